@@ -1,0 +1,12 @@
+# Writes OUT, a C++ file holding the text of every schema file in FILES.
+set(body "// Generated from the schema files; do not edit.\n#include \"core/SchemaBundle.h\"\n\nnamespace q {\nconst std::vector<SchemaFile>& bundledSchemaFiles()\n{\n    static const std::vector<SchemaFile> files = {\n")
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(f IN LISTS FILES)
+  file(READ ${f} text)
+  get_filename_component(n ${f} NAME_WE)
+  string(MD5 h "${text}")
+  set(body "${body}        {QStringLiteral(\"${n}\"), QStringLiteral(\"${h}\"), QString::fromUtf8(R\"QSCHEMA(${text})QSCHEMA\")},\n")
+endforeach()
+set(body "${body}    };\n    return files;\n}\n} // namespace q\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,57 @@
+# Helpers shared by every area's CMakeLists.
+
+# quillon_area(<area> SOURCES <files...> [DEPS <targets...>] [SCHEMA <file>])
+# Builds the static library quillon_<area>. SCHEMA names the area's schema
+# files; they are bundled into every database this program creates.
+function(quillon_area area)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SCHEMA" ${ARGN})
+  if(A_SOURCES)
+    add_library(quillon_${area} STATIC ${A_SOURCES})
+    target_include_directories(quillon_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(quillon_${area} PUBLIC ${A_DEPS})
+  else()
+    add_library(quillon_${area} INTERFACE)
+    target_include_directories(quillon_${area} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(quillon_${area} INTERFACE ${A_DEPS})
+  endif()
+  foreach(f IN LISTS A_SCHEMA)
+    get_filename_component(abs ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY QUILLON_SCHEMA_FILES ${abs})
+  endforeach()
+endfunction()
+
+# Generates quillon_schema: every schema file as text, ordered by file name
+# (files are named NN_subsystem.sql so that the order follows the subsystems).
+function(quillon_schema_bundle)
+  get_property(files GLOBAL PROPERTY QUILLON_SCHEMA_FILES)
+  set(sorted "")
+  foreach(f IN LISTS files)
+    get_filename_component(n ${f} NAME)
+    list(APPEND keyed "${n}|${f}")
+  endforeach()
+  list(SORT keyed)
+  foreach(k IN LISTS keyed)
+    string(REGEX REPLACE "^[^|]*\\|" "" f "${k}")
+    list(APPEND sorted ${f})
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated/SchemaBundle.cpp)
+  string(REPLACE ";" "|" joined "${sorted}")
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${joined}" -P ${PROJECT_SOURCE_DIR}/cmake/BundleSchema.cmake
+    DEPENDS ${sorted} ${PROJECT_SOURCE_DIR}/cmake/BundleSchema.cmake
+    COMMENT "Bundling schema files"
+    VERBATIM)
+  add_library(quillon_schema STATIC ${out})
+  target_link_libraries(quillon_schema PUBLIC quillon_core)
+endfunction()
+
+# quillon_test(<name> SOURCES <files...> LIBS <targets...>)
+function(quillon_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(test_${name} ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE quillon_testsupport ${T_LIBS})
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,19 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace q {
+
+QString dayKey(const QDate& d);   // "YYYYMMDD"
+QString monthKey(const QDate& d); // "YYYYMM"
+QString isoDate(const QDate& d);  // "YYYY-MM-DD"
+// The operator stamp written into UpdateDate columns: "YYYY/MM/DD HH:mm:SS".
+QString updateStamp(const QDateTime& t = QDateTime::currentDateTime());
+// The zero date (30 December 1899, 00:00) that stands for "no date".
+QDateTime zeroDate();
+// Reads "YYYY-MM-DD", "YYYY/MM/DD" or "YYYYMMDD"; invalid otherwise.
+QDate parseDate(const QString& s);
+QDate fromMonthKey(const QString& yyyymm); // first day of that month
+
+} // namespace q

@@ -1,0 +1,41 @@
+#pragma once
+// A tree whose nodes are found by key, as the windows' department and post trees are.
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace q {
+
+class KeyedTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit KeyedTree(QWidget* parent = nullptr);
+
+    // Adds a node under parentKey (a root node when parentKey is empty). Returns nullptr
+    // when the key is already used or the parent does not exist.
+    QTreeWidgetItem* addNode(const QString& parentKey, const QString& key, const QString& text);
+    QTreeWidgetItem* node(const QString& key) const;
+    bool contains(const QString& key) const { return items_.contains(key); }
+    QString keyOf(const QTreeWidgetItem* item) const;
+    QString tagOf(const QTreeWidgetItem* item) const;
+    void setTag(QTreeWidgetItem* item, const QString& tag);
+    QString parentKey(const QString& key) const;
+    QStringList childKeys(const QString& key) const;
+    // Removes the node and everything beneath it.
+    void removeNode(const QString& key);
+    void clearNodes();
+    int nodeCount() const { return static_cast<int>(items_.size()); }
+
+    QString selectedKey() const;
+    bool selectKey(const QString& key);
+
+Q_SIGNALS:
+    void nodeClicked(const QString& key);
+
+private:
+    void forget(QTreeWidgetItem* item);
+    QHash<QString, QTreeWidgetItem*> items_;
+};
+
+} // namespace q

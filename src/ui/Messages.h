@@ -1,0 +1,58 @@
+#pragma once
+// Every information, error and Yes/No box of the program goes through Messages.
+// Tests switch it to recording mode: nothing is shown, texts are kept, answers are queued.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace q {
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct MessageRecord
+{
+    QString text;
+    QString title;
+    MsgIcon icon;
+    MsgButtons buttons;
+    MsgAnswer answer;
+};
+
+class Messages
+{
+public:
+    // The generic box. An empty title is the program's title.
+    static MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                          const QString& title = {});
+    // Information icon, OK.
+    static void info(const QString& text, const QString& title = {});
+    // No icon, OK.
+    static void plain(const QString& text, const QString& title = {});
+    static void exclamation(const QString& text, const QString& title = {});
+    static void critical(const QString& text, const QString& title = {});
+    // Yes/No question; true for Yes.
+    static bool ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question);
+    // "错误号：" n CR LF "错误描述：" description, titled "提示".
+    static void errorBox(int number, const QString& description);
+
+    static QString programTitle();   // "Quillon"
+    static QString executableName(); // "quillon"
+
+    // ---- recording mode (tests)
+    static void setRecording(bool on);
+    static bool recording();
+    static void queueAnswer(MsgAnswer a);
+    static const std::vector<MessageRecord>& log();
+    static void clearLog();
+    static QString lastText();
+    // Called for each box in recording mode, after the answer was chosen (e.g. to close a dialog).
+    static void setObserver(std::function<void(const MessageRecord&)> f);
+};
+
+} // namespace q

@@ -1,0 +1,183 @@
+#include "DbFixture.h"
+
+#include "core/ConnectionString.h"
+#include "core/LoginContext.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QUuid>
+
+namespace qt_test {
+
+namespace {
+
+QString env(const char* name, const QString& fallback)
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? fallback : v;
+}
+
+QString schemaHash()
+{
+    QCryptographicHash h(QCryptographicHash::Md5);
+    for (const auto& f : q::bundledSchemaFiles()) {
+        h.addData(f.name.toUtf8());
+        h.addData(f.hash.toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+QString g_sqliteFile;
+QString g_pgDatabase;
+
+q::ConnectionTarget pgTarget(const QString& database)
+{
+    q::ConnectionTarget t;
+    t.backend = q::Backend::PostgreSQL;
+    t.host = env("QUILLON_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    t.port = env("QUILLON_TEST_PGPORT", QStringLiteral("5432")).toInt();
+    t.user = env("QUILLON_TEST_PGUSER", QStringLiteral("postgres"));
+    t.password = env("QUILLON_TEST_PGPASSWORD", QString());
+    t.database = database;
+    return t;
+}
+
+QString sqliteTemplate()
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("quillon-test-templates"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QStringLiteral("template-%1.db").arg(schemaHash()));
+    if (QFile::exists(path))
+        return path;
+    const QString tmp = path + QStringLiteral(".%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
+    {
+        q::Db db(QStringLiteral("template_builder"));
+        q::ConnectionTarget t;
+        t.file = tmp;
+        db.open(t);
+        q::applySchema(db);
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        db.close();
+    }
+    if (!QFile::rename(tmp, path))
+        QFile::remove(tmp); // another process won the race
+    QFile::remove(tmp + QStringLiteral("-wal"));
+    QFile::remove(tmp + QStringLiteral("-shm"));
+    return path;
+}
+
+QString pgTemplate(q::Db& admin)
+{
+    const QString name = QStringLiteral("quillon_tpl_%1").arg(schemaHash());
+    admin.exec(QStringLiteral("SELECT pg_advisory_lock(727274)"));
+    try {
+        if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name})) {
+            // Built under a temporary name so that a half-built template is never used.
+            const QString building = name + QStringLiteral("_b");
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
+            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(building));
+            {
+                q::Db db(QStringLiteral("template_builder"));
+                db.open(pgTarget(building));
+                q::applySchema(db);
+                db.close();
+            }
+            admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+        }
+    } catch (...) {
+        admin.exec(QStringLiteral("SELECT pg_advisory_unlock(727274)"));
+        throw;
+    }
+    admin.exec(QStringLiteral("SELECT pg_advisory_unlock(727274)"));
+    return name;
+}
+
+} // namespace
+
+bool usingPostgres()
+{
+    return qEnvironmentVariable("QUILLON_TEST_BACKEND") == QLatin1String("pgsql");
+}
+
+void openFreshDatabase()
+{
+    q::Messages::clearLog();
+    q::login() = q::LoginContext{};
+    if (!usingPostgres()) {
+        const QString tpl = sqliteTemplate();
+        g_sqliteFile = QDir::temp().filePath(
+            QStringLiteral("quillon-test-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        QFile::copy(tpl, g_sqliteFile);
+        QFile::setPermissions(g_sqliteFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        q::login().MainConnectionString = q::buildConnectionString({}, {}, g_sqliteFile, {});
+    } else {
+        q::Db admin(QStringLiteral("test_admin"));
+        admin.open(pgTarget(QStringLiteral("postgres")));
+        const QString tpl = pgTemplate(admin);
+        g_pgDatabase = QStringLiteral("quillon_t_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(g_pgDatabase, tpl));
+        admin.close();
+        const q::ConnectionTarget t = pgTarget(g_pgDatabase);
+        q::login().MainConnectionString = q::buildConnectionString(
+            t.password, t.user, g_pgDatabase, t.host + QLatin1Char(',') + QString::number(t.port));
+    }
+    q::Db::shared().open(q::targetFromConnectionString(q::login().MainConnectionString, QDir::tempPath()));
+}
+
+void dropFreshDatabase()
+{
+    q::Db::shared().close();
+    if (!g_sqliteFile.isEmpty()) {
+        QFile::remove(g_sqliteFile);
+        QFile::remove(g_sqliteFile + QStringLiteral("-wal"));
+        QFile::remove(g_sqliteFile + QStringLiteral("-shm"));
+        g_sqliteFile.clear();
+    }
+    if (!g_pgDatabase.isEmpty()) {
+        q::Db admin(QStringLiteral("test_admin"));
+        admin.open(pgTarget(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_pgDatabase));
+        admin.close();
+        g_pgDatabase.clear();
+    }
+}
+
+void DbTest::SetUp()
+{
+    openFreshDatabase();
+}
+
+void DbTest::TearDown()
+{
+    dropFreshDatabase();
+}
+
+void DbTest::sql(const QString& statement, const std::vector<QVariant>& params)
+{
+    try {
+        db().exec(statement, params);
+    } catch (const q::DbError& e) {
+        FAIL() << e.description().toStdString() << "\n" << statement.toStdString();
+    }
+}
+
+QStringList messageTexts()
+{
+    QStringList out;
+    for (const auto& m : q::Messages::log())
+        out << m.text;
+    return out;
+}
+
+void answerNext(q::MsgAnswer a)
+{
+    q::Messages::queueAnswer(a);
+}
+
+} // namespace qt_test

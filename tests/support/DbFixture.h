@@ -1,0 +1,35 @@
+#pragma once
+// Each test gets a fresh database on the backend chosen for the run
+// (QUILLON_TEST_BACKEND=sqlite, the default, or pgsql with QUILLON_TEST_PGHOST,
+// QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER). Databases are copied from a template
+// that holds the whole schema, so a test starts in milliseconds.
+
+#include "core/Db.h"
+#include "ui/Messages.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace qt_test {
+
+bool usingPostgres();
+// Creates a fresh database, points MainConnectionString at it and opens the shared connection.
+void openFreshDatabase();
+// Closes the shared connection and drops the database made for the test.
+void dropFreshDatabase();
+
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    q::Db& db() { return q::Db::shared(); }
+    // Runs a statement; fails the test on error.
+    void sql(const QString& statement, const std::vector<QVariant>& params = {});
+};
+
+// Message boxes recorded since the test began.
+QStringList messageTexts();
+void answerNext(q::MsgAnswer a);
+
+} // namespace qt_test
