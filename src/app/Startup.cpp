@@ -1,5 +1,10 @@
 #include "app/Startup.h"
 
+#include "organisation/Windows.h"
+#include "output/Windows.h"
+#include "personnel/Windows.h"
+#include "shell/Windows.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QLabel>
@@ -8,6 +13,10 @@ namespace q {
 
 void registerAllWindows()
 {
+    registerShellWindows();
+    registerOutputWindows();
+    registerOrganisationWindows();
+    registerPersonnelWindows();
 }
 
 int runQuillon(int argc, char** argv)

@@ -1,0 +1,11 @@
+#include "output/Windows.h"
+
+#include "ui/MdiChild.h"
+
+namespace q {
+
+void registerOutputWindows()
+{
+}
+
+} // namespace q

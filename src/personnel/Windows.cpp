@@ -1,0 +1,11 @@
+#include "personnel/Windows.h"
+
+#include "ui/MdiChild.h"
+
+namespace q {
+
+void registerPersonnelWindows()
+{
+}
+
+} // namespace q

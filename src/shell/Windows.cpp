@@ -1,0 +1,11 @@
+#include "shell/Windows.h"
+
+#include "ui/MdiChild.h"
+
+namespace q {
+
+void registerShellWindows()
+{
+}
+
+} // namespace q
