@@ -2,6 +2,7 @@
 // and settings and data directories of its own.
 
 #include "core/Password.h"
+#include "ui/Desktop.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     q::Messages::setRecording(true);
+    q::Desktop::setRecording(true);
     q::setMinimalPasswordCost(true);
     return RUN_ALL_TESTS();
 }

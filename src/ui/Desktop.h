@@ -1,0 +1,20 @@
+#pragma once
+// Opening files and web pages with the desktop's default application. Tests switch
+// it to recording mode: nothing is started, the requests are kept.
+
+#include <QString>
+#include <QStringList>
+
+namespace q {
+
+class Desktop
+{
+public:
+    // Opens a local file or a URL; false when nothing could be started.
+    static bool open(const QString& fileOrUrl);
+    static void setRecording(bool on);
+    static const QStringList& opened();
+    static void clearOpened();
+};
+
+} // namespace q
