@@ -344,12 +344,22 @@ Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : 
     prepareAndRun(db, q_, sql, params);
 }
 
+int Query::indexOf(const QString& col) const
+{
+    if (columns_.isEmpty()) {
+        const QSqlRecord rec = q_.record();
+        for (int i = rec.count() - 1; i >= 0; --i)
+            columns_.insert(rec.fieldName(i).toLower(), i); // the first of equal names wins
+    }
+    const auto it = columns_.constFind(col.toLower());
+    if (it == columns_.constEnd())
+        throw DbError(-1, QStringLiteral("找不到列 %1").arg(col));
+    return *it;
+}
+
 QVariant Query::value(const QString& col) const
 {
-    const int i = q_.record().indexOf(col);
-    if (i < 0)
-        throw DbError(-1, QStringLiteral("找不到列 %1").arg(col));
-    return q_.value(i);
+    return q_.value(indexOf(col));
 }
 
 QString Query::str(int i) const
@@ -364,10 +374,7 @@ QString Query::str(int i) const
 
 QString Query::str(const QString& col) const
 {
-    const int i = q_.record().indexOf(col);
-    if (i < 0)
-        throw DbError(-1, QStringLiteral("找不到列 %1").arg(col));
-    return str(i);
+    return str(indexOf(col));
 }
 
 bool Query::isNull(const QString& col) const

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -159,7 +160,9 @@ public:
     static QDateTime toDateTime(const QVariant& v);
 
 private:
+    int indexOf(const QString& col) const;
     QSqlQuery q_;
+    mutable QHash<QString, int> columns_;
 };
 
 // RAII transaction: rolls back unless commit() was called.
