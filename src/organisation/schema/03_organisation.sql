@@ -38,18 +38,44 @@ CREATE TABLE 上级部门new (
 );
 CREATE INDEX ix_上级部门new_部门 ON 上级部门new (职能部门编号);
 
-CREATE TABLE 岗位类别 (
-    岗位类别编号 VARCHAR(50) PRIMARY KEY,
-    岗位类别名称 VARCHAR(100),
-    备注 VARCHAR(255)
+CREATE TABLE 岗位属性 (
+    岗位属性 VARCHAR(50) PRIMARY KEY,
+    岗位属性名称 VARCHAR(255),
+    流水号 INTEGER
 );
+
+CREATE TABLE 岗位类别 (
+    ID {ID},
+    岗位类别编号 VARCHAR(50) NOT NULL UNIQUE,
+    岗位类别名称 VARCHAR(100),
+    备注 VARCHAR(255),
+    岗位属性 VARCHAR(50),
+    部门主管审批L INTEGER,
+    部门主管审批X INTEGER,
+    Code VARCHAR(50),
+    CzyDH VARCHAR(50),
+    Updatedate VARCHAR(20)
+);
+CREATE INDEX ix_岗位类别_属性 ON 岗位类别 (岗位属性);
 
 CREATE TABLE 岗位信息new (
     岗位ID {ID},
     岗位代号 VARCHAR(50) NOT NULL UNIQUE,
+    流水号 INTEGER,
     岗位名称 VARCHAR(255),
     职能部门代号 VARCHAR(50),
     岗位类别代号 VARCHAR(50),
-    终止日期 {DATE}
+    主要职责 VARCHAR(255),
+    起始日期 {DATE},
+    层次 VARCHAR(20),
+    部门主管 INTEGER,
+    备注 VARCHAR(255),
+    终止日期 {DATE},
+    终止原因 VARCHAR(255),
+    工号 VARCHAR(50),
+    拟入岗员工编号 VARCHAR(50),
+    CzyDH VARCHAR(50),
+    Updatedate VARCHAR(20)
 );
+CREATE INDEX ix_岗位信息new_类别 ON 岗位信息new (岗位类别代号);
 CREATE INDEX ix_岗位信息new_部门 ON 岗位信息new (职能部门代号);

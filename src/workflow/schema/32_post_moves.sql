@@ -5,7 +5,7 @@ CREATE TABLE 岗位员工new (
     岗位代号 VARCHAR(50) NOT NULL,
     员工代号 VARCHAR(50) NOT NULL,
     主要岗位 {BOOL},
-    上岗日期 {DATE},
+    入岗日期 {DATE},
     离岗日期 {DATE},
     离岗说明 VARCHAR(255)
 );
