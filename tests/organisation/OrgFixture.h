@@ -1,0 +1,63 @@
+#pragma once
+// Departments and parent links for the organisation tests.
+
+#include "DbFixture.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTreeWidgetItem>
+
+namespace qt_test {
+
+class OrgTest : public DbTest
+{
+protected:
+    // An active department (or a revoked one when ended is valid).
+    void dept(const QString& code, const QString& name, int position = 0, const QDate& ended = {},
+              const QDate& start = QDate(2020, 1, 1), int level = 0)
+    {
+        sql(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
+                           "起始日期, 终止日期, 显示协调位置, 发票领用, 电话, 办公地点, 主要职责, 备注) "
+                           "VALUES (?, ?, '', ?, 5, ?, ?, ?, ?, '', '', '', '')"),
+            {code, name, level, start, ended.isValid() ? QVariant(ended) : QVariant(), position, false});
+    }
+    // A parent link; parent may be a null QVariant; end invalid = open link.
+    void link(const QString& code, const QVariant& parent, const QDateTime& start = QDateTime(QDate(2020, 1, 1), QTime()),
+              const QDateTime& end = {})
+    {
+        sql(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期, 设置原因, 备注) "
+                           "VALUES (?, ?, ?, ?, '无', '')"),
+            {code, parent, start, end.isValid() ? QVariant(end) : QVariant()});
+    }
+    void deptUnder(const QString& code, const QString& name, const QString& parent, int position = 0)
+    {
+        dept(code, name, position);
+        link(code, parent);
+    }
+    void post(const QString& code, const QString& dept, const QDate& ended = {})
+    {
+        sql(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 终止日期) VALUES (?, ?, ?, ?)"),
+            {code, QStringLiteral("岗位") + code, dept, ended.isValid() ? QVariant(ended) : QVariant()});
+    }
+    QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(sqlText, params);
+    }
+};
+
+// The tree as indented lines of node text ("  " per level), depth first.
+inline QString dumpTree(const QTreeWidget& tree)
+{
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* it, int depth) {
+        lines << QString(depth * 2, QLatin1Char(' ')) + it->text(0);
+        for (int i = 0; i < it->childCount(); ++i)
+            walk(it->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i), 0);
+    return lines.join(QLatin1Char('|'));
+}
+
+} // namespace qt_test
