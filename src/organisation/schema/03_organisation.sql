@@ -2,7 +2,11 @@
 
 CREATE TABLE 职能部门类别 (
     部门类别代号 VARCHAR(50) PRIMARY KEY,
-    部门类别名称 VARCHAR(100)
+    部门类别名称 VARCHAR(100),
+    起始日期 {DATE},
+    备注 VARCHAR(255),
+    CzyDH VARCHAR(50),
+    Updatedate VARCHAR(20)
 );
 
 CREATE TABLE 职能部门new (
@@ -37,6 +41,24 @@ CREATE TABLE 上级部门new (
     Updatedate VARCHAR(20)
 );
 CREATE INDEX ix_上级部门new_部门 ON 上级部门new (职能部门编号);
+
+-- The management offices; they come with the database and no window writes them.
+CREATE TABLE 设置管理处 (
+    ID {ID},
+    GYD_DH VARCHAR(50) NOT NULL,
+    GYD_Name VARCHAR(255),
+    终止日期 {DATE}
+);
+
+-- Which management offices a department answers for, as dated links.
+CREATE TABLE 职能部门对应管理项目设置 (
+    ID {ID},
+    职能部门编号 VARCHAR(50) NOT NULL,
+    管理处代号 VARCHAR(50) NOT NULL,
+    设置日期 {DATE},
+    终止日期 {DATE}
+);
+CREATE INDEX ix_职能部门对应管理项目设置_部门 ON 职能部门对应管理项目设置 (职能部门编号);
 
 CREATE TABLE 岗位属性 (
     岗位属性 VARCHAR(50) PRIMARY KEY,
