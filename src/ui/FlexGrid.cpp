@@ -722,8 +722,17 @@ int FlexGrid::wheelTopRow(int topRow, int rows, int delta, int firstHiddenRow)
 
 void FlexGrid::wheelEvent(QWheelEvent* e)
 {
-    const int delta = e->angleDelta().y();
+    const QPoint d = e->angleDelta();
+    if (d.y() == 0 && d.x() != 0) {
+        QTableView::wheelEvent(e); // sideways wheel: plain horizontal scrolling
+        return;
+    }
     e->accept();
+    wheelScroll(d.y());
+}
+
+void FlexGrid::wheelScroll(int delta)
+{
     int hidden = -1;
     for (int i = topRow(); i < rows(); ++i) {
         if (!rowIsVisible(i)) {

@@ -168,6 +168,9 @@ public:
     // New TopRow after a wheel turn of delta; firstHiddenRow is the first row from TopRow on
     // that is not fully visible, or -1.
     static int wheelTopRow(int topRow, int rows, int delta, int firstHiddenRow);
+    // Applies one wheel turn of delta (120 a notch, negative toward the user) by that rule; a
+    // TopRow the grid cannot take is ignored.
+    void wheelScroll(int delta);
 
     FlexGridModel* flexModel() const { return model_; }
 

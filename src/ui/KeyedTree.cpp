@@ -1,10 +1,13 @@
 #include "ui/KeyedTree.h"
 
+#include <QAbstractItemModel>
+
 namespace q {
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
+constexpr int kIndexRole = Qt::UserRole + 3;
 } // namespace
 
 KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
@@ -13,6 +16,18 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { Q_EMIT nodeClicked(keyOf(item)); });
+    // Nodes may leave the tree by any road (removeNode, delete, takeChild, clear()): the key
+    // index follows the model so that it never holds a node that is gone.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    if (QTreeWidgetItem* item = itemFromIndex(model()->index(r, 0, parent)))
+                        forget(item);
+            });
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        items_.clear();
+        lastIndex_ = 0;
+    });
 }
 
 QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key, const QString& text)
@@ -30,6 +45,7 @@ QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key
     }
     item->setText(0, text);
     item->setData(0, kKeyRole, key);
+    item->setData(0, kIndexRole, ++lastIndex_);
     items_.insert(key, item);
     return item;
 }
@@ -42,6 +58,11 @@ QTreeWidgetItem* KeyedTree::node(const QString& key) const
 QString KeyedTree::keyOf(const QTreeWidgetItem* item) const
 {
     return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+int KeyedTree::nodeIndex(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kIndexRole).toInt() : 0;
 }
 
 QString KeyedTree::tagOf(const QTreeWidgetItem* item) const
@@ -76,7 +97,10 @@ void KeyedTree::forget(QTreeWidgetItem* item)
 {
     for (int k = 0; k < item->childCount(); ++k)
         forget(item->child(k));
-    items_.remove(keyOf(item));
+    const QString key = keyOf(item);
+    // Only the node registered under the key: a foreign item may carry the same key text.
+    if (items_.value(key) == item)
+        items_.remove(key);
 }
 
 void KeyedTree::removeNode(const QString& key)
@@ -84,14 +108,15 @@ void KeyedTree::removeNode(const QString& key)
     QTreeWidgetItem* i = items_.value(key);
     if (!i)
         return;
-    forget(i);
+    forget(i); // also done by the model signal; harmless twice
     delete i;
 }
 
 void KeyedTree::clearNodes()
 {
-    items_.clear();
     clear();
+    items_.clear();
+    lastIndex_ = 0;
 }
 
 QString KeyedTree::selectedKey() const

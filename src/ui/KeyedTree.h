@@ -18,6 +18,9 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
     bool contains(const QString& key) const { return items_.contains(key); }
     QString keyOf(const QTreeWidgetItem* item) const;
+    // The node's index: a number given when the node was added (1 for the first node of the
+    // tree), unique among the nodes added since the tree was last cleared.
+    int nodeIndex(const QTreeWidgetItem* item) const;
     QString tagOf(const QTreeWidgetItem* item) const;
     void setTag(QTreeWidgetItem* item, const QString& tag);
     QString parentKey(const QString& key) const;
@@ -36,6 +39,7 @@ Q_SIGNALS:
 private:
     void forget(QTreeWidgetItem* item);
     QHash<QString, QTreeWidgetItem*> items_;
+    int lastIndex_ = 0;
 };
 
 } // namespace q

@@ -1,0 +1,82 @@
+#pragma once
+// Checks of user input and the filling of list and combo boxes from lookup tables, chiefly
+// the user-maintained pick lists of 编辑列表信息 (ID, NewAdd_Text, Index_Text).
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace q {
+
+// ---- key filters
+// Character codes as a key-press handler receives them ('0'..'9' 48..57, Backspace 8,
+// Enter 13, '.' 46, '-' 45). Each returns the code to keep, or 0 when the key is refused
+// (after telling the user in a plain box).
+// NumericKeyFilter lets digits, Backspace, Enter, '.' and '-' pass ('-' anywhere and any
+// number of times); a '.' is refused with "小数点已经存在" when box already holds one
+// (whatever is selected); any other key is refused with "只能输入数字和小数点".
+int NumericKeyFilter(int key, const QLineEdit* box);
+// The same without the minus sign: '-' is refused with "只能输入数字和小数点".
+int DecimalKeyFilter(int key, const QLineEdit* box);
+
+// Runs NumericKeyFilter / DecimalKeyFilter on every character typed into a line edit (keys
+// and input-method text) and drops the refused ones. Keys without text (arrows, Delete,
+// Home, function keys), Tab, Escape and shortcuts with Ctrl or Alt are commands, not
+// characters, and pass unfiltered. The filter is a child of the line edit.
+enum class KeyFilterKind { Numeric, Decimal };
+class KeyFilter : public QObject
+{
+    Q_OBJECT
+public:
+    KeyFilter(KeyFilterKind kind, QLineEdit* box);
+    KeyFilterKind kind() const { return kind_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int filter(int key) const;
+    KeyFilterKind kind_;
+    QLineEdit* box_;
+};
+// Installs (once) the filter of that kind on box; returns it.
+KeyFilter* installNumericKeyFilter(QLineEdit* box);
+KeyFilter* installDecimalKeyFilter(QLineEdit* box);
+
+// ---- text checks
+// 15 or 18 characters, all but the last the digits 0-9, the last a digit or x / X.
+bool IsValidIdCardNumber(const QString& text);
+// Every character one of 0-9 (the empty text passes).
+bool IsAllDigits(const QString& text);
+// No blank ' ' (other white space does not count; the empty text passes).
+bool HasNoBlank(const QString& text);
+
+// ---- lists
+// Whether text is a plain SQL identifier (letters of any script, digits, '_', not starting
+// with a digit), as table and column names chosen by the program are.
+bool IsPlainIdentifier(const QString& text);
+
+// Clears the control and adds the column's value of every row of table, in ID order; with a
+// non-empty listName only the rows whose index_text equals it. table and column are names the
+// calling code chooses; they must be plain identifiers. Failures (a bad name, a missing table
+// or column, a Null value, a lost connection) are told in an information box; the control
+// keeps the entries added until then.
+void FillListFromTable(QComboBox* box, const QString& table, const QString& column, const QString& listName);
+void FillListFromTable(QListWidget* box, const QString& table, const QString& column, const QString& listName);
+
+// Clears the list and adds the NewAdd_Text of every entry of the pick list listName in ID
+// order; each item keeps its ID as item data (Qt::UserRole, qint64). Failures as above.
+void FillPickList(QListWidget* list, const QString& listName);
+
+// Whether the pick list listName holds an entry with this text other than the entry id
+// (0 for a new entry: any entry counts). A failure is told and gives false.
+bool PickListItemExists(const QString& text, const QString& listName, qint64 id);
+
+// Selects the first entry whose text equals text, both without leading and trailing blanks
+// (exact, case-sensitive); no entry stays selected when none matches or text is empty.
+void SelectComboItem(QComboBox* box, const QString& text);
+
+} // namespace q

@@ -1,0 +1,290 @@
+#include "ui/WindowHelpers.h"
+
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/Twips.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace q {
+
+// ---------------------------------------------------------------- centring
+
+void CenterInMdi(QWidget* child)
+{
+    if (!child)
+        return;
+    QWidget* w = child;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+        w = sub;
+    QRect area;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
+        area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    } else if (!w->isWindow() && w->parentWidget()) {
+        area = QRect(QPoint(0, 0), w->parentWidget()->size());
+    } else {
+        QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!s)
+            return;
+        area = s->availableGeometry();
+    }
+    const QSize size = w->isWindow() ? w->frameGeometry().size() : w->size();
+    w->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+// ---------------------------------------------------------------- column fitting
+
+namespace {
+
+// Width of a text in twips; a text of several lines is as wide as its widest line.
+int textWidthTwips(const QFontMetrics& fm, const QString& text)
+{
+    int px = 0;
+    if (!text.contains(QLatin1Char('\n'))) {
+        px = fm.horizontalAdvance(text);
+    } else {
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            px = std::max(px, fm.horizontalAdvance(line));
+        }
+    }
+    return pxToTwips(px);
+}
+
+} // namespace
+
+int FittedColumnWidth(const FlexGrid* grid, int col, const QFontMetrics& fm)
+{
+    if (grid->fixedAlignment(col) == flexAlignGeneral)
+        return 0;
+    int w = 0;
+    const int rows = grid->rows();
+    for (int r = 0; r < rows; ++r)
+        w = std::max(w, textWidthTwips(fm, grid->textMatrix(r, col)) + kColumnFitMarginTwips);
+    return w;
+}
+
+void AutoFitColumns(FlexGrid* grid, const QFontMetrics& fm)
+{
+    const int cols = grid->cols();
+    for (int c = 0; c < cols; ++c) {
+        const int w = FittedColumnWidth(grid, c, fm);
+        if (w != 0)
+            grid->setColWidth(c, w);
+    }
+}
+
+void AutoFitColumns(FlexGrid* grid, QWidget* measuring)
+{
+    AutoFitColumns(grid, measuring ? measuring->fontMetrics() : grid->fontMetrics());
+}
+
+// ---------------------------------------------------------------- painting a row
+
+void PaintGridRow(int& row, FlexGrid* grid)
+{
+    const int cols = grid->cols();
+    if (cols > 1)
+        grid->setRow(row); // throws for a row out of range, before anything is painted
+    const bool updates = grid->updatesEnabled();
+    grid->setUpdatesEnabled(false);
+    for (int c = 1; c < cols; ++c) {
+        grid->setCol(c);
+        grid->setCellBackColor(row, c, kPaintedRowBackColor);
+        grid->setCellForeColor(row, c, kPaintedRowForeColor);
+    }
+    grid->setUpdatesEnabled(updates);
+}
+
+// ---------------------------------------------------------------- focus colouring
+
+void HighlightFocused(QWidget* control)
+{
+    if (!control)
+        return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, kFocusBackColor);
+    control->setPalette(p);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(control))
+        t->selectAll();
+    else if (auto* pt = qobject_cast<QPlainTextEdit*>(control))
+        pt->selectAll();
+}
+
+void ClearFocusHighlight(QWidget* control)
+{
+    if (!control)
+        return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, QApplication::palette(control).color(QPalette::Base));
+    control->setPalette(p);
+}
+
+// ---------------------------------------------------------------- tree placeholders
+
+QString LoadingChildText()
+{
+    return QStringLiteral("正在读入...");
+}
+
+QString LoadingChildTag()
+{
+    return QStringLiteral("null");
+}
+
+QString LoadingChildKey(const KeyedTree* tree, const QTreeWidgetItem* node)
+{
+    return QStringLiteral("null ") + tree->keyOf(node) + QString::number(tree->nodeIndex(node));
+}
+
+QString AddLoadingChild(KeyedTree* tree, QTreeWidgetItem* node)
+{
+    if (!tree || !node)
+        return QStringLiteral("无效的节点");
+    const QString key = tree->keyOf(node);
+    if (key.isEmpty() || tree->node(key) != node)
+        return QStringLiteral("节点不在树中");
+    const QString childKey = LoadingChildKey(tree, node);
+    tree->removeNode(childKey);
+    QTreeWidgetItem* child = tree->addNode(key, childKey, LoadingChildText());
+    if (!child)
+        return QStringLiteral("无法添加节点");
+    tree->setTag(child, LoadingChildTag());
+    node->setExpanded(false);
+    return {};
+}
+
+bool HasLoadingChild(KeyedTree* tree, QTreeWidgetItem* node, int action)
+{
+    if (!tree || !node)
+        return false;
+    QTreeWidgetItem* found = nullptr;
+    for (int k = 0; k < node->childCount(); ++k) {
+        QTreeWidgetItem* c = node->child(k);
+        if (tree->tagOf(c) == LoadingChildTag()) {
+            found = c;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    if (action == 1) {
+        const QString key = tree->keyOf(found);
+        if (!key.isEmpty() && tree->node(key) == found)
+            tree->removeNode(key);
+        else
+            delete found;
+    } else if (action == 2) {
+        for (QTreeWidgetItem* p = found->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(found);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- mouse wheel
+
+namespace {
+
+QPointer<FlexGrid> g_wheelGrid;
+QPointer<QWidget> g_hooked;
+
+class WheelHook : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Wheel)
+            return false;
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint d = we->angleDelta();
+        if (d.y() == 0 && d.x() != 0)
+            return false; // a sideways wheel is not the wheel the hook is for
+        if (g_wheelGrid)
+            g_wheelGrid->wheelScroll(d.y());
+        we->accept();
+        return true;
+    }
+};
+
+WheelHook* hook()
+{
+    static WheelHook* h = new WheelHook; // lives as long as the program
+    return h;
+}
+
+QWidget* wheelTarget(QWidget* control)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        return area->viewport();
+    return nullptr;
+}
+
+void detach(QWidget* control)
+{
+    if (!control)
+        return;
+    control->removeEventFilter(hook());
+    if (QWidget* v = wheelTarget(control))
+        v->removeEventFilter(hook());
+}
+
+} // namespace
+
+void HookMouseWheel(QWidget* control)
+{
+    if (!control || g_hooked == control)
+        return;
+    detach(g_hooked);
+    control->installEventFilter(hook());
+    if (QWidget* v = wheelTarget(control))
+        v->installEventFilter(hook());
+    g_hooked = control;
+}
+
+void UnhookMouseWheel(QWidget* control)
+{
+    if (!control || g_hooked != control)
+        return;
+    detach(control);
+    g_hooked = nullptr;
+}
+
+QWidget* HookedWheelControl()
+{
+    return g_hooked;
+}
+
+void setWheelGrid(FlexGrid* grid)
+{
+    g_wheelGrid = grid;
+}
+
+FlexGrid* WheelGrid()
+{
+    return g_wheelGrid;
+}
+
+void WheelScrollGrid(FlexGrid* grid, int delta)
+{
+    if (grid)
+        grid->wheelScroll(delta);
+}
+
+} // namespace q
