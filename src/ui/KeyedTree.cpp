@@ -30,6 +30,13 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
+KeyedTree::~KeyedTree()
+{
+    // The model outlives this class's members while the base classes are destroyed; it must
+    // not reach the key index any more.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 QTreeWidgetItem* KeyedTree::addNode(const QString& parentKey, const QString& key, const QString& text)
 {
     if (items_.contains(key))

@@ -11,6 +11,7 @@ class KeyedTree : public QTreeWidget
     Q_OBJECT
 public:
     explicit KeyedTree(QWidget* parent = nullptr);
+    ~KeyedTree() override;
 
     // Adds a node under parentKey (a root node when parentKey is empty). Returns nullptr
     // when the key is already used or the parent does not exist.
