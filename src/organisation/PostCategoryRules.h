@@ -1,0 +1,60 @@
+#pragma once
+// Post categories (岗位类别) with their department-head approval flags, and post
+// attributes (岗位属性) that group them. No widgets here.
+
+#include "core/Db.h"
+#include "organisation/SerialCode.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q::postcategories {
+
+struct Attribute
+{
+    QString code, name;
+    QString display() const; // "code name"
+};
+std::vector<Attribute> attributes(Db& db = Db::shared());
+
+struct CategoryEntry
+{
+    QString code, name;
+    QString display() const;
+};
+// The categories of one attribute, or those without an attribute when `attribute` is
+// empty; in code order.
+std::vector<CategoryEntry> categories(const QString& attribute, Db& db = Db::shared());
+
+struct Category
+{
+    QString code, name, memo;
+    bool headApprovalHiring = false;  // 部门主管审批L
+    bool headApprovalChanges = false; // 部门主管审批X
+    QString attribute;                // empty when Null
+};
+std::optional<Category> readCategory(const QString& code, Db& db = Db::shared());
+
+// The first refusal of a new category, or an empty text. `attributeChosen` tells
+// whether an attribute is selected for it.
+QString checkNewCategory(const Category& c, bool attributeChosen, Db& db = Db::shared());
+void addCategory(const Category& c, const QString& operatorNo, Db& db = Db::shared());
+// Rewrites name, memo and flags (never the attribute); false when the row is gone.
+bool updateCategory(const Category& c, const QString& operatorNo, Db& db = Db::shared());
+
+// Number of posts (ended ones included) that name the category.
+int postsOfCategory(const QString& code, Db& db = Db::shared());
+QString categoryInUseText(const QString& code);
+void deleteCategory(const QString& code, Db& db = Db::shared());
+void assignAttribute(const QString& categoryCode, const QString& attribute, Db& db = Db::shared());
+
+SerialCode nextAttributeCode(Db& db = Db::shared());
+// Adds an attribute with the next free code; returns that code.
+QString addAttribute(const QString& name, Db& db = Db::shared());
+void renameAttribute(const QString& code, const QString& name, Db& db = Db::shared());
+// Number of categories filed under the attribute.
+int categoriesOfAttribute(const QString& code, Db& db = Db::shared());
+void deleteAttribute(const QString& code, Db& db = Db::shared());
+
+} // namespace q::postcategories

@@ -1,0 +1,171 @@
+#include "organisation/PostEnquiry.h"
+
+#include "core/Dates.h"
+#include "organisation/PostRules.h"
+
+#include <algorithm>
+
+namespace q::enquiry {
+
+namespace {
+
+// Every active post with a post category in a department with a department category,
+// joined to the post periods of the post and of the staff number the post names as its
+// holder, and to that person's record.
+const QString kListing = QStringLiteral(
+    "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
+    " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, 员工档案.姓名,"
+    " 岗位员工new.主要岗位, 岗位员工new.入岗日期, 岗位信息new.主要职责"
+    " FROM 岗位信息new"
+    " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
+    " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+    " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
+    " LEFT JOIN 岗位员工new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+    " AND 岗位员工new.员工代号 = 岗位信息new.工号"
+    " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号");
+
+std::vector<QStringList> readListing(Query& r)
+{
+    std::vector<QStringList> out;
+    while (r.next()) {
+        const bool holderKnown = !r.isNull(7);
+        QString mainPost = QStringLiteral("未知");
+        if (holderKnown)
+            mainPost = r.boolean(9) ? QStringLiteral("主要") : QStringLiteral("兼职");
+        out.push_back({r.str(5), r.str(0), r.str(6), r.str(3), r.isNull(8) ? kNoHolder : r.str(8),
+                       posts::chineseDate(r.date(10)), r.str(11), mainPost, r.str(1), r.str(2), r.str(7)});
+    }
+    return out;
+}
+
+QString plainDate(const QDate& d)
+{
+    return d.isValid() ? isoDate(d) : QString();
+}
+
+} // namespace
+
+std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db,
+            kListing +
+                QStringLiteral(" WHERE 岗位员工new.离岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
+                               " AND 职能部门new.职能部门编号 = ? ORDER BY ") +
+                d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
+                d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
+                d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"),
+            {deptCode});
+    return readListing(r);
+}
+
+std::vector<QStringList> companyVacancies(Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db, kListing +
+                    QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
+                    d.length(QStringLiteral("职能部门类别.部门类别代号")) + QStringLiteral(", 职能部门类别.部门类别代号, ") +
+                    d.length(QStringLiteral("职能部门new.职能部门编号")) + QStringLiteral(", 职能部门new.职能部门编号, ") +
+                    d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
+                    d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
+                    d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"));
+    return readListing(r);
+}
+
+std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing)
+{
+    std::vector<QStringList> out;
+    for (const QStringList& row : listing)
+        if (!row.isEmpty() && row.last().isEmpty())
+            out.push_back(row);
+    return out;
+}
+
+std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db,
+            QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
+                           " 岗位员工new.入岗日期, 岗位员工new.主要岗位, 岗位员工new.离岗日期, 岗位员工new.离岗说明"
+                           " FROM 岗位信息new"
+                           " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                           " INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号"
+                           " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                           " WHERE 岗位员工new.岗位代号 = ? ORDER BY ") +
+                d.orderNullsFirst(QStringLiteral("岗位员工new.入岗日期")) + QStringLiteral(", 岗位员工new.ID"),
+            {postCode});
+    std::vector<QStringList> out;
+    while (r.next()) {
+        // Only a part-time mark reads as part-time; anything else is the main post.
+        const bool partTime = !r.isNull(5) && !r.boolean(5);
+        out.push_back({r.str(0), r.str(1), r.str(2), r.str(3), plainDate(r.date(4)),
+                       partTime ? QStringLiteral("兼职") : QStringLiteral("主要"), plainDate(r.date(6)), r.str(7)});
+    }
+    return out;
+}
+
+bool hasFullScope(const QString& operatorDeptCode, Db& db)
+{
+    Query r(db, QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE 类型 = ?"), {QStringLiteral("人事")});
+    while (r.next())
+        if (!r.isNull(0) && r.str(0) == operatorDeptCode)
+            return true;
+    return false;
+}
+
+bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,
+                 const std::function<QString(const QString&)>& parentKeyOf)
+{
+    const QString own = QLatin1Char('$') + operatorDeptCode;
+    QString key = nodeKey;
+    // A tree has no cycles; the bound only guards against a faulty parent function.
+    for (int guard = 0; !key.isEmpty() && guard < 100000; ++guard) {
+        if (key == own)
+            return true;
+        key = parentKeyOf(key);
+    }
+    return false;
+}
+
+void sortRows(std::vector<QStringList>& rows, int column, bool descending)
+{
+    struct Key
+    {
+        bool numeric;
+        double number;
+        QString text;
+    };
+    auto keyOf = [column](const QStringList& row) {
+        Key k{false, 0.0, column < row.size() ? row.at(column) : QString()};
+        const QString t = k.text.trimmed();
+        if (!t.isEmpty())
+            k.number = t.toDouble(&k.numeric);
+        return k;
+    };
+    // Numbers compare as numbers, texts as texts; numbers come before texts.
+    auto less = [](const Key& a, const Key& b) {
+        if (a.numeric != b.numeric)
+            return a.numeric;
+        if (a.numeric)
+            return a.number < b.number;
+        return QString::compare(a.text, b.text) < 0;
+    };
+    std::vector<std::pair<Key, QStringList>> keyed;
+    keyed.reserve(rows.size());
+    for (QStringList& r : rows)
+        keyed.emplace_back(keyOf(r), std::move(r));
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return descending ? less(b.first, a.first) : less(a.first, b.first);
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = std::move(keyed[i].second);
+}
+
+QString withoutSortMarker(const QString& heading)
+{
+    if (heading.startsWith(kSortedAscending) || heading.startsWith(kSortedDescending))
+        return heading.mid(1);
+    return heading;
+}
+
+} // namespace q::enquiry

@@ -1,0 +1,319 @@
+#include "organisation/PostRules.h"
+
+#include "core/Dates.h"
+
+#include <cmath>
+
+namespace q::posts {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+SerialCode nextPostCode(Db& db)
+{
+    return nextFreeSerialCode(db, QStringLiteral("岗位信息new"), QStringLiteral("岗位代号"),
+                              QStringLiteral("流水号"));
+}
+
+std::optional<Headcount> headcount(const QString& deptCode, Db& db)
+{
+    // Every department row comes with its post rows, or alone when it has none; a
+    // department whose post rows have all ended yields no row at all.
+    Query r(db,
+            QStringLiteral("SELECT COUNT(岗位信息new.岗位ID) AS 现有岗位数, 职能部门new.编制人数"
+                           " FROM 职能部门new LEFT JOIN 岗位信息new"
+                           " ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                           " WHERE 岗位信息new.终止日期 IS NULL AND 职能部门new.职能部门编号 = ?"
+                           " GROUP BY 职能部门new.编制人数, 职能部门new.职能部门编号, 职能部门new.职能部门名称"),
+            {deptCode});
+    if (!r.next())
+        return std::nullopt;
+    Headcount h;
+    h.existing = r.integer(0);
+    if (!r.isNull(1))
+        h.planned = r.integer(1);
+    return h;
+}
+
+std::optional<double> parseBatchCount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+int batchPostCount(double count)
+{
+    // The default rounding mode sends halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+    return static_cast<int>(std::nearbyint(count));
+}
+
+QString batchLimitQuestion(int planned, int existing)
+{
+    const QString free = QString::number(planned - existing);
+    return QStringLiteral("提示：") + kCrLf + QStringLiteral("编制人数为") + QString::number(planned) +
+           QStringLiteral("，现有岗位数为") + QString::number(existing) + QStringLiteral("，") + kCrLf +
+           QStringLiteral("只能添加") + free + QStringLiteral("个岗位") + kCrLf + kCrLf + QStringLiteral("是否添加") +
+           free + QStringLiteral("个岗位？") + kCrLf + kCrLf +
+           QStringLiteral("如果要调整编制人数，请选择[否]，并在部门设置窗体中修改编制人数");
+}
+
+QString singleAddRefusal(int planned, int existing)
+{
+    return QStringLiteral("提示：") + kCrLf + QStringLiteral("编制人数为") + QString::number(planned) +
+           QStringLiteral("，现有岗位数为") + QString::number(existing) + QStringLiteral("，") + kCrLf +
+           QStringLiteral("不能再添加岗位") + kCrLf + kCrLf +
+           QStringLiteral("如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数");
+}
+
+QString checkPostInput(const PostInput& in)
+{
+    if (in.code.isEmpty())
+        return QStringLiteral("岗位编号不能为空！");
+    if (in.categoryName.isEmpty())
+        return QStringLiteral("岗位类别不能为空！");
+    if (in.name.isEmpty())
+        return QStringLiteral("岗位名称不能为空！");
+    if (in.duties.isEmpty())
+        return QStringLiteral("岗位职责不能为空！");
+    return {};
+}
+
+bool headPostTaken(const QStringList& headMarks, bool editing, int currentRow)
+{
+    for (int i = 0; i < headMarks.size(); ++i) {
+        if (!headMarks.at(i).isEmpty())
+            return !(editing && i + 1 == currentRow);
+    }
+    return false;
+}
+
+QString headPostRefusal()
+{
+    return QStringLiteral("一个部门只能设置一个主管岗位，如果确定要修改成部门主管，") + kCrLf +
+           QStringLiteral("请先取消原主管岗位的部门主管设置");
+}
+
+QString categoryCodeByName(const QString& name, Db& db)
+{
+    Query r(db, QStringLiteral("SELECT 岗位类别编号 FROM 岗位类别 WHERE 岗位类别名称 = ? ORDER BY ID"), {name});
+    return r.next() ? r.str(0) : QString();
+}
+
+QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
+                     const QString& operatorNo, Db& db)
+{
+    QStringList codes;
+    if (count <= 0)
+        return codes;
+    Transaction t(db);
+    const QString category = categoryCodeByName(in.categoryName, db);
+    for (int i = 0; i < count; ++i) {
+        // Each inserted serial becomes the largest, so the search goes on from the next one.
+        const SerialCode sc = nextPostCode(db);
+        const QString level = batch ? kLevelOperational : in.level;
+        const int head = in.head && i == 0 ? 1 : 0;
+        db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
+                               " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {sc.code, sc.serial, in.name, category, deptCode, in.duties, in.setupDate, level, head, in.notes,
+                 operatorNo, updateStamp()});
+        codes << sc.code;
+    }
+    t.commit();
+    return codes;
+}
+
+bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
+                const QString& operatorNo, Db& db)
+{
+    const QString category = categoryCodeByName(in.categoryName, db);
+    const int n = db.exec(QStringLiteral("UPDATE 岗位信息new SET 岗位名称 = ?, 岗位类别代号 = ?, 职能部门代号 = ?,"
+                                         " 主要职责 = ?, 起始日期 = ?, 备注 = ?, 部门主管 = ?, 层次 = ?,"
+                                         " CzyDH = ?, Updatedate = ? WHERE 岗位代号 = ?"),
+                          {in.name, category, deptCode, in.duties, in.setupDate, in.notes, in.head ? 1 : 0,
+                           in.level, operatorNo, updateStamp(), postCode});
+    return n > 0;
+}
+
+std::optional<PostRecord> readPost(const QString& postCode, Db& db)
+{
+    Query r(db,
+            QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位类别.岗位类别名称,"
+                           " 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注, 岗位信息new.部门主管,"
+                           " 岗位信息new.层次"
+                           " FROM 岗位信息new LEFT JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                           " WHERE 岗位信息new.岗位代号 = ?"),
+            {postCode});
+    if (!r.next())
+        return std::nullopt;
+    PostRecord p;
+    p.code = r.str(0);
+    p.name = r.str(1);
+    p.categoryName = r.str(2);
+    p.duties = r.str(3);
+    p.setupDate = r.date(4);
+    p.notes = r.str(5);
+    p.head = !r.isNull(6) && r.integer(6) != 0;
+    p.level = r.str(7);
+    return p;
+}
+
+std::vector<PostRow> activePosts(const QString& deptCode, Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db,
+            QStringLiteral("SELECT 职能部门类别.部门类别名称, 职能部门new.职能部门名称, 岗位类别.岗位类别名称,"
+                           " 岗位信息new.岗位名称, 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注,"
+                           " 岗位信息new.部门主管, 职能部门类别.部门类别代号, 职能部门new.职能部门编号,"
+                           " 岗位类别.岗位类别编号, 岗位信息new.岗位代号, 岗位信息new.层次"
+                           " FROM 职能部门new"
+                           " INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+                           " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+                           " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                           " WHERE 职能部门new.职能部门编号 = ? AND 职能部门new.终止日期 IS NULL"
+                           " AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
+                d.length(QStringLiteral("岗位信息new.岗位代号")) +
+                QStringLiteral(", 岗位信息new.岗位代号, 岗位信息new.岗位名称"),
+            {deptCode});
+    std::vector<PostRow> out;
+    while (r.next()) {
+        PostRow p;
+        p.deptCategoryName = r.str(0);
+        p.deptName = r.str(1);
+        p.categoryName = r.str(2);
+        p.name = r.str(3);
+        p.nameNull = r.isNull(3);
+        p.duties = r.str(4);
+        p.setupDate = r.date(5);
+        p.notes = r.str(6);
+        p.head = !r.isNull(7) && r.integer(7) != 0;
+        p.deptCategoryCode = r.str(8);
+        p.deptCode = r.str(9);
+        p.categoryCode = r.str(10);
+        p.code = r.str(11);
+        p.level = r.isNull(12) ? kLevelOperational : r.str(12);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+QStringList registerCells(const PostRow& p, int rowNumber)
+{
+    return {QString::number(rowNumber),
+            p.deptCategoryName,
+            p.deptName,
+            p.categoryName,
+            p.nameNull ? QString() : p.code + QLatin1Char(' ') + p.name,
+            p.duties,
+            chineseDate(p.setupDate),
+            p.notes,
+            p.head ? kHeadMark : QString(),
+            p.level,
+            p.deptCategoryCode,
+            p.deptCode,
+            p.categoryCode,
+            p.code};
+}
+
+std::vector<CountRow> postsByCategory(const QString& deptCode, Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db,
+            QStringLiteral("SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位类别代号, 岗位类别.岗位类别名称"
+                           " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                           " WHERE 岗位信息new.职能部门代号 = ?"
+                           " GROUP BY 岗位信息new.岗位类别代号, 岗位信息new.职能部门代号, 岗位类别.岗位类别名称"
+                           " ORDER BY ") +
+                d.length(QStringLiteral("岗位信息new.岗位类别代号")) + QStringLiteral(", 岗位信息new.岗位类别代号"),
+            {deptCode});
+    std::vector<CountRow> out;
+    while (r.next())
+        out.push_back({r.str(1), r.str(2), r.integer(0)});
+    return out;
+}
+
+std::vector<CountRow> postsByName(const QString& deptCode, Db& db)
+{
+    const Dialect d = db.dialect();
+    Query r(db,
+            QStringLiteral("SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位名称"
+                           " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                           " WHERE 岗位信息new.职能部门代号 = ? GROUP BY 岗位信息new.岗位名称 ORDER BY ") +
+                d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")),
+            {deptCode});
+    std::vector<CountRow> out;
+    while (r.next())
+        out.push_back({QString(), r.str(1), r.integer(0)});
+    return out;
+}
+
+std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db)
+{
+    Query r(db, QStringLiteral("SELECT 编制人数, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"), {deptCode});
+    if (!r.next())
+        return std::nullopt;
+    DepartmentInfo info;
+    info.name = r.str(1);
+    if (!r.isNull(0))
+        info.planned = r.integer(0);
+    return info;
+}
+
+bool everHeld(const QString& postCode, Db& db)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ?"), {postCode});
+}
+
+void deletePost(const QString& postCode, Db& db)
+{
+    db.exec(QStringLiteral("DELETE FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
+}
+
+QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason)
+{
+    if (!date.isValid())
+        return QStringLiteral("撤消日期必须填写!");
+    if (setupDate.isValid() && setupDate > date)
+        return QStringLiteral("撤消日期必须大于设置日期!");
+    if (reason.isEmpty())
+        return QStringLiteral("撤消原因必须填写!");
+    return {};
+}
+
+bool revokePost(const QString& postCode, const QDate& date, const QString& reason, Db& db)
+{
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ?"
+                               " WHERE 终止日期 IS NULL AND 岗位代号 = ?"),
+                {date, reason, postCode});
+        db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ?"
+                               " WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
+                {date, kRevokedHolderNote, postCode});
+        t.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QString chineseDate(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : QString();
+}
+
+QDate fromChineseDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy年MM月dd日"));
+}
+
+} // namespace q::posts

@@ -1,0 +1,133 @@
+#pragma once
+// Posts of the departments (岗位信息new): codes, the headcount test, adding, changing,
+// deleting and revoking posts, and what the post register lists. No widgets here.
+
+#include "core/Db.h"
+#include "organisation/SerialCode.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace q::posts {
+
+inline const QString kLevelManagement = QStringLiteral("管理层");
+inline const QString kLevelMiddle = QStringLiteral("中层");
+inline const QString kLevelOperational = QStringLiteral("操作层");
+// The editor's level options, in their order.
+inline const QStringList kLevels = {kLevelManagement, kLevelMiddle, kLevelOperational};
+
+inline const QString kModeAdd = QStringLiteral("添加");
+inline const QString kModeEdit = QStringLiteral("修改");
+inline const QString kHeadMark = QStringLiteral("是");
+inline const QString kRevokedHolderNote = QStringLiteral("因部门岗位被撤销");
+
+// The next free post code and its serial.
+SerialCode nextPostCode(Db& db = Db::shared());
+
+// Active posts and planned headcount of one department. No value when the department
+// is unknown or all its posts have ended; `planned` is empty when 编制人数 is Null.
+struct Headcount
+{
+    int existing = 0;
+    std::optional<int> planned;
+};
+std::optional<Headcount> headcount(const QString& deptCode, Db& db = Db::shared());
+
+// The batch count as typed: empty, blank or not a number gives no value.
+std::optional<double> parseBatchCount(const QString& text);
+// A count rounded to the nearest whole number, halves to the even neighbour.
+int batchPostCount(double count);
+// The offer made when a batch would exceed the headcount, and the refusal of a single add.
+QString batchLimitQuestion(int planned, int existing);
+QString singleAddRefusal(int planned, int existing);
+
+// What the editor saves.
+struct PostInput
+{
+    QString code;         // the code box ("<自动生成>" while adding)
+    QString categoryName; // looked up by name when saved
+    QString name;
+    QString duties;
+    QString notes;
+    QDate setupDate;
+    QString level = kLevelOperational;
+    bool head = false;
+};
+
+// The first refusal of the input checks, or an empty text when the input passes.
+QString checkPostInput(const PostInput& in);
+// The head-post rule over the register's head marks (one per post row, rows 1..n):
+// true when another post of the department already is the head post.
+bool headPostTaken(const QStringList& headMarks, bool editing, int currentRow);
+QString headPostRefusal();
+
+// The category code of a category name (the first row that bears it), or empty text.
+QString categoryCodeByName(const QString& name, Db& db = Db::shared());
+
+// Adds `count` posts of the department in one transaction with consecutive free codes;
+// returns their codes. A batch (`batch` true) writes the operational level; when the
+// head box is ticked only the first post of a batch becomes the head post.
+QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
+                     const QString& operatorNo, Db& db = Db::shared());
+
+// Rewrites a post's changeable columns; false when the post no longer exists.
+bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
+                const QString& operatorNo, Db& db = Db::shared());
+
+// One post as the editor shows it.
+struct PostRecord
+{
+    QString code, name, categoryName, duties, notes;
+    QDate setupDate;
+    bool head = false;
+    QString level; // empty when Null
+};
+std::optional<PostRecord> readPost(const QString& postCode, Db& db = Db::shared());
+
+// One active post of the register's grid.
+struct PostRow
+{
+    QString deptCategoryName, deptName, categoryName, code, name, duties, notes, level;
+    QDate setupDate;
+    bool head = false;
+    bool nameNull = false;
+    QString deptCategoryCode, deptCode, categoryCode;
+};
+std::vector<PostRow> activePosts(const QString& deptCode, Db& db = Db::shared());
+// The 14 cells of a register row (column 0, the row number, included).
+QStringList registerCells(const PostRow& r, int rowNumber);
+
+// Post counts of a department, ended posts included.
+struct CountRow
+{
+    QString code, name;
+    int count = 0;
+};
+std::vector<CountRow> postsByCategory(const QString& deptCode, Db& db = Db::shared());
+std::vector<CountRow> postsByName(const QString& deptCode, Db& db = Db::shared());
+
+struct DepartmentInfo
+{
+    QString name;
+    std::optional<int> planned;
+};
+std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db = Db::shared());
+
+// True when anybody ever held the post (an open or closed period in 岗位员工new).
+bool everHeld(const QString& postCode, Db& db = Db::shared());
+void deletePost(const QString& postCode, Db& db = Db::shared());
+
+// The checks of a revocation; an empty text when it may go on.
+QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason);
+// Ends the post and closes its open holder periods on that day, in one transaction.
+// False (and nothing changed) on any database error.
+bool revokePost(const QString& postCode, const QDate& date, const QString& reason, Db& db = Db::shared());
+
+// "yyyy年MM月dd日", the date form of the post windows.
+QString chineseDate(const QDate& d);
+QDate fromChineseDate(const QString& text);
+
+} // namespace q::posts
