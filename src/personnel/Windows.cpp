@@ -4,8 +4,6 @@
 
 namespace q {
 
-void registerPersonnelWindows()
-{
-}
+void registerPersonnelWindows() {}
 
 } // namespace q

@@ -1,0 +1,229 @@
+#include "personnel/StaffNumber.h"
+
+#include "core/Codes.h"
+#include "core/Db.h"
+
+#include <limits>
+#include <optional>
+
+namespace q {
+
+namespace {
+
+struct Rule
+{
+    int option = 0;
+    QString mask;
+    QString code;
+};
+
+struct Counter
+{
+    qint64 id = 0;
+    QString deptText;
+    QString postText;
+    qint64 last = 0;
+};
+
+QString serialColumn(bool formal)
+{
+    return formal ? QStringLiteral("正式流水号") : QStringLiteral("流水号");
+}
+
+std::optional<Rule> findRule(Db& db, const QString& categoryName)
+{
+    Query r(db,
+            QStringLiteral("SELECT 员工工号编码规则名称.类别码, 员工工号编码规则名称.编码规则, "
+                           "员工工号编码规则名称.流水号位数"
+                           " FROM 员工类别 LEFT OUTER JOIN 员工工号编码规则名称"
+                           " ON 员工类别.类别码 = 员工工号编码规则名称.类别码"
+                           " WHERE 员工类别.类别名称 = ? ORDER BY 员工类别.ID"),
+            {categoryName});
+    if (!r.next())
+        return std::nullopt;
+    Rule rule;
+    rule.code = r.isNull(0) ? QString() : r.str(0);
+    rule.option = r.isNull(1) ? 0 : r.integer(1);
+    rule.mask = r.isNull(2) ? kDefaultSerialMask : r.str(2);
+    if (rule.code.isNull())
+        rule.code = QStringLiteral("");
+    return rule;
+}
+
+std::optional<Counter> findCounter(Db& db, const Rule& rule, const QString& dept, const QString& post,
+                                   bool formal)
+{
+    QString where;
+    std::vector<QVariant> params;
+    switch (rule.option) {
+    case 0:
+    case 1:
+        where = QStringLiteral("部门编号 IS NULL AND 岗位类别 IS NULL");
+        break;
+    case 2:
+        where = QStringLiteral("部门编号 IS NULL AND 岗位类别 = ?");
+        params = {post};
+        break;
+    case 3:
+    case 6:
+        where = QStringLiteral("部门编号 = ? AND 岗位类别 IS NULL");
+        params = {dept};
+        break;
+    default:
+        where = QStringLiteral("部门编号 = ? AND 岗位类别 = ?");
+        params = {dept, post};
+        break;
+    }
+    params.push_back(rule.code);
+    Query r(db,
+            QStringLiteral("SELECT ID, 部门代码, 岗位代码, %1 FROM 员工工号编码规则 WHERE %2 AND 类别代码 = ?"
+                           " ORDER BY ID")
+                .arg(serialColumn(formal), where),
+            params);
+    if (!r.next())
+        return std::nullopt;
+    Counter c;
+    c.id = r.value(0).toLongLong();
+    c.deptText = r.str(1);
+    c.postText = r.str(2);
+    c.last = r.isNull(3) ? 0 : r.value(3).toLongLong();
+    return c;
+}
+
+QString badOptionMessage(int option)
+{
+    return QStringLiteral(
+               "工号编号规则的编码规则“%1”无效（只能是0到6），不能采用自动编号，请在工号编号规则设置中改正")
+        .arg(option);
+}
+
+// The rule and the counter row of a category, or the refusal.
+struct Source
+{
+    StaffNumberResult refusal;
+    Rule rule;
+    Counter counter;
+    bool found = false;
+};
+
+Source findSource(Db& db, const QString& categoryName, const QString& dept, const QString& post, bool formal)
+{
+    Source s;
+    const std::optional<Rule> rule = findRule(db, categoryName);
+    if (!rule)
+        return s;
+    if (!isStaffNumberOption(rule->option)) {
+        s.refusal.outcome = StaffNumberResult::Outcome::BadOption;
+        s.refusal.message = badOptionMessage(rule->option);
+        return s;
+    }
+    const std::optional<Counter> counter = findCounter(db, *rule, dept, post, formal);
+    if (!counter)
+        return s;
+    s.rule = *rule;
+    s.counter = *counter;
+    s.found = true;
+    return s;
+}
+
+// The first serial from last + 1 on whose number is not in use.
+StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter, bool formal)
+{
+    const QString prefix = staffNumberPrefix(rule.option, rule.code, counter.deptText, counter.postText);
+    const QString usedSql = formal ? QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?")
+                                   : QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?");
+    StaffNumberResult out;
+    qint64 serial = counter.last + 1;
+    for (int tries = 0; tries < kStaffNumberMaxTries && serial <= std::numeric_limits<qint32>::max();
+         ++tries, ++serial) {
+        const QString candidate = prefix + formatSerial(serial, rule.mask);
+        if (db.exists(usedSql, {candidate}))
+            continue;
+        out.outcome = StaffNumberResult::Outcome::Ok;
+        out.number = candidate;
+        out.counterId = QString::number(counter.id);
+        out.serial = static_cast<qint32>(serial);
+        return out;
+    }
+    out.outcome = StaffNumberResult::Outcome::Exhausted;
+    out.message = QStringLiteral("从“%1”起连续的工号均已被使用，不能采用自动编号，请检查工号编号规则的流水号")
+                      .arg(prefix + formatSerial(counter.last + 1, rule.mask));
+    return out;
+}
+
+} // namespace
+
+bool isStaffNumberOption(int option)
+{
+    return option >= 0 && option < kStaffNumberOptionCount;
+}
+
+QString formatSerial(qint64 serial, const QString& mask)
+{
+    return zeroPad(serial, static_cast<int>(mask.size()));
+}
+
+QString staffNumberPrefix(int option, const QString& ruleCode, const QString& deptText,
+                          const QString& postText)
+{
+    switch (option) {
+    case 0:
+        return QString();
+    case 1:
+        return ruleCode;
+    case 2:
+        return ruleCode + postText;
+    case 3:
+        return deptText;
+    case 4:
+        return deptText + postText;
+    case 5:
+        return deptText + ruleCode + postText;
+    case 6:
+        return deptText + ruleCode;
+    default:
+        return QString();
+    }
+}
+
+StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
+                                  const QString& postCategoryCode, bool formal)
+{
+    const Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
+    if (!s.found)
+        return s.refusal;
+    return firstFree(db, s.rule, s.counter, formal);
+}
+
+StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
+                                   const QString& postCategoryCode, bool formal)
+{
+    Transaction t(db);
+    Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
+    if (!s.found)
+        return s.refusal;
+    const QString col = serialColumn(formal);
+    // Lock the counter row first, then read its serial as it stands now.
+    db.exec(QStringLiteral("UPDATE 员工工号编码规则 SET %1 = %1 WHERE ID = ?").arg(col), {s.counter.id});
+    const QVariant last =
+        db.scalar(QStringLiteral("SELECT %1 FROM 员工工号编码规则 WHERE ID = ?").arg(col), {s.counter.id});
+    s.counter.last = last.isNull() ? 0 : last.toLongLong();
+    StaffNumberResult out = firstFree(db, s.rule, s.counter, formal);
+    if (!out.ok())
+        return out;
+    db.exec(QStringLiteral("UPDATE 员工工号编码规则 SET %1 = ? WHERE ID = ?").arg(col),
+            {out.serial, s.counter.id});
+    t.commit();
+    return out;
+}
+
+bool AdvanceStaffCounter(Db& db, qint64 counterId, qint32 serial, bool formal)
+{
+    const QString col = serialColumn(formal);
+    db.exec(
+        QStringLiteral("UPDATE 员工工号编码规则 SET %1 = ? WHERE ID = ? AND COALESCE(%1, 0) < ?").arg(col),
+        {serial, counterId, serial});
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE ID = ?"), {counterId});
+}
+
+} // namespace q

@@ -1,0 +1,270 @@
+#include "personnel/StaffNumberRules.h"
+
+#include "core/Codes.h"
+#include "core/Db.h"
+#include "personnel/StaffNumber.h"
+
+namespace q {
+
+namespace {
+
+bool onlyZeros(const QString& mask)
+{
+    for (const QChar c : mask)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+QString checkMask(const QString& mask)
+{
+    if (mask.isEmpty() || !onlyZeros(mask))
+        return QStringLiteral("请输入流水号位数  提示用0的数量表示");
+    return {};
+}
+
+std::vector<EmployeeCategoryEntry> readCategories(Db& db, const QString& sql,
+                                                  const std::vector<QVariant>& params)
+{
+    std::vector<EmployeeCategoryEntry> out;
+    Query r(db, sql, params);
+    while (r.next())
+        out.push_back({r.str(0), r.str(1)});
+    return out;
+}
+
+StaffNumberExample example(const QString& dept, const QString& rule, const QString& post, const QString& mask)
+{
+    StaffNumberExample e;
+    e.dept = dept.isEmpty() ? kExampleUnused : dept;
+    e.rule = rule.isEmpty() ? kExampleUnused : rule;
+    e.post = post.isEmpty() ? kExampleUnused : post;
+    e.deptOn = !dept.isEmpty();
+    e.ruleOn = !rule.isEmpty();
+    e.postOn = !post.isEmpty();
+    e.serial = formatSerial(8, mask);
+    e.number = dept + rule + post + e.serial;
+    return e;
+}
+
+} // namespace
+
+QString staffNumberOptionCaption(int option)
+{
+    static const char* const captions[kStaffNumberOptionCount] = {
+        "按流水号",
+        "按类别码 + 流水号",
+        "按类别码 + 岗位类别码 + 流水号",
+        "按部门代码 + 流水号",
+        "按部门代码 + 岗位类别码 + 流水号",
+        "按部门代码 + 类别码 + 岗位类别码 + 流水号",
+        "按部门代码 + 类别码 + 流水号",
+    };
+    return isStaffNumberOption(option) ? QString::fromUtf8(captions[option]) : QString();
+}
+
+std::vector<RuleCategory> loadRuleCategories(Db& db)
+{
+    std::vector<RuleCategory> out;
+    Query r(db, QStringLiteral("SELECT ID, 编码类别名称, 类别码, 编码规则, 流水号位数"
+                               " FROM 员工工号编码规则名称 ORDER BY 类别码"));
+    while (r.next()) {
+        RuleCategory c;
+        c.id = r.value(0).toLongLong();
+        c.name = r.str(1);
+        c.code = r.str(2);
+        c.option = r.isNull(3) ? 0 : r.integer(3);
+        c.mask = r.isNull(4) ? kDefaultSerialMask : r.str(4);
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<EmployeeCategoryEntry> unassignedEmployeeCategories(Db& db)
+{
+    return readCategories(
+        db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 IS NULL ORDER BY 类别编号"),
+        {});
+}
+
+std::vector<EmployeeCategoryEntry> ruleMembers(Db& db, const QString& ruleCode)
+{
+    return readCategories(
+        db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 = ? ORDER BY 类别编号"),
+        {ruleCode});
+}
+
+QString createRuleCategory(Db& db, const RuleCategory& rule, qint64* newId)
+{
+    if (QString refusal = checkMask(rule.mask); !refusal.isEmpty())
+        return refusal;
+    if (rule.name.isEmpty())
+        return QStringLiteral("请输入名称");
+    if (rule.code.isEmpty())
+        return QStringLiteral("请输入类别码");
+    if (!isStaffNumberOption(rule.option))
+        return QStringLiteral("请选择编号规则");
+    Transaction t(db);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则名称 WHERE 类别码 = ?"), {rule.code}))
+        return QStringLiteral("类别码“%1”已经设置，请核对").arg(rule.code);
+    const qint64 id =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工工号编码规则名称 (编码类别名称, 类别码, "
+                                            "编码规则, 流水号位数) VALUES (?, ?, ?, ?)"),
+                             {rule.name, rule.code, rule.option, rule.mask});
+    if (rule.option <= 1)
+        ensureDefaultCounter(db, rule.code);
+    t.commit();
+    if (newId)
+        *newId = id;
+    return {};
+}
+
+QString saveRuleCategory(Db& db, qint64 id, int option, const QString& mask)
+{
+    if (QString refusal = checkMask(mask); !refusal.isEmpty())
+        return refusal;
+    if (!isStaffNumberOption(option))
+        return QStringLiteral("请选择编号规则");
+    db.exec(QStringLiteral("UPDATE 员工工号编码规则名称 SET 编码规则 = ?, 流水号位数 = ? WHERE ID = ?"),
+            {option, mask, id});
+    return {};
+}
+
+void deleteRuleCategory(Db& db, const QString& code)
+{
+    Batch b(db);
+    b.add(QStringLiteral("UPDATE 员工类别 SET 类别码 = NULL WHERE 类别码 = ?"), {code});
+    b.add(QStringLiteral("DELETE FROM 员工工号编码规则 WHERE 类别代码 = ?"), {code});
+    b.add(QStringLiteral("DELETE FROM 员工工号编码规则名称 WHERE 类别码 = ?"), {code});
+    b.run();
+}
+
+void addRuleMember(Db& db, const QString& ruleCode, const QString& categoryCode)
+{
+    db.exec(QStringLiteral("UPDATE 员工类别 SET 类别码 = ? WHERE 类别编号 = ?"), {ruleCode, categoryCode});
+}
+
+void removeRuleMember(Db& db, const QString& categoryCode)
+{
+    db.exec(QStringLiteral("UPDATE 员工类别 SET 类别码 = NULL WHERE 类别编号 = ?"), {categoryCode});
+}
+
+void ensureDefaultCounter(Db& db, const QString& ruleCode)
+{
+    db.exec(QStringLiteral("INSERT INTO 员工工号编码规则 (类别代码) SELECT CAST(? AS VARCHAR(50))"
+                           " WHERE NOT EXISTS (SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ?)"),
+            {ruleCode, ruleCode});
+}
+
+void changeRuleOption(Db& db, qint64 id, const QString& ruleCode, int option, bool deleteCounters)
+{
+    Transaction t(db);
+    if (deleteCounters)
+        db.exec(QStringLiteral("DELETE FROM 员工工号编码规则 WHERE 类别代码 = ?"), {ruleCode});
+    db.exec(QStringLiteral("UPDATE 员工工号编码规则名称 SET 编码规则 = ? WHERE ID = ?"), {option, id});
+    if (option == 0 || option == 1)
+        ensureDefaultCounter(db, ruleCode);
+    t.commit();
+}
+
+std::vector<StoredCounterRow> loadCounterRows(Db& db, const QString& ruleCode)
+{
+    const Dialect d = db.dialect();
+    std::vector<StoredCounterRow> out;
+    Query r(db,
+            QStringLiteral("SELECT ID, 部门编号, 部门代码, 岗位类别, 岗位代码 FROM 员工工号编码规则"
+                           " WHERE 类别代码 = ? ORDER BY %1, %2, ID")
+                .arg(d.orderNullsFirst(QStringLiteral("部门编号")),
+                     d.orderNullsFirst(QStringLiteral("岗位类别"))),
+            {ruleCode});
+    while (r.next())
+        out.push_back({r.value(0).toLongLong(), r.str(1), r.str(2), r.str(3), r.str(4)});
+    return out;
+}
+
+QString checkCounterRow(int option, const CounterRow& row)
+{
+    const bool hasDept = !row.dept.isEmpty() && !row.deptText.isEmpty();
+    const bool hasPost = !row.postCategory.isEmpty() && !row.postText.isEmpty();
+    switch (option) {
+    case 2:
+        return hasPost ? QString() : QStringLiteral("请设置岗位代码");
+    case 3:
+    case 6:
+        return hasDept ? QString() : QStringLiteral("请设置部门代码");
+    case 4:
+    case 5:
+        return hasDept && hasPost ? QString() : QStringLiteral("请设置部门代码及岗位代码");
+    default:
+        return {};
+    }
+}
+
+QString saveCounterRow(Db& db, const QString& ruleCode, int option, const CounterRow& row, qint64* id)
+{
+    if (QString refusal = checkCounterRow(option, row); !refusal.isEmpty())
+        return refusal;
+    const QVariant dept = nullIfEmpty(codeOf(row.dept));
+    const QVariant post = nullIfEmpty(codeOf(row.postCategory));
+    Transaction t(db);
+    const bool twin =
+        db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
+                                 " AND COALESCE(部门编号, '') = ? AND COALESCE(岗位类别, '') = ?"),
+                  {ruleCode, row.id, codeOf(row.dept), codeOf(row.postCategory)});
+    if (twin)
+        return QStringLiteral("这个部门及岗位类别的编码规则已经设置，请核对");
+    const std::vector<QVariant> values{nullIfEmpty(ruleCode), dept, nullIfEmpty(row.deptText), post,
+                                       nullIfEmpty(row.postText)};
+    qint64 saved = row.id;
+    if (row.id > 0) {
+        std::vector<QVariant> params = values;
+        params.push_back(row.id);
+        db.exec(QStringLiteral(
+                    "UPDATE 员工工号编码规则 SET 类别代码 = ?, 部门编号 = ?, 部门代码 = ?, 岗位类别 = ?,"
+                    " 岗位代码 = ? WHERE ID = ?"),
+                params);
+    } else {
+        saved =
+            db.insertReturningId(QStringLiteral("INSERT INTO 员工工号编码规则 (类别代码, 部门编号, 部门代码, "
+                                                "岗位类别, 岗位代码) VALUES (?, ?, ?, ?, ?)"),
+                                 values);
+    }
+    t.commit();
+    if (id)
+        *id = saved;
+    return {};
+}
+
+void deleteCounterRow(Db& db, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM 员工工号编码规则 WHERE ID = ?"), {id});
+}
+
+StaffNumberExample optionExample(int option, const QString& mask)
+{
+    const QString d = QStringLiteral("68"), c = QStringLiteral("18"), p = QStringLiteral("28");
+    switch (option) {
+    case 1:
+        return example({}, c, {}, mask);
+    case 2:
+        return example({}, c, p, mask);
+    case 3:
+        return example(d, {}, {}, mask);
+    case 4:
+        return example(d, {}, p, mask);
+    case 5:
+        return example(d, c, p, mask);
+    case 6:
+        return example(d, c, {}, mask);
+    default:
+        return example({}, {}, {}, mask);
+    }
+}
+
+StaffNumberExample counterExample(const QString& deptText, const QString& ruleCode, const QString& postText,
+                                  const QString& mask)
+{
+    return example(deptText, ruleCode, postText, mask);
+}
+
+} // namespace q

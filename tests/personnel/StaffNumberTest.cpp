@@ -1,0 +1,201 @@
+#include "PersonnelFixture.h"
+
+#include "personnel/StaffNumber.h"
+
+#include <climits>
+#include <string>
+
+using q::StaffNumberResult;
+using Outcome = q::StaffNumberResult::Outcome;
+
+namespace {
+
+class StaffNumber : public qt_test::PersonnelTest
+{
+};
+
+struct ComposeCase
+{
+    int option;
+    QVariant mask;
+    QVariant lastSerial;
+    const char* expected;
+    int serial;
+};
+
+// Every composition option, with department D1 ("68"), rule code "18" and post
+// category P1 ("28"); the counter row is the one the option selects.
+class StaffNumberCompose : public StaffNumber, public ::testing::WithParamInterface<ComposeCase>
+{
+};
+
+TEST_P(StaffNumberCompose, ComposesPrefixAndPaddedSerial)
+{
+    const ComposeCase c = GetParam();
+    rule("18", c.option, c.mask);
+    category("01", "正式工", "18");
+    const bool usesDept = c.option >= 3;
+    const bool usesPost = c.option == 2 || c.option == 4 || c.option == 5;
+    // A decoy row of another department and post category must not be chosen.
+    counter("18", usesDept ? "D2" : "", usesDept ? "99" : "", usesPost ? "P2" : "", usesPost ? "77" : "",
+            500);
+    const qint64 id = counter("18", usesDept ? "D1" : "", usesDept ? "68" : "", usesPost ? "P1" : "",
+                              usesPost ? "28" : "", c.lastSerial);
+    if (!usesDept && !usesPost)
+        sql("DELETE FROM 员工工号编码规则 WHERE 流水号 = 500");
+
+    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "D1", "P1");
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.number, QString::fromUtf8(c.expected));
+    EXPECT_EQ(r.serial, c.serial);
+    EXPECT_EQ(r.counterId, QString::number(id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllOptions, StaffNumberCompose,
+    ::testing::Values(ComposeCase{0, "000", QVariant(), "001", 1}, // Null serial counts as 0
+                      ComposeCase{1, "0000", 4, "180005", 5},      //
+                      ComposeCase{2, "000", 0, "1828001", 1},      //
+                      ComposeCase{3, "000", 12, "68013", 13},      //
+                      ComposeCase{4, "000", 1, "6828002", 2},      //
+                      ComposeCase{5, "000", 7, "681828008", 8},    //
+                      ComposeCase{6, "00", 3, "681804", 4},        //
+                      ComposeCase{0, "000", 999, "1000", 1000},    // wider than the mask: in full
+                      ComposeCase{1, QVariant(), 6, "180007", 7},  // Null mask reads "0000"
+                      ComposeCase{3, "", 8, "689", 9}),            // empty mask: no padding
+    [](const ::testing::TestParamInfo<ComposeCase>& info) {
+        return "Option" + std::to_string(info.param.option) + "_" + std::to_string(info.index);
+    });
+
+TEST_F(StaffNumber, SkipsNumbersAlreadyInUseAndLeavesTheCounterAlone)
+{
+    rule("18", 5);
+    category("01", "正式工", "18");
+    const qint64 id = counter("18", "D1", "68", "P1", "28", 7);
+    employee("681828008");
+
+    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "D1", "P1");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.number, "681828009");
+    EXPECT_EQ(r.serial, 9);
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
+    // A proposal not yet saved is proposed again.
+    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "D1", "P1").number, "681828009");
+}
+
+TEST_F(StaffNumber, RefusesWithoutCategoryRuleOrCounterRow)
+{
+    rule("18", 3);
+    category("01", "正式工", "18");
+    category("02", "临时工");
+    counter("18", "D1", "68", "", "");
+
+    EXPECT_EQ(q::NextStaffNumber(db(), "无此类别", "D1", "").outcome, Outcome::NoRule);
+    EXPECT_EQ(q::NextStaffNumber(db(), "临时工", "D1", "").outcome, Outcome::NoRule);
+    // The rule needs the department: no post chosen, no counter row.
+    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "", "").outcome, Outcome::NoRule);
+    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "D9", "").outcome, Outcome::NoRule);
+    EXPECT_TRUE(q::NextStaffNumber(db(), "正式工", "D1", "").ok());
+}
+
+TEST_F(StaffNumber, CategoryWithoutRuleDrawsFromACounterRowWithEmptyCode)
+{
+    category("02", "临时工");
+    counter("", "", "", "", "", 41);
+    const StaffNumberResult r = q::NextStaffNumber(db(), "临时工", "", "");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.number, "0042"); // option 0, mask "0000"
+}
+
+TEST_F(StaffNumber, CategoriesOfOneRuleShareTheCounterRow)
+{
+    rule("18", 1);
+    category("01", "正式工", "18");
+    category("02", "合同工", "18");
+    const qint64 id = counter("18", "", "", "", "", 2);
+    const StaffNumberResult a = q::NextStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult b = q::NextStaffNumber(db(), "合同工", "", "");
+    EXPECT_EQ(a.counterId, QString::number(id));
+    EXPECT_EQ(b.counterId, a.counterId);
+    EXPECT_EQ(b.number, "18003");
+}
+
+TEST_F(StaffNumber, OptionOutsideTheRangeIsReportedNotRun)
+{
+    rule("18", 9);
+    category("01", "正式工", "18");
+    counter("18", "", "", "", "", 1);
+    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "");
+    EXPECT_EQ(r.outcome, Outcome::BadOption);
+    EXPECT_TRUE(r.message.contains("9")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("0到6")) << r.message.toStdString();
+}
+
+TEST_F(StaffNumber, GivesUpInsteadOfRunningPastTheLargestSerial)
+{
+    rule("18", 0);
+    category("01", "正式工", "18");
+    counter("18", "", "", "", "", INT_MAX);
+    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "");
+    EXPECT_EQ(r.outcome, Outcome::Exhausted);
+    EXPECT_FALSE(r.message.isEmpty());
+}
+
+TEST_F(StaffNumber, FormalModeCountsWithTheFormalSerialAndNumbers)
+{
+    rule("18", 1);
+    category("01", "正式工", "18");
+    const qint64 id = counter("18", "", "", "", "", 50);
+    sql("UPDATE 员工工号编码规则 SET 正式流水号 = 2 WHERE ID = ?", {id});
+    sql("INSERT INTO 员工档案 (工号, 正式工号) VALUES ('T1', '18003')");
+    employee("18004"); // a staff number, not a formal one: no conflict in formal mode
+
+    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "", true);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.number, "18004");
+    EXPECT_EQ(r.serial, 4);
+}
+
+TEST_F(StaffNumber, ClaimAdvancesTheCounterSoTheNextClaimGetsAnotherNumber)
+{
+    rule("18", 1);
+    category("01", "正式工", "18");
+    const qint64 id = counter("18", "", "", "", "", 7);
+    employee("18009");
+
+    const StaffNumberResult first = q::ClaimStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult second = q::ClaimStaffNumber(db(), "正式工", "", "");
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.number, "18008");
+    EXPECT_EQ(second.number, "18010"); // 18009 is taken
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 10);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(StaffNumber, ClaimInsideTheCallersTransactionIsUndoneWithIt)
+{
+    rule("18", 1);
+    category("01", "正式工", "18");
+    const qint64 id = counter("18", "", "", "", "", 7);
+    {
+        q::Transaction t(db());
+        EXPECT_TRUE(q::ClaimStaffNumber(db(), "正式工", "", "").ok());
+    }
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
+}
+
+TEST_F(StaffNumber, CounterOnlyMovesForward)
+{
+    const qint64 id = counter("18", "", "", "", "", 7);
+    EXPECT_TRUE(q::AdvanceStaffCounter(db(), id, 5));
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
+    EXPECT_TRUE(q::AdvanceStaffCounter(db(), id, 9));
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 9);
+    const qint64 fresh = counter("18", "D1", "68", "", "");
+    EXPECT_TRUE(q::AdvanceStaffCounter(db(), fresh, 1));
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {fresh}), 1);
+    EXPECT_FALSE(q::AdvanceStaffCounter(db(), 999999, 1));
+}
+
+} // namespace
