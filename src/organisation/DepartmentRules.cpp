@@ -1,0 +1,399 @@
+#include "organisation/DepartmentRules.h"
+
+#include "core/Dates.h"
+#include "organisation/DepartmentTree.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace q {
+
+namespace {
+
+// Empty text boxes are stored as empty text, never as Null.
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+// The 16-bit integer of a text as the save converts it; DbError when it does not convert.
+int toSmallInt(const QString& s)
+{
+    bool ok = false;
+    const double v = s.trimmed().toDouble(&ok);
+    if (!ok || s.trimmed().isEmpty())
+        throw DbError(13, QStringLiteral("类型不匹配"));
+    const double r = std::nearbyint(v);
+    if (r < -32768 || r > 32767)
+        throw DbError(6, QStringLiteral("溢出"));
+    return static_cast<int>(r);
+}
+
+std::vector<CodeName> codeNames(Db& db, const QString& sql, const std::vector<QVariant>& params = {})
+{
+    std::vector<CodeName> out;
+    Query q(db, sql, params);
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+std::vector<CodeName> activeDepartments(Db& db, bool orderByCode, const QString& exceptCode)
+{
+    const Dialect d = db.dialect();
+    QString sql = QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL");
+    std::vector<QVariant> params;
+    if (!exceptCode.isNull()) {
+        sql += QStringLiteral(" AND 职能部门编号 <> ?");
+        params.push_back(exceptCode);
+    }
+    sql += orderByCode ? QStringLiteral(" ORDER BY %1, 职能部门编号").arg(d.length(QStringLiteral("职能部门编号")))
+                       : QStringLiteral(" ORDER BY 职能部门ID");
+    return codeNames(db, sql, params);
+}
+
+QString departmentName(Db& db, const QString& code)
+{
+    Query q(db, QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"), {code});
+    return q.next() ? q.str(0) : QString();
+}
+
+std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
+{
+    Query q(db,
+            QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, 起始日期, 主要职责, "
+                           "办公地点, 电话, 备注, 发票领用, 显示协调位置, 终止日期 FROM 职能部门new "
+                           "WHERE 职能部门编号 = ?"),
+            {code});
+    if (!q.next())
+        return std::nullopt;
+    DepartmentRecord r;
+    r.code = q.str(0);
+    r.name = q.str(1);
+    r.category = q.str(2);
+    r.level = q.integer(3);
+    r.headcount = q.integer(4);
+    r.start = q.date(5);
+    r.duties = q.str(6);
+    r.address = q.str(7);
+    r.phone = q.str(8);
+    r.notes = q.str(9);
+    r.invoices = q.boolean(10);
+    r.position = q.integer(11);
+    r.ended = q.date(12);
+    return r;
+}
+
+QString openParentCode(Db& db, const QString& code)
+{
+    Query q(db,
+            QStringLiteral("SELECT 上级部门编号 FROM 上级部门new WHERE 职能部门编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+            {code});
+    return q.next() ? q.str(0) : QString();
+}
+
+std::vector<SiblingEntry> openSiblings(Db& db, const QString& code, const QString& parentCode)
+{
+    QString sql = QStringLiteral(
+        "SELECT d.职能部门编号, d.职能部门名称, d.显示协调位置 FROM 上级部门new p "
+        "JOIN 职能部门new d ON p.职能部门编号 = d.职能部门编号 WHERE p.终止日期 IS NULL AND d.职能部门编号 <> ? ");
+    std::vector<QVariant> params{code};
+    if (parentCode.isEmpty()) {
+        sql += QStringLiteral("AND (p.上级部门编号 = '' OR p.上级部门编号 IS NULL)");
+    } else {
+        sql += QStringLiteral("AND p.上级部门编号 = ?");
+        params.push_back(parentCode);
+    }
+    sql += QStringLiteral(" ORDER BY d.显示协调位置, d.职能部门ID");
+    std::vector<SiblingEntry> out;
+    Query q(db, sql, params);
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.integer(2)});
+    return out;
+}
+
+bool hasSubDepartments(Db& db, const QString& code)
+{
+    const DepartmentTreeList list = ReadDepartmentTreeList({}, db);
+    return !list.children(code).empty();
+}
+
+bool hasPosts(Db& db, const QString& code)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 职能部门代号 = ?"), {code});
+}
+
+std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry)
+{
+    if (index < 0)
+        return std::nullopt;
+    if (index == 0 && entry == kNoParentEntry)
+        return 0;
+    const QVariant level = db.scalar(QStringLiteral("SELECT 级别 FROM 职能部门new WHERE 职能部门编号 = ?"),
+                                     {codeOf(entry)});
+    if (!level.isValid())
+        return std::nullopt;
+    return level.toInt() + 1;
+}
+
+// ---------------------------------------------------------------- save
+
+QString checkDepartmentForm(const DepartmentForm& f)
+{
+    if (f.name.isEmpty())
+        return QStringLiteral("部门名称不能为空!");
+    if (f.code.isEmpty())
+        return QStringLiteral("部门编号不能为空!");
+    if (f.parentEnabled && f.parentIndex < 0)
+        return QStringLiteral("请选择上级部门编号!");
+    if (f.headcountText.isEmpty())
+        return QStringLiteral("请选择编制人数!");
+    if (f.code.contains(QLatin1Char(' ')))
+        return QStringLiteral("部门编号中不允许有空格,请重新输入!");
+    if (f.parentIndex >= 0 && !f.parentEntry.isEmpty() && f.parentEntry != kNoParentEntry
+        && codeOf(f.parentEntry) == f.code)
+        return QStringLiteral("不能选择自身上级部门!");
+    if (!f.start.isValid())
+        return QStringLiteral("起始日期必须填写!");
+    return {};
+}
+
+QString parentCodeOf(const DepartmentForm& f)
+{
+    if (f.parentIndex < 0 || (f.parentIndex == 0 && f.parentEntry == kNoParentEntry))
+        return QStringLiteral("");
+    return codeOf(f.parentEntry);
+}
+
+DepartmentRecord departmentValues(const DepartmentForm& f)
+{
+    DepartmentRecord r;
+    // The category code is the text before the first blank of the chosen entry.
+    const qsizetype blank = f.categoryEntry.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        throw DbError(5, QStringLiteral("无效的过程调用或参数"));
+    r.category = f.categoryEntry.left(blank);
+    r.code = f.code;
+    r.name = f.name;
+    r.level = toSmallInt(f.levelText);
+    r.headcount = toSmallInt(f.headcountText);
+    r.start = f.start;
+    r.duties = f.duties;
+    r.address = f.address;
+    r.phone = f.phone;
+    r.notes = f.notes;
+    r.invoices = f.invoices;
+    return r;
+}
+
+int newDisplayPosition(Db& db)
+{
+    const QVariant top = db.scalar(QStringLiteral("SELECT MAX(显示协调位置) FROM 职能部门new"));
+    return top.isNull() ? 0 : top.toInt();
+}
+
+QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp)
+{
+    Transaction t(db);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门new WHERE 职能部门编号 = ?"), {d.code}))
+        return QStringLiteral("部门代号重复,请重新选择!");
+    const int position = newDisplayPosition(db);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门new WHERE 职能部门名称 = ?"), {d.name}))
+        return QStringLiteral("部门名称已存在,请重新输入!");
+    const QString now = updateStamp();
+    db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
+                           "起始日期, 主要职责, 办公地点, 电话, 备注, 发票领用, 显示协调位置, CzyDH, Updatedate) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {d.code, text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties), text(d.address),
+             text(d.phone), text(d.notes), d.invoices, position, text(stamp), now});
+    db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
+                           "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {d.code, text(parentCode), QStringLiteral("无"), QDateTime(d.start, QTime(0, 0)), QStringLiteral(""),
+             text(stamp), now});
+    t.commit();
+    return {};
+}
+
+bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp)
+{
+    return db.exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = ?, 职能部门类别代号 = ?, 级别 = ?, 编制人数 = ?, "
+                                  "起始日期 = ?, 主要职责 = ?, 办公地点 = ?, 电话 = ?, 备注 = ?, 发票领用 = ?, "
+                                  "CzyDH = ?, Updatedate = ? WHERE 职能部门编号 = ?"),
+                   {text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties), text(d.address),
+                    text(d.phone), text(d.notes), d.invoices, text(stamp), updateStamp(), d.code})
+           > 0;
+}
+
+// ---------------------------------------------------------------- parent change
+
+namespace {
+
+QString newParentCode(const ParentChange& c)
+{
+    if (c.newEntry.isEmpty() || (c.newIndex == 0 && c.newEntry == kNoParentEntry))
+        return QStringLiteral("");
+    return codeOf(c.newEntry);
+}
+
+} // namespace
+
+bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent)
+{
+    if (newParent.isEmpty())
+        return false;
+    if (newParent == code)
+        return true;
+    // Every link once; the parent of each department by both rules.
+    struct Latest
+    {
+        QDateTime start;
+        QString parent;
+    };
+    QHash<QString, Latest> latest;
+    QHash<QString, QString> open;
+    Query q(db, QStringLiteral("SELECT 职能部门编号, 上级部门编号, 起始日期, 终止日期 FROM 上级部门new ORDER BY ID"));
+    while (q.next()) {
+        const QString dept = q.str(0);
+        const QString parent = q.str(1);
+        const QDateTime start = q.dateTime(2);
+        if (start.isValid()) {
+            auto it = latest.find(dept);
+            if (it == latest.end() || start > it->start)
+                latest.insert(dept, {start, parent});
+        }
+        if (q.isNull(3) && !open.contains(dept))
+            open.insert(dept, parent);
+    }
+    const auto reaches = [&](const auto& parentOf) {
+        QSet<QString> seen;
+        QString at = newParent;
+        while (!at.isEmpty() && !seen.contains(at)) {
+            if (at == code)
+                return true;
+            seen.insert(at);
+            at = parentOf(at);
+        }
+        return false;
+    };
+    return reaches([&](const QString& d) { return latest.value(d).parent; })
+           || reaches([&](const QString& d) { return open.value(d); });
+}
+
+QString checkParentChange(Db& db, const ParentChange& c)
+{
+    if (c.newIndex < 0 || c.newEntry.isEmpty())
+        return QStringLiteral("请选择上级部门编号!");
+    if (c.newEntry != kNoParentEntry && codeOf(c.newEntry) == c.code)
+        return QStringLiteral("不能选择自身上级部门!");
+    if (c.reason.trimmed().isEmpty())
+        return QStringLiteral("变更原因必须填写!");
+    if (!c.date.isValid())
+        return QStringLiteral("设置日期必须填写!");
+    if (wouldCreateCycle(db, c.code, newParentCode(c)))
+        return QStringLiteral("不能选择本部门的下级部门作为上级部门!");
+    return {};
+}
+
+void changeParent(Db& db, const ParentChange& c, const QString& stamp)
+{
+    const int level = toSmallInt(c.levelText);
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 上级部门new SET 终止日期 = ? WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
+            {c.date, c.code});
+    db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
+                           "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {c.code, newParentCode(c), text(c.reason), c.date, QStringLiteral(""), text(stamp), updateStamp()});
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"), {level, c.code});
+    t.commit();
+}
+
+// ---------------------------------------------------------------- deletion and revocation
+
+void deleteDepartment(Db& db, const QString& code)
+{
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM 职能部门new WHERE 职能部门编号 = ?"), {code});
+    db.exec(QStringLiteral("DELETE FROM 上级部门new WHERE 职能部门编号 = ?"), {code});
+    t.commit();
+}
+
+QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason)
+{
+    if (!date.isValid())
+        return QStringLiteral("撤消日期必须填写!");
+    if (start.isValid() && date < QDateTime(start, QTime(0, 0)))
+        return QStringLiteral("撤消日期必须大于设置日期!");
+    if (reason.isEmpty())
+        return QStringLiteral("撤消原因必须填写!");
+    return {};
+}
+
+void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
+                      bool markDeparted)
+{
+    const QDate day = date.date();
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
+            {day, text(reason), code});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = '因职能部门被撤销' "
+                           "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
+            {day, code});
+    const QString staffOfDepartment =
+        QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
+    if (markDeparted)
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = '部门撤销'") + staffOfDepartment,
+                {day, code});
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
+    t.commit();
+}
+
+// ---------------------------------------------------------------- display order
+
+void moveDepartment(Db& db, const QString& code, int siblingPosition, bool after)
+{
+    const int target = after ? siblingPosition + 1 : siblingPosition;
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 显示协调位置 = 显示协调位置 + 1 WHERE 显示协调位置 >= ?"), {target});
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 显示协调位置 = ? WHERE 职能部门编号 = ?"), {target, code});
+    t.commit();
+}
+
+// ---------------------------------------------------------------- management offices
+
+std::vector<CodeName> currentOffices(Db& db)
+{
+    return codeNames(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY %1, GYD_DH")
+                             .arg(db.dialect().length(QStringLiteral("GYD_DH"))));
+}
+
+QStringList openOfficeLinks(Db& db, const QString& department)
+{
+    QStringList out;
+    Query q(db, QStringLiteral("SELECT 管理处代号 FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
+            {department});
+    while (q.next())
+        out << q.str(0);
+    return out;
+}
+
+void setOfficeLink(Db& db, const QString& department, const QString& office, bool linked, const QDate& day)
+{
+    const QString openLink = QStringLiteral(
+        " FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND 管理处代号 = ? AND 终止日期 IS NULL");
+    const bool isLinked = db.exists(QStringLiteral("SELECT 1") + openLink, {department, office});
+    if (linked && !isLinked) {
+        db.exec(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES (?, ?, ?)"),
+                {department, office, day});
+    } else if (!linked && isLinked) {
+        db.exec(QStringLiteral("UPDATE 职能部门对应管理项目设置 SET 终止日期 = ? WHERE 职能部门编号 = ? AND 管理处代号 = ? "
+                               "AND 终止日期 IS NULL"),
+                {day, department, office});
+    }
+}
+
+} // namespace q

@@ -1,0 +1,162 @@
+#pragma once
+// Rules and SQL of the department window: reading a department and its neighbours,
+// saving (insert with the first parent link, update), the level under a parent, the
+// parent change, deletion, revocation, the display order and the management-office
+// links. No widgets: the window passes what its controls hold.
+//
+// Refusals come back as the message text to show (empty = accepted); database failures
+// are thrown as DbError. Every action that writes more than one statement runs in one
+// transaction.
+
+#include "core/Codes.h"
+#include "core/Db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace q {
+
+// First entry of the parent boxes: no parent.
+inline const QString kNoParentEntry = QStringLiteral("无上级部门");
+
+struct CodeName
+{
+    QString code;
+    QString name;
+    QString text() const { return codeAndName(code, name); }
+};
+
+// ---- reading
+
+// Active departments (终止日期 Null). orderByCode: by code length, then code; otherwise in
+// the order the rows were created. exceptCode leaves one department out.
+std::vector<CodeName> activeDepartments(Db& db, bool orderByCode, const QString& exceptCode = {});
+// 职能部门名称 of any row of the code (ended ones included); empty when none.
+QString departmentName(Db& db, const QString& code);
+
+struct DepartmentRecord
+{
+    QString code, name, category;
+    int level = 0;
+    int headcount = 0;
+    QDate start;
+    QString duties, address, phone, notes;
+    bool invoices = false;
+    int position = 0;
+    QDate ended;
+};
+std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code);
+
+// The parent named by the open link (终止日期 Null); empty for none, Null or ''.
+QString openParentCode(Db& db, const QString& code);
+
+struct SiblingEntry
+{
+    QString code, name;
+    int position = 0;
+};
+// Every other department with an open link under parentCode ('' = top level, Null
+// included), revoked ones too, in ascending display position.
+std::vector<SiblingEntry> openSiblings(Db& db, const QString& code, const QString& parentCode);
+
+// Whether the department has active sub-departments in the department tree.
+bool hasSubDepartments(Db& db, const QString& code);
+// Whether any post, ended ones included, belongs to the department.
+bool hasPosts(Db& db, const QString& code);
+
+// The level of a department under the chosen entry of a parent box: 0 for "无上级部门"
+// at index 0, the parent's 级别 + 1 for a department; nothing when no entry is chosen
+// or the parent is not found.
+std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry);
+
+// ---- save (insert or update)
+
+// What the detail fields of the window hold.
+struct DepartmentForm
+{
+    QString code, name;
+    QString categoryEntry;   // text of the chosen category entry, empty when none
+    int parentIndex = -1;    // chosen index of the parent box
+    QString parentEntry;     // its text
+    bool parentEnabled = false; // the parent box is enabled (add state)
+    QString levelText;       // the level label
+    QString headcountText;
+    QDate start;
+    QString duties, address, phone, notes;
+    bool invoices = false;
+};
+
+// The checks that come before either save, in their order; the refusal text or empty.
+QString checkDepartmentForm(const DepartmentForm& f);
+
+// The parent code of the form's parent entry: '' for none.
+QString parentCodeOf(const DepartmentForm& f);
+
+// Converts the fields for storing. Throws DbError when no category is chosen or the level
+// or headcount is not a 16-bit integer (nothing is written then).
+DepartmentRecord departmentValues(const DepartmentForm& f);
+
+// The display position of a new department: the highest in use, 0 for none.
+int newDisplayPosition(Db& db);
+
+// Inserts a new department with its first parent link (parentCode '' = top level) in one
+// transaction. Returns the refusal text ("部门代号重复,请重新选择!",
+// "部门名称已存在,请重新输入!") or empty when stored. stamp: the operator's number.
+QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp);
+// Updates the department's details (not its code, position or parent). False when the
+// row is not there.
+bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp);
+
+// ---- parent change
+
+struct ParentChange
+{
+    QString code;
+    int newIndex = -1;      // chosen index of the new-parent box
+    QString newEntry;       // its text
+    QString reason;         // as typed
+    QDateTime date;         // start of the new link and end of the open one
+    QString levelText;      // the level label under the new parent
+};
+// Checks in order, including the refusal of a parent inside the department's own branch.
+QString checkParentChange(Db& db, const ParentChange& c);
+// Whether putting code under newParent would make the hierarchy circular: newParent is the
+// department itself or lies below it (by the latest-start or by the open links).
+bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent);
+// Ends the open link, adds the new one and writes the level, in one transaction.
+void changeParent(Db& db, const ParentChange& c, const QString& stamp);
+
+// ---- deletion and revocation
+
+// Deletes the department and all its links in one transaction.
+void deleteDepartment(Db& db, const QString& code);
+
+// The checks of a revocation, in order; the refusal text or empty.
+QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason);
+// Ends the department and its open posts and takes the posts away from their staff (and,
+// when markDeparted, records them as departed), in one transaction. Throws DbError; then
+// nothing is changed.
+void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
+                      bool markDeparted);
+
+// ---- display order
+
+// Places the department before (after = false) or after the sibling whose display position
+// is siblingPosition, shifting every department from the target position on by one; both
+// statements in one transaction.
+void moveDepartment(Db& db, const QString& code, int siblingPosition, bool after);
+
+// ---- management offices
+
+std::vector<CodeName> currentOffices(Db& db);
+// The offices the department is linked to now (open links).
+QStringList openOfficeLinks(Db& db, const QString& department);
+// Makes the stored state what the user chose: linked adds a link when none is open,
+// not linked ends the open one (终止日期 = day). Nothing changes when the state is already so.
+void setOfficeLink(Db& db, const QString& department, const QString& office, bool linked, const QDate& day);
+
+} // namespace q

@@ -1,0 +1,467 @@
+#include "OrgFixture.h"
+
+#include "organisation/DepartmentRules.h"
+#include "organisation/DepartmentTree.h"
+
+using namespace q;
+
+namespace {
+
+class DepartmentRulesTest : public qt_test::OrgTest
+{
+protected:
+    DepartmentForm validForm()
+    {
+        DepartmentForm f;
+        f.code = QStringLiteral("01");
+        f.name = QStringLiteral("总部");
+        f.categoryEntry = QStringLiteral("C1 职能");
+        f.parentIndex = 0;
+        f.parentEntry = kNoParentEntry;
+        f.parentEnabled = true;
+        f.levelText = QStringLiteral("0");
+        f.headcountText = QStringLiteral("12");
+        f.start = QDate(2024, 3, 1);
+        return f;
+    }
+    QString insert(const DepartmentForm& f)
+    {
+        return insertDepartment(db(), departmentValues(f), parentCodeOf(f), QStringLiteral("A001"));
+    }
+    int position(const QString& code)
+    {
+        return value(QStringLiteral("SELECT 显示协调位置 FROM 职能部门new WHERE 职能部门编号 = ?"), {code}).toInt();
+    }
+    QString tree()
+    {
+        QStringList out;
+        const DepartmentTreeList list = ReadDepartmentTreeList();
+        for (const DepartmentTreePlacement& p : list.arrange())
+            out << QString(p.depth * 2, QLatin1Char(' ')) + list.at(p.index).code;
+        return out.join(QLatin1Char('|'));
+    }
+};
+
+// ---------------------------------------------------------------- save checks
+
+TEST_F(DepartmentRulesTest, SaveChecksRunInOrder)
+{
+    struct Case
+    {
+        std::function<void(DepartmentForm&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](DepartmentForm& f) { f.name.clear(); f.code.clear(); }, "部门名称不能为空!"},
+        {[](DepartmentForm& f) { f.code.clear(); f.parentIndex = -1; }, "部门编号不能为空!"},
+        {[](DepartmentForm& f) { f.parentIndex = -1; f.headcountText.clear(); }, "请选择上级部门编号!"},
+        {[](DepartmentForm& f) { f.headcountText.clear(); f.code = QStringLiteral("0 1"); }, "请选择编制人数!"},
+        {[](DepartmentForm& f) { f.code = QStringLiteral("01 2"); }, "部门编号中不允许有空格,请重新输入!"},
+        {[](DepartmentForm& f) { f.parentIndex = 3; f.parentEntry = QStringLiteral("01 总部"); f.start = {}; },
+         "不能选择自身上级部门!"},
+        {[](DepartmentForm& f) { f.start = {}; }, "起始日期必须填写!"},
+        // Browse state: the parent box is disabled, nothing chosen is fine.
+        {[](DepartmentForm& f) { f.parentEnabled = false; f.parentIndex = -1; }, ""},
+        // A full-width blank is not a blank.
+        {[](DepartmentForm& f) { f.code = QStringLiteral("01\u30002"); }, ""},
+    };
+    for (const Case& c : cases) {
+        DepartmentForm f = validForm();
+        c.change(f);
+        EXPECT_EQ(checkDepartmentForm(f), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(DepartmentRulesTest, ValuesThatDoNotConvertStopTheSaveWithAnError)
+{
+    struct Case
+    {
+        std::function<void(DepartmentForm&)> change;
+        int number;
+    };
+    const Case cases[] = {
+        {[](DepartmentForm& f) { f.categoryEntry.clear(); }, 5},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("十二"); }, 13},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("40000"); }, 6},
+        {[](DepartmentForm& f) { f.levelText.clear(); }, 13},
+    };
+    for (const Case& c : cases) {
+        DepartmentForm f = validForm();
+        c.change(f);
+        try {
+            departmentValues(f);
+            ADD_FAILURE() << "converted: " << c.number;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), c.number);
+        }
+    }
+    EXPECT_EQ(departmentValues(validForm()).category, QStringLiteral("C1"));
+}
+
+// ---------------------------------------------------------------- insert and update
+
+TEST_F(DepartmentRulesTest, FirstDepartmentGetsPositionZeroLevelZeroAndAnEmptyParentLink)
+{
+    DepartmentForm f = validForm();
+    f.address.clear();
+    ASSERT_EQ(insert(f), QString());
+    const auto d = readDepartment(db(), QStringLiteral("01"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->position, 0);
+    EXPECT_EQ(d->level, 0);
+    EXPECT_EQ(d->headcount, 12);
+    EXPECT_EQ(d->category, QStringLiteral("C1"));
+    EXPECT_EQ(d->start, QDate(2024, 3, 1));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 办公地点 = '' AND CzyDH = 'A001'")), 1);
+    Query l(db(), QStringLiteral("SELECT 上级部门编号, 设置原因, 起始日期, 终止日期 FROM 上级部门new WHERE 职能部门编号 = '01'"));
+    ASSERT_TRUE(l.next());
+    EXPECT_FALSE(l.isNull(0));
+    EXPECT_EQ(l.str(0), QString());
+    EXPECT_EQ(l.str(1), QStringLiteral("无"));
+    EXPECT_EQ(l.date(2), QDate(2024, 3, 1));
+    EXPECT_TRUE(l.isNull(3));
+}
+
+TEST_F(DepartmentRulesTest, NewDepartmentSharesTheHighestPositionAndSitsUnderItsParent)
+{
+    dept(QStringLiteral("P"), QStringLiteral("上级"), 5, {}, QDate(2020, 1, 1), 2);
+    link(QStringLiteral("P"), QStringLiteral(""));
+    DepartmentForm f = validForm();
+    f.parentIndex = 1;
+    f.parentEntry = QStringLiteral("P 上级");
+    f.levelText = QString::number(*levelUnderEntry(db(), f.parentIndex, f.parentEntry));
+    ASSERT_EQ(insert(f), QString());
+    EXPECT_EQ(position(QStringLiteral("01")), 5);
+    EXPECT_EQ(readDepartment(db(), QStringLiteral("01"))->level, 3);
+    EXPECT_EQ(tree(), QStringLiteral("P|  01"));
+}
+
+TEST_F(DepartmentRulesTest, CodeOrNameOfARevokedDepartmentIsRefused)
+{
+    dept(QStringLiteral("01"), QStringLiteral("旧部门"), 1, QDate(2023, 1, 1));
+    EXPECT_EQ(insert(validForm()), QStringLiteral("部门代号重复,请重新选择!"));
+    DepartmentForm f = validForm();
+    f.code = QStringLiteral("02");
+    f.name = QStringLiteral("旧部门");
+    EXPECT_EQ(insert(f), QStringLiteral("部门名称已存在,请重新输入!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new")), 0);
+}
+
+TEST_F(DepartmentRulesTest, InsertIsAtomicWhenTheParentLinkFails)
+{
+    failWritesOf(QStringLiteral("上级部门new"), QStringLiteral("职能部门编号"), QStringLiteral("01"));
+    EXPECT_THROW(insert(validForm()), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new")), 0);
+}
+
+TEST_F(DepartmentRulesTest, UpdateChangesDetailsButNotPositionOrParent)
+{
+    dept(QStringLiteral("01"), QStringLiteral("总部"), 7);
+    dept(QStringLiteral("02"), QStringLiteral("分部"), 8);
+    link(QStringLiteral("01"), QStringLiteral("02"));
+    DepartmentForm f = validForm();
+    f.name = QStringLiteral("分部"); // the name of another department is accepted on update
+    f.invoices = true;
+    f.phone = QStringLiteral("1234");
+    ASSERT_TRUE(updateDepartment(db(), departmentValues(f), QStringLiteral("A002")));
+    const auto d = readDepartment(db(), QStringLiteral("01"));
+    EXPECT_EQ(d->name, QStringLiteral("分部"));
+    EXPECT_TRUE(d->invoices);
+    EXPECT_EQ(d->phone, QStringLiteral("1234"));
+    EXPECT_EQ(d->position, 7);
+    EXPECT_EQ(openParentCode(db(), QStringLiteral("01")), QStringLiteral("02"));
+    f.code = QStringLiteral("99");
+    EXPECT_FALSE(updateDepartment(db(), departmentValues(f), QStringLiteral("A002")));
+}
+
+TEST_F(DepartmentRulesTest, LevelUnderTheChosenParentEntry)
+{
+    dept(QStringLiteral("P"), QStringLiteral("上级"), 1, QDate(2023, 1, 1), QDate(2020, 1, 1), 2);
+    EXPECT_FALSE(levelUnderEntry(db(), -1, QString()));
+    EXPECT_EQ(levelUnderEntry(db(), 0, kNoParentEntry), 0);
+    EXPECT_EQ(levelUnderEntry(db(), 2, QStringLiteral("P 上级")), 3); // ended rows count too
+    EXPECT_FALSE(levelUnderEntry(db(), 2, QStringLiteral("X 无")));
+}
+
+// ---------------------------------------------------------------- reading for the window
+
+TEST_F(DepartmentRulesTest, SiblingsFollowTheOpenLinks)
+{
+    dept(QStringLiteral("A"), QStringLiteral("甲"), 3);
+    link(QStringLiteral("A"), QVariant());
+    dept(QStringLiteral("B"), QStringLiteral("乙"), 1, QDate(2023, 1, 1)); // revoked, still listed
+    link(QStringLiteral("B"), QStringLiteral(""));
+    dept(QStringLiteral("C"), QStringLiteral("丙"), 2);
+    link(QStringLiteral("C"), QStringLiteral(""), QDateTime(QDate(2020, 1, 1), QTime()),
+         QDateTime(QDate(2021, 1, 1), QTime())); // closed link only
+    deptUnder(QStringLiteral("A1"), QStringLiteral("甲一"), QStringLiteral("A"), 9);
+    deptUnder(QStringLiteral("A2"), QStringLiteral("甲二"), QStringLiteral("A"), 4);
+
+    const auto top = openSiblings(db(), QStringLiteral("X"), QString());
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].code, QStringLiteral("B"));
+    EXPECT_EQ(top[1].code, QStringLiteral("A"));
+    EXPECT_EQ(top[1].position, 3);
+    const auto under = openSiblings(db(), QStringLiteral("A1"), QStringLiteral("A"));
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_EQ(under[0].code, QStringLiteral("A2"));
+}
+
+// ---------------------------------------------------------------- parent change
+
+TEST_F(DepartmentRulesTest, ParentChangeChecksAndCycleRefusal)
+{
+    deptUnder(QStringLiteral("A"), QStringLiteral("甲"), QString());
+    deptUnder(QStringLiteral("B"), QStringLiteral("乙"), QStringLiteral("A"));
+    deptUnder(QStringLiteral("C"), QStringLiteral("丙"), QStringLiteral("B"));
+    // D sits under A by its open link while an older link with a later start says top level.
+    dept(QStringLiteral("D"), QStringLiteral("丁"));
+    link(QStringLiteral("D"), QStringLiteral(""), QDateTime(QDate(2024, 5, 1), QTime()),
+         QDateTime(QDate(2024, 1, 1), QTime()));
+    link(QStringLiteral("D"), QStringLiteral("A"), QDateTime(QDate(2024, 1, 1), QTime()));
+    deptUnder(QStringLiteral("E"), QStringLiteral("戊"), QString());
+
+    const QDateTime when(QDate(2025, 1, 1), QTime(10, 0));
+    struct Case
+    {
+        int index;
+        const char* entry;
+        const char* reason;
+        QDateTime date;
+        const char* message;
+    };
+    const Case cases[] = {
+        {-1, "", "r", when, "请选择上级部门编号!"},
+        {2, "A 甲", "  ", when, "不能选择自身上级部门!"},
+        {2, "E 戊", "  ", when, "变更原因必须填写!"},
+        {2, "E 戊", "r", QDateTime(), "设置日期必须填写!"},
+        {3, "C 丙", "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {3, "B 乙", "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {3, "D 丁", "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {0, "无上级部门", "r", when, ""},
+        {3, "E 戊", "r", when, ""},
+    };
+    for (const Case& c : cases) {
+        ParentChange pc{QStringLiteral("A"), c.index, QString::fromUtf8(c.entry), QString::fromUtf8(c.reason), c.date,
+                        QStringLiteral("1")};
+        EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message)) << c.entry;
+    }
+}
+
+TEST_F(DepartmentRulesTest, ParentChangeEndsTheOpenLinkAndAddsTheNewOne)
+{
+    deptUnder(QStringLiteral("A"), QStringLiteral("甲"), QString());
+    dept(QStringLiteral("B"), QStringLiteral("乙"), 0, {}, QDate(2020, 1, 1), 1);
+    link(QStringLiteral("B"), QStringLiteral("A"));
+    const QDateTime when(QDate(2025, 2, 3), QTime(14, 30, 5));
+    changeParent(db(), {QStringLiteral("B"), 0, kNoParentEntry, QStringLiteral(" 调整 "), when, QStringLiteral("0")},
+                 QStringLiteral("A001"));
+    EXPECT_EQ(tree(), QStringLiteral("A|B"));
+    EXPECT_EQ(readDepartment(db(), QStringLiteral("B"))->level, 0);
+    Query q(db(), QStringLiteral("SELECT 上级部门编号, 起始日期, 终止日期, 设置原因 FROM 上级部门new "
+                                 "WHERE 职能部门编号 = 'B' ORDER BY ID"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.dateTime(2), when);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.str(0), QString());
+    EXPECT_FALSE(q.isNull(0));
+    EXPECT_EQ(q.dateTime(1), when);
+    EXPECT_TRUE(q.isNull(2));
+    EXPECT_EQ(q.str(3), QStringLiteral(" 调整 ")); // stored as typed
+}
+
+TEST_F(DepartmentRulesTest, ParentChangeIsAtomic)
+{
+    deptUnder(QStringLiteral("A"), QStringLiteral("甲"), QString());
+    deptUnder(QStringLiteral("B"), QStringLiteral("乙"), QString());
+    failWritesOf(QStringLiteral("职能部门new"), QStringLiteral("职能部门编号"), QStringLiteral("B"));
+    EXPECT_THROW(changeParent(db(),
+                              {QStringLiteral("B"), 1, QStringLiteral("A 甲"), QStringLiteral("r"),
+                               QDateTime(QDate(2025, 1, 1), QTime()), QStringLiteral("1")},
+                              QString()),
+                 DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'B'")), 1);
+    EXPECT_EQ(openParentCode(db(), QStringLiteral("B")), QString());
+}
+
+// ---------------------------------------------------------------- deletion
+
+TEST_F(DepartmentRulesTest, SubDepartmentsAndPostsThatBlockADeletion)
+{
+    deptUnder(QStringLiteral("A"), QStringLiteral("甲"), QString());
+    deptUnder(QStringLiteral("B"), QStringLiteral("乙"), QStringLiteral("A"));
+    dept(QStringLiteral("R"), QStringLiteral("撤"), 0, QDate(2023, 1, 1));
+    link(QStringLiteral("R"), QStringLiteral("B"));
+    post(QStringLiteral("P1"), QStringLiteral("B"), QDate(2023, 1, 1)); // an ended post counts
+    EXPECT_TRUE(hasSubDepartments(db(), QStringLiteral("A")));
+    EXPECT_FALSE(hasSubDepartments(db(), QStringLiteral("B"))); // revoked sub-department only
+    EXPECT_TRUE(hasPosts(db(), QStringLiteral("B")));
+    EXPECT_FALSE(hasPosts(db(), QStringLiteral("A")));
+}
+
+TEST_F(DepartmentRulesTest, DeletionRemovesDepartmentAndLinksTogether)
+{
+    dept(QStringLiteral("A"), QStringLiteral("甲"));
+    link(QStringLiteral("A"), QStringLiteral(""));
+    link(QStringLiteral("A"), QStringLiteral("X"), QDateTime(QDate(2021, 1, 1), QTime()));
+    failWritesOf(QStringLiteral("上级部门new"), QStringLiteral("上级部门编号"), QStringLiteral("X"));
+    EXPECT_THROW(deleteDepartment(db(), QStringLiteral("A")), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new")), 2);
+
+    dept(QStringLiteral("B"), QStringLiteral("乙"));
+    link(QStringLiteral("B"), QStringLiteral(""));
+    deleteDepartment(db(), QStringLiteral("B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'B'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'B'")), 0);
+}
+
+// ---------------------------------------------------------------- revocation
+
+TEST_F(DepartmentRulesTest, RevocationChecks)
+{
+    const QDate start(2024, 3, 1);
+    EXPECT_EQ(checkRevocation({}, start, QStringLiteral("r")), QStringLiteral("撤消日期必须填写!"));
+    EXPECT_EQ(checkRevocation(QDateTime(QDate(2024, 2, 29), QTime(23, 0)), start, QStringLiteral("r")),
+              QStringLiteral("撤消日期必须大于设置日期!"));
+    EXPECT_EQ(checkRevocation(QDateTime(start, QTime(0, 0)), start, QString()), QStringLiteral("撤消原因必须填写!"));
+    EXPECT_EQ(checkRevocation(QDateTime(start, QTime(9, 0)), start, QStringLiteral("  ")), QString());
+}
+
+class RevocationTest : public DepartmentRulesTest
+{
+protected:
+    void SetUp() override
+    {
+        DepartmentRulesTest::SetUp();
+        deptUnder(QStringLiteral("D"), QStringLiteral("部门"), QString());
+        post(QStringLiteral("P1"), QStringLiteral("D"));
+        post(QStringLiteral("P0"), QStringLiteral("D"), QDate(2022, 1, 1));
+        post(QStringLiteral("Q1"), QStringLiteral("OTHER"));
+        employee(QStringLiteral("E1"), QStringLiteral("P1"));
+        employee(QStringLiteral("E0"), QStringLiteral("P0"));
+        employee(QStringLiteral("E9"), QStringLiteral("Q1"));
+        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)"), {true});
+    }
+    const QDateTime when{QDate(2025, 4, 1), QTime(15, 20)};
+};
+
+TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDeparture)
+{
+    for (bool departed : {false, true}) {
+        SCOPED_TRACE(departed);
+        sql(QStringLiteral("UPDATE 职能部门new SET 终止日期 = NULL, 终止原因 = NULL"));
+        sql(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = NULL WHERE 岗位代号 = 'P1'"));
+        sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P1' WHERE 工号 = 'E1'"));
+        sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P0' WHERE 工号 = 'E0'"));
+        revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
+
+        const auto d = readDepartment(db(), QStringLiteral("D"));
+        EXPECT_EQ(d->ended, when.date());
+        EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
+                  QStringLiteral("合并"));
+        EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = 'P1'")).toString(),
+                  QStringLiteral("因职能部门被撤销"));
+        EXPECT_EQ(Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
+                  QDate(2022, 1, 1)); // an ended post keeps its end
+        // Staff of any post of the department lose the post; others keep theirs.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
+                        {when.date()}),
+                  departed ? 2 : 0);
+        // Left alone: the holders' rows and the department's open link.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")), 1);
+    }
+}
+
+TEST_F(RevocationTest, AFailurePartWayLeavesNothingChanged)
+{
+    failWritesOf(QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("E1"));
+    EXPECT_THROW(revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), true), DbError);
+    EXPECT_FALSE(readDepartment(db(), QStringLiteral("D"))->ended.isValid());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NULL")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL OR 离职日期 IS NOT NULL")), 0);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+// ---------------------------------------------------------------- display order
+
+TEST_F(DepartmentRulesTest, MoveBeforeOrAfterASibling)
+{
+    struct Case
+    {
+        int sibling;
+        bool after;
+        std::vector<int> expected; // positions of X, S1, S2, S3, O (O under another parent)
+    };
+    const Case cases[] = {
+        {3, false, {3, 4, 4, 6, 7}},
+        {3, true, {4, 3, 3, 6, 7}},
+        {5, true, {6, 3, 3, 5, 7}},
+        {1, false, {1, 4, 4, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM 职能部门new"));
+        dept(QStringLiteral("X"), QStringLiteral("移"), 9);
+        dept(QStringLiteral("S1"), QStringLiteral("一"), 3);
+        dept(QStringLiteral("S2"), QStringLiteral("二"), 3);
+        dept(QStringLiteral("S3"), QStringLiteral("三"), 5);
+        dept(QStringLiteral("O"), QStringLiteral("他"), 6);
+        moveDepartment(db(), QStringLiteral("X"), c.sibling, c.after);
+        std::vector<int> got;
+        for (const char* code : {"X", "S1", "S2", "S3", "O"})
+            got.push_back(position(QString::fromLatin1(code)));
+        EXPECT_EQ(got, c.expected) << c.sibling << " " << c.after;
+    }
+}
+
+TEST_F(DepartmentRulesTest, MoveIsAtomic)
+{
+    dept(QStringLiteral("A"), QStringLiteral("甲"), 1);
+    dept(QStringLiteral("C"), QStringLiteral("丙"), 3);
+    failWritesOf(QStringLiteral("职能部门new"), QStringLiteral("职能部门编号"), QStringLiteral("A"));
+    EXPECT_THROW(moveDepartment(db(), QStringLiteral("A"), 3, false), DbError);
+    EXPECT_EQ(position(QStringLiteral("C")), 3);
+    EXPECT_EQ(position(QStringLiteral("A")), 1);
+}
+
+// ---------------------------------------------------------------- management offices
+
+TEST_F(DepartmentRulesTest, OfficeLinkTakesTheChosenState)
+{
+    const QString d = QStringLiteral("D");
+    const QString o = QStringLiteral("G1");
+    const QDate day(2025, 1, 2);
+    const auto openLinks = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 终止日期 IS NULL"));
+    };
+    const auto rows = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置")); };
+
+    setOfficeLink(db(), d, o, false, day); // not linked, unticked: nothing
+    EXPECT_EQ(rows(), 0);
+    setOfficeLink(db(), d, o, true, day);
+    setOfficeLink(db(), d, o, true, day); // ticked again: still one link, not ended
+    EXPECT_EQ(openLinks(), 1);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(openOfficeLinks(db(), d), QStringList{o});
+    setOfficeLink(db(), d, o, false, day);
+    setOfficeLink(db(), d, o, true, day.addDays(1));
+    EXPECT_EQ(openLinks(), 1);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 终止日期 = ?"), {day}), 1);
+}
+
+TEST_F(DepartmentRulesTest, CurrentOfficesByCodeLength)
+{
+    sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name) VALUES ('10', '十'), ('9', '九')"));
+    sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 终止日期) VALUES ('1', '旧', ?)"), {QDate(2020, 1, 1)});
+    const auto offices = currentOffices(db());
+    ASSERT_EQ(offices.size(), 2u);
+    EXPECT_EQ(offices[0].text(), QStringLiteral("9 九"));
+    EXPECT_EQ(offices[1].code, QStringLiteral("10"));
+}
+
+} // namespace
