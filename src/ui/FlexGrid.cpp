@@ -2,9 +2,11 @@
 
 #include "ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace q {
@@ -81,8 +83,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         int a = flexAlignGeneral;
         if (cell.flags & 8)
             a = cell.align;
-        else if (r < fixedRows && c < static_cast<int>(fixedAlign.size()) && fixedAlign[c] >= 0)
-            a = fixedAlign[c];
+        else if (fixed)
+            a = (c < static_cast<int>(fixedAlign.size()) && fixedAlign[c] >= 0) ? fixedAlign[c] : flexAlignLeftCenter;
         else if (c < static_cast<int>(colAlign.size()))
             a = colAlign[c];
         return QVariant::fromValue(toQt(a, cell.text));
@@ -103,19 +105,45 @@ void FlexGridModel::resize(int r, int c)
 {
     r = std::max(r, 0);
     c = std::max(c, 0);
-    const int oldRows = static_cast<int>(rows.size());
     const bool signal = !quiet;
-    if (signal)
-        beginResetModel();
-    cols = c;
-    rows.resize(static_cast<size_t>(r));
-    for (int i = 0; i < r; ++i)
-        rows[static_cast<size_t>(i)].cells.resize(static_cast<size_t>(c));
-    colAlign.resize(static_cast<size_t>(c), flexAlignGeneral);
-    fixedAlign.resize(static_cast<size_t>(c), -1);
-    (void)oldRows;
-    if (signal)
-        endResetModel();
+    const int oldCols = cols;
+    if (c != oldCols) {
+        if (signal) {
+            if (c > oldCols)
+                beginInsertColumns({}, oldCols, c - 1);
+            else
+                beginRemoveColumns({}, c, oldCols - 1);
+        }
+        cols = c;
+        for (auto& row : rows)
+            row.cells.resize(static_cast<size_t>(c));
+        colAlign.resize(static_cast<size_t>(c), flexAlignGeneral);
+        fixedAlign.resize(static_cast<size_t>(c), -1);
+        if (signal) {
+            if (c > oldCols)
+                endInsertColumns();
+            else
+                endRemoveColumns();
+        }
+    }
+    const int oldRows = static_cast<int>(rows.size());
+    if (r != oldRows) {
+        if (signal) {
+            if (r > oldRows)
+                beginInsertRows({}, oldRows, r - 1);
+            else
+                beginRemoveRows({}, r, oldRows - 1);
+        }
+        rows.resize(static_cast<size_t>(r));
+        for (int i = oldRows; i < r; ++i)
+            rows[static_cast<size_t>(i)].cells.resize(static_cast<size_t>(c));
+        if (signal) {
+            if (r > oldRows)
+                endInsertRows();
+            else
+                endRemoveRows();
+        }
+    }
 }
 
 void FlexGridModel::touch(int r, int c)
@@ -128,22 +156,61 @@ void FlexGridModel::touch(int r, int c)
 
 // ---------------------------------------------------------------- grid
 
+namespace {
+
+quint64 cellKey(int r, int c)
+{
+    return (static_cast<quint64>(static_cast<quint32>(r)) << 32) | static_cast<quint32>(c);
+}
+
+void prepareView(QTableView* v, int defaultRowPx, int defaultColPx)
+{
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->verticalHeader()->setDefaultSectionSize(defaultRowPx);
+    v->horizontalHeader()->setMinimumSectionSize(1);
+    v->horizontalHeader()->setDefaultSectionSize(defaultColPx);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setWordWrap(false);
+    v->setCornerButtonEnabled(false);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this))
 {
     setModel(model_);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
-    verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setDefaultSectionSize(twipsToPx(975));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    prepareView(this, twipsToPx(defaultRowTwips_), twipsToPx(defaultColTwips_));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    model_->resize(2, 2);
+
+    // The fixed rows: a view of the same model over the top of the grid that never scrolls
+    // vertically and follows the body sideways.
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("fixedRows"));
+    frozen_->setModel(model_);
+    prepareView(frozen_, twipsToPx(defaultRowTwips_), twipsToPx(defaultColTwips_));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setAutoScroll(false);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->viewport()->installEventFilter(this);
+    frozen_->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        Q_EMIT cellClicked(i.row(), i.column());
+    });
+    connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        Q_EMIT cellDoubleClicked(i.row(), i.column());
+    });
+
+    setRows(2);
+    setCols(2);
 
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Q_EMIT cellClicked(i.row(), i.column());
@@ -159,6 +226,16 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
                 col_ = colSel_ = cur.column();
                 Q_EMIT rowColChanged();
             });
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    // Wheel turns over the fixed rows scroll the body as over the body itself.
+    if (frozen_ && watched == frozen_->viewport() && e->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(viewport(), e);
+        return true;
+    }
+    return QTableView::eventFilter(watched, e);
 }
 
 bool FlexGrid::inRange(int r, int c) const
@@ -185,11 +262,27 @@ int FlexGrid::rows() const
     return static_cast<int>(model_->rows.size());
 }
 
+void FlexGrid::clampCurrent()
+{
+    const int lastRow = std::max(0, rows() - 1), lastCol = std::max(0, cols() - 1);
+    row_ = std::min(row_, lastRow);
+    rowSel_ = std::min(rowSel_, lastRow);
+    col_ = std::min(col_, lastCol);
+    colSel_ = std::min(colSel_, lastCol);
+}
+
 void FlexGrid::setRows(int n)
 {
+    n = std::max(n, 0);
+    if (n == rows())
+        return;
     model_->resize(n, cols());
-    if (redraw_)
-        recomputeSpans();
+    clampCurrent();
+    if (savedTop_ >= 0)
+        savedTop_ = std::min(savedTop_, std::max(0, n - 1));
+    if (!model_->quiet)
+        updateFrozen();
+    markSpansDirty();
 }
 
 int FlexGrid::cols() const
@@ -199,12 +292,17 @@ int FlexGrid::cols() const
 
 void FlexGrid::setCols(int n)
 {
+    n = std::max(n, 0);
+    if (n == cols())
+        return;
     const int old = cols();
     model_->resize(rows(), n);
-    for (int c = old; c < n; ++c)
-        setColumnHidden(c, false);
-    if (redraw_)
-        recomputeSpans();
+    colTwips_.resize(static_cast<size_t>(n), -1);
+    clampCurrent();
+    if (!model_->quiet)
+        for (int c = old; c < n; ++c)
+            applyColWidth(c);
+    markSpansDirty();
 }
 
 int FlexGrid::fixedRows() const
@@ -214,9 +312,13 @@ int FlexGrid::fixedRows() const
 
 void FlexGrid::setFixedRows(int n)
 {
-    model_->fixedRows = n;
-    if (!model_->quiet)
-        Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+    model_->fixedRows = std::max(n, 0);
+    if (!model_->quiet) {
+        if (rows() > 0 && cols() > 0)
+            Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+        updateFrozen();
+    }
+    markSpansDirty();
 }
 
 int FlexGrid::fixedCols() const
@@ -226,9 +328,10 @@ int FlexGrid::fixedCols() const
 
 void FlexGrid::setFixedCols(int n)
 {
-    model_->fixedCols = n;
-    if (!model_->quiet)
+    model_->fixedCols = std::max(n, 0);
+    if (!model_->quiet && rows() > 0 && cols() > 0)
         Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+    markSpansDirty();
 }
 
 QString FlexGrid::textMatrix(int r, int c) const
@@ -243,14 +346,20 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& text)
 {
     cell(r, c).text = text;
     model_->touch(r, c);
+    if (merge_ != FlexMerge::Never)
+        markSpansDirty();
 }
 
 void FlexGrid::setRowTexts(int r, const QStringList& texts)
 {
+    if (r < 0 || r >= rows())
+        throw std::out_of_range("grid row out of range");
     for (int c = 0; c < texts.size() && c < cols(); ++c)
         cell(r, c).text = texts.at(c);
     if (!model_->quiet && cols() > 0)
         Q_EMIT model_->dataChanged(model_->index(r, 0), model_->index(r, cols() - 1));
+    if (merge_ != FlexMerge::Never)
+        markSpansDirty();
 }
 
 QStringList FlexGrid::rowTexts(int r) const
@@ -263,7 +372,7 @@ QStringList FlexGrid::rowTexts(int r) const
 
 void FlexGrid::syncCurrent()
 {
-    if (!inRange(row_, col_))
+    if (!inRange(row_, col_) || model_->quiet)
         return;
     syncing_ = true;
     const QModelIndex cur = model_->index(row_, col_);
@@ -314,49 +423,160 @@ void FlexGrid::setColSel(int c)
     syncCurrent();
 }
 
+// ---------------------------------------------------------------- sizes
+
 int FlexGrid::colWidth(int c) const
 {
     if (c < 0 || c >= cols())
         throw std::out_of_range("grid column out of range");
-    if (isColumnHidden(c))
-        return 0;
-    return pxToTwips(columnWidth(c));
+    const int t = colTwips_[static_cast<size_t>(c)];
+    return t < 0 ? defaultColTwips_ : t;
 }
 
 void FlexGrid::setColWidth(int c, int twips)
 {
     if (c < 0 || c >= cols())
         throw std::out_of_range("grid column out of range");
-    if (twips <= 0) {
-        setColumnHidden(c, true);
-        return;
+    colTwips_[static_cast<size_t>(c)] = twips < 0 ? -1 : twips;
+    if (!model_->quiet)
+        applyColWidth(c);
+}
+
+void FlexGrid::applyColWidth(int c)
+{
+    const int t = colTwips_[static_cast<size_t>(c)];
+    const int px = t < 0 ? twipsToPx(defaultColTwips_) : std::max(1, twipsToPx(t));
+    for (QTableView* v : {static_cast<QTableView*>(this), frozen_}) {
+        v->setColumnHidden(c, t == 0);
+        if (t != 0)
+            v->setColumnWidth(c, px);
     }
-    setColumnHidden(c, false);
-    setColumnWidth(c, std::max(1, twipsToPx(twips)));
 }
 
 int FlexGrid::rowHeight(int r) const
 {
-    if (isRowHidden(r))
-        return 0;
-    return pxToTwips(QTableView::rowHeight(r));
+    if (r < 0 || r >= rows())
+        throw std::out_of_range("grid row out of range");
+    const int h = model_->rows[static_cast<size_t>(r)].height;
+    return h < 0 ? defaultRowTwips_ : h;
 }
 
 void FlexGrid::setRowHeight(int r, int twips)
 {
-    if (twips <= 0) {
-        setRowHidden(r, true);
-        return;
+    if (r < 0 || r >= rows())
+        throw std::out_of_range("grid row out of range");
+    model_->rows[static_cast<size_t>(r)].height = twips < 0 ? -1 : twips;
+    if (!model_->quiet) {
+        applyRowHeight(r);
+        if (r < fixedRows())
+            placeFrozen();
     }
-    setRowHidden(r, false);
-    QTableView::setRowHeight(r, std::max(1, twipsToPx(twips)));
+}
+
+void FlexGrid::applyRowHeight(int r)
+{
+    const int h = model_->rows[static_cast<size_t>(r)].height;
+    const int px = h < 0 ? twipsToPx(defaultRowTwips_) : std::max(1, twipsToPx(h));
+    const bool fixed = r < fixedRows();
+    setRowHidden(r, h == 0 || fixed);
+    if (h != 0)
+        QTableView::setRowHeight(r, px);
+    if (fixed) {
+        frozen_->setRowHidden(r, h == 0);
+        if (h != 0)
+            frozen_->setRowHeight(r, px);
+    }
 }
 
 void FlexGrid::setDefaultRowHeight(int twips)
 {
-    defaultRowTwips_ = twips;
-    verticalHeader()->setDefaultSectionSize(twipsToPx(twips));
+    defaultRowTwips_ = std::max(1, twips);
+    verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
+    frozen_->verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
+    // The header gives every row the new default; rows of their own height keep it.
+    if (!model_->quiet) {
+        for (int r = 0; r < rows(); ++r)
+            if (model_->rows[static_cast<size_t>(r)].height > 0)
+                applyRowHeight(r);
+        placeFrozen();
+    }
 }
+
+int FlexGrid::fixedRowsHeightPx() const
+{
+    int px = 0;
+    const int n = std::min(fixedRows(), rows());
+    for (int r = 0; r < n; ++r) {
+        const int h = model_->rows[static_cast<size_t>(r)].height;
+        if (h != 0)
+            px += h < 0 ? twipsToPx(defaultRowTwips_) : std::max(1, twipsToPx(h));
+    }
+    return px;
+}
+
+// Hides the fixed rows in the body view, shows them in the overlay and sizes the overlay.
+void FlexGrid::updateFrozen()
+{
+    const int fixed = std::min(fixedRows(), rows());
+    const int upto = std::min(rows(), std::max(frozenHidden_, fixed) + 1);
+    for (int r = 0; r < upto; ++r)
+        applyRowHeight(r);
+    frozenHidden_ = fixed;
+    placeFrozen();
+}
+
+void FlexGrid::placeFrozen()
+{
+    if (!frozen_) // while the base class is being set up
+        return;
+    const int h = frozenHidden_ > 0 ? fixedRowsHeightPx() : 0;
+    if (viewportMargins().top() != h)
+        setViewportMargins(0, h, 0, 0);
+    if (h == 0) {
+        frozen_->hide();
+        return;
+    }
+    const QRect vp = viewport()->geometry();
+    frozen_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
+    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozen_->show();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    placeFrozen();
+}
+
+// Everything the views forget when the model is reset: sizes, hidden states, merged blocks.
+void FlexGrid::applyLayout()
+{
+    QHeaderView* headers[] = {verticalHeader(), frozen_->verticalHeader()};
+    bool wasEnabled[2];
+    for (int i = 0; i < 2; ++i) {
+        wasEnabled[i] = headers[i]->updatesEnabled();
+        headers[i]->setUpdatesEnabled(false);
+    }
+    for (int c = 0; c < cols(); ++c)
+        applyColWidth(c);
+    for (int r = 0; r < rows(); ++r)
+        if (model_->rows[static_cast<size_t>(r)].height >= 0)
+            applyRowHeight(r);
+    frozenHidden_ = 0;
+    for (int i = 0; i < 2; ++i)
+        headers[i]->setUpdatesEnabled(wasEnabled[i]);
+    updateFrozen();
+    spansDirty_ = true;
+    ensureSpans();
+}
+
+// ---------------------------------------------------------------- alignments and colours
 
 int FlexGrid::colAlignment(int c) const
 {
@@ -373,7 +593,7 @@ void FlexGrid::setColAlignment(int c, int a)
 int FlexGrid::fixedAlignment(int c) const
 {
     const int a = model_->fixedAlign.at(static_cast<size_t>(c));
-    return a < 0 ? colAlignment(c) : a;
+    return a < 0 ? flexAlignLeftCenter : a;
 }
 
 void FlexGrid::setFixedAlignment(int c, int a)
@@ -386,9 +606,11 @@ void FlexGrid::setFixedAlignment(int c, int a)
 int FlexGrid::cellAlignment(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (x && (x->flags & 8))
+    if (!x)
+        throw std::out_of_range("grid cell out of range");
+    if (x->flags & 8)
         return x->align;
-    return r < fixedRows() ? fixedAlignment(c) : colAlignment(c);
+    return (r < fixedRows() || c < fixedCols()) ? fixedAlignment(c) : colAlignment(c);
 }
 
 void FlexGrid::setCellAlignment(int r, int c, int a)
@@ -402,7 +624,9 @@ void FlexGrid::setCellAlignment(int r, int c, int a)
 QColor FlexGrid::cellBackColor(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (x && (x->flags & 1))
+    if (!x)
+        throw std::out_of_range("grid cell out of range");
+    if (x->flags & 1)
         return QColor::fromRgb(x->back);
     return (r < fixedRows() || c < fixedCols()) ? model_->backFixed : model_->back;
 }
@@ -422,7 +646,9 @@ void FlexGrid::setCellBackColor(int r, int c, const QColor& color)
 QColor FlexGrid::cellForeColor(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (x && (x->flags & 2))
+    if (!x)
+        throw std::out_of_range("grid cell out of range");
+    if (x->flags & 2)
         return QColor::fromRgb(x->fore);
     return QColor(Qt::black);
 }
@@ -468,6 +694,7 @@ void FlexGrid::setBackColorFixed(const QColor& c)
 {
     model_->backFixed = c;
     viewport()->update();
+    frozen_->viewport()->update();
 }
 
 QColor FlexGrid::backColorFixed() const
@@ -475,10 +702,12 @@ QColor FlexGrid::backColorFixed() const
     return model_->backFixed;
 }
 
+// ---------------------------------------------------------------- merging
+
 void FlexGrid::setMergeCells(FlexMerge m)
 {
     merge_ = m;
-    recomputeSpans();
+    markSpansDirty();
 }
 
 bool FlexGrid::mergeRow(int r) const
@@ -488,10 +717,12 @@ bool FlexGrid::mergeRow(int r) const
 
 void FlexGrid::setMergeRow(int r, bool on)
 {
+    if (r < 0)
+        throw std::out_of_range("grid row out of range");
     if (r >= static_cast<int>(mergeRows_.size()))
         mergeRows_.resize(static_cast<size_t>(r + 1), false);
     mergeRows_[static_cast<size_t>(r)] = on;
-    recomputeSpans();
+    markSpansDirty();
 }
 
 bool FlexGrid::mergeCol(int c) const
@@ -501,66 +732,122 @@ bool FlexGrid::mergeCol(int c) const
 
 void FlexGrid::setMergeCol(int c, bool on)
 {
+    if (c < 0)
+        throw std::out_of_range("grid column out of range");
     if (c >= static_cast<int>(mergeCols_.size()))
         mergeCols_.resize(static_cast<size_t>(c + 1), false);
     mergeCols_[static_cast<size_t>(c)] = on;
-    recomputeSpans();
+    markSpansDirty();
 }
 
 QRect FlexGrid::mergedRange(int r, int c) const
 {
-    // Walk back to the cell that starts the span covering (r, c).
-    for (int r0 = r; r0 >= 0; --r0) {
-        for (int c0 = c; c0 >= 0; --c0) {
-            const int rs = rowSpan(r0, c0), cs = columnSpan(r0, c0);
-            if ((rs > 1 || cs > 1) && r0 + rs > r && c0 + cs > c)
-                return QRect(c0, r0, cs, rs);
-            if (r0 == r && c0 == c && rs <= 1 && cs <= 1 && merge_ == FlexMerge::Never)
-                return QRect(c, r, 1, 1);
-        }
-        if (merge_ == FlexMerge::Never)
-            break;
-    }
+    ensureSpans();
+    const auto it = spanAt_.constFind(cellKey(r, c));
+    if (it != spanAt_.constEnd())
+        return spans_[static_cast<size_t>(*it)];
     return QRect(c, r, 1, 1);
+}
+
+// Merged blocks are worked out again after the texts or the merge settings change: at once
+// when someone asks, else once control returns to the event loop.
+void FlexGrid::markSpansDirty()
+{
+    if (merge_ == FlexMerge::Never && spans_.empty())
+        return;
+    spansDirty_ = true;
+    if (!spansQueued_ && !model_->quiet) {
+        spansQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                spansQueued_ = false;
+                ensureSpans();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void FlexGrid::ensureSpans() const
+{
+    if (!spansDirty_ || model_->quiet)
+        return;
+    const_cast<FlexGrid*>(this)->recomputeSpans();
 }
 
 void FlexGrid::recomputeSpans()
 {
-    if (!redraw_)
-        return;
-    clearSpans();
+    spansDirty_ = false;
+    const bool hadSpans = !spans_.empty();
+    spans_.clear();
+    spanAt_.clear();
+    if (hadSpans) {
+        clearSpans();
+        frozen_->clearSpans();
+    }
     if (merge_ == FlexMerge::Never)
         return;
     const int nr = rows(), nc = cols();
-    auto allowed = [&](int r, int c) {
-        if (merge_ == FlexMerge::FixedOnly)
-            return r < fixedRows() || c < fixedCols();
-        return true;
+    const int fr = fixedRows(), fc = fixedCols();
+    auto fixedCell = [&](int r, int c) { return r < fr || c < fc; };
+    auto allowed = [&](int r, int c) { return merge_ != FlexMerge::FixedOnly || fixedCell(r, c); };
+    auto text = [&](int r, int c) -> const QString& {
+        return model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
     };
-    // Rows first: merge equal neighbours to the right.
+    auto add = [&](int r, int c, int rs, int cs) {
+        const int index = static_cast<int>(spans_.size());
+        spans_.emplace_back(c, r, cs, rs);
+        for (int i = r; i < r + rs; ++i)
+            for (int k = c; k < c + cs; ++k)
+                spanAt_.insert(cellKey(i, k), index);
+        if (r < fr)
+            frozen_->setSpan(r, c, rs, cs);
+        else
+            setSpan(r, c, rs, cs);
+    };
+    const bool restrictRows = merge_ == FlexMerge::RestrictRows || merge_ == FlexMerge::RestrictAll;
+    const bool restrictCols = merge_ == FlexMerge::RestrictColumns || merge_ == FlexMerge::RestrictAll;
+    // Rows first: equal neighbours to the right. Restricted: only where the rows above agree.
     std::vector<std::vector<bool>> taken(static_cast<size_t>(nr), std::vector<bool>(static_cast<size_t>(nc), false));
     for (int r = 0; r < nr; ++r) {
         if (!mergeRow(r))
             continue;
+        auto sameAbove = [&](int a, int b) {
+            if (!restrictRows)
+                return true;
+            for (int k = 0; k < r; ++k)
+                if (text(k, a) != text(k, b))
+                    return false;
+            return true;
+        };
         int c = 0;
         while (c < nc) {
             int e = c;
-            const QString& t = model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
-            while (e + 1 < nc && allowed(r, e + 1) && allowed(r, c) && !t.isEmpty() &&
-                   model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(e + 1)].text == t)
+            const QString& t = text(r, c);
+            while (e + 1 < nc && !t.isEmpty() && allowed(r, c) && allowed(r, e + 1) &&
+                   fixedCell(r, e + 1) == fixedCell(r, c) && text(r, e + 1) == t && sameAbove(e, e + 1))
                 ++e;
             if (e > c) {
-                setSpan(r, c, 1, e - c + 1);
+                add(r, c, 1, e - c + 1);
                 for (int k = c; k <= e; ++k)
                     taken[static_cast<size_t>(r)][static_cast<size_t>(k)] = true;
             }
             c = e + 1;
         }
     }
-    // Then columns: merge equal neighbours below, where no row span was placed.
+    // Then columns: equal neighbours below, where no row block was placed. Restricted: only
+    // where the columns to the left agree.
     for (int c = 0; c < nc; ++c) {
         if (!mergeCol(c))
             continue;
+        auto sameLeft = [&](int a, int b) {
+            if (!restrictCols)
+                return true;
+            for (int k = 0; k < c; ++k)
+                if (text(a, k) != text(b, k))
+                    return false;
+            return true;
+        };
         int r = 0;
         while (r < nr) {
             if (taken[static_cast<size_t>(r)][static_cast<size_t>(c)]) {
@@ -568,27 +855,19 @@ void FlexGrid::recomputeSpans()
                 continue;
             }
             int e = r;
-            const QString& t = model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
-            auto sameLeft = [&](int a, int b) {
-                if (merge_ != FlexMerge::RestrictColumns && merge_ != FlexMerge::RestrictAll)
-                    return true;
-                for (int k = 0; k < c; ++k)
-                    if (model_->rows[static_cast<size_t>(a)].cells[static_cast<size_t>(k)].text !=
-                        model_->rows[static_cast<size_t>(b)].cells[static_cast<size_t>(k)].text)
-                        return false;
-                return true;
-            };
+            const QString& t = text(r, c);
             while (e + 1 < nr && !t.isEmpty() && !taken[static_cast<size_t>(e + 1)][static_cast<size_t>(c)] &&
-                   allowed(e + 1, c) && allowed(r, c) &&
-                   model_->rows[static_cast<size_t>(e + 1)].cells[static_cast<size_t>(c)].text == t &&
-                   sameLeft(e, e + 1))
+                   allowed(r, c) && allowed(e + 1, c) && fixedCell(e + 1, c) == fixedCell(r, c) &&
+                   text(e + 1, c) == t && sameLeft(e, e + 1))
                 ++e;
             if (e > r)
-                setSpan(r, c, e - r + 1, 1);
+                add(r, c, e - r + 1, 1);
             r = e + 1;
         }
     }
 }
+
+// ---------------------------------------------------------------- rows as items
 
 qint64 FlexGrid::rowData(int r) const
 {
@@ -615,10 +894,12 @@ void FlexGrid::addItem(const QString& tabSeparated, int index)
     if (!model_->quiet)
         model_->beginInsertRows({}, at, at);
     model_->rows.insert(model_->rows.begin() + at, std::move(row));
-    if (!model_->quiet)
+    if (!model_->quiet) {
         model_->endInsertRows();
-    if (redraw_ && merge_ != FlexMerge::Never)
-        recomputeSpans();
+        if (at <= frozenHidden_)
+            updateFrozen();
+    }
+    markSpansDirty();
 }
 
 void FlexGrid::removeItem(int r)
@@ -628,43 +909,62 @@ void FlexGrid::removeItem(int r)
     if (!model_->quiet)
         model_->beginRemoveRows({}, r, r);
     model_->rows.erase(model_->rows.begin() + r);
-    if (!model_->quiet)
+    if (!model_->quiet) {
         model_->endRemoveRows();
-    if (row_ >= rows())
-        row_ = rowSel_ = std::max(0, rows() - 1);
-    if (redraw_ && merge_ != FlexMerge::Never)
-        recomputeSpans();
+        if (r <= frozenHidden_)
+            updateFrozen();
+    }
+    clampCurrent();
+    markSpansDirty();
 }
 
 void FlexGrid::clearAll()
 {
-    if (!model_->quiet)
-        model_->beginResetModel();
     for (auto& r : model_->rows)
         for (auto& c : r.cells)
             c = FlexGridModel::Cell{};
-    if (!model_->quiet)
-        model_->endResetModel();
-    if (redraw_)
-        recomputeSpans();
+    if (!model_->quiet && rows() > 0 && cols() > 0)
+        Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+    markSpansDirty();
 }
+
+// ---------------------------------------------------------------- scrolling
 
 int FlexGrid::topRow() const
 {
+    if (model_->quiet && savedTop_ >= 0)
+        return savedTop_;
     const int r = rowAt(0);
-    return r < 0 ? 0 : r;
+    if (r >= 0)
+        return r;
+    return std::max(0, std::min(fixedRows(), rows() - 1));
 }
 
 void FlexGrid::setTopRow(int r)
 {
     if (r < 0 || r >= rows())
         throw std::out_of_range("grid row out of range");
-    scrollTo(model_->index(r, 0), QAbstractItemView::PositionAtTop);
+    if (model_->quiet) {
+        savedTop_ = r;
+        return;
+    }
+    // The vertical scroll bar counts the rows shown: hidden rows before r do not count.
+    int ordinal = 0;
+    for (int i = 0; i < r; ++i)
+        if (!isRowHidden(i))
+            ++ordinal;
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(ordinal);
 }
 
 bool FlexGrid::rowIsVisible(int r) const
 {
-    if (r < 0 || r >= rows() || isRowHidden(r))
+    if (r < 0 || r >= rows())
+        return false;
+    if (r < frozenHidden_)
+        return !frozen_->isRowHidden(r);
+    if (isRowHidden(r))
         return false;
     const int y = rowViewportPosition(r);
     return y >= 0 && y + QTableView::rowHeight(r) <= viewport()->height();
@@ -684,15 +984,20 @@ void FlexGrid::setRedraw(bool on)
         return;
     redraw_ = on;
     if (!on) {
+        savedTop_ = topRow();
         model_->beginBulk();
         model_->quiet = true;
         setUpdatesEnabled(false);
     } else {
+        const int top = savedTop_;
         model_->quiet = false;
         model_->endBulk();
-        setUpdatesEnabled(true);
-        recomputeSpans();
+        applyLayout();
+        savedTop_ = -1;
         syncCurrent();
+        if (top >= 0 && top < rows())
+            setTopRow(top);
+        setUpdatesEnabled(true);
     }
 }
 
@@ -733,15 +1038,20 @@ void FlexGrid::wheelEvent(QWheelEvent* e)
 
 void FlexGrid::wheelScroll(int delta)
 {
+    const int top = topRow();
     int hidden = -1;
-    for (int i = topRow(); i < rows(); ++i) {
+    for (int i = top; i < rows(); ++i) {
         if (!rowIsVisible(i)) {
             hidden = i;
             break;
         }
     }
-    const int t = wheelTopRow(topRow(), rows(), delta, hidden);
-    if (t >= 0 && t < rows() && t != topRow())
+    int t = wheelTopRow(top, rows(), delta, hidden);
+    // Turning down past the last row scrolls as far as the grid goes (the last row shown).
+    if (delta < 0 && t >= rows())
+        t = rows() - 1;
+    // A row the grid cannot show at the top (out of range, or a fixed row) is refused.
+    if (t >= std::min(fixedRows(), rows() - 1) && t >= 0 && t < rows() && t != top)
         setTopRow(t);
 }
 

@@ -3,9 +3,16 @@
 // fixed (heading) rows and columns, TextMatrix, widths in twips (0 hides a column),
 // column and fixed alignments, cell colours, merged cells, row data, a current cell
 // with an extended selection, and Redraw for fast bulk filling.
+//
+// Widths, heights and hidden states belong to the grid, not to the view: they survive
+// changes of Rows and Cols and Redraw off/on. The fixed (heading) rows stay in place while
+// the body scrolls: they are shown by a second view over the top of the grid, and TopRow is
+// the first body row shown beneath them.
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
+#include <QRect>
 #include <QTableView>
 #include <vector>
 
@@ -43,6 +50,7 @@ public:
     {
         std::vector<Cell> cells;
         qint64 data = 0;
+        int height = -1; // twips; -1 the default height, 0 hidden
     };
 
     explicit FlexGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -57,7 +65,7 @@ public:
     int fixedRows = 1;
     int fixedCols = 1;
     std::vector<int> colAlign;   // per column, flexAlignGeneral by default
-    std::vector<int> fixedAlign; // per column, -1 = as colAlign
+    std::vector<int> fixedAlign; // per column, -1 = the default, flexAlignLeftCenter
     QColor backFixed{0xF0, 0xF0, 0xF0};
     QColor back{Qt::white};
     bool quiet = false; // Redraw off: no change signals
@@ -107,15 +115,19 @@ public:
     QString text() const { return textMatrix(row_, col_); }
     void setText(const QString& t) { setTextMatrix(row_, col_, t); }
 
-    // Widths and heights in twips. A width of 0 hides the column.
+    // Widths and heights in twips. A width or height of 0 hides the column or row; a negative
+    // value gives back the default size.
     int colWidth(int c) const;
     void setColWidth(int c, int twips);
     int rowHeight(int r) const;
     void setRowHeight(int r, int twips);
     void setDefaultRowHeight(int twips);
+    int defaultRowHeight() const { return defaultRowTwips_; }
 
+    // Alignment of a column's cells (flexAlignGeneral by default: numbers right, texts left).
     int colAlignment(int c) const;
     void setColAlignment(int c, int align);
+    // Alignment of the column's fixed cells (flexAlignLeftCenter until set).
     int fixedAlignment(int c) const;
     void setFixedAlignment(int c, int align);
     int cellAlignment(int r, int c) const; // the alignment in force for that cell
@@ -132,7 +144,8 @@ public:
     void setBackColorFixed(const QColor& c);
     QColor backColorFixed() const;
 
-    // Merging of adjacent cells with equal text.
+    // Merging of adjacent cells with equal, non-empty text: along a row whose mergeRow is on,
+    // down a column whose mergeCol is on. Fixed and non-fixed cells never merge together.
     FlexMerge mergeCells() const { return merge_; }
     void setMergeCells(FlexMerge m);
     bool mergeRow(int r) const;
@@ -151,6 +164,8 @@ public:
     // Clears every text and format, keeping the size.
     void clearAll();
 
+    // The first body row shown beneath the fixed rows. Setting it scrolls as far as the
+    // grid can; a row out of range throws std::out_of_range.
     int topRow() const;
     void setTopRow(int r);
     bool rowIsVisible(int r) const;
@@ -173,6 +188,13 @@ public:
     void wheelScroll(int delta);
 
     FlexGridModel* flexModel() const { return model_; }
+    // The view that shows the fixed rows over the top of the grid (hidden without fixed rows).
+    QTableView* fixedRowsView() const { return frozen_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 Q_SIGNALS:
     void cellClicked(int row, int col);
@@ -182,6 +204,15 @@ Q_SIGNALS:
 private:
     void syncCurrent();
     void recomputeSpans();
+    void markSpansDirty();
+    void ensureSpans() const;
+    void applyLayout();
+    void applyColWidth(int c);
+    void applyRowHeight(int r);
+    void updateFrozen();
+    void placeFrozen();
+    int fixedRowsHeightPx() const;
+    void clampCurrent();
     bool inRange(int r, int c) const;
     FlexGridModel::Cell& cell(int r, int c);
     const FlexGridModel::Cell* cellAt(int r, int c) const;
@@ -194,6 +225,15 @@ private:
     std::vector<bool> mergeRows_, mergeCols_;
     FlexSelection selMode_ = FlexSelection::Free;
     int defaultRowTwips_ = 240;
+    int defaultColTwips_ = 975;
+    std::vector<int> colTwips_; // per column; -1 the default width, 0 hidden
+    QTableView* frozen_ = nullptr;
+    int frozenHidden_ = 0;   // leading rows hidden in the body view because the overlay shows them
+    int savedTop_ = -1;      // TopRow to restore when Redraw comes back on
+    bool spansDirty_ = false;
+    bool spansQueued_ = false;
+    std::vector<QRect> spans_;    // merged blocks as (col, row, col span, row span)
+    QHash<quint64, int> spanAt_; // cell (row << 32 | col) -> index into spans_
 };
 
 } // namespace q

@@ -1,0 +1,309 @@
+// The grid's MSFlexGrid behaviour: sizes counted with the fixed rows, twips, alignments,
+// colours, merging, rows as items, Redraw, the fixed rows that stay while the body scrolls,
+// and the wheel rule.
+
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using q::FlexGrid;
+
+namespace {
+
+// A shown grid of n rows (one fixed) and 3 columns, 20 px rows, about 10 body rows high.
+struct ShownGrid
+{
+    FlexGrid grid;
+    explicit ShownGrid(int n)
+    {
+        grid.setCols(3);
+        grid.setRows(n);
+        grid.setDefaultRowHeight(300); // 20 px
+        for (int r = 0; r < n; ++r)
+            grid.setTextMatrix(r, 1, QString::number(r));
+        grid.resize(300, 2 + 20 * 11 + 2);
+        grid.show();
+        QApplication::processEvents();
+    }
+};
+
+void wheel(QWidget* target, int delta)
+{
+    QWheelEvent e(QPointF(10, 30), target->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+} // namespace
+
+TEST(FlexGrid, RowsAndColsCountTheFixedOnesAndTextMatrixChecksRange)
+{
+    FlexGrid g;
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.cols(), 2);
+    EXPECT_EQ(g.fixedRows(), 1);
+    EXPECT_EQ(g.fixedCols(), 1);
+    g.setRows(4);
+    g.setCols(3);
+    g.setTextMatrix(0, 2, QStringLiteral("标题"));
+    g.setTextMatrix(3, 2, QStringLiteral("末行"));
+    EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("标题"));
+    EXPECT_EQ(g.textMatrix(3, 2), QStringLiteral("末行"));
+    EXPECT_EQ(g.flexModel()->rowCount(), 4);
+    EXPECT_THROW(g.textMatrix(4, 0), std::out_of_range);
+    EXPECT_THROW(g.setTextMatrix(0, 3, QString()), std::out_of_range);
+    g.setRow(3);
+    g.setRows(2); // the current row follows the shrinking grid
+    EXPECT_EQ(g.row(), 1);
+}
+
+TEST(FlexGrid, WidthsAreTwipsZeroHidesAndTheySurviveRowsColsAndRedraw)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setColWidth(1, 1500);
+    g.setColWidth(2, 0);
+    EXPECT_EQ(g.colWidth(1), 1500);
+    EXPECT_EQ(g.columnWidth(1), 100);
+    EXPECT_EQ(g.colWidth(2), 0);
+    EXPECT_TRUE(g.isColumnHidden(2));
+    g.setRows(40); // the usual fill: columns first, then rows
+    g.setCols(5);
+    EXPECT_EQ(g.columnWidth(1), 100);
+    EXPECT_TRUE(g.isColumnHidden(2));
+    g.setRedraw(false);
+    g.setRows(1);
+    g.setColWidth(4, 3000);
+    g.setRowHeight(0, 450);
+    g.setRows(30);
+    g.setRowHeight(12, 600);
+    g.setRedraw(true);
+    EXPECT_EQ(g.columnWidth(1), 100);
+    EXPECT_EQ(g.columnWidth(4), 200);
+    EXPECT_TRUE(g.isColumnHidden(2));
+    EXPECT_EQ(g.rowHeight(12), 600);
+    EXPECT_EQ(g.QTableView::rowHeight(12), 40);
+    EXPECT_EQ(g.rowHeight(0), 450);
+    EXPECT_EQ(g.fixedRowsView()->rowHeight(0), 30);
+    g.setColWidth(2, -1); // back to the default width
+    EXPECT_FALSE(g.isColumnHidden(2));
+    EXPECT_EQ(g.colWidth(2), 975);
+}
+
+TEST(FlexGrid, AlignmentsGeneralByTextAndFixedCellsByFixedAlignment)
+{
+    FlexGrid g;
+    g.setRows(3);
+    g.setCols(3);
+    g.setTextMatrix(1, 1, QStringLiteral("123.5"));
+    g.setTextMatrix(2, 1, QStringLiteral("张三"));
+    g.setTextMatrix(0, 1, QStringLiteral("99"));
+    auto align = [&](int r, int c) {
+        return g.flexModel()->data(g.flexModel()->index(r, c), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(g.colAlignment(1), q::flexAlignGeneral);
+    EXPECT_TRUE(align(1, 1) & Qt::AlignRight);
+    EXPECT_TRUE(align(2, 1) & Qt::AlignLeft);
+    EXPECT_EQ(g.fixedAlignment(1), q::flexAlignLeftCenter);
+    EXPECT_TRUE(align(0, 1) & Qt::AlignLeft); // a heading is not aligned as a number
+    g.setFixedAlignment(1, q::flexAlignCenterCenter);
+    EXPECT_EQ(align(0, 1), Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(g.cellAlignment(0, 1), q::flexAlignCenterCenter);
+    g.setColAlignment(2, q::flexAlignRightBottom);
+    EXPECT_EQ(align(1, 2), Qt::AlignRight | Qt::AlignBottom);
+    EXPECT_EQ(g.cellAlignment(1, 0), q::flexAlignLeftCenter); // fixed column
+    g.setCellAlignment(2, 2, q::flexAlignLeftTop);
+    EXPECT_EQ(align(2, 2), Qt::AlignLeft | Qt::AlignTop);
+}
+
+TEST(FlexGrid, CellColoursFallBackToGridColours)
+{
+    FlexGrid g;
+    g.setRows(3);
+    g.setCols(3);
+    EXPECT_EQ(g.cellBackColor(0, 1), g.backColorFixed());
+    EXPECT_EQ(g.cellBackColor(1, 0), g.backColorFixed());
+    EXPECT_EQ(g.cellBackColor(1, 1), QColor(Qt::white));
+    g.setCellBackColor(1, 1, QColor(1, 2, 3));
+    g.setCellForeColor(1, 1, QColor(4, 5, 6));
+    EXPECT_EQ(g.cellBackColor(1, 1), QColor(1, 2, 3));
+    EXPECT_EQ(g.cellForeColor(1, 1), QColor(4, 5, 6));
+    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(1, 2, 3));
+    g.setCellBackColor(1, 1, QColor());
+    EXPECT_EQ(g.cellBackColor(1, 1), QColor(Qt::white));
+    g.setRow(1);
+    g.setCol(1);
+    g.setRowSel(2);
+    g.setColSel(2);
+    g.setSelectionBackColor(QColor(9, 9, 9));
+    EXPECT_EQ(g.cellBackColor(2, 2), QColor(9, 9, 9));
+    EXPECT_EQ(g.cellBackColor(2, 0), g.backColorFixed());
+}
+
+TEST(FlexGrid, MergesEqualTextsInMergedRowsAndColumnsOnly)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(5);
+    g.setRowTexts(0, {QStringLiteral("序号"), QStringLiteral("应发"), QStringLiteral("应发"), QStringLiteral("扣款")});
+    g.setRowTexts(1, {QStringLiteral("序号"), QStringLiteral("甲"), QStringLiteral("甲"), QString()});
+    g.setRowTexts(2, {QString(), QStringLiteral("甲"), QStringLiteral("乙"), QString()});
+    g.setRowTexts(3, {QString(), QStringLiteral("甲"), QStringLiteral("乙"), QString()});
+    g.setFixedCols(0);
+    g.setMergeCells(q::FlexMerge::Free);
+    g.setMergeRow(0, true);
+    g.setMergeCol(0, true);
+    g.setMergeCol(1, true);
+    EXPECT_EQ(g.mergedRange(0, 2), QRect(1, 0, 2, 1));
+    EXPECT_EQ(g.mergedRange(0, 3), QRect(3, 0, 1, 1));
+    EXPECT_EQ(g.mergedRange(2, 1), QRect(1, 1, 1, 3)); // down column 1, rows 1 to 3
+    EXPECT_EQ(g.mergedRange(1, 2), QRect(2, 1, 1, 1)); // row 1 is not a merged row
+    EXPECT_EQ(g.mergedRange(1, 0), QRect(0, 1, 1, 1)); // heading and body never merge
+    EXPECT_EQ(g.mergedRange(3, 3), QRect(3, 3, 1, 1)); // empty texts do not merge
+    g.setTextMatrix(2, 1, QStringLiteral("丙"));      // a changed text splits the block
+    EXPECT_EQ(g.mergedRange(1, 1), QRect(1, 1, 1, 1));
+    EXPECT_EQ(g.mergedRange(3, 1), QRect(1, 3, 1, 1));
+    g.setMergeCells(q::FlexMerge::Never);
+    EXPECT_EQ(g.mergedRange(0, 2), QRect(2, 0, 1, 1));
+}
+
+TEST(FlexGrid, AddItemAndRemoveItemMoveRowsWithTheirData)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.addItem(QStringLiteral("1\t张三\t男"));
+    g.addItem(QStringLiteral("2\t李四"));
+    g.setRowData(1, 101);
+    g.setRowData(2, 102);
+    g.addItem(QStringLiteral("0\t王五\t女\t多余"), 1);
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.rowTexts(1), (QStringList{QStringLiteral("0"), QStringLiteral("王五"), QStringLiteral("女")}));
+    EXPECT_EQ(g.textMatrix(3, 2), QString());
+    EXPECT_EQ(g.rowData(2), 101);
+    EXPECT_EQ(g.rowData(3), 102);
+    g.removeItem(2);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("李四"));
+    EXPECT_EQ(g.rowData(2), 102);
+    EXPECT_THROW(g.removeItem(3), std::out_of_range);
+}
+
+TEST(FlexGrid, RedrawOffThenOnKeepsTextsFormatsAndPosition)
+{
+    ShownGrid s(60);
+    FlexGrid& g = s.grid;
+    g.setTopRow(20);
+    g.setRow(25);
+    g.setCol(2);
+    ASSERT_EQ(g.topRow(), 20);
+    g.setRedraw(false);
+    for (int r = 1; r < 60; ++r)
+        g.setTextMatrix(r, 2, QStringLiteral("行%1").arg(r));
+    g.setCellBackColor(30, 2, QColor(7, 8, 9));
+    g.setCellFontBold(31, 2, true);
+    g.setRedraw(true);
+    EXPECT_EQ(g.textMatrix(59, 2), QStringLiteral("行59"));
+    EXPECT_EQ(g.cellBackColor(30, 2), QColor(7, 8, 9));
+    EXPECT_TRUE(g.cellFontBold(31, 2));
+    EXPECT_EQ(g.topRow(), 20);
+    EXPECT_EQ(g.row(), 25);
+    EXPECT_EQ(g.col(), 2);
+    EXPECT_EQ(g.currentIndex(), g.flexModel()->index(25, 2));
+    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(59, 2), Qt::DisplayRole).toString(), QStringLiteral("行59"));
+}
+
+TEST(FlexGrid, FixedRowsStayShownWhileTheBodyScrolls)
+{
+    ShownGrid s(100);
+    FlexGrid& g = s.grid;
+    g.setTextMatrix(0, 1, QStringLiteral("编号"));
+    QTableView* fixed = g.fixedRowsView();
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->height(), 20);
+    EXPECT_EQ(g.topRow(), 1);
+    g.setTopRow(50);
+    QApplication::processEvents();
+    EXPECT_EQ(g.topRow(), 50);
+    EXPECT_TRUE(g.rowIsVisible(0));
+    EXPECT_FALSE(g.rowIsVisible(49));
+    EXPECT_EQ(fixed->rowAt(0), 0);
+    EXPECT_EQ(fixed->indexAt(QPoint(fixed->columnViewportPosition(1) + 2, 5)).data().toString(),
+              QStringLiteral("编号"));
+    g.setFixedRows(0);
+    EXPECT_FALSE(fixed->isVisible());
+    EXPECT_FALSE(g.isRowHidden(0));
+    EXPECT_TRUE(g.rowIsVisible(50) || g.topRow() != 50);
+}
+
+TEST(FlexGrid, HiddenFirstColumnStillScrolls)
+{
+    ShownGrid s(100);
+    s.grid.setColWidth(0, 0);
+    s.grid.setTopRow(40);
+    EXPECT_EQ(s.grid.topRow(), 40);
+}
+
+// The wheel rule: (TopRow, Rows, delta, first hidden row from TopRow on) -> new TopRow.
+struct WheelCase
+{
+    int top, rows, delta, hidden, expected;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* os)
+{
+    *os << "top" << c.top << "_rows" << c.rows << "_delta" << c.delta << "_hidden" << c.hidden;
+}
+
+class WheelRule : public ::testing::TestWithParam<WheelCase>
+{
+};
+
+TEST_P(WheelRule, NewTopRow)
+{
+    const WheelCase c = GetParam();
+    EXPECT_EQ(FlexGrid::wheelTopRow(c.top, c.rows, c.delta, c.hidden), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlexGrid, WheelRule,
+                         ::testing::Values(WheelCase{1, 100, -120, 12, 2},  // one notch down
+                                           WheelCase{1, 100, -360, 12, 4},  // three notches
+                                           WheelCase{88, 100, -120, 99, 90}, // last row hidden: two
+                                           WheelCase{95, 100, -120, -1, 96}, // all shown: one
+                                           WheelCase{0, 100, 120, 12, 0},   // up at the top
+                                           WheelCase{5, 100, 240, 12, 3},   // two notches up
+                                           WheelCase{5, 100, 60, 12, 5},    // fine wheel: nothing
+                                           WheelCase{5, 100, -60, 12, 5},   // fine wheel down
+                                           WheelCase{5, 100, 0, 12, 5}));
+
+TEST(FlexGrid, WheelScrollsTheBodyByTheRule)
+{
+    ShownGrid s(100);
+    FlexGrid& g = s.grid;
+    ASSERT_EQ(g.topRow(), 1);
+    wheel(g.viewport(), -120);
+    EXPECT_EQ(g.topRow(), 2);
+    g.setTopRow(5);
+    wheel(g.viewport(), 240);
+    EXPECT_EQ(g.topRow(), 3);
+    wheel(g.viewport(), 60);
+    EXPECT_EQ(g.topRow(), 3);
+    wheel(g.fixedRowsView()->viewport(), -120); // over the headings: the body scrolls
+    EXPECT_EQ(g.topRow(), 4);
+    g.setTopRow(1);
+    wheel(g.viewport(), 120); // a fixed row cannot become TopRow
+    EXPECT_EQ(g.topRow(), 1);
+}
+
+TEST(FlexGrid, WheelReachesTheLastRow)
+{
+    ShownGrid s(14); // 13 body rows, about 10 shown
+    FlexGrid& g = s.grid;
+    for (int i = 0; i < 10; ++i)
+        wheel(g.viewport(), -120);
+    EXPECT_TRUE(g.rowIsVisible(13));
+}

@@ -1,0 +1,212 @@
+// Centring, column fitting, row painting, focus colours, tree placeholders and the wheel hook.
+
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace q;
+
+namespace {
+
+void wheel(QWidget* target, int delta)
+{
+    QWheelEvent e(QPointF(10, 30), target->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+struct TallGrid
+{
+    FlexGrid grid;
+    TallGrid()
+    {
+        grid.setCols(2);
+        grid.setRows(100);
+        grid.resize(200, 200);
+        grid.show();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(CenterInMdi, CentresTheSubWindowFrameAndAllowsNegativePositions)
+{
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    auto* small = new QWidget;
+    QMdiSubWindow* sub = area.addSubWindow(small);
+    sub->resize(200, 100);
+    sub->show();
+    CenterInMdi(small);
+    const QSize client = area.viewport()->size();
+    EXPECT_EQ(sub->pos(), QPoint((client.width() - 200) / 2, (client.height() - 100) / 2));
+
+    auto* big = new QWidget;
+    QMdiSubWindow* bigSub = area.addSubWindow(big);
+    bigSub->resize(client.width() + 100, client.height() + 60);
+    bigSub->show();
+    CenterInMdi(big);
+    EXPECT_EQ(bigSub->pos(), QPoint(-50, -30));
+}
+
+TEST(AutoFitColumns, FitsTextsPlusMarginLeavesGeneralAlignmentAndEmptyColumns)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(3);
+    g.setTextMatrix(0, 1, QStringLiteral("姓名"));
+    g.setTextMatrix(2, 1, QStringLiteral("一个很长的名字"));
+    g.setTextMatrix(1, 2, QStringLiteral("不量这一列"));
+    g.setFixedAlignment(2, flexAlignGeneral);
+    g.setColWidth(2, 1234);
+    QWidget form;
+    const QFontMetrics fm = form.fontMetrics();
+    AutoFitColumns(&g, &form);
+    EXPECT_EQ(g.colWidth(1), fm.horizontalAdvance(QStringLiteral("一个很长的名字")) * 15 + 90);
+    EXPECT_EQ(g.colWidth(2), 1234);
+    EXPECT_EQ(g.colWidth(3), 90);
+    EXPECT_EQ(FittedColumnWidth(&g, 2, fm), 0);
+}
+
+TEST(PaintGridRow, PaintsColumnsFromOneAndLeavesTheCurrentCellOnTheLast)
+{
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(5);
+    g.setCellForeColor(2, 2, QColor(Qt::red));
+    int row = 2;
+    PaintGridRow(row, &g);
+    EXPECT_EQ(g.cellBackColor(2, 0), g.backColorFixed());
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_EQ(g.cellBackColor(2, c), QColor(240, 250, 255)) << c;
+        EXPECT_EQ(g.cellForeColor(2, c), QColor(Qt::black)) << c;
+    }
+    EXPECT_EQ(g.cellBackColor(3, 1), QColor(Qt::white));
+    EXPECT_EQ(g.row(), 2);
+    EXPECT_EQ(g.col(), 3);
+    int bad = 5;
+    EXPECT_THROW(PaintGridRow(bad, &g), std::out_of_range);
+}
+
+TEST(FocusHighlight, ColoursTheFocusedBoxSelectsItsTextAndClearsBack)
+{
+    QLineEdit box(QStringLiteral("12345"));
+    HighlightFocused(&box);
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(242, 255, 255));
+    EXPECT_EQ(box.selectedText(), QStringLiteral("12345"));
+    ClearFocusHighlight(&box);
+    EXPECT_EQ(box.palette().color(QPalette::Base), QApplication::palette(&box).color(QPalette::Base));
+}
+
+TEST(KeyedTree, FindsNodesByKeyAndForgetsRemovedOnes)
+{
+    KeyedTree t;
+    ASSERT_TRUE(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部")));
+    ASSERT_TRUE(t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部")));
+    ASSERT_TRUE(t.addNode(QStringLiteral("$0101"), QStringLiteral("$010101"), QStringLiteral("010101 招聘组")));
+    EXPECT_EQ(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("重复")), nullptr);
+    EXPECT_EQ(t.addNode(QStringLiteral("$99"), QStringLiteral("$9901"), QStringLiteral("无上级")), nullptr);
+    EXPECT_EQ(t.parentKey(QStringLiteral("$0101")), QStringLiteral("$01"));
+    EXPECT_EQ(t.childKeys(QStringLiteral("$01")), QStringList{QStringLiteral("$0101")});
+    EXPECT_EQ(t.nodeIndex(t.node(QStringLiteral("$0101"))), 2);
+    EXPECT_TRUE(t.selectKey(QStringLiteral("$0101")));
+    EXPECT_EQ(t.selectedKey(), QStringLiteral("$0101"));
+    delete t.node(QStringLiteral("$0101")); // removed behind the tree's back
+    EXPECT_FALSE(t.contains(QStringLiteral("$0101")));
+    EXPECT_FALSE(t.contains(QStringLiteral("$010101")));
+    EXPECT_EQ(t.nodeCount(), 1);
+    t.clear();
+    EXPECT_EQ(t.node(QStringLiteral("$01")), nullptr);
+    EXPECT_TRUE(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部")));
+}
+
+TEST(LoadingChild, AddedTwiceLeavesOnePlaceholderAndCollapsesTheNode)
+{
+    KeyedTree t;
+    t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部"));
+    QTreeWidgetItem* n = t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
+    n->setExpanded(true);
+    EXPECT_EQ(AddLoadingChild(&t, n), QString());
+    EXPECT_EQ(AddLoadingChild(&t, n), QString());
+    ASSERT_EQ(n->childCount(), 1);
+    QTreeWidgetItem* ph = n->child(0);
+    EXPECT_EQ(t.keyOf(ph), QStringLiteral("null $01012"));
+    EXPECT_EQ(ph->text(0), QStringLiteral("正在读入..."));
+    EXPECT_EQ(t.tagOf(ph), QStringLiteral("null"));
+    EXPECT_FALSE(n->isExpanded());
+    QTreeWidgetItem stranger;
+    EXPECT_FALSE(AddLoadingChild(&t, &stranger).isEmpty());
+}
+
+TEST(LoadingChild, HasLoadingChildFindsRemovesOrShowsThePlaceholder)
+{
+    KeyedTree t;
+    QTreeWidgetItem* root = t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部"));
+    QTreeWidgetItem* leaf = t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
+    EXPECT_FALSE(HasLoadingChild(&t, leaf, 1));
+    t.addNode(QStringLiteral("$01"), QStringLiteral("$0102"), QStringLiteral("0102 财务部"));
+    AddLoadingChild(&t, root);
+    EXPECT_TRUE(HasLoadingChild(&t, root, 3)); // another action: nothing more
+    EXPECT_EQ(root->childCount(), 3);
+    EXPECT_TRUE(HasLoadingChild(&t, root, 2));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(root->childCount(), 3);
+    EXPECT_TRUE(HasLoadingChild(&t, root, 1));
+    EXPECT_EQ(root->childCount(), 2);
+    EXPECT_FALSE(t.contains(LoadingChildKey(&t, root)));
+    EXPECT_FALSE(HasLoadingChild(&t, root, 1));
+}
+
+TEST(WheelHook, WheelOverTheHookedControlScrollsTheDesignatedGrid)
+{
+    TallGrid a, b;
+    setWheelGrid(nullptr);
+    HookMouseWheel(&a.grid);
+    wheel(a.grid.viewport(), -120); // no grid designated: nothing scrolls
+    EXPECT_EQ(a.grid.topRow(), 1);
+    setWheelGrid(&b.grid);
+    wheel(a.grid.viewport(), -120);
+    EXPECT_EQ(a.grid.topRow(), 1);
+    EXPECT_EQ(b.grid.topRow(), 2);
+    // Other events reach the hooked grid unchanged.
+    a.grid.setRow(3);
+    a.grid.setCol(1);
+    a.grid.setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&a.grid, &down);
+    EXPECT_EQ(a.grid.row(), 4);
+    HookMouseWheel(&a.grid); // twice: still one hook
+    EXPECT_EQ(HookedWheelControl(), &a.grid);
+    UnhookMouseWheel(&b.grid); // not the hooked control: nothing
+    EXPECT_EQ(HookedWheelControl(), &a.grid);
+    UnhookMouseWheel(&a.grid);
+    EXPECT_EQ(HookedWheelControl(), nullptr);
+    wheel(a.grid.viewport(), -120); // unhooked: the grid scrolls itself
+    EXPECT_EQ(a.grid.topRow(), 2);
+    EXPECT_EQ(b.grid.topRow(), 2);
+    EXPECT_EQ(WheelGrid(), &b.grid); // kept after the unhook
+}
+
+TEST(WheelHook, HookingAnotherControlReleasesTheFirst)
+{
+    TallGrid a, b;
+    setWheelGrid(&b.grid);
+    HookMouseWheel(&a.grid);
+    HookMouseWheel(&b.grid);
+    EXPECT_EQ(HookedWheelControl(), &b.grid);
+    wheel(a.grid.viewport(), -120);
+    EXPECT_EQ(a.grid.topRow(), 2);
+    EXPECT_EQ(b.grid.topRow(), 1);
+    UnhookMouseWheel(&b.grid);
+    setWheelGrid(nullptr);
+}
