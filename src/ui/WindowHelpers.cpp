@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,40 +50,86 @@ void CenterInMdi(QWidget* child)
 
 namespace {
 
-// Width of a text in twips; a text of several lines is as wide as its widest line.
-int textWidthTwips(const QFontMetrics& fm, const QString& text)
+// Measures the texts of a column to find the widest one. Shaping every text is slow on large
+// grids, so a text is measured exactly only when an estimate from its characters' advances
+// (kept per character) says that it may be the widest so far.
+class ColumnMeasurer
 {
-    int px = 0;
-    if (!text.contains(QLatin1Char('\n'))) {
-        px = fm.horizontalAdvance(text);
-    } else {
+public:
+    explicit ColumnMeasurer(const QFontMetrics& fm) : fm_(fm) {}
+
+    // Pixel width of the widest text of the column.
+    int widest(const FlexGrid* grid, int col)
+    {
+        int best = 0;
+        const int rows = grid->rows();
+        for (int r = 0; r < rows; ++r) {
+            const QString text = grid->textMatrix(r, col);
+            if (text.isEmpty())
+                continue;
+            const int guess = estimate(text);
+            if (guess >= 0 && guess + guess / 5 + 4 < best)
+                continue;
+            best = std::max(best, exact(text));
+        }
+        return best;
+    }
+
+private:
+    // Sum of the characters' advances, or -1 for texts an estimate does not suit.
+    int estimate(const QString& text)
+    {
+        int sum = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate() || ch.isMark() || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+                return -1;
+            auto it = advances_.constFind(ch.unicode());
+            if (it == advances_.constEnd())
+                it = advances_.insert(ch.unicode(), fm_.horizontalAdvance(ch));
+            sum += *it;
+        }
+        return sum;
+    }
+
+    // A text of several lines is as wide as its widest line.
+    int exact(const QString& text) const
+    {
+        if (!text.contains(QLatin1Char('\n')))
+            return fm_.horizontalAdvance(text);
+        int px = 0;
         for (QString line : text.split(QLatin1Char('\n'))) {
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
-            px = std::max(px, fm.horizontalAdvance(line));
+            px = std::max(px, fm_.horizontalAdvance(line));
         }
+        return px;
     }
-    return pxToTwips(px);
+
+    const QFontMetrics& fm_;
+    QHash<char16_t, int> advances_;
+};
+
+int fittedWidth(const FlexGrid* grid, int col, ColumnMeasurer& m)
+{
+    if (grid->fixedAlignment(col) == flexAlignGeneral || grid->rows() == 0)
+        return 0;
+    return pxToTwips(m.widest(grid, col)) + kColumnFitMarginTwips;
 }
 
 } // namespace
 
 int FittedColumnWidth(const FlexGrid* grid, int col, const QFontMetrics& fm)
 {
-    if (grid->fixedAlignment(col) == flexAlignGeneral)
-        return 0;
-    int w = 0;
-    const int rows = grid->rows();
-    for (int r = 0; r < rows; ++r)
-        w = std::max(w, textWidthTwips(fm, grid->textMatrix(r, col)) + kColumnFitMarginTwips);
-    return w;
+    ColumnMeasurer m(fm);
+    return fittedWidth(grid, col, m);
 }
 
 void AutoFitColumns(FlexGrid* grid, const QFontMetrics& fm)
 {
+    ColumnMeasurer m(fm);
     const int cols = grid->cols();
     for (int c = 0; c < cols; ++c) {
-        const int w = FittedColumnWidth(grid, c, fm);
+        const int w = fittedWidth(grid, c, m);
         if (w != 0)
             grid->setColWidth(c, w);
     }
