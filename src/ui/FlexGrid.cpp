@@ -456,7 +456,7 @@ void FlexGrid::applyColWidth(int c)
 int FlexGrid::rowHeight(int r) const
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        return 0;
     const int h = model_->rows[static_cast<size_t>(r)].height;
     return h < 0 ? defaultRowTwips_ : h;
 }
@@ -606,9 +606,7 @@ void FlexGrid::setFixedAlignment(int c, int a)
 int FlexGrid::cellAlignment(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (!x)
-        throw std::out_of_range("grid cell out of range");
-    if (x->flags & 8)
+    if (x && (x->flags & 8))
         return x->align;
     return (r < fixedRows() || c < fixedCols()) ? fixedAlignment(c) : colAlignment(c);
 }
@@ -624,9 +622,7 @@ void FlexGrid::setCellAlignment(int r, int c, int a)
 QColor FlexGrid::cellBackColor(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (!x)
-        throw std::out_of_range("grid cell out of range");
-    if (x->flags & 1)
+    if (x && (x->flags & 1))
         return QColor::fromRgb(x->back);
     return (r < fixedRows() || c < fixedCols()) ? model_->backFixed : model_->back;
 }
@@ -646,9 +642,7 @@ void FlexGrid::setCellBackColor(int r, int c, const QColor& color)
 QColor FlexGrid::cellForeColor(int r, int c) const
 {
     const auto* x = cellAt(r, c);
-    if (!x)
-        throw std::out_of_range("grid cell out of range");
-    if (x->flags & 2)
+    if (x && (x->flags & 2))
         return QColor::fromRgb(x->fore);
     return QColor(Qt::black);
 }
