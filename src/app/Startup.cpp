@@ -3,11 +3,16 @@
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "personnel/Windows.h"
+#include "shell/Login.h"
 #include "shell/Windows.h"
+#include "shell/frmLogin.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QLabel>
+#include <QStringList>
+#include <cstring>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
 
 namespace q {
 
@@ -19,15 +24,58 @@ void registerAllWindows()
     registerPersonnelWindows();
 }
 
+namespace {
+
+// Hides what is typed while the password is read from a terminal.
+class NoEcho
+{
+public:
+    NoEcho()
+    {
+        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+            termios t = saved_;
+            t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &t) == 0;
+        }
+    }
+    ~NoEcho()
+    {
+        if (active_)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+    NoEcho(const NoEcho&) = delete;
+    NoEcho& operator=(const NoEcho&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
+int setSuperUserCommand(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "用法：quillon --set-superuser <名称>\n";
+        return 2;
+    }
+    NoEcho noEcho;
+    return runSetSuperUser(QString::fromLocal8Bit(argv[2]), std::cin, std::cout);
+}
+
+} // namespace
+
 int runQuillon(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--set-superuser") == 0)
+        return setSuperUserCommand(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Quillon"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Quillon")));
-    w.show();
+    ensureSuperUserSettings();
+
+    // A host program passes its login as one line; blanks inside it may have split it.
+    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+    LoginWindow()->startUp(commandLine);
     return app.exec();
 }
 

@@ -30,7 +30,7 @@ CREATE TABLE 员工岗位调动信息 (
     类别 VARCHAR(20) NOT NULL,
     原岗位 VARCHAR(50),
     新岗位 VARCHAR(50),
-    日期 {DATETIME},
+    日期 {DATE},
     UpdateDate {DATETIME},
     CzyDH VARCHAR(50)
 );

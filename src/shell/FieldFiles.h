@@ -1,0 +1,22 @@
+#pragma once
+// Files to and from binary columns (attachments, photos), moved in blocks of 2048 bytes:
+// first the part that does not fill a whole block, then the whole blocks, in order.
+
+#include <QByteArray>
+#include <QString>
+
+namespace q {
+
+inline constexpr int kFieldBlockSize = 2048;
+
+// Replaces the field's value by the file's bytes; an empty file leaves the field as it
+// was. The caller writes the row. On failure shows the description titled
+// "写图像数据出错!" and returns false (blocks already taken stay in the field).
+bool WriteFileToField(QByteArray& field, const QString& path);
+
+// Writes the field's bytes to the file, which afterwards holds exactly them. A Null
+// value or one of 7 bytes or fewer counts as empty: false, no file, no message. On
+// failure shows the description titled "下载文件出错!" and returns false.
+bool WriteFieldToFile(const QByteArray& field, const QString& path);
+
+} // namespace q

@@ -1,0 +1,232 @@
+#include "shell/frmLogin.h"
+
+#include "shell/Connection.h"
+#include "shell/MDIForm1.h"
+#include "shell/Program.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace q {
+
+namespace {
+
+QPointer<frmLogin> g_login;
+
+} // namespace
+
+frmLogin* LoginWindow()
+{
+    if (!g_login)
+        g_login = new frmLogin;
+    return g_login.data();
+}
+
+frmLogin* existingLoginWindow()
+{
+    return g_login.data();
+}
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Corvane系统"));
+    resizeTwips(this, 5115, 3420);
+    setFixedSize(size());
+    setAutoFillBackground(true);
+
+    TxtUser = new QLineEdit(this);
+    TxtUser->setObjectName(QStringLiteral("TxtUser"));
+    TxtUser->setFrame(false);
+    TxtUser->setPlaceholderText(QStringLiteral("工号"));
+    placeTwips(TxtUser, 2070, 1050, 1755, 254);
+
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setFrame(false);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setPlaceholderText(QStringLiteral("密码"));
+    placeTwips(txtPassword, 2070, 1440, 1755, 254);
+    for (QLineEdit* e : {TxtUser, txtPassword}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        e->setPalette(p);
+        e->installEventFilter(this);
+    }
+
+    cmdOk = new QPushButton(QStringLiteral("确定"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setAutoDefault(true);
+    placeTwips(cmdOk, 2130, 1860, 746, 300);
+
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    placeTwips(cmdCancel, 3060, 1860, 746, 300);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    placeTwips(Label1, 4260, 600, 750, 300);
+
+    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setStyleSheet(QStringLiteral("color: #ff8000;"));
+    placeTwips(Label2, 1200, 1800, 885, 585);
+    Label2->hide();
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    placeTwips(List1, 2070, 1800, 2895, 930);
+    List1->hide();
+
+    setTabOrder(TxtUser, txtPassword);
+    setTabOrder(txtPassword, cmdOk);
+    setTabOrder(cmdOk, cmdCancel);
+
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+bool frmLogin::startUp(const QString& commandLine)
+{
+    if (!commandLine.isEmpty()) {
+        const CommandLineLogin cl = parseCommandLine(commandLine);
+        // Without a connection string of its own the line signs nobody in: the
+        // stored settings never stand in for a password.
+        if (cl.usable()) {
+            login().setFrom(cl.choice);
+            if (LoadSettingsAndConnect(cl.connectionString, cl.companyName)) {
+                ShowMainWindow();
+                unload();
+                return true;
+            }
+        }
+    }
+    Label1->setText(QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
+    show();
+    return false;
+}
+
+void frmLogin::cmdOk_Click()
+{
+    const QString user = TxtUser->text();
+    const QString password = txtPassword->text();
+    if (user.isEmpty()) {
+        Messages::info(QStringLiteral("用户名不能为空!"));
+        return;
+    }
+    if (password.isEmpty()) {
+        Messages::info(QStringLiteral("密码不能为空!"));
+        return;
+    }
+    login().clearOperator();
+    if (!LoadSettingsAndConnect({}, {})) {
+        EndProgram();
+        return;
+    }
+    try {
+        if (isSuperUserLogin(user, password)) {
+            login().OperatorNo = kSuperUserMarker;
+            finishLogin();
+            return;
+        }
+        if (!checkEmployeePassword(SharedConnection(), user, password)) {
+            Messages::info(QStringLiteral("用户名或密码不正确,请重新输入!"));
+            return;
+        }
+        postChoices_ = loadPostChoices(SharedConnection(), user);
+        List1->clear();
+        if (postChoices_.empty()) {
+            Messages::plain(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
+            return;
+        }
+        for (const PostEntry& e : postChoices_)
+            List1->addItem(e.listText());
+        if (postChoices_.size() == 1) {
+            List1->setCurrentRow(0);
+            List1_DblClick();
+            return;
+        }
+        Label2->show();
+        List1->show();
+        List1->raise();
+    } catch (const DbError& e) {
+        Messages::info(e.description() + QLatin1Char(' ') + QString::number(e.number()),
+                       Messages::executableName());
+    }
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    EndProgram();
+    unload();
+}
+
+void frmLogin::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmLogin::List1_DblClick()
+{
+    const int row = List1->currentRow();
+    if (row < 0 || row >= static_cast<int>(postChoices_.size()))
+        return;
+    login().setFrom(postChoices_[static_cast<size_t>(row)].choice.trimmed());
+    finishLogin();
+}
+
+void frmLogin::finishLogin()
+{
+    if (tag_.isEmpty())
+        ShowMainWindow();
+    unload();
+}
+
+void frmLogin::unload()
+{
+    if (g_login == this)
+        g_login = nullptr;
+    done(QDialog::Accepted);
+    hide();
+    deleteLater();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && (edit == TxtUser || edit == txtPassword)) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            if (edit == TxtUser) {
+                Label2->hide();
+                List1->hide();
+            }
+            // After the focus change has settled, so that a mouse click does not undo it.
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace q

@@ -1,0 +1,183 @@
+#include "ShellFixture.h"
+
+#include "core/Dates.h"
+#include "core/LoginContext.h"
+#include "shell/Connection.h"
+#include "shell/FieldFiles.h"
+#include "shell/Hex.h"
+#include "shell/PostTransferLog.h"
+#include "shell/SpecialRights.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using qt_test::DbTest;
+using qt_test::messageTexts;
+
+namespace {
+
+QByteArray pattern(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = static_cast<char>((i * 7 + i / 2048) % 251);
+    return b;
+}
+
+class FieldFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { q::Messages::clearLog(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name)
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(FieldFiles, AFileReplacesTheFieldWhateverItsLengthAgainstTheBlocks)
+{
+    for (int n : {1, 2047, 2048, 2049, 4096, 5000}) {
+        writeFile("in.bin", pattern(n));
+        QByteArray field = "previous value";
+        EXPECT_TRUE(q::WriteFileToField(field, path("in.bin")));
+        EXPECT_EQ(field, pattern(n)) << n;
+    }
+    writeFile("empty.bin", {});
+    QByteArray field = "kept";
+    EXPECT_TRUE(q::WriteFileToField(field, path("empty.bin")));
+    EXPECT_EQ(field, "kept");
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_F(FieldFiles, AMissingFileIsReportedAndLeavesTheField)
+{
+    QByteArray field = "kept";
+    EXPECT_FALSE(q::WriteFileToField(field, path("none.bin")));
+    EXPECT_EQ(field, "kept");
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_EQ(q::Messages::log()[0].title, "写图像数据出错!");
+    EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Information);
+}
+
+TEST_F(FieldFiles, AFieldIsWrittenExactlyAndSmallValuesCountAsEmpty)
+{
+    EXPECT_FALSE(q::WriteFieldToFile(QByteArray(), path("null.bin")));
+    EXPECT_FALSE(q::WriteFieldToFile(pattern(7), path("seven.bin")));
+    EXPECT_FALSE(QFile::exists(path("null.bin")));
+    EXPECT_FALSE(QFile::exists(path("seven.bin")));
+    EXPECT_TRUE(messageTexts().isEmpty());
+
+    for (int n : {8, 2048, 2049, 6000}) {
+        writeFile("out.bin", pattern(9000)); // a longer file is cut to the value
+        EXPECT_TRUE(q::WriteFieldToFile(pattern(n), path("out.bin")));
+        EXPECT_EQ(readFile("out.bin"), pattern(n)) << n;
+    }
+
+    EXPECT_FALSE(q::WriteFieldToFile(pattern(100), path("no/such/dir/out.bin")));
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_EQ(q::Messages::log()[0].title, "下载文件出错!");
+    EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Critical);
+}
+
+TEST(Hex, BytesAndNibbles)
+{
+    const std::pair<int, const char*> bytes[] = {{0, "00"}, {10, "0A"}, {171, "AB"}, {255, "FF"}};
+    for (const auto& [v, text] : bytes)
+        EXPECT_EQ(q::ByteToHex(static_cast<unsigned char>(v)), QString::fromLatin1(text));
+    EXPECT_EQ(q::NibbleToHex(9), "9");
+    EXPECT_EQ(q::NibbleToHex(15), "F");
+    EXPECT_EQ(q::NibbleToHex(16), "");
+    EXPECT_EQ(q::NibbleToHex(-1), "");
+}
+
+using ShellServices = DbTest;
+
+TEST_F(ShellServices, ServerDateIsTheServersClockOrTheZeroDateAfterAReport)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime t = q::GetServerDate();
+    EXPECT_GE(t, before);
+    EXPECT_LE(t, QDateTime::currentDateTime().addSecs(5));
+    EXPECT_TRUE(messageTexts().isEmpty());
+
+    q::SharedConnection().close();
+    EXPECT_EQ(q::GetServerDate(), q::zeroDate());
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_EQ(q::Messages::log()[0].title, "quillon");
+    EXPECT_TRUE(q::Messages::log()[0].text.startsWith("-1 "));
+}
+
+TEST_F(ShellServices, PostChangesAreLoggedWithNullForAMissingPost)
+{
+    q::login().OperatorNo = "E0";
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    EXPECT_TRUE(q::InsertPostTransferLog("E1", "离岗", "P1", "", QDate(2026, 3, 2)));
+    EXPECT_TRUE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-03-02")));
+    EXPECT_TRUE(q::InsertPostTransferLog("E1", "调岗", "P2", "P3", QStringLiteral("2026.03.02")));
+    EXPECT_TRUE(messageTexts().isEmpty());
+
+    q::Query r(db(), "SELECT 工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH FROM 员工岗位调动信息 ORDER BY ID");
+    const struct
+    {
+        const char* kind;
+        const char* from;
+        const char* to;
+    } rows[] = {{"离岗", "P1", nullptr}, {"入岗", nullptr, "P2"}, {"调岗", "P2", "P3"}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.str(1), QString::fromUtf8(row.kind));
+        EXPECT_EQ(r.isNull(2), row.from == nullptr);
+        EXPECT_EQ(r.isNull(3), row.to == nullptr);
+        if (row.from) {
+            EXPECT_EQ(r.str(2), QString::fromUtf8(row.from));
+        }
+        if (row.to) {
+            EXPECT_EQ(r.str(3), QString::fromUtf8(row.to));
+        }
+        EXPECT_EQ(r.date(4), QDate(2026, 3, 2));
+        EXPECT_GE(r.dateTime(5), before);
+        EXPECT_EQ(r.str(6), "E0");
+    }
+    EXPECT_FALSE(r.next());
+
+    EXPECT_FALSE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-02-30")));
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_TRUE(q::Messages::log()[0].text.contains('|'));
+    EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::None);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工岗位调动信息").toInt(), 3);
+}
+
+TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
+{
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D2', 'P1'), ('工资管理', 'D1', 'P9'), "
+        "('排班设置', 'D1', 'P1')");
+    q::login().OperatorDeptCode = "D1";
+    q::login().OperatorPostCode = "P1";
+    using S = q::SpecialRightScope;
+    const struct
+    {
+        const char* kind;
+        S scope;
+        bool expected;
+    } cases[] = {
+        {"人事", S::DepartmentOnly, false},    {"人事", S::DepartmentAndPost, false},  {"人事", S::PostOnly, true},
+        {"工资管理", S::DepartmentOnly, true}, {"工资管理", S::DepartmentAndPost, false}, {"工资管理", S::PostOnly, false},
+        {"排班设置", S::DepartmentAndPost, true}, {"工资支付", S::DepartmentOnly, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q::HasSpecialRight(QString::fromUtf8(c.kind), c.scope), c.expected)
+            << c.kind << " scope " << static_cast<int>(c.scope);
+    q::LoadSpecialAuditFlag();
+    EXPECT_FALSE(q::login().SpecialPersonnelAudit);
+}
