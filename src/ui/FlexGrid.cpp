@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -163,8 +166,41 @@ quint64 cellKey(int r, int c)
     return (static_cast<quint64>(static_cast<quint32>(r)) << 32) | static_cast<quint32>(c);
 }
 
+// Cells keep their texts close to the grid lines, as the system's grids always did: a column
+// fitted to its widest text plus 90 twips shows that text whole.
+class FlexDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kTextMargin = 2; // pixels on each side
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (text.isEmpty())
+            return;
+        const QRect r = opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QFontMetrics fm(opt.font);
+        painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                          fm.elidedText(text, Qt::ElideRight, r.width()));
+        painter->restore();
+    }
+};
+
 void prepareView(QTableView* v, int defaultRowPx, int defaultColPx)
 {
+    v->setItemDelegate(new FlexDelegate(v));
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
