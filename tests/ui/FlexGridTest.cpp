@@ -2,6 +2,7 @@
 // colours, merging, rows as items, Redraw, the fixed rows that stay while the body scrolls,
 // and the wheel rule.
 
+#include "GridTestSupport.h"
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 
@@ -12,33 +13,8 @@
 
 using q::FlexGrid;
 
-namespace {
-
-// A shown grid of n rows (one fixed) and 3 columns, 20 px rows, about 10 body rows high.
-struct ShownGrid
-{
-    FlexGrid grid;
-    explicit ShownGrid(int n)
-    {
-        grid.setCols(3);
-        grid.setRows(n);
-        grid.setDefaultRowHeight(300); // 20 px
-        for (int r = 0; r < n; ++r)
-            grid.setTextMatrix(r, 1, QString::number(r));
-        grid.resize(300, 2 + 20 * 11 + 2);
-        grid.show();
-        QApplication::processEvents();
-    }
-};
-
-void wheel(QWidget* target, int delta)
-{
-    QWheelEvent e(QPointF(10, 30), target->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
-}
-
-} // namespace
+using ui_test::ShownGrid;
+using ui_test::wheel;
 
 TEST(FlexGrid, RowsAndColsCountTheFixedOnesAndTextMatrixChecksRange)
 {

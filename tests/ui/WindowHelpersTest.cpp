@@ -1,5 +1,6 @@
 // Centring, column fitting, row painting, focus colours, tree placeholders and the wheel hook.
 
+#include "GridTestSupport.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/WindowHelpers.h"
@@ -14,29 +15,8 @@
 
 using namespace q;
 
-namespace {
-
-void wheel(QWidget* target, int delta)
-{
-    QWheelEvent e(QPointF(10, 30), target->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
-}
-
-struct TallGrid
-{
-    FlexGrid grid;
-    TallGrid()
-    {
-        grid.setCols(2);
-        grid.setRows(100);
-        grid.resize(200, 200);
-        grid.show();
-        QApplication::processEvents();
-    }
-};
-
-} // namespace
+using ui_test::wheel;
+using TallGrid = ui_test::ShownGrid;
 
 TEST(CenterInMdi, CentresTheSubWindowFrameAndAllowsNegativePositions)
 {
@@ -169,7 +149,7 @@ TEST(LoadingChild, HasLoadingChildFindsRemovesOrShowsThePlaceholder)
 
 TEST(WheelHook, WheelOverTheHookedControlScrollsTheDesignatedGrid)
 {
-    TallGrid a, b;
+    TallGrid a(100), b(100);
     setWheelGrid(nullptr);
     HookMouseWheel(&a.grid);
     wheel(a.grid.viewport(), -120); // no grid designated: nothing scrolls
@@ -199,7 +179,7 @@ TEST(WheelHook, WheelOverTheHookedControlScrollsTheDesignatedGrid)
 
 TEST(WheelHook, HookingAnotherControlReleasesTheFirst)
 {
-    TallGrid a, b;
+    TallGrid a(100), b(100);
     setWheelGrid(&b.grid);
     HookMouseWheel(&a.grid);
     HookMouseWheel(&b.grid);
