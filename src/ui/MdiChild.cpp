@@ -98,8 +98,21 @@ MdiChild* WindowRegistry::create(const QString& name)
 
 MdiChild* WindowRegistry::show(const QString& name, bool hourglass)
 {
-    if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The wait cursor goes away however the load ends, also when it throws.
+    struct WaitCursor
+    {
+        bool on;
+        explicit WaitCursor(bool o) : on(o)
+        {
+            if (on)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitCursor()
+        {
+            if (on)
+                QApplication::restoreOverrideCursor();
+        }
+    } wait(hourglass);
     MdiChild* w = find(name);
     const bool isNew = (w == nullptr);
     if (isNew)
@@ -111,8 +124,6 @@ MdiChild* WindowRegistry::show(const QString& name, bool hourglass)
         if (find(name) == w)
             showChild(w);
     }
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
     return find(name);
 }
 

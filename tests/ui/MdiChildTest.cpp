@@ -120,3 +120,21 @@ TEST_P(Registry, ReopenAfterCloseCreatesANewWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(MdiChild, Registry, ::testing::Bool());
+
+namespace {
+class Failing : public MdiChild
+{
+public:
+    Failing() : MdiChild(QStringLiteral("frmProbeFailsToLoad")) {}
+    void onLoad() override { throw std::runtime_error("load failed"); }
+};
+} // namespace
+
+TEST(MdiChild, AFailingLoadDoesNotLeaveTheWaitCursor)
+{
+    WindowRegistry::instance().add(QStringLiteral("frmProbeFailsToLoad"), [] { return new Failing; });
+    EXPECT_THROW(WindowRegistry::instance().show(QStringLiteral("frmProbeFailsToLoad"), true), std::runtime_error);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (MdiChild* w = WindowRegistry::instance().find(QStringLiteral("frmProbeFailsToLoad")))
+        w->unload();
+}
