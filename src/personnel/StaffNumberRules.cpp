@@ -23,14 +23,19 @@ QString checkMask(const QString& mask)
     return {};
 }
 
-std::vector<EmployeeCategoryEntry> readCategories(Db& db, const QString& sql,
-                                                  const std::vector<QVariant>& params)
+std::vector<CodeNameEntry> readCategories(Db& db, const QString& sql, const std::vector<QVariant>& params)
 {
-    std::vector<EmployeeCategoryEntry> out;
+    std::vector<CodeNameEntry> out;
     Query r(db, sql, params);
     while (r.next())
         out.push_back({r.str(0), r.str(1)});
     return out;
+}
+
+// The text itself, never Null (a null QString binds as NULL).
+QString textValue(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
 }
 
 StaffNumberExample example(const QString& dept, const QString& rule, const QString& post, const QString& mask)
@@ -80,14 +85,20 @@ std::vector<RuleCategory> loadRuleCategories(Db& db)
     return out;
 }
 
-std::vector<EmployeeCategoryEntry> unassignedEmployeeCategories(Db& db)
+std::vector<CodeNameEntry> postCategoryEntries(Db& db)
+{
+    return readCategories(
+        db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"), {});
+}
+
+std::vector<CodeNameEntry> unassignedEmployeeCategories(Db& db)
 {
     return readCategories(
         db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 IS NULL ORDER BY 类别编号"),
         {});
 }
 
-std::vector<EmployeeCategoryEntry> ruleMembers(Db& db, const QString& ruleCode)
+std::vector<CodeNameEntry> ruleMembers(Db& db, const QString& ruleCode)
 {
     return readCategories(
         db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 = ? ORDER BY 类别编号"),
@@ -207,10 +218,10 @@ QString saveCounterRow(Db& db, const QString& ruleCode, int option, const Counte
     const QVariant dept = nullIfEmpty(codeOf(row.dept));
     const QVariant post = nullIfEmpty(codeOf(row.postCategory));
     Transaction t(db);
-    const bool twin =
-        db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
-                                 " AND COALESCE(部门编号, '') = ? AND COALESCE(岗位类别, '') = ?"),
-                  {ruleCode, row.id, codeOf(row.dept), codeOf(row.postCategory)});
+    const bool twin = db.exists(
+        QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
+                       " AND COALESCE(部门编号, '') = ? AND COALESCE(岗位类别, '') = ?"),
+        {textValue(ruleCode), row.id, textValue(codeOf(row.dept)), textValue(codeOf(row.postCategory))});
     if (twin)
         return QStringLiteral("这个部门及岗位类别的编码规则已经设置，请核对");
     const std::vector<QVariant> values{nullIfEmpty(ruleCode), dept, nullIfEmpty(row.deptText), post,

@@ -27,16 +27,18 @@ struct RuleCategory
 // Every rule category in the order of its code; a Null option reads as 0, a Null mask as "0000".
 std::vector<RuleCategory> loadRuleCategories(Db& db);
 
-struct EmployeeCategoryEntry
+struct CodeNameEntry
 {
     QString code;
     QString name;
 };
 
+// The post categories that counter rows may name, by code.
+std::vector<CodeNameEntry> postCategoryEntries(Db& db);
 // Employee categories that belong to no rule category, by code.
-std::vector<EmployeeCategoryEntry> unassignedEmployeeCategories(Db& db);
+std::vector<CodeNameEntry> unassignedEmployeeCategories(Db& db);
 // The employee categories of one rule category, by code.
-std::vector<EmployeeCategoryEntry> ruleMembers(Db& db, const QString& ruleCode);
+std::vector<CodeNameEntry> ruleMembers(Db& db, const QString& ruleCode);
 
 // A new rule category; for options 0 and 1 its single counter row is created with it.
 // Refuses an empty mask or name, a mask of anything but zeros, an empty code and a code

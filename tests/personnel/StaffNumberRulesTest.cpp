@@ -173,6 +173,11 @@ TEST_F(StaffNumberRules, SavesCounterRowsByCodeAndRefusesASecondRowOfTheSamePlac
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 5);
     ASSERT_EQ(q::saveCounterRow(db(), "18", 5, {0, "D2 仓库", "71", "P1 操作工", "28"}), "");
 
+    // Empty cells (no post category) are compared as well.
+    ASSERT_EQ(q::saveCounterRow(db(), "18", 3, {0, "D3 车间", "73", {}, {}}), "");
+    EXPECT_FALSE(q::saveCounterRow(db(), "18", 3, {0, "D3 车间", "74", {}, {}}).isEmpty());
+    sql("DELETE FROM 员工工号编码规则 WHERE 部门编号 = 'D3'");
+
     const auto rows = q::loadCounterRows(db(), "18");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].deptCode, "D1");

@@ -1,0 +1,45 @@
+#pragma once
+// The pick lists of personnel data: fourteen value lists, one per tab, whose
+// entries are added, changed and deleted here.
+
+#include "ui/MdiChild.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabBar;
+
+namespace q {
+
+class frm人事参数设置 : public MdiChild
+{
+public:
+    frm人事参数设置();
+
+    void onLoad() override;
+    // Every activation of the window reloads the selected list.
+    void Form_Activate();
+    void TabStrip1_Click();
+    void List1_Click();
+    void comAdd_B_Click();
+    void comDel_B_Click();
+    void comClose_B_Click();
+
+    // The Index_Text key of the selected tab.
+    QString selectedKey() const;
+
+    QTabBar* TabStrip1;
+    QFrame* Frame4;
+    QListWidget* List1;
+    QLabel* Label1;
+    QLineEdit* txtAdd;
+    QCheckBox* chAdd;
+    QPushButton* comAdd_B;
+    QPushButton* comDel_B;
+    QPushButton* comClose_B;
+};
+
+} // namespace q

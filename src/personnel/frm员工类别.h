@@ -1,0 +1,51 @@
+#pragma once
+// Employee categories: listed, added, changed and deleted. The caption of cmdAdd is
+// the mode: "新增" = change mode (the boxes show a listed category), "取消" = add mode.
+
+#include "ui/MdiChild.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace q {
+
+class frm员工类别 : public MdiChild
+{
+public:
+    frm员工类别();
+
+    void onLoad() override;
+    void cmdAdd_Click();
+    void cmdOk_Click();
+    void cmdDel_Click();
+    void cmdExit_Click();
+    void List1_Click();
+
+    bool addMode() const;
+
+    QListWidget* List1;
+    QGroupBox* Frame1;
+    QLineEdit* txtNumber;
+    QLineEdit* txtName;
+    QPlainTextEdit* txtMemo;
+    QCheckBox* Check1;
+    QPushButton* cmdAdd;
+    QPushButton* cmdOk;
+    QPushButton* cmdDel;
+    QPushButton* cmdExit;
+    QStatusBar* StatusBar1;
+
+private:
+    void loadList();
+    // The code of the selected list entry; empty when none is selected.
+    QString selectedCode() const;
+    void clearBoxes();
+    void showError(int number, const QString& description, const QString& title);
+};
+
+} // namespace q

@@ -1,0 +1,272 @@
+#include "personnel/frm证件类别设置.h"
+
+#include "core/Db.h"
+#include "personnel/DocumentTypes.h"
+#include "ui/FlexGrid.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace q {
+
+namespace {
+
+const QString kAddCaption = QStringLiteral("新增");
+const QString kCancelCaption = QStringLiteral("取消新增");
+
+enum Col { ColNo = 0, ColName, ColForeign, ColLength, ColRule, ColRaw, ColCount };
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* l = new QLabel(text, parent);
+    placeTwips(l, left, top, width, 255);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width, bool centred)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (centred)
+        b->setAlignment(Qt::AlignCenter);
+    placeTwips(b, left, top, width, 300);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    placeTwips(b, left, top, 1095, 375);
+    return b;
+}
+
+} // namespace
+
+frm证件类别设置::frm证件类别设置() : MdiChild(QStringLiteral("frm证件类别设置"))
+{
+    setWindowTitle(QStringLiteral("证件类别设置"));
+    resizeTwips(this, 9600, 6600);
+
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setCols(ColCount);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
+    const QStringList headings{QStringLiteral("序"),       QStringLiteral("名称"),
+                               QStringLiteral("外籍"),     QStringLiteral("证件编号位数"),
+                               QStringLiteral("生日验证"), QString()};
+    const int widths[ColCount] = {450, 2500, 600, 1250, 3600, 0};
+    const int aligns[ColCount] = {flexAlignCenterCenter, flexAlignLeftCenter, flexAlignCenterCenter,
+                                  flexAlignCenterCenter, flexAlignLeftCenter, flexAlignLeftCenter};
+    for (int c = 0; c < ColCount; ++c) {
+        MSFlexGrid1->setTextMatrix(0, c, headings[c]);
+        MSFlexGrid1->setColWidth(c, widths[c]);
+        MSFlexGrid1->setColAlignment(c, aligns[c]);
+    }
+    placeTwips(MSFlexGrid1, 120, 120, 9360, 3840);
+
+    label(this, QStringLiteral("证件名称"), 240, 4200, 900);
+    Text1 = box(this, "Text1", 1140, 4170, 2400, false);
+    Check1 = new QCheckBox(QStringLiteral("外籍人士"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    placeTwips(Check1, 3780, 4200, 1300, 255);
+    label(this, QStringLiteral("证件编号位数         位"), 240, 4680, 2400);
+    Text4 = box(this, "Text4", 1380, 4650, 600, true);
+    auto* note = label(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    label(this, QStringLiteral("生日验证："), 240, 5400, 1000);
+    label(this, QStringLiteral("从第         位开始，长度为          字符 "), 1200, 5400, 4000);
+    Text2 = box(this, "Text2", 1620, 5370, 500, true);
+    Text3 = box(this, "Text3", 3330, 5370, 500, true);
+
+    Command1 = button(this, "Command1", kAddCaption, 5880, 5880);
+    Command2 = button(this, "Command2", QStringLiteral("保存"), 7080, 5880);
+    Command3 = button(this, "Command3", QStringLiteral("删除"), 8280, 5880);
+
+    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
+        if (r >= MSFlexGrid1->fixedRows())
+            MSFlexGrid1_Click();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+void frm证件类别设置::onLoad()
+{
+    CenterInMdi(this);
+    Text2->setText(QStringLiteral("7"));
+    Text3->setText(QStringLiteral("8"));
+    Text4->setText(QStringLiteral("18"));
+    for (int c = 0; c < ColCount; ++c)
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+    MSFlexGrid1->setColWidth(ColRaw, 0);
+    读取类型();
+}
+
+int frm证件类别设置::typeRows() const
+{
+    return MSFlexGrid1->rows() - 1;
+}
+
+void frm证件类别设置::fillRow(int r, qint64 id, const QString& name, int length, const QString& rule,
+                              bool foreign)
+{
+    MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
+    MSFlexGrid1->setTextMatrix(r, ColName, name);
+    MSFlexGrid1->setTextMatrix(r, ColForeign, foreign ? QStringLiteral("是") : QString());
+    MSFlexGrid1->setTextMatrix(r, ColLength, QString::number(length));
+    MSFlexGrid1->setTextMatrix(r, ColRule, birthRuleDisplay(rule));
+    MSFlexGrid1->setTextMatrix(r, ColRaw, rule);
+    MSFlexGrid1->setRowData(r, id);
+}
+
+void frm证件类别设置::读取类型()
+{
+    try {
+        const std::vector<DocumentType> types = loadDocumentTypes(Db::shared());
+        MSFlexGrid1->setRedraw(false);
+        MSFlexGrid1->setRows(1);
+        MSFlexGrid1->setRows(1 + static_cast<int>(types.size()));
+        int r = 1;
+        for (const DocumentType& t : types)
+            fillRow(r++, t.id, t.name, t.length, t.birthRule, t.foreign);
+        MSFlexGrid1->setRedraw(true);
+    } catch (const DbError& e) {
+        MSFlexGrid1->setRedraw(true);
+        Messages::errorBox(e.number(), e.description());
+    }
+    Command1->setText(kAddCaption);
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
+void frm证件类别设置::clearBoxes()
+{
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
+}
+
+void frm证件类别设置::MSFlexGrid1_Click()
+{
+    if (typeRows() < 1)
+        return;
+    const int r = std::max(1, MSFlexGrid1->row());
+    Text1->setText(MSFlexGrid1->textMatrix(r, ColName));
+    Check1->setChecked(!MSFlexGrid1->textMatrix(r, ColForeign).isEmpty());
+    Text4->setText(MSFlexGrid1->textMatrix(r, ColLength));
+    const BirthRuleParts parts = splitBirthRule(MSFlexGrid1->textMatrix(r, ColRaw));
+    Text2->setText(parts.start);
+    Text3->setText(parts.count);
+    Command1->setText(kAddCaption);
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+    MSFlexGrid1->setRow(r);
+    MSFlexGrid1->setCol(1);
+    MSFlexGrid1->setColSel(ColCount - 1);
+}
+
+void frm证件类别设置::Command1_Click()
+{
+    if (Command1->text() == kAddCaption) {
+        Command1->setText(kCancelCaption);
+        Command3->setEnabled(false);
+        Command2->setEnabled(true);
+        clearBoxes();
+        Text1->setFocus();
+        return;
+    }
+    Command1->setText(kAddCaption);
+    if (typeRows() > 0) {
+        MSFlexGrid1_Click();
+    } else {
+        Command2->setEnabled(false);
+        Command3->setEnabled(false);
+    }
+}
+
+bool frm证件类别设置::重复(const QString& name, const QString& mode)
+{
+    QStringList names;
+    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+        names << MSFlexGrid1->textMatrix(r, ColName);
+    const bool adding = mode == QLatin1String("ADD");
+    const QString refusal = documentTypeNameRefusal(names, name, adding, MSFlexGrid1->row() - 1);
+    if (refusal.isEmpty())
+        return false;
+    Messages::plain(refusal);
+    return true;
+}
+
+void frm证件类别设置::Command2_Click()
+{
+    if (Text1->text().trimmed().isEmpty()) {
+        Messages::plain(QStringLiteral("请输入证件名称"));
+        return;
+    }
+    const bool adding = Command1->text() == kCancelCaption;
+    if (重复(Text1->text(), adding ? QStringLiteral("ADD") : QStringLiteral("EDIT")))
+        return;
+    if (!adding && (typeRows() < 1 || MSFlexGrid1->row() < 1))
+        return;
+
+    DocumentType t;
+    t.id = adding ? 0 : MSFlexGrid1->rowData(MSFlexGrid1->row());
+    t.name = Text1->text();
+    t.foreign = Check1->isChecked();
+    t.length = static_cast<int>(std::lround(leadingNumber(Text4->text())));
+    t.birthRule = birthRuleFromBoxes(Text2->text(), Text3->text());
+    try {
+        t.id = saveDocumentType(Db::shared(), t);
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+        return;
+    }
+    // A new type gets its grid row only once it is stored.
+    if (adding) {
+        MSFlexGrid1->setRows(MSFlexGrid1->rows() + 1);
+        MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
+    }
+    fillRow(MSFlexGrid1->row(), t.id, t.name, t.length, t.birthRule, t.foreign);
+    MSFlexGrid1_Click();
+}
+
+void frm证件类别设置::Command3_Click()
+{
+    const int r = MSFlexGrid1->row();
+    if (typeRows() < 1 || r < 1)
+        return;
+    if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid1->textMatrix(r, ColName) +
+                           QStringLiteral("这个证件名称设置？"),
+                       {}, MsgIcon::None))
+        return;
+    try {
+        deleteDocumentType(Db::shared(), MSFlexGrid1->rowData(r));
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+        return;
+    }
+    if (typeRows() == 1) {
+        MSFlexGrid1->setRows(1);
+    } else {
+        MSFlexGrid1->removeItem(r);
+        for (int i = r; i < MSFlexGrid1->rows(); ++i)
+            MSFlexGrid1->setTextMatrix(i, ColNo, QString::number(i));
+    }
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+    clearBoxes();
+}
+
+} // namespace q
