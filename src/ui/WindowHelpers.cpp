@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <array>
 #include <cmath>
 
 namespace q {
@@ -56,7 +57,7 @@ namespace {
 class ColumnMeasurer
 {
 public:
-    explicit ColumnMeasurer(const QFontMetrics& fm) : fm_(fm) {}
+    explicit ColumnMeasurer(const QFontMetrics& fm) : fm_(fm), fmF_(fm) { numberAdvances_.fill(-1); }
 
     // Pixel width of the widest text of the column.
     int widest(const FlexGrid* grid, int col)
@@ -67,6 +68,10 @@ public:
             const QString text = grid->textMatrix(r, col);
             if (text.isEmpty())
                 continue;
+            if (isNumberText(text)) {
+                best = std::max(best, numberWidth(text));
+                continue;
+            }
             const int guess = estimate(text);
             if (guess >= 0 && guess + guess / 5 + 4 < best)
                 continue;
@@ -76,6 +81,31 @@ public:
     }
 
 private:
+    // Numbers, dates and times: characters that are laid out one after the other without
+    // shaping, so the sum of their advances (rounded up) is the text's width.
+    static bool isNumberText(const QString& text)
+    {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (!((u >= '0' && u <= '9') || u == '.' || u == '-' || u == ',' || u == ':' || u == '/' || u == '+' ||
+                  u == '%' || u == ' '))
+                return false;
+        }
+        return true;
+    }
+
+    int numberWidth(const QString& text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            qreal& a = numberAdvances_[ch.unicode() & 0x7F];
+            if (a < 0)
+                a = fmF_.horizontalAdvance(ch);
+            sum += a;
+        }
+        return static_cast<int>(std::ceil(sum - 1e-6));
+    }
+
     // Sum of the characters' advances, or -1 for texts an estimate does not suit.
     int estimate(const QString& text)
     {
@@ -106,6 +136,8 @@ private:
     }
 
     const QFontMetrics& fm_;
+    QFontMetricsF fmF_;
+    std::array<qreal, 128> numberAdvances_;
     QHash<char16_t, int> advances_;
 };
 

@@ -58,6 +58,25 @@ TEST(AutoFitColumns, FitsTextsPlusMarginLeavesGeneralAlignmentAndEmptyColumns)
     EXPECT_EQ(FittedColumnWidth(&g, 2, fm), 0);
 }
 
+TEST(AutoFitColumns, NumbersAndDatesFitTheirWidestText)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(5);
+    const QStringList texts{QStringLiteral("金额"), QStringLiteral("9.5"), QStringLiteral("-123,456.78"),
+                            QStringLiteral("2024-01-15"), QStringLiteral("1111")};
+    QWidget form;
+    const QFontMetrics fm = form.fontMetrics();
+    int widest = 0;
+    for (int r = 0; r < 5; ++r) {
+        g.setTextMatrix(r, 1, texts.at(r));
+        widest = std::max(widest, fm.horizontalAdvance(texts.at(r)));
+    }
+    AutoFitColumns(&g, &form);
+    EXPECT_GE(g.colWidth(1), widest * 15 + 90);
+    EXPECT_LE(g.colWidth(1), (widest + 1) * 15 + 90);
+}
+
 TEST(PaintGridRow, PaintsColumnsFromOneAndLeavesTheCurrentCellOnTheLast)
 {
     FlexGrid g;
