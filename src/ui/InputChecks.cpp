@@ -79,6 +79,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         const QString text = k->text();
+        // Delete and the other keys that bring control characters are commands, not characters.
+        if (text.size() == 1 && (text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f))
+            return false;
         for (const QChar ch : text)
             if (filter(ch.unicode()) == 0)
                 return true;

@@ -23,9 +23,9 @@ int NumericKeyFilter(int key, const QLineEdit* box);
 int DecimalKeyFilter(int key, const QLineEdit* box);
 
 // Runs NumericKeyFilter / DecimalKeyFilter on every character typed into a line edit (keys
-// and input-method text) and drops the refused ones. Keys without text (arrows, Delete,
-// Home, function keys), Tab, Escape and shortcuts with Ctrl or Alt are commands, not
-// characters, and pass unfiltered. The filter is a child of the line edit.
+// and input-method text) and drops the refused ones. Keys without text or with a control
+// character (arrows, Delete, Home, function keys), Tab, Escape and shortcuts with Ctrl or Alt
+// are commands, not characters, and pass unfiltered. The filter is a child of the line edit.
 enum class KeyFilterKind { Numeric, Decimal };
 class KeyFilter : public QObject
 {

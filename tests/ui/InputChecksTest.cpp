@@ -91,13 +91,15 @@ TEST(InputChecks, InstalledKeyFilterDropsRefusedCharactersOfKeysAndInputMethods)
     EXPECT_EQ(qt_test::messageTexts(), (QStringList{kOnlyDigits, kPointExists}));
     type(Qt::Key_Backspace, QString());
     EXPECT_EQ(box.text(), QStringLiteral("-1."));
-    type(Qt::Key_Left, QString()); // a key without a character is not filtered
+    type(Qt::Key_Left, QString()); // keys without a character are not filtered
+    type(Qt::Key_Delete, QStringLiteral("\x7f"));
     EXPECT_EQ(Messages::log().size(), 2u);
+    EXPECT_EQ(box.text(), QStringLiteral("-1"));
 
     QInputMethodEvent ime;
     ime.setCommitString(QStringLiteral("一"));
     QApplication::sendEvent(&box, &ime);
-    EXPECT_EQ(box.text(), QStringLiteral("-1."));
+    EXPECT_EQ(box.text(), QStringLiteral("-1"));
     EXPECT_EQ(Messages::lastText(), kOnlyDigits);
 
     QLineEdit dec;
