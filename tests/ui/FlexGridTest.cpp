@@ -216,6 +216,29 @@ TEST(FlexGrid, FixedRowsStayShownWhileTheBodyScrolls)
     EXPECT_TRUE(g.rowIsVisible(50) || g.topRow() != 50);
 }
 
+TEST(FlexGrid, FixedRowsFollowInsertsRemovalsAndHeights)
+{
+    ShownGrid s(30);
+    FlexGrid& g = s.grid;
+    g.setFixedRows(2);
+    EXPECT_EQ(g.fixedRowsView()->height(), 40);
+    EXPECT_EQ(g.topRow(), 2);
+    g.addItem(QStringLiteral("x\t新"), 1); // a row inserted among the fixed rows
+    EXPECT_TRUE(g.isRowHidden(0));
+    EXPECT_TRUE(g.isRowHidden(1));
+    EXPECT_FALSE(g.isRowHidden(2));
+    EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("1"));
+    g.removeItem(0);
+    EXPECT_TRUE(g.isRowHidden(1));
+    EXPECT_FALSE(g.isRowHidden(2));
+    g.setRowHeight(1, 600);
+    EXPECT_EQ(g.fixedRowsView()->height(), 60);
+    g.setRowHeight(0, 0); // a hidden fixed row takes no room
+    EXPECT_EQ(g.fixedRowsView()->height(), 40);
+    EXPECT_FALSE(g.rowIsVisible(0));
+    EXPECT_TRUE(g.rowIsVisible(1));
+}
+
 TEST(FlexGrid, HiddenFirstColumnStillScrolls)
 {
     ShownGrid s(100);
