@@ -102,6 +102,15 @@ QString headPostRefusal()
            QStringLiteral("请先取消原主管岗位的部门主管设置");
 }
 
+std::vector<CategoryChoice> categoryChoices(Db& db)
+{
+    Query r(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称, 备注 FROM 岗位类别 ORDER BY ID"));
+    std::vector<CategoryChoice> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1), r.str(2)});
+    return out;
+}
+
 QString categoryCodeByName(const QString& name, Db& db)
 {
     Query r(db, QStringLiteral("SELECT 岗位类别编号 FROM 岗位类别 WHERE 岗位类别名称 = ? ORDER BY ID"), {name});

@@ -64,6 +64,13 @@ QString checkPostInput(const PostInput& in);
 bool headPostTaken(const QStringList& headMarks, bool editing, int currentRow);
 QString headPostRefusal();
 
+// The post categories the editor offers, in the order of the table.
+struct CategoryChoice
+{
+    QString code, name, notes; // notes: empty when Null
+};
+std::vector<CategoryChoice> categoryChoices(Db& db = Db::shared());
+
 // The category code of a category name (the first row that bears it), or empty text.
 QString categoryCodeByName(const QString& name, Db& db = Db::shared());
 

@@ -1,11 +1,17 @@
 #include "organisation/Windows.h"
 
+#include "organisation/PostCategoryWindow.h"
+#include "organisation/PostEnquiryWindow.h"
+#include "organisation/PostRegisterWindow.h"
 #include "ui/MdiChild.h"
 
 namespace q {
 
 void registerOrganisationWindows()
 {
+    WindowRegistry::instance().add(QStringLiteral("frm部门岗位设置"), [] { return new frm部门岗位设置; });
+    WindowRegistry::instance().add(QStringLiteral("frm岗位设置"), [] { return new frm岗位设置; });
+    WindowRegistry::instance().add(QStringLiteral("frm部门员工岗位"), [] { return new frm部门员工岗位; });
 }
 
 } // namespace q

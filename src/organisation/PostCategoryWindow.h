@@ -1,0 +1,72 @@
+#pragma once
+// The post-category window (frm岗位设置): post categories with their department-head
+// approval flags, filed under post attributes, and the attribute editor panel. Rules
+// and SQL live in organisation/PostCategoryRules.
+
+#include "ui/MdiChild.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace q {
+
+class frm岗位设置 : public MdiChild
+{
+public:
+    explicit frm岗位设置(QWidget* parent = nullptr);
+
+    void onLoad() override;
+
+    // Reloads both attribute lists (the combo and the pick list); nothing stays selected.
+    void 获取性质();
+    // The next free attribute code; serial receives its serial number.
+    QString 获取性质编号(qint64& serial);
+
+    // Handlers.
+    void attributeChosen(int index);
+    void check1Click();
+    void categoryClicked();
+    void cmdAddClick();
+    void cmdOkClick();
+    void cmdDelClick();
+    void command6Click();
+    void attributePicked(int index);
+    void command7Click();
+    void command1Click();
+    void command2Click();
+    void command3Click();
+    void command4Click();
+    void command5Click();
+
+    QComboBox* Combo1;
+    QPushButton* Command1;
+    QCheckBox *Check1, *Check2, *Check3;
+    QListWidget *List1, *List2;
+    QLineEdit *txtNumber, *txtName, *Text2;
+    QPlainTextEdit* txtMemo;
+    QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdExit, *Command6, *Command7;
+    QWidget* Picture1;
+    std::array<QLineEdit*, 2> Text1;
+    QPushButton *Command2, *Command3, *Command4, *Command5;
+    QStatusBar* StatusBar1;
+
+    // The title some boxes of this window carry.
+    static const QString kBoxTitle;
+
+private:
+    void refillCategories();
+    void showSelectedCategory();
+    void clearBoxes();
+    void openAttributeForNew();
+    void openAttributeSelected();
+    QString selectedCategoryCode() const;
+};
+
+} // namespace q

@@ -1,0 +1,385 @@
+#include "organisation/PostEnquiryWindow.h"
+
+#include "core/LoginContext.h"
+#include "organisation/PostEnquiry.h"
+#include "organisation/PostWindowKit.h"
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace q {
+
+namespace {
+
+const QString kListingFormat = QStringLiteral(
+    "^序   |<部门类别|<部门名称|<岗位类别|<岗位名称|<员工姓名|<入岗日期|<岗位职责|<主要岗位|<部门编号|<岗位编号|<工号");
+const QString kHistoryFormat =
+    QStringLiteral("^序  |<部门名称|<岗位名称|<工号  |<员工姓名|<入岗日期|<主要岗位|<离岗日期|<离岗说明");
+const QString kShowHistory = QStringLiteral("显示历史员工");
+const QColor kHistoryBandColor{208, 218, 255};
+
+// The one place where the listing reaches the spreadsheet export.
+void exportListingToExcel(FlexGrid* grid, const QString& sheetAndTitle);
+
+frm部门员工岗位::Exporter& exporter()
+{
+    static frm部门员工岗位::Exporter e = exportListingToExcel;
+    return e;
+}
+
+FlexGrid* listingGrid(QWidget* parent, const char* name, const QString& format)
+{
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    applyFormatString(g, format);
+    return g;
+}
+
+// Appends rows (a running number and the data cells) and bands every second one,
+// beginning with the first, from column 1 on.
+void appendBanded(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band)
+{
+    const int first = grid->rows();
+    grid->setRows(first + static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const int r = first + i;
+        grid->setRowHeight(r, 300);
+        grid->setRowTexts(r, QStringList{QString::number(r)} + rows[static_cast<size_t>(i)]);
+        if (i % 2 == 0)
+            for (int c = 1; c < grid->cols(); ++c)
+                grid->setCellBackColor(r, c, band);
+    }
+}
+
+} // namespace
+
+void frm部门员工岗位::setExporter(Exporter e)
+{
+    exporter() = e ? std::move(e) : Exporter(exportListingToExcel);
+}
+
+frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QStringLiteral("frm部门员工岗位"), parent)
+{
+    setWindowTitle(QStringLiteral("部门员工岗位"));
+    resizeTwips(this, 13500, 8400);
+
+    Frame1 = new QGroupBox(QStringLiteral("部门信息"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 60, 0, 3000, 7900);
+    TreeView1 = new KeyedTree(Frame1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    placeTwips(TreeView1, 60, 240, 2880, 7600);
+
+    MSFlexGrid1 = listingGrid(this, "MSFlexGrid1", kListingFormat);
+    placeTwips(MSFlexGrid1, 3120, 60, 10300, 7200);
+    MSFlexGrid3 = listingGrid(this, "MSFlexGrid3", kListingFormat);
+    MSFlexGrid3->hide();
+    MSFlexGrid2 = listingGrid(this, "MSFlexGrid2", kHistoryFormat);
+    MSFlexGrid2->hide();
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    placeTwips(Picture1, 3120, 7300, 10300, 480);
+    Check1 = new QCheckBox(QStringLiteral("未入岗岗位"), Picture1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    placeTwips(Check1, 60, 90, 1500, 300);
+    Check2 = new QCheckBox(QStringLiteral("全公司未入岗岗位"), Picture1);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    placeTwips(Check2, 1650, 90, 2200, 300);
+    Command1 = new QPushButton(kShowHistory, Picture1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 4000, 45, 1600, 390);
+    cmdExcel = new QPushButton(QStringLiteral("输出Excel"), Picture1);
+    cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
+    placeTwips(cmdExcel, 5700, 45, 1300, 390);
+    cmdExit = new QPushButton(QStringLiteral("退出"), Picture1);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    placeTwips(cmdExit, 7100, 45, 1300, 390);
+
+    StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
+
+    MSFlexGrid1->viewport()->installEventFilter(this);
+    if (QTableView* heading = MSFlexGrid1->fixedRowsView())
+        heading->viewport()->installEventFilter(this);
+
+    connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { nodeClicked(key); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    connect(Check2, &QCheckBox::clicked, this, [this] { check2Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcelClick(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    layoutControls();
+}
+
+void frm部门员工岗位::onLoad()
+{
+    maximiseOnActivate(this);
+    try {
+        CenterInMdi(this);
+        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(QLatin1Char(' ') + login().OperatorDeptName);
+        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(QLatin1Char(' ') + login().OperatorPostName);
+        LoadDepartmentTree(*TreeView1, departments_);
+        resetListing(MSFlexGrid1);
+        fullScope_ = enquiry::hasFullScope(login().OperatorDeptCode);
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门员工岗位::resetListing(FlexGrid* grid)
+{
+    grid->setRows(1);
+    for (int c = enquiry::ColDeptCode; c < enquiry::ListingColumns; ++c)
+        grid->setColWidth(c, 0);
+}
+
+void frm部门员工岗位::nodeClicked(const QString& key)
+{
+    QTreeWidgetItem* node = TreeView1->node(key);
+    if (!node)
+        return;
+    TreeView1->setCurrentItem(node);
+    const bool wasSet = Check2->isChecked();
+    Check2->hide();
+    Check2->setChecked(false);
+    if (wasSet) {
+        MSFlexGrid3->setRows(1);
+        MSFlexGrid3->hide();
+    }
+    // Without a decided scope (a failed opening) only the own branch is offered.
+    if (fullScope_.value_or(false)) {
+        Check2->show();
+    } else if (!enquiry::inOwnBranch(key, login().OperatorDeptCode,
+                                     [this](const QString& k) { return TreeView1->parentKey(k); })) {
+        Messages::plain(QStringLiteral("不属于您的部门，无法显示相关人员信息"));
+        MSFlexGrid1->setRows(1);
+        return;
+    }
+    departmentListing(departmentCodeFromKey(key));
+}
+
+void frm部门员工岗位::departmentListing(const QString& deptCode)
+{
+    resetListing(MSFlexGrid1);
+    try {
+        fillListing(MSFlexGrid1, enquiry::departmentListing(deptCode));
+    } catch (const DbError& e) {
+        MSFlexGrid1->setRedraw(true);
+        MSFlexGrid1->show();
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门员工岗位::fillListing(FlexGrid* grid, const std::vector<QStringList>& rows)
+{
+    // The grid stays out of sight while it is filled and is shown once at the end.
+    grid->setRedraw(false);
+    appendBanded(grid, rows, kListingBandColor);
+    grid->setRedraw(true);
+    if (!rows.empty()) {
+        AutoFitColumns(grid, this);
+        grid->setRow(grid->rows() - 1);
+    }
+}
+
+void frm部门员工岗位::placeOverGrid(FlexGrid* overlay)
+{
+    overlay->setGeometry(MSFlexGrid1->geometry());
+    overlay->show();
+    overlay->raise();
+}
+
+void frm部门员工岗位::check1Click()
+{
+    if (Check1->isChecked()) {
+        if (MSFlexGrid1->rows() <= 1)
+            return;
+        MSFlexGrid3->setRows(1);
+        std::vector<QStringList> listing;
+        for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+            listing.push_back(MSFlexGrid1->rowTexts(r).mid(1));
+        const std::vector<QStringList> vacant = enquiry::vacantRows(listing);
+        MSFlexGrid3->setRedraw(false);
+        MSFlexGrid3->setRows(1 + static_cast<int>(vacant.size()));
+        for (int i = 0; i < static_cast<int>(vacant.size()); ++i) {
+            const int r = i + 1;
+            MSFlexGrid3->setRowTexts(r, QStringList{QString::number(r)} + vacant[static_cast<size_t>(i)]);
+            // The second, fourth ... rows carry the band.
+            if (r % 2 == 0)
+                for (int c = 1; c < MSFlexGrid3->cols(); ++c)
+                    MSFlexGrid3->setCellBackColor(r, c, kListingBandColor);
+        }
+        MSFlexGrid3->setRedraw(true);
+        placeOverGrid(MSFlexGrid3);
+    } else {
+        MSFlexGrid3->hide();
+        MSFlexGrid3->setRows(1);
+    }
+    AutoFitColumns(MSFlexGrid3, this);
+}
+
+void frm部门员工岗位::check2Click()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node)
+        return;
+    if (!Check2->isChecked()) {
+        MSFlexGrid3->setRows(1);
+        MSFlexGrid3->hide();
+        nodeClicked(TreeView1->keyOf(node));
+        return;
+    }
+    MSFlexGrid3->setRows(1);
+    try {
+        const std::vector<QStringList> rows = enquiry::companyVacancies();
+        fillListing(MSFlexGrid3, rows);
+        placeOverGrid(MSFlexGrid3);
+    } catch (const DbError& e) {
+        MSFlexGrid3->setRedraw(true);
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门员工岗位::command1Click()
+{
+    if (Command1->text() != kShowHistory) {
+        MSFlexGrid2->hide();
+        Command1->setText(kShowHistory);
+        return;
+    }
+    if (MSFlexGrid1->rows() <= 1 || MSFlexGrid1->row() < 1)
+        return;
+    const QString postCode = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), MSFlexGrid1->cols() - 2);
+    try {
+        const std::vector<QStringList> rows = enquiry::holderHistory(postCode);
+        MSFlexGrid2->setRows(1);
+        MSFlexGrid2->setRedraw(false);
+        appendBanded(MSFlexGrid2, rows, kHistoryBandColor);
+        MSFlexGrid2->setRedraw(true);
+    } catch (const DbError& e) {
+        MSFlexGrid2->setRedraw(true);
+        Messages::plain(QString::number(e.number()) + QLatin1Char(' ') + e.description());
+        return;
+    }
+    MSFlexGrid2->setGeometry(MSFlexGrid1->geometry());
+    AutoFitColumns(MSFlexGrid2, this);
+    MSFlexGrid2->show();
+    MSFlexGrid2->raise();
+    Command1->setText(QStringLiteral("关闭显示"));
+}
+
+void frm部门员工岗位::headingPressed(int xTwips)
+{
+    FlexGrid* g = MSFlexGrid1;
+    // The first scrollable column shown.
+    int leftCol = g->fixedCols();
+    while (leftCol < g->cols() - 1 && g->columnViewportPosition(leftCol) < 0)
+        ++leftCol;
+    int sum = g->colWidth(0);
+    int col = -1;
+    for (int c = leftCol; c < g->cols(); ++c) {
+        sum += g->colWidth(c);
+        if (sum > xTwips) {
+            col = c;
+            break;
+        }
+    }
+    if (col >= 0) {
+        const bool descending = g->textMatrix(0, col).startsWith(enquiry::kSortedAscending);
+        for (int c = 0; c < g->cols(); ++c)
+            g->setTextMatrix(0, c, enquiry::withoutSortMarker(g->textMatrix(0, c)));
+        std::vector<QStringList> rows;
+        for (int r = 1; r < g->rows(); ++r)
+            rows.push_back(g->rowTexts(r));
+        enquiry::sortRows(rows, col, descending);
+        for (int r = 1; r < g->rows(); ++r)
+            g->setRowTexts(r, rows[static_cast<size_t>(r - 1)]);
+        g->setTextMatrix(0, col,
+                         (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) + g->textMatrix(0, col));
+    }
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, 0, QString::number(r));
+}
+
+bool frm部门员工岗位::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const QPoint p = me->position().toPoint();
+        const bool inHeading = watched == MSFlexGrid1->viewport()
+                                   ? MSFlexGrid1->rowViewportPosition(0) >= 0 && p.y() < twipsToPx(MSFlexGrid1->rowHeight(0))
+                                   : p.y() < twipsToPx(MSFlexGrid1->rowHeight(0));
+        if (inHeading)
+            headingPressed(pxToTwips(p.x()));
+    }
+    return MdiChild::eventFilter(watched, e);
+}
+
+void frm部门员工岗位::cmdExcelClick()
+{
+    try {
+        if (Check2->isChecked())
+            exporter()(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"));
+        else
+            exporter()(MSFlexGrid1, QStringLiteral("部门员工岗位表"));
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门员工岗位::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    layoutControls();
+}
+
+void frm部门员工岗位::layoutControls()
+{
+    // Sizes in twips; a step that would give a negative size is skipped.
+    const int sbHeight = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - sbHeight, width(), sbHeight);
+    const int w = pxToTwips(width());
+    const int h = pxToTwips(height());
+    const int bar = pxToTwips(sbHeight);
+    const int left = pxToTwips(MSFlexGrid1->x());
+    const int top = pxToTwips(MSFlexGrid1->y());
+    if (w - left - 30 > 0)
+        MSFlexGrid1->resize(twipsToPx(w - left - 30), MSFlexGrid1->height());
+    if (h - top - bar - 450 > 0)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), twipsToPx(h - top - bar - 450));
+    const int pictureLeft = pxToTwips(Frame1->x() + Frame1->width()) + 10;
+    Picture1->move(twipsToPx(pictureLeft), twipsToPx(top + pxToTwips(MSFlexGrid1->height()) + 45));
+    if (w - pictureLeft - 20 > 0)
+        Picture1->resize(twipsToPx(w - pictureLeft - 20), Picture1->height());
+    const int frameTop = pxToTwips(Frame1->y());
+    if (h - frameTop - bar - 30 > 0)
+        Frame1->resize(Frame1->width(), twipsToPx(h - frameTop - bar - 30));
+    const int treeHeight = pxToTwips(Frame1->height()) - pxToTwips(TreeView1->y()) - 60;
+    if (treeHeight > 0)
+        TreeView1->resize(TreeView1->width(), twipsToPx(treeHeight));
+}
+
+namespace {
+
+void exportListingToExcel(FlexGrid* grid, const QString& sheetAndTitle)
+{
+    // The spreadsheet export window is not part of this build yet.
+    Q_UNUSED(grid);
+    Q_UNUSED(sheetAndTitle);
+}
+
+} // namespace
+
+} // namespace q

@@ -1,0 +1,811 @@
+#include "organisation/PostRegisterWindow.h"
+
+#include "core/Codes.h"
+#include "core/LoginContext.h"
+#include "organisation/PostRules.h"
+#include "organisation/PostWindowKit.h"
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace q {
+
+const QString frm部门岗位设置::kTicked = QStringLiteral("☑");
+const QString frm部门岗位设置::kUnticked = QStringLiteral("☐");
+
+namespace {
+
+const QString kTotalCaption = QStringLiteral("   合计：");
+const QString kHeadcountCaption = QStringLiteral("   编制人数：");
+constexpr int kPostCols = 14;
+constexpr int kCodeCol = 13;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QWidget* panel(QWidget* parent, const char* name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+FlexGrid* grid(QWidget* parent, const char* name, const QString& format)
+{
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    applyFormatString(g, format);
+    return g;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+// ==================================================================== the register
+
+frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm部门岗位设置"), parent)
+{
+    setWindowTitle(QStringLiteral("部门岗位设置"));
+    resizeTwips(this, 13500, 8400);
+
+    TreeView1 = new KeyedTree(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    placeTwips(TreeView1, 0, 0, 3000, 7800);
+
+    Picture5 = panel(this, "Picture5");
+    placeTwips(Picture5, 3030, 0, 10400, 480);
+    Label3 = label(Picture5, "Label3", QStringLiteral("编制人数："));
+    placeTwips(Label3, 120, 120, 5000, 300);
+    Command1 = button(Picture5, "Command1", QStringLiteral("岗位类别统计"));
+    Command2 = button(Picture5, "Command2", QStringLiteral("岗位统计"));
+    placeTwips(Command1, 7400, 60, 1400, 360);
+    placeTwips(Command2, 8900, 60, 1400, 360);
+
+    MSFlexGrid1 = grid(this, "MSFlexGrid1",
+                       QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
+                                      "|<设置日期  |<备注 |^主管 |<层次    ||||"));
+    placeTwips(MSFlexGrid1, 3030, 500, 10400, 6700);
+
+    Picture3 = panel(this, "Picture3");
+    placeTwips(Picture3, 6400, 7245, 7000, 450);
+    cmdAdd = button(Picture3, "cmdAdd", QStringLiteral("新增"));
+    cmdEdit = button(Picture3, "cmdEdit", QStringLiteral("修改"));
+    cmdDel = button(Picture3, "cmdDel", QStringLiteral("删除"));
+    cmdCancel = button(Picture3, "cmdCancel", QStringLiteral("撤消"));
+    cmdExit = button(Picture3, "cmdExit", QStringLiteral("退出"));
+    int x = 0;
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDel, cmdCancel, cmdExit}) {
+        placeTwips(b, x, 30, 1300, 390);
+        x += 1400;
+    }
+    cmdCancel->setEnabled(false);
+
+    Picture1 = panel(this, "Picture1");
+    placeTwips(Picture1, 3060, 530, 5200, 3000);
+    label(Picture1, "Label2", QStringLiteral("岗位类别统计："))->setGeometry(4, 4, 300, 18);
+    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
+    placeTwips(MSFlexGrid2, 60, 330, 5080, 2610);
+
+    Picture4 = panel(this, "Picture4");
+    placeTwips(Picture4, 3060, 530, 5200, 3000);
+    label(Picture4, "Label7", QStringLiteral("岗位统计："))->setGeometry(4, 4, 300, 18);
+    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", QStringLiteral("<序  |<岗位名称                |>设置数量  "));
+    placeTwips(MSFlexGrid3, 60, 330, 5080, 2610);
+    Picture4->hide();
+
+    Picture2 = panel(this, "Picture2");
+    resizeTwips(Picture2, 5000, 2200);
+    label(Picture2, "Label4", QStringLiteral("岗位撤消"))->setGeometry(6, 4, 200, 18);
+    ImageBM_Close = new QToolButton(Picture2);
+    ImageBM_Close->setObjectName(QStringLiteral("ImageBM_Close"));
+    ImageBM_Close->setText(QStringLiteral("×"));
+    placeTwips(ImageBM_Close, 4650, 30, 300, 300);
+    placeTwips(label(Picture2, "Label5", QStringLiteral("撤消日期")), 200, 500, 900, 300);
+    DTPicker2 = new QDateEdit(Picture2);
+    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
+    DTPicker2->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    DTPicker2->setCalendarPopup(true);
+    placeTwips(DTPicker2, 1200, 480, 2400, 330);
+    placeTwips(label(Picture2, "Label6", QStringLiteral("撤消原因")), 200, 1000, 900, 300);
+    txtCancel_Meno = new QLineEdit(Picture2);
+    txtCancel_Meno->setObjectName(QStringLiteral("txtCancel_Meno"));
+    placeTwips(txtCancel_Meno, 1200, 980, 3500, 330);
+    comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"));
+    placeTwips(comCancel_Save, 3400, 1600, 1200, 390);
+    Picture2->hide();
+
+    StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
+
+    connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { departmentClicked(key); });
+    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { postGridClicked(row); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { postGridScrolled(); });
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { postGridScrolled(); });
+    connect(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int row, int col) { categoryGridClicked(row, col); });
+    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditClick(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+    connect(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
+    connect(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    layoutControls();
+}
+
+void frm部门岗位设置::onLoad()
+{
+    maximiseOnActivate(this);
+    try {
+        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(login().OperatorDeptName + QLatin1Char(' '));
+        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(login().OperatorPostName + QLatin1Char(' '));
+        LoadDepartmentTree(*TreeView1, departments_);
+        QTreeWidgetItem* first = TreeView1->topLevelItem(0);
+        if (first) {
+            TreeView1->setCurrentItem(first);
+            SelectedDeptCode = departmentCodeFromKey(TreeView1->keyOf(first));
+            SelectedDeptName = nameOf(first->text(0));
+        }
+        MSFlexGridReLoad();
+        if (first)
+            first->setExpanded(true);
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门岗位设置::MSFlexGridReLoad()
+{
+    for (int c = 10; c < kPostCols; ++c)
+        MSFlexGrid1->setColWidth(c, 0);
+    MSFlexGrid1->setRows(1);
+    if (TreeView1->nodeCount() == 0)
+        return;
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    const QString code = node ? codeOf(node->text(0)) : SelectedDeptCode;
+
+    const std::vector<posts::PostRow> rows = posts::activePosts(code);
+    const QFontMetrics fm = fontMetrics();
+    MSFlexGrid1->setRedraw(false);
+    int i = 0;
+    for (const posts::PostRow& p : rows) {
+        ++i;
+        MSFlexGrid1->setRows(i + 1);
+        MSFlexGrid1->setRowHeight(i, 300);
+        MSFlexGrid1->setRowTexts(i, posts::registerCells(p, i));
+        for (int c = 1; c <= kPostCols - 5; ++c) {
+            const int need = pxToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(i, c))) + 260;
+            if (need > MSFlexGrid1->colWidth(c))
+                MSFlexGrid1->setColWidth(c, need);
+        }
+        if (i % 2 == 1)
+            for (int c = 1; c < kPostCols; ++c)
+                MSFlexGrid1->setCellBackColor(i, c, kListingBandColor);
+    }
+    MSFlexGrid1->setRedraw(true);
+
+    MSFlexGrid2->setRows(1);
+    int total = 0;
+    int n = 0;
+    for (const posts::CountRow& c : posts::postsByCategory(code)) {
+        ++n;
+        MSFlexGrid2->setRows(n + 1);
+        MSFlexGrid2->setRowTexts(n, {QString::number(n), kTicked, codeAndName(c.code.trimmed(), c.name.trimmed()),
+                                     QString::number(c.count)});
+        total += c.count;
+    }
+    MSFlexGrid2->setRows(n + 2);
+    MSFlexGrid2->setRowTexts(n + 1, {QString(), QString(), kTotalCaption, n > 0 ? QString::number(total) : QString()});
+
+    Picture1->hide();
+    MSFlexGrid1->setRow(0);
+    AutoFitColumns(MSFlexGrid1, this);
+}
+
+bool frm部门岗位设置::CancelInformation(const QString& postCode, const QDate& date, const QString& reason)
+{
+    return posts::revokePost(postCode, date, reason);
+}
+
+void frm部门岗位设置::departmentClicked(const QString& key)
+{
+    QTreeWidgetItem* node = TreeView1->node(key);
+    if (!node)
+        return;
+    try {
+        TreeView1->setCurrentItem(node);
+        SelectedDeptCode = departmentCodeFromKey(key);
+        SelectedDeptName = nameOf(node->text(0));
+        MSFlexGridReLoad();
+        if (const auto info = posts::departmentInfo(SelectedDeptCode)) {
+            const QString planned = info->planned ? QString::number(*info->planned) : QString();
+            Label3->setText(info->name + QStringLiteral("编制人数为：") + planned);
+            const int r = MSFlexGrid2->rows();
+            MSFlexGrid2->setRows(r + 1);
+            MSFlexGrid2->setRowTexts(r, {QString(), QString(), kHeadcountCaption, planned});
+        }
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    Picture1->hide();
+    Picture2->hide();
+}
+
+bool frm部门岗位设置::hasPostRow() const
+{
+    return MSFlexGrid1->rows() > 1 && MSFlexGrid1->row() >= 1;
+}
+
+void frm部门岗位设置::selectWholeRow(int row)
+{
+    MSFlexGrid1->setRow(row);
+    MSFlexGrid1->setCol(0);
+    MSFlexGrid1->setRowSel(row);
+    MSFlexGrid1->setColSel(kPostCols - 1);
+}
+
+void frm部门岗位设置::postGridClicked(int row)
+{
+    if (row >= 1 && row < MSFlexGrid1->rows()) {
+        cmdCancel->setEnabled(true);
+        SelectedPostName = MSFlexGrid1->textMatrix(row, 4);
+        selectWholeRow(row);
+    }
+    Picture1->hide();
+    Picture2->hide();
+}
+
+void frm部门岗位设置::postGridScrolled()
+{
+    Picture1->hide();
+    Picture2->hide();
+}
+
+void frm部门岗位设置::command1Click()
+{
+    Picture1->setVisible(!Picture1->isVisible());
+    Picture1->raise();
+}
+
+void frm部门岗位设置::command2Click()
+{
+    Picture4->setVisible(!Picture4->isVisible());
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node)
+        return;
+    try {
+        MSFlexGrid3->setRows(1);
+        int n = 0;
+        int total = 0;
+        for (const posts::CountRow& c : posts::postsByName(codeOf(node->text(0)))) {
+            ++n;
+            MSFlexGrid3->setRows(n + 1);
+            MSFlexGrid3->setRowTexts(n, {QString::number(n), c.name.trimmed(), QString::number(c.count)});
+            total += c.count;
+        }
+        MSFlexGrid3->setRows(n + 2);
+        MSFlexGrid3->setRowTexts(n + 1, {QString(), kTotalCaption, QString::number(total)});
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    Picture4->raise();
+}
+
+void frm部门岗位设置::categoryGridClicked(int row, int col)
+{
+    if (col != 1 || row < 1 || row >= MSFlexGrid2->rows())
+        return;
+    const QString mark = MSFlexGrid2->textMatrix(row, 1);
+    if (mark != kTicked && mark != kUnticked)
+        return;
+    int totalRow = -1;
+    for (int r = 1; r < MSFlexGrid2->rows(); ++r)
+        if (MSFlexGrid2->textMatrix(r, 2) == kTotalCaption)
+            totalRow = r;
+    if (totalRow < 0)
+        return;
+    const int number = MSFlexGrid2->textMatrix(row, 3).toInt();
+    int total = MSFlexGrid2->textMatrix(totalRow, 3).toInt();
+    if (mark == kTicked) {
+        MSFlexGrid2->setTextMatrix(row, 1, kUnticked);
+        total -= number;
+    } else {
+        MSFlexGrid2->setTextMatrix(row, 1, kTicked);
+        total += number;
+    }
+    MSFlexGrid2->setTextMatrix(totalRow, 3, QString::number(total));
+}
+
+void frm部门岗位设置::cmdAddClick()
+{
+    if (SelectedDeptCode.isEmpty()) {
+        Messages::info(QStringLiteral("请先点击选择一个部门！"));
+        return;
+    }
+    PostEditMode = posts::kModeAdd;
+    openPostEditor();
+}
+
+void frm部门岗位设置::cmdEditClick()
+{
+    if (!hasPostRow()) {
+        Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择或新增项目!"));
+        return;
+    }
+    PostEditMode = posts::kModeEdit;
+    SelectedPostCode = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), kCodeCol);
+    openPostEditor();
+}
+
+void frm部门岗位设置::openPostEditor()
+{
+    if (editor_)
+        editor_->close();
+    editor_ = new frm部门岗位编辑(this);
+    editor_->load();
+    editor_->Text0->setEnabled(PostEditMode == posts::kModeAdd);
+    editor_->setWindowModality(Qt::ApplicationModal);
+    editor_->show();
+}
+
+void frm部门岗位设置::cmdDelClick()
+{
+    if (TreeView1->nodeCount() == 0 || !TreeView1->currentItem()) {
+        Messages::info(QStringLiteral("请选择部门信息!"));
+        return;
+    }
+    if (!hasPostRow()) {
+        Messages::info(QStringLiteral("请先点击选择一个岗位设置!"));
+        return;
+    }
+    try {
+        const int r = MSFlexGrid1->row();
+        selectWholeRow(r);
+        // The hidden code column also holds the code of a post without a name.
+        SelectedPostCode = MSFlexGrid1->textMatrix(r, kCodeCol);
+        if (posts::everHeld(SelectedPostCode)) {
+            Messages::info(MSFlexGrid1->textMatrix(r, 4).trimmed() + QStringLiteral("岗位已经有入岗员工,不能删除该岗位!"));
+            return;
+        }
+        if (!Messages::ask(QStringLiteral("是否删除") + SelectedDeptName + QStringLiteral("的") + SelectedPostName +
+                               QStringLiteral("  岗位？"),
+                           QStringLiteral("提示"), MsgIcon::None))
+            return;
+        posts::deletePost(SelectedPostCode);
+        MSFlexGridReLoad();
+        Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") + SelectedPostName +
+                       QStringLiteral("  岗位已成功删除！"));
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+}
+
+void frm部门岗位设置::setRevocationMode(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, cmdAdd, cmdEdit, cmdDel})
+        w->setEnabled(!on);
+}
+
+void frm部门岗位设置::cmdCancelClick()
+{
+    if (!hasPostRow() || MSFlexGrid1->textMatrix(MSFlexGrid1->row(), 1).isEmpty()) {
+        Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择!"));
+        return;
+    }
+    selectWholeRow(MSFlexGrid1->row());
+    Picture2->show();
+    Picture2->raise();
+    DTPicker2->setDate(QDate::currentDate());
+    setRevocationMode(true);
+}
+
+void frm部门岗位设置::comCancelSaveClick()
+{
+    if (!hasPostRow()) {
+        Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择!"));
+        return;
+    }
+    const int r = MSFlexGrid1->row();
+    selectWholeRow(r);
+    const QString refusal = posts::checkRevocation(posts::fromChineseDate(MSFlexGrid1->textMatrix(r, 6)),
+                                                   DTPicker2->date(), txtCancel_Meno->text());
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    // The question comes before anything is written.
+    if (!Messages::ask(QStringLiteral("确信要撤消") + MSFlexGrid1->textMatrix(r, 1) + MSFlexGrid1->textMatrix(r, 2) +
+                           QStringLiteral("“") + MSFlexGrid1->textMatrix(r, 4).trimmed() +
+                           QStringLiteral("”岗位吗?"),
+                       QStringLiteral("询问"))) {
+        Picture2->hide();
+        setRevocationMode(false);
+        return;
+    }
+    if (!CancelInformation(MSFlexGrid1->textMatrix(r, kCodeCol), DTPicker2->date(), txtCancel_Meno->text())) {
+        Messages::info(QStringLiteral("部门岗位撤销失败!"));
+        return;
+    }
+    Messages::info(QStringLiteral("部门岗位撤销成功!"));
+    try {
+        MSFlexGridReLoad();
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    Picture2->hide();
+    setRevocationMode(false);
+}
+
+void frm部门岗位设置::closeRevocationPanel()
+{
+    setRevocationMode(false);
+    Picture2->hide();
+}
+
+void frm部门岗位设置::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    layoutControls();
+}
+
+void frm部门岗位设置::layoutControls()
+{
+    // Sizes in twips; a step that would give a negative size is skipped.
+    const int w = pxToTwips(width());
+    const int h = pxToTwips(height());
+    const int bar = pxToTwips(StatusBar1->sizeHint().height());
+    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+    auto px = [](int twips) { return twipsToPx(twips); };
+    const int treeTop = pxToTwips(TreeView1->y());
+    const int treeWidth = pxToTwips(TreeView1->width());
+    if (h - treeTop - bar - 30 > 0)
+        TreeView1->resize(TreeView1->width(), px(h - treeTop - bar - 30));
+    if (w - treeWidth - 20 > 0)
+        Picture5->resize(px(w - treeWidth - 20), Picture5->height());
+    const int gridLeft = pxToTwips(MSFlexGrid1->x());
+    const int gridTop = pxToTwips(MSFlexGrid1->y());
+    if (w - gridLeft - 30 > 0)
+        MSFlexGrid1->resize(px(w - gridLeft - 30), MSFlexGrid1->height());
+    if (h - gridTop - bar - 450 > 0)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), px(h - gridTop - bar - 450));
+    const int gridHeight = pxToTwips(MSFlexGrid1->height());
+    const int gridWidth = pxToTwips(MSFlexGrid1->width());
+    Picture3->move(px(w - pxToTwips(Picture3->width())), px(gridTop + gridHeight + 45));
+    Picture2->move(px(gridLeft + (gridWidth - pxToTwips(Picture2->width())) / 2),
+                   px(gridTop + (gridHeight - pxToTwips(Picture2->height())) / 2));
+    // The statistics buttons stay at the right end of their bar.
+    const int barWidth = pxToTwips(Picture5->width());
+    const int c2 = barWidth - pxToTwips(Command2->width()) - 50;
+    if (c2 >= 0) {
+        Command2->move(px(c2), Command2->y());
+        const int c1 = c2 - pxToTwips(Command1->width()) - 30;
+        if (c1 >= 0)
+            Command1->move(px(c1), Command1->y());
+    }
+}
+
+// ==================================================================== the editor
+
+frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDialog(owner), owner_(owner)
+{
+    setObjectName(QStringLiteral("frm部门岗位编辑"));
+    setWindowTitle(QStringLiteral("编辑部门岗位"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resizeTwips(this, 7000, 6000);
+
+    Label2 = label(this, "Label2", QStringLiteral("部门："));
+    placeTwips(Label2, 240, 120, 6000, 300);
+    auto row = [this](const char* name, const QString& caption, int top) {
+        placeTwips(label(this, name, caption), 240, top + 30, 1000, 300);
+    };
+    row("Label0", QStringLiteral("岗位编号"), 500);
+    Text0 = new QLineEdit(this);
+    Text0->setObjectName(QStringLiteral("Text0"));
+    Text0->setReadOnly(true);
+    placeTwips(Text0, 1300, 500, 2000, 330);
+
+    row("Label1", QStringLiteral("岗位类别"), 950);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    placeTwips(Text1, 1300, 950, 2000, 330);
+    Command2 = button(this, "Command2", QStringLiteral("…"));
+    placeTwips(Command2, 3330, 950, 330, 330);
+
+    row("Label4", QStringLiteral("岗位名称"), 1400);
+    Text4 = new QLineEdit(this);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    placeTwips(Text4, 1300, 1400, 5000, 330);
+
+    row("Label5", QStringLiteral("设置时间"), 1850);
+    DTPicker1 = new QDateEdit(this);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    DTPicker1->setCalendarPopup(true);
+    placeTwips(DTPicker1, 1300, 1850, 2400, 330);
+
+    row("Label6", QStringLiteral("岗位职责"), 2300);
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setMaxLength(255);
+    placeTwips(Text2, 1300, 2300, 5000, 330);
+
+    row("Label7", QStringLiteral("备注信息"), 2750);
+    Text3 = new QPlainTextEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    placeTwips(Text3, 1300, 2750, 5000, 700);
+    limitPlainText(Text3, 50);
+
+    Check2 = new QCheckBox(QStringLiteral("部门主管"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    placeTwips(Check2, 1300, 3600, 1200, 300);
+    for (int i = 0; i < 3; ++i) {
+        Option1[static_cast<size_t>(i)] = new QRadioButton(posts::kLevels.at(i), this);
+        Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        placeTwips(Option1[static_cast<size_t>(i)], 2700 + i * 1200, 3600, 1150, 300);
+    }
+    Option1[2]->setChecked(true);
+
+    Check1 = new QCheckBox(QStringLiteral("批量添加   添加岗位数"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    placeTwips(Check1, 1300, 4100, 2400, 300);
+    Text5 = new QLineEdit(this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    placeTwips(Text5, 3750, 4080, 800, 330);
+    Text5->setEnabled(false);
+
+    cmdOk = button(this, "cmdOk", QStringLiteral("确定"));
+    cmdExit = button(this, "cmdExit", QStringLiteral("退出"));
+    placeTwips(cmdOk, 3800, 5000, 1200, 390);
+    placeTwips(cmdExit, 5200, 5000, 1200, 390);
+
+    // The category list opens below the category box, over the fields there.
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    placeTwips(List1, 1300, 1290, 2360, 1800);
+    List1->hide();
+
+    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+bool frm部门岗位编辑::editing() const
+{
+    return owner_->PostEditMode == posts::kModeEdit;
+}
+
+void frm部门岗位编辑::load()
+{
+    try {
+        List1->hide();
+        LoadCategoryList();
+        Label2->setText(QStringLiteral("部门：") + owner_->SelectedDeptName);
+        DTPicker1->setDate(QDate::currentDate());
+        if (!editing()) {
+            Text0->setText(QStringLiteral("<自动生成>"));
+            Command2->setVisible(true);
+            Option1[2]->setChecked(true);
+            Check1->setVisible(true);
+            Text5->setVisible(true);
+            Text5->setEnabled(Check1->isChecked());
+            return;
+        }
+        if (const auto p = posts::readPost(owner_->SelectedPostCode)) {
+            Text0->setText(p->code);
+            Text1->setText(p->categoryName);
+            Text4->setText(p->name);
+            Text2->setText(p->duties);
+            Text3->setPlainText(p->notes);
+            if (p->setupDate.isValid())
+                DTPicker1->setDate(p->setupDate);
+            Check2->setChecked(p->head);
+            if (p->level.isEmpty()) {
+                Option1[2]->setChecked(true);
+            } else {
+                for (QRadioButton* o : Option1)
+                    if (o->text() == p->level) {
+                        o->setChecked(true);
+                        break;
+                    }
+            }
+        }
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    if (editing()) {
+        Check1->setChecked(false);
+        Check1->hide();
+        Text5->hide();
+    }
+}
+
+void frm部门岗位编辑::LoadCategoryList()
+{
+    List1->clear();
+    CategoryNotes.clear();
+    try {
+        for (const posts::CategoryChoice& c : posts::categoryChoices()) {
+            List1->addItem(codeAndName(c.code, c.name));
+            CategoryNotes << c.notes;
+        }
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    List1->setCurrentRow(-1);
+}
+
+QString frm部门岗位编辑::GetNumber(const QString& name)
+{
+    return posts::categoryCodeByName(name);
+}
+
+void frm部门岗位编辑::command2Click()
+{
+    List1->setVisible(!List1->isVisible());
+    if (List1->isVisible())
+        LoadCategoryList();
+    List1->raise();
+}
+
+void frm部门岗位编辑::categoryPicked(int index)
+{
+    if (index < 0 || index >= List1->count())
+        return;
+    const QString name = nameOf(List1->item(index)->text());
+    Text1->setText(name);
+    Text2->setText(CategoryNotes.value(index));
+    if (Text4->text().isEmpty())
+        Text4->setText(name);
+    List1->hide();
+}
+
+void frm部门岗位编辑::check1Click()
+{
+    Text5->setEnabled(Check1->isChecked());
+    if (Text5->isEnabled())
+        Text5->setFocus();
+}
+
+QString frm部门岗位编辑::selectedLevel() const
+{
+    for (QRadioButton* o : Option1)
+        if (o->isChecked())
+            return o->text();
+    return posts::kLevelOperational;
+}
+
+posts::PostInput frm部门岗位编辑::input() const
+{
+    posts::PostInput in;
+    in.code = Text0->text();
+    in.categoryName = Text1->text();
+    in.name = Text4->text();
+    in.duties = Text2->text();
+    in.notes = Text3->toPlainText();
+    in.setupDate = DTPicker1->date();
+    in.level = selectedLevel();
+    in.head = Check2->isChecked();
+    return in;
+}
+
+void frm部门岗位编辑::cmdOkClick()
+{
+    const posts::PostInput in = input();
+    const QString refusal = posts::checkPostInput(in);
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    if (in.head) {
+        const FlexGrid* g = owner_->MSFlexGrid1;
+        QStringList marks;
+        for (int r = 1; r < g->rows(); ++r)
+            marks << g->textMatrix(r, 8);
+        if (posts::headPostTaken(marks, editing(), g->row())) {
+            Messages::plain(posts::headPostRefusal());
+            return;
+        }
+    }
+    const bool done = editing() ? savePostChanges() : addPosts();
+    if (done)
+        close();
+}
+
+bool frm部门岗位编辑::savePostChanges()
+{
+    const posts::PostInput in = input();
+    try {
+        if (!posts::updatePost(Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo)) {
+            Messages::info(QStringLiteral("该岗位已不存在,岗位更新失败!"));
+            return false;
+        }
+    } catch (const DbError& e) {
+        // Nothing was written: the editor stays open with what was typed.
+        Messages::errorBox(e.number(), e.description());
+        return false;
+    }
+    Messages::info(QStringLiteral("岗位更新成功"));
+    try {
+        owner_->MSFlexGridReLoad();
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    return true;
+}
+
+bool frm部门岗位编辑::addPosts()
+{
+    const posts::PostInput in = input();
+    const bool batch = Check1->isChecked();
+    try {
+        int count = 1;
+        const auto hc = posts::headcount(owner_->SelectedDeptCode);
+        if (batch) {
+            const auto typed = posts::parseBatchCount(Text5->text());
+            if (!typed) {
+                Messages::info(QStringLiteral("请输入数量！"));
+                Text5->setFocus();
+                return false;
+            }
+            double n = *typed;
+            if (hc && hc->planned && hc->existing + n > *hc->planned) {
+                const int free = *hc->planned - hc->existing;
+                if (Messages::show(posts::batchLimitQuestion(*hc->planned, hc->existing), MsgButtons::YesNo) !=
+                    MsgAnswer::Yes)
+                    return false;
+                Text5->setText(QString::number(free));
+                n = free;
+            }
+            count = posts::batchPostCount(n);
+        } else if (hc && hc->planned && hc->existing == *hc->planned) {
+            Messages::plain(posts::singleAddRefusal(*hc->planned, hc->existing));
+            return false;
+        }
+        // All posts of a batch are written in one transaction, or none.
+        posts::addPosts(owner_->SelectedDeptCode, in, count, batch, login().OperatorNo);
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+        return false;
+    }
+    try {
+        owner_->MSFlexGridReLoad();
+    } catch (const DbError& e) {
+        Messages::errorBox(e.number(), e.description());
+    }
+    Messages::info(QStringLiteral("岗位新增成功!"));
+    return true;
+}
+
+} // namespace q

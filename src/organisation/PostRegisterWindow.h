@@ -1,0 +1,131 @@
+#pragma once
+// The post register (frm部门岗位设置) and its post editor (frm部门岗位编辑): the posts
+// of the department chosen in the tree, their statistics, and adding, changing,
+// deleting and revoking posts. Rules and SQL live in organisation/PostRules.
+
+#include "organisation/DepartmentTree.h"
+#include "organisation/PostRules.h"
+#include "ui/MdiChild.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+
+namespace q {
+
+class FlexGrid;
+class KeyedTree;
+class frm部门岗位编辑;
+
+class frm部门岗位设置 : public MdiChild
+{
+public:
+    explicit frm部门岗位设置(QWidget* parent = nullptr);
+
+    void onLoad() override;
+
+    // Hand-over to the post editor and between the handlers.
+    QString PostEditMode, SelectedDeptCode, SelectedDeptName, SelectedPostCode, SelectedPostName;
+
+    // Rebuilds the post grid and the category grid for the selected department.
+    void MSFlexGridReLoad();
+    // Ends the post and closes its open holder periods; false (nothing changed) on error.
+    bool CancelInformation(const QString& postCode, const QDate& date, const QString& reason);
+
+    // Handlers.
+    void departmentClicked(const QString& key);
+    void postGridClicked(int row);
+    void postGridScrolled();
+    void command1Click();
+    void command2Click();
+    void categoryGridClicked(int row, int col);
+    void cmdAddClick();
+    void cmdEditClick();
+    void cmdDelClick();
+    void cmdCancelClick();
+    void comCancelSaveClick();
+    void closeRevocationPanel();
+
+    // The post editor while it is open.
+    frm部门岗位编辑* editor() const { return editor_; }
+
+    KeyedTree* TreeView1;
+    FlexGrid* MSFlexGrid1;
+    FlexGrid* MSFlexGrid2;
+    FlexGrid* MSFlexGrid3;
+    QWidget *Picture1, *Picture2, *Picture3, *Picture4, *Picture5;
+    QLabel* Label3;
+    QPushButton *Command1, *Command2, *cmdAdd, *cmdEdit, *cmdDel, *cmdCancel, *cmdExit, *comCancel_Save;
+    QDateEdit* DTPicker2;
+    QLineEdit* txtCancel_Meno;
+    QToolButton* ImageBM_Close;
+    QStatusBar* StatusBar1;
+
+    // The tick marks of the category grid (the pictures Image2 and Image1).
+    static const QString kTicked;
+    static const QString kUnticked;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void openPostEditor();
+    void setRevocationMode(bool on);
+    void layoutControls();
+    void selectWholeRow(int row);
+    bool hasPostRow() const;
+
+    DepartmentTreeList departments_;
+    QPointer<frm部门岗位编辑> editor_;
+};
+
+class frm部门岗位编辑 : public QDialog
+{
+public:
+    explicit frm部门岗位编辑(frm部门岗位设置* owner);
+
+    // The load step: reads the register's hand-over and fills the boxes.
+    void load();
+    void LoadCategoryList();
+    // The category code of a category name, or empty text.
+    QString GetNumber(const QString& name);
+
+    // Handlers.
+    void command2Click();
+    void categoryPicked(int index);
+    void check1Click();
+    void cmdOkClick();
+
+    QLabel* Label2;
+    QLineEdit *Text0, *Text1, *Text4, *Text2, *Text5;
+    QPlainTextEdit* Text3;
+    QPushButton *Command2, *cmdOk, *cmdExit;
+    QListWidget* List1;
+    QDateEdit* DTPicker1;
+    QCheckBox *Check1, *Check2;
+    std::array<QRadioButton*, 3> Option1;
+    QStringList CategoryNotes;
+
+private:
+    QString selectedLevel() const;
+    posts::PostInput input() const;
+    bool editing() const;
+    bool addPosts();
+    bool savePostChanges();
+
+    frm部门岗位设置* owner_;
+};
+
+} // namespace q

@@ -1,0 +1,40 @@
+#pragma once
+// Small pieces the post windows share: grid headings from a format string, the
+// operator's status bar, the titled error box and the maximise-on-activation rule.
+
+#include <QColor>
+#include <QString>
+
+class QPlainTextEdit;
+class QStatusBar;
+class QWidget;
+
+namespace q {
+
+class DbError;
+class FlexGrid;
+class MdiChild;
+
+// The band colour of every second listing row.
+inline const QColor kListingBandColor{208, 218, 250};
+
+// Sets the columns of a grid from a heading format string ("^序|<名称|>数量||"): one
+// column per piece; '<' left, '^' centred, '>' right; a piece without one keeps the
+// general alignment, which column fitting leaves alone. The grid keeps its heading row.
+void applyFormatString(FlexGrid* grid, const QString& format);
+
+// A status bar of seven panels: "部门", the department, "岗位", the post, an empty
+// panel, the date and the time. Panels are labels named "Panel1" ... "Panel7".
+QStatusBar* makeOperatorStatusBar(QWidget* parent, const QString& dept, const QString& post);
+QString statusPanelText(const QStatusBar* bar, int panel);
+
+// "错误号：" number CR LF "错误描述：" description, information icon, with the given title.
+void errorBoxTitled(const DbError& e, const QString& title);
+
+// Keeps a multi-line box at most maxChars characters long.
+void limitPlainText(QPlainTextEdit* box, int maxChars);
+
+// The window maximises itself inside the main window each time it is activated.
+void maximiseOnActivate(MdiChild* window);
+
+} // namespace q

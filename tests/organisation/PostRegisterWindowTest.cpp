@@ -1,0 +1,340 @@
+#include "PostFixture.h"
+
+#include "core/LoginContext.h"
+#include "organisation/PostRegisterWindow.h"
+#include "organisation/Windows.h"
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+using namespace q;
+using qt_test::messageTexts;
+
+namespace {
+
+class PostRegisterWindowTest : public qt_test::PostTest
+{
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        department("D1", "总部", 10, "A", 1);
+        department("D2", "工厂", 2, "B", 2);
+        login().OperatorNo = "E01";
+        postRow({.code = "0001", .name = "经理", .head = 1});
+        postRow({.code = "0002", .category = "02", .name = "工程师"});
+        postRow({.code = "0003", .category = "02", .name = "工程师", .level = "中层"});
+        postRow({.code = "0004", .category = "10", .name = "操作工"});
+        postRow({.code = "0005", .ended = QDate(2023, 1, 1)});
+        postRow({.code = "0010", .dept = "D2"});
+        postRow({.code = "0011", .dept = "D2"});
+    }
+    void TearDown() override
+    {
+        w.reset();
+        Messages::setObserver({});
+        PostTest::TearDown();
+    }
+    void open()
+    {
+        w = std::make_unique<frm部门岗位设置>();
+        w->ensureLoaded();
+    }
+    QStringList column(FlexGrid* g, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->textMatrix(r, c);
+        return out;
+    }
+    int rowOf(const QString& code)
+    {
+        for (int r = 1; r < w->MSFlexGrid1->rows(); ++r)
+            if (w->MSFlexGrid1->textMatrix(r, 13) == code)
+                return r;
+        return -1;
+    }
+    void clickPost(const QString& code)
+    {
+        const int r = rowOf(code);
+        ASSERT_GT(r, 0) << code.toStdString();
+        w->MSFlexGrid1->setRow(r);
+        w->postGridClicked(r);
+    }
+    frm部门岗位编辑* openEditor(bool edit)
+    {
+        Messages::clearLog();
+        if (edit)
+            w->cmdEditClick();
+        else
+            w->cmdAddClick();
+        return w->editor();
+    }
+    void pickCategory(frm部门岗位编辑* e, const QString& name)
+    {
+        e->command2Click();
+        for (int i = 0; i < e->List1->count(); ++i)
+            if (e->List1->item(i)->text().endsWith(QLatin1Char(' ') + name)) {
+                e->List1->setCurrentRow(i);
+                e->categoryPicked(i);
+                return;
+            }
+        FAIL() << name.toStdString();
+    }
+    int posts(const QString& dept)
+    {
+        return count("SELECT COUNT(*) FROM 岗位信息new WHERE 职能部门代号 = ?", {dept});
+    }
+    std::unique_ptr<frm部门岗位设置> w;
+};
+
+} // namespace
+
+TEST_F(PostRegisterWindowTest, RegisteredUnderTheirMenuWindows)
+{
+    registerOrganisationWindows();
+    for (const char* name : {"frm部门岗位设置", "frm岗位设置", "frm部门员工岗位"})
+        EXPECT_TRUE(WindowRegistry::instance().has(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(PostRegisterWindowTest, OpeningListsTheFirstDepartmentsActivePosts)
+{
+    open();
+    EXPECT_EQ(w->SelectedDeptCode, "D1");
+    EXPECT_EQ(w->SelectedDeptName, "总部");
+    EXPECT_EQ(column(w->MSFlexGrid1, 13), QStringList({"0001", "0002", "0003", "0004"}));
+    EXPECT_EQ(column(w->MSFlexGrid1, 8), QStringList({"是", "", "", ""}));
+    EXPECT_EQ(w->MSFlexGrid1->row(), 0) << "no post is current after a reload";
+    for (int c = 10; c <= 13; ++c)
+        EXPECT_EQ(w->MSFlexGrid1->colWidth(c), 0) << c;
+    EXPECT_EQ(w->MSFlexGrid1->cellBackColor(1, 1), QColor(208, 218, 250));
+    // Statistics count the ended post too.
+    EXPECT_EQ(column(w->MSFlexGrid2, 2), QStringList({"01 管理", "02 技术", "10 操作", "   合计："}));
+    EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "1", "5"}));
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    EXPECT_EQ(w->Label3->text(), "编制人数：");
+    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isSelected() || w->TreeView1->currentItem() == w->TreeView1->topLevelItem(0));
+}
+
+TEST_F(PostRegisterWindowTest, DepartmentClickShowsItsHeadcountAndCategoryTicksChangeTheTotal)
+{
+    open();
+    w->departmentClicked("$D2");
+    EXPECT_EQ(w->Label3->text(), "工厂编制人数为：2");
+    EXPECT_EQ(column(w->MSFlexGrid2, 2), QStringList({"01 管理", "   合计：", "   编制人数："}));
+    EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "2"}));
+
+    w->departmentClicked("$D1");
+    w->categoryGridClicked(2, 1);
+    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "3");
+    w->categoryGridClicked(1, 1);
+    w->categoryGridClicked(3, 1);
+    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "0");
+    w->categoryGridClicked(2, 1);
+    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "2");
+}
+
+TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
+{
+    open();
+    frm部门岗位编辑* e = openEditor(false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Text0->text(), "<自动生成>");
+    EXPECT_TRUE(e->Text0->isEnabled());
+    EXPECT_EQ(e->Label2->text(), "部门：总部");
+    EXPECT_TRUE(e->Option1[2]->isChecked());
+    EXPECT_TRUE(e->Check1->isVisibleTo(e));
+    e->Text2->setText("会被替换");
+    pickCategory(e, "技术");
+    EXPECT_EQ(e->Text1->text(), "技术");
+    EXPECT_EQ(e->Text2->text(), "") << "an empty category note clears the duties";
+    EXPECT_EQ(e->Text4->text(), "技术") << "an empty name takes the category name";
+    e->Text4->setText("设计师");
+    pickCategory(e, "管理");
+    EXPECT_EQ(e->Text2->text(), "管理职责");
+    EXPECT_EQ(e->Text4->text(), "设计师");
+    e->Option1[1]->setChecked(true);
+
+    e->cmdOkClick();
+
+    EXPECT_EQ(messageTexts(), QStringList({"岗位新增成功!"}));
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(value("SELECT 层次 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "中层");
+    EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "01");
+    EXPECT_EQ(column(w->MSFlexGrid1, 13).last(), "0012");
+}
+
+TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
+{
+    open();
+    frm部门岗位编辑* e = openEditor(false);
+    pickCategory(e, "操作");
+    e->Check1->setChecked(true);
+    e->check1Click();
+    EXPECT_TRUE(e->Text5->isEnabled());
+
+    e->Text5->setText(" ");
+    e->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"请输入数量！"}));
+
+    Messages::clearLog();
+    e->Text5->setText("8");
+    Messages::queueAnswer(MsgAnswer::No);
+    e->cmdOkClick();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_EQ(messageTexts()[0], "提示：\r\n编制人数为10，现有岗位数为4，\r\n只能添加6个岗位\r\n\r\n是否添加6个岗位？\r\n\r\n"
+                                 "如果要调整编制人数，请选择[否]，并在部门设置窗体中修改编制人数");
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(posts("D1"), 5);
+
+    Messages::clearLog();
+    Messages::queueAnswer(MsgAnswer::Yes);
+    e->cmdOkClick();
+    EXPECT_EQ(e->Text5->text(), "6");
+    EXPECT_EQ(posts("D1"), 11);
+    EXPECT_EQ(messageTexts().last(), "岗位新增成功!");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 层次 = '操作层' AND 流水号 > 11"), 6);
+}
+
+TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
+{
+    open();
+    w->departmentClicked("$D2");
+    frm部门岗位编辑* e = openEditor(false);
+    pickCategory(e, "管理");
+    e->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"提示：\r\n编制人数为2，现有岗位数为2，\r\n不能再添加岗位\r\n\r\n"
+                                           "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(posts("D2"), 2);
+}
+
+TEST_F(PostRegisterWindowTest, OneHeadPostPerDepartment)
+{
+    open();
+    frm部门岗位编辑* e = openEditor(false);
+    pickCategory(e, "管理");
+    e->Check2->setChecked(true);
+    e->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"一个部门只能设置一个主管岗位，如果确定要修改成部门主管，\r\n"
+                                           "请先取消原主管岗位的部门主管设置"}));
+    e->close();
+
+    clickPost("0001");
+    e = openEditor(true);
+    EXPECT_FALSE(e->Text0->isEnabled());
+    EXPECT_TRUE(e->Check2->isChecked());
+    EXPECT_FALSE(e->Check1->isVisibleTo(e));
+    e->Text4->setText("总经理");
+    e->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"岗位更新成功"})) << "the head post itself may stay the head";
+    EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(), "总经理");
+}
+
+TEST_F(PostRegisterWindowTest, FailedEditIsReportedAndTheEditorStaysOpen)
+{
+    open();
+    clickPost("0003");
+    frm部门岗位编辑* e = openEditor(true);
+    EXPECT_TRUE(e->Option1[1]->isChecked()) << "the stored level is shown";
+    failWritesOf("岗位信息new", "岗位代号", "0003");
+    e->Text4->setText("高级工程师");
+    e->cmdOkClick();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts()[0].startsWith("错误号：")) << messageTexts()[0].toStdString();
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->Text4->text(), "高级工程师");
+    EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0003'").toString(), "工程师");
+}
+
+TEST_F(PostRegisterWindowTest, OnlyANeverHeldPostIsDeleted)
+{
+    period("0002", "E1", true, QDate(2020, 1, 1), QDate(2021, 1, 1), "调动");
+    open();
+    Messages::clearLog();
+    w->cmdDelClick();
+    EXPECT_EQ(messageTexts(), QStringList({"请先点击选择一个岗位设置!"}));
+
+    Messages::clearLog();
+    clickPost("0002");
+    w->cmdDelClick();
+    EXPECT_EQ(messageTexts(), QStringList({"0002 工程师岗位已经有入岗员工,不能删除该岗位!"}));
+
+    Messages::clearLog();
+    clickPost("0003");
+    Messages::queueAnswer(MsgAnswer::Yes);
+    w->cmdDelClick();
+    EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？", "部门  总部  的  0003 工程师  岗位已成功删除！"}));
+    EXPECT_EQ(posts("D1"), 4);
+    EXPECT_EQ(rowOf("0003"), -1);
+}
+
+TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
+{
+    period("0002", "E1", true, QDate(2020, 1, 1));
+    open();
+    clickPost("0002");
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
+    w->cmdCancelClick();
+    EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->TreeView1->isEnabled());
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+
+    Messages::clearLog();
+    w->DTPicker2->setDate(QDate(2019, 12, 31));
+    w->txtCancel_Meno->setText("合并");
+    w->comCancelSaveClick();
+    EXPECT_EQ(messageTexts(), QStringList({"撤消日期必须大于设置日期!"}));
+
+    Messages::clearLog();
+    w->DTPicker2->setDate(QDate(2024, 6, 1));
+    Messages::queueAnswer(MsgAnswer::No);
+    w->comCancelSaveClick();
+    EXPECT_EQ(messageTexts(), QStringList({"确信要撤消行政总部“0002 工程师”岗位吗?"}));
+    EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->TreeView1->isEnabled());
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
+
+    w->cmdCancelClick();
+    w->DTPicker2->setDate(QDate(2024, 6, 1));
+    Messages::clearLog();
+    int depthAtQuestion = -1;
+    Messages::setObserver([&](const MessageRecord& m) {
+        if (m.buttons == MsgButtons::YesNo)
+            depthAtQuestion = db().transactionDepth();
+    });
+    Messages::queueAnswer(MsgAnswer::Yes);
+    w->comCancelSaveClick();
+    EXPECT_EQ(depthAtQuestion, 0) << "the question comes before the transaction";
+    EXPECT_EQ(messageTexts().last(), "部门岗位撤销成功!");
+    EXPECT_EQ(value("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = '0002'").toString(), "合并");
+    EXPECT_EQ(value("SELECT 离岗说明 FROM 岗位员工new WHERE 岗位代号 = '0002'").toString(), "因部门岗位被撤销");
+    EXPECT_EQ(rowOf("0002"), -1);
+    EXPECT_TRUE(w->TreeView1->isEnabled());
+    EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));
+}
+
+TEST_F(PostRegisterWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
+{
+    period("0002", "E1", true, QDate(2020, 1, 1));
+    open();
+    clickPost("0002");
+    w->cmdCancelClick();
+    w->txtCancel_Meno->setText("合并");
+    failWritesOf("岗位员工new", "岗位代号", "0002");
+    Messages::clearLog();
+    Messages::queueAnswer(MsgAnswer::Yes);
+    w->comCancelSaveClick();
+    EXPECT_EQ(messageTexts().last(), "部门岗位撤销失败!");
+    EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
+}
