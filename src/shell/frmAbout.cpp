@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -81,11 +82,8 @@ void frmAbout::onLoad()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         sub->adjustSize();
-        if (QMdiArea* area = sub->mdiArea()) {
-            const QSize room = area->viewport()->size();
-            sub->move(qMax(0, (room.width() - sub->width()) / 2), qMax(0, (room.height() - sub->height()) / 2));
-        }
     }
+    CenterInMdi(this);
     Label7->setText(QStringLiteral("人力资源管理系统%1.%2.%3")
                         .arg(QUILLON_VERSION_MAJOR)
                         .arg(QUILLON_VERSION_MINOR)

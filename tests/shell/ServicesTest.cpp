@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "core/Settings.h"
 #include "shell/Connection.h"
 #include "shell/FieldFiles.h"
 #include "shell/Hex.h"
@@ -180,4 +181,44 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
             << c.kind << " scope " << static_cast<int>(c.scope);
     q::LoadSpecialAuditFlag();
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
+}
+
+TEST_F(ShellServices, TheExternalAttendanceServerHasItsOwnConnection)
+{
+    EXPECT_TRUE(q::OpenServerConnection(QString(), QString(), QStringLiteral("external-attendance.db"), QString()));
+    EXPECT_TRUE(q::AttendanceServerConnection().isOpen());
+    // The shared connection still reaches the main database.
+    EXPECT_TRUE(db().tableExists("员工档案"));
+    q::AttendanceServerConnection().close();
+    QFile::remove(q::Settings::dataFile("external-attendance.db"));
+}
+
+TEST_F(ShellServices, ReopeningAClosedSharedConnectionFails)
+{
+    q::ReopenSharedConnection();
+    EXPECT_TRUE(db().tableExists("员工档案"));
+    db().close();
+    EXPECT_THROW(q::ReopenSharedConnection(), q::DbError);
+}
+
+TEST_F(ShellServices, AMissingAttendanceFileIsReportedAndTheFirstStaysOpen)
+{
+    const QString mdf = q::Settings::dataFile("Attendance.mdf");
+    const QString ldf = q::Settings::dataFile("Attendance.Ldf");
+    QFile::remove(ldf);
+    QFile f(mdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)); // an empty file is an empty database
+    f.close();
+    EXPECT_FALSE(q::OpenAttendanceFiles());
+    EXPECT_EQ(messageTexts(), QStringList{"无法连接数据库，请核对数据库文件是否正常"});
+    EXPECT_TRUE(q::AttendanceMdfConnection().isOpen());
+    EXPECT_FALSE(q::AttendanceLdfConnection().isOpen());
+
+    QFile::copy(mdf, ldf);
+    EXPECT_TRUE(q::OpenAttendanceFiles());
+    EXPECT_TRUE(q::AttendanceLdfConnection().isOpen());
+    q::AttendanceMdfConnection().close();
+    q::AttendanceLdfConnection().close();
+    QFile::remove(mdf);
+    QFile::remove(ldf);
 }
