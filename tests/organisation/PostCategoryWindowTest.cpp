@@ -1,0 +1,180 @@
+#include "PostFixture.h"
+
+#include "core/LoginContext.h"
+#include "organisation/PostCategoryWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+using namespace q;
+using qt_test::messageTexts;
+
+namespace {
+
+class PostCategoryWindowTest : public qt_test::PostTest
+{
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        login().OperatorNo = "E01";
+        sql("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称, 流水号) VALUES ('0001', '一线 生产', 1), ('0002', '二线', 2)");
+        sql("UPDATE 岗位类别 SET 岗位属性 = '0001', 部门主管审批L = 1 WHERE 岗位类别编号 IN ('01', '10')");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        PostTest::TearDown();
+    }
+    void open()
+    {
+        w = std::make_unique<frm岗位设置>();
+        w->ensureLoaded();
+    }
+    QStringList items(QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    void pickCategory(const QString& text)
+    {
+        const auto found = w->List1->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        w->List1->setCurrentItem(found[0]);
+        w->categoryClicked();
+    }
+    std::unique_ptr<frm岗位设置> w;
+};
+
+} // namespace
+
+TEST_F(PostCategoryWindowTest, ChoosingAnAttributeListsItsCategoriesAndAClickShowsOne)
+{
+    open();
+    EXPECT_EQ(w->Combo1->count(), 2);
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+
+    w->attributeChosen(0);
+    EXPECT_EQ(items(w->List1), QStringList({"01 管理", "10 操作"}));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_FALSE(w->cmdOk->isEnabled());
+
+    pickCategory("10 操作");
+    EXPECT_EQ(w->txtNumber->text(), "10");
+    EXPECT_FALSE(w->txtNumber->isEnabled());
+    EXPECT_EQ(w->txtMemo->toPlainText(), "操作职责");
+    EXPECT_TRUE(w->Check2->isChecked());
+    EXPECT_FALSE(w->Check3->isChecked());
+    EXPECT_EQ(w->Text2->text(), "0001 一线 生产");
+    EXPECT_TRUE(w->cmdDel->isEnabled());
+    EXPECT_TRUE(w->Command7->isEnabled());
+
+    w->Check1->setChecked(true);
+    w->check1Click();
+    EXPECT_EQ(items(w->List1), QStringList({"02 技术"})) << "categories without an attribute";
+}
+
+TEST_F(PostCategoryWindowTest, AddingNeedsAnAttributeAndAFreeCode)
+{
+    open();
+    w->attributeChosen(1);
+    w->cmdAddClick();
+    EXPECT_EQ(w->cmdAdd->text(), "取消");
+    EXPECT_TRUE(w->txtNumber->isEnabled());
+    w->txtNumber->setText("01");
+    w->txtName->setText("销售");
+    w->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"岗位类别编号已经存在,不能新增!"}));
+
+    Messages::clearLog();
+    w->txtNumber->setText("20");
+    w->Check3->setChecked(true);
+    Messages::queueAnswer(MsgAnswer::No);
+    w->cmdOkClick();
+    EXPECT_EQ(messageTexts(), QStringList({"岗位类别信息已经保存完毕,是否继续新增!"}));
+    EXPECT_EQ(w->cmdAdd->text(), "新增");
+    EXPECT_FALSE(w->txtNumber->isEnabled());
+    EXPECT_EQ(items(w->List1), QStringList({"20 销售"}));
+    q::Query r(db(), "SELECT 岗位属性, 备注, 部门主管审批X, CzyDH FROM 岗位类别 WHERE 岗位类别编号 = '20'");
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.str(0), "0002");
+    EXPECT_TRUE(r.isNull(1));
+    EXPECT_EQ(r.integer(2), 1);
+    EXPECT_EQ(r.str(3), "E01");
+}
+
+TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
+{
+    department("D1", "总部");
+    postRow({.code = "0001", .category = "10", .ended = QDate(2022, 1, 1)});
+    open();
+    w->attributeChosen(0);
+    pickCategory("10 操作");
+    w->cmdDelClick();
+    EXPECT_EQ(messageTexts(), QStringList({"岗位类别编号为10的岗位类别已有岗位在使用,不能删除!"}));
+    EXPECT_EQ(Messages::log().back().title, "Tessaline2008版");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位类别 WHERE 岗位类别编号 = '10'"), 1);
+
+    Messages::clearLog();
+    pickCategory("01 管理");
+    Messages::queueAnswer(MsgAnswer::Yes);
+    w->cmdDelClick();
+    EXPECT_EQ(messageTexts(), QStringList({"是否要删除  岗位类别编号为01的信息?", "删除成功!"}));
+    EXPECT_EQ(items(w->List1), QStringList({"10 操作"}));
+}
+
+TEST_F(PostCategoryWindowTest, AttributePanelAddsRenamesAndDeletesOnlyUnusedAttributes)
+{
+    open();
+    w->command1Click();
+    EXPECT_EQ(w->Text1[0]->text(), "<编号自动生成>");
+    EXPECT_EQ(w->Command2->text(), "取消");
+    w->Text1[1]->setText("三线");
+    w->command3Click();
+    EXPECT_FALSE(w->Picture1->isVisibleTo(w.get()));
+    EXPECT_EQ(w->Combo1->itemText(2), "0003 三线");
+    EXPECT_EQ(w->Combo1->currentIndex(), -1);
+
+    w->attributeChosen(0);
+    w->command1Click();
+    EXPECT_EQ(w->Text1[1]->text(), "一线 生产");
+    EXPECT_TRUE(w->Command4->isEnabled());
+    w->command4Click();
+    EXPECT_EQ(messageTexts(), QStringList({"有对应岗位类别存在，不能删除"}));
+    w->Text1[1]->setText("一线");
+    w->command3Click();
+    EXPECT_EQ(value("SELECT 岗位属性名称 FROM 岗位属性 WHERE 岗位属性 = '0001'").toString(), "一线");
+
+    // The check is made against the attribute in the panel, whatever the list shows.
+    w->attributeChosen(1);
+    w->command1Click();
+    w->attributeChosen(0);
+    Messages::clearLog();
+    w->command4Click();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位属性"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位属性 WHERE 岗位属性 = '0002'"), 0);
+}
+
+TEST_F(PostCategoryWindowTest, ReassigningACategoryMovesItToTheOtherAttribute)
+{
+    open();
+    w->attributeChosen(0);
+    pickCategory("01 管理");
+    w->command6Click();
+    w->attributePicked(1);
+    EXPECT_EQ(w->Text2->text(), "0002 二线");
+    w->command7Click();
+    EXPECT_EQ(items(w->List1), QStringList({"10 操作"}));
+    EXPECT_FALSE(w->Command7->isEnabled());
+    EXPECT_EQ(value("SELECT 岗位属性 FROM 岗位类别 WHERE 岗位类别编号 = '01'").toString(), "0002");
+}
