@@ -1,6 +1,7 @@
 #include "personnel/frm人事参数设置.h"
 
 #include "core/Db.h"
+#include "personnel/FormKit.h"
 #include "personnel/PickLists.h"
 #include "ui/InputChecks.h"
 #include "ui/Messages.h"
@@ -22,14 +23,6 @@ namespace q {
 namespace {
 
 const QString kErrorTitle = QStringLiteral("系统提示");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, left, top, 1215, 375);
-    return b;
-}
 
 } // namespace
 
@@ -66,9 +59,9 @@ frm人事参数设置::frm人事参数设置() : MdiChild(QStringLiteral("frm人
     chAdd->setChecked(true);
     placeTwips(chAdd, 4500, 1005, 1200, 255);
 
-    comAdd_B = button(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), 4500, 1500);
-    comDel_B = button(Frame4, "comDel_B", QStringLiteral("删除(&D)"), 5850, 1500);
-    comClose_B = button(Frame4, "comClose_B", QStringLiteral("退出(&C)"), 4500, 2040);
+    comAdd_B = placeButton(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), 4500, 1500, 1215);
+    comDel_B = placeButton(Frame4, "comDel_B", QStringLiteral("删除(&D)"), 5850, 1500, 1215);
+    comClose_B = placeButton(Frame4, "comClose_B", QStringLiteral("退出(&C)"), 4500, 2040, 1215);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
@@ -134,24 +127,36 @@ void frm人事参数设置::comAdd_B_Click()
         txtAdd->setFocus();
         return;
     }
-    if (PickListItemExists(value, key, 0)) {
+    // The entry a change rewrites; none when nothing is selected.
+    const QListWidgetItem* item = List1->currentItem();
+    if (item && !item->isSelected())
+        item = nullptr;
+    // The duplicate test and the write in one transaction.
+    bool duplicate = false;
+    bool unselected = false;
+    try {
+        Transaction t(Db::shared());
+        duplicate = PickListItemExists(value, key, 0);
+        if (!duplicate) {
+            if (chAdd->isChecked())
+                addPickListEntry(Db::shared(), key, value);
+            else if (item)
+                changePickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong(), key, value);
+            else
+                unselected = true;
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kErrorTitle);
+        return;
+    }
+    if (duplicate) {
         Messages::info(QStringLiteral("新增信息已存在！"));
         txtAdd->setFocus();
         return;
     }
-    try {
-        if (chAdd->isChecked()) {
-            addPickListEntry(Db::shared(), key, value);
-        } else {
-            QListWidgetItem* item = List1->currentItem();
-            if (!item || !item->isSelected()) {
-                Messages::info(QStringLiteral("没有选中要修改的条目"), kErrorTitle);
-                return;
-            }
-            changePickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong(), key, value);
-        }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kErrorTitle);
+    if (unselected) {
+        Messages::info(QStringLiteral("没有选中要修改的条目"), kErrorTitle);
         return;
     }
     FillPickList(List1, key);

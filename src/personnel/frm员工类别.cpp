@@ -1,7 +1,9 @@
 #include "personnel/frm员工类别.h"
 
 #include "core/Db.h"
+#include "organisation/PostWindowKit.h"
 #include "personnel/EmployeeCategories.h"
+#include "personnel/FormKit.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -24,21 +26,9 @@ const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelCaption = QStringLiteral("取消");
 constexpr int kMaxChars = 50;
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, bool red = false)
+void redLabel(QWidget* parent, const QString& text, int left, int top, int width)
 {
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    if (red)
-        l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, left, top, 1095, 375);
-    return b;
+    placeLabel(parent, text, left, top, width)->setStyleSheet(QStringLiteral("color: red;"));
 }
 
 } // namespace
@@ -55,9 +45,9 @@ frm员工类别::frm员工类别() : MdiChild(QStringLiteral("frm员工类别"))
     Frame1 = new QGroupBox(QStringLiteral("类别信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3135, 60, 5025, 3720);
-    label(Frame1, QStringLiteral("类别编号"), 120, 375, 840);
-    label(Frame1, QStringLiteral("类别名称"), 120, 855, 840);
-    label(Frame1, QStringLiteral("备注信息"), 120, 1335, 840);
+    placeLabel(Frame1, QStringLiteral("类别编号"), 120, 375, 840);
+    placeLabel(Frame1, QStringLiteral("类别名称"), 120, 855, 840);
+    placeLabel(Frame1, QStringLiteral("备注信息"), 120, 1335, 840);
     txtNumber = new QLineEdit(Frame1);
     txtNumber->setObjectName(QStringLiteral("txtNumber"));
     txtNumber->setMaxLength(kMaxChars);
@@ -70,26 +60,20 @@ frm员工类别::frm员工类别() : MdiChild(QStringLiteral("frm员工类别"))
     txtMemo->setObjectName(QStringLiteral("txtMemo"));
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     placeTwips(txtMemo, 1020, 1290, 3840, 1260);
-    connect(txtMemo, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtMemo->toPlainText();
-        if (t.size() > kMaxChars) {
-            txtMemo->setPlainText(t.left(kMaxChars));
-            txtMemo->moveCursor(QTextCursor::End);
-        }
-    });
-    label(Frame1, QStringLiteral("*"), 2880, 375, 120, true);
-    label(Frame1, QStringLiteral("*"), 2880, 855, 120, true);
-    label(Frame1, QStringLiteral("类别编号不能重复"), 3060, 375, 1800, true);
-    label(Frame1, QStringLiteral("类别名称不能重复"), 3060, 855, 1800, true);
-    label(Frame1, QStringLiteral("*为必填字段"), 1020, 3300, 1800, true);
+    limitPlainText(txtMemo, kMaxChars);
+    redLabel(Frame1, QStringLiteral("*"), 2880, 375, 120);
+    redLabel(Frame1, QStringLiteral("*"), 2880, 855, 120);
+    redLabel(Frame1, QStringLiteral("类别编号不能重复"), 3060, 375, 1800);
+    redLabel(Frame1, QStringLiteral("类别名称不能重复"), 3060, 855, 1800);
+    redLabel(Frame1, QStringLiteral("*为必填字段"), 1020, 3300, 1800);
     Check1 = new QCheckBox(QStringLiteral("人事部修改权限"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 1020, 2760, 2400, 300);
 
-    cmdAdd = button(this, "cmdAdd", kAddCaption, 3135, 4020);
-    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 4380, 4020);
-    cmdDel = button(this, "cmdDel", QStringLiteral("删除"), 5625, 4020);
-    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 6870, 4020);
+    cmdAdd = placeButton(this, "cmdAdd", kAddCaption, 3135, 4020);
+    cmdOk = placeButton(this, "cmdOk", QStringLiteral("确定"), 4380, 4020);
+    cmdDel = placeButton(this, "cmdDel", QStringLiteral("删除"), 5625, 4020);
+    cmdExit = placeButton(this, "cmdExit", QStringLiteral("退出"), 6870, 4020);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -109,7 +93,7 @@ void frm员工类别::onLoad()
     try {
         loadList();
     } catch (const DbError& e) {
-        showError(e.number(), e.description(), kOldTitle);
+        errorBoxTitled(e, kOldTitle);
     }
     cmdAdd->setText(kAddCaption);
     clearBoxes();
@@ -147,13 +131,6 @@ void frm员工类别::clearBoxes()
     txtMemo->clear();
 }
 
-void frm员工类别::showError(int number, const QString& description, const QString& title)
-{
-    Messages::show(QStringLiteral("错误号：") + QString::number(number) + QStringLiteral("\r\n错误描述：") +
-                       description,
-                   MsgButtons::Ok, MsgIcon::Information, title);
-}
-
 void frm员工类别::cmdAdd_Click()
 {
     if (!addMode()) {
@@ -186,7 +163,7 @@ void frm员工类别::List1_Click()
         txtMemo->setPlainText(c->memo);
         Check1->setChecked(c->personnelOnly);
     } catch (const DbError& e) {
-        showError(e.number(), e.description(), kOldTitle);
+        errorBoxTitled(e, kOldTitle);
     }
 }
 
@@ -225,7 +202,7 @@ void frm员工类别::cmdOk_Click()
         changeEmployeeCategory(Db::shared(), c);
         loadList();
     } catch (const DbError& e) {
-        showError(e.number(), e.description(), kOldTitle);
+        errorBoxTitled(e, kOldTitle);
     }
 }
 
@@ -246,7 +223,7 @@ void frm员工类别::cmdDel_Click()
         }
         loadList();
     } catch (const DbError& e) {
-        showError(e.number(), e.description(), kOldTitle);
+        errorBoxTitled(e, kOldTitle);
         return;
     }
     Messages::info(QStringLiteral("删除成功!"), kOldTitle);

@@ -45,7 +45,6 @@ private:
     // The code of the selected list entry; empty when none is selected.
     QString selectedCode() const;
     void clearBoxes();
-    void showError(int number, const QString& description, const QString& title);
 };
 
 } // namespace q

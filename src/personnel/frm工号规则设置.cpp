@@ -2,6 +2,7 @@
 
 #include "core/Codes.h"
 #include "core/Db.h"
+#include "personnel/FormKit.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
@@ -29,40 +30,6 @@ const QString kNodePrefix = QStringLiteral("LB");
 constexpr int kKeyEnter = 13;
 constexpr int kKeyBackspace = 8;
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    placeTwips(l, left, top, width, 255);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, left, top, width, 300);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width = 855)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, left, top, width, 345);
-    return b;
-}
-
-KeyedTree* tree(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* t = new KeyedTree(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    placeTwips(t, left, top, width, height);
-    return t;
-}
-
 bool usesPostText(int option)
 {
     return option == 2 || option == 4 || option == 5;
@@ -75,29 +42,29 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
     setWindowTitle(QStringLiteral("工号编号规则设置"));
     resizeTwips(this, 13320, 8520);
 
-    TreeView3 = tree(this, "TreeView3", 120, 120, 2820, 8280);
+    TreeView3 = placeTree(this, "TreeView3", 120, 120, 2820, 8280);
 
     // ---- 编码类别
     Frame1 = new QGroupBox(QStringLiteral("编码类别"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3060, 60, 10140, 2460);
-    label(Frame1, QStringLiteral("名称"), 180, 345, 900);
-    Text2 = box(Frame1, "Text2", 1140, 300, 2400);
-    label(Frame1, QStringLiteral("类别码"), 180, 765, 900);
-    Text3 = box(Frame1, "Text3", 1140, 720, 2400);
+    placeLabel(Frame1, QStringLiteral("名称"), 180, 345, 900);
+    Text2 = placeLineEdit(Frame1, "Text2", 1140, 300, 2400);
+    placeLabel(Frame1, QStringLiteral("类别码"), 180, 765, 900);
+    Text3 = placeLineEdit(Frame1, "Text3", 1140, 720, 2400);
     Text3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text3));
-    label(Frame1, QStringLiteral("流水号位数"), 180, 1185, 960);
-    Text1 = box(Frame1, "Text1", 1140, 1140, 1200);
+    placeLabel(Frame1, QStringLiteral("流水号位数"), 180, 1185, 960);
+    Text1 = placeLineEdit(Frame1, "Text1", 1140, 1140, 1200);
     Text1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0*")), Text1));
     Text1->setText(QStringLiteral("000"));
-    lblMaskLength = label(Frame1, QStringLiteral("3 位数"), 2460, 1185, 900, "lblMaskLength");
-    Command10 = button(Frame1, "Command10", QStringLiteral("添加"), 180, 1800);
-    Command11 = button(Frame1, "Command11", QStringLiteral("删除"), 1200, 1800);
-    Command12 = button(Frame1, "Command12", QStringLiteral("确定"), 2220, 1800);
-    label(Frame1, QStringLiteral("对应员工类别"), 4200, 300, 1500);
-    TreeView4 = tree(Frame1, "TreeView4", 4200, 600, 3600, 1740);
-    Command13 = button(Frame1, "Command13", QStringLiteral("添加"), 7980, 600);
-    Command14 = button(Frame1, "Command14", QStringLiteral("删除"), 7980, 1080);
+    lblMaskLength = placeLabel(Frame1, QStringLiteral("3 位数"), 2460, 1185, 900, "lblMaskLength");
+    Command10 = placeButton(Frame1, "Command10", QStringLiteral("添加"), 180, 1800, 855, 345);
+    Command11 = placeButton(Frame1, "Command11", QStringLiteral("删除"), 1200, 1800, 855, 345);
+    Command12 = placeButton(Frame1, "Command12", QStringLiteral("确定"), 2220, 1800, 855, 345);
+    placeLabel(Frame1, QStringLiteral("对应员工类别"), 4200, 300, 1500);
+    TreeView4 = placeTree(Frame1, "TreeView4", 4200, 600, 3600, 1740);
+    Command13 = placeButton(Frame1, "Command13", QStringLiteral("添加"), 7980, 600, 855, 345);
+    Command14 = placeButton(Frame1, "Command14", QStringLiteral("删除"), 7980, 1080, 855, 345);
 
     // ---- 编号规则明细
     Frame2 = new QGroupBox(QStringLiteral("编号规则明细"), this);
@@ -111,40 +78,27 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
         Option1[static_cast<size_t>(k)] = o;
     }
     Option1[0]->setChecked(true);
-    lblDeptHeading = label(Frame2, QStringLiteral("部门码"), 4800, 300, 900, "lblDeptHeading");
-    lblRuleHeading = label(Frame2, QStringLiteral("类别码"), 5760, 300, 900, "lblRuleHeading");
-    lblPostHeading = label(Frame2, QStringLiteral("岗位码"), 6720, 300, 900, "lblPostHeading");
-    lblSerialHeading = label(Frame2, QStringLiteral("流水号"), 7680, 300, 900, "lblSerialHeading");
-    lblDept = label(Frame2, QString(), 4800, 600, 900, "lblDept");
-    lblRule = label(Frame2, QString(), 5760, 600, 900, "lblRule");
-    lblPost = label(Frame2, QString(), 6720, 600, 900, "lblPost");
-    lblSerial = label(Frame2, QString(), 7680, 600, 900, "lblSerial");
-    label(Frame2, QStringLiteral("例"), 4800, 1020, 300);
-    lblExample = label(Frame2, QString(), 5160, 1020, 3000, "lblExample");
+    lblDeptHeading = placeLabel(Frame2, QStringLiteral("部门码"), 4800, 300, 900, "lblDeptHeading");
+    lblRuleHeading = placeLabel(Frame2, QStringLiteral("类别码"), 5760, 300, 900, "lblRuleHeading");
+    lblPostHeading = placeLabel(Frame2, QStringLiteral("岗位码"), 6720, 300, 900, "lblPostHeading");
+    lblSerialHeading = placeLabel(Frame2, QStringLiteral("流水号"), 7680, 300, 900, "lblSerialHeading");
+    lblDept = placeLabel(Frame2, QString(), 4800, 600, 900, "lblDept");
+    lblRule = placeLabel(Frame2, QString(), 5760, 600, 900, "lblRule");
+    lblPost = placeLabel(Frame2, QString(), 6720, 600, 900, "lblPost");
+    lblSerial = placeLabel(Frame2, QString(), 7680, 600, 900, "lblSerial");
+    placeLabel(Frame2, QStringLiteral("例"), 4800, 1020, 300);
+    lblExample = placeLabel(Frame2, QString(), 5160, 1020, 3000, "lblExample");
     for (QLabel* l : {lblDept, lblRule, lblPost, lblSerial, lblExample})
         l->setStyleSheet(QStringLiteral("color: blue;"));
 
     MSFlexGrid1 = new FlexGrid(Frame2);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    const QStringList headings{QStringLiteral("序"),       QStringLiteral("部门"),   QStringLiteral("部门码"),
-                               QStringLiteral("岗位类别"), QStringLiteral("岗位码"), QString()};
-    const int widths[ColCount] = {450, 2700, 900, 2700, 900, 0};
-    const int aligns[ColCount] = {flexAlignCenterCenter, flexAlignLeftCenter,   flexAlignCenterCenter,
-                                  flexAlignLeftCenter,   flexAlignCenterCenter, flexAlignLeftCenter};
-    for (int c = 0; c < ColCount; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, headings[c]);
-        MSFlexGrid1->setColWidth(c, widths[c]);
-        MSFlexGrid1->setColAlignment(c, aligns[c]);
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    }
+    setUpListingGrid(MSFlexGrid1, QStringLiteral("^序|<部门|^部门码|<岗位类别|^岗位码|"),
+                     {450, 2700, 900, 2700, 900, 0});
     placeTwips(MSFlexGrid1, 180, 2700, 8400, 2940);
-    Command2 = button(Frame2, "Command2", QStringLiteral("添加"), 8760, 2700);
-    Command3 = button(Frame2, "Command3", QStringLiteral("删除"), 8760, 3180);
-    Command4 = button(Frame2, "Command4", QStringLiteral("确定"), 8760, 3660);
+    Command2 = placeButton(Frame2, "Command2", QStringLiteral("添加"), 8760, 2700, 855, 345);
+    Command3 = placeButton(Frame2, "Command3", QStringLiteral("删除"), 8760, 3180, 855, 345);
+    Command4 = placeButton(Frame2, "Command4", QStringLiteral("确定"), 8760, 3660, 855, 345);
 
     Text4 = new QLineEdit(Frame2);
     Text4->setObjectName(QStringLiteral("Text4"));
@@ -168,12 +122,13 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
     fraCategoryPicker->setFrameShape(QFrame::Box);
     fraCategoryPicker->setAutoFillBackground(true);
     placeTwips(fraCategoryPicker, 7260, 600, 3900, 4500);
-    label(fraCategoryPicker, QStringLiteral("员工类别选择"), 120, 120, 3000);
-    auto* onlyFree = label(fraCategoryPicker, QStringLiteral("【只显示没有设置的员工类别】"), 120, 420, 3600);
+    placeLabel(fraCategoryPicker, QStringLiteral("员工类别选择"), 120, 120, 3000);
+    auto* onlyFree =
+        placeLabel(fraCategoryPicker, QStringLiteral("【只显示没有设置的员工类别】"), 120, 420, 3600);
     onlyFree->setStyleSheet(QStringLiteral("color: red;"));
-    TreeView1 = tree(fraCategoryPicker, "TreeView1", 120, 720, 3660, 3180);
-    Command9 = button(fraCategoryPicker, "Command9", QStringLiteral("添加确定"), 1500, 4020, 1100);
-    Command8 = button(fraCategoryPicker, "Command8", QStringLiteral("取消"), 2700, 4020, 1000);
+    TreeView1 = placeTree(fraCategoryPicker, "TreeView1", 120, 720, 3660, 3180);
+    Command9 = placeButton(fraCategoryPicker, "Command9", QStringLiteral("添加确定"), 1500, 4020, 1100, 345);
+    Command8 = placeButton(fraCategoryPicker, "Command8", QStringLiteral("取消"), 2700, 4020, 1000, 345);
     fraCategoryPicker->hide();
 
     fraDepartmentPicker = new QFrame(this);
@@ -181,10 +136,11 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
     fraDepartmentPicker->setFrameShape(QFrame::Box);
     fraDepartmentPicker->setAutoFillBackground(true);
     placeTwips(fraDepartmentPicker, 4200, 3000, 3900, 5100);
-    label(fraDepartmentPicker, QStringLiteral("请选择部门"), 120, 120, 3000);
-    TreeView2 = tree(fraDepartmentPicker, "TreeView2", 120, 420, 3660, 4080);
-    Command5 = button(fraDepartmentPicker, "Command5", QStringLiteral("选择确定"), 1500, 4620, 1100);
-    Command7 = button(fraDepartmentPicker, "Command7", QStringLiteral("取消"), 2700, 4620, 1000);
+    placeLabel(fraDepartmentPicker, QStringLiteral("请选择部门"), 120, 120, 3000);
+    TreeView2 = placeTree(fraDepartmentPicker, "TreeView2", 120, 420, 3660, 4080);
+    Command5 =
+        placeButton(fraDepartmentPicker, "Command5", QStringLiteral("选择确定"), 1500, 4620, 1100, 345);
+    Command7 = placeButton(fraDepartmentPicker, "Command7", QStringLiteral("取消"), 2700, 4620, 1000, 345);
     fraDepartmentPicker->hide();
 
     // ---- handlers

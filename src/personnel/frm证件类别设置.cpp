@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "personnel/DocumentTypes.h"
+#include "personnel/FormKit.h"
 #include "ui/FlexGrid.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -22,28 +23,10 @@ const QString kCancelCaption = QStringLiteral("取消新增");
 
 enum Col { ColNo = 0, ColName, ColForeign, ColLength, ColRule, ColRaw, ColCount };
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width)
+QLineEdit* centredBox(QWidget* parent, const char* name, int left, int top, int width)
 {
-    auto* l = new QLabel(text, parent);
-    placeTwips(l, left, top, width, 255);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width, bool centred)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (centred)
-        b->setAlignment(Qt::AlignCenter);
-    placeTwips(b, left, top, width, 300);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    placeTwips(b, left, top, 1095, 375);
+    QLineEdit* b = placeLineEdit(parent, name, left, top, width);
+    b->setAlignment(Qt::AlignCenter);
     return b;
 }
 
@@ -56,41 +39,28 @@ frm证件类别设置::frm证件类别设置() : MdiChild(QStringLiteral("frm证
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setCols(ColCount);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    setUpListingGrid(MSFlexGrid1, QStringLiteral("序|<名称|^外籍|^证件编号位数|<生日验证|"),
+                     {450, 2500, 600, 1250, 3600, 0});
     MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
-    const QStringList headings{QStringLiteral("序"),       QStringLiteral("名称"),
-                               QStringLiteral("外籍"),     QStringLiteral("证件编号位数"),
-                               QStringLiteral("生日验证"), QString()};
-    const int widths[ColCount] = {450, 2500, 600, 1250, 3600, 0};
-    const int aligns[ColCount] = {flexAlignCenterCenter, flexAlignLeftCenter, flexAlignCenterCenter,
-                                  flexAlignCenterCenter, flexAlignLeftCenter, flexAlignLeftCenter};
-    for (int c = 0; c < ColCount; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, headings[c]);
-        MSFlexGrid1->setColWidth(c, widths[c]);
-        MSFlexGrid1->setColAlignment(c, aligns[c]);
-    }
     placeTwips(MSFlexGrid1, 120, 120, 9360, 3840);
 
-    label(this, QStringLiteral("证件名称"), 240, 4200, 900);
-    Text1 = box(this, "Text1", 1140, 4170, 2400, false);
+    placeLabel(this, QStringLiteral("证件名称"), 240, 4200, 900);
+    Text1 = placeLineEdit(this, "Text1", 1140, 4170, 2400);
     Check1 = new QCheckBox(QStringLiteral("外籍人士"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 3780, 4200, 1300, 255);
-    label(this, QStringLiteral("证件编号位数         位"), 240, 4680, 2400);
-    Text4 = box(this, "Text4", 1380, 4650, 600, true);
-    auto* note = label(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
+    placeLabel(this, QStringLiteral("证件编号位数         位"), 240, 4680, 2400);
+    Text4 = centredBox(this, "Text4", 1380, 4650, 600);
+    auto* note = placeLabel(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    label(this, QStringLiteral("生日验证："), 240, 5400, 1000);
-    label(this, QStringLiteral("从第         位开始，长度为          字符 "), 1200, 5400, 4000);
-    Text2 = box(this, "Text2", 1620, 5370, 500, true);
-    Text3 = box(this, "Text3", 3330, 5370, 500, true);
+    placeLabel(this, QStringLiteral("生日验证："), 240, 5400, 1000);
+    placeLabel(this, QStringLiteral("从第         位开始，长度为          字符 "), 1200, 5400, 4000);
+    Text2 = centredBox(this, "Text2", 1620, 5370, 500);
+    Text3 = centredBox(this, "Text3", 3330, 5370, 500);
 
-    Command1 = button(this, "Command1", kAddCaption, 5880, 5880);
-    Command2 = button(this, "Command2", QStringLiteral("保存"), 7080, 5880);
-    Command3 = button(this, "Command3", QStringLiteral("删除"), 8280, 5880);
+    Command1 = placeButton(this, "Command1", kAddCaption, 5880, 5880);
+    Command2 = placeButton(this, "Command2", QStringLiteral("保存"), 7080, 5880);
+    Command3 = placeButton(this, "Command3", QStringLiteral("删除"), 8280, 5880);
 
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
         if (r >= MSFlexGrid1->fixedRows())
@@ -107,8 +77,6 @@ void frm证件类别设置::onLoad()
     Text2->setText(QStringLiteral("7"));
     Text3->setText(QStringLiteral("8"));
     Text4->setText(QStringLiteral("18"));
-    for (int c = 0; c < ColCount; ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setColWidth(ColRaw, 0);
     读取类型();
 }

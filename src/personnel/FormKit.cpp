@@ -1,0 +1,61 @@
+#include "personnel/FormKit.h"
+
+#include "organisation/PostWindowKit.h"
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace q {
+
+QLabel* placeLabel(QWidget* parent, const QString& text, int left, int top, int width, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    placeTwips(l, left, top, width, 255);
+    return l;
+}
+
+QLineEdit* placeLineEdit(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    placeTwips(b, left, top, width, 300);
+    return b;
+}
+
+QPushButton* placeButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                         int width, int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    placeTwips(b, left, top, width, height);
+    return b;
+}
+
+KeyedTree* placeTree(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* t = new KeyedTree(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    placeTwips(t, left, top, width, height);
+    return t;
+}
+
+void setUpListingGrid(FlexGrid* grid, const QString& format, std::initializer_list<int> widths)
+{
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    applyFormatString(grid, format);
+    grid->setFixedCols(1);
+    int c = 0;
+    for (int w : widths) {
+        grid->setFixedAlignment(c, flexAlignCenterCenter);
+        grid->setColWidth(c++, w);
+    }
+}
+
+} // namespace q

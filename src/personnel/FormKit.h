@@ -1,0 +1,28 @@
+#pragma once
+// Controls of the personnel settings windows, placed in twips and named as their
+// handlers know them.
+
+#include <QString>
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace q {
+
+class FlexGrid;
+class KeyedTree;
+
+QLabel* placeLabel(QWidget* parent, const QString& text, int left, int top, int width,
+                   const char* name = nullptr);
+QLineEdit* placeLineEdit(QWidget* parent, const char* name, int left, int top, int width);
+QPushButton* placeButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                         int width = 1095, int height = 375);
+KeyedTree* placeTree(QWidget* parent, const char* name, int left, int top, int width, int height);
+// A listing grid with one heading row and one fixed column: its columns from the heading
+// format string ("序|<名称|^外籍|"), every heading centred, widths in twips.
+void setUpListingGrid(FlexGrid* grid, const QString& format, std::initializer_list<int> widths);
+
+} // namespace q
