@@ -1,0 +1,391 @@
+#include "output/ExcelExport.h"
+
+#include "output/XlsxPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace q {
+
+namespace {
+
+const char* const kSheetFont = "宋体";
+const QString kInitialSheet = QStringLiteral("Sheet1");
+
+QString describe(lxw_error e, const QString& sheetName)
+{
+    switch (e) {
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("工作表名称不能超过31个字符");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("工作表名称不能含有这些字符：[ ] : * ? / \\");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("工作表名称不能以单引号开头或结尾");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("工作簿中已有同名的工作表：%1").arg(sheetName);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("单元格的文字超过了32767个字符");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("超出了工作表的范围");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("不能写入文件");
+    default:
+        return QStringLiteral("写入工作簿失败（%1）").arg(QString::fromUtf8(lxw_strerror(e)));
+    }
+}
+
+// A cell value as Excel compares values: a number, a text, or nothing.
+struct CellValue
+{
+    enum Kind { Empty, Number, Text } kind = Empty;
+    double number = 0;
+    QString text;
+
+    static CellValue of(const QString& s, bool numberColumn)
+    {
+        CellValue v;
+        if (s.isEmpty())
+            return v;
+        if (numberColumn && exportNumber(s, &v.number)) {
+            v.kind = Number;
+            return v;
+        }
+        v.kind = Text;
+        v.text = s;
+        return v;
+    }
+    bool operator==(const CellValue& o) const
+    {
+        return kind == o.kind && (kind == Empty || (kind == Number ? number == o.number : text == o.text));
+    }
+};
+
+struct Merge
+{
+    int row1, col1, row2, col2;
+};
+
+// The heading merge of two heading rows (sheet rows 4 and 5, here 3 and 4 from 0): equal
+// neighbours in the first heading row merge across, and a column whose two heading cells are
+// equal merges down. Emptied cells are cleared in `first` and `second`.
+std::vector<Merge> headingMerges(std::vector<CellValue>& first, std::vector<CellValue>& second)
+{
+    std::vector<Merge> out;
+    const int k = static_cast<int>(first.size());
+    int i = 0;
+    while (i < k) {
+        const int start = i;
+        int last = -1;
+        for (int j = i + 1; j < k && first[j] == first[i]; ++j)
+            last = j;
+        if (last >= 0) {
+            for (int c = last; c > start; --c)
+                first[c] = CellValue{};
+            out.push_back({3, start, 3, last});
+            i = last;
+        }
+        if (first[i] == second[i]) {
+            second[i] = CellValue{};
+            if (last < 0) {
+                out.push_back({3, i, 4, i});
+            } else {
+                // The run's last column lies inside the run's merged block: the block grows
+                // down only when every second-row cell under it is empty.
+                bool allEmpty = true;
+                for (int c = start; c <= last; ++c)
+                    allEmpty = allEmpty && second[c].kind == CellValue::Empty;
+                if (allEmpty)
+                    out.back().row2 = 4;
+            }
+        }
+        ++i;
+    }
+    return out;
+}
+
+class Writer
+{
+public:
+    Writer(const ExportTarget& t, const ExportTable& table) : t_(t), table_(table) {}
+    ~Writer()
+    {
+        if (wb_)
+            lxw_workbook_free(wb_);
+    }
+
+    QString write(const QString& path, bool withInitialSheet)
+    {
+        const bool twoHeadings = table_.fixedRows == 2 && table_.rows >= 2;
+        lxw_workbook_options options{};
+        // Rows go to disk as they are finished; merges across rows need the whole sheet in memory.
+        options.constant_memory = twoHeadings ? 0 : 1;
+        const QByteArray file = QFile::encodeName(path);
+        wb_ = workbook_new_opt(file.constData(), &options);
+        if (!wb_)
+            return QStringLiteral("不能写入文件");
+        const QByteArray name = t_.sheetName.toUtf8();
+        if (lxw_error e = workbook_validate_sheet_name(wb_, name.constData()); e != LXW_NO_ERROR)
+            return describe(e, t_.sheetName);
+        if (withInitialSheet && t_.sheetName != kInitialSheet) {
+            if (!workbook_add_worksheet(wb_, kInitialSheet.toUtf8().constData()))
+                return describe(LXW_ERROR_PARAMETER_VALIDATION, t_.sheetName);
+        }
+        if (lxw_error e = workbook_validate_sheet_name(wb_, name.constData()); e != LXW_NO_ERROR)
+            return describe(e, t_.sheetName);
+        ws_ = workbook_add_worksheet(wb_, name.constData());
+        if (!ws_)
+            return describe(LXW_ERROR_PARAMETER_VALIDATION, t_.sheetName);
+        worksheet_activate(ws_);
+        makeFormats();
+        if (QString err = writeCells(twoHeadings); !err.isEmpty())
+            return err;
+        lxw_workbook* wb = wb_;
+        wb_ = nullptr;
+        if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR)
+            return describe(e, t_.sheetName);
+        return {};
+    }
+
+private:
+    lxw_format* format(double size, lxw_format_alignments h, bool vertical, bool border, const char* numFormat)
+    {
+        lxw_format* f = workbook_add_format(wb_);
+        format_set_font_name(f, kSheetFont);
+        format_set_font_size(f, size);
+        if (h != LXW_ALIGN_NONE)
+            format_set_align(f, h);
+        if (vertical)
+            format_set_align(f, LXW_ALIGN_VERTICAL_DISTRIBUTED);
+        if (border)
+            format_set_border(f, LXW_BORDER_THIN);
+        if (numFormat && QByteArray(numFormat) == kExportTextFormat)
+            format_set_num_format_index(f, 49); // the built-in text format "@"
+        else if (numFormat)
+            format_set_num_format(f, numFormat);
+        return f;
+    }
+
+    // Rows 1 to 4 are aligned as whole rows (vertical alignment 5 of the sheet: distributed);
+    // the block from row 4 on has borders, size 10.5 and the number format of its column.
+    void makeFormats()
+    {
+        title_ = format(18, LXW_ALIGN_CENTER, true, false, nullptr);
+        subtitle_ = format(12, LXW_ALIGN_CENTER, true, false, nullptr);
+        date_ = format(10, LXW_ALIGN_RIGHT, true, false, nullptr);
+        headingRow_ = format(11, LXW_ALIGN_CENTER, true, false, nullptr);
+        for (int n = 0; n < 2; ++n) {
+            const char* code = n ? kExportNumberFormat : kExportTextFormat;
+            heading_[n] = format(10.5, LXW_ALIGN_CENTER, true, true, code);
+            body_[n] = format(10.5, LXW_ALIGN_NONE, false, true, code);
+        }
+    }
+
+    bool numberColumn(int j) const { return table_.columns[static_cast<size_t>(j)].alignment >= 6; }
+    lxw_format* cellFormat(int sourceRow, int j) const { return (sourceRow == 0 ? heading_ : body_)[numberColumn(j)]; }
+
+    lxw_error writeValue(int sheetRow, int j, const CellValue& v, lxw_format* f)
+    {
+        const auto row = static_cast<lxw_row_t>(sheetRow);
+        const auto col = static_cast<lxw_col_t>(j);
+        switch (v.kind) {
+        case CellValue::Number:
+            return worksheet_write_number(ws_, row, col, v.number, f);
+        case CellValue::Text:
+            return worksheet_write_string(ws_, row, col, v.text.toUtf8().constData(), f);
+        case CellValue::Empty:
+            break;
+        }
+        return worksheet_write_blank(ws_, row, col, f);
+    }
+
+    lxw_error headingLine(int row, const QString& text, lxw_format* f, int k)
+    {
+        worksheet_set_row(ws_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT, f);
+        const QByteArray utf8 = text.toUtf8();
+        if (k > 1)
+            return worksheet_merge_range(ws_, static_cast<lxw_row_t>(row), 0, static_cast<lxw_row_t>(row),
+                                         static_cast<lxw_col_t>(k - 1), utf8.constData(), f);
+        return worksheet_write_string(ws_, static_cast<lxw_row_t>(row), 0, utf8.constData(), f);
+    }
+
+    QString writeCells(bool twoHeadings)
+    {
+        const int k = static_cast<int>(table_.columns.size());
+        for (int j = 0; j < k; ++j) {
+            // Widths are in characters: twips / 100. A column of width 0 is hidden, as in Excel.
+            const double width = table_.columns[static_cast<size_t>(j)].widthTwips / 100.0;
+            lxw_row_col_options hidden{};
+            hidden.hidden = width <= 0 ? 1 : 0;
+            worksheet_set_column_opt(ws_, static_cast<lxw_col_t>(j), static_cast<lxw_col_t>(j), width, nullptr,
+                                     &hidden);
+        }
+        lxw_error e = headingLine(0, t_.title, title_, k);
+        if (e == LXW_NO_ERROR)
+            e = headingLine(1, t_.subtitle, subtitle_, k);
+        if (e == LXW_NO_ERROR)
+            e = headingLine(2, exportDateText(t_.date), date_, k);
+        if (e != LXW_NO_ERROR)
+            return describe(e, t_.sheetName);
+
+        std::vector<CellValue> first, second;
+        std::vector<Merge> merges;
+        if (twoHeadings) {
+            for (int j = 0; j < k; ++j) {
+                first.push_back(CellValue::of(table_.text(0, j), numberColumn(j)));
+                second.push_back(CellValue::of(table_.text(1, j), numberColumn(j)));
+            }
+            merges = headingMerges(first, second);
+        }
+        for (int r = 0; r < table_.rows; ++r) {
+            const int sheetRow = r + 3;
+            if (r == 0)
+                worksheet_set_row(ws_, 3, LXW_DEF_ROW_HEIGHT, headingRow_);
+            for (int j = 0; j < k; ++j) {
+                const CellValue v = twoHeadings && r < 2 ? (r == 0 ? first : second)[static_cast<size_t>(j)]
+                                                         : CellValue::of(table_.text(r, j), numberColumn(j));
+                if ((e = writeValue(sheetRow, j, v, cellFormat(r, j))) != LXW_NO_ERROR)
+                    return describe(e, t_.sheetName);
+            }
+        }
+        for (const Merge& m : merges) {
+            // merge_range writes the first cell's format over the block; every cell gets its own back.
+            e = worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.row1), static_cast<lxw_col_t>(m.col1),
+                                      static_cast<lxw_row_t>(m.row2), static_cast<lxw_col_t>(m.col2), "",
+                                      cellFormat(m.row1 - 3, m.col1));
+            for (int r = m.row1; r <= m.row2 && e == LXW_NO_ERROR; ++r)
+                for (int c = m.col1; c <= m.col2 && e == LXW_NO_ERROR; ++c)
+                    e = writeValue(r, c, (r == 3 ? first : second)[static_cast<size_t>(c)], cellFormat(r - 3, c));
+            if (e != LXW_NO_ERROR)
+                return describe(e, t_.sheetName);
+        }
+        return {};
+    }
+
+    const ExportTarget& t_;
+    const ExportTable& table_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    lxw_format* title_ = nullptr;
+    lxw_format* subtitle_ = nullptr;
+    lxw_format* date_ = nullptr;
+    lxw_format* headingRow_ = nullptr;
+    lxw_format* heading_[2] = {nullptr, nullptr};
+    lxw_format* body_[2] = {nullptr, nullptr};
+};
+
+QString nativePath(const QString& p)
+{
+    return QDir::toNativeSeparators(p);
+}
+
+} // namespace
+
+QString RangeNom(int col, int row)
+{
+    if (col < 0 || col >= kMaxExportColumns)
+        return {};
+    QString name;
+    if (col >= 26)
+        name += QChar(u'A' + (col / 26 - 1));
+    name += QChar(u'A' + col % 26);
+    return name + QString::number(row);
+}
+
+QString exportDateText(const QDate& date)
+{
+    return QStringLiteral("打印日期：") + date.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+bool exportNumber(const QString& text, double* value)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*([+-]?)((?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d*)?|\.\d+)((?:[eE][+-]?\d+)?)\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    QString mantissa = m.captured(2);
+    mantissa.remove(QLatin1Char(','));
+    QString digits = mantissa;
+    digits.remove(QLatin1Char('.'));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    if (digits.size() > 15)
+        return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(m.captured(1) + mantissa + m.captured(3), &ok);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}
+
+QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
+{
+    const int k = static_cast<int>(table.columns.size());
+    if (k == 0)
+        return QStringLiteral("没有选择要输出的列");
+    if (RangeNom(k - 1, 4).isEmpty())
+        return QStringLiteral("输出的列太多，最多只能输出%1列").arg(kMaxExportColumns);
+    if (t.sheetName.isEmpty())
+        return QStringLiteral("工作表名称不能为空");
+    if (table.rows + 3 > LXW_ROW_MAX)
+        return QStringLiteral("行数超过了工作表的最大行数");
+
+    const QFileInfo fi(t.path);
+    const QString dir = fi.absolutePath();
+    if (!QFileInfo(dir).isDir())
+        return QStringLiteral("找不到文件夹：%1").arg(nativePath(dir));
+    const bool exists = fi.exists();
+    if (exists) {
+        if (!fi.isFile() || !xlsx::isWorkbook(t.path))
+            return QStringLiteral("文件不是有效的Excel工作簿（.xlsx）：%1").arg(nativePath(t.path));
+        if (!fi.isWritable())
+            return QStringLiteral("文件是只读的：%1").arg(nativePath(t.path));
+    }
+
+    // The result is written beside the user's file and takes its place only when complete.
+    QTemporaryFile result(dir + QStringLiteral("/.~%1-XXXXXX.xlsx").arg(fi.completeBaseName()));
+    if (!result.open())
+        return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(dir));
+    result.close();
+
+    if (!exists) {
+        if (QString err = Writer(t, table).write(result.fileName(), true); !err.isEmpty())
+            return err;
+        // rename() never replaces a file that appeared in the meantime.
+        if (!QFile::rename(result.fileName(), t.path))
+            return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
+        result.setAutoRemove(false);
+        return {};
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid())
+        return QStringLiteral("不能写入临时文件");
+    const QString sheetFile = work.filePath(QStringLiteral("sheet.xlsx"));
+    if (QString err = Writer(t, table).write(sheetFile, false); !err.isEmpty())
+        return err;
+    if (QString err = xlsx::putWorksheet(t.path, sheetFile, t.sheetName, result.fileName()); !err.isEmpty())
+        return err;
+    QFile::setPermissions(result.fileName(), QFile::permissions(t.path));
+    if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(t.path).constData()) != 0)
+        return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
+    result.setAutoRemove(false);
+    return {};
+}
+
+} // namespace q

@@ -1,0 +1,64 @@
+#pragma once
+// Writing a grid into a worksheet of an Excel workbook (.xlsx): a three-line heading (title,
+// subtitle, print date), the grid's rows with borders, fonts and number formats taken from the
+// column alignments, column widths from the grid, and for grids with two heading rows the
+// merged heading cells. A new file gets a workbook of its own; an existing workbook gets the
+// sheet added (or its sheet of that name replaced) and keeps every other sheet as it was.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace q {
+
+// One exported column: the source column's width in twips and its alignment (FlexAlign).
+struct ExportColumn
+{
+    int widthTwips = 0;
+    int alignment = 0;
+};
+
+// The table an export writes: every source row (heading rows included) with the exported
+// columns side by side from column A. Cells are read through `text` while the sheet is written.
+struct ExportTable
+{
+    int rows = 0;
+    int fixedRows = 1;
+    std::vector<ExportColumn> columns;
+    std::function<QString(int row, int column)> text;
+};
+
+struct ExportTarget
+{
+    QString path;
+    QString sheetName;
+    QString title;    // A1
+    QString subtitle; // A2
+    QDate date;       // the print date in A3
+};
+
+inline constexpr const char* kExportNumberFormat = "0.00_ ";
+inline constexpr const char* kExportTextFormat = "@";
+// Columns beyond this count have no cell name (RangeNom) and cannot be exported.
+inline constexpr int kMaxExportColumns = 156;
+
+// The A1-style name of the cell in column `col` (counted from 0) and row `row`: "A" .. "Z",
+// then "AA" .. "EZ"; empty text from column 156 on.
+QString RangeNom(int col, int row);
+
+// The text of A3: "打印日期：" and the date as "yyyy年MM月dd日".
+QString exportDateText(const QDate& date);
+
+// Whether a text typed into a number-formatted cell becomes a number, as Excel takes it
+// (optional sign, digit groups with commas, decimals, exponent). Texts with more than 15
+// significant digits stay texts, so that no digit is lost.
+bool exportNumber(const QString& text, double* value);
+
+// Writes the worksheet into the workbook at target.path, creating the workbook when no file
+// is there (its first sheet is an empty "Sheet1", as a new workbook has). The user's file is
+// only ever replaced by a complete new file: a failure leaves it as it was. Returns an empty
+// text, or the failure's description.
+QString writeGridWorksheet(const ExportTarget& target, const ExportTable& table);
+
+} // namespace q

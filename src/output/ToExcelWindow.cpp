@@ -1,0 +1,300 @@
+#include "output/ToExcelWindow.h"
+
+#include "output/ExcelExport.h"
+#include "ui/Desktop.h"
+#include "ui/FlexGrid.h"
+#include "ui/MdiChild.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+
+namespace q {
+
+namespace {
+
+QPointer<frmToExcel> g_window;
+frmToExcel::FileChooser g_chooser;
+
+const QColor kBackColor(182, 194, 211);
+const QString kMark = QStringLiteral("√");
+
+QString chooseWithDialog(QWidget* parent, const QString& folder, const QString& filter)
+{
+    QFileDialog dialog(parent, QString(), folder, filter);
+    // Any name may be chosen: an existing workbook gets the sheet added, a new name a new workbook.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+frmToExcel* frmToExcel::instance()
+{
+    if (!g_window) {
+        QMdiArea* host = WindowRegistry::instance().host();
+        g_window = new frmToExcel(host ? host->window() : nullptr);
+        g_window->Form_Load();
+    }
+    return g_window;
+}
+
+frmToExcel* frmToExcel::loadedInstance()
+{
+    return g_window;
+}
+
+void frmToExcel::setFileChooser(FileChooser chooser)
+{
+    g_chooser = std::move(chooser);
+}
+
+frmToExcel::frmToExcel(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("frmToExcel"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setModal(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackColor);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resizeTwips(this, 5070, 3795);
+    setFixedSize(size());
+
+    const char* labels[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
+    const int labelPos[3][4] = {{150, 60, 1710, 180}, {150, 675, 720, 180}, {150, 1035, 900, 180}};
+    const int textPos[3][4] = {{150, 300, 4755, 300}, {1110, 630, 3795, 300}, {1110, 975, 3795, 300}};
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        placeTwips(Label1[i], labelPos[i][0], labelPos[i][1], labelPos[i][2], labelPos[i][3]);
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        placeTwips(Text1[i], textPos[i][0], textPos[i][1], textPos[i][2], textPos[i][3]);
+    }
+
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    placeTwips(Command1, 4620, 330, 255, 255);
+    Command1->raise();
+
+    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setChecked(true);
+    Check1->setPalette(pal);
+    Check1->setAutoFillBackground(true);
+    placeTwips(Check1, 150, 1380, 2925, 225);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::Box);
+    placeTwips(Shape1, 60, 1755, 4965, 855);
+
+    Grid1 = new FlexGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setFont(QFont(QStringLiteral("宋体"), 9));
+    Grid1->setCols(0);
+    Grid1->setRows(2);
+    Grid1->setFixedRows(1);
+    Grid1->setFixedCols(0);
+    placeTwips(Grid1, 90, 1785, 4905, 795);
+    connect(Grid1, &FlexGrid::cellClicked, this, [this] { Grid1_Click(); });
+    connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
+
+    Command2 = new QPushButton(QStringLiteral("确定"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    placeTwips(Command2, 2310, 2730, 1185, 645);
+    Command3 = new QPushButton(QStringLiteral("退出"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    placeTwips(Command3, 3570, 2730, 1185, 645);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    auto* hint = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1);
+    hint->setObjectName(QStringLiteral("StatusBar1Text"));
+    StatusBar1->addWidget(hint, 1);
+    const int barHeight = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void frmToExcel::Form_Load()
+{
+    CenterInMdi(this);
+}
+
+void frmToExcel::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    if (e->isAccepted() && g_window == this)
+        g_window = nullptr;
+}
+
+void frmToExcel::done(int r)
+{
+    if (g_window == this)
+        g_window = nullptr;
+    QDialog::done(r);
+}
+
+void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString& title)
+{
+    if (!grid) {
+        Messages::info(QStringLiteral("91 对象变量或 With 块变量未设置"), Messages::executableName());
+        return;
+    }
+    source_ = grid;
+    const int n = grid->cols();
+    Grid1->setRedraw(false);
+    Grid1->setCols(n);
+    Grid1->clearAll();
+    for (int c = 0; c < n; ++c) {
+        Grid1->setTextMatrix(0, c, grid->textMatrix(0, c));
+        Grid1->setFixedAlignment(c, grid->fixedAlignment(c));
+        Grid1->setColAlignment(c, flexAlignGeneral);
+        Grid1->setTextMatrix(1, c, kMark);
+        Grid1->setColWidth(c, grid->colWidth(c));
+    }
+    if (grid->fixedRows() == 2) {
+        for (int c = 0; c < n; ++c) {
+            const QString heading = Grid1->textMatrix(0, c);
+            const QString second = grid->textMatrix(1, c);
+            if (second.trimmed() != heading.trimmed())
+                Grid1->setTextMatrix(0, c, heading + QLatin1Char('(') + second + QLatin1Char(')'));
+        }
+    }
+    AutoFitColumns(Grid1, this);
+    for (int c = 0; c < n; ++c) {
+        if (Grid1->textMatrix(0, c).isEmpty()) {
+            Grid1->setColWidth(c, 0);
+            Grid1->setTextMatrix(1, c, QString());
+        }
+    }
+    Grid1->setRedraw(true);
+    Text1[1]->setText(title);
+    Text1[2]->setText(sheetName);
+}
+
+bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
+{
+    error_.clear();
+    const QString path = Text1[0]->text().trimmed();
+    if (path.isEmpty()) {
+        Messages::plain(QStringLiteral("请确定输出的文件名"), Messages::executableName());
+        return false;
+    }
+    if (!grid) {
+        error_ = QStringLiteral("要输出的表格已经关闭");
+        return false;
+    }
+    ExportTable table;
+    table.rows = grid->rows();
+    table.fixedRows = grid->fixedRows();
+    std::vector<int> sourceColumns;
+    const int n = std::min(Grid1->cols(), grid->cols());
+    for (int c = 0; c < n; ++c) {
+        if (Grid1->textMatrix(1, c).isEmpty())
+            continue;
+        sourceColumns.push_back(c);
+        table.columns.push_back({grid->colWidth(c), grid->colAlignment(c)});
+    }
+    table.text = [grid, &sourceColumns](int r, int j) {
+        return grid->textMatrix(r, sourceColumns[static_cast<size_t>(j)]);
+    };
+    const ExportTarget target{path, sheetName, title, tag_, QDate::currentDate()};
+    error_ = writeGridWorksheet(target, table);
+    if (!error_.isEmpty())
+        return false;
+    if (Check1->isChecked())
+        Desktop::open(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void frmToExcel::Command1_Click()
+{
+    const QString filter = QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)");
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString chosen = g_chooser ? g_chooser(this, folder, filter) : chooseWithDialog(this, folder, filter);
+    if (!chosen.isEmpty())
+        Text1[0]->setText(QDir::toNativeSeparators(chosen));
+}
+
+void frmToExcel::Command2_Click()
+{
+    if (Text1[2]->text().isEmpty() || Text1[1]->text().isEmpty()) {
+        Messages::plain(QStringLiteral("请输入标题内容"));
+        return;
+    }
+    if (To_Execl(source_, Text1[1]->text(), Text1[2]->text())) {
+        close();
+        return;
+    }
+    Messages::info(QStringLiteral("输出到Execl失败: ") + error_);
+}
+
+void frmToExcel::Command3_Click()
+{
+    close();
+}
+
+void frmToExcel::Grid1_Click()
+{
+    const int c = Grid1->col();
+    if (c < 0 || c >= Grid1->cols())
+        return;
+    Grid1->setTextMatrix(1, c, kMark);
+    Grid1->setColAlignment(c, flexAlignCenterCenter);
+}
+
+void frmToExcel::Grid1_DblClick()
+{
+    const int c = Grid1->col();
+    if (c < 0 || c >= Grid1->cols())
+        return;
+    Grid1->setTextMatrix(1, c, QString());
+}
+
+frmToExcel* ExportGridToExcel(FlexGrid* grid, const QString& sheetName, const QString& title,
+                              const std::optional<QString>& subtitle, bool modal)
+{
+    frmToExcel* w = frmToExcel::instance();
+    if (subtitle)
+        w->setTag(*subtitle);
+    w->Config(grid, sheetName, title);
+    if (modal) {
+        w->exec();
+        return frmToExcel::loadedInstance();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace q

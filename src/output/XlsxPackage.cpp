@@ -1,0 +1,1000 @@
+#include "output/XlsxPackage.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unzip.h>
+#include <zip.h>
+
+namespace q::xlsx {
+
+namespace {
+
+const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kRelType = kRelNs + QStringLiteral("/");
+const QString kWorksheetType = kRelType + QStringLiteral("worksheet");
+const QString kStylesType = kRelType + QStringLiteral("styles");
+const QString kSharedStringsType = kRelType + QStringLiteral("sharedStrings");
+const QString kCalcChainType = kRelType + QStringLiteral("calcChain");
+const QString kOfficeDocumentType = kRelType + QStringLiteral("officeDocument");
+const QString kWorksheetContent =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+const QString kStylesContent = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+const QString kContentTypesPart = QStringLiteral("[Content_Types].xml");
+
+QString notWorkbookText()
+{
+    return QStringLiteral("文件不是有效的Excel工作簿（.xlsx）");
+}
+QString readFailedText()
+{
+    return QStringLiteral("读取工作簿失败");
+}
+QString writeFailedText()
+{
+    return QStringLiteral("写入工作簿失败");
+}
+
+QString escapeXml(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\t':
+            out += QLatin1String("&#9;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- zip
+
+class ZipOut
+{
+public:
+    explicit ZipOut(const QString& path) : zf_(zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE))
+    {
+    }
+    ~ZipOut()
+    {
+        if (zf_)
+            zipClose(zf_, nullptr);
+    }
+    ZipOut(const ZipOut&) = delete;
+    ZipOut& operator=(const ZipOut&) = delete;
+
+    bool ok() const { return zf_ != nullptr; }
+    zipFile handle() const { return zf_; }
+
+    bool add(const QByteArray& name, const QByteArray& data)
+    {
+        zip_fileinfo zi{};
+        const QDateTime now = QDateTime::currentDateTime();
+        zi.tmz_date.tm_year = static_cast<uInt>(now.date().year());
+        zi.tmz_date.tm_mon = static_cast<uInt>(now.date().month() - 1);
+        zi.tmz_date.tm_mday = static_cast<uInt>(now.date().day());
+        zi.tmz_date.tm_hour = static_cast<uInt>(now.time().hour());
+        zi.tmz_date.tm_min = static_cast<uInt>(now.time().minute());
+        zi.tmz_date.tm_sec = static_cast<uInt>(now.time().second());
+        const int zip64 = data.size() >= 0xffffffffLL ? 1 : 0;
+        if (zipOpenNewFileInZip4_64(zf_, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0,
+                                    zip64) != ZIP_OK)
+            return false;
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const unsigned n = static_cast<unsigned>(std::min<qsizetype>(data.size() - done, 1 << 20));
+            if (zipWriteInFileInZip(zf_, data.constData() + done, n) != ZIP_OK) {
+                zipCloseFileInZip(zf_);
+                return false;
+            }
+            done += n;
+        }
+        return zipCloseFileInZip(zf_) == ZIP_OK;
+    }
+
+    bool close()
+    {
+        const int rc = zipClose(zf_, nullptr);
+        zf_ = nullptr;
+        return rc == ZIP_OK;
+    }
+
+private:
+    zipFile zf_;
+};
+
+class ZipIn
+{
+public:
+    struct Entry
+    {
+        QString name;
+        QByteArray rawName;
+        unz64_file_pos pos{};
+        unz_file_info64 info{};
+    };
+
+    explicit ZipIn(const QString& path) : uf_(unzOpen64(QFile::encodeName(path).constData()))
+    {
+        if (!uf_)
+            return;
+        int rc = unzGoToFirstFile(uf_);
+        QByteArray name(4096, '\0');
+        while (rc == UNZ_OK) {
+            Entry e;
+            if (unzGetCurrentFileInfo64(uf_, &e.info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                        nullptr, 0) != UNZ_OK ||
+                e.info.size_filename >= static_cast<uLong>(name.size()) || unzGetFilePos64(uf_, &e.pos) != UNZ_OK)
+                return;
+            e.rawName = QByteArray(name.constData(), static_cast<qsizetype>(e.info.size_filename));
+            e.name = QString::fromUtf8(e.rawName);
+            index_[e.name.toLower()] = entries_.size();
+            entries_.push_back(std::move(e));
+            rc = unzGoToNextFile(uf_);
+        }
+        ok_ = (rc == UNZ_END_OF_LIST_OF_FILE);
+    }
+    ~ZipIn()
+    {
+        if (uf_)
+            unzClose(uf_);
+    }
+    ZipIn(const ZipIn&) = delete;
+    ZipIn& operator=(const ZipIn&) = delete;
+
+    bool ok() const { return uf_ && ok_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    const Entry* find(const QString& name) const
+    {
+        auto it = index_.find(name.toLower());
+        return it == index_.end() ? nullptr : &entries_[it->second];
+    }
+    bool has(const QString& name) const { return find(name) != nullptr; }
+
+    bool read(const Entry& e, QByteArray* out)
+    {
+        out->clear();
+        if ((e.info.flag & 1) != 0)
+            return false; // encrypted
+        unz64_file_pos pos = e.pos;
+        if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile(uf_) != UNZ_OK)
+            return false;
+        out->reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(e.info.uncompressed_size, 1u << 30)));
+        QByteArray buf(1 << 16, Qt::Uninitialized);
+        int n = 0;
+        while ((n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+            out->append(buf.constData(), n);
+        const int rc = unzCloseCurrentFile(uf_); // checks the CRC
+        return n == 0 && rc == UNZ_OK;
+    }
+
+    QByteArray read(const QString& name)
+    {
+        const Entry* e = find(name);
+        QByteArray out;
+        if (!e || !read(*e, &out))
+            return {};
+        if (out.isNull())
+            out = QByteArray("");
+        return out;
+    }
+
+    // Copies the entry's compressed bytes unchanged.
+    bool copyRaw(const Entry& e, ZipOut& out)
+    {
+        if ((e.info.flag & 1) != 0)
+            return false;
+        unz64_file_pos pos = e.pos;
+        int method = 0;
+        int level = 0;
+        if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile2(uf_, &method, &level, 1) != UNZ_OK)
+            return false;
+        zip_fileinfo zi{};
+        zi.tmz_date.tm_sec = e.info.tmu_date.tm_sec;
+        zi.tmz_date.tm_min = e.info.tmu_date.tm_min;
+        zi.tmz_date.tm_hour = e.info.tmu_date.tm_hour;
+        zi.tmz_date.tm_mday = e.info.tmu_date.tm_mday;
+        zi.tmz_date.tm_mon = e.info.tmu_date.tm_mon;
+        zi.tmz_date.tm_year = e.info.tmu_date.tm_year;
+        zi.dosDate = e.info.dosDate;
+        zi.internal_fa = e.info.internal_fa;
+        zi.external_fa = e.info.external_fa;
+        const int zip64 = (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
+        bool ok = zipOpenNewFileInZip4_64(out.handle(), e.rawName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                          method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                          e.info.flag & 0x800, zip64) == ZIP_OK;
+        if (ok) {
+            QByteArray buf(1 << 16, Qt::Uninitialized);
+            int n = 0;
+            while (ok && (n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+                ok = zipWriteInFileInZip(out.handle(), buf.constData(), static_cast<unsigned>(n)) == ZIP_OK;
+            ok = ok && n == 0;
+            ok = zipCloseFileInZipRaw64(out.handle(), e.info.uncompressed_size, e.info.crc) == ZIP_OK && ok;
+        }
+        unzCloseCurrentFile(uf_);
+        return ok;
+    }
+
+private:
+    unzFile uf_;
+    bool ok_ = false;
+    std::vector<Entry> entries_;
+    std::map<QString, size_t> index_;
+};
+
+// ---------------------------------------------------------------- XML parts edited in place
+
+// A part's text with the position of every element, so that edits touch only what they
+// change and leave the rest of the text as it was.
+struct XmlDoc
+{
+    struct El
+    {
+        QString qname, local, ns;
+        QXmlStreamAttributes attrs;
+        QXmlStreamNamespaceDeclarations nsDecls;
+        qsizetype startBegin = 0, startEnd = 0, endBegin = 0, endEnd = 0;
+        bool selfClosing = false;
+        int parent = -1;
+        std::vector<int> kids;
+    };
+
+    QString text;
+    std::vector<El> els; // els[0] is the root
+
+    bool parse(const QByteArray& bytes)
+    {
+        text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        els.clear();
+        QXmlStreamReader r(text);
+        std::vector<int> stack;
+        while (!r.atEnd()) {
+            const auto t = r.readNext();
+            if (t == QXmlStreamReader::StartElement) {
+                El e;
+                e.qname = r.qualifiedName().toString();
+                e.local = r.name().toString();
+                e.ns = r.namespaceUri().toString();
+                e.attrs = r.attributes();
+                e.nsDecls = r.namespaceDeclarations();
+                e.startEnd = r.characterOffset();
+                e.startBegin = text.lastIndexOf(QLatin1Char('<'), e.startEnd - 1);
+                e.parent = stack.empty() ? -1 : stack.back();
+                const int idx = static_cast<int>(els.size());
+                if (e.parent >= 0)
+                    els[e.parent].kids.push_back(idx);
+                els.push_back(std::move(e));
+                stack.push_back(idx);
+            } else if (t == QXmlStreamReader::EndElement) {
+                El& e = els[stack.back()];
+                stack.pop_back();
+                const qsizetype end = r.characterOffset();
+                if (end == e.startEnd) {
+                    e.selfClosing = true;
+                    e.endBegin = e.endEnd = end;
+                } else {
+                    e.endEnd = end;
+                    e.endBegin = text.lastIndexOf(QLatin1Char('<'), end - 1);
+                }
+            }
+        }
+        return !r.hasError() && !els.empty();
+    }
+
+    std::vector<int> children(int parent, QStringView local) const
+    {
+        std::vector<int> out;
+        for (int k : els[parent].kids)
+            if (els[k].local == local)
+                out.push_back(k);
+        return out;
+    }
+    int child(int parent, QStringView local) const
+    {
+        for (int k : els[parent].kids)
+            if (els[k].local == local)
+                return k;
+        return -1;
+    }
+    QString attr(int el, const QString& name) const { return els[el].attrs.value(QString(), name).toString(); }
+    QString raw(int el) const { return text.mid(els[el].startBegin, els[el].endEnd - els[el].startBegin); }
+    QString inner(int el) const
+    {
+        const El& e = els[el];
+        return e.selfClosing ? QString() : text.mid(e.startEnd, e.endBegin - e.startEnd);
+    }
+    // "p:" when the element's name has the prefix p, else empty.
+    QString prefixOf(int el) const
+    {
+        const qsizetype colon = els[el].qname.indexOf(QLatin1Char(':'));
+        return colon < 0 ? QString() : els[el].qname.left(colon + 1);
+    }
+    // The prefix bound to ns by the root, or a null string.
+    QString rootPrefixFor(const QString& ns) const
+    {
+        for (const auto& d : els[0].nsDecls)
+            if (d.namespaceUri() == ns && !d.prefix().isEmpty())
+                return d.prefix().toString();
+        return {};
+    }
+};
+
+class XmlEdits
+{
+public:
+    explicit XmlEdits(const XmlDoc& doc) : doc_(doc) {}
+
+    bool empty() const { return list_.empty(); }
+
+    void appendChildren(int el, const QString& xml)
+    {
+        const auto& e = doc_.els[el];
+        if (e.selfClosing) {
+            const qsizetype slash = doc_.text.lastIndexOf(QLatin1Char('/'), e.startEnd - 1);
+            add(slash, e.startEnd - slash, QStringLiteral(">") + xml + QStringLiteral("</") + e.qname + QLatin1Char('>'));
+        } else {
+            add(e.endBegin, 0, xml);
+        }
+    }
+    void insertBefore(int el, const QString& xml) { add(doc_.els[el].startBegin, 0, xml); }
+    void remove(int el)
+    {
+        const auto& e = doc_.els[el];
+        add(e.startBegin, e.endEnd - e.startBegin, QString());
+    }
+    void setAttr(int el, const QString& name, const QString& value)
+    {
+        const auto& e = doc_.els[el];
+        const QString tag = doc_.text.mid(e.startBegin, e.startEnd - e.startBegin);
+        static const QRegularExpression any(QStringLiteral(R"(\s([\w:.-]+)\s*=\s*("[^"]*"|'[^']*'))"));
+        auto it = any.globalMatch(tag);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (m.captured(1) == name) {
+                add(e.startBegin + m.capturedStart(2) + 1, m.capturedLength(2) - 2, escapeXml(value));
+                return;
+            }
+        }
+        add(e.startBegin + 1 + e.qname.size(), 0,
+            QLatin1Char(' ') + name + QStringLiteral("=\"") + escapeXml(value) + QLatin1Char('"'));
+    }
+
+    QString apply() const
+    {
+        auto sorted = list_;
+        std::sort(sorted.begin(), sorted.end(), [](const Edit& a, const Edit& b) {
+            return a.pos != b.pos ? a.pos > b.pos : a.seq > b.seq;
+        });
+        QString out = doc_.text;
+        for (const auto& ed : sorted)
+            out.replace(ed.pos, ed.len, ed.text);
+        return out;
+    }
+    QByteArray applyUtf8() const { return apply().toUtf8(); }
+
+private:
+    struct Edit
+    {
+        qsizetype pos, len;
+        QString text;
+        int seq;
+    };
+    void add(qsizetype pos, qsizetype len, const QString& text)
+    {
+        list_.push_back({pos, len, text, static_cast<int>(list_.size())});
+    }
+    const XmlDoc& doc_;
+    std::vector<Edit> list_;
+};
+
+// ---------------------------------------------------------------- package structure
+
+QString dirOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString resolveTarget(const QString& fromPart, const QString& target0)
+{
+    const QString target = QUrl::fromPercentEncoding(target0.toUtf8());
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = dirOf(fromPart).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            parts.isEmpty() ? void() : parts.removeLast();
+        else if (p != QLatin1String("."))
+            parts << p;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString relsPartOf(const QString& part)
+{
+    const QString dir = dirOf(part);
+    const QString file = part.mid(dir.isEmpty() ? 0 : dir.size() + 1);
+    return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file +
+           QStringLiteral(".rels");
+}
+
+struct Rel
+{
+    QString id, type, target, part;
+    bool external = false;
+    int el = -1;
+};
+
+std::vector<Rel> readRels(const XmlDoc& doc, const QString& fromPart)
+{
+    std::vector<Rel> out;
+    for (int k : doc.children(0, u"Relationship")) {
+        Rel r;
+        r.id = doc.attr(k, QStringLiteral("Id"));
+        r.type = doc.attr(k, QStringLiteral("Type"));
+        r.target = doc.attr(k, QStringLiteral("Target"));
+        r.external = doc.attr(k, QStringLiteral("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0;
+        r.part = r.external ? QString() : resolveTarget(fromPart, r.target);
+        r.el = k;
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct Workbook
+{
+    QString part, relsPart;
+    XmlDoc wb, rels, types;
+    std::vector<Rel> relList;
+    std::vector<SheetInfo> sheetList;
+    std::vector<int> sheetEls;
+    int sheetsEl = -1;
+
+    const Rel* relOfType(const QString& type) const
+    {
+        for (const auto& r : relList)
+            if (r.type == type && !r.external)
+                return &r;
+        return nullptr;
+    }
+};
+
+// Reads the structure of a workbook package; an empty text when it is one this program can write into.
+QString loadWorkbook(ZipIn& zip, Workbook* w)
+{
+    if (!zip.ok() || !zip.has(kContentTypesPart))
+        return notWorkbookText();
+    if (!w->types.parse(zip.read(kContentTypesPart)) || w->types.els[0].local != QLatin1String("Types"))
+        return notWorkbookText();
+    XmlDoc root;
+    if (zip.has(QStringLiteral("_rels/.rels")) && root.parse(zip.read(QStringLiteral("_rels/.rels")))) {
+        for (const Rel& r : readRels(root, QString()))
+            if (r.type == kOfficeDocumentType && !r.external && zip.has(r.part))
+                w->part = zip.find(r.part)->name;
+    }
+    if (w->part.isEmpty())
+        return notWorkbookText();
+    if (!w->wb.parse(zip.read(w->part)) || w->wb.els[0].local != QLatin1String("workbook"))
+        return notWorkbookText();
+    if (w->wb.els[0].ns != kMainNs)
+        return QStringLiteral("不支持这种格式的Excel工作簿");
+    w->relsPart = relsPartOf(w->part);
+    if (zip.has(w->relsPart)) {
+        w->relsPart = zip.find(w->relsPart)->name;
+        if (!w->rels.parse(zip.read(w->relsPart)) || w->rels.els[0].local != QLatin1String("Relationships"))
+            return notWorkbookText();
+        w->relList = readRels(w->rels, w->part);
+    } else {
+        return notWorkbookText();
+    }
+    w->sheetsEl = w->wb.child(0, u"sheets");
+    if (w->sheetsEl < 0)
+        return notWorkbookText();
+    for (int k : w->wb.children(w->sheetsEl, u"sheet")) {
+        SheetInfo s;
+        s.name = w->wb.attr(k, QStringLiteral("name"));
+        s.sheetId = w->wb.attr(k, QStringLiteral("sheetId")).toInt();
+        s.relId = w->wb.els[k].attrs.value(kRelNs, QStringLiteral("id")).toString();
+        for (const Rel& r : w->relList) {
+            if (r.id == s.relId) {
+                const auto* e = zip.find(r.part);
+                s.part = e ? e->name : r.part;
+                s.worksheet = (r.type == kWorksheetType);
+            }
+        }
+        w->sheetList.push_back(s);
+        w->sheetEls.push_back(k);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- styles
+
+struct MergedStyles
+{
+    QByteArray xml;
+    std::vector<int> xfMap; // source cellXfs index -> target cellXfs index
+};
+
+// Appends the fonts, fills, borders, number formats and cell formats of `source` to `target`.
+// Existing entries keep their positions, so every other sheet's style indices still mean
+// what they meant.
+QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, MergedStyles* out)
+{
+    XmlDoc t, s;
+    if (!t.parse(targetXml) || t.els[0].local != QLatin1String("styleSheet"))
+        return notWorkbookText();
+    if (!s.parse(sourceXml) || s.els[0].local != QLatin1String("styleSheet"))
+        return writeFailedText();
+
+    const bool prefixed = t.els[0].qname.contains(QLatin1Char(':'));
+    const QString prefix = t.prefixOf(0);
+    // Raw elements of the source are in the default namespace; under a prefixed target they say so.
+    auto own = [&](const QString& raw) {
+        if (!prefixed)
+            return raw;
+        qsizetype nameEnd = 1;
+        while (nameEnd < raw.size() && !raw.at(nameEnd).isSpace() && raw.at(nameEnd) != QLatin1Char('>') &&
+               raw.at(nameEnd) != QLatin1Char('/'))
+            ++nameEnd;
+        return raw.left(nameEnd) + QStringLiteral(" xmlns=\"") + kMainNs + QLatin1Char('"') + raw.mid(nameEnd);
+    };
+    auto rawItems = [&](const char16_t* container, const char16_t* item) {
+        QStringList items;
+        const int c = s.child(0, container);
+        if (c >= 0)
+            for (int k : s.children(c, item))
+                items << s.raw(k);
+        return items;
+    };
+
+    static const QStringList order{"numFmts", "fonts",  "fills",       "borders", "cellStyleXfs", "cellXfs",
+                                   "cellStyles", "dxfs", "tableStyles", "colors",  "extLst"};
+    XmlEdits ed(t);
+    // Appends items to the target's container (creating it at its place when missing); returns
+    // the index the first item gets.
+    auto append = [&](const QString& container, const QString& item, const QStringList& items) {
+        const int c = t.child(0, container);
+        int base = 0;
+        if (c >= 0)
+            base = static_cast<int>(t.children(c, item).size());
+        if (items.isEmpty())
+            return base;
+        QString joined;
+        for (const QString& i : items)
+            joined += own(i);
+        if (c >= 0) {
+            ed.setAttr(c, QStringLiteral("count"), QString::number(base + items.size()));
+            ed.appendChildren(c, joined);
+            return base;
+        }
+        const QString element = QStringLiteral("<%1%2 count=\"%3\">%4</%1%2>")
+                                    .arg(prefix, container)
+                                    .arg(items.size())
+                                    .arg(joined);
+        const int rank = static_cast<int>(order.indexOf(container));
+        for (int k : t.els[0].kids) {
+            if (order.indexOf(t.els[k].local) > rank) {
+                ed.insertBefore(k, element);
+                return base;
+            }
+        }
+        ed.appendChildren(0, element);
+        return base;
+    };
+
+    // Number formats: built-in ones keep their ids; custom ones reuse an equal target format
+    // or get a fresh id.
+    std::map<int, int> fmtMap;
+    {
+        std::map<QString, int> targetCodes;
+        int maxId = 163;
+        const int tc = t.child(0, u"numFmts");
+        if (tc >= 0) {
+            for (int k : t.children(tc, u"numFmt")) {
+                const int id = t.attr(k, QStringLiteral("numFmtId")).toInt();
+                targetCodes.emplace(t.attr(k, QStringLiteral("formatCode")), id);
+                maxId = std::max(maxId, id);
+            }
+        }
+        QStringList added;
+        const int sc = s.child(0, u"numFmts");
+        if (sc >= 0) {
+            for (int k : s.children(sc, u"numFmt")) {
+                const int id = s.attr(k, QStringLiteral("numFmtId")).toInt();
+                const QString code = s.attr(k, QStringLiteral("formatCode"));
+                auto found = targetCodes.find(code);
+                if (found != targetCodes.end()) {
+                    fmtMap[id] = found->second;
+                } else {
+                    fmtMap[id] = ++maxId;
+                    targetCodes.emplace(code, maxId);
+                    added << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(maxId).arg(escapeXml(code));
+                }
+            }
+        }
+        append(QStringLiteral("numFmts"), QStringLiteral("numFmt"), added);
+    }
+    const int fontBase = append(QStringLiteral("fonts"), QStringLiteral("font"), rawItems(u"fonts", u"font"));
+    const int fillBase = append(QStringLiteral("fills"), QStringLiteral("fill"), rawItems(u"fills", u"fill"));
+    const int borderBase = append(QStringLiteral("borders"), QStringLiteral("border"), rawItems(u"borders", u"border"));
+
+    QStringList xfs;
+    const int sx = s.child(0, u"cellXfs");
+    if (sx >= 0) {
+        static const QRegularExpression ids(QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
+        for (int k : s.children(sx, u"xf")) {
+            QString raw = s.raw(k);
+            const qsizetype tagEnd = raw.indexOf(QLatin1Char('>'));
+            QString tag = raw.left(tagEnd);
+            QString rebuilt;
+            qsizetype last = 0;
+            auto it = ids.globalMatch(tag);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const QString which = m.captured(1);
+                const int v = m.captured(2).toInt();
+                int mapped = 0;
+                if (which == QLatin1String("numFmtId"))
+                    mapped = fmtMap.count(v) ? fmtMap[v] : v;
+                else if (which == QLatin1String("fontId"))
+                    mapped = fontBase + v;
+                else if (which == QLatin1String("fillId"))
+                    mapped = fillBase + v;
+                else if (which == QLatin1String("borderId"))
+                    mapped = borderBase + v;
+                rebuilt += tag.mid(last, m.capturedStart(2) - last) + QString::number(mapped);
+                last = m.capturedEnd(2);
+            }
+            rebuilt += tag.mid(last);
+            xfs << rebuilt + raw.mid(tagEnd);
+        }
+    }
+    const int xfBase = append(QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
+    out->xfMap.resize(static_cast<size_t>(xfs.size()));
+    for (int i = 0; i < xfs.size(); ++i)
+        out->xfMap[static_cast<size_t>(i)] = xfBase + i;
+    out->xml = ed.applyUtf8();
+    return {};
+}
+
+// ---------------------------------------------------------------- the new sheet
+
+std::vector<QByteArray> sharedStrings(const QByteArray& xml)
+{
+    std::vector<QByteArray> out;
+    XmlDoc d;
+    if (xml.isEmpty() || !d.parse(xml))
+        return out;
+    for (int k : d.children(0, u"si"))
+        out.push_back(d.inner(k).toUtf8());
+    return out;
+}
+
+qsizetype findIn(QByteArrayView hay, QByteArrayView needle)
+{
+    return hay.indexOf(needle);
+}
+
+// Rewrites the style index found after `attr` (e.g. ` s="`) in a start tag; an empty map keeps it.
+void appendRemapped(QByteArray& out, QByteArrayView tag, QByteArrayView attr, const std::vector<int>& map)
+{
+    const qsizetype at = map.empty() ? -1 : findIn(tag, attr);
+    if (at < 0) {
+        out.append(tag);
+        return;
+    }
+    const qsizetype vBegin = at + attr.size();
+    const qsizetype vEnd = tag.indexOf('"', vBegin);
+    bool ok = false;
+    const int v = QByteArray(tag.sliced(vBegin, vEnd - vBegin).toByteArray()).toInt(&ok);
+    out.append(tag.first(vBegin));
+    if (ok && v >= 0 && static_cast<size_t>(v) < map.size())
+        out.append(QByteArray::number(map[static_cast<size_t>(v)]));
+    else
+        out.append(tag.sliced(vBegin, vEnd - vBegin));
+    out.append(tag.sliced(vEnd));
+}
+
+// The sheet as it goes into the target: style indices remapped, shared strings stored inline,
+// and not selected (a second selected tab would group the sheets).
+QByteArray transformSheet(const QByteArray& in, const std::vector<int>& xfMap, const std::vector<QByteArray>& sst)
+{
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 4);
+    const QByteArrayView all(in);
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = all.indexOf('<', pos);
+        if (lt < 0) {
+            out.append(all.sliced(pos));
+            break;
+        }
+        out.append(all.sliced(pos, lt - pos));
+        const qsizetype gt = all.indexOf('>', lt);
+        if (gt < 0) {
+            out.append(all.sliced(lt));
+            break;
+        }
+        const QByteArrayView tag = all.sliced(lt, gt - lt + 1);
+        pos = gt + 1;
+        if (tag.startsWith("<c ")) {
+            QByteArray cell;
+            appendRemapped(cell, tag, " s=\"", xfMap);
+            const qsizetype t = cell.indexOf(" t=\"s\"");
+            if (t >= 0 && !cell.endsWith("/>") && all.sliced(pos).startsWith("<v>")) {
+                const qsizetype vEnd = all.indexOf("</v>", pos);
+                const qsizetype cEnd = all.indexOf("</c>", pos);
+                if (vEnd > 0 && cEnd > vEnd) {
+                    const int idx = all.sliced(pos + 3, vEnd - pos - 3).toByteArray().toInt();
+                    cell.replace(t, 6, " t=\"inlineStr\"");
+                    out.append(cell);
+                    out.append("<is>");
+                    if (idx >= 0 && static_cast<size_t>(idx) < sst.size())
+                        out.append(sst[static_cast<size_t>(idx)]);
+                    out.append("</is></c>");
+                    pos = cEnd + 4;
+                    continue;
+                }
+            }
+            out.append(cell);
+        } else if (tag.startsWith("<row ")) {
+            appendRemapped(out, tag, " s=\"", xfMap);
+        } else if (tag.startsWith("<col ")) {
+            appendRemapped(out, tag, " style=\"", xfMap);
+        } else if (tag.startsWith("<sheetView ")) {
+            QByteArray v = tag.toByteArray();
+            v.replace(" tabSelected=\"1\"", "");
+            out.append(v);
+        } else {
+            out.append(tag);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+QStringList partNames(const QString& zipPath, QString* error)
+{
+    ZipIn zip(zipPath);
+    QStringList out;
+    if (!zip.ok()) {
+        if (error)
+            *error = notWorkbookText();
+        return out;
+    }
+    for (const auto& e : zip.entries())
+        out << e.name;
+    return out;
+}
+
+QByteArray readPart(const QString& zipPath, const QString& partName, QString* error)
+{
+    ZipIn zip(zipPath);
+    if (!zip.ok()) {
+        if (error)
+            *error = notWorkbookText();
+        return {};
+    }
+    const QByteArray out = zip.read(partName);
+    if (out.isNull() && error)
+        *error = readFailedText();
+    return out;
+}
+
+std::vector<SheetInfo> sheets(const QString& path, QString* error)
+{
+    ZipIn zip(path);
+    Workbook w;
+    const QString err = loadWorkbook(zip, &w);
+    if (error)
+        *error = err;
+    return err.isEmpty() ? w.sheetList : std::vector<SheetInfo>{};
+}
+
+bool isWorkbook(const QString& path)
+{
+    QString err;
+    sheets(path, &err);
+    return err.isEmpty();
+}
+
+QString putWorksheet(const QString& targetPath, const QString& sourcePath, const QString& sheetName,
+                     const QString& outPath)
+{
+    ZipIn tz(targetPath);
+    Workbook tw;
+    if (QString err = loadWorkbook(tz, &tw); !err.isEmpty())
+        return err;
+    ZipIn sz(sourcePath);
+    Workbook sw;
+    if (!loadWorkbook(sz, &sw).isEmpty() || sw.sheetList.empty())
+        return writeFailedText();
+
+    // Which sheet is replaced, if any.
+    int match = -1;
+    for (size_t i = 0; i < tw.sheetList.size(); ++i) {
+        const SheetInfo& s = tw.sheetList[i];
+        if (s.name == sheetName && s.worksheet) {
+            match = static_cast<int>(i);
+        } else if (s.name.compare(sheetName, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral("工作簿中已有同名的工作表：%1").arg(s.name);
+        }
+    }
+
+    const QByteArray sourceSheet = sz.read(sw.sheetList.front().part);
+    if (sourceSheet.isNull())
+        return writeFailedText();
+    std::vector<QByteArray> sst;
+    if (const Rel* r = sw.relOfType(kSharedStringsType))
+        sst = sharedStrings(sz.read(r->part));
+
+    std::map<QString, QByteArray> replaced; // lower-case part name -> new content
+    std::set<QString> removed;              // lower-case part names
+    std::vector<std::pair<QString, QByteArray>> added;
+    XmlEdits wbEdits(tw.wb);
+    XmlEdits relEdits(tw.rels);
+    XmlEdits typeEdits(tw.types);
+
+    auto isUsed = [&](const QString& part) {
+        if (tz.has(part))
+            return true;
+        for (int k : tw.types.children(0, u"Override"))
+            if (tw.types.attr(k, QStringLiteral("PartName")).compare(QLatin1Char('/') + part, Qt::CaseInsensitive) == 0)
+                return true;
+        for (const auto& a : added)
+            if (a.first.compare(part, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    int nextRel = static_cast<int>(tw.relList.size()) + 1;
+    auto newRelId = [&] {
+        for (;; ++nextRel) {
+            const QString id = QStringLiteral("rId%1").arg(nextRel);
+            if (std::none_of(tw.relList.begin(), tw.relList.end(), [&](const Rel& r) { return r.id == id; })) {
+                ++nextRel;
+                return id;
+            }
+        }
+    };
+    const QString wbDir = dirOf(tw.part);
+    const QString wbDirSlash = wbDir.isEmpty() ? QString() : wbDir + QLatin1Char('/');
+    auto addRel = [&](const QString& type, const QString& part) {
+        const QString id = newRelId();
+        const QString target = part.startsWith(wbDirSlash) ? part.mid(wbDirSlash.size()) : QLatin1Char('/') + part;
+        relEdits.appendChildren(0, QStringLiteral("<%1Relationship Id=\"%2\" Type=\"%3\" Target=\"%4\"/>")
+                                       .arg(tw.rels.prefixOf(0), id, type, escapeXml(target)));
+        return id;
+    };
+    auto addOverride = [&](const QString& part, const QString& contentType) {
+        typeEdits.appendChildren(0, QStringLiteral("<%1Override PartName=\"/%2\" ContentType=\"%3\"/>")
+                                        .arg(tw.types.prefixOf(0), escapeXml(part), contentType));
+    };
+
+    // Styles.
+    std::vector<int> xfMap;
+    const Rel* sourceStylesRel = sw.relOfType(kStylesType);
+    const QByteArray sourceStyles = sourceStylesRel ? sz.read(sourceStylesRel->part) : QByteArray();
+    if (const Rel* r = tw.relOfType(kStylesType); r && tz.has(r->part)) {
+        MergedStyles merged;
+        const QByteArray targetStyles = tz.read(r->part);
+        if (targetStyles.isNull())
+            return readFailedText();
+        if (!sourceStyles.isEmpty()) {
+            if (QString err = mergeStyles(targetStyles, sourceStyles, &merged); !err.isEmpty())
+                return err;
+            replaced[tz.find(r->part)->name.toLower()] = merged.xml;
+            xfMap = merged.xfMap;
+        }
+    } else if (!sourceStyles.isEmpty()) {
+        // A workbook without styles takes the new sheet's styles as they are.
+        QString part = wbDirSlash + QStringLiteral("styles.xml");
+        for (int n = 2; isUsed(part); ++n)
+            part = wbDirSlash + QStringLiteral("styles%1.xml").arg(n);
+        added.emplace_back(part, sourceStyles);
+        addRel(kStylesType, part);
+        addOverride(part, kStylesContent);
+    }
+
+    const QByteArray newSheet = transformSheet(sourceSheet, xfMap, sst);
+
+    if (match >= 0) {
+        const QString part = tw.sheetList[static_cast<size_t>(match)].part;
+        if (!tz.has(part))
+            return notWorkbookText();
+        replaced[part.toLower()] = newSheet;
+        // The new sheet has no relationships of its own.
+        removed.insert(relsPartOf(part).toLower());
+        // The calculation chain may name formula cells of the old sheet; Excel rebuilds it.
+        for (const Rel& r : tw.relList) {
+            if (r.type != kCalcChainType || r.external)
+                continue;
+            removed.insert(r.part.toLower());
+            relEdits.remove(r.el);
+            for (int k : tw.types.children(0, u"Override"))
+                if (tw.types.attr(k, QStringLiteral("PartName")).compare(QLatin1Char('/') + r.part, Qt::CaseInsensitive) ==
+                    0)
+                    typeEdits.remove(k);
+        }
+    } else {
+        int n = static_cast<int>(tw.sheetList.size()) + 1;
+        QString part;
+        do {
+            part = wbDirSlash + QStringLiteral("worksheets/sheet%1.xml").arg(n++);
+        } while (isUsed(part));
+        int sheetId = 0;
+        for (const auto& s : tw.sheetList)
+            sheetId = std::max(sheetId, s.sheetId);
+        const QString id = addRel(kWorksheetType, part);
+        QString relPrefix = tw.wb.rootPrefixFor(kRelNs);
+        QString ridAttr = relPrefix.isEmpty() ? QStringLiteral("xmlns:r=\"%1\" r:id").arg(kRelNs) : relPrefix + QStringLiteral(":id");
+        wbEdits.appendChildren(tw.sheetsEl, QStringLiteral("<%1sheet name=\"%2\" sheetId=\"%3\" %4=\"%5\"/>")
+                                               .arg(tw.wb.prefixOf(tw.sheetsEl), escapeXml(sheetName))
+                                               .arg(sheetId + 1)
+                                               .arg(ridAttr, id));
+        addOverride(part, kWorksheetContent);
+        added.emplace_back(part, newSheet);
+    }
+    if (!wbEdits.empty())
+        replaced[tw.part.toLower()] = wbEdits.applyUtf8();
+    if (!relEdits.empty())
+        replaced[tw.relsPart.toLower()] = relEdits.applyUtf8();
+    if (!typeEdits.empty())
+        replaced[kContentTypesPart.toLower()] = typeEdits.applyUtf8();
+
+    ZipOut out(outPath);
+    if (!out.ok())
+        return writeFailedText();
+    for (const auto& e : tz.entries()) {
+        const QString key = e.name.toLower();
+        if (removed.count(key))
+            continue;
+        auto it = replaced.find(key);
+        const bool ok = it != replaced.end() ? out.add(e.rawName, it->second) : tz.copyRaw(e, out);
+        if (!ok)
+            return writeFailedText();
+    }
+    for (const auto& [part, data] : added)
+        if (!out.add(part.toUtf8(), data))
+            return writeFailedText();
+    if (!out.close())
+        return writeFailedText();
+    return {};
+}
+
+} // namespace q::xlsx

@@ -1,0 +1,311 @@
+// The worksheet an export writes, read back from the package: heading block, cells, number
+// formats by column alignment, widths, merges, and what failures leave behind.
+
+#include "XlsxRead.h"
+#include "output/ExcelExport.h"
+#include "output/XlsxPackage.h"
+#include "ui/FlexGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+using namespace xlsx_test;
+
+namespace {
+
+struct Table
+{
+    std::vector<QStringList> rows;
+    q::ExportTable table;
+};
+
+Table makeTable(std::vector<QStringList> rows, std::vector<q::ExportColumn> columns, int fixedRows = 1)
+{
+    Table t{std::move(rows), {}};
+    t.table.rows = static_cast<int>(t.rows.size());
+    t.table.fixedRows = fixedRows;
+    t.table.columns = std::move(columns);
+    return t;
+}
+
+// The table reads its own rows (set after the copy/move settles).
+q::ExportTable& bind(Table& t)
+{
+    t.table.text = [&t](int r, int c) { return t.rows[static_cast<size_t>(r)].value(c); };
+    return t.table;
+}
+
+q::ExportTarget target(const QString& path, const QString& sheet)
+{
+    return {path, sheet, QStringLiteral("工资表"), QStringLiteral("考勤年月：2024年03月"), QDate(2024, 3, 9)};
+}
+
+// The width libxlsxwriter writes for a column of `chars` characters (Excel adds its padding).
+double writtenWidth(double chars)
+{
+    return std::floor((chars * 7 + 5) / 7 * 256) / 256;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExcelExport : public ::testing::Test
+{
+protected:
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QTemporaryDir dir;
+};
+
+const std::vector<q::ExportColumn> kColumns{
+    {1500, q::flexAlignLeftCenter},
+    {2000, q::flexAlignRightCenter},
+    {0, q::flexAlignGeneral},
+    {1000, q::flexAlignCenterCenter},
+};
+
+} // namespace
+
+TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
+{
+    Table t = makeTable({{"姓名", "工资", "备注", "部门"}, {"张三", "1,234.5", "x", "01"}, {"李四", "abc", "", "007"}},
+                        kColumns);
+    ASSERT_EQ(q::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
+    EXPECT_EQ(entries(), QStringList{"a.xlsx"});
+    EXPECT_EQ(sheetNames(file("a.xlsx")), QStringList({"Sheet1", "明细"}));
+
+    const Sheet s = readSheet(file("a.xlsx"), "明细");
+    const auto formats = readFormats(file("a.xlsx"));
+    auto fmt = [&](const QString& ref) { return formats.at(static_cast<size_t>(s.style(ref))); };
+    EXPECT_TRUE(s.tabSelected);
+
+    EXPECT_EQ(s.text("A1"), "工资表");
+    EXPECT_EQ(s.text("A2"), "考勤年月：2024年03月");
+    EXPECT_EQ(s.text("A3"), "打印日期：2024年03月09日");
+    QStringList merges = s.merges;
+    merges.sort();
+    EXPECT_EQ(merges, QStringList({"A1:D1", "A2:D2", "A3:D3"}));
+    struct Line
+    {
+        const char* ref;
+        double size;
+        const char* horizontal;
+    };
+    for (const Line& l : {Line{"A1", 18, "center"}, Line{"A2", 12, "center"}, Line{"A3", 10, "right"}}) {
+        SCOPED_TRACE(l.ref);
+        EXPECT_EQ(fmt(l.ref).fontSize, l.size);
+        EXPECT_EQ(fmt(l.ref).horizontal, l.horizontal);
+        EXPECT_EQ(fmt(l.ref).vertical, "distributed");
+        EXPECT_FALSE(fmt(l.ref).hasBorder);
+    }
+    // Whole rows 1 to 4 carry their alignment too.
+    for (int row : {1, 2, 3, 4}) {
+        ASSERT_EQ(s.rowStyles.count(row), 1u) << row;
+        EXPECT_EQ(formats.at(static_cast<size_t>(s.rowStyles.at(row))).vertical, "distributed") << row;
+    }
+    EXPECT_EQ(formats.at(static_cast<size_t>(s.rowStyles.at(4))).horizontal, "center");
+
+    // Every grid cell: its text (numbers only in number-formatted columns), the number format of
+    // its column, borders and size 10.5; the heading row centred.
+    struct Expect
+    {
+        const char* ref;
+        const char* type;
+        const char* value;
+        const char* numFmt;
+    };
+    for (const Expect& e : {Expect{"A4", "inlineStr", "姓名", "@"}, Expect{"B4", "inlineStr", "工资", "0.00_ "},
+                            Expect{"A5", "inlineStr", "张三", "@"}, Expect{"B5", "", "1234.5", "0.00_ "},
+                            Expect{"C5", "inlineStr", "x", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
+                            Expect{"B6", "inlineStr", "abc", "0.00_ "}, Expect{"C6", "", "", "0.00_ "},
+                            Expect{"D6", "inlineStr", "007", "@"}}) {
+        SCOPED_TRACE(e.ref);
+        ASSERT_TRUE(s.has(e.ref));
+        EXPECT_EQ(s.cells.at(e.ref).type, e.type);
+        EXPECT_EQ(s.text(e.ref), e.value);
+        EXPECT_EQ(fmt(e.ref).numFmt, e.numFmt);
+        EXPECT_TRUE(fmt(e.ref).hasBorder);
+        EXPECT_EQ(fmt(e.ref).fontSize, 10.5);
+        EXPECT_EQ(fmt(e.ref).fontName, "宋体");
+        EXPECT_EQ(fmt(e.ref).horizontal, QString(e.ref).endsWith('4') ? "center" : "");
+    }
+    EXPECT_FALSE(s.has("E5"));
+    EXPECT_FALSE(s.has("A7"));
+
+    // Widths: twips / 100 characters; a zero width hides the column.
+    EXPECT_DOUBLE_EQ(s.columns.at(1).width, writtenWidth(15));
+    EXPECT_DOUBLE_EQ(s.columns.at(2).width, writtenWidth(20));
+    EXPECT_TRUE(s.columns.at(3).hidden);
+    EXPECT_DOUBLE_EQ(s.columns.at(4).width, writtenWidth(10));
+}
+
+TEST_F(ExcelExport, TwoHeadingRowsMergeAcrossAndDown)
+{
+    const std::vector<q::ExportColumn> cols(7, q::ExportColumn{1200, q::flexAlignLeftCenter});
+    Table t = makeTable({{"部门", "工资", "工资", "工资", "备注", "合计", "合计"},
+                         {"部门", "基本", "奖金", "", "说明", "", ""},
+                         {"财务部", "1", "2", "3", "x", "6", "6"}},
+                        cols, 2);
+    ASSERT_EQ(q::writeGridWorksheet(target(file("b.xlsx"), "汇总"), bind(t)), "");
+    const Sheet s = readSheet(file("b.xlsx"), "汇总");
+    QStringList merges = s.merges;
+    merges.sort();
+    EXPECT_EQ(merges, QStringList({"A1:G1", "A2:G2", "A3:G3", "A4:A5", "B4:D4", "F4:G5"}));
+    for (const char* ref : {"A4", "B4", "E4", "F4"})
+        EXPECT_FALSE(s.text(ref).isEmpty()) << ref;
+    for (const char* ref : {"A5", "C4", "D4", "G4", "D5"})
+        EXPECT_EQ(s.text(ref), "") << ref;
+    EXPECT_EQ(s.text("B5"), "基本");
+    EXPECT_EQ(s.text("E5"), "说明");
+    EXPECT_EQ(s.text("A6"), "财务部");
+    // Merged-away cells keep their own formats.
+    const auto formats = readFormats(file("b.xlsx"));
+    EXPECT_TRUE(formats.at(static_cast<size_t>(s.style("D4"))).hasBorder);
+    EXPECT_EQ(formats.at(static_cast<size_t>(s.style("A5"))).fontSize, 10.5);
+}
+
+TEST(RangeNom, NamesCellsUpToColumnEZ)
+{
+    struct Case
+    {
+        int col, row;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, 4, "A4"}, Case{25, 1, "Z1"}, Case{26, 7, "AA7"}, Case{51, 1, "AZ1"},
+                          Case{52, 12, "BA12"}, Case{155, 3, "EZ3"}, Case{156, 3, ""}, Case{-1, 3, ""}})
+        EXPECT_EQ(q::RangeNom(c.col, c.row), c.name) << c.col;
+}
+
+TEST(ExportNumber, TakesWhatExcelTakesAsANumber)
+{
+    struct Case
+    {
+        const char* text;
+        bool number;
+        double value;
+    };
+    for (const Case& c : {Case{"12", true, 12}, Case{"-1,234.50", true, -1234.5}, Case{" 3.5 ", true, 3.5},
+                          Case{".5", true, 0.5}, Case{"1e3", true, 1000}, Case{"007", true, 7},
+                          Case{"123456789012345", true, 123456789012345.0}, Case{"1234567890123456", false, 0},
+                          Case{"110101199001011234", false, 0}, Case{"1,23", false, 0}, Case{"12a", false, 0},
+                          Case{"", false, 0}, Case{"=1+1", false, 0}, Case{"2024-03-09", false, 0}}) {
+        double v = 0;
+        EXPECT_EQ(q::exportNumber(c.text, &v), c.number) << c.text;
+        if (c.number) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(ExcelExport, RefusedExportsLeaveNoFileBehind)
+{
+    struct Case
+    {
+        int columns;
+        const char* sheet;
+        const char* error;
+    };
+    for (const Case& c : {Case{0, "明细", "没有选择要输出的列"}, Case{157, "明细", "输出的列太多，最多只能输出156列"},
+                          Case{2, "a/b", "工作表名称不能含有这些字符：[ ] : * ? / \\"},
+                          Case{2, "12345678901234567890123456789012", "工作表名称不能超过31个字符"},
+                          Case{2, "Sheet1", ""}}) {
+        SCOPED_TRACE(c.sheet);
+        Table t = makeTable({QStringList(c.columns, "h"), QStringList(c.columns, "v")},
+                            std::vector<q::ExportColumn>(static_cast<size_t>(c.columns), {1000, 1}));
+        const QString path = file("c.xlsx");
+        EXPECT_EQ(q::writeGridWorksheet(target(path, c.sheet), bind(t)), c.error);
+        if (*c.error) {
+            EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
+        } else {
+            // A sheet named like the new workbook's first sheet is that sheet.
+            EXPECT_EQ(sheetNames(path), QStringList{"Sheet1"});
+            QFile::remove(path);
+        }
+    }
+}
+
+TEST_F(ExcelExport, ExistingWorkbookGetsTheSheetThenHasItReplaced)
+{
+    const QString path = file("user.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Data");
+        lxw_format* bold = workbook_add_format(wb);
+        format_set_bold(bold);
+        worksheet_write_string(ws, 0, 0, "kept", bold);
+        worksheet_merge_range(ws, 2, 0, 3, 1, "block", bold);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString dataPart = q::xlsx::sheets(path).front().part;
+    const QByteArray dataBytes = q::xlsx::readPart(path, dataPart);
+    const auto oldFormats = readFormats(path);
+
+    Table t = makeTable({{"姓名", "工资"}, {"张三", "10"}}, {{1500, 1}, {1500, 7}});
+    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(t)), "");
+    Table u = makeTable({{"姓名", "工资"}, {"李四", "20"}, {"王五", "30"}}, {{1500, 1}, {1500, 7}});
+    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(u)), "");
+
+    EXPECT_EQ(entries(), QStringList{"user.xlsx"});
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(sheetNames(path), QStringList({"Data", "明细"}));
+    EXPECT_EQ(q::xlsx::readPart(path, dataPart), dataBytes);
+    const Sheet data = readSheet(path, "Data");
+    const auto newFormats = readFormats(path);
+    EXPECT_TRUE(newFormats.at(static_cast<size_t>(data.style("A1"))) == oldFormats.at(static_cast<size_t>(data.style("A1"))));
+    EXPECT_EQ(data.merges, QStringList{"A3:B4"});
+
+    const Sheet s = readSheet(path, "明细");
+    EXPECT_EQ(s.text("A5"), "李四");
+    EXPECT_EQ(s.text("B6"), "30");
+    EXPECT_EQ(newFormats.at(static_cast<size_t>(s.style("B6"))).numFmt, "0.00_ ");
+}
+
+TEST_F(ExcelExport, FailureLeavesTheUsersFileAsItWas)
+{
+    const QString book = file("user.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(book).constData());
+        workbook_add_worksheet(wb, "Data");
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const QString text = file("notes.xlsx");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+    }
+    const QString locked = file("locked.xlsx");
+    QFile::copy(book, locked);
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    const bool asRoot = QFileInfo(locked).isWritable(); // root writes anyway; the check is then moot
+
+    struct Case
+    {
+        QString path, sheet, error;
+    };
+    std::vector<Case> cases{
+        {book, "data", "工作簿中已有同名的工作表：Data"},
+        {book, "a*b", "工作表名称不能含有这些字符：[ ] : * ? / \\"},
+        {text, "明细", "文件不是有效的Excel工作簿（.xlsx）：" + text},
+    };
+    if (!asRoot)
+        cases.push_back({locked, "明细", "文件是只读的：" + locked});
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        const QByteArray bytes = fileBytes(c.path);
+        Table t = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
+        EXPECT_EQ(q::writeGridWorksheet(target(c.path, c.sheet), bind(t)), c.error);
+        EXPECT_EQ(fileBytes(c.path), bytes);
+        EXPECT_EQ(entries(), before);
+    }
+}

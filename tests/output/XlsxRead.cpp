@@ -1,0 +1,253 @@
+#include "XlsxRead.h"
+
+#include "output/XlsxPackage.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace xlsx_test {
+
+namespace {
+
+const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+
+// Canonical text of the element the reader stands on (names with namespace, attributes
+// sorted), consuming it.
+QString canonical(QXmlStreamReader& r)
+{
+    QString out = QLatin1Char('{') + r.namespaceUri().toString() + QLatin1Char('}') + r.name().toString();
+    QStringList attrs;
+    for (const auto& a : r.attributes())
+        attrs << a.name().toString() + QLatin1Char('=') + a.value().toString();
+    attrs.sort();
+    out += QLatin1Char('[') + attrs.join(QLatin1Char(',')) + QLatin1Char(']');
+    QStringList kids;
+    QString text;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement())
+            kids << canonical(r);
+        else if (r.isCharacters())
+            text += r.text();
+        else if (r.isEndElement())
+            break;
+    }
+    return out + QLatin1Char('(') + kids.join(QLatin1Char(';')) + QLatin1Char(')') + text.trimmed();
+}
+
+QString builtinFormat(int id)
+{
+    static const std::map<int, QString> known{{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
+                                              {9, "0%"},      {10, "0.00%"}, {14, "mm-dd-yy"}, {49, "@"}};
+    auto it = known.find(id);
+    return it == known.end() ? QStringLiteral("builtin:%1").arg(id) : it->second;
+}
+
+QString partFor(const QString& path, const QString& sheetName)
+{
+    QString err;
+    for (const auto& s : q::xlsx::sheets(path, &err))
+        if (s.name == sheetName)
+            return s.part;
+    ADD_FAILURE() << "no sheet " << sheetName.toStdString() << " in " << path.toStdString() << " "
+                  << err.toStdString();
+    return {};
+}
+
+std::vector<QString> sharedStrings(const QString& path)
+{
+    std::vector<QString> out;
+    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/sharedStrings.xml"));
+    if (xml.isEmpty())
+        return out;
+    QXmlStreamReader r(xml);
+    QString current;
+    bool inSi = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si")) {
+            inSi = true;
+            current.clear();
+        } else if (r.isEndElement() && r.name() == QLatin1String("si")) {
+            inSi = false;
+            out.push_back(current);
+        } else if (inSi && r.isStartElement() && r.name() == QLatin1String("t")) {
+            current += r.readElementText();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString Sheet::text(const QString& ref) const
+{
+    auto it = cells.find(ref);
+    return it == cells.end() ? QString() : it->second.value;
+}
+
+int Sheet::style(const QString& ref) const
+{
+    auto it = cells.find(ref);
+    return it == cells.end() ? -1 : it->second.style;
+}
+
+Sheet readSheet(const QString& path, const QString& sheetName)
+{
+    Sheet sheet;
+    const QString part = partFor(path, sheetName);
+    if (part.isEmpty())
+        return sheet;
+    const QByteArray xml = q::xlsx::readPart(path, part);
+    const auto sst = sharedStrings(path);
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const auto a = r.attributes();
+        if (r.name() == QLatin1String("sheetView")) {
+            sheet.tabSelected = a.value(QStringLiteral("tabSelected")) == QLatin1String("1");
+        } else if (r.name() == QLatin1String("col")) {
+            for (int c = a.value(QStringLiteral("min")).toInt(); c <= a.value(QStringLiteral("max")).toInt(); ++c)
+                sheet.columns[c] = {a.value(QStringLiteral("width")).toDouble(),
+                                    a.value(QStringLiteral("hidden")) == QLatin1String("1")};
+        } else if (r.name() == QLatin1String("row")) {
+            if (a.value(QStringLiteral("customFormat")) == QLatin1String("1"))
+                sheet.rowStyles[a.value(QStringLiteral("r")).toInt()] = a.value(QStringLiteral("s")).toInt();
+        } else if (r.name() == QLatin1String("mergeCell")) {
+            sheet.merges << a.value(QStringLiteral("ref")).toString();
+        } else if (r.name() == QLatin1String("c")) {
+            Cell cell;
+            const QString ref = a.value(QStringLiteral("r")).toString();
+            cell.type = a.value(QStringLiteral("t")).toString();
+            cell.style = a.value(QStringLiteral("s")).toInt();
+            while (r.readNextStartElement()) {
+                if (r.name() == QLatin1String("v")) {
+                    cell.value = r.readElementText();
+                } else if (r.name() == QLatin1String("is")) {
+                    while (r.readNextStartElement()) {
+                        if (r.name() == QLatin1String("t"))
+                            cell.value += r.readElementText();
+                        else
+                            r.skipCurrentElement();
+                    }
+                } else {
+                    r.skipCurrentElement();
+                }
+            }
+            if (cell.type == QLatin1String("s"))
+                cell.value = sst.at(static_cast<size_t>(cell.value.toInt()));
+            sheet.cells[ref] = cell;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return sheet;
+}
+
+std::vector<Format> readFormats(const QString& path)
+{
+    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/styles.xml"));
+    QXmlStreamReader r(xml);
+    std::map<int, QString> numFmts;
+    std::vector<QString> fonts, fills, borders;
+    std::vector<double> fontSizes;
+    std::vector<QString> fontNames;
+    struct Xf
+    {
+        int numFmt = 0, font = 0, fill = 0, border = 0;
+        QString align, horizontal, vertical;
+    };
+    std::vector<Xf> xfs;
+    QString section;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        EXPECT_EQ(r.namespaceUri().toString(), kMainNs) << r.name().toString().toStdString();
+        const QString name = r.name().toString();
+        if (name == QLatin1String("numFmts") || name == QLatin1String("fonts") || name == QLatin1String("fills") ||
+            name == QLatin1String("borders") || name == QLatin1String("cellXfs") ||
+            name == QLatin1String("cellStyleXfs") || name == QLatin1String("dxfs") ||
+            name == QLatin1String("cellStyles")) {
+            section = name;
+            continue;
+        }
+        if (section == QLatin1String("numFmts") && name == QLatin1String("numFmt")) {
+            numFmts[r.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                r.attributes().value(QStringLiteral("formatCode")).toString();
+        } else if (section == QLatin1String("fonts") && name == QLatin1String("font")) {
+            const QString c = canonical(r);
+            fonts.push_back(c);
+            const auto sz = c.indexOf(QStringLiteral("}sz[val="));
+            fontSizes.push_back(sz < 0 ? 0 : c.mid(sz + 8, c.indexOf(QLatin1Char(']'), sz) - sz - 8).toDouble());
+            const auto nm = c.indexOf(QStringLiteral("}name[val="));
+            fontNames.push_back(nm < 0 ? QString() : c.mid(nm + 10, c.indexOf(QLatin1Char(']'), nm) - nm - 10));
+        } else if (section == QLatin1String("fills") && name == QLatin1String("fill")) {
+            fills.push_back(canonical(r));
+        } else if (section == QLatin1String("borders") && name == QLatin1String("border")) {
+            borders.push_back(canonical(r));
+        } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+            Xf xf;
+            const auto a = r.attributes();
+            xf.numFmt = a.value(QStringLiteral("numFmtId")).toInt();
+            xf.font = a.value(QStringLiteral("fontId")).toInt();
+            xf.fill = a.value(QStringLiteral("fillId")).toInt();
+            xf.border = a.value(QStringLiteral("borderId")).toInt();
+            while (r.readNextStartElement()) {
+                if (r.name() == QLatin1String("alignment")) {
+                    xf.horizontal = r.attributes().value(QStringLiteral("horizontal")).toString();
+                    xf.vertical = r.attributes().value(QStringLiteral("vertical")).toString();
+                    xf.align = canonical(r);
+                } else {
+                    r.skipCurrentElement();
+                }
+            }
+            xfs.push_back(xf);
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    std::vector<Format> out;
+    for (const Xf& xf : xfs) {
+        Format f;
+        f.numFmt = numFmts.count(xf.numFmt) ? numFmts[xf.numFmt] : builtinFormat(xf.numFmt);
+        f.font = fonts.at(static_cast<size_t>(xf.font));
+        f.fontSize = fontSizes.at(static_cast<size_t>(xf.font));
+        f.fontName = fontNames.at(static_cast<size_t>(xf.font));
+        f.fill = fills.at(static_cast<size_t>(xf.fill));
+        f.border = borders.at(static_cast<size_t>(xf.border));
+        f.hasBorder = f.border.contains(QStringLiteral("style=thin"));
+        f.align = xf.align;
+        f.horizontal = xf.horizontal;
+        f.vertical = xf.vertical;
+        out.push_back(f);
+    }
+    return out;
+}
+
+QStringList sheetNames(const QString& path)
+{
+    QStringList out;
+    for (const auto& s : q::xlsx::sheets(path))
+        out << s.name;
+    return out;
+}
+
+void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, data] : parts) {
+        zip_fileinfo zi{};
+        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+} // namespace xlsx_test
