@@ -1,39 +1,18 @@
 // Loading the department tree of a company of 1,000 departments: one query, the children
 // index and the nodes. The goal is at most 50 ms per load on SQLite.
-// QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST, QUILLON_TEST_PGPORT,
-// QUILLON_TEST_PGUSER, QUILLON_TEST_PGPASSWORD) runs it on a scratch PostgreSQL database.
+// It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
+// QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
-#include "core/Schema.h"
+#include "DbFixture.h"
 #include "organisation/DepartmentTree.h"
 #include "ui/KeyedTree.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kDepartments = 1000;
-
-QString env(const char* name, const QString& fallback)
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
-
-q::ConnectionTarget pgTarget(const QString& database)
-{
-    q::ConnectionTarget t;
-    t.backend = q::Backend::PostgreSQL;
-    t.host = env("QUILLON_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    t.port = env("QUILLON_TEST_PGPORT", QStringLiteral("5432")).toInt();
-    t.user = env("QUILLON_TEST_PGUSER", QStringLiteral("postgres"));
-    t.password = env("QUILLON_TEST_PGPASSWORD", QString());
-    t.database = database;
-    return t;
-}
 
 // Ten top departments, each department with up to ten sub-departments, display positions
 // against code order; every department re-parented once (two links, the later one current).
@@ -89,36 +68,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-
-    const bool pg = qEnvironmentVariable("QUILLON_TEST_BACKEND") == QLatin1String("pgsql");
-    const QString name = QStringLiteral("quillon_bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    q::ConnectionTarget target;
-    if (pg) {
-        q::Db admin(QStringLiteral("bench_admin"));
-        admin.open(pgTarget(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        target = pgTarget(name);
-    } else {
-        target.file = QDir::temp().filePath(name + QStringLiteral(".db"));
-    }
-    q::Db& db = q::Db::shared();
-    db.open(target);
-    q::applySchema(db);
-    fillOrganisation(db);
-    if (pg)
-        db.exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
-
+    // A scratch database with the whole schema on the backend the tests use.
+    qt_test::openFreshDatabase();
+    fillOrganisation(q::Db::shared());
+    if (qt_test::usingPostgres())
+        q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    db.close();
-    if (pg) {
-        q::Db admin(QStringLiteral("bench_admin"));
-        admin.open(pgTarget(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    } else {
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(target.file + suffix);
-    }
+    qt_test::dropFreshDatabase();
     return 0;
 }

@@ -3,12 +3,16 @@
 #include "organisation/PostCategoryWindow.h"
 #include "organisation/PostEnquiryWindow.h"
 #include "organisation/PostRegisterWindow.h"
+#include "organisation/DepartmentCategoryWindow.h"
+#include "organisation/DepartmentWindow.h"
 #include "ui/MdiChild.h"
 
 namespace q {
 
 void registerOrganisationWindows()
 {
+    WindowRegistry::instance().add(QStringLiteral("frm部门设置"), [] { return new frm部门设置; });
+    WindowRegistry::instance().add(QStringLiteral("frm部门类别"), [] { return new frm部门类别; });
     WindowRegistry::instance().add(QStringLiteral("frm部门岗位设置"), [] { return new frm部门岗位设置; });
     WindowRegistry::instance().add(QStringLiteral("frm岗位设置"), [] { return new frm岗位设置; });
     WindowRegistry::instance().add(QStringLiteral("frm部门员工岗位"), [] { return new frm部门员工岗位; });

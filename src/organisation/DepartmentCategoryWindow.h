@@ -1,0 +1,53 @@
+#pragma once
+// The department category window (frm部门类别, "职能部门类别设置"): the list of categories,
+// adding, changing and deleting them. Rules and SQL live in organisation/DepartmentCategoryRules.
+
+#include "ui/MdiChild.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace q {
+
+class DbError;
+
+class frm部门类别 : public MdiChild
+{
+public:
+    explicit frm部门类别(QWidget* parent = nullptr);
+
+    void onLoad() override;
+    // Refills List1 from the table.
+    void LoadDepartmentCategoryList();
+
+    // Handlers.
+    void list1Click(QListWidgetItem* item);
+    void cmdAddClick();
+    void cmdOkClick();
+    void cmdDelClick();
+
+    // The title of this window's message boxes.
+    static QString messageTitle();
+
+    QGroupBox* Frame1;
+    QListWidget* List1;
+    QLineEdit *txtNumber, *txtName;
+    QDateEdit* DTPicker1;
+    QPlainTextEdit* txtMemo;
+    QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdExit;
+    QStatusBar* StatusBar2;
+
+private:
+    bool adding() const;
+    void say(const QString& text);
+    void report(const DbError& e);
+    void leaveAddMode();
+};
+
+} // namespace q

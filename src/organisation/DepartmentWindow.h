@@ -1,0 +1,99 @@
+#pragma once
+// The department window (frm部门设置): the department tree, the details of the selected
+// department, its management offices, adding and changing departments, the parent-change
+// and revocation panels, deletion and the display order. Rules and SQL live in
+// organisation/DepartmentRules.
+
+#include "organisation/DepartmentTree.h"
+#include "ui/MdiChild.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class QTreeWidgetItem;
+
+namespace q {
+
+class DbError;
+class KeyedTree;
+
+class frm部门设置 : public MdiChild
+{
+public:
+    explicit frm部门设置(QWidget* parent = nullptr);
+
+    void onLoad() override;
+
+    // Shows the department of the node (the node click of TreeView1).
+    void showDepartment(const QString& key);
+    void LoadManagementOffices();
+    void FillDepartmentCategories();
+
+    // Handlers.
+    void cmdAddClick();
+    void cmdOkClick();
+    void cmdDelClick();
+    void cmdCancelClick();          // opens the revocation panel
+    void comCancelSaveClick();      // revokes
+    void closeRevocationPanel();    // Command3 and ImageBM_Close
+    void cmdBMChangeClick();        // opens or closes the parent-change panel
+    void command1Click();           // changes the parent
+    void command2Click();           // closes the parent-change panel
+    void command4Click();           // moves in the display order
+    void cobBMHeaderClick();        // level under the chosen parent
+    void combo1Click();             // level under the chosen new parent
+    void officeTicked(QTreeWidgetItem* item);
+
+    // The list behind TreeView1.
+    const DepartmentTreeList& departments() const { return departments_; }
+
+    QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
+    KeyedTree* TreeView1;
+    KeyedTree* TreeView2;
+    QLineEdit *txtBM_Number, *txtBM_Name, *txtBM_Count, *txtBM_Phone, *txtBM_Address;
+    QPlainTextEdit *txtBM_Prower, *txtBM_Meno;
+    QComboBox *cobBM_Type, *cobBM_Header, *Combo2, *Combo3;
+    QLabel* laJB;
+    QDateEdit* DTPicker1;
+    QCheckBox* Check1;
+    QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdCancel, *cmdExit, *cmdBM_Change, *Command4;
+    // Revocation panel.
+    QWidget* Picture2;
+    QDateTimeEdit* DTPicker2;
+    QLineEdit* txtCancel_Meno;
+    QPushButton *comCancel_Save, *Command3;
+    QToolButton* ImageBM_Close;
+    // Parent-change panel.
+    QWidget* Picture3;
+    QLineEdit *Text3, *Text2;
+    QComboBox* Combo1;
+    QLabel* lblLevel;
+    QDateTimeEdit* DTPicker3;
+    QPushButton *Command1, *Command2;
+    QStatusBar* StatusBar2;
+
+private:
+    bool adding() const;
+    QString selectedNodeText() const;
+    void clearDetails();
+    void clearForAdding();
+    bool confirm(const QString& text);
+    void fillParentBox(bool orderByCode);
+    void showFirstDepartment();
+    void setPanelButtonsEnabled(bool on);
+    void centre(QWidget* panel);
+    void reloadTree();
+
+    DepartmentTreeList departments_;
+    bool fillingOffices_ = false;
+};
+
+} // namespace q

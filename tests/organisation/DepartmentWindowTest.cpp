@@ -1,0 +1,348 @@
+#include "OrgFixture.h"
+
+#include "organisation/DepartmentCategoryRules.h"
+#include "organisation/DepartmentCategoryWindow.h"
+#include "organisation/DepartmentRules.h"
+#include "organisation/DepartmentWindow.h"
+#include "organisation/Windows.h"
+#include "ui/KeyedTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+using namespace q;
+using qt_test::dumpTree;
+using qt_test::messageTexts;
+
+namespace {
+
+// Chooses an entry of a combo box as the user would.
+void choose(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+}
+
+class DepartmentWindowTest : public qt_test::OrgTest
+{
+protected:
+    void SetUp() override
+    {
+        OrgTest::SetUp();
+        sql(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '职能'), ('C2', '生产')"));
+        sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name) VALUES ('G1', '一处'), ('G2', '二处')"));
+        dept(QStringLiteral("A"), QStringLiteral("甲"), 1);
+        link(QStringLiteral("A"), QStringLiteral(""));
+        dept(QStringLiteral("A1"), QStringLiteral("甲一"), 2, {}, QDate(2020, 1, 1), 1);
+        link(QStringLiteral("A1"), QStringLiteral("A"));
+        dept(QStringLiteral("B"), QStringLiteral("乙"), 3);
+        link(QStringLiteral("B"), QStringLiteral(""));
+        sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
+        sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES ('A', 'G1', ?)"),
+            {QDate(2024, 1, 1)});
+    }
+    void TearDown() override
+    {
+        w.reset();
+        Messages::setObserver({});
+        OrgTest::TearDown();
+    }
+    void open()
+    {
+        w = std::make_unique<frm部门设置>();
+        w->ensureLoaded();
+    }
+    void click(const QString& key)
+    {
+        ASSERT_TRUE(w->TreeView1->selectKey(key));
+        w->showDepartment(key);
+    }
+    QTreeWidgetItem* office(const QString& code) { return w->TreeView2->node(QLatin1Char('G') + code); }
+    int openOfficeRows(const QString& dept, const QString& office)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND "
+                                    "管理处代号 = ? AND 终止日期 IS NULL"),
+                     {dept, office});
+    }
+    std::unique_ptr<frm部门设置> w;
+};
+
+TEST_F(DepartmentWindowTest, RegisteredUnderItsMenuNames)
+{
+    registerOrganisationWindows();
+    EXPECT_TRUE(WindowRegistry::instance().has(QStringLiteral("frm部门设置")));
+    EXPECT_TRUE(WindowRegistry::instance().has(QStringLiteral("frm部门类别")));
+}
+
+TEST_F(DepartmentWindowTest, LoadShowsTheFirstDepartmentWithItsOffices)
+{
+    open();
+    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("A 甲|  A1 甲一|B 乙"));
+    EXPECT_TRUE(w->TreeView1->node(QStringLiteral("$A"))->isExpanded());
+    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$A"));
+    EXPECT_EQ(w->txtBM_Number->text(), QStringLiteral("A"));
+    EXPECT_FALSE(w->txtBM_Number->isEnabled());
+    EXPECT_EQ(w->cobBM_Type->currentText(), QStringLiteral("C1 职能"));
+    EXPECT_EQ(w->cobBM_Header->currentIndex(), -1); // a top department shows no parent
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(office(QStringLiteral("G1"))->checkState(0), Qt::Checked);
+    EXPECT_EQ(office(QStringLiteral("G2"))->checkState(0), Qt::Unchecked);
+    ASSERT_EQ(w->Combo2->count(), 1);
+    EXPECT_EQ(w->Combo2->itemText(0), QStringLiteral("B 乙"));
+    EXPECT_EQ(w->Combo2->itemData(0).toInt(), 3);
+    EXPECT_EQ(w->Combo3->currentText(), QStringLiteral("之前"));
+}
+
+TEST_F(DepartmentWindowTest, NodeClickShowsTheOpenParent)
+{
+    open();
+    click(QStringLiteral("$A1"));
+    EXPECT_EQ(w->cobBM_Header->currentText(), QStringLiteral("A 甲"));
+    EXPECT_FALSE(w->cobBM_Header->isEnabled());
+    EXPECT_EQ(w->laJB->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Combo2->count(), 0);
+    EXPECT_EQ(office(QStringLiteral("G1"))->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(DepartmentWindowTest, AddingADepartmentUnderAParent)
+{
+    open();
+    w->cmdAdd->click();
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(w->txtBM_Number->isEnabled());
+    EXPECT_FALSE(w->Frame3->isEnabled());
+    w->txtBM_Number->setText(QStringLiteral("A2"));
+    w->txtBM_Name->setText(QStringLiteral("甲二"));
+    w->txtBM_Count->setText(QStringLiteral("4"));
+    choose(w->cobBM_Type, QStringLiteral("C2 生产"));
+    choose(w->cobBM_Header, QStringLiteral("A 甲"));
+    EXPECT_EQ(w->laJB->text(), QStringLiteral("1"));
+
+    qt_test::answerNext(MsgAnswer::Yes); // continue adding
+    w->cmdOk->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("部门信息已经保存完毕,是否继续新增!")});
+    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("A 甲|  A1 甲一|  A2 甲二|B 乙"));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(w->txtBM_Number->text().isEmpty());
+    EXPECT_GE(w->cobBM_Header->findText(QStringLiteral("A2 甲二")), 0); // offered at once
+    EXPECT_EQ(openParentCode(db(), QStringLiteral("A2")), QStringLiteral("A"));
+    EXPECT_EQ(readDepartment(db(), QStringLiteral("A2"))->category, QStringLiteral("C2"));
+
+    // Without a parent choice the save is refused.
+    w->txtBM_Number->setText(QStringLiteral("A3"));
+    w->txtBM_Name->setText(QStringLiteral("甲三"));
+    w->txtBM_Count->setText(QStringLiteral("1"));
+    w->cmdOk->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择上级部门编号!"));
+}
+
+TEST_F(DepartmentWindowTest, UpdateRenamesTheNodeWithoutAMessage)
+{
+    open();
+    click(QStringLiteral("$B"));
+    w->txtBM_Name->setText(QStringLiteral("乙改"));
+    w->cmdOk->click();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(w->TreeView1->node(QStringLiteral("$B"))->text(0), QStringLiteral("B 乙改"));
+    EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙改"));
+}
+
+TEST_F(DepartmentWindowTest, DeletionOnlyWithoutSubDepartmentsAndPosts)
+{
+    post(QStringLiteral("P1"), QStringLiteral("A1"), QDate(2023, 1, 1));
+    open();
+    w->cmdDel->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("A 甲已经设置下级部门,不能删除该部门!"));
+    click(QStringLiteral("$A1"));
+    w->cmdDel->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("A1 甲一已经设置岗位,不能删除该部门!"));
+    click(QStringLiteral("$B"));
+    qt_test::answerNext(MsgAnswer::Yes);
+    w->cmdDel->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("确信要删除B 乙"));
+    EXPECT_FALSE(w->TreeView1->node(QStringLiteral("$B")));
+    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$A"));
+    EXPECT_FALSE(readDepartment(db(), QStringLiteral("B")));
+    EXPECT_EQ(w->cobBM_Header->findText(QStringLiteral("B 乙")), -1);
+}
+
+TEST_F(DepartmentWindowTest, RevocationAsksEverythingBeforeWriting)
+{
+    post(QStringLiteral("P1"), QStringLiteral("A1"));
+    employee(QStringLiteral("E1"), QStringLiteral("P1"));
+    open();
+    click(QStringLiteral("$A"));
+    w->cmdCancel->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("A 甲已经设置下级部门,不能删除该部门!"));
+    EXPECT_TRUE(w->Picture2->isHidden());
+
+    click(QStringLiteral("$A1"));
+    w->cmdCancel->click();
+    ASSERT_FALSE(w->Picture2->isHidden());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_FALSE(w->cmdOk->isEnabled());
+    w->txtCancel_Meno->setText(QStringLiteral("合并"));
+    std::vector<int> depths;
+    Messages::setObserver([&](const MessageRecord&) { depths.push_back(db().transactionDepth()); });
+    Messages::clearLog();
+    qt_test::answerNext(MsgAnswer::Yes);
+    qt_test::answerNext(MsgAnswer::Yes);
+    w->comCancel_Save->click();
+    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("确信要撤消A1 甲一"), QStringLiteral("员工是否做离职处理？"),
+                                           QStringLiteral("部门撤销成功!")}));
+    EXPECT_EQ(depths, (std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(w->TreeView1->node(QStringLiteral("$A1")));
+    EXPECT_TRUE(w->Picture2->isHidden());
+    EXPECT_TRUE(w->Frame1->isEnabled());
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->cobBM_Header->findText(QStringLiteral("A1 甲一")), -1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 岗位编号 IS NULL")), 1);
+}
+
+TEST_F(DepartmentWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
+{
+    post(QStringLiteral("P1"), QStringLiteral("A1"));
+    employee(QStringLiteral("E1"), QStringLiteral("P1"));
+    failWritesOf(QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("E1"));
+    open();
+    click(QStringLiteral("$A1"));
+    w->cmdCancel->click();
+    w->txtCancel_Meno->setText(QStringLiteral("合并"));
+    qt_test::answerNext(MsgAnswer::Yes);
+    qt_test::answerNext(MsgAnswer::No);
+    w->comCancel_Save->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("部门撤销失败!"));
+    EXPECT_FALSE(w->Picture2->isHidden());
+    EXPECT_EQ(w->txtCancel_Meno->text(), QStringLiteral("合并"));
+    EXPECT_FALSE(readDepartment(db(), QStringLiteral("A1"))->ended.isValid());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NULL")), 1);
+}
+
+TEST_F(DepartmentWindowTest, ParentChangeRefusesTheOwnBranchAndMovesOtherwise)
+{
+    open();
+    click(QStringLiteral("$A"));
+    w->cmdBM_Change->click();
+    ASSERT_FALSE(w->Picture3->isHidden());
+    EXPECT_EQ(w->Combo1->findText(QStringLiteral("A 甲")), -1);
+    EXPECT_EQ(w->Text3->text(), QString());
+    choose(w->Combo1, QStringLiteral("A1 甲一"));
+    w->Text2->setText(QStringLiteral("调整"));
+    w->Command1->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("不能选择本部门的下级部门作为上级部门!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'A'")), 1);
+
+    choose(w->Combo1, QStringLiteral("B 乙"));
+    EXPECT_EQ(w->lblLevel->text(), QStringLiteral("1"));
+    w->Command1->click();
+    EXPECT_TRUE(w->Picture3->isHidden());
+    EXPECT_TRUE(w->Frame1->isEnabled());
+    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("B 乙|  A 甲|    A1 甲一"));
+    EXPECT_EQ(readDepartment(db(), QStringLiteral("A"))->level, 1);
+}
+
+TEST_F(DepartmentWindowTest, DisplayOrderMovesBeforeTheChosenSibling)
+{
+    open();
+    click(QStringLiteral("$B"));
+    ASSERT_EQ(w->Combo2->count(), 1);
+    w->Combo2->setCurrentIndex(0);
+    w->Combo3->setCurrentIndex(0);
+    w->Command4->click();
+    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("B 乙|A 甲|  A1 甲一"));
+    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$B"));
+    EXPECT_EQ(w->Combo2->itemData(0).toInt(), 2); // the sibling box shows the new positions
+}
+
+TEST_F(DepartmentWindowTest, OfficeTickWritesTheChosenState)
+{
+    open();
+    // Meanwhile another user ends A's link to G1 and links A to G2.
+    sql(QStringLiteral("UPDATE 职能部门对应管理项目设置 SET 终止日期 = ?"), {QDate(2024, 6, 1)});
+    sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES ('A', 'G2', ?)"),
+        {QDate(2024, 6, 1)});
+    office(QStringLiteral("G1"))->setCheckState(0, Qt::Unchecked); // unticked: stays unlinked
+    office(QStringLiteral("G2"))->setCheckState(0, Qt::Checked);   // ticked: stays linked
+    EXPECT_EQ(openOfficeRows(QStringLiteral("A"), QStringLiteral("G1")), 0);
+    EXPECT_EQ(openOfficeRows(QStringLiteral("A"), QStringLiteral("G2")), 1);
+
+    office(QStringLiteral("G2"))->setCheckState(0, Qt::Unchecked);
+    office(QStringLiteral("G1"))->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(openOfficeRows(QStringLiteral("A"), QStringLiteral("G2")), 0);
+    EXPECT_EQ(openOfficeRows(QStringLiteral("A"), QStringLiteral("G1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置")), 3);
+}
+
+// ---------------------------------------------------------------- categories
+
+class DepartmentCategoryWindowTest : public qt_test::OrgTest
+{
+protected:
+    void SetUp() override
+    {
+        OrgTest::SetUp();
+        sql(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期) VALUES ('C1', '职能', ?)"),
+            {QDate(2024, 1, 1)});
+        w = std::make_unique<frm部门类别>();
+        w->ensureLoaded();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        OrgTest::TearDown();
+    }
+    std::unique_ptr<frm部门类别> w;
+};
+
+TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
+{
+    EXPECT_EQ(w->List1->count(), 1);
+    EXPECT_FALSE(w->txtNumber->isEnabled());
+    w->cmdAdd->click();
+    w->txtNumber->setText(QStringLiteral("C2"));
+    w->txtName->setText(QStringLiteral("生产"));
+    w->cmdOk->click();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(w->List1->count(), 2);
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("新增"));
+
+    w->List1->setCurrentRow(1);
+    w->list1Click(w->List1->item(1));
+    EXPECT_EQ(w->txtNumber->text(), QStringLiteral("C2"));
+    w->txtName->setText(QStringLiteral("生产部门"));
+    w->cmdOk->click();
+    EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C2"))->name, QStringLiteral("生产部门"));
+    w->cmdOk->click(); // the list was refilled: nothing is chosen any more
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择一条需要修改的数据！"));
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("Tessaline2008版"));
+}
+
+TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
+{
+    dept(QStringLiteral("D"), QStringLiteral("部门"));
+    sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
+    w->List1->setCurrentRow(0);
+    w->cmdDel->click();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(Messages::lastText().contains(QStringLiteral("使用")));
+    EXPECT_TRUE(readDepartmentCategory(db(), QStringLiteral("C1")));
+
+    sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = ''"));
+    qt_test::answerNext(MsgAnswer::Yes);
+    w->cmdDel->click();
+    EXPECT_EQ(Messages::log().at(1).text, QStringLiteral("是否要删除  部门类别编号为C1的信息?"));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("删除成功!"));
+    EXPECT_EQ(w->List1->count(), 0);
+}
+
+} // namespace
