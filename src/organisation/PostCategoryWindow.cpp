@@ -110,10 +110,10 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     Picture1->setAutoFillBackground(true);
     new QLabel(QStringLiteral("岗位属性编辑"), Picture1);
     caption(Picture1, QStringLiteral("编号"), 120, 450);
-    Text1[0] = make<QLineEdit>(Picture1, "Text1_0", 900, 430, 3500, 330);
+    Text1[0] = make<QLineEdit>(Picture1, "Text1(0)", 900, 430, 3500, 330);
     Text1[0]->setReadOnly(true);
     caption(Picture1, QStringLiteral("名称"), 120, 900);
-    Text1[1] = make<QLineEdit>(Picture1, "Text1_1", 900, 880, 3500, 330);
+    Text1[1] = make<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
     Command2 = button(Picture1, "Command2", kAdd, 120, 1700, 1000);
     Command3 = button(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
     Command4 = button(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);

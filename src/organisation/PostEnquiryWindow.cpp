@@ -3,6 +3,7 @@
 #include "core/LoginContext.h"
 #include "organisation/PostEnquiry.h"
 #include "organisation/PostWindowKit.h"
+#include "output/ToExcelWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -26,15 +27,6 @@ const QString kHistoryFormat =
     QStringLiteral("^序  |<部门名称|<岗位名称|<工号  |<员工姓名|<入岗日期|<主要岗位|<离岗日期|<离岗说明");
 const QString kShowHistory = QStringLiteral("显示历史员工");
 const QColor kHistoryBandColor{208, 218, 255};
-
-// The one place where the listing reaches the spreadsheet export.
-void exportListingToExcel(FlexGrid* grid, const QString& sheetAndTitle);
-
-frm部门员工岗位::Exporter& exporter()
-{
-    static frm部门员工岗位::Exporter e = exportListingToExcel;
-    return e;
-}
 
 FlexGrid* listingGrid(QWidget* parent, const char* name, const QString& format)
 {
@@ -64,11 +56,6 @@ void appendBanded(FlexGrid* grid, const std::vector<QStringList>& rows, const QC
 }
 
 } // namespace
-
-void frm部门员工岗位::setExporter(Exporter e)
-{
-    exporter() = e ? std::move(e) : Exporter(exportListingToExcel);
-}
 
 frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QStringLiteral("frm部门员工岗位"), parent)
 {
@@ -330,10 +317,12 @@ bool frm部门员工岗位::eventFilter(QObject* watched, QEvent* e)
 void frm部门员工岗位::cmdExcelClick()
 {
     try {
+        // The sheet name is also the title; no subtitle.
         if (Check2->isChecked())
-            exporter()(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"));
+            ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
+                              QStringLiteral("全公司未入岗部门岗位列表"));
         else
-            exporter()(MSFlexGrid1, QStringLiteral("部门员工岗位表"));
+            ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"), QStringLiteral("部门员工岗位表"));
     } catch (const DbError& e) {
         Messages::errorBox(e.number(), e.description());
     }
@@ -370,16 +359,5 @@ void frm部门员工岗位::layoutControls()
     if (treeHeight > 0)
         TreeView1->resize(TreeView1->width(), twipsToPx(treeHeight));
 }
-
-namespace {
-
-void exportListingToExcel(FlexGrid* grid, const QString& sheetAndTitle)
-{
-    // The spreadsheet export window is not part of this build yet.
-    Q_UNUSED(grid);
-    Q_UNUSED(sheetAndTitle);
-}
-
-} // namespace
 
 } // namespace q

@@ -50,10 +50,6 @@ public:
     QPushButton *Command1, *cmdExcel, *cmdExit;
     QStatusBar* StatusBar1;
 
-    // The export of the visible listing; replaceable so that tests can see what is exported.
-    using Exporter = std::function<void(FlexGrid* grid, const QString& sheetAndTitle)>;
-    static void setExporter(Exporter e);
-
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

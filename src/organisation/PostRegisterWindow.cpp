@@ -570,7 +570,7 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     placeTwips(Check2, 1300, 3600, 1200, 300);
     for (int i = 0; i < 3; ++i) {
         Option1[static_cast<size_t>(i)] = new QRadioButton(posts::kLevels.at(i), this);
-        Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         placeTwips(Option1[static_cast<size_t>(i)], 2700 + i * 1200, 3600, 1150, 300);
     }
     Option1[2]->setChecked(true);

@@ -2,10 +2,12 @@
 
 #include "core/LoginContext.h"
 #include "organisation/PostEnquiryWindow.h"
+#include "output/ToExcelWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -38,14 +40,11 @@ protected:
         login().OperatorDeptCode = "D1";
         login().OperatorDeptName = "总部";
         login().OperatorPostName = "经理";
-        exported.clear();
-        frm部门员工岗位::setExporter([this](FlexGrid* g, const QString& name) {
-            exported << g->objectName() + ":" + name;
-        });
     }
     void TearDown() override
     {
-        frm部门员工岗位::setExporter({});
+        if (frmToExcel* x = frmToExcel::loadedInstance())
+            x->close();
         w.reset();
         PostTest::TearDown();
     }
@@ -63,8 +62,17 @@ protected:
             out << g->textMatrix(r, c);
         return out;
     }
+    // The title and sheet name the export window was given, and the headings it offers.
+    QString exported()
+    {
+        frmToExcel* x = frmToExcel::loadedInstance();
+        if (!x)
+            return {};
+        const QString title = x->findChild<QLineEdit*>("Text1(1)")->text();
+        const QString sheet = x->findChild<QLineEdit*>("Text1(2)")->text();
+        return title + "|" + sheet;
+    }
     std::unique_ptr<frm部门员工岗位> w;
-    QStringList exported;
 };
 
 } // namespace
@@ -118,11 +126,12 @@ TEST_F(PostEnquiryWindowTest, CompanyVacanciesAreExportedUnderTheirOwnName)
     open(true);
     w->nodeClicked("$D1");
     w->cmdExcelClick();
+    EXPECT_EQ(exported(), "部门员工岗位表|部门员工岗位表");
     w->Check2->setChecked(true);
     w->check2Click();
     EXPECT_EQ(column(w->MSFlexGrid3, 10), QStringList({"0002", "0011", "0021"}));
     w->cmdExcelClick();
-    EXPECT_EQ(exported, QStringList({"MSFlexGrid1:部门员工岗位表", "MSFlexGrid3:全公司未入岗部门岗位列表"}));
+    EXPECT_EQ(exported(), "全公司未入岗部门岗位列表|全公司未入岗部门岗位列表");
 
     // A node click closes the company-wide list.
     w->nodeClicked("$D11");
