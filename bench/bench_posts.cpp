@@ -27,29 +27,37 @@ void fillCompany(q::Db& db)
         db.exec(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES (?, ?)"),
                 {QStringLiteral("C%1").arg(c), QStringLiteral("类别%1").arg(c)});
     for (int c = 1; c <= 20; ++c)
-        db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注) VALUES (?, ?, '职责')"),
-                {QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("岗位类别%1").arg(c)});
+        db.exec(
+            QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注) VALUES (?, ?, '职责')"),
+            {QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("岗位类别%1").arg(c)});
     int post = 0;
     for (int d = 1; d <= kDepartments; ++d) {
         const QString dept = QStringLiteral("D%1").arg(d, 4, 10, QLatin1Char('0'));
-        db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
-                               "起始日期, 显示协调位置) VALUES (?, ?, ?, 0, 20, ?, ?)"),
-                {dept, QStringLiteral("部门%1").arg(d), QStringLiteral("C%1").arg(d % 5 + 1), QDate(2020, 1, 1), d});
-        db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 设置原因) VALUES (?, '', ?, '无')"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
+                    "起始日期, 显示协调位置) VALUES (?, ?, ?, 0, 20, ?, ?)"),
+                {dept, QStringLiteral("部门%1").arg(d), QStringLiteral("C%1").arg(d % 5 + 1),
+                 QDate(2020, 1, 1), d});
+        db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 设置原因) "
+                               "VALUES (?, '', ?, '无')"),
                 {dept, QDateTime(QDate(2020, 1, 1), QTime())});
         for (int p = 0; p < kPostsPerDepartment + (d <= 300 ? 1 : 0); ++p) {
             ++post;
             const QString code = QStringLiteral("%1").arg(post, 4, 10, QLatin1Char('0'));
             const bool held = post > kVacant;
             const QString staff = QStringLiteral("E%1").arg(post);
-            db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, 主要职责, "
-                                   "起始日期, 层次, 部门主管, 工号) VALUES (?, ?, ?, ?, ?, '职责', ?, '操作层', 0, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, "
+                        "主要职责, "
+                        "起始日期, 层次, 部门主管, 工号) VALUES (?, ?, ?, ?, ?, '职责', ?, '操作层', 0, ?)"),
                     {code, post, QStringLiteral("岗位%1").arg(p), dept,
                      QStringLiteral("%1").arg(post % 20 + 1, 2, 10, QLatin1Char('0')), QDate(2020, 1, 1),
                      held ? QVariant(staff) : QVariant()});
             if (held) {
-                db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"), {staff, QStringLiteral("员工")});
-                db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
+                db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
+                        {staff, QStringLiteral("员工")});
+                db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) "
+                                       "VALUES (?, ?, ?, ?)"),
                         {code, staff, true, QDate(2021, 1, 1)});
             }
         }
@@ -97,7 +105,8 @@ int main(int argc, char** argv)
     q::Messages::setRecording(true);
     qt_test::openFreshDatabase();
     fillCompany(q::Db::shared());
-    q::Db::shared().exec(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D0001')"));
+    q::Db::shared().exec(
+        QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D0001')"));
     q::login().OperatorDeptCode = QStringLiteral("D0001");
     if (qt_test::usingPostgres())
         q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics

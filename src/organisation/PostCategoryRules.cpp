@@ -26,11 +26,10 @@ std::vector<Attribute> attributes(Db& db)
 
 std::vector<CategoryEntry> categories(const QString& attribute, Db& db)
 {
-    const QString sql = attribute.isEmpty()
-                            ? QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
-                                             " WHERE 岗位属性 IS NULL ORDER BY 岗位类别编号")
-                            : QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
-                                             " WHERE 岗位属性 = ? ORDER BY 岗位类别编号");
+    const QString sql = attribute.isEmpty() ? QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
+                                                             " WHERE 岗位属性 IS NULL ORDER BY 岗位类别编号")
+                                            : QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
+                                                             " WHERE 岗位属性 = ? ORDER BY 岗位类别编号");
     Query r(db, sql, attribute.isEmpty() ? std::vector<QVariant>{} : std::vector<QVariant>{attribute});
     std::vector<CategoryEntry> out;
     while (r.next())
@@ -74,10 +73,11 @@ QString checkNewCategory(const Category& c, bool attributeChosen, Db& db)
 
 void addCategory(const Category& c, const QString& operatorNo, Db& db)
 {
-    db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注, 部门主管审批L, 部门主管审批X,"
-                           " 岗位属性, CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {c.code, c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0, c.headApprovalChanges ? 1 : 0,
-             nullIfEmpty(c.attribute), operatorNo, updateStamp()});
+    db.exec(
+        QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注, 部门主管审批L, 部门主管审批X,"
+                       " 岗位属性, CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {c.code, c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0, c.headApprovalChanges ? 1 : 0,
+         nullIfEmpty(c.attribute), operatorNo, updateStamp()});
 }
 
 bool updateCategory(const Category& c, const QString& operatorNo, Db& db)
@@ -90,7 +90,8 @@ bool updateCategory(const Category& c, const QString& operatorNo, Db& db)
 
 int postsOfCategory(const QString& code, Db& db)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位类别代号 = ?"), {code}).toInt();
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位类别代号 = ?"), {code})
+        .toInt();
 }
 
 QString categoryInUseText(const QString& code)
@@ -105,12 +106,14 @@ void deleteCategory(const QString& code, Db& db)
 
 void assignAttribute(const QString& categoryCode, const QString& attribute, Db& db)
 {
-    db.exec(QStringLiteral("UPDATE 岗位类别 SET 岗位属性 = ? WHERE 岗位类别编号 = ?"), {attribute, categoryCode});
+    db.exec(QStringLiteral("UPDATE 岗位类别 SET 岗位属性 = ? WHERE 岗位类别编号 = ?"),
+            {attribute, categoryCode});
 }
 
 SerialCode nextAttributeCode(Db& db)
 {
-    return nextFreeSerialCode(db, QStringLiteral("岗位属性"), QStringLiteral("岗位属性"), QStringLiteral("流水号"));
+    return nextFreeSerialCode(db, QStringLiteral("岗位属性"), QStringLiteral("岗位属性"),
+                              QStringLiteral("流水号"));
 }
 
 QString addAttribute(const QString& name, Db& db)

@@ -36,7 +36,8 @@ template <class W> W* make(QWidget* parent, const char* name, int left, int top,
     return w;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width = 1200)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width = 1200)
 {
     auto* b = make<QPushButton>(parent, name, left, top, width, 390);
     b->setText(caption);
@@ -45,7 +46,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 
 void caption(QWidget* parent, const QString& text, int left, int top, bool required = false)
 {
-    auto* l = new QLabel(text + (required ? QStringLiteral(" <span style='color:red'>*</span>") : QString()), parent);
+    auto* l = new QLabel(text + (required ? QStringLiteral(" <span style='color:red'>*</span>") : QString()),
+                         parent);
     placeTwips(l, left, top, 1500, 300);
 }
 
@@ -134,7 +136,8 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     connect(Command6, &QPushButton::clicked, this, [this] { command6Click(); });
-    connect(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
+    connect(List2, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
     connect(Command7, &QPushButton::clicked, this, [this] { command7Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
@@ -151,8 +154,8 @@ void frm岗位设置::onLoad()
     } catch (const DbError& e) {
         Messages::errorBox(e.number(), e.description());
     }
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(QLatin1Char(' ') + login().OperatorDeptName);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(QLatin1Char(' ') + login().OperatorPostName);
+    setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
+    setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
 }
 
 void frm岗位设置::获取性质()
@@ -295,7 +298,8 @@ void frm岗位设置::cmdOkClick()
                 c.attribute = codeOf(Combo1->currentText());
             const QString refusal = pc::checkNewCategory(c, attributeChosen);
             if (!refusal.isEmpty()) {
-                Messages::show(refusal, MsgButtons::Ok, attributeChosen ? MsgIcon::Information : MsgIcon::None);
+                Messages::show(refusal, MsgButtons::Ok,
+                               attributeChosen ? MsgIcon::Information : MsgIcon::None);
                 return;
             }
             pc::addCategory(c, login().OperatorNo);
@@ -336,8 +340,8 @@ void frm岗位设置::cmdDelClick()
             Messages::info(pc::categoryInUseText(code), kBoxTitle);
             return;
         }
-        if (!Messages::ask(QStringLiteral("是否要删除  岗位类别编号为") + code + QStringLiteral("的信息?"), QString(),
-                           MsgIcon::Information))
+        if (!Messages::ask(QStringLiteral("是否要删除  岗位类别编号为") + code + QStringLiteral("的信息?"),
+                           QString(), MsgIcon::Information))
             return;
         pc::deleteCategory(code);
         refillCategories();

@@ -14,7 +14,8 @@ namespace {
 // holder, and to that person's record.
 const QString kListing = QStringLiteral(
     "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
-    " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, 员工档案.姓名,"
+    " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
+    "员工档案.姓名,"
     " 岗位员工new.主要岗位, 岗位员工new.入岗日期, 岗位信息new.主要职责"
     " FROM 岗位信息new"
     " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
@@ -52,7 +53,8 @@ std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
             kListing +
                 QStringLiteral(" WHERE 岗位员工new.离岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
                                " AND 职能部门new.职能部门编号 = ? ORDER BY ") +
-                d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
+                d.length(QStringLiteral("岗位类别.岗位类别编号")) +
+                QStringLiteral(", 岗位类别.岗位类别编号, ") +
                 d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
                 d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"),
             {deptCode});
@@ -62,13 +64,17 @@ std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
 std::vector<QStringList> companyVacancies(Db& db)
 {
     const Dialect d = db.dialect();
-    Query r(db, kListing +
-                    QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
-                    d.length(QStringLiteral("职能部门类别.部门类别代号")) + QStringLiteral(", 职能部门类别.部门类别代号, ") +
-                    d.length(QStringLiteral("职能部门new.职能部门编号")) + QStringLiteral(", 职能部门new.职能部门编号, ") +
-                    d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
-                    d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
-                    d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"));
+    Query r(
+        db,
+        kListing +
+            QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
+            d.length(QStringLiteral("职能部门类别.部门类别代号")) +
+            QStringLiteral(", 职能部门类别.部门类别代号, ") +
+            d.length(QStringLiteral("职能部门new.职能部门编号")) +
+            QStringLiteral(", 职能部门new.职能部门编号, ") +
+            d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
+            d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
+            d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"));
     return readListing(r);
 }
 
@@ -85,28 +91,32 @@ std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
 {
     const Dialect d = db.dialect();
     Query r(db,
-            QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
-                           " 岗位员工new.入岗日期, 岗位员工new.主要岗位, 岗位员工new.离岗日期, 岗位员工new.离岗说明"
-                           " FROM 岗位信息new"
-                           " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                           " INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号"
-                           " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                           " WHERE 岗位员工new.岗位代号 = ? ORDER BY ") +
-                d.orderNullsFirst(QStringLiteral("岗位员工new.入岗日期")) + QStringLiteral(", 岗位员工new.ID"),
+            QStringLiteral(
+                "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
+                " 岗位员工new.入岗日期, 岗位员工new.主要岗位, 岗位员工new.离岗日期, 岗位员工new.离岗说明"
+                " FROM 岗位信息new"
+                " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                " INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号"
+                " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
+                " WHERE 岗位员工new.岗位代号 = ? ORDER BY ") +
+                d.orderNullsFirst(QStringLiteral("岗位员工new.入岗日期")) +
+                QStringLiteral(", 岗位员工new.ID"),
             {postCode});
     std::vector<QStringList> out;
     while (r.next()) {
         // Only a part-time mark reads as part-time; anything else is the main post.
         const bool partTime = !r.isNull(5) && !r.boolean(5);
         out.push_back({r.str(0), r.str(1), r.str(2), r.str(3), plainDate(r.date(4)),
-                       partTime ? QStringLiteral("兼职") : QStringLiteral("主要"), plainDate(r.date(6)), r.str(7)});
+                       partTime ? QStringLiteral("兼职") : QStringLiteral("主要"), plainDate(r.date(6)),
+                       r.str(7)});
     }
     return out;
 }
 
 bool hasFullScope(const QString& operatorDeptCode, Db& db)
 {
-    Query r(db, QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE 类型 = ?"), {QStringLiteral("人事")});
+    Query r(db, QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE 类型 = ?"),
+            {QStringLiteral("人事")});
     while (r.next())
         if (!r.isNull(0) && r.str(0) == operatorDeptCode)
             return true;

@@ -21,39 +21,13 @@ namespace q {
 
 namespace {
 
-const QString kListingFormat = QStringLiteral(
-    "^序   |<部门类别|<部门名称|<岗位类别|<岗位名称|<员工姓名|<入岗日期|<岗位职责|<主要岗位|<部门编号|<岗位编号|<工号");
+const QString kListingFormat = QStringLiteral("^序   "
+                                              "|<部门类别|<部门名称|<岗位类别|<岗位名称|<员工姓名|<入岗日期|<"
+                                              "岗位职责|<主要岗位|<部门编号|<岗位编号|<工号");
 const QString kHistoryFormat =
     QStringLiteral("^序  |<部门名称|<岗位名称|<工号  |<员工姓名|<入岗日期|<主要岗位|<离岗日期|<离岗说明");
 const QString kShowHistory = QStringLiteral("显示历史员工");
 const QColor kHistoryBandColor{208, 218, 255};
-
-FlexGrid* listingGrid(QWidget* parent, const char* name, const QString& format)
-{
-    auto* g = new FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setRows(1);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    applyFormatString(g, format);
-    return g;
-}
-
-// Appends rows (a running number and the data cells) and bands every second one,
-// beginning with the first, from column 1 on.
-void appendBanded(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band)
-{
-    const int first = grid->rows();
-    grid->setRows(first + static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const int r = first + i;
-        grid->setRowHeight(r, 300);
-        grid->setRowTexts(r, QStringList{QString::number(r)} + rows[static_cast<size_t>(i)]);
-        if (i % 2 == 0)
-            for (int c = 1; c < grid->cols(); ++c)
-                grid->setCellBackColor(r, c, band);
-    }
-}
 
 } // namespace
 
@@ -69,11 +43,11 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QString
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     placeTwips(TreeView1, 60, 240, 2880, 7600);
 
-    MSFlexGrid1 = listingGrid(this, "MSFlexGrid1", kListingFormat);
+    MSFlexGrid1 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid1"), kListingFormat);
     placeTwips(MSFlexGrid1, 3120, 60, 10300, 7200);
-    MSFlexGrid3 = listingGrid(this, "MSFlexGrid3", kListingFormat);
+    MSFlexGrid3 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid3"), kListingFormat);
     MSFlexGrid3->hide();
-    MSFlexGrid2 = listingGrid(this, "MSFlexGrid2", kHistoryFormat);
+    MSFlexGrid2 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid2"), kHistoryFormat);
     MSFlexGrid2->hide();
 
     Picture1 = new QWidget(this);
@@ -115,8 +89,8 @@ void frm部门员工岗位::onLoad()
     maximiseOnActivate(this);
     try {
         CenterInMdi(this);
-        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(QLatin1Char(' ') + login().OperatorDeptName);
-        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(QLatin1Char(' ') + login().OperatorPostName);
+        setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
+        setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
         LoadDepartmentTree(*TreeView1, departments_);
         resetListing(MSFlexGrid1);
         fullScope_ = enquiry::hasFullScope(login().OperatorDeptCode);
@@ -173,7 +147,7 @@ void frm部门员工岗位::fillListing(FlexGrid* grid, const std::vector<QStrin
 {
     // The grid stays out of sight while it is filled and is shown once at the end.
     grid->setRedraw(false);
-    appendBanded(grid, rows, kListingBandColor);
+    appendBandedRows(grid, rows, kListingBandColor);
     grid->setRedraw(true);
     if (!rows.empty()) {
         AutoFitColumns(grid, this);
@@ -253,7 +227,7 @@ void frm部门员工岗位::command1Click()
         const std::vector<QStringList> rows = enquiry::holderHistory(postCode);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRedraw(false);
-        appendBanded(MSFlexGrid2, rows, kHistoryBandColor);
+        appendBandedRows(MSFlexGrid2, rows, kHistoryBandColor);
         MSFlexGrid2->setRedraw(true);
     } catch (const DbError& e) {
         MSFlexGrid2->setRedraw(true);
@@ -294,7 +268,8 @@ void frm部门员工岗位::headingPressed(int xTwips)
         for (int r = 1; r < g->rows(); ++r)
             g->setRowTexts(r, rows[static_cast<size_t>(r - 1)]);
         g->setTextMatrix(0, col,
-                         (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) + g->textMatrix(0, col));
+                         (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
+                             g->textMatrix(0, col));
     }
     for (int r = 1; r < g->rows(); ++r)
         g->setTextMatrix(r, 0, QString::number(r));
@@ -305,9 +280,10 @@ bool frm部门员工岗位::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         const QPoint p = me->position().toPoint();
-        const bool inHeading = watched == MSFlexGrid1->viewport()
-                                   ? MSFlexGrid1->rowViewportPosition(0) >= 0 && p.y() < twipsToPx(MSFlexGrid1->rowHeight(0))
-                                   : p.y() < twipsToPx(MSFlexGrid1->rowHeight(0));
+        const bool inHeading =
+            watched == MSFlexGrid1->viewport()
+                ? MSFlexGrid1->rowViewportPosition(0) >= 0 && p.y() < twipsToPx(MSFlexGrid1->rowHeight(0))
+                : p.y() < twipsToPx(MSFlexGrid1->rowHeight(0));
         if (inHeading)
             headingPressed(pxToTwips(p.x()));
     }
@@ -322,7 +298,8 @@ void frm部门员工岗位::cmdExcelClick()
             ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
                               QStringLiteral("全公司未入岗部门岗位列表"));
         else
-            ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"), QStringLiteral("部门员工岗位表"));
+            ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
+                              QStringLiteral("部门员工岗位表"));
     } catch (const DbError& e) {
         Messages::errorBox(e.number(), e.description());
     }

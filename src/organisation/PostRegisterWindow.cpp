@@ -49,17 +49,6 @@ QWidget* panel(QWidget* parent, const char* name)
     return w;
 }
 
-FlexGrid* grid(QWidget* parent, const char* name, const QString& format)
-{
-    auto* g = new FlexGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setRows(1);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    applyFormatString(g, format);
-    return g;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& caption)
 {
     auto* l = new QLabel(caption, parent);
@@ -89,9 +78,10 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
     placeTwips(Command1, 7400, 60, 1400, 360);
     placeTwips(Command2, 8900, 60, 1400, 360);
 
-    MSFlexGrid1 = grid(this, "MSFlexGrid1",
-                       QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
-                                      "|<设置日期  |<备注 |^主管 |<层次    ||||"));
+    MSFlexGrid1 = makeFormattedGrid(
+        this, QStringLiteral("MSFlexGrid1"),
+        QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
+                       "|<设置日期  |<备注 |^主管 |<层次    ||||"));
     placeTwips(MSFlexGrid1, 3030, 500, 10400, 6700);
 
     Picture3 = panel(this, "Picture3");
@@ -111,13 +101,15 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
     Picture1 = panel(this, "Picture1");
     placeTwips(Picture1, 3060, 530, 5200, 3000);
     label(Picture1, "Label2", QStringLiteral("岗位类别统计："))->setGeometry(4, 4, 300, 18);
-    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
+    MSFlexGrid2 = makeFormattedGrid(Picture1, QStringLiteral("MSFlexGrid2"),
+                                    QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
     placeTwips(MSFlexGrid2, 60, 330, 5080, 2610);
 
     Picture4 = panel(this, "Picture4");
     placeTwips(Picture4, 3060, 530, 5200, 3000);
     label(Picture4, "Label7", QStringLiteral("岗位统计："))->setGeometry(4, 4, 300, 18);
-    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", QStringLiteral("<序  |<岗位名称                |>设置数量  "));
+    MSFlexGrid3 = makeFormattedGrid(Picture4, QStringLiteral("MSFlexGrid3"),
+                                    QStringLiteral("<序  |<岗位名称                |>设置数量  "));
     placeTwips(MSFlexGrid3, 60, 330, 5080, 2610);
     Picture4->hide();
 
@@ -146,9 +138,12 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
 
     connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { departmentClicked(key); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { postGridClicked(row); });
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { postGridScrolled(); });
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { postGridScrolled(); });
-    connect(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int row, int col) { categoryGridClicked(row, col); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { postGridScrolled(); });
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { postGridScrolled(); });
+    connect(MSFlexGrid2, &FlexGrid::cellClicked, this,
+            [this](int row, int col) { categoryGridClicked(row, col); });
     connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
@@ -165,8 +160,8 @@ void frm部门岗位设置::onLoad()
 {
     maximiseOnActivate(this);
     try {
-        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(login().OperatorDeptName + QLatin1Char(' '));
-        StatusBar1->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(login().OperatorPostName + QLatin1Char(' '));
+        setStatusPanelText(StatusBar1, 2, login().OperatorDeptName + QLatin1Char(' '));
+        setStatusPanelText(StatusBar1, 4, login().OperatorPostName + QLatin1Char(' '));
         LoadDepartmentTree(*TreeView1, departments_);
         QTreeWidgetItem* first = TreeView1->topLevelItem(0);
         if (first) {
@@ -192,24 +187,19 @@ void frm部门岗位设置::MSFlexGridReLoad()
     QTreeWidgetItem* node = TreeView1->currentItem();
     const QString code = node ? codeOf(node->text(0)) : SelectedDeptCode;
 
-    const std::vector<posts::PostRow> rows = posts::activePosts(code);
-    const QFontMetrics fm = fontMetrics();
+    std::vector<QStringList> rows;
+    for (const posts::PostRow& p : posts::activePosts(code))
+        rows.push_back(posts::registerCells(p));
     MSFlexGrid1->setRedraw(false);
-    int i = 0;
-    for (const posts::PostRow& p : rows) {
-        ++i;
-        MSFlexGrid1->setRows(i + 1);
-        MSFlexGrid1->setRowHeight(i, 300);
-        MSFlexGrid1->setRowTexts(i, posts::registerCells(p, i));
+    appendBandedRows(MSFlexGrid1, rows, kListingBandColor);
+    // Columns grow to their texts while the rows come in; they are fitted once at the end.
+    const QFontMetrics fm = fontMetrics();
+    for (int i = 1; i < MSFlexGrid1->rows(); ++i)
         for (int c = 1; c <= kPostCols - 5; ++c) {
             const int need = pxToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(i, c))) + 260;
             if (need > MSFlexGrid1->colWidth(c))
                 MSFlexGrid1->setColWidth(c, need);
         }
-        if (i % 2 == 1)
-            for (int c = 1; c < kPostCols; ++c)
-                MSFlexGrid1->setCellBackColor(i, c, kListingBandColor);
-    }
     MSFlexGrid1->setRedraw(true);
 
     MSFlexGrid2->setRows(1);
@@ -218,12 +208,14 @@ void frm部门岗位设置::MSFlexGridReLoad()
     for (const posts::CountRow& c : posts::postsByCategory(code)) {
         ++n;
         MSFlexGrid2->setRows(n + 1);
-        MSFlexGrid2->setRowTexts(n, {QString::number(n), kTicked, codeAndName(c.code.trimmed(), c.name.trimmed()),
-                                     QString::number(c.count)});
+        MSFlexGrid2->setRowTexts(n,
+                                 {QString::number(n), kTicked,
+                                  codeAndName(c.code.trimmed(), c.name.trimmed()), QString::number(c.count)});
         total += c.count;
     }
     MSFlexGrid2->setRows(n + 2);
-    MSFlexGrid2->setRowTexts(n + 1, {QString(), QString(), kTotalCaption, n > 0 ? QString::number(total) : QString()});
+    MSFlexGrid2->setRowTexts(
+        n + 1, {QString(), QString(), kTotalCaption, n > 0 ? QString::number(total) : QString()});
 
     Picture1->hide();
     MSFlexGrid1->setRow(0);
@@ -392,17 +384,18 @@ void frm部门岗位设置::cmdDelClick()
         // The hidden code column also holds the code of a post without a name.
         SelectedPostCode = MSFlexGrid1->textMatrix(r, kCodeCol);
         if (posts::everHeld(SelectedPostCode)) {
-            Messages::info(MSFlexGrid1->textMatrix(r, 4).trimmed() + QStringLiteral("岗位已经有入岗员工,不能删除该岗位!"));
+            Messages::info(MSFlexGrid1->textMatrix(r, 4).trimmed() +
+                           QStringLiteral("岗位已经有入岗员工,不能删除该岗位!"));
             return;
         }
-        if (!Messages::ask(QStringLiteral("是否删除") + SelectedDeptName + QStringLiteral("的") + SelectedPostName +
-                               QStringLiteral("  岗位？"),
+        if (!Messages::ask(QStringLiteral("是否删除") + SelectedDeptName + QStringLiteral("的") +
+                               SelectedPostName + QStringLiteral("  岗位？"),
                            QStringLiteral("提示"), MsgIcon::None))
             return;
         posts::deletePost(SelectedPostCode);
         MSFlexGridReLoad();
-        Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") + SelectedPostName +
-                       QStringLiteral("  岗位已成功删除！"));
+        Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") +
+                       SelectedPostName + QStringLiteral("  岗位已成功删除！"));
     } catch (const DbError& e) {
         Messages::errorBox(e.number(), e.description());
     }
@@ -442,9 +435,9 @@ void frm部门岗位设置::comCancelSaveClick()
         return;
     }
     // The question comes before anything is written.
-    if (!Messages::ask(QStringLiteral("确信要撤消") + MSFlexGrid1->textMatrix(r, 1) + MSFlexGrid1->textMatrix(r, 2) +
-                           QStringLiteral("“") + MSFlexGrid1->textMatrix(r, 4).trimmed() +
-                           QStringLiteral("”岗位吗?"),
+    if (!Messages::ask(QStringLiteral("确信要撤消") + MSFlexGrid1->textMatrix(r, 1) +
+                           MSFlexGrid1->textMatrix(r, 2) + QStringLiteral("“") +
+                           MSFlexGrid1->textMatrix(r, 4).trimmed() + QStringLiteral("”岗位吗?"),
                        QStringLiteral("询问"))) {
         Picture2->hide();
         setRevocationMode(false);
@@ -482,7 +475,8 @@ void frm部门岗位设置::layoutControls()
     const int w = pxToTwips(width());
     const int h = pxToTwips(height());
     const int bar = pxToTwips(StatusBar1->sizeHint().height());
-    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(),
+                            StatusBar1->sizeHint().height());
     auto px = [](int twips) { return twipsToPx(twips); };
     const int treeTop = pxToTwips(TreeView1->y());
     const int treeWidth = pxToTwips(TreeView1->width());
@@ -595,7 +589,8 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     List1->hide();
 
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
     connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
@@ -782,8 +777,8 @@ bool frm部门岗位编辑::addPosts()
             double n = *typed;
             if (hc && hc->planned && hc->existing + n > *hc->planned) {
                 const int free = *hc->planned - hc->existing;
-                if (Messages::show(posts::batchLimitQuestion(*hc->planned, hc->existing), MsgButtons::YesNo) !=
-                    MsgAnswer::Yes)
+                if (Messages::show(posts::batchLimitQuestion(*hc->planned, hc->existing),
+                                   MsgButtons::YesNo) != MsgAnswer::Yes)
                     return false;
                 Text5->setText(QString::number(free));
                 n = free;

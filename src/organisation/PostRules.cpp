@@ -22,13 +22,14 @@ std::optional<Headcount> headcount(const QString& deptCode, Db& db)
 {
     // Every department row comes with its post rows, or alone when it has none; a
     // department whose post rows have all ended yields no row at all.
-    Query r(db,
-            QStringLiteral("SELECT COUNT(岗位信息new.岗位ID) AS 现有岗位数, 职能部门new.编制人数"
-                           " FROM 职能部门new LEFT JOIN 岗位信息new"
-                           " ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                           " WHERE 岗位信息new.终止日期 IS NULL AND 职能部门new.职能部门编号 = ?"
-                           " GROUP BY 职能部门new.编制人数, 职能部门new.职能部门编号, 职能部门new.职能部门名称"),
-            {deptCode});
+    Query r(
+        db,
+        QStringLiteral("SELECT COUNT(岗位信息new.岗位ID) AS 现有岗位数, 职能部门new.编制人数"
+                       " FROM 职能部门new LEFT JOIN 岗位信息new"
+                       " ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                       " WHERE 岗位信息new.终止日期 IS NULL AND 职能部门new.职能部门编号 = ?"
+                       " GROUP BY 职能部门new.编制人数, 职能部门new.职能部门编号, 职能部门new.职能部门名称"),
+        {deptCode});
     if (!r.next())
         return std::nullopt;
     Headcount h;
@@ -61,8 +62,8 @@ QString batchLimitQuestion(int planned, int existing)
     const QString free = QString::number(planned - existing);
     return QStringLiteral("提示：") + kCrLf + QStringLiteral("编制人数为") + QString::number(planned) +
            QStringLiteral("，现有岗位数为") + QString::number(existing) + QStringLiteral("，") + kCrLf +
-           QStringLiteral("只能添加") + free + QStringLiteral("个岗位") + kCrLf + kCrLf + QStringLiteral("是否添加") +
-           free + QStringLiteral("个岗位？") + kCrLf + kCrLf +
+           QStringLiteral("只能添加") + free + QStringLiteral("个岗位") + kCrLf + kCrLf +
+           QStringLiteral("是否添加") + free + QStringLiteral("个岗位？") + kCrLf + kCrLf +
            QStringLiteral("如果要调整编制人数，请选择[否]，并在部门设置窗体中修改编制人数");
 }
 
@@ -113,7 +114,8 @@ std::vector<CategoryChoice> categoryChoices(Db& db)
 
 QString categoryCodeByName(const QString& name, Db& db)
 {
-    Query r(db, QStringLiteral("SELECT 岗位类别编号 FROM 岗位类别 WHERE 岗位类别名称 = ? ORDER BY ID"), {name});
+    Query r(db, QStringLiteral("SELECT 岗位类别编号 FROM 岗位类别 WHERE 岗位类别名称 = ? ORDER BY ID"),
+            {name});
     return r.next() ? r.str(0) : QString();
 }
 
@@ -130,11 +132,12 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
         const SerialCode sc = nextPostCode(db);
         const QString level = batch ? kLevelOperational : in.level;
         const int head = in.head && i == 0 ? 1 : 0;
-        db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
-                               " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {sc.code, sc.serial, in.name, category, deptCode, in.duties, in.setupDate, level, head, in.notes,
-                 operatorNo, updateStamp()});
+        db.exec(
+            QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
+                           " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {sc.code, sc.serial, in.name, category, deptCode, in.duties, in.setupDate, level, head, in.notes,
+             operatorNo, updateStamp()});
         codes << sc.code;
     }
     t.commit();
@@ -145,22 +148,24 @@ bool updatePost(const QString& postCode, const QString& deptCode, const PostInpu
                 const QString& operatorNo, Db& db)
 {
     const QString category = categoryCodeByName(in.categoryName, db);
-    const int n = db.exec(QStringLiteral("UPDATE 岗位信息new SET 岗位名称 = ?, 岗位类别代号 = ?, 职能部门代号 = ?,"
-                                         " 主要职责 = ?, 起始日期 = ?, 备注 = ?, 部门主管 = ?, 层次 = ?,"
-                                         " CzyDH = ?, Updatedate = ? WHERE 岗位代号 = ?"),
-                          {in.name, category, deptCode, in.duties, in.setupDate, in.notes, in.head ? 1 : 0,
-                           in.level, operatorNo, updateStamp(), postCode});
+    const int n =
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 岗位名称 = ?, 岗位类别代号 = ?, 职能部门代号 = ?,"
+                               " 主要职责 = ?, 起始日期 = ?, 备注 = ?, 部门主管 = ?, 层次 = ?,"
+                               " CzyDH = ?, Updatedate = ? WHERE 岗位代号 = ?"),
+                {in.name, category, deptCode, in.duties, in.setupDate, in.notes, in.head ? 1 : 0, in.level,
+                 operatorNo, updateStamp(), postCode});
     return n > 0;
 }
 
 std::optional<PostRecord> readPost(const QString& postCode, Db& db)
 {
     Query r(db,
-            QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位类别.岗位类别名称,"
-                           " 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注, 岗位信息new.部门主管,"
-                           " 岗位信息new.层次"
-                           " FROM 岗位信息new LEFT JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                           " WHERE 岗位信息new.岗位代号 = ?"),
+            QStringLiteral(
+                "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位类别.岗位类别名称,"
+                " 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注, 岗位信息new.部门主管,"
+                " 岗位信息new.层次"
+                " FROM 岗位信息new LEFT JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                " WHERE 岗位信息new.岗位代号 = ?"),
             {postCode});
     if (!r.next())
         return std::nullopt;
@@ -179,20 +184,21 @@ std::optional<PostRecord> readPost(const QString& postCode, Db& db)
 std::vector<PostRow> activePosts(const QString& deptCode, Db& db)
 {
     const Dialect d = db.dialect();
-    Query r(db,
-            QStringLiteral("SELECT 职能部门类别.部门类别名称, 职能部门new.职能部门名称, 岗位类别.岗位类别名称,"
-                           " 岗位信息new.岗位名称, 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注,"
-                           " 岗位信息new.部门主管, 职能部门类别.部门类别代号, 职能部门new.职能部门编号,"
-                           " 岗位类别.岗位类别编号, 岗位信息new.岗位代号, 岗位信息new.层次"
-                           " FROM 职能部门new"
-                           " INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
-                           " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
-                           " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                           " WHERE 职能部门new.职能部门编号 = ? AND 职能部门new.终止日期 IS NULL"
-                           " AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
-                d.length(QStringLiteral("岗位信息new.岗位代号")) +
-                QStringLiteral(", 岗位信息new.岗位代号, 岗位信息new.岗位名称"),
-            {deptCode});
+    Query r(
+        db,
+        QStringLiteral("SELECT 职能部门类别.部门类别名称, 职能部门new.职能部门名称, 岗位类别.岗位类别名称,"
+                       " 岗位信息new.岗位名称, 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注,"
+                       " 岗位信息new.部门主管, 职能部门类别.部门类别代号, 职能部门new.职能部门编号,"
+                       " 岗位类别.岗位类别编号, 岗位信息new.岗位代号, 岗位信息new.层次"
+                       " FROM 职能部门new"
+                       " INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+                       " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
+                       " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                       " WHERE 职能部门new.职能部门编号 = ? AND 职能部门new.终止日期 IS NULL"
+                       " AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
+            d.length(QStringLiteral("岗位信息new.岗位代号")) +
+            QStringLiteral(", 岗位信息new.岗位代号, 岗位信息new.岗位名称"),
+        {deptCode});
     std::vector<PostRow> out;
     while (r.next()) {
         PostRow p;
@@ -215,10 +221,9 @@ std::vector<PostRow> activePosts(const QString& deptCode, Db& db)
     return out;
 }
 
-QStringList registerCells(const PostRow& p, int rowNumber)
+QStringList registerCells(const PostRow& p)
 {
-    return {QString::number(rowNumber),
-            p.deptCategoryName,
+    return {p.deptCategoryName,
             p.deptName,
             p.categoryName,
             p.nameNull ? QString() : p.code + QLatin1Char(' ') + p.name,
@@ -237,12 +242,14 @@ std::vector<CountRow> postsByCategory(const QString& deptCode, Db& db)
 {
     const Dialect d = db.dialect();
     Query r(db,
-            QStringLiteral("SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位类别代号, 岗位类别.岗位类别名称"
-                           " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                           " WHERE 岗位信息new.职能部门代号 = ?"
-                           " GROUP BY 岗位信息new.岗位类别代号, 岗位信息new.职能部门代号, 岗位类别.岗位类别名称"
-                           " ORDER BY ") +
-                d.length(QStringLiteral("岗位信息new.岗位类别代号")) + QStringLiteral(", 岗位信息new.岗位类别代号"),
+            QStringLiteral(
+                "SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位类别代号, 岗位类别.岗位类别名称"
+                " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                " WHERE 岗位信息new.职能部门代号 = ?"
+                " GROUP BY 岗位信息new.岗位类别代号, 岗位信息new.职能部门代号, 岗位类别.岗位类别名称"
+                " ORDER BY ") +
+                d.length(QStringLiteral("岗位信息new.岗位类别代号")) +
+                QStringLiteral(", 岗位信息new.岗位类别代号"),
             {deptCode});
     std::vector<CountRow> out;
     while (r.next())
@@ -254,9 +261,10 @@ std::vector<CountRow> postsByName(const QString& deptCode, Db& db)
 {
     const Dialect d = db.dialect();
     Query r(db,
-            QStringLiteral("SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位名称"
-                           " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                           " WHERE 岗位信息new.职能部门代号 = ? GROUP BY 岗位信息new.岗位名称 ORDER BY ") +
+            QStringLiteral(
+                "SELECT COUNT(岗位信息new.岗位代号) AS 数量, 岗位信息new.岗位名称"
+                " FROM 岗位信息new INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                " WHERE 岗位信息new.职能部门代号 = ? GROUP BY 岗位信息new.岗位名称 ORDER BY ") +
                 d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")),
             {deptCode});
     std::vector<CountRow> out;
@@ -267,7 +275,8 @@ std::vector<CountRow> postsByName(const QString& deptCode, Db& db)
 
 std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db)
 {
-    Query r(db, QStringLiteral("SELECT 编制人数, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"), {deptCode});
+    Query r(db, QStringLiteral("SELECT 编制人数, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"),
+            {deptCode});
     if (!r.next())
         return std::nullopt;
     DepartmentInfo info;

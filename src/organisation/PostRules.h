@@ -104,8 +104,8 @@ struct PostRow
     QString deptCategoryCode, deptCode, categoryCode;
 };
 std::vector<PostRow> activePosts(const QString& deptCode, Db& db = Db::shared());
-// The 14 cells of a register row (column 0, the row number, included).
-QStringList registerCells(const PostRow& r, int rowNumber);
+// The cells of a register row from column 1 to column 13 (column 0 is the row number).
+QStringList registerCells(const PostRow& r);
 
 // Post counts of a department, ended posts included.
 struct CountRow

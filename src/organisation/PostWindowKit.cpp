@@ -39,6 +39,31 @@ void applyFormatString(FlexGrid* grid, const QString& format)
     }
 }
 
+FlexGrid* makeFormattedGrid(QWidget* parent, const QString& objectName, const QString& format)
+{
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(objectName);
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    applyFormatString(g, format);
+    return g;
+}
+
+void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band)
+{
+    const int first = grid->rows();
+    grid->setRows(first + static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const int r = first + i;
+        grid->setRowHeight(r, 300);
+        grid->setRowTexts(r, QStringList{QString::number(r)} + rows[static_cast<size_t>(i)]);
+        if (i % 2 == 0)
+            for (int c = 1; c < grid->cols(); ++c)
+                grid->setCellBackColor(r, c, band);
+    }
+}
+
 QStatusBar* makeOperatorStatusBar(QWidget* parent, const QString& dept, const QString& post)
 {
     auto* bar = new QStatusBar(parent);
@@ -65,10 +90,16 @@ QString statusPanelText(const QStatusBar* bar, int panel)
     return l ? l->text() : QString();
 }
 
+void setStatusPanelText(QStatusBar* bar, int panel, const QString& text)
+{
+    if (auto* l = bar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(panel)))
+        l->setText(text);
+}
+
 void errorBoxTitled(const DbError& e, const QString& title)
 {
-    Messages::show(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") +
-                       e.description(),
+    Messages::show(QStringLiteral("错误号：") + QString::number(e.number()) +
+                       QStringLiteral("\r\n错误描述：") + e.description(),
                    MsgButtons::Ok, MsgIcon::Information, title);
 }
 

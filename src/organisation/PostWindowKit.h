@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class QPlainTextEdit;
 class QStatusBar;
@@ -18,6 +20,14 @@ class MdiChild;
 // The band colour of every second listing row.
 inline const QColor kListingBandColor{208, 218, 250};
 
+// A grid with one fixed row and one fixed column whose columns come from a format string.
+FlexGrid* makeFormattedGrid(QWidget* parent, const QString& objectName, const QString& format);
+
+// Appends rows under what the grid holds: column 0 gets the row number, the cells follow
+// from column 1; rows are 300 twips high and the first, third ... appended rows get the
+// band colour from column 1 on.
+void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band);
+
 // Sets the columns of a grid from a heading format string ("^序|<名称|>数量||"): one
 // column per piece; '<' left, '^' centred, '>' right; a piece without one keeps the
 // general alignment, which column fitting leaves alone. The grid keeps its heading row.
@@ -27,6 +37,7 @@ void applyFormatString(FlexGrid* grid, const QString& format);
 // panel, the date and the time. Panels are labels named "Panel1" ... "Panel7".
 QStatusBar* makeOperatorStatusBar(QWidget* parent, const QString& dept, const QString& post);
 QString statusPanelText(const QStatusBar* bar, int panel);
+void setStatusPanelText(QStatusBar* bar, int panel, const QString& text);
 
 // "错误号：" number CR LF "错误描述：" description, information icon, with the given title.
 void errorBoxTitled(const DbError& e, const QString& title);

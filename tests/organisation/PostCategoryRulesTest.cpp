@@ -45,7 +45,8 @@ TEST_F(PostCategoryRulesTest, AttributeCodesFollowTheLargestSerialAndSkipUsedCod
         for (const auto& [code, serial] : c.rows)
             attribute(code, "x", serial);
         EXPECT_EQ(addAttribute("新属性"), c.code);
-        EXPECT_EQ(value("SELECT 流水号 FROM 岗位属性 WHERE 岗位属性 = ?", {c.code}).toLongLong(), c.code.toLongLong());
+        EXPECT_EQ(value("SELECT 流水号 FROM 岗位属性 WHERE 岗位属性 = ?", {c.code}).toLongLong(),
+                  c.code.toLongLong());
     }
     // Deleting the attribute with the highest serial gives its code again.
     deleteAttribute("10000");
@@ -78,7 +79,8 @@ TEST_F(PostCategoryRulesTest, NewCategoryChecks)
 TEST_F(PostCategoryRulesTest, AddAndEditKeepTheAttributeAndStoreAnEmptyMemoAsNull)
 {
     attribute("0001", "一线", 1);
-    addCategory({.code = "20", .name = "销售", .memo = "", .headApprovalHiring = true, .attribute = "0001"}, "E01");
+    addCategory({.code = "20", .name = "销售", .memo = "", .headApprovalHiring = true, .attribute = "0001"},
+                "E01");
     auto c = readCategory("20");
     ASSERT_TRUE(c);
     EXPECT_TRUE(value("SELECT 备注 FROM 岗位类别 WHERE 岗位类别编号 = '20'").isNull());
@@ -86,9 +88,9 @@ TEST_F(PostCategoryRulesTest, AddAndEditKeepTheAttributeAndStoreAnEmptyMemoAsNul
     EXPECT_FALSE(c->headApprovalChanges);
     EXPECT_EQ(c->attribute, "0001");
 
-    EXPECT_TRUE(updateCategory({.code = "20", .name = "营销", .memo = "跑市场", .headApprovalChanges = true,
-                                .attribute = "9999"},
-                               "E02"));
+    EXPECT_TRUE(updateCategory(
+        {.code = "20", .name = "营销", .memo = "跑市场", .headApprovalChanges = true, .attribute = "9999"},
+        "E02"));
     c = readCategory("20");
     EXPECT_EQ(c->name, "营销");
     EXPECT_EQ(c->memo, "跑市场");

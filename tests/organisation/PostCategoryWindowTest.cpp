@@ -23,7 +23,8 @@ protected:
     {
         PostTest::SetUp();
         login().OperatorNo = "E01";
-        sql("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称, 流水号) VALUES ('0001', '一线 生产', 1), ('0002', '二线', 2)");
+        sql("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称, 流水号) VALUES ('0001', '一线 生产', 1), ('0002', "
+            "'二线', 2)");
         sql("UPDATE 岗位类别 SET 岗位属性 = '0001', 部门主管审批L = 1 WHERE 岗位类别编号 IN ('01', '10')");
     }
     void TearDown() override

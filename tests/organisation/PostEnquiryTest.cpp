@@ -28,9 +28,14 @@ protected:
         PostTest::SetUp();
         department("D1", "总部");
         department("D2", "工厂", 10, "B");
-        for (const auto& [no, name] : std::vector<std::pair<QString, QString>>{
-                 {"E1", "张三"}, {"E2", "李四"}, {"E3", "王五"}, {"E4", "赵六"}, {"E5", "钱七"}, {"E6", "孙八"},
-                 {"E7", "周九"}, {"E8", "吴十"}})
+        for (const auto& [no, name] : std::vector<std::pair<QString, QString>>{{"E1", "张三"},
+                                                                               {"E2", "李四"},
+                                                                               {"E3", "王五"},
+                                                                               {"E4", "赵六"},
+                                                                               {"E5", "钱七"},
+                                                                               {"E6", "孙八"},
+                                                                               {"E7", "周九"},
+                                                                               {"E8", "吴十"}})
             person(no, name);
         // Held main post.
         postRow({.code = "0001", .category = "01", .name = "经理", .holder = "E1"});
@@ -111,7 +116,8 @@ TEST_F(PostEnquiryTest, HolderHistoryListsEveryPeriodOldestFirst)
 
 TEST_F(PostEnquiryTest, FullScopeNeedsThePersonnelRightOfTheOperatorsDepartment)
 {
-    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', NULL), ('考勤', 'D2', NULL),"
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', NULL), ('考勤', 'D2', "
+        "NULL),"
         " ('人事', NULL, 'P1')");
     EXPECT_TRUE(hasFullScope("D1"));
     EXPECT_FALSE(hasFullScope("D2")) << "another kind of right";

@@ -40,10 +40,12 @@ protected:
     };
     void postRow(const P& p)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, 主要职责, 起始日期,"
+        sql("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, 主要职责, "
+            "起始日期,"
             " 层次, 部门主管, 备注, 终止日期, 工号) VALUES (?, ?, ?, ?, ?, '职责', ?, ?, ?, '', ?, ?)",
-            {p.code, p.serial ? p.serial : p.code.toLongLong(), p.name, p.dept, p.category, p.setup, p.level, p.head,
-             p.ended.isValid() ? QVariant(p.ended) : QVariant(), p.holder.isEmpty() ? QVariant() : QVariant(p.holder)});
+            {p.code, p.serial ? p.serial : p.code.toLongLong(), p.name, p.dept, p.category, p.setup, p.level,
+             p.head, p.ended.isValid() ? QVariant(p.ended) : QVariant(),
+             p.holder.isEmpty() ? QVariant() : QVariant(p.holder)});
     }
     void person(const QString& no, const QString& name)
     {
@@ -53,7 +55,8 @@ protected:
     void period(const QString& post, const QString& staff, const QVariant& main, const QDate& entered,
                 const QDate& left = {}, const QString& note = {})
     {
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 离岗说明) VALUES (?, ?, ?, ?, ?, ?)",
+        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 离岗说明) VALUES (?, "
+            "?, ?, ?, ?, ?)",
             {post, staff, main, entered.isValid() ? QVariant(entered) : QVariant(),
              left.isValid() ? QVariant(left) : QVariant(), note.isEmpty() ? QVariant() : QVariant(note)});
     }

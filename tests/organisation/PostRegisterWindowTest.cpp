@@ -121,7 +121,8 @@ TEST_F(PostRegisterWindowTest, OpeningListsTheFirstDepartmentsActivePosts)
     EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "1", "5"}));
     EXPECT_FALSE(w->cmdCancel->isEnabled());
     EXPECT_EQ(w->Label3->text(), "编制人数：");
-    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isSelected() || w->TreeView1->currentItem() == w->TreeView1->topLevelItem(0));
+    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isSelected() ||
+                w->TreeView1->currentItem() == w->TreeView1->topLevelItem(0));
 }
 
 TEST_F(PostRegisterWindowTest, DepartmentClickShowsItsHeadcountAndCategoryTicksChangeTheTotal)
@@ -190,8 +191,9 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
     Messages::queueAnswer(MsgAnswer::No);
     e->cmdOkClick();
     ASSERT_EQ(messageTexts().size(), 1);
-    EXPECT_EQ(messageTexts()[0], "提示：\r\n编制人数为10，现有岗位数为4，\r\n只能添加6个岗位\r\n\r\n是否添加6个岗位？\r\n\r\n"
-                                 "如果要调整编制人数，请选择[否]，并在部门设置窗体中修改编制人数");
+    EXPECT_EQ(messageTexts()[0],
+              "提示：\r\n编制人数为10，现有岗位数为4，\r\n只能添加6个岗位\r\n\r\n是否添加6个岗位？\r\n\r\n"
+              "如果要调整编制人数，请选择[否]，并在部门设置窗体中修改编制人数");
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(posts("D1"), 5);
 
@@ -201,7 +203,10 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
     EXPECT_EQ(e->Text5->text(), "6");
     EXPECT_EQ(posts("D1"), 11);
     EXPECT_EQ(messageTexts().last(), "岗位新增成功!");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 层次 = '操作层' AND 流水号 > 11"), 6);
+    EXPECT_EQ(
+        count(
+            "SELECT COUNT(*) FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 层次 = '操作层' AND 流水号 > 11"),
+        6);
 }
 
 TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
@@ -211,8 +216,9 @@ TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
     frm部门岗位编辑* e = openEditor(false);
     pickCategory(e, "管理");
     e->cmdOkClick();
-    EXPECT_EQ(messageTexts(), QStringList({"提示：\r\n编制人数为2，现有岗位数为2，\r\n不能再添加岗位\r\n\r\n"
-                                           "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
+    EXPECT_EQ(messageTexts(),
+              QStringList({"提示：\r\n编制人数为2，现有岗位数为2，\r\n不能再添加岗位\r\n\r\n"
+                           "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(posts("D2"), 2);
 }
@@ -272,7 +278,8 @@ TEST_F(PostRegisterWindowTest, OnlyANeverHeldPostIsDeleted)
     clickPost("0003");
     Messages::queueAnswer(MsgAnswer::Yes);
     w->cmdDelClick();
-    EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？", "部门  总部  的  0003 工程师  岗位已成功删除！"}));
+    EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？",
+                                           "部门  总部  的  0003 工程师  岗位已成功删除！"}));
     EXPECT_EQ(posts("D1"), 4);
     EXPECT_EQ(rowOf("0003"), -1);
 }
@@ -316,7 +323,8 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
     EXPECT_EQ(depthAtQuestion, 0) << "the question comes before the transaction";
     EXPECT_EQ(messageTexts().last(), "部门岗位撤销成功!");
     EXPECT_EQ(value("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = '0002'").toString(), "合并");
-    EXPECT_EQ(value("SELECT 离岗说明 FROM 岗位员工new WHERE 岗位代号 = '0002'").toString(), "因部门岗位被撤销");
+    EXPECT_EQ(value("SELECT 离岗说明 FROM 岗位员工new WHERE 岗位代号 = '0002'").toString(),
+              "因部门岗位被撤销");
     EXPECT_EQ(rowOf("0002"), -1);
     EXPECT_TRUE(w->TreeView1->isEnabled());
     EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));

@@ -48,7 +48,8 @@ TEST_F(PostRulesTest, NextCodeFollowsTheLargestSerialAndSkipsUsedCodes)
     const std::vector<Case> cases = {
         {"empty table", {}, "0001", 1},
         {"code of the next serial taken by an ended post of another department",
-         {{.code = "0041", .serial = 41}, {.code = "0042", .dept = "D2", .serial = 7, .ended = QDate(2021, 1, 1)}},
+         {{.code = "0041", .serial = 41},
+          {.code = "0042", .dept = "D2", .serial = 7, .ended = QDate(2021, 1, 1)}},
          "0043",
          43},
         {"five digits from 10000", {{.code = "9999", .serial = 9999}}, "10000", 10000},
@@ -89,8 +90,8 @@ TEST_F(PostRulesTest, HeadcountCountsTheActivePostsOfTheDepartment)
 TEST(PostRulesPure, BatchCountIsParsedAndRoundedHalfToEven)
 {
     const std::vector<std::pair<QString, std::optional<int>>> cases = {
-        {"3", 3}, {" 4 ", 4}, {"2.5", 2}, {"3.5", 4}, {"0", 0}, {"-2", -2}, {"", {}}, {"   ", {}}, {"三", {}},
-        {"3a", {}}};
+        {"3", 3},   {" 4 ", 4}, {"2.5", 2},  {"3.5", 4}, {"0", 0},
+        {"-2", -2}, {"", {}},   {"   ", {}}, {"三", {}}, {"3a", {}}};
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
         const auto parsed = parseBatchCount(text);
@@ -111,11 +112,11 @@ TEST(PostRulesPure, OneHeadPostPerDepartment)
         bool taken;
     };
     const std::vector<Case> cases = {
-        {{"", ""}, false, 0, false},      // no head yet
-        {{"", "是"}, false, 0, true},     // adding while a head exists
-        {{"", "是"}, true, 2, false},     // editing the head post itself
-        {{"", "是"}, true, 1, true},      // editing another post
-        {{}, false, 0, false},            // no posts
+        {{"", ""}, false, 0, false},  // no head yet
+        {{"", "是"}, false, 0, true}, // adding while a head exists
+        {{"", "是"}, true, 2, false}, // editing the head post itself
+        {{"", "是"}, true, 1, true},  // editing another post
+        {{}, false, 0, false},        // no posts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.marks.join(',').toStdString() + (c.editing ? " editing" : " adding"));
@@ -159,9 +160,11 @@ TEST_F(PostRulesTest, BatchAddGivesConsecutiveFreeCodesAndTheSameFields)
     const QStringList codes = addPosts("D1", in, 3, true, "E01");
 
     EXPECT_EQ(codes, QStringList({"0003", "0005", "0006"}));
-    q::Query r(db(),
-               "SELECT 岗位代号, 流水号, 岗位名称, 岗位类别代号, 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH,"
-               " Updatedate, 终止日期, 工号 FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 流水号 > 2 ORDER BY 流水号");
+    q::Query r(
+        db(),
+        "SELECT 岗位代号, 流水号, 岗位名称, 岗位类别代号, 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH,"
+        " Updatedate, 终止日期, 工号 FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 流水号 > 2 ORDER BY "
+        "流水号");
     QList<qint64> serials;
     int heads = 0;
     while (r.next()) {
@@ -200,7 +203,8 @@ TEST_F(PostRulesTest, BatchAddWritesAllPostsOrNone)
     department("D1", "总部");
     failWritesOf("岗位信息new", "岗位代号", "0003");
     EXPECT_THROW(addPosts("D1", input(), 4, true, "E01"), q::DbError);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), 0) << "the two posts before the failure are rolled back";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), 0)
+        << "the two posts before the failure are rolled back";
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
@@ -320,8 +324,8 @@ TEST_F(PostRulesTest, RegisterListsActivePostsAndStatisticsCountEndedOnes)
     for (const auto& r : rows)
         codes << r.code;
     EXPECT_EQ(codes, QStringList({"0002", "0010", "10000"}));
-    EXPECT_EQ(registerCells(rows[1], 2),
-              QStringList({"2", "行政", "总部", "管理", "0010 职员", "职责", "2020年01月01日", "", "是", "操作层",
+    EXPECT_EQ(registerCells(rows[1]),
+              QStringList({"行政", "总部", "管理", "0010 职员", "职责", "2020年01月01日", "", "是", "操作层",
                            "A", "D1", "01", "0010"}));
     EXPECT_TRUE(activePosts("D3").empty()) << "a department without a category row lists nothing";
 
