@@ -150,12 +150,13 @@ void MDIForm1::buildMenus()
     for (const TopMenu& top : menuTree()) {
         QMenu* menu = menuBar()->addMenu(top.name);
         menu->setObjectName(top.name);
+        menu->setSeparatorsCollapsible(false);
         QAction* topAction = menu->menuAction();
         topAction->setObjectName(top.name);
         topAction->setVisible(!top.hidden);
         controls_[top.name] = topAction;
         for (const MenuEntry& e : top.entries) {
-            auto* a = new QAction(e.separator ? QStringLiteral("-") : e.name, menu);
+            auto* a = new QAction(e.separator ? QString() : e.name, menu);
             a->setObjectName(e.name);
             a->setSeparator(e.separator);
             a->setVisible(!e.hidden);

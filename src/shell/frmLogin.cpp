@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -47,14 +49,12 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     TxtUser = new QLineEdit(this);
     TxtUser->setObjectName(QStringLiteral("TxtUser"));
     TxtUser->setFrame(false);
-    TxtUser->setPlaceholderText(QStringLiteral("工号"));
     placeTwips(TxtUser, 2070, 1050, 1755, 254);
 
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setFrame(false);
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setPlaceholderText(QStringLiteral("密码"));
     placeTwips(txtPassword, 2070, 1440, 1755, 254);
     for (QLineEdit* e : {TxtUser, txtPassword}) {
         QPalette p = e->palette();
@@ -76,6 +76,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(Label1, 4260, 600, 750, 300);
 
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
@@ -205,6 +206,32 @@ void frmLogin::unload()
     done(QDialog::Accepted);
     hide();
     deleteLater();
+}
+
+void frmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xee, 0xf2, 0xf7));
+    const QRect banner(0, 0, width(), twipsToPx(540));
+    QLinearGradient g(banner.topLeft(), banner.bottomLeft());
+    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    g.setColorAt(1, QColor(0x3a, 0x7b, 0xc8));
+    p.fillRect(banner, g);
+    p.setPen(Qt::white);
+    QFont title = font();
+    title.setPixelSize(18);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(banner.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
+    p.setFont(font());
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    const int labelLeft = twipsToPx(1200), labelWidth = twipsToPx(800);
+    p.drawText(QRect(labelLeft, TxtUser->y(), labelWidth, TxtUser->height()), Qt::AlignVCenter | Qt::AlignRight,
+               QStringLiteral("工号："));
+    p.drawText(QRect(labelLeft, txtPassword->y(), labelWidth, txtPassword->height()),
+               Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("密码："));
+    p.setPen(QColor(0x1f, 0x4e, 0x8c));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)

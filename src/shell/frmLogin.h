@@ -47,6 +47,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    // The window's background picture: a banner with the caption, the field labels and a border.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void finishLogin();

@@ -99,7 +99,7 @@ TEST_F(MainWindow, MenuTreeHasEveryNameSeparatorAndHiddenEntryInOrder)
             line += " " + QString(a->isSeparator() ? "-" : "") + a->objectName() + (a->isVisible() ? "" : "*");
             EXPECT_TRUE(w->menuEnabled(a->objectName()));
             EXPECT_TRUE(a->shortcut().isEmpty());
-            EXPECT_EQ(a->text(), a->isSeparator() ? "-" : a->objectName());
+            EXPECT_EQ(a->text(), a->isSeparator() ? "" : a->objectName());
         }
         menus << line;
     }
