@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using q::MsgAnswer;
 using qt_test::answerNext;
@@ -113,6 +115,11 @@ struct OptionChangeCase
     int countersLeft;
 };
 
+void PrintTo(const OptionChangeCase& c, std::ostream* os)
+{
+    *os << c.answers.size() << " answers, option " << c.storedOption;
+}
+
 class StaffNumberRulesOptionChange : public StaffNumberRulesWindow,
                                      public ::testing::WithParamInterface<OptionChangeCase>
 {
@@ -140,10 +147,17 @@ TEST_P(StaffNumberRulesOptionChange, AsksTwiceWhenCounterRowsAreShown)
     EXPECT_EQ(w->lblExample->text(), c.storedOption == 4 ? "6828008" : "68008");
 }
 
+std::string optionChangeName(const ::testing::TestParamInfo<OptionChangeCase>& info)
+{
+    const char* const names[] = {"NoAtFirst", "NoAtSecond", "YesTwice"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, StaffNumberRulesOptionChange,
                          ::testing::Values(OptionChangeCase{{MsgAnswer::No}, 1, 3, 1},
                                            OptionChangeCase{{MsgAnswer::Yes, MsgAnswer::No}, 2, 3, 1},
-                                           OptionChangeCase{{MsgAnswer::Yes, MsgAnswer::Yes}, 2, 4, 0}));
+                                           OptionChangeCase{{MsgAnswer::Yes, MsgAnswer::Yes}, 2, 4, 0}),
+                         optionChangeName);
 
 TEST_F(StaffNumberRulesWindow, ZeroToOneAsksOnceAndKeepsTheSingleCounter)
 {

@@ -3,6 +3,7 @@
 #include "personnel/StaffNumber.h"
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 using q::StaffNumberResult;
@@ -22,6 +23,11 @@ struct ComposeCase
     const char* expected;
     int serial;
 };
+
+void PrintTo(const ComposeCase& c, std::ostream* os)
+{
+    *os << "option " << c.option << " -> " << c.expected;
+}
 
 // Every composition option, with department D1 ("68"), rule code "18" and post
 // category P1 ("28"); the counter row is the one the option selects.
