@@ -256,3 +256,14 @@ TEST_F(Login, CancelEndsTheProgram)
     q::LoginWindow()->cmdCancel_Click();
     EXPECT_EQ(ended_, 1);
 }
+
+TEST_F(Login, ADatabaseErrorIsReportedAndTheWindowStays)
+{
+    sql("DROP TABLE 岗位员工new");
+    typeLogin("E1", "secret1");
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_EQ(q::Messages::log()[0].title, "quillon");
+    EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Information);
+    EXPECT_EQ(q::MainWindow(), nullptr);
+    EXPECT_TRUE(q::existingLoginWindow());
+}
