@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <unzip.h>
@@ -94,7 +95,8 @@ public:
     bool ok() const { return zf_ != nullptr; }
     zipFile handle() const { return zf_; }
 
-    bool add(const QByteArray& name, const QByteArray& data)
+    // Starts an entry; write() its content, then end().
+    bool begin(const QByteArray& name, bool large, int level = Z_DEFAULT_COMPRESSION)
     {
         zip_fileinfo zi{};
         const QDateTime now = QDateTime::currentDateTime();
@@ -104,21 +106,28 @@ public:
         zi.tmz_date.tm_hour = static_cast<uInt>(now.time().hour());
         zi.tmz_date.tm_min = static_cast<uInt>(now.time().minute());
         zi.tmz_date.tm_sec = static_cast<uInt>(now.time().second());
-        const int zip64 = data.size() >= 0xffffffffLL ? 1 : 0;
-        if (zipOpenNewFileInZip4_64(zf_, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0,
-                                    zip64) != ZIP_OK)
-            return false;
+        return zipOpenNewFileInZip4_64(zf_, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
+                                       0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, large ? 1 : 0) == ZIP_OK;
+    }
+    bool write(QByteArrayView data)
+    {
         qsizetype done = 0;
         while (done < data.size()) {
             const unsigned n = static_cast<unsigned>(std::min<qsizetype>(data.size() - done, 1 << 20));
-            if (zipWriteInFileInZip(zf_, data.constData() + done, n) != ZIP_OK) {
-                zipCloseFileInZip(zf_);
+            if (zipWriteInFileInZip(zf_, data.constData() + done, n) != ZIP_OK)
                 return false;
-            }
             done += n;
         }
-        return zipCloseFileInZip(zf_) == ZIP_OK;
+        return true;
+    }
+    bool end() { return zipCloseFileInZip(zf_) == ZIP_OK; }
+
+    bool add(const QByteArray& name, const QByteArray& data)
+    {
+        if (!begin(name, data.size() >= 0xffffffffLL))
+            return false;
+        const bool ok = write(data);
+        return end() && ok;
     }
 
     bool close()
@@ -181,21 +190,32 @@ public:
     }
     bool has(const QString& name) const { return find(name) != nullptr; }
 
-    bool read(const Entry& e, QByteArray* out)
+    // Passes the uncompressed content to `sink` a chunk at a time; false on a damaged entry or
+    // when the sink says so.
+    bool stream(const Entry& e, const std::function<bool(QByteArrayView)>& sink)
     {
-        out->clear();
         if ((e.info.flag & 1) != 0)
             return false; // encrypted
         unz64_file_pos pos = e.pos;
         if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile(uf_) != UNZ_OK)
             return false;
-        out->reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(e.info.uncompressed_size, 1u << 30)));
-        QByteArray buf(1 << 16, Qt::Uninitialized);
+        QByteArray buf(1 << 18, Qt::Uninitialized);
         int n = 0;
-        while ((n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
-            out->append(buf.constData(), n);
+        bool ok = true;
+        while (ok && (n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+            ok = sink(QByteArrayView(buf.constData(), n));
         const int rc = unzCloseCurrentFile(uf_); // checks the CRC
-        return n == 0 && rc == UNZ_OK;
+        return ok && n == 0 && rc == UNZ_OK;
+    }
+
+    bool read(const Entry& e, QByteArray* out)
+    {
+        out->clear();
+        out->reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(e.info.uncompressed_size, 1u << 30)));
+        return stream(e, [out](QByteArrayView chunk) {
+            out->append(chunk);
+            return true;
+        });
     }
 
     QByteArray read(const QString& name)
@@ -729,61 +749,80 @@ void appendRemapped(QByteArray& out, QByteArrayView tag, QByteArrayView attr, co
 }
 
 // The sheet as it goes into the target: style indices remapped, shared strings stored inline,
-// and not selected (a second selected tab would group the sheets).
-QByteArray transformSheet(const QByteArray& in, const std::vector<int>& xfMap, const std::vector<QByteArray>& sst)
+// and not selected (a second selected tab would group the sheets). Works on the part as it
+// streams through, a chunk at a time.
+class SheetTransform
 {
-    QByteArray out;
-    out.reserve(in.size() + in.size() / 4);
-    const QByteArrayView all(in);
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype lt = all.indexOf('<', pos);
-        if (lt < 0) {
-            out.append(all.sliced(pos));
-            break;
-        }
-        out.append(all.sliced(pos, lt - pos));
-        const qsizetype gt = all.indexOf('>', lt);
-        if (gt < 0) {
-            out.append(all.sliced(lt));
-            break;
-        }
-        const QByteArrayView tag = all.sliced(lt, gt - lt + 1);
-        pos = gt + 1;
-        if (tag.startsWith("<c ")) {
-            QByteArray cell;
-            appendRemapped(cell, tag, " s=\"", xfMap);
-            const qsizetype t = cell.indexOf(" t=\"s\"");
-            if (t >= 0 && !cell.endsWith("/>") && all.sliced(pos).startsWith("<v>")) {
-                const qsizetype vEnd = all.indexOf("</v>", pos);
-                const qsizetype cEnd = all.indexOf("</c>", pos);
-                if (vEnd > 0 && cEnd > vEnd) {
-                    const int idx = all.sliced(pos + 3, vEnd - pos - 3).toByteArray().toInt();
-                    cell.replace(t, 6, " t=\"inlineStr\"");
-                    out.append(cell);
-                    out.append("<is>");
-                    if (idx >= 0 && static_cast<size_t>(idx) < sst.size())
-                        out.append(sst[static_cast<size_t>(idx)]);
-                    out.append("</is></c>");
-                    pos = cEnd + 4;
-                    continue;
-                }
+public:
+    SheetTransform(const std::vector<int>& xfMap, const std::vector<QByteArray>& sst) : xfMap_(xfMap), sst_(sst) {}
+
+    void feed(QByteArrayView chunk, QByteArray* out)
+    {
+        carry_.append(chunk);
+        const QByteArrayView all(carry_);
+        qsizetype pos = 0;
+        for (;;) {
+            const qsizetype lt = all.indexOf('<', pos);
+            if (lt < 0) {
+                out->append(all.sliced(pos));
+                pos = all.size();
+                break;
             }
-            out.append(cell);
-        } else if (tag.startsWith("<row ")) {
-            appendRemapped(out, tag, " s=\"", xfMap);
-        } else if (tag.startsWith("<col ")) {
-            appendRemapped(out, tag, " style=\"", xfMap);
-        } else if (tag.startsWith("<sheetView ")) {
-            QByteArray v = tag.toByteArray();
-            v.replace(" tabSelected=\"1\"", "");
-            out.append(v);
-        } else {
-            out.append(tag);
+            out->append(all.sliced(pos, lt - pos));
+            pos = lt;
+            const qsizetype gt = all.indexOf('>', lt);
+            if (gt < 0)
+                break; // the tag goes on in the next chunk
+            const QByteArrayView tag = all.sliced(lt, gt - lt + 1);
+            if (tag.startsWith("<c ")) {
+                QByteArray cell;
+                appendRemapped(cell, tag, " s=\"", xfMap_);
+                const qsizetype t = cell.indexOf(" t=\"s\"");
+                if (t >= 0 && !cell.endsWith("/>")) {
+                    const qsizetype cEnd = all.indexOf("</c>", gt + 1);
+                    if (cEnd < 0)
+                        break; // the cell goes on in the next chunk
+                    const QByteArrayView content = all.sliced(gt + 1, cEnd - gt - 1);
+                    if (content.startsWith("<v>") && content.endsWith("</v>")) {
+                        const int idx = content.sliced(3, content.size() - 7).toByteArray().toInt();
+                        cell.replace(t, 6, " t=\"inlineStr\"");
+                        out->append(cell);
+                        out->append("<is>");
+                        if (idx >= 0 && static_cast<size_t>(idx) < sst_.size())
+                            out->append(sst_[static_cast<size_t>(idx)]);
+                        out->append("</is></c>");
+                        pos = cEnd + 4;
+                        continue;
+                    }
+                }
+                out->append(cell);
+            } else if (tag.startsWith("<row ")) {
+                appendRemapped(*out, tag, " s=\"", xfMap_);
+            } else if (tag.startsWith("<col ")) {
+                appendRemapped(*out, tag, " style=\"", xfMap_);
+            } else if (tag.startsWith("<sheetView ")) {
+                QByteArray v = tag.toByteArray();
+                v.replace(" tabSelected=\"1\"", "");
+                out->append(v);
+            } else {
+                out->append(tag);
+            }
+            pos = gt + 1;
         }
+        carry_.remove(0, pos);
     }
-    return out;
-}
+
+    void finish(QByteArray* out)
+    {
+        out->append(carry_);
+        carry_.clear();
+    }
+
+private:
+    const std::vector<int>& xfMap_;
+    const std::vector<QByteArray>& sst_;
+    QByteArray carry_;
+};
 
 } // namespace
 
@@ -857,8 +896,8 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         }
     }
 
-    const QByteArray sourceSheet = sz.read(sw.sheetList.front().part);
-    if (sourceSheet.isNull())
+    const ZipIn::Entry* sourceSheet = sz.find(sw.sheetList.front().part);
+    if (!sourceSheet)
         return writeFailedText();
     std::vector<QByteArray> sst;
     if (const Rel* r = sw.relOfType(kSharedStringsType))
@@ -931,13 +970,13 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         addOverride(part, kStylesContent);
     }
 
-    const QByteArray newSheet = transformSheet(sourceSheet, xfMap, sst);
+    QString newSheetPart; // the new sheet streams from the source into this part
 
     if (match >= 0) {
         const QString part = tw.sheetList[static_cast<size_t>(match)].part;
         if (!tz.has(part))
             return notWorkbookText();
-        replaced[part.toLower()] = newSheet;
+        newSheetPart = part;
         // The new sheet has no relationships of its own.
         removed.insert(relsPartOf(part).toLower());
         // The calculation chain may name formula cells of the old sheet; Excel rebuilds it.
@@ -968,7 +1007,7 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
                                                .arg(sheetId + 1)
                                                .arg(ridAttr, id));
         addOverride(part, kWorksheetContent);
-        added.emplace_back(part, newSheet);
+        newSheetPart = part;
     }
     if (!wbEdits.empty())
         replaced[tw.part.toLower()] = wbEdits.applyUtf8();
@@ -980,18 +1019,42 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
     ZipOut out(outPath);
     if (!out.ok())
         return writeFailedText();
+    auto writeNewSheet = [&](const QByteArray& name) {
+        if (!out.begin(name, sourceSheet->info.uncompressed_size >= 0x7fffffffULL))
+            return false;
+        SheetTransform transform(xfMap, sst);
+        QByteArray buf;
+        bool ok = sz.stream(*sourceSheet, [&](QByteArrayView chunk) {
+            buf.clear();
+            transform.feed(chunk, &buf);
+            return out.write(buf);
+        });
+        buf.clear();
+        transform.finish(&buf);
+        ok = ok && out.write(buf);
+        return out.end() && ok;
+    };
+    bool newSheetWritten = false;
     for (const auto& e : tz.entries()) {
         const QString key = e.name.toLower();
         if (removed.count(key))
             continue;
         auto it = replaced.find(key);
-        const bool ok = it != replaced.end() ? out.add(e.rawName, it->second) : tz.copyRaw(e, out);
+        bool ok = false;
+        if (key == newSheetPart.toLower()) {
+            ok = writeNewSheet(e.rawName);
+            newSheetWritten = true;
+        } else {
+            ok = it != replaced.end() ? out.add(e.rawName, it->second) : tz.copyRaw(e, out);
+        }
         if (!ok)
             return writeFailedText();
     }
     for (const auto& [part, data] : added)
         if (!out.add(part.toUtf8(), data))
             return writeFailedText();
+    if (!newSheetWritten && !writeNewSheet(newSheetPart.toUtf8()))
+        return writeFailedText();
     if (!out.close())
         return writeFailedText();
     return {};

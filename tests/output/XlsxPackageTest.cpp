@@ -289,3 +289,33 @@ TEST_F(XlsxPackage, OnlyWorkbooksAreWorkbooks)
             << name;
     }
 }
+
+TEST_F(XlsxPackage, LargeSheetPassesThroughWhole)
+{
+    // Several hundred kilobytes of sheet: tags and cells fall across the chunks it streams in.
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file("src.xlsx")).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "S");
+    lxw_format* border = workbook_add_format(wb);
+    format_set_border(border, LXW_BORDER_THIN);
+    for (int r = 0; r < 3000; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (c % 2)
+                worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 0.5 + c, border);
+            else
+                worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                       QStringLiteral("行%1列%2").arg(r).arg(c).toUtf8().constData(), border);
+        }
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    makeUserWorkbook(file("user.xlsx"));
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "大表", file("out.xlsx")), "");
+
+    const Sheet src = readSheet(file("src.xlsx"), "S");
+    const Sheet got = readSheet(file("out.xlsx"), "大表");
+    ASSERT_EQ(got.cells.size(), 24000u);
+    const auto formats = readFormats(file("out.xlsx"));
+    for (const auto& [ref, cell] : src.cells) {
+        ASSERT_EQ(got.text(ref), cell.value) << ref.toStdString();
+        ASSERT_TRUE(formats.at(static_cast<size_t>(got.style(ref))).hasBorder) << ref.toStdString();
+    }
+}

@@ -1,0 +1,162 @@
+// Spreadsheet export of a 15,000 x 20 grid through the export window (goal: under a second,
+// with memory that does not grow with the rows), into a new workbook and into an existing one,
+// and printing a 5,000-row grid to PDF on the program's printer.
+//
+// The counter extra_MB is how far the process's peak resident memory rose above its resident
+// memory at the start of the run.
+
+#include "output/GridPrint.h"
+#include "output/ToExcelWindow.h"
+#include "ui/Desktop.h"
+#include "ui/FlexGrid.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kExportRows = 15000;
+constexpr int kExportCols = 20;
+constexpr int kPrintRows = 5000;
+
+// VmRSS or VmHWM of this process in kB.
+long statusKb(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Starts a new peak of resident memory; returns the resident memory now.
+long startPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKb("VmRSS:");
+}
+
+std::unique_ptr<q::FlexGrid> makeGrid(int rows, int cols, int fixedRows = 1)
+{
+    auto g = std::make_unique<q::FlexGrid>();
+    g->setRedraw(false);
+    g->setCols(cols);
+    g->setRows(rows + fixedRows);
+    g->setFixedRows(fixedRows);
+    g->setFixedCols(0);
+    for (int c = 0; c < cols; ++c) {
+        for (int h = 0; h < fixedRows; ++h)
+            g->setTextMatrix(h, c, QStringLiteral("列%1").arg(c / (fixedRows == 2 ? 2 : 1)));
+        g->setColWidth(c, 1200);
+        g->setColAlignment(c, c % 2 ? q::flexAlignRightCenter : q::flexAlignLeftCenter);
+    }
+    for (int r = fixedRows; r < rows + fixedRows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g->setTextMatrix(r, c, c % 2 ? QString::number(r * 1.25, 'f', 2) : QStringLiteral("员工%1").arg(r));
+    g->setRedraw(true);
+    return g;
+}
+
+// One export through the window as the user runs it, without closing it.
+void exportOnce(q::frmToExcel* w, q::FlexGrid* grid, const QString& path, const QString& sheet)
+{
+    w->Config(grid, sheet, QStringLiteral("员工工资明细表"));
+    w->findChild<QLineEdit*>(QStringLiteral("Text1(0)"))->setText(path);
+    w->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
+    if (!w->To_Execl(grid, QStringLiteral("员工工资明细表"), sheet))
+        throw std::runtime_error(w->lastError().toStdString());
+}
+
+void runExport(benchmark::State& state, int fixedRows, bool intoExisting)
+{
+    QTemporaryDir dir;
+    auto grid = makeGrid(kExportRows, kExportCols, fixedRows);
+    q::frmToExcel* w = q::frmToExcel::instance();
+    w->setTag(QStringLiteral("考勤年月：2024年03月"));
+    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+    if (intoExisting)
+        exportOnce(w, grid.get(), path, QStringLiteral("上月"));
+    long extraKb = 0;
+    for (auto _ : state) {
+        if (!intoExisting) {
+            state.PauseTiming();
+            QFile::remove(path);
+            state.ResumeTiming();
+        }
+        const long before = startPeak();
+        exportOnce(w, grid.get(), path, QStringLiteral("明细"));
+        extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
+    }
+    state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * kExportRows * kExportCols);
+    w->close();
+}
+
+void BM_ExportGridNewWorkbook(benchmark::State& state)
+{
+    runExport(state, 1, false);
+}
+BENCHMARK(BM_ExportGridNewWorkbook)->Unit(benchmark::kMillisecond);
+
+// The sheet replaces its namesake in a workbook that also holds last month's export.
+void BM_ExportGridIntoExistingWorkbook(benchmark::State& state)
+{
+    runExport(state, 1, true);
+}
+BENCHMARK(BM_ExportGridIntoExistingWorkbook)->Unit(benchmark::kMillisecond);
+
+// Two heading rows merge across and down, which keeps the sheet in memory while it is written.
+void BM_ExportGridTwoHeadingRows(benchmark::State& state)
+{
+    runExport(state, 2, false);
+}
+BENCHMARK(BM_ExportGridTwoHeadingRows)->Unit(benchmark::kMillisecond);
+
+void BM_PrintGridToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto grid = makeGrid(kPrintRows, 6);
+    grid->setMergeCol(0, true);
+    grid->setFont(QFont(QStringLiteral("宋体"), 9));
+    QPrinter& printer = q::ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    long extraKb = 0;
+    for (auto _ : state) {
+        const long before = startPeak();
+        q::PrintGrid(grid.get(), q::printScaleTwips, QStringLiteral("员工工资福利一览表"), QStringLiteral("2024年3月"),
+                     true, 0);
+        extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
+    }
+    state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * kPrintRows);
+}
+BENCHMARK(BM_PrintGridToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    q::Messages::setRecording(true);
+    q::Desktop::setRecording(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
