@@ -28,18 +28,10 @@ namespace {
 const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 
-template <class W> W* make(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    placeTwips(w, left, top, width, height);
-    return w;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width = 1200)
 {
-    auto* b = make<QPushButton>(parent, name, left, top, width, 390);
+    auto* b = placed<QPushButton>(parent, name, left, top, width, 390);
     b->setText(caption);
     return b;
 }
@@ -65,36 +57,36 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     setWindowTitle(QStringLiteral("岗位类别设置"));
     resizeTwips(this, 9600, 7200);
 
-    Combo1 = make<QComboBox>(this, "Combo1", 120, 120, 3000, 330);
+    Combo1 = placed<QComboBox>(this, "Combo1", 120, 120, 3000, 330);
     Combo1->setEditable(false);
     Command1 = button(this, "Command1", QStringLiteral("编辑岗位属性"), 3200, 100, 1500);
-    Check1 = make<QCheckBox>(this, "Check1", 120, 520, 3000, 300);
+    Check1 = placed<QCheckBox>(this, "Check1", 120, 520, 3000, 300);
     Check1->setText(QStringLiteral("无岗位性质列表"));
-    List1 = make<QListWidget>(this, "List1", 120, 880, 3000, 5300);
+    List1 = placed<QListWidget>(this, "List1", 120, 880, 3000, 5300);
 
     caption(this, QStringLiteral("岗位类别编号"), 3400, 900, true);
-    txtNumber = make<QLineEdit>(this, "txtNumber", 4900, 880, 3000, 330);
+    txtNumber = placed<QLineEdit>(this, "txtNumber", 4900, 880, 3000, 330);
     txtNumber->setMaxLength(50);
     txtNumber->setEnabled(false);
     caption(this, QStringLiteral("岗位类别名称"), 3400, 1350, true);
-    txtName = make<QLineEdit>(this, "txtName", 4900, 1330, 3000, 330);
+    txtName = placed<QLineEdit>(this, "txtName", 4900, 1330, 3000, 330);
     txtName->setMaxLength(50);
     caption(this, QStringLiteral("岗位职责描述"), 3400, 1800);
-    txtMemo = make<QPlainTextEdit>(this, "txtMemo", 4900, 1780, 3000, 900);
+    txtMemo = placed<QPlainTextEdit>(this, "txtMemo", 4900, 1780, 3000, 900);
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     limitPlainText(txtMemo, 50);
-    Check2 = make<QCheckBox>(this, "Check2", 4900, 2800, 3500, 300);
+    Check2 = placed<QCheckBox>(this, "Check2", 4900, 2800, 3500, 300);
     Check2->setText(QStringLiteral("员工录用及转正部门主管审批"));
-    Check3 = make<QCheckBox>(this, "Check3", 4900, 3150, 3500, 300);
+    Check3 = placed<QCheckBox>(this, "Check3", 4900, 3150, 3500, 300);
     Check3->setText(QStringLiteral("人事信息修改部门主管审批"));
 
     caption(this, QStringLiteral("岗位性质"), 3400, 3620);
-    Text2 = make<QLineEdit>(this, "Text2", 4900, 3600, 2700, 330);
+    Text2 = placed<QLineEdit>(this, "Text2", 4900, 3600, 2700, 330);
     Text2->setReadOnly(true);
     Command6 = button(this, "Command6", QStringLiteral("…"), 7620, 3600, 330);
     Command7 = button(this, "Command7", QStringLiteral("调整岗位属性确定"), 4900, 4050, 2000);
     // The attribute pick list pops up just above its box.
-    List2 = make<QListWidget>(this, "List2", 4900, 1900, 3000, 1680);
+    List2 = placed<QListWidget>(this, "List2", 4900, 1900, 3000, 1680);
     List2->hide();
 
     redNote(this, QStringLiteral("* 为必填字段。"), 3400, 4600);
@@ -108,14 +100,14 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd, cmdOk, cmdDel, Command7})
         w->setEnabled(false);
 
-    Picture1 = make<QWidget>(this, "Picture1", 60, 60, 4700, 2400);
+    Picture1 = placed<QWidget>(this, "Picture1", 60, 60, 4700, 2400);
     Picture1->setAutoFillBackground(true);
     new QLabel(QStringLiteral("岗位属性编辑"), Picture1);
     caption(Picture1, QStringLiteral("编号"), 120, 450);
-    Text1[0] = make<QLineEdit>(Picture1, "Text1(0)", 900, 430, 3500, 330);
+    Text1[0] = placed<QLineEdit>(Picture1, "Text1(0)", 900, 430, 3500, 330);
     Text1[0]->setReadOnly(true);
     caption(Picture1, QStringLiteral("名称"), 120, 900);
-    Text1[1] = make<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
+    Text1[1] = placed<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
     Command2 = button(Picture1, "Command2", kAdd, 120, 1700, 1000);
     Command3 = button(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
     Command4 = button(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);

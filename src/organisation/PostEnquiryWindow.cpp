@@ -36,12 +36,9 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QString
     setWindowTitle(QStringLiteral("部门员工岗位"));
     resizeTwips(this, 13500, 8400);
 
-    Frame1 = new QGroupBox(QStringLiteral("部门信息"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 60, 0, 3000, 7900);
-    TreeView1 = new KeyedTree(Frame1);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    placeTwips(TreeView1, 60, 240, 2880, 7600);
+    Frame1 = placed<QGroupBox>(this, "Frame1", 60, 0, 3000, 7900);
+    Frame1->setTitle(QStringLiteral("部门信息"));
+    TreeView1 = placed<KeyedTree>(Frame1, "TreeView1", 60, 240, 2880, 7600);
 
     MSFlexGrid1 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid1"), kListingFormat);
     placeTwips(MSFlexGrid1, 3120, 60, 10300, 7200);
@@ -50,24 +47,17 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QString
     MSFlexGrid2 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid2"), kHistoryFormat);
     MSFlexGrid2->hide();
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    placeTwips(Picture1, 3120, 7300, 10300, 480);
-    Check1 = new QCheckBox(QStringLiteral("未入岗岗位"), Picture1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    placeTwips(Check1, 60, 90, 1500, 300);
-    Check2 = new QCheckBox(QStringLiteral("全公司未入岗岗位"), Picture1);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    placeTwips(Check2, 1650, 90, 2200, 300);
-    Command1 = new QPushButton(kShowHistory, Picture1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    placeTwips(Command1, 4000, 45, 1600, 390);
-    cmdExcel = new QPushButton(QStringLiteral("输出Excel"), Picture1);
-    cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
-    placeTwips(cmdExcel, 5700, 45, 1300, 390);
-    cmdExit = new QPushButton(QStringLiteral("退出"), Picture1);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    placeTwips(cmdExit, 7100, 45, 1300, 390);
+    Picture1 = placed<QWidget>(this, "Picture1", 3120, 7300, 10300, 480);
+    Check1 = placed<QCheckBox>(Picture1, "Check1", 60, 90, 1500, 300);
+    Check1->setText(QStringLiteral("未入岗岗位"));
+    Check2 = placed<QCheckBox>(Picture1, "Check2", 1650, 90, 2200, 300);
+    Check2->setText(QStringLiteral("全公司未入岗岗位"));
+    Command1 = placed<QPushButton>(Picture1, "Command1", 4000, 45, 1600, 390);
+    Command1->setText(kShowHistory);
+    cmdExcel = placed<QPushButton>(Picture1, "cmdExcel", 5700, 45, 1300, 390);
+    cmdExcel->setText(QStringLiteral("输出Excel"));
+    cmdExit = placed<QPushButton>(Picture1, "cmdExit", 7100, 45, 1300, 390);
+    cmdExit->setText(QStringLiteral("退出"));
 
     StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
 

@@ -65,9 +65,7 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
     setWindowTitle(QStringLiteral("部门岗位设置"));
     resizeTwips(this, 13500, 8400);
 
-    TreeView1 = new KeyedTree(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    placeTwips(TreeView1, 0, 0, 3000, 7800);
+    TreeView1 = placed<KeyedTree>(this, "TreeView1", 0, 0, 3000, 7800);
 
     Picture5 = panel(this, "Picture5");
     placeTwips(Picture5, 3030, 0, 10400, 480);
@@ -116,20 +114,14 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
     Picture2 = panel(this, "Picture2");
     resizeTwips(Picture2, 5000, 2200);
     label(Picture2, "Label4", QStringLiteral("岗位撤消"))->setGeometry(6, 4, 200, 18);
-    ImageBM_Close = new QToolButton(Picture2);
-    ImageBM_Close->setObjectName(QStringLiteral("ImageBM_Close"));
+    ImageBM_Close = placed<QToolButton>(Picture2, "ImageBM_Close", 4650, 30, 300, 300);
     ImageBM_Close->setText(QStringLiteral("×"));
-    placeTwips(ImageBM_Close, 4650, 30, 300, 300);
     placeTwips(label(Picture2, "Label5", QStringLiteral("撤消日期")), 200, 500, 900, 300);
-    DTPicker2 = new QDateEdit(Picture2);
-    DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
+    DTPicker2 = placed<QDateEdit>(Picture2, "DTPicker2", 1200, 480, 2400, 330);
     DTPicker2->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     DTPicker2->setCalendarPopup(true);
-    placeTwips(DTPicker2, 1200, 480, 2400, 330);
     placeTwips(label(Picture2, "Label6", QStringLiteral("撤消原因")), 200, 1000, 900, 300);
-    txtCancel_Meno = new QLineEdit(Picture2);
-    txtCancel_Meno->setObjectName(QStringLiteral("txtCancel_Meno"));
-    placeTwips(txtCancel_Meno, 1200, 980, 3500, 330);
+    txtCancel_Meno = placed<QLineEdit>(Picture2, "txtCancel_Meno", 1200, 980, 3500, 330);
     comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"));
     placeTwips(comCancel_Save, 3400, 1600, 1200, 390);
     Picture2->hide();
@@ -521,47 +513,34 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
         placeTwips(label(this, name, caption), 240, top + 30, 1000, 300);
     };
     row("Label0", QStringLiteral("岗位编号"), 500);
-    Text0 = new QLineEdit(this);
-    Text0->setObjectName(QStringLiteral("Text0"));
+    Text0 = placed<QLineEdit>(this, "Text0", 1300, 500, 2000, 330);
     Text0->setReadOnly(true);
-    placeTwips(Text0, 1300, 500, 2000, 330);
 
     row("Label1", QStringLiteral("岗位类别"), 950);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = placed<QLineEdit>(this, "Text1", 1300, 950, 2000, 330);
     Text1->setReadOnly(true);
-    placeTwips(Text1, 1300, 950, 2000, 330);
     Command2 = button(this, "Command2", QStringLiteral("…"));
     placeTwips(Command2, 3330, 950, 330, 330);
 
     row("Label4", QStringLiteral("岗位名称"), 1400);
-    Text4 = new QLineEdit(this);
-    Text4->setObjectName(QStringLiteral("Text4"));
-    placeTwips(Text4, 1300, 1400, 5000, 330);
+    Text4 = placed<QLineEdit>(this, "Text4", 1300, 1400, 5000, 330);
 
     row("Label5", QStringLiteral("设置时间"), 1850);
-    DTPicker1 = new QDateEdit(this);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1 = placed<QDateEdit>(this, "DTPicker1", 1300, 1850, 2400, 330);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     DTPicker1->setCalendarPopup(true);
-    placeTwips(DTPicker1, 1300, 1850, 2400, 330);
 
     row("Label6", QStringLiteral("岗位职责"), 2300);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2 = placed<QLineEdit>(this, "Text2", 1300, 2300, 5000, 330);
     Text2->setMaxLength(255);
-    placeTwips(Text2, 1300, 2300, 5000, 330);
 
     row("Label7", QStringLiteral("备注信息"), 2750);
-    Text3 = new QPlainTextEdit(this);
-    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3 = placed<QPlainTextEdit>(this, "Text3", 1300, 2750, 5000, 700);
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    placeTwips(Text3, 1300, 2750, 5000, 700);
     limitPlainText(Text3, 50);
 
-    Check2 = new QCheckBox(QStringLiteral("部门主管"), this);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    placeTwips(Check2, 1300, 3600, 1200, 300);
+    Check2 = placed<QCheckBox>(this, "Check2", 1300, 3600, 1200, 300);
+    Check2->setText(QStringLiteral("部门主管"));
     for (int i = 0; i < 3; ++i) {
         Option1[static_cast<size_t>(i)] = new QRadioButton(posts::kLevels.at(i), this);
         Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
@@ -569,12 +548,9 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     }
     Option1[2]->setChecked(true);
 
-    Check1 = new QCheckBox(QStringLiteral("批量添加   添加岗位数"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    placeTwips(Check1, 1300, 4100, 2400, 300);
-    Text5 = new QLineEdit(this);
-    Text5->setObjectName(QStringLiteral("Text5"));
-    placeTwips(Text5, 3750, 4080, 800, 330);
+    Check1 = placed<QCheckBox>(this, "Check1", 1300, 4100, 2400, 300);
+    Check1->setText(QStringLiteral("批量添加   添加岗位数"));
+    Text5 = placed<QLineEdit>(this, "Text5", 3750, 4080, 800, 330);
     Text5->setEnabled(false);
 
     cmdOk = button(this, "cmdOk", QStringLiteral("确定"));
@@ -583,9 +559,7 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     placeTwips(cmdExit, 5200, 5000, 1200, 390);
 
     // The category list opens below the category box, over the fields there.
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    placeTwips(List1, 1300, 1290, 2360, 1800);
+    List1 = placed<QListWidget>(this, "List1", 1300, 1290, 2360, 1800);
     List1->hide();
 
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });

@@ -2,6 +2,8 @@
 // Small pieces the post windows share: grid headings from a format string, the
 // operator's status bar, the titled error box and the maximise-on-activation rule.
 
+#include "ui/Twips.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,16 @@ class MdiChild;
 
 // The band colour of every second listing row.
 inline const QColor kListingBandColor{208, 218, 250};
+
+// A control of the window, named and placed in twips.
+template <class W>
+W* placed(QWidget* parent, const char* objectName, int left, int top, int width, int height)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromUtf8(objectName));
+    placeTwips(w, left, top, width, height);
+    return w;
+}
 
 // A grid with one fixed row and one fixed column whose columns come from a format string.
 FlexGrid* makeFormattedGrid(QWidget* parent, const QString& objectName, const QString& format);
