@@ -37,8 +37,10 @@ void printCentred(PrinterCanvas& p, const QString& text, double y)
 
 QPrinter& ProgramPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    // Lives until the process ends: destroying it after the application object, whose print
+    // support it uses, is not safe.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
 
 // ---------------------------------------------------------------- canvas

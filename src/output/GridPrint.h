@@ -18,7 +18,7 @@ class FlexGrid;
 // paper orientation above all) holds for every later printout until it is set again.
 QPrinter& ProgramPrinter();
 
-// A printer failure. The print run that met it has been cancelled.
+// A printer failure (what() is UTF-8 text for the user). The print run that met it has been cancelled.
 class PrintError : public std::runtime_error
 {
 public:
