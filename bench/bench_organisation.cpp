@@ -8,6 +8,8 @@
 #include "ui/KeyedTree.h"
 
 #include <QApplication>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -63,18 +65,5 @@ BENCHMARK(BM_LoadDepartmentTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // A scratch database with the whole schema on the backend the tests use.
-    qt_test::openFreshDatabase();
-    fillOrganisation(q::Db::shared());
-    if (qt_test::usingPostgres())
-        q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qt_test::dropFreshDatabase();
-    return 0;
+    return runBenchmarks(argc, argv, fillOrganisation);
 }

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <memory>
@@ -149,14 +151,5 @@ BENCHMARK(BM_PrintGridToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    q::Messages::setRecording(true);
-    q::Desktop::setRecording(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

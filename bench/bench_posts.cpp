@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -97,21 +99,9 @@ BENCHMARK(BM_CompanyVacancyListFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    q::Messages::setRecording(true);
-    qt_test::openFreshDatabase();
-    fillCompany(q::Db::shared());
-    q::Db::shared().exec(
-        QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D0001')"));
-    q::login().OperatorDeptCode = QStringLiteral("D0001");
-    if (qt_test::usingPostgres())
-        q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qt_test::dropFreshDatabase();
-    return 0;
+    return runBenchmarks(argc, argv, [](q::Db& db) {
+        fillCompany(db);
+        db.exec(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D0001')"));
+        q::login().OperatorDeptCode = QStringLiteral("D0001");
+    });
 }

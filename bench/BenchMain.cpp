@@ -1,0 +1,30 @@
+#include "BenchMain.h"
+
+#include "DbFixture.h"
+#include "ui/Desktop.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    q::Messages::setRecording(true);
+    q::Desktop::setRecording(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (fill) {
+        qt_test::openFreshDatabase();
+        fill(q::Db::shared());
+        if (qt_test::usingPostgres())
+            q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (fill)
+        qt_test::dropFreshDatabase();
+    return 0;
+}
