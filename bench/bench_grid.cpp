@@ -5,8 +5,8 @@
 #include "ui/FlexGrid.h"
 #include "ui/WindowHelpers.h"
 
-#include <QApplication>
 #include "BenchMain.h"
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 

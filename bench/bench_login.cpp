@@ -12,8 +12,8 @@
 #include "shell/MenuTree.h"
 #include "ui/Messages.h"
 
-#include <QApplication>
 #include "BenchMain.h"
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -35,12 +35,15 @@ QString post(int i)
 void fillCompany(q::Db& db)
 {
     q::Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '管理部门')"));
+    db.exec(
+        QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '管理部门')"));
     db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '管理岗')"));
     for (int d = 1; d <= kDepartments; ++d) {
         const QString dept = QStringLiteral("D%1").arg(d, 3, 10, QLatin1Char('0'));
-        db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES (?, ?, 'C1')"),
-                {dept, QStringLiteral("部门%1").arg(d)});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES (?, ?, 'C1')"),
+            {dept, QStringLiteral("部门%1").arg(d)});
         for (int p = 0; p < kPostsPerDepartment; ++p)
             db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
                                    "VALUES (?, ?, ?, 'K1')"),
@@ -62,13 +65,16 @@ void fillCompany(q::Db& db)
                 {post(extra), kOperator, false});
     for (int g = 1; g <= 3; ++g) {
         const QString group = QStringLiteral("G%1").arg(g);
-        db.exec(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)"), {group, post(2)});
+        db.exec(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)"),
+                {group, post(2)});
         for (const q::TopMenu& top : q::menuTree()) {
-            db.exec(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
-                    {group, top.name, true});
+            db.exec(
+                QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
+                {group, top.name, true});
             for (const q::MenuEntry& e : top.entries)
                 if (!e.separator)
-                    db.exec(QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
+                    db.exec(QStringLiteral(
+                                "INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
                             {group, e.name, g != 2});
         }
     }

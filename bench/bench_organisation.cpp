@@ -7,8 +7,8 @@
 #include "organisation/DepartmentTree.h"
 #include "ui/KeyedTree.h"
 
-#include <QApplication>
 #include "BenchMain.h"
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +23,18 @@ void fillOrganisation(q::Db& db)
     q::Transaction t(db);
     for (int i = 1; i <= kDepartments; ++i) {
         const QString code = QStringLiteral("D%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QString parent = i <= 10 ? QString() : QStringLiteral("D%1").arg((i - 1) / 10, 4, 10, QLatin1Char('0'));
-        db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 级别, 编制人数, 起始日期, 显示协调位置) "
+        const QString parent =
+            i <= 10 ? QString() : QStringLiteral("D%1").arg((i - 1) / 10, 4, 10, QLatin1Char('0'));
+        db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 级别, 编制人数, "
+                               "起始日期, 显示协调位置) "
                                "VALUES (?, ?, 0, 10, ?, ?)"),
                 {code, QStringLiteral("部门%1").arg(i), QDate(2020, 1, 1), kDepartments - i});
-        db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期, 设置原因) "
-                               "VALUES (?, '', ?, ?, '无')"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期, 设置原因) "
+                    "VALUES (?, '', ?, ?, '无')"),
                 {code, QDateTime(QDate(2020, 1, 1), QTime()), QDateTime(QDate(2021, 1, 1), QTime())});
-        db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 设置原因) VALUES (?, ?, ?, '调整')"),
+        db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 设置原因) "
+                               "VALUES (?, ?, ?, '调整')"),
                 {code, parent, QDateTime(QDate(2021, 1, 1), QTime())});
     }
     t.commit();

@@ -11,13 +11,13 @@
 #include "ui/FlexGrid.h"
 #include "ui/Messages.h"
 
+#include "BenchMain.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -64,7 +64,8 @@ std::unique_ptr<q::FlexGrid> makeGrid(int rows, int cols, int fixedRows = 1)
     }
     for (int r = fixedRows; r < rows + fixedRows; ++r)
         for (int c = 0; c < cols; ++c)
-            g->setTextMatrix(r, c, c % 2 ? QString::number(r * 1.25, 'f', 2) : QStringLiteral("员工%1").arg(r));
+            g->setTextMatrix(r, c,
+                             c % 2 ? QString::number(r * 1.25, 'f', 2) : QStringLiteral("员工%1").arg(r));
     g->setRedraw(true);
     return g;
 }
@@ -138,8 +139,8 @@ void BM_PrintGridToPdf(benchmark::State& state)
     long extraKb = 0;
     for (auto _ : state) {
         const long before = startPeak();
-        q::PrintGrid(grid.get(), q::printScaleTwips, QStringLiteral("员工工资福利一览表"), QStringLiteral("2024年3月"),
-                     true, 0);
+        q::PrintGrid(grid.get(), q::printScaleTwips, QStringLiteral("员工工资福利一览表"),
+                     QStringLiteral("2024年3月"), true, 0);
         extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
     }
     state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;

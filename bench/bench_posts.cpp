@@ -10,9 +10,9 @@
 #include "organisation/PostEnquiryWindow.h"
 #include "ui/FlexGrid.h"
 
+#include "BenchMain.h"
 #include <QApplication>
 #include <QCheckBox>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,9 @@ QString buildConnectionString(const QString& password, const QString& userId, co
                               const QString& server)
 {
     return QStringLiteral("Provider=SQLOLEDB.1;Password=") + password +
-           QStringLiteral(";Persist Security Info=False;User ID=") + userId + QStringLiteral(";Initial Catalog='") +
-           database + QStringLiteral("';Data Source='") + server + QStringLiteral("'");
+           QStringLiteral(";Persist Security Info=False;User ID=") + userId +
+           QStringLiteral(";Initial Catalog='") + database + QStringLiteral("';Data Source='") + server +
+           QStringLiteral("'");
 }
 
 namespace {

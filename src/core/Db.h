@@ -198,6 +198,9 @@ private:
 // NULL for an empty text, the text otherwise.
 QVariant nullIfEmpty(const QString& s);
 // A typed NULL value.
-inline QVariant Null() { return QVariant(); }
+inline QVariant Null()
+{
+    return QVariant();
+}
 
 } // namespace q

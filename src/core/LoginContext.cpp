@@ -4,7 +4,8 @@ namespace q {
 
 QStringList PostChoice::fields() const
 {
-    return {工号, 姓名, 职能部门编号, 职能部门名称, 岗位代号, 岗位名称, 部门类别代号, 部门类别名称, 岗位类别编号, 岗位类别名称};
+    return {工号,     姓名,         职能部门编号, 职能部门名称, 岗位代号,
+            岗位名称, 部门类别代号, 部门类别名称, 岗位类别编号, 岗位类别名称};
 }
 
 PostChoice PostChoice::fromFields(const QStringList& f)
@@ -37,9 +38,16 @@ void LoginContext::setFrom(const PostChoice& c)
 
 PostChoice LoginContext::asChoice() const
 {
-    return PostChoice{OperatorNo,       OperatorName,     OperatorDeptCode,         OperatorDeptName,
-                      OperatorPostCode, OperatorPostName, OperatorDeptCategoryCode, OperatorDeptCategoryName,
-                      OperatorPostCategoryCode, OperatorPostCategoryName};
+    return PostChoice{OperatorNo,
+                      OperatorName,
+                      OperatorDeptCode,
+                      OperatorDeptName,
+                      OperatorPostCode,
+                      OperatorPostName,
+                      OperatorDeptCategoryCode,
+                      OperatorDeptCategoryName,
+                      OperatorPostCategoryCode,
+                      OperatorPostCategoryName};
 }
 
 void LoginContext::clearOperator()

@@ -9,8 +9,8 @@ inline const QString kSuperUserMarker = QStringLiteral("超级用户");
 // One post the operator may act in; the command line carries the same ten fields.
 struct PostChoice
 {
-    QString 工号, 姓名, 职能部门编号, 职能部门名称, 岗位代号, 岗位名称, 部门类别代号, 部门类别名称, 岗位类别编号,
-        岗位类别名称;
+    QString 工号, 姓名, 职能部门编号, 职能部门名称, 岗位代号, 岗位名称, 部门类别代号, 部门类别名称,
+        岗位类别编号, 岗位类别名称;
 
     QStringList fields() const;
     // Missing fields are empty.
@@ -22,7 +22,8 @@ struct PostChoice
 struct LoginContext
 {
     QString OperatorNo, OperatorName, OperatorDeptCode, OperatorDeptName, OperatorPostCode, OperatorPostName,
-        OperatorDeptCategoryCode, OperatorDeptCategoryName, OperatorPostCategoryCode, OperatorPostCategoryName;
+        OperatorDeptCategoryCode, OperatorDeptCategoryName, OperatorPostCategoryCode,
+        OperatorPostCategoryName;
     QString CompanyDisplayName, CompanyDisplayNameEn;
     bool SpecialPersonnelAudit = false;
     QString MainConnectionString;

@@ -26,7 +26,8 @@ QString hashPassword(const QString& password)
     ensureInit();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const unsigned long long ops = g_minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const unsigned long long ops =
+        g_minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem = g_minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), ops, mem) != 0)
         throw std::runtime_error("out of memory while hashing a password");
@@ -40,7 +41,8 @@ bool verifyPassword(const QString& storedHash, const QString& password)
         return false;
     const QByteArray h = storedHash.toLatin1();
     const QByteArray pw = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(),
+                                    static_cast<unsigned long long>(pw.size())) == 0;
 }
 
 } // namespace q

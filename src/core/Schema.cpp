@@ -42,8 +42,9 @@ int applySchema(Db& db, const std::vector<SchemaFile>& files)
             continue;
         for (const QString& stmt : splitSqlStatements(f.sql))
             db.exec(d.schemaSql(stmt));
-        db.exec(QStringLiteral("INSERT INTO quillon_schema (name, hash, applied) VALUES (?, ?, ?)"),
-                {f.name, f.hash, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        db.exec(
+            QStringLiteral("INSERT INTO quillon_schema (name, hash, applied) VALUES (?, ?, ?)"),
+            {f.name, f.hash, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         ++applied;
     }
     t.commit();

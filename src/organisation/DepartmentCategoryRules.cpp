@@ -24,7 +24,9 @@ std::vector<CodeName> departmentCategories(Db& db)
 
 std::optional<DepartmentCategory> readDepartmentCategory(Db& db, const QString& code)
 {
-    Query q(db, QStringLiteral("SELECT 部门类别代号, 部门类别名称, 起始日期, 备注 FROM 职能部门类别 WHERE 部门类别代号 = ?"),
+    Query q(db,
+            QStringLiteral(
+                "SELECT 部门类别代号, 部门类别名称, 起始日期, 备注 FROM 职能部门类别 WHERE 部门类别代号 = ?"),
             {code});
     if (!q.next())
         return std::nullopt;
@@ -48,18 +50,19 @@ QString addDepartmentCategory(Db& db, const DepartmentCategory& c, const QString
 {
     if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门类别 WHERE 部门类别代号 = ?"), {c.code}))
         return QStringLiteral("部门类别编号已经存在,不能新增!");
-    db.exec(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期, 备注, CzyDH, Updatedate) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期, 备注, CzyDH, Updatedate) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
             {c.code, text(c.name), c.start, text(c.notes), text(stamp), updateStamp()});
     return {};
 }
 
 bool changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp)
 {
-    return db.exec(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = ?, 起始日期 = ?, 备注 = ?, CzyDH = ?, "
-                                  "Updatedate = ? WHERE 部门类别代号 = ?"),
-                   {text(c.name), c.start, text(c.notes), text(stamp), updateStamp(), c.code})
-           > 0;
+    return db.exec(
+               QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = ?, 起始日期 = ?, 备注 = ?, CzyDH = ?, "
+                              "Updatedate = ? WHERE 部门类别代号 = ?"),
+               {text(c.name), c.start, text(c.notes), text(stamp), updateStamp(), c.code}) > 0;
 }
 
 bool departmentCategoryInUse(Db& db, const QString& code)

@@ -120,8 +120,10 @@ void frm部门类别::leaveAddMode()
 void frm部门类别::onLoad()
 {
     CenterInMdi(this);
-    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(login().OperatorDeptName + QLatin1Char(' '));
-    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(login().OperatorPostName + QLatin1Char(' '));
+    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))
+        ->setText(login().OperatorDeptName + QLatin1Char(' '));
+    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))
+        ->setText(login().OperatorPostName + QLatin1Char(' '));
     DTPicker1->setDate(QDate::currentDate());
     DTPicker1->show();
     try {
@@ -144,7 +146,8 @@ void frm部门类别::list1Click(QListWidgetItem* item)
     if (!item)
         return;
     try {
-        const std::optional<DepartmentCategory> c = readDepartmentCategory(Db::shared(), codeOf(item->text()));
+        const std::optional<DepartmentCategory> c =
+            readDepartmentCategory(Db::shared(), codeOf(item->text()));
         if (!c)
             return;
         txtNumber->setText(c->code);
@@ -216,8 +219,7 @@ void frm部门类别::cmdDelClick()
             return;
         }
         if (Messages::show(QStringLiteral("是否要删除  部门类别编号为") + code + QStringLiteral("的信息?"),
-                           MsgButtons::YesNo, MsgIcon::Information)
-            != MsgAnswer::Yes)
+                           MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
             return;
         deleteDepartmentCategory(Db::shared(), code);
         LoadDepartmentCategoryList();

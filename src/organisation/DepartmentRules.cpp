@@ -52,8 +52,9 @@ std::vector<CodeName> activeDepartments(Db& db, bool orderByCode, const QString&
         sql += QStringLiteral(" AND 职能部门编号 <> ?");
         params.push_back(exceptCode);
     }
-    sql += orderByCode ? QStringLiteral(" ORDER BY %1, 职能部门编号").arg(d.length(QStringLiteral("职能部门编号")))
-                       : QStringLiteral(" ORDER BY 职能部门ID");
+    sql += orderByCode
+               ? QStringLiteral(" ORDER BY %1, 职能部门编号").arg(d.length(QStringLiteral("职能部门编号")))
+               : QStringLiteral(" ORDER BY 职能部门ID");
     return codeNames(db, sql, params);
 }
 
@@ -66,9 +67,10 @@ QString departmentName(Db& db, const QString& code)
 std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
 {
     Query q(db,
-            QStringLiteral("SELECT 职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, 起始日期, 主要职责, "
-                           "办公地点, 电话, 备注, 发票领用, 显示协调位置, 终止日期 FROM 职能部门new "
-                           "WHERE 职能部门编号 = ?"),
+            QStringLiteral(
+                "SELECT 职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, 起始日期, 主要职责, "
+                "办公地点, 电话, 备注, 发票领用, 显示协调位置, 终止日期 FROM 职能部门new "
+                "WHERE 职能部门编号 = ?"),
             {code});
     if (!q.next())
         return std::nullopt;
@@ -91,17 +93,19 @@ std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
 
 QString openParentCode(Db& db, const QString& code)
 {
-    Query q(db,
-            QStringLiteral("SELECT 上级部门编号 FROM 上级部门new WHERE 职能部门编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
-            {code});
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT 上级部门编号 FROM 上级部门new WHERE 职能部门编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+        {code});
     return q.next() ? q.str(0) : QString();
 }
 
 std::vector<SiblingEntry> openSiblings(Db& db, const QString& code, const QString& parentCode)
 {
-    QString sql = QStringLiteral(
-        "SELECT d.职能部门编号, d.职能部门名称, d.显示协调位置 FROM 上级部门new p "
-        "JOIN 职能部门new d ON p.职能部门编号 = d.职能部门编号 WHERE p.终止日期 IS NULL AND d.职能部门编号 <> ? ");
+    QString sql = QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, d.显示协调位置 FROM 上级部门new p "
+                                 "JOIN 职能部门new d ON p.职能部门编号 = d.职能部门编号 WHERE p.终止日期 IS "
+                                 "NULL AND d.职能部门编号 <> ? ");
     std::vector<QVariant> params{code};
     if (parentCode.isEmpty()) {
         sql += QStringLiteral("AND (p.上级部门编号 = '' OR p.上级部门编号 IS NULL)");
@@ -134,8 +138,8 @@ std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry)
         return std::nullopt;
     if (index == 0 && entry == kNoParentEntry)
         return 0;
-    const QVariant level = db.scalar(QStringLiteral("SELECT 级别 FROM 职能部门new WHERE 职能部门编号 = ?"),
-                                     {codeOf(entry)});
+    const QVariant level =
+        db.scalar(QStringLiteral("SELECT 级别 FROM 职能部门new WHERE 职能部门编号 = ?"), {codeOf(entry)});
     if (!level.isValid())
         return std::nullopt;
     return level.toInt() + 1;
@@ -155,8 +159,8 @@ QString checkDepartmentForm(const DepartmentForm& f)
         return QStringLiteral("请选择编制人数!");
     if (f.code.contains(QLatin1Char(' ')))
         return QStringLiteral("部门编号中不允许有空格,请重新输入!");
-    if (f.parentIndex >= 0 && !f.parentEntry.isEmpty() && f.parentEntry != kNoParentEntry
-        && codeOf(f.parentEntry) == f.code)
+    if (f.parentIndex >= 0 && !f.parentEntry.isEmpty() && f.parentEntry != kNoParentEntry &&
+        codeOf(f.parentEntry) == f.code)
         return QStringLiteral("不能选择自身上级部门!");
     if (!f.start.isValid())
         return QStringLiteral("起始日期必须填写!");
@@ -206,27 +210,31 @@ QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& paren
     if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门new WHERE 职能部门名称 = ?"), {d.name}))
         return QStringLiteral("部门名称已存在,请重新输入!");
     const QString now = updateStamp();
-    db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
-                           "起始日期, 主要职责, 办公地点, 电话, 备注, 发票领用, 显示协调位置, CzyDH, Updatedate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {d.code, text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties), text(d.address),
-             text(d.phone), text(d.notes), d.invoices, position, text(stamp), now});
-    db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
-                           "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {d.code, text(parentCode), QStringLiteral("无"), QDateTime(d.start, QTime(0, 0)), QStringLiteral(""),
-             text(stamp), now});
+    db.exec(QStringLiteral(
+                "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
+                "起始日期, 主要职责, 办公地点, 电话, 备注, 发票领用, 显示协调位置, CzyDH, Updatedate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {d.code, text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties),
+             text(d.address), text(d.phone), text(d.notes), d.invoices, position, text(stamp), now});
+    db.exec(QStringLiteral(
+                "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
+                "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {d.code, text(parentCode), QStringLiteral("无"), QDateTime(d.start, QTime(0, 0)),
+             QStringLiteral(""), text(stamp), now});
     t.commit();
     return {};
 }
 
 bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp)
 {
-    return db.exec(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = ?, 职能部门类别代号 = ?, 级别 = ?, 编制人数 = ?, "
-                                  "起始日期 = ?, 主要职责 = ?, 办公地点 = ?, 电话 = ?, 备注 = ?, 发票领用 = ?, "
-                                  "CzyDH = ?, Updatedate = ? WHERE 职能部门编号 = ?"),
-                   {text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties), text(d.address),
-                    text(d.phone), text(d.notes), d.invoices, text(stamp), updateStamp(), d.code})
-           > 0;
+    return db.exec(
+               QStringLiteral(
+                   "UPDATE 职能部门new SET 职能部门名称 = ?, 职能部门类别代号 = ?, 级别 = ?, 编制人数 = ?, "
+                   "起始日期 = ?, 主要职责 = ?, 办公地点 = ?, 电话 = ?, 备注 = ?, 发票领用 = ?, "
+                   "CzyDH = ?, Updatedate = ? WHERE 职能部门编号 = ?"),
+               {text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties),
+                text(d.address), text(d.phone), text(d.notes), d.invoices, text(stamp), updateStamp(),
+                d.code}) > 0;
 }
 
 // ---------------------------------------------------------------- parent change
@@ -256,7 +264,8 @@ bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent)
     };
     QHash<QString, Latest> latest;
     QHash<QString, QString> open;
-    Query q(db, QStringLiteral("SELECT 职能部门编号, 上级部门编号, 起始日期, 终止日期 FROM 上级部门new ORDER BY ID"));
+    Query q(db, QStringLiteral(
+                    "SELECT 职能部门编号, 上级部门编号, 起始日期, 终止日期 FROM 上级部门new ORDER BY ID"));
     while (q.next()) {
         const QString dept = q.str(0);
         const QString parent = q.str(1);
@@ -280,8 +289,8 @@ bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent)
         }
         return false;
     };
-    return reaches([&](const QString& d) { return latest.value(d).parent; })
-           || reaches([&](const QString& d) { return open.value(d); });
+    return reaches([&](const QString& d) { return latest.value(d).parent; }) ||
+           reaches([&](const QString& d) { return open.value(d); });
 }
 
 QString checkParentChange(Db& db, const ParentChange& c)
@@ -305,9 +314,11 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp)
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 上级部门new SET 终止日期 = ? WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
             {c.date, c.code});
-    db.exec(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
-                           "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {c.code, newParentCode(c), text(c.reason), c.date, QStringLiteral(""), text(stamp), updateStamp()});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
+            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {c.code, newParentCode(c), text(c.reason), c.date, QStringLiteral(""), text(stamp), updateStamp()});
     db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"), {level, c.code});
     t.commit();
 }
@@ -338,8 +349,10 @@ void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const 
 {
     const QDate day = date.date();
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
-            {day, text(reason), code});
+    db.exec(
+        QStringLiteral(
+            "UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
+        {day, text(reason), code});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = '因职能部门被撤销' "
                            "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
             {day, code});
@@ -358,7 +371,8 @@ void moveDepartment(Db& db, const QString& code, int siblingPosition, bool after
 {
     const int target = after ? siblingPosition + 1 : siblingPosition;
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 职能部门new SET 显示协调位置 = 显示协调位置 + 1 WHERE 显示协调位置 >= ?"), {target});
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 显示协调位置 = 显示协调位置 + 1 WHERE 显示协调位置 >= ?"),
+            {target});
     db.exec(QStringLiteral("UPDATE 职能部门new SET 显示协调位置 = ? WHERE 职能部门编号 = ?"), {target, code});
     t.commit();
 }
@@ -367,15 +381,20 @@ void moveDepartment(Db& db, const QString& code, int siblingPosition, bool after
 
 std::vector<CodeName> currentOffices(Db& db)
 {
-    return codeNames(db, QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY %1, GYD_DH")
-                             .arg(db.dialect().length(QStringLiteral("GYD_DH"))));
+    return codeNames(
+        db,
+        QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY %1, GYD_DH")
+            .arg(db.dialect().length(QStringLiteral("GYD_DH"))));
 }
 
 QStringList openOfficeLinks(Db& db, const QString& department)
 {
     QStringList out;
-    Query q(db, QStringLiteral("SELECT 管理处代号 FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
-            {department});
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT 管理处代号 FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
+        {department});
     while (q.next())
         out << q.str(0);
     return out;
@@ -387,12 +406,16 @@ void setOfficeLink(Db& db, const QString& department, const QString& office, boo
         " FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND 管理处代号 = ? AND 终止日期 IS NULL");
     const bool isLinked = db.exists(QStringLiteral("SELECT 1") + openLink, {department, office});
     if (linked && !isLinked) {
-        db.exec(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES (?, ?, ?)"),
-                {department, office, day});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES (?, ?, ?)"),
+            {department, office, day});
     } else if (!linked && isLinked) {
-        db.exec(QStringLiteral("UPDATE 职能部门对应管理项目设置 SET 终止日期 = ? WHERE 职能部门编号 = ? AND 管理处代号 = ? "
-                               "AND 终止日期 IS NULL"),
-                {day, department, office});
+        db.exec(
+            QStringLiteral(
+                "UPDATE 职能部门对应管理项目设置 SET 终止日期 = ? WHERE 职能部门编号 = ? AND 管理处代号 = ? "
+                "AND 终止日期 IS NULL"),
+            {day, department, office});
     }
 }
 

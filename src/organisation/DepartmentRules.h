@@ -79,11 +79,11 @@ std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry);
 struct DepartmentForm
 {
     QString code, name;
-    QString categoryEntry;   // text of the chosen category entry, empty when none
-    int parentIndex = -1;    // chosen index of the parent box
-    QString parentEntry;     // its text
+    QString categoryEntry;      // text of the chosen category entry, empty when none
+    int parentIndex = -1;       // chosen index of the parent box
+    QString parentEntry;        // its text
     bool parentEnabled = false; // the parent box is enabled (add state)
-    QString levelText;       // the level label
+    QString levelText;          // the level label
     QString headcountText;
     QDate start;
     QString duties, address, phone, notes;
@@ -116,11 +116,11 @@ bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp);
 struct ParentChange
 {
     QString code;
-    int newIndex = -1;      // chosen index of the new-parent box
-    QString newEntry;       // its text
-    QString reason;         // as typed
-    QDateTime date;         // start of the new link and end of the open one
-    QString levelText;      // the level label under the new parent
+    int newIndex = -1; // chosen index of the new-parent box
+    QString newEntry;  // its text
+    QString reason;    // as typed
+    QDateTime date;    // start of the new link and end of the open one
+    QString levelText; // the level label under the new parent
 };
 // Checks in order, including the refusal of a parent inside the department's own branch.
 QString checkParentChange(Db& db, const ParentChange& c);

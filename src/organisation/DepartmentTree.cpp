@@ -25,7 +25,8 @@ QString orderClause(DepartmentOrder order, const Dialect& d)
         return QStringLiteral(" ORDER BY %1, %2, %3")
             .arg(d.orderNullsFirst(QStringLiteral("p.上级部门编号")), d.length(code), code);
     case DepartmentOrder::NameLengthThenName:
-        return QStringLiteral(" ORDER BY %1, d.职能部门名称, d.职能部门ID").arg(d.length(QStringLiteral("d.职能部门名称")));
+        return QStringLiteral(" ORDER BY %1, d.职能部门名称, d.职能部门ID")
+            .arg(d.length(QStringLiteral("d.职能部门名称")));
     }
     return {};
 }
@@ -33,37 +34,37 @@ QString orderClause(DepartmentOrder order, const Dialect& d)
 // The one statement of a load, with its bound values.
 std::pair<QString, std::vector<QVariant>> treeQuery(const DepartmentTreeOptions& o, const Dialect& d)
 {
-    const QString select = QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, p.上级部门编号 FROM 职能部门new d ");
+    const QString select =
+        QStringLiteral("SELECT d.职能部门编号, d.职能部门名称, p.上级部门编号 FROM 职能部门new d ");
     QString sql;
     std::vector<QVariant> params;
     if (o.asOf.isValid()) {
         // Midnight of the day: a link that starts later that day is not yet valid.
         const QVariant at = QDateTime(o.asOf, QTime(0, 0));
-        sql = select
-              + QStringLiteral("LEFT JOIN 上级部门new p ON p.职能部门编号 = d.职能部门编号"
-                               " AND p.起始日期 <= ? AND (p.终止日期 IS NULL OR p.终止日期 > ?)"
-                               " WHERE d.起始日期 <= ? AND (d.终止日期 IS NULL OR d.终止日期 > ?)");
+        sql = select + QStringLiteral("LEFT JOIN 上级部门new p ON p.职能部门编号 = d.职能部门编号"
+                                      " AND p.起始日期 <= ? AND (p.终止日期 IS NULL OR p.终止日期 > ?)"
+                                      " WHERE d.起始日期 <= ? AND (d.终止日期 IS NULL OR d.终止日期 > ?)");
         params = {at, at, at, at};
     } else if (o.parentRule == ParentRule::OpenRow) {
-        sql = select
-              + QStringLiteral("JOIN 上级部门new p ON p.职能部门编号 = d.职能部门编号 AND p.终止日期 IS NULL"
-                               " WHERE d.终止日期 IS NULL");
+        sql = select +
+              QStringLiteral("JOIN 上级部门new p ON p.职能部门编号 = d.职能部门编号 AND p.终止日期 IS NULL"
+                             " WHERE d.终止日期 IS NULL");
     } else {
-        sql = select
-              + QStringLiteral("LEFT JOIN (SELECT l.职能部门编号, l.上级部门编号, l.ID FROM 上级部门new l"
-                               " JOIN (SELECT 职能部门编号, MAX(起始日期) AS 设置日期 FROM 上级部门new"
-                               " GROUP BY 职能部门编号) m"
-                               " ON l.职能部门编号 = m.职能部门编号 AND l.起始日期 = m.设置日期) p"
-                               " ON p.职能部门编号 = d.职能部门编号"
-                               " WHERE d.终止日期 IS NULL");
+        sql = select +
+              QStringLiteral("LEFT JOIN (SELECT l.职能部门编号, l.上级部门编号, l.ID FROM 上级部门new l"
+                             " JOIN (SELECT 职能部门编号, MAX(起始日期) AS 设置日期 FROM 上级部门new"
+                             " GROUP BY 职能部门编号) m"
+                             " ON l.职能部门编号 = m.职能部门编号 AND l.起始日期 = m.设置日期) p"
+                             " ON p.职能部门编号 = d.职能部门编号"
+                             " WHERE d.终止日期 IS NULL");
     }
     // The link ID last: of two links with the same start, the older row counts.
     sql += orderClause(o.order, d) + QStringLiteral(", p.ID");
     return {sql, params};
 }
 
-void fill(KeyedTree& tree, const DepartmentTreeList& list, const std::vector<DepartmentTreePlacement>& placements,
-          const QString& topParentKey)
+void fill(KeyedTree& tree, const DepartmentTreeList& list,
+          const std::vector<DepartmentTreePlacement>& placements, const QString& topParentKey)
 {
     int skipBelow = -1; // depth of a node that could not be added: its branch is skipped
     for (const DepartmentTreePlacement& p : placements) {
@@ -174,7 +175,8 @@ DepartmentTreeList ReadDepartmentTreeList(const DepartmentTreeOptions& o, Db& db
 {
     std::vector<DepartmentTreeEntry> rows;
     if (!o.onlyDepartment.isEmpty()) {
-        Query q(db, QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"), {o.onlyDepartment});
+        Query q(db, QStringLiteral("SELECT 职能部门名称 FROM 职能部门new WHERE 职能部门编号 = ?"),
+                {o.onlyDepartment});
         rows.push_back({o.onlyDepartment, q.next() ? q.str(0) : QString(), QString()});
     } else {
         const auto [sql, params] = treeQuery(o, db.dialect());
@@ -187,13 +189,14 @@ DepartmentTreeList ReadDepartmentTreeList(const DepartmentTreeOptions& o, Db& db
     return list;
 }
 
-void LoadDepartmentTree(KeyedTree& tree, DepartmentTreeList& list, const DepartmentTreeOptions& options, Db& db)
+void LoadDepartmentTree(KeyedTree& tree, DepartmentTreeList& list, const DepartmentTreeOptions& options,
+                        Db& db)
 {
     LoadDepartmentTree(QList<KeyedTree*>{&tree}, list, options, db);
 }
 
-void LoadDepartmentTree(const QList<KeyedTree*>& trees, DepartmentTreeList& list, const DepartmentTreeOptions& options,
-                        Db& db)
+void LoadDepartmentTree(const QList<KeyedTree*>& trees, DepartmentTreeList& list,
+                        const DepartmentTreeOptions& options, Db& db)
 {
     list = ReadDepartmentTreeList(options, db);
     const std::vector<DepartmentTreePlacement> placements = list.arrange();

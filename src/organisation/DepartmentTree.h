@@ -50,11 +50,11 @@ struct DepartmentTreeEntry
 
 // The order of the query, which is the order of siblings in the tree.
 enum class DepartmentOrder {
-    DisplayPosition,        // 显示协调位置 (the plain form)
-    Code,                   // 职能部门编号 as text
-    CodeLengthThenCode,     // length of 职能部门编号, then 职能部门编号
-    ParentCodeLengthCode,   // 上级部门编号 (top level first), then code length, then code
-    NameLengthThenName,     // length of 职能部门名称, then 职能部门名称
+    DisplayPosition,      // 显示协调位置 (the plain form)
+    Code,                 // 职能部门编号 as text
+    CodeLengthThenCode,   // length of 职能部门编号, then 职能部门编号
+    ParentCodeLengthCode, // 上级部门编号 (top level first), then code length, then code
+    NameLengthThenName,   // length of 职能部门名称, then 职能部门名称
 };
 
 enum class ParentRule {
@@ -118,9 +118,9 @@ private:
 };
 
 // Node key and text of a department, and the code back from a key or a text.
-QString departmentNodeKey(const QString& code);  // "$" + code
+QString departmentNodeKey(const QString& code);                       // "$" + code
 QString departmentNodeText(const QString& code, const QString& name); // "code name"
-QString departmentCodeFromKey(const QString& key); // the key without its leading "$"
+QString departmentCodeFromKey(const QString& key);                    // the key without its leading "$"
 
 // Reads the departments (one query) into a list; no widget involved.
 DepartmentTreeList ReadDepartmentTreeList(const DepartmentTreeOptions& options = {}, Db& db = Db::shared());

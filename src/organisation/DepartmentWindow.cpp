@@ -45,7 +45,8 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, int left, 
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width = 1000)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width = 1000)
 {
     auto* b = named(new QPushButton(caption, parent), name);
     placeTwips(b, left, top, width, 360);
@@ -194,7 +195,8 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     txtBM_Number->setEnabled(false);
 
     connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
-    connect(TreeView2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { officeTicked(item); });
+    connect(TreeView2, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int) { officeTicked(item); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
@@ -244,7 +246,8 @@ void frm部门设置::clearForAdding()
 
 bool frm部门设置::confirm(const QString& text)
 {
-    return Messages::show(text, MsgButtons::YesNo, MsgIcon::Exclamation, Messages::executableName()) == MsgAnswer::Yes;
+    return Messages::show(text, MsgButtons::YesNo, MsgIcon::Exclamation, Messages::executableName()) ==
+           MsgAnswer::Yes;
 }
 
 void frm部门设置::fillParentBox(bool orderByCode)
@@ -289,8 +292,10 @@ void frm部门设置::onLoad()
     CenterInMdi(this);
     departments_.clear();
     try {
-        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(login().OperatorDeptName + QLatin1Char(' '));
-        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))->setText(login().OperatorPostName + QLatin1Char(' '));
+        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))
+            ->setText(login().OperatorDeptName + QLatin1Char(' '));
+        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))
+            ->setText(login().OperatorPostName + QLatin1Char(' '));
         reloadTree();
         FillDepartmentCategories();
         const QDate today = QDate::currentDate();
@@ -375,11 +380,12 @@ void frm部门设置::showDepartment(const QString& key)
             cobBM_Header->setCurrentIndex(-1);
             const QString parent = openParentCode(db(), code);
             if (!parent.isEmpty())
-                cobBM_Header->setCurrentIndex(
-                    cobBM_Header->findText(codeAndName(parent, departmentName(db(), parent)), Qt::MatchExactly));
+                cobBM_Header->setCurrentIndex(cobBM_Header->findText(
+                    codeAndName(parent, departmentName(db(), parent)), Qt::MatchExactly));
 
             Combo2->clear();
-            const QString shownParent = cobBM_Header->currentIndex() >= 0 ? codeOf(cobBM_Header->currentText()) : QString();
+            const QString shownParent =
+                cobBM_Header->currentIndex() >= 0 ? codeOf(cobBM_Header->currentText()) : QString();
             for (const SiblingEntry& s : openSiblings(db(), code, shownParent))
                 Combo2->addItem(codeAndName(s.code, s.name), s.position);
             Combo2->setCurrentIndex(-1);
@@ -454,7 +460,8 @@ void frm部门设置::cmdAddClick()
 void frm部门设置::cobBMHeaderClick()
 {
     try {
-        if (const std::optional<int> level = levelUnderEntry(db(), cobBM_Header->currentIndex(), cobBM_Header->currentText()))
+        if (const std::optional<int> level =
+                levelUnderEntry(db(), cobBM_Header->currentIndex(), cobBM_Header->currentText()))
             laJB->setText(QString::number(*level));
     } catch (const DbError& e) {
         report(e);
@@ -468,7 +475,8 @@ void frm部门设置::combo1Click()
         return;
     }
     try {
-        if (const std::optional<int> level = levelUnderEntry(db(), Combo1->currentIndex(), Combo1->currentText()))
+        if (const std::optional<int> level =
+                levelUnderEntry(db(), Combo1->currentIndex(), Combo1->currentText()))
             lblLevel->setText(QString::number(*level));
     } catch (const DbError& e) {
         report(e);
@@ -517,8 +525,8 @@ void frm部门设置::cmdOkClick()
                 Messages::info(refused);
                 return;
             }
-            TreeView1->addNode(parent.isEmpty() ? QString() : departmentNodeKey(parent), departmentNodeKey(f.code),
-                               departmentNodeText(f.code, f.name));
+            TreeView1->addNode(parent.isEmpty() ? QString() : departmentNodeKey(parent),
+                               departmentNodeKey(f.code), departmentNodeText(f.code, f.name));
             if (Messages::ask(QStringLiteral("部门信息已经保存完毕,是否继续新增!"))) {
                 clearForAdding();
             } else {
@@ -567,8 +575,8 @@ void frm部门设置::cmdBMChangeClick()
 
 void frm部门设置::command1Click()
 {
-    const ParentChange change{txtBM_Number->text(), Combo1->currentIndex(), Combo1->currentText(), Text2->text(),
-                              DTPicker3->dateTime(), lblLevel->text()};
+    const ParentChange change{txtBM_Number->text(), Combo1->currentIndex(), Combo1->currentText(),
+                              Text2->text(),        DTPicker3->dateTime(),  lblLevel->text()};
     try {
         const QString refusal = checkParentChange(db(), change);
         if (!refusal.isEmpty()) {
@@ -609,11 +617,13 @@ void frm部门设置::cmdDelClick()
     const QString text = node->text(0);
     try {
         if (node->childCount() > 0 || hasSubDepartments(db(), code)) {
-            Messages::show(text + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok, MsgIcon::Question);
+            Messages::show(text + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
+                           MsgIcon::Question);
             return;
         }
         if (hasPosts(db(), code)) {
-            Messages::show(text + QStringLiteral("已经设置岗位,不能删除该部门!"), MsgButtons::Ok, MsgIcon::Question);
+            Messages::show(text + QStringLiteral("已经设置岗位,不能删除该部门!"), MsgButtons::Ok,
+                           MsgIcon::Question);
             return;
         }
         if (!confirm(QStringLiteral("确信要删除") + text))
@@ -642,7 +652,8 @@ void frm部门设置::cmdCancelClick()
         return;
     }
     try {
-        if (node->childCount() > 0 || hasSubDepartments(db(), departmentCodeFromKey(TreeView1->keyOf(node)))) {
+        if (node->childCount() > 0 ||
+            hasSubDepartments(db(), departmentCodeFromKey(TreeView1->keyOf(node)))) {
             Messages::show(node->text(0) + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
                            MsgIcon::Question, QStringLiteral("提示"));
             return;
@@ -679,8 +690,8 @@ void frm部门设置::comCancelSaveClick()
     if (!confirm(QStringLiteral("确信要撤消") + text))
         return;
     // Asked before anything is written: no rows stay locked while the operator decides.
-    const bool departed =
-        Messages::show(QStringLiteral("员工是否做离职处理？"), MsgButtons::YesNo, MsgIcon::None) == MsgAnswer::Yes;
+    const bool departed = Messages::show(QStringLiteral("员工是否做离职处理？"), MsgButtons::YesNo,
+                                         MsgIcon::None) == MsgAnswer::Yes;
     try {
         revokeDepartment(db(), code, DTPicker2->dateTime(), txtCancel_Meno->text(), departed);
     } catch (const DbError& e) {

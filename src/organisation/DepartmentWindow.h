@@ -41,15 +41,15 @@ public:
     void cmdAddClick();
     void cmdOkClick();
     void cmdDelClick();
-    void cmdCancelClick();          // opens the revocation panel
-    void comCancelSaveClick();      // revokes
-    void closeRevocationPanel();    // Command3 and ImageBM_Close
-    void cmdBMChangeClick();        // opens or closes the parent-change panel
-    void command1Click();           // changes the parent
-    void command2Click();           // closes the parent-change panel
-    void command4Click();           // moves in the display order
-    void cobBMHeaderClick();        // level under the chosen parent
-    void combo1Click();             // level under the chosen new parent
+    void cmdCancelClick();       // opens the revocation panel
+    void comCancelSaveClick();   // revokes
+    void closeRevocationPanel(); // Command3 and ImageBM_Close
+    void cmdBMChangeClick();     // opens or closes the parent-change panel
+    void command1Click();        // changes the parent
+    void command2Click();        // closes the parent-change panel
+    void command4Click();        // moves in the display order
+    void cobBMHeaderClick();     // level under the chosen parent
+    void combo1Click();          // level under the chosen new parent
     void officeTicked(QTreeWidgetItem* item);
 
     // The list behind TreeView1.

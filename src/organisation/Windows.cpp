@@ -1,10 +1,10 @@
 #include "organisation/Windows.h"
 
+#include "organisation/DepartmentCategoryWindow.h"
+#include "organisation/DepartmentWindow.h"
 #include "organisation/PostCategoryWindow.h"
 #include "organisation/PostEnquiryWindow.h"
 #include "organisation/PostRegisterWindow.h"
-#include "organisation/DepartmentCategoryWindow.h"
-#include "organisation/DepartmentWindow.h"
 #include "ui/MdiChild.h"
 
 namespace q {

@@ -159,7 +159,8 @@ public:
     }
 
 private:
-    lxw_format* format(double size, lxw_format_alignments h, bool vertical, bool border, const char* numFormat)
+    lxw_format* format(double size, lxw_format_alignments h, bool vertical, bool border,
+                       const char* numFormat)
     {
         lxw_format* f = workbook_add_format(wb_);
         format_set_font_name(f, kSheetFont);
@@ -193,7 +194,10 @@ private:
     }
 
     bool numberColumn(int j) const { return table_.columns[static_cast<size_t>(j)].alignment >= 6; }
-    lxw_format* cellFormat(int sourceRow, int j) const { return (sourceRow == 0 ? heading_ : body_)[numberColumn(j)]; }
+    lxw_format* cellFormat(int sourceRow, int j) const
+    {
+        return (sourceRow == 0 ? heading_ : body_)[numberColumn(j)];
+    }
 
     lxw_error writeValue(int sheetRow, int j, const CellValue& v, lxw_format* f)
     {
@@ -228,8 +232,8 @@ private:
             const double width = table_.columns[static_cast<size_t>(j)].widthTwips / 100.0;
             lxw_row_col_options hidden{};
             hidden.hidden = width <= 0 ? 1 : 0;
-            worksheet_set_column_opt(ws_, static_cast<lxw_col_t>(j), static_cast<lxw_col_t>(j), width, nullptr,
-                                     &hidden);
+            worksheet_set_column_opt(ws_, static_cast<lxw_col_t>(j), static_cast<lxw_col_t>(j), width,
+                                     nullptr, &hidden);
         }
         lxw_error e = headingLine(0, t_.title, title_, k);
         if (e == LXW_NO_ERROR)
@@ -266,7 +270,8 @@ private:
                                       cellFormat(m.row1 - 3, m.col1));
             for (int r = m.row1; r <= m.row2 && e == LXW_NO_ERROR; ++r)
                 for (int c = m.col1; c <= m.col2 && e == LXW_NO_ERROR; ++c)
-                    e = writeValue(r, c, (r == 3 ? first : second)[static_cast<size_t>(c)], cellFormat(r - 3, c));
+                    e = writeValue(r, c, (r == 3 ? first : second)[static_cast<size_t>(c)],
+                                   cellFormat(r - 3, c));
             if (e != LXW_NO_ERROR)
                 return describe(e, t_.sheetName);
         }
@@ -382,7 +387,8 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     if (QString err = xlsx::putWorksheet(t.path, sheetFile, t.sheetName, result.fileName()); !err.isEmpty())
         return err;
     QFile::setPermissions(result.fileName(), QFile::permissions(t.path));
-    if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(t.path).constData()) != 0)
+    if (std::rename(QFile::encodeName(result.fileName()).constData(),
+                    QFile::encodeName(t.path).constData()) != 0)
         return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
     result.setAutoRemove(false);
     return {};

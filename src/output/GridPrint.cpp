@@ -142,7 +142,8 @@ QPainter& PrinterCanvas::painter()
             throw PrintError(QStringLiteral("不能开始打印：%1")
                                  .arg(name.isEmpty() && printer_.outputFormat() == QPrinter::NativeFormat
                                           ? QStringLiteral("没有可用的打印机")
-                                          : name.isEmpty() ? printer_.outputFileName() : name)
+                                      : name.isEmpty() ? printer_.outputFileName()
+                                                       : name)
                                  .toStdString());
         }
         painter_.setPen(QPen(Qt::black, 0));
@@ -222,8 +223,8 @@ double PrintFooterHeight(PrinterCanvas& p, bool signOff, const QString& fontName
     return (signOff ? 3 : 2) * p.textHeight();
 }
 
-double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& subtitle, const QString& fontName,
-                       double fontSize, FlexGrid* grid, int leftOut, double left)
+double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& subtitle,
+                       const QString& fontName, double fontSize, FlexGrid* grid, int leftOut, double left)
 {
     p.setFontSize(kHeadingSize);
     p.setFontName(kHeadingFont);
@@ -262,11 +263,13 @@ double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& su
     return top + rh;
 }
 
-void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool signOff, int page, int pages, double y)
+void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool signOff, int page, int pages,
+                     double y)
 {
     p.line(left, y, left + tableWidth, y);
 
-    const QString date = QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date =
+        QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     p.currentX = left + tableWidth - p.textWidth(date);
     p.currentY = y + p.textHeight();
     p.print(date);
@@ -303,8 +306,10 @@ void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QStrin
         tableWidth += width.back();
     }
     const double left = (sw - tableWidth) / 2;
-    if (left < 0 && Messages::ask(QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\n是否要修改打印设置？"),
-                                  {}, MsgIcon::None))
+    if (left < 0 &&
+        Messages::ask(
+            QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\n是否要修改打印设置？"), {},
+            MsgIcon::None))
         return;
 
     const double rh = grid->rowHeight(0);
@@ -363,8 +368,9 @@ void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QStrin
                 if (c == printed - 1)
                     p.line(bx + w, top, bx + w, bottom);
                 p.currentY = top + (rh * static_cast<double>(last - first + 1) - hg) / 2;
-                p.currentX = grid->colAlignment(c) == flexAlignRightCenter ? bx + w - p.textWidth(text) - kCellPadding
-                                                                          : bx + kCellPadding;
+                p.currentX = grid->colAlignment(c) == flexAlignRightCenter
+                                 ? bx + w - p.textWidth(text) - kCellPadding
+                                 : bx + kCellPadding;
                 p.print(text);
             };
             const auto k = static_cast<size_t>(c);

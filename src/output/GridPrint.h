@@ -101,11 +101,12 @@ double PrintFooterHeight(PrinterCanvas& p, bool signOff, const QString& fontName
 // Prints the header of a page and returns the y where the first body row starts. The table's
 // left edge is `left`; the rightmost `leftOut` columns of the grid are not printed. Leaves the
 // grid's font set, regular weight.
-double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& subtitle, const QString& fontName,
-                       double fontSize, FlexGrid* grid, int leftOut, double left);
+double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& subtitle,
+                       const QString& fontName, double fontSize, FlexGrid* grid, int leftOut, double left);
 // Prints the footer of a page under the table (y: bottom of the page's last body row) and the
 // page line at the bottom of the printable height.
-void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool signOff, int page, int pages, double y);
+void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool signOff, int page, int pages,
+                     double y);
 
 // Prints the grid on the program's printer (see above). When the table is wider than the
 // paper the user is asked whether to change the print settings instead (Yes prints nothing).

@@ -18,7 +18,8 @@ frm纸张方向设置::OrientationSetter g_setter;
 
 bool setProgramPrinterOrientation(int orientation)
 {
-    return ProgramPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    return ProgramPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait
+                                                                : QPageLayout::Landscape);
 }
 
 } // namespace

@@ -240,7 +240,8 @@ void frmToExcel::Command1_Click()
 {
     const QString filter = QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)");
     const QString folder = QCoreApplication::applicationDirPath();
-    const QString chosen = g_chooser ? g_chooser(this, folder, filter) : chooseWithDialog(this, folder, filter);
+    const QString chosen =
+        g_chooser ? g_chooser(this, folder, filter) : chooseWithDialog(this, folder, filter);
     if (!chosen.isEmpty())
         Text1[0]->setText(QDir::toNativeSeparators(chosen));
 }

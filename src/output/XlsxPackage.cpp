@@ -26,7 +26,8 @@ const QString kCalcChainType = kRelType + QStringLiteral("calcChain");
 const QString kOfficeDocumentType = kRelType + QStringLiteral("officeDocument");
 const QString kWorksheetContent =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
-const QString kStylesContent = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+const QString kStylesContent =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
 const QString kContentTypesPart = QStringLiteral("[Content_Types].xml");
 
 QString notWorkbookText()
@@ -81,7 +82,8 @@ QString escapeXml(const QString& s)
 class ZipOut
 {
 public:
-    explicit ZipOut(const QString& path) : zf_(zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE))
+    explicit ZipOut(const QString& path)
+        : zf_(zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE))
     {
     }
     ~ZipOut()
@@ -106,8 +108,9 @@ public:
         zi.tmz_date.tm_hour = static_cast<uInt>(now.time().hour());
         zi.tmz_date.tm_min = static_cast<uInt>(now.time().minute());
         zi.tmz_date.tm_sec = static_cast<uInt>(now.time().second());
-        return zipOpenNewFileInZip4_64(zf_, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
-                                       0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, large ? 1 : 0) == ZIP_OK;
+        return zipOpenNewFileInZip4_64(zf_, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, level, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                       0, large ? 1 : 0) == ZIP_OK;
     }
     bool write(QByteArrayView data)
     {
@@ -160,9 +163,10 @@ public:
         QByteArray name(4096, '\0');
         while (rc == UNZ_OK) {
             Entry e;
-            if (unzGetCurrentFileInfo64(uf_, &e.info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
-                                        nullptr, 0) != UNZ_OK ||
-                e.info.size_filename >= static_cast<uLong>(name.size()) || unzGetFilePos64(uf_, &e.pos) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(uf_, &e.info, name.data(), static_cast<uLong>(name.size()), nullptr,
+                                        0, nullptr, 0) != UNZ_OK ||
+                e.info.size_filename >= static_cast<uLong>(name.size()) ||
+                unzGetFilePos64(uf_, &e.pos) != UNZ_OK)
                 return;
             e.rawName = QByteArray(name.constData(), static_cast<qsizetype>(e.info.size_filename));
             e.name = QString::fromUtf8(e.rawName);
@@ -249,10 +253,11 @@ public:
         zi.dosDate = e.info.dosDate;
         zi.internal_fa = e.info.internal_fa;
         zi.external_fa = e.info.external_fa;
-        const int zip64 = (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
-        bool ok = zipOpenNewFileInZip4_64(out.handle(), e.rawName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
-                                          method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                          e.info.flag & 0x800, zip64) == ZIP_OK;
+        const int zip64 =
+            (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
+        bool ok = zipOpenNewFileInZip4_64(out.handle(), e.rawName.constData(), &zi, nullptr, 0, nullptr, 0,
+                                          nullptr, method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                          nullptr, 0, 0, e.info.flag & 0x800, zip64) == ZIP_OK;
         if (ok) {
             QByteArray buf(1 << 16, Qt::Uninitialized);
             int n = 0;
@@ -348,7 +353,10 @@ struct XmlDoc
                 return k;
         return -1;
     }
-    QString attr(int el, const QString& name) const { return els[el].attrs.value(QString(), name).toString(); }
+    QString attr(int el, const QString& name) const
+    {
+        return els[el].attrs.value(QString(), name).toString();
+    }
     QString raw(int el) const { return text.mid(els[el].startBegin, els[el].endEnd - els[el].startBegin); }
     QString inner(int el) const
     {
@@ -383,7 +391,8 @@ public:
         const auto& e = doc_.els[el];
         if (e.selfClosing) {
             const qsizetype slash = doc_.text.lastIndexOf(QLatin1Char('/'), e.startEnd - 1);
-            add(slash, e.startEnd - slash, QStringLiteral(">") + xml + QStringLiteral("</") + e.qname + QLatin1Char('>'));
+            add(slash, e.startEnd - slash,
+                QStringLiteral(">") + xml + QStringLiteral("</") + e.qname + QLatin1Char('>'));
         } else {
             add(e.endBegin, 0, xml);
         }
@@ -485,7 +494,8 @@ std::vector<Rel> readRels(const XmlDoc& doc, const QString& fromPart)
         r.id = doc.attr(k, QStringLiteral("Id"));
         r.type = doc.attr(k, QStringLiteral("Type"));
         r.target = doc.attr(k, QStringLiteral("Target"));
-        r.external = doc.attr(k, QStringLiteral("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0;
+        r.external = doc.attr(k, QStringLiteral("TargetMode"))
+                         .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0;
         r.part = r.external ? QString() : resolveTarget(fromPart, r.target);
         r.el = k;
         out.push_back(r);
@@ -589,7 +599,8 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
         while (nameEnd < raw.size() && !raw.at(nameEnd).isSpace() && raw.at(nameEnd) != QLatin1Char('>') &&
                raw.at(nameEnd) != QLatin1Char('/'))
             ++nameEnd;
-        return raw.left(nameEnd) + QStringLiteral(" xmlns=\"") + kMainNs + QLatin1Char('"') + raw.mid(nameEnd);
+        return raw.left(nameEnd) + QStringLiteral(" xmlns=\"") + kMainNs + QLatin1Char('"') +
+               raw.mid(nameEnd);
     };
     auto rawItems = [&](const char16_t* container, const char16_t* item) {
         QStringList items;
@@ -600,8 +611,8 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
         return items;
     };
 
-    static const QStringList order{"numFmts", "fonts",  "fills",       "borders", "cellStyleXfs", "cellXfs",
-                                   "cellStyles", "dxfs", "tableStyles", "colors",  "extLst"};
+    static const QStringList order{"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                                   "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
     XmlEdits ed(t);
     // Appends items to the target's container (creating it at its place when missing); returns
     // the index the first item gets.
@@ -661,7 +672,9 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
                 } else {
                     fmtMap[id] = ++maxId;
                     targetCodes.emplace(code, maxId);
-                    added << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(maxId).arg(escapeXml(code));
+                    added << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
+                                 .arg(maxId)
+                                 .arg(escapeXml(code));
                 }
             }
         }
@@ -669,12 +682,14 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
     }
     const int fontBase = append(QStringLiteral("fonts"), QStringLiteral("font"), rawItems(u"fonts", u"font"));
     const int fillBase = append(QStringLiteral("fills"), QStringLiteral("fill"), rawItems(u"fills", u"fill"));
-    const int borderBase = append(QStringLiteral("borders"), QStringLiteral("border"), rawItems(u"borders", u"border"));
+    const int borderBase =
+        append(QStringLiteral("borders"), QStringLiteral("border"), rawItems(u"borders", u"border"));
 
     QStringList xfs;
     const int sx = s.child(0, u"cellXfs");
     if (sx >= 0) {
-        static const QRegularExpression ids(QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
+        static const QRegularExpression ids(
+            QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
         for (int k : s.children(sx, u"xf")) {
             QString raw = s.raw(k);
             const qsizetype tagEnd = raw.indexOf(QLatin1Char('>'));
@@ -754,7 +769,10 @@ void appendRemapped(QByteArray& out, QByteArrayView tag, QByteArrayView attr, co
 class SheetTransform
 {
 public:
-    SheetTransform(const std::vector<int>& xfMap, const std::vector<QByteArray>& sst) : xfMap_(xfMap), sst_(sst) {}
+    SheetTransform(const std::vector<int>& xfMap, const std::vector<QByteArray>& sst)
+        : xfMap_(xfMap), sst_(sst)
+    {
+    }
 
     void feed(QByteArrayView chunk, QByteArray* out)
     {
@@ -914,7 +932,8 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         if (tz.has(part))
             return true;
         for (int k : tw.types.children(0, u"Override"))
-            if (tw.types.attr(k, QStringLiteral("PartName")).compare(QLatin1Char('/') + part, Qt::CaseInsensitive) == 0)
+            if (tw.types.attr(k, QStringLiteral("PartName"))
+                    .compare(QLatin1Char('/') + part, Qt::CaseInsensitive) == 0)
                 return true;
         for (const auto& a : added)
             if (a.first.compare(part, Qt::CaseInsensitive) == 0)
@@ -925,7 +944,8 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
     auto newRelId = [&] {
         for (;; ++nextRel) {
             const QString id = QStringLiteral("rId%1").arg(nextRel);
-            if (std::none_of(tw.relList.begin(), tw.relList.end(), [&](const Rel& r) { return r.id == id; })) {
+            if (std::none_of(tw.relList.begin(), tw.relList.end(),
+                             [&](const Rel& r) { return r.id == id; })) {
                 ++nextRel;
                 return id;
             }
@@ -935,7 +955,8 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
     const QString wbDirSlash = wbDir.isEmpty() ? QString() : wbDir + QLatin1Char('/');
     auto addRel = [&](const QString& type, const QString& part) {
         const QString id = newRelId();
-        const QString target = part.startsWith(wbDirSlash) ? part.mid(wbDirSlash.size()) : QLatin1Char('/') + part;
+        const QString target =
+            part.startsWith(wbDirSlash) ? part.mid(wbDirSlash.size()) : QLatin1Char('/') + part;
         relEdits.appendChildren(0, QStringLiteral("<%1Relationship Id=\"%2\" Type=\"%3\" Target=\"%4\"/>")
                                        .arg(tw.rels.prefixOf(0), id, type, escapeXml(target)));
         return id;
@@ -986,8 +1007,8 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
             removed.insert(r.part.toLower());
             relEdits.remove(r.el);
             for (int k : tw.types.children(0, u"Override"))
-                if (tw.types.attr(k, QStringLiteral("PartName")).compare(QLatin1Char('/') + r.part, Qt::CaseInsensitive) ==
-                    0)
+                if (tw.types.attr(k, QStringLiteral("PartName"))
+                        .compare(QLatin1Char('/') + r.part, Qt::CaseInsensitive) == 0)
                     typeEdits.remove(k);
         }
     } else {
@@ -1001,11 +1022,12 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
             sheetId = std::max(sheetId, s.sheetId);
         const QString id = addRel(kWorksheetType, part);
         QString relPrefix = tw.wb.rootPrefixFor(kRelNs);
-        QString ridAttr = relPrefix.isEmpty() ? QStringLiteral("xmlns:r=\"%1\" r:id").arg(kRelNs) : relPrefix + QStringLiteral(":id");
+        QString ridAttr = relPrefix.isEmpty() ? QStringLiteral("xmlns:r=\"%1\" r:id").arg(kRelNs)
+                                              : relPrefix + QStringLiteral(":id");
         wbEdits.appendChildren(tw.sheetsEl, QStringLiteral("<%1sheet name=\"%2\" sheetId=\"%3\" %4=\"%5\"/>")
-                                               .arg(tw.wb.prefixOf(tw.sheetsEl), escapeXml(sheetName))
-                                               .arg(sheetId + 1)
-                                               .arg(ridAttr, id));
+                                                .arg(tw.wb.prefixOf(tw.sheetsEl), escapeXml(sheetName))
+                                                .arg(sheetId + 1)
+                                                .arg(ridAttr, id));
         addOverride(part, kWorksheetContent);
         newSheetPart = part;
     }

@@ -107,7 +107,8 @@ QDateTime GetServerDate()
 {
     try {
         Db& db = SharedConnection();
-        const QVariant v = db.scalar(QStringLiteral("SELECT ") + db.dialect().now() + QStringLiteral(" AS curDate"));
+        const QVariant v =
+            db.scalar(QStringLiteral("SELECT ") + db.dialect().now() + QStringLiteral(" AS curDate"));
         if (v.isNull())
             return zeroDate();
         const QDateTime t = Query::toDateTime(v);

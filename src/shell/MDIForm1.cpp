@@ -17,8 +17,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -36,7 +36,7 @@ MDIForm1::LoginRunner g_loginRunner;
 const QString kDefaultSupportUrl = QStringLiteral("https://support.quillon.example/");
 
 constexpr int kBannerHeightTwips = 615;
-constexpr int kBannerStripX = 8850;     // where the repeated strip starts in the picture
+constexpr int kBannerStripX = 8850; // where the repeated strip starts in the picture
 constexpr int kBannerStripWidth = 300;
 constexpr int kBannerRightWidth = 4000; // the closing right part
 
@@ -76,8 +76,8 @@ bool MdiClientArea::paintBackground()
     const QSize size = viewport()->size();
     if (picture.isNull() || size.isEmpty())
         return false;
-    setBackground(QBrush(QPixmap::fromImage(
-        picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    setBackground(
+        QBrush(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
     painted_ = true;
     return true;
 }

@@ -10,10 +10,10 @@ namespace q {
 
 struct MenuEntry
 {
-    QString name;       // Name and caption ("-" caption for separators)
+    QString name; // Name and caption ("-" caption for separators)
     bool separator = false;
     bool hidden = false;
-    QString window;     // the window the command opens; empty for the commands of the shell itself
+    QString window; // the window the command opens; empty for the commands of the shell itself
     bool hourglass = false;
 };
 

@@ -24,10 +24,12 @@ bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QS
         return false;
     }
     try {
-        SharedConnection().exec(QStringLiteral("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                {staffNo, kind, nullIfEmpty(oldPost), nullIfEmpty(newPost), date,
-                                 QDateTime::currentDateTime(), login().OperatorNo});
+        SharedConnection().exec(
+            QStringLiteral(
+                "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {staffNo, kind, nullIfEmpty(oldPost), nullIfEmpty(newPost), date, QDateTime::currentDateTime(),
+             login().OperatorNo});
         return true;
     } catch (const DbError& e) {
         report(e.number(), e.description());

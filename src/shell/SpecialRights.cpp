@@ -11,19 +11,22 @@ bool HasSpecialRight(const QString& kind, SpecialRightScope scope)
     const QString base = QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ?");
     switch (scope) {
     case SpecialRightScope::DepartmentOnly:
-        return SharedConnection().exists(base + QStringLiteral(" AND 部门代号 = ?"), {kind, ctx.OperatorDeptCode});
+        return SharedConnection().exists(base + QStringLiteral(" AND 部门代号 = ?"),
+                                         {kind, ctx.OperatorDeptCode});
     case SpecialRightScope::DepartmentAndPost:
         return SharedConnection().exists(base + QStringLiteral(" AND 部门代号 = ? AND 岗位代号 = ?"),
                                          {kind, ctx.OperatorDeptCode, ctx.OperatorPostCode});
     case SpecialRightScope::PostOnly:
-        return SharedConnection().exists(base + QStringLiteral(" AND 岗位代号 = ?"), {kind, ctx.OperatorPostCode});
+        return SharedConnection().exists(base + QStringLiteral(" AND 岗位代号 = ?"),
+                                         {kind, ctx.OperatorPostCode});
     }
     return false;
 }
 
 void LoadSpecialAuditFlag()
 {
-    login().SpecialPersonnelAudit = HasSpecialRight(QStringLiteral("人事"), SpecialRightScope::DepartmentAndPost);
+    login().SpecialPersonnelAudit =
+        HasSpecialRight(QStringLiteral("人事"), SpecialRightScope::DepartmentAndPost);
 }
 
 } // namespace q

@@ -226,8 +226,8 @@ void frmLogin::paintEvent(QPaintEvent*)
     p.setFont(font());
     p.setPen(QColor(0x33, 0x33, 0x33));
     const int labelLeft = twipsToPx(1200), labelWidth = twipsToPx(800);
-    p.drawText(QRect(labelLeft, TxtUser->y(), labelWidth, TxtUser->height()), Qt::AlignVCenter | Qt::AlignRight,
-               QStringLiteral("工号："));
+    p.drawText(QRect(labelLeft, TxtUser->y(), labelWidth, TxtUser->height()),
+               Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("工号："));
     p.drawText(QRect(labelLeft, txtPassword->y(), labelWidth, txtPassword->height()),
                Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("密码："));
     p.setPen(QColor(0x1f, 0x4e, 0x8c));

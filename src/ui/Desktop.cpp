@@ -17,8 +17,9 @@ bool Desktop::open(const QString& fileOrUrl)
         g_opened << fileOrUrl;
         return true;
     }
-    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
-                                                  : QUrl(fileOrUrl);
+    const QUrl url = QFileInfo::exists(fileOrUrl)
+                         ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
+                         : QUrl(fileOrUrl);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

@@ -2,14 +2,14 @@
 
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 namespace q {
@@ -87,7 +87,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
         if (cell.flags & 8)
             a = cell.align;
         else if (fixed)
-            a = (c < static_cast<int>(fixedAlign.size()) && fixedAlign[c] >= 0) ? fixedAlign[c] : flexAlignLeftCenter;
+            a = (c < static_cast<int>(fixedAlign.size()) && fixedAlign[c] >= 0) ? fixedAlign[c]
+                                                                                : flexAlignLeftCenter;
         else if (c < static_cast<int>(colAlign.size()))
             a = colAlign[c];
         return QVariant::fromValue(toQt(a, cell.text));
@@ -187,7 +188,8 @@ public:
             return;
         const QRect r = opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
         const bool selected = opt.state & QStyle::State_Selected;
-        const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
@@ -237,23 +239,20 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->viewport()->installEventFilter(this);
     frozen_->hide();
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(), &QScrollBar::setValue);
-    connect(frozen_, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        Q_EMIT cellClicked(i.row(), i.column());
-    });
-    connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        Q_EMIT cellDoubleClicked(i.row(), i.column());
-    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(frozen_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cellClicked(i.row(), i.column()); });
+    connect(frozen_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cellDoubleClicked(i.row(), i.column()); });
 
     setRows(2);
     setCols(2);
 
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        Q_EMIT cellClicked(i.row(), i.column());
-    });
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        Q_EMIT cellDoubleClicked(i.row(), i.column());
-    });
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cellClicked(i.row(), i.column()); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cellDoubleClicked(i.row(), i.column()); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur, const QModelIndex&) {
                 if (syncing_ || !cur.isValid())
@@ -838,7 +837,8 @@ void FlexGrid::recomputeSpans()
     const bool restrictRows = merge_ == FlexMerge::RestrictRows || merge_ == FlexMerge::RestrictAll;
     const bool restrictCols = merge_ == FlexMerge::RestrictColumns || merge_ == FlexMerge::RestrictAll;
     // Rows first: equal neighbours to the right. Restricted: only where the rows above agree.
-    std::vector<std::vector<bool>> taken(static_cast<size_t>(nr), std::vector<bool>(static_cast<size_t>(nc), false));
+    std::vector<std::vector<bool>> taken(static_cast<size_t>(nr),
+                                         std::vector<bool>(static_cast<size_t>(nc), false));
     for (int r = 0; r < nr; ++r) {
         if (!mergeRow(r))
             continue;

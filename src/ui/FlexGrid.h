@@ -31,7 +31,14 @@ enum FlexAlign {
     flexAlignGeneral = 9,
 };
 
-enum class FlexMerge { Never = 0, Free = 1, RestrictRows = 2, RestrictColumns = 3, RestrictAll = 4, FixedOnly = 5 };
+enum class FlexMerge {
+    Never = 0,
+    Free = 1,
+    RestrictRows = 2,
+    RestrictColumns = 3,
+    RestrictAll = 4,
+    FixedOnly = 5
+};
 enum class FlexSelection { Free = 0, ByRow = 1, ByColumn = 2 };
 
 class FlexGridModel : public QAbstractTableModel
@@ -228,11 +235,11 @@ private:
     int defaultColTwips_ = 975;
     std::vector<int> colTwips_; // per column; -1 the default width, 0 hidden
     QTableView* frozen_ = nullptr;
-    int frozenHidden_ = 0;   // leading rows hidden in the body view because the overlay shows them
-    int savedTop_ = -1;      // TopRow to restore when Redraw comes back on
+    int frozenHidden_ = 0; // leading rows hidden in the body view because the overlay shows them
+    int savedTop_ = -1;    // TopRow to restore when Redraw comes back on
     bool spansDirty_ = false;
     bool spansQueued_ = false;
-    std::vector<QRect> spans_;    // merged blocks as (col, row, col span, row span)
+    std::vector<QRect> spans_;   // merged blocks as (col, row, col span, row span)
     QHash<quint64, int> spanAt_; // cell (row << 32 | col) -> index into spans_
 };
 

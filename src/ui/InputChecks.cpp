@@ -181,7 +181,8 @@ bool IsPlainIdentifier(const QString& text)
 
 namespace {
 
-template <class Add> void fillFromTable(const QString& table, const QString& column, const QString& listName, Add add)
+template <class Add>
+void fillFromTable(const QString& table, const QString& column, const QString& listName, Add add)
 {
     if (!IsPlainIdentifier(table) || !IsPlainIdentifier(column)) {
         Messages::info(QStringLiteral("无效的表名或列名：%1.%2").arg(table, column));

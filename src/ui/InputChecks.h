@@ -65,7 +65,8 @@ bool IsPlainIdentifier(const QString& text);
 // or column, a Null value, a lost connection) are told in an information box; the control
 // keeps the entries added until then.
 void FillListFromTable(QComboBox* box, const QString& table, const QString& column, const QString& listName);
-void FillListFromTable(QListWidget* box, const QString& table, const QString& column, const QString& listName);
+void FillListFromTable(QListWidget* box, const QString& table, const QString& column,
+                       const QString& listName);
 
 // Clears the list and adds the NewAdd_Text of every entry of the pick list listName in ID
 // order; each item keeps its ID as item data (Qt::UserRole, qint64). Failures as above.

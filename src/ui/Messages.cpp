@@ -1,7 +1,7 @@
 #include "ui/Messages.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 namespace q {
@@ -85,8 +85,10 @@ MsgAnswer Messages::show(const QString& text, MsgButtons buttons, MsgIcon icon, 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {{QMessageBox::Ok, "确定"},
+                                                                            {QMessageBox::Cancel, "取消"},
+                                                                            {QMessageBox::Yes, "是"},
+                                                                            {QMessageBox::No, "否"}};
     for (const auto& [b, caption] : captions)
         if (QAbstractButton* button = box.button(b))
             button->setText(QString::fromUtf8(caption));
@@ -129,7 +131,8 @@ bool Messages::ask(const QString& text, const QString& title, MsgIcon icon)
 
 void Messages::errorBox(int number, const QString& description)
 {
-    show(QStringLiteral("错误号：") + QString::number(number) + QStringLiteral("\r\n错误描述：") + description,
+    show(QStringLiteral("错误号：") + QString::number(number) + QStringLiteral("\r\n错误描述：") +
+             description,
          MsgButtons::Ok, MsgIcon::Information, QStringLiteral("提示"));
 }
 

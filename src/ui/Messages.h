@@ -28,8 +28,8 @@ class Messages
 {
 public:
     // The generic box. An empty title is the program's title.
-    static MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
-                          const QString& title = {});
+    static MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                          MsgIcon icon = MsgIcon::None, const QString& title = {});
     // Information icon, OK.
     static void info(const QString& text, const QString& title = {});
     // No icon, OK.

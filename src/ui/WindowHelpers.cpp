@@ -87,8 +87,8 @@ private:
     {
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (!((u >= '0' && u <= '9') || u == '.' || u == '-' || u == ',' || u == ':' || u == '/' || u == '+' ||
-                  u == '%' || u == ' '))
+            if (!((u >= '0' && u <= '9') || u == '.' || u == '-' || u == ',' || u == ':' || u == '/' ||
+                  u == '+' || u == '%' || u == ' '))
                 return false;
         }
         return true;

@@ -53,8 +53,8 @@ void HighlightFocused(QWidget* control);
 void ClearFocusHighlight(QWidget* control);
 
 // Text and Tag of the placeholder child of a node whose children are not loaded yet.
-QString LoadingChildText();  // "正在读入..."
-QString LoadingChildTag();   // "null"
+QString LoadingChildText(); // "正在读入..."
+QString LoadingChildTag();  // "null"
 // The placeholder's key: "null " + the node's key + the node's index (KeyedTree::nodeIndex).
 QString LoadingChildKey(const KeyedTree* tree, const QTreeWidgetItem* node);
 

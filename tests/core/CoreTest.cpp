@@ -9,8 +9,9 @@
 TEST(ConnectionString, BuiltFromSettingsUnchangedAndMappedToBackends)
 {
     const QString cs = q::buildConnectionString("p'w", "sa", "hr", "db.local,5433");
-    EXPECT_EQ(cs, "Provider=SQLOLEDB.1;Password=p'w;Persist Security Info=False;User ID=sa;Initial Catalog='hr';"
-                  "Data Source='db.local,5433'");
+    EXPECT_EQ(cs,
+              "Provider=SQLOLEDB.1;Password=p'w;Persist Security Info=False;User ID=sa;Initial Catalog='hr';"
+              "Data Source='db.local,5433'");
     const q::ConnectionTarget pg = q::targetFromConnectionString(cs, "/data");
     EXPECT_EQ(pg.backend, q::Backend::PostgreSQL);
     EXPECT_EQ(pg.host, "db.local");
@@ -19,7 +20,8 @@ TEST(ConnectionString, BuiltFromSettingsUnchangedAndMappedToBackends)
     EXPECT_EQ(pg.user, "sa");
     EXPECT_EQ(pg.password, "p'w");
 
-    const q::ConnectionTarget embedded = q::targetFromConnectionString(q::buildConnectionString("", "", "", ""), "/data");
+    const q::ConnectionTarget embedded =
+        q::targetFromConnectionString(q::buildConnectionString("", "", "", ""), "/data");
     EXPECT_EQ(embedded.backend, q::Backend::SQLite);
     EXPECT_EQ(embedded.file, "/data/quillon.db");
     EXPECT_THROW(q::targetFromConnectionString("", "/data"), q::DbError);
@@ -66,7 +68,8 @@ TEST(Password, HashVerifiesOnlyTheSamePassword)
 
 TEST(LoginContext, PostChoiceFieldsInOrder)
 {
-    const q::PostChoice c = q::PostChoice::fromFields({" 001", "张三", "01", "财务部", "P1", "会计", "K", "职能", "C", "管理 "});
+    const q::PostChoice c =
+        q::PostChoice::fromFields({" 001", "张三", "01", "财务部", "P1", "会计", "K", "职能", "C", "管理 "});
     q::LoginContext ctx;
     ctx.setFrom(c.trimmed());
     EXPECT_EQ(ctx.OperatorNo, "001");

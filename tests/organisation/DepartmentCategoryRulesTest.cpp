@@ -39,7 +39,8 @@ TEST_F(DepartmentCategoryRulesTest, AddChangeAndRead)
     c.name = QStringLiteral("职能"); // the same name under another code is allowed
     c.code = QStringLiteral("C2");
     ASSERT_EQ(addDepartmentCategory(db(), c, QStringLiteral("A001")), QString());
-    EXPECT_EQ(addDepartmentCategory(db(), c, QStringLiteral("A001")), QStringLiteral("部门类别编号已经存在,不能新增!"));
+    EXPECT_EQ(addDepartmentCategory(db(), c, QStringLiteral("A001")),
+              QStringLiteral("部门类别编号已经存在,不能新增!"));
 
     c.name = QStringLiteral("生产");
     c.notes = QStringLiteral("备注");
@@ -51,7 +52,8 @@ TEST_F(DepartmentCategoryRulesTest, AddChangeAndRead)
     EXPECT_EQ(back->start, QDate(2024, 2, 2));
     EXPECT_EQ(back->notes, QStringLiteral("备注"));
     EXPECT_EQ(departmentCategories(db()).size(), 2u);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门类别 WHERE 备注 = '' AND CzyDH = 'A001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门类别 WHERE 备注 = '' AND CzyDH = 'A001'")),
+              1);
 
     c.code = QStringLiteral("GONE");
     EXPECT_FALSE(changeDepartmentCategory(db(), c, QString()));
@@ -60,7 +62,8 @@ TEST_F(DepartmentCategoryRulesTest, AddChangeAndRead)
 
 TEST_F(DepartmentCategoryRulesTest, CategoryInUseIsNotDeleted)
 {
-    sql(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '职能'), ('C2', '生产')"));
+    sql(QStringLiteral(
+        "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '职能'), ('C2', '生产')"));
     dept(QStringLiteral("D"), QStringLiteral("部门"));
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
     dept(QStringLiteral("R"), QStringLiteral("撤销的"), 0, QDate(2023, 1, 1));

@@ -30,7 +30,8 @@ protected:
     }
     int position(const QString& code)
     {
-        return value(QStringLiteral("SELECT 显示协调位置 FROM 职能部门new WHERE 职能部门编号 = ?"), {code}).toInt();
+        return value(QStringLiteral("SELECT 显示协调位置 FROM 职能部门new WHERE 职能部门编号 = ?"), {code})
+            .toInt();
     }
     QString tree()
     {
@@ -52,16 +53,40 @@ TEST_F(DepartmentRulesTest, SaveChecksRunInOrder)
         const char* message;
     };
     const Case cases[] = {
-        {[](DepartmentForm& f) { f.name.clear(); f.code.clear(); }, "部门名称不能为空!"},
-        {[](DepartmentForm& f) { f.code.clear(); f.parentIndex = -1; }, "部门编号不能为空!"},
-        {[](DepartmentForm& f) { f.parentIndex = -1; f.headcountText.clear(); }, "请选择上级部门编号!"},
-        {[](DepartmentForm& f) { f.headcountText.clear(); f.code = QStringLiteral("0 1"); }, "请选择编制人数!"},
+        {[](DepartmentForm& f) {
+             f.name.clear();
+             f.code.clear();
+         },
+         "部门名称不能为空!"},
+        {[](DepartmentForm& f) {
+             f.code.clear();
+             f.parentIndex = -1;
+         },
+         "部门编号不能为空!"},
+        {[](DepartmentForm& f) {
+             f.parentIndex = -1;
+             f.headcountText.clear();
+         },
+         "请选择上级部门编号!"},
+        {[](DepartmentForm& f) {
+             f.headcountText.clear();
+             f.code = QStringLiteral("0 1");
+         },
+         "请选择编制人数!"},
         {[](DepartmentForm& f) { f.code = QStringLiteral("01 2"); }, "部门编号中不允许有空格,请重新输入!"},
-        {[](DepartmentForm& f) { f.parentIndex = 3; f.parentEntry = QStringLiteral("01 总部"); f.start = {}; },
+        {[](DepartmentForm& f) {
+             f.parentIndex = 3;
+             f.parentEntry = QStringLiteral("01 总部");
+             f.start = {};
+         },
          "不能选择自身上级部门!"},
         {[](DepartmentForm& f) { f.start = {}; }, "起始日期必须填写!"},
         // Browse state: the parent box is disabled, nothing chosen is fine.
-        {[](DepartmentForm& f) { f.parentEnabled = false; f.parentIndex = -1; }, ""},
+        {[](DepartmentForm& f) {
+             f.parentEnabled = false;
+             f.parentIndex = -1;
+         },
+         ""},
         // A full-width blank is not a blank.
         {[](DepartmentForm& f) { f.code = QStringLiteral("01\u30002"); }, ""},
     };
@@ -112,8 +137,12 @@ TEST_F(DepartmentRulesTest, FirstDepartmentGetsPositionZeroLevelZeroAndAnEmptyPa
     EXPECT_EQ(d->headcount, 12);
     EXPECT_EQ(d->category, QStringLiteral("C1"));
     EXPECT_EQ(d->start, QDate(2024, 3, 1));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 办公地点 = '' AND CzyDH = 'A001'")), 1);
-    Query l(db(), QStringLiteral("SELECT 上级部门编号, 设置原因, 起始日期, 终止日期 FROM 上级部门new WHERE 职能部门编号 = '01'"));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 办公地点 = '' AND CzyDH = 'A001'")), 1);
+    Query l(
+        db(),
+        QStringLiteral(
+            "SELECT 上级部门编号, 设置原因, 起始日期, 终止日期 FROM 上级部门new WHERE 职能部门编号 = '01'"));
     ASSERT_TRUE(l.next());
     EXPECT_FALSE(l.isNull(0));
     EXPECT_EQ(l.str(0), QString());
@@ -243,8 +272,8 @@ TEST_F(DepartmentRulesTest, ParentChangeChecksAndCycleRefusal)
         {3, "E 戊", "r", when, ""},
     };
     for (const Case& c : cases) {
-        ParentChange pc{QStringLiteral("A"), c.index, QString::fromUtf8(c.entry), QString::fromUtf8(c.reason), c.date,
-                        QStringLiteral("1")};
+        ParentChange pc{QStringLiteral("A"),         c.index, QString::fromUtf8(c.entry),
+                        QString::fromUtf8(c.reason), c.date,  QStringLiteral("1")};
         EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message)) << c.entry;
     }
 }
@@ -255,8 +284,9 @@ TEST_F(DepartmentRulesTest, ParentChangeEndsTheOpenLinkAndAddsTheNewOne)
     dept(QStringLiteral("B"), QStringLiteral("乙"), 0, {}, QDate(2020, 1, 1), 1);
     link(QStringLiteral("B"), QStringLiteral("A"));
     const QDateTime when(QDate(2025, 2, 3), QTime(14, 30, 5));
-    changeParent(db(), {QStringLiteral("B"), 0, kNoParentEntry, QStringLiteral(" 调整 "), when, QStringLiteral("0")},
-                 QStringLiteral("A001"));
+    changeParent(
+        db(), {QStringLiteral("B"), 0, kNoParentEntry, QStringLiteral(" 调整 "), when, QStringLiteral("0")},
+        QStringLiteral("A001"));
     EXPECT_EQ(tree(), QStringLiteral("A|B"));
     EXPECT_EQ(readDepartment(db(), QStringLiteral("B"))->level, 0);
     Query q(db(), QStringLiteral("SELECT 上级部门编号, 起始日期, 终止日期, 设置原因 FROM 上级部门new "
@@ -325,7 +355,8 @@ TEST_F(DepartmentRulesTest, RevocationChecks)
     EXPECT_EQ(checkRevocation({}, start, QStringLiteral("r")), QStringLiteral("撤消日期必须填写!"));
     EXPECT_EQ(checkRevocation(QDateTime(QDate(2024, 2, 29), QTime(23, 0)), start, QStringLiteral("r")),
               QStringLiteral("撤消日期必须大于设置日期!"));
-    EXPECT_EQ(checkRevocation(QDateTime(start, QTime(0, 0)), start, QString()), QStringLiteral("撤消原因必须填写!"));
+    EXPECT_EQ(checkRevocation(QDateTime(start, QTime(0, 0)), start, QString()),
+              QStringLiteral("撤消原因必须填写!"));
     EXPECT_EQ(checkRevocation(QDateTime(start, QTime(9, 0)), start, QStringLiteral("  ")), QString());
 }
 
@@ -342,7 +373,8 @@ protected:
         employee(QStringLiteral("E1"), QStringLiteral("P1"));
         employee(QStringLiteral("E0"), QStringLiteral("P0"));
         employee(QStringLiteral("E9"), QStringLiteral("Q1"));
-        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)"), {true});
+        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)"),
+            {true});
     }
     const QDateTime when{QDate(2025, 4, 1), QTime(15, 20)};
 };
@@ -359,21 +391,27 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
 
         const auto d = readDepartment(db(), QStringLiteral("D"));
         EXPECT_EQ(d->ended, when.date());
-        EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
-                  QStringLiteral("合并"));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
+            QStringLiteral("合并"));
         EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = 'P1'")).toString(),
                   QStringLiteral("因职能部门被撤销"));
-        EXPECT_EQ(Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
-                  QDate(2022, 1, 1)); // an ended post keeps its end
+        EXPECT_EQ(
+            Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
+            QDate(2022, 1, 1)); // an ended post keeps its end
         // Staff of any post of the department lose the post; others keep theirs.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")), 1);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")), 1);
+        EXPECT_EQ(count(QStringLiteral(
+                            "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
                         {when.date()}),
                   departed ? 2 : 0);
         // Left alone: the holders' rows and the department's open link.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL")), 1);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")), 1);
+        EXPECT_EQ(count(QStringLiteral(
+                      "SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
+                  1);
     }
 }
 
@@ -383,7 +421,9 @@ TEST_F(RevocationTest, AFailurePartWayLeavesNothingChanged)
     EXPECT_THROW(revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), true), DbError);
     EXPECT_FALSE(readDepartment(db(), QStringLiteral("D"))->ended.isValid());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NULL")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL OR 离职日期 IS NOT NULL")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL OR 离职日期 IS NOT NULL")),
+        0);
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
@@ -451,13 +491,15 @@ TEST_F(DepartmentRulesTest, OfficeLinkTakesTheChosenState)
     setOfficeLink(db(), d, o, true, day.addDays(1));
     EXPECT_EQ(openLinks(), 1);
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 终止日期 = ?"), {day}), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 终止日期 = ?"), {day}), 1);
 }
 
 TEST_F(DepartmentRulesTest, CurrentOfficesByCodeLength)
 {
     sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name) VALUES ('10', '十'), ('9', '九')"));
-    sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 终止日期) VALUES ('1', '旧', ?)"), {QDate(2020, 1, 1)});
+    sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name, 终止日期) VALUES ('1', '旧', ?)"),
+        {QDate(2020, 1, 1)});
     const auto offices = currentOffices(db());
     ASSERT_EQ(offices.size(), 2u);
     EXPECT_EQ(offices[0].text(), QStringLiteral("9 九"));

@@ -169,7 +169,8 @@ TEST_F(DepartmentTreeTest, AsOfDateTakesDepartmentsAndLinksValidThatDay)
     link(QStringLiteral("B"), QStringLiteral(""));
     // Under A until the day itself (ended that day), under B from that day on.
     dept(QStringLiteral("M"), QStringLiteral("移"), 3);
-    link(QStringLiteral("M"), QStringLiteral("A"), QDateTime(QDate(2020, 1, 1), QTime()), QDateTime(day, QTime()));
+    link(QStringLiteral("M"), QStringLiteral("A"), QDateTime(QDate(2020, 1, 1), QTime()),
+         QDateTime(day, QTime()));
     link(QStringLiteral("M"), QStringLiteral("B"), QDateTime(day, QTime()));
     // Later link that starts in the afternoon of the day: not yet valid that day.
     dept(QStringLiteral("N"), QStringLiteral("午后"), 4);

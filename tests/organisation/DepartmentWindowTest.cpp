@@ -39,8 +39,10 @@ protected:
     void SetUp() override
     {
         OrgTest::SetUp();
-        sql(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '职能'), ('C2', '生产')"));
-        sql(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, GYD_Name) VALUES ('G1', '一处'), ('G2', '二处')"));
+        sql(QStringLiteral(
+            "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '职能'), ('C2', '生产')"));
+        sql(QStringLiteral(
+            "INSERT INTO 设置管理处 (GYD_DH, GYD_Name) VALUES ('G1', '一处'), ('G2', '二处')"));
         dept(QStringLiteral("A"), QStringLiteral("甲"), 1);
         link(QStringLiteral("A"), QStringLiteral(""));
         dept(QStringLiteral("A1"), QStringLiteral("甲一"), 2, {}, QDate(2020, 1, 1), 1);
@@ -48,7 +50,8 @@ protected:
         dept(QStringLiteral("B"), QStringLiteral("乙"), 3);
         link(QStringLiteral("B"), QStringLiteral(""));
         sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
-        sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES ('A', 'G1', ?)"),
+        sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES "
+                           "('A', 'G1', ?)"),
             {QDate(2024, 1, 1)});
     }
     void TearDown() override
@@ -70,9 +73,10 @@ protected:
     QTreeWidgetItem* office(const QString& code) { return w->TreeView2->node(QLatin1Char('G') + code); }
     int openOfficeRows(const QString& dept, const QString& office)
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND "
-                                    "管理处代号 = ? AND 终止日期 IS NULL"),
-                     {dept, office});
+        return count(
+            QStringLiteral("SELECT COUNT(*) FROM 职能部门对应管理项目设置 WHERE 职能部门编号 = ? AND "
+                           "管理处代号 = ? AND 终止日期 IS NULL"),
+            {dept, office});
     }
     std::unique_ptr<frm部门设置> w;
 };
@@ -198,15 +202,18 @@ TEST_F(DepartmentWindowTest, RevocationAsksEverythingBeforeWriting)
     qt_test::answerNext(MsgAnswer::Yes);
     qt_test::answerNext(MsgAnswer::Yes);
     w->comCancel_Save->click();
-    EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("确信要撤消A1 甲一"), QStringLiteral("员工是否做离职处理？"),
-                                           QStringLiteral("部门撤销成功!")}));
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("确信要撤消A1 甲一"), QStringLiteral("员工是否做离职处理？"),
+                           QStringLiteral("部门撤销成功!")}));
     EXPECT_EQ(depths, (std::vector<int>{0, 0, 0}));
     EXPECT_FALSE(w->TreeView1->node(QStringLiteral("$A1")));
     EXPECT_TRUE(w->Picture2->isHidden());
     EXPECT_TRUE(w->Frame1->isEnabled());
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->cobBM_Header->findText(QStringLiteral("A1 甲一")), -1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 岗位编号 IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 岗位编号 IS NULL")),
+              1);
 }
 
 TEST_F(DepartmentWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
@@ -269,7 +276,8 @@ TEST_F(DepartmentWindowTest, OfficeTickWritesTheChosenState)
     open();
     // Meanwhile another user ends A's link to G1 and links A to G2.
     sql(QStringLiteral("UPDATE 职能部门对应管理项目设置 SET 终止日期 = ?"), {QDate(2024, 6, 1)});
-    sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES ('A', 'G2', ?)"),
+    sql(QStringLiteral("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 设置日期) VALUES "
+                       "('A', 'G2', ?)"),
         {QDate(2024, 6, 1)});
     office(QStringLiteral("G1"))->setCheckState(0, Qt::Unchecked); // unticked: stays unlinked
     office(QStringLiteral("G2"))->setCheckState(0, Qt::Checked);   // ticked: stays linked
@@ -291,7 +299,8 @@ protected:
     void SetUp() override
     {
         OrgTest::SetUp();
-        sql(QStringLiteral("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期) VALUES ('C1', '职能', ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期) VALUES ('C1', '职能', ?)"),
             {QDate(2024, 1, 1)});
         w = std::make_unique<frm部门类别>();
         w->ensureLoaded();

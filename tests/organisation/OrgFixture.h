@@ -18,17 +18,19 @@ protected:
     void dept(const QString& code, const QString& name, int position = 0, const QDate& ended = {},
               const QDate& start = QDate(2020, 1, 1), int level = 0)
     {
-        sql(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
-                           "起始日期, 终止日期, 显示协调位置, 发票领用, 电话, 办公地点, 主要职责, 备注) "
-                           "VALUES (?, ?, '', ?, 5, ?, ?, ?, ?, '', '', '', '')"),
+        sql(QStringLiteral(
+                "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
+                "起始日期, 终止日期, 显示协调位置, 发票领用, 电话, 办公地点, 主要职责, 备注) "
+                "VALUES (?, ?, '', ?, 5, ?, ?, ?, ?, '', '', '', '')"),
             {code, name, level, start, ended.isValid() ? QVariant(ended) : QVariant(), position, false});
     }
     // A parent link; parent may be a null QVariant; end invalid = open link.
-    void link(const QString& code, const QVariant& parent, const QDateTime& start = QDateTime(QDate(2020, 1, 1), QTime()),
-              const QDateTime& end = {})
+    void link(const QString& code, const QVariant& parent,
+              const QDateTime& start = QDateTime(QDate(2020, 1, 1), QTime()), const QDateTime& end = {})
     {
-        sql(QStringLiteral("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期, 设置原因, 备注) "
-                           "VALUES (?, ?, ?, ?, '无', '')"),
+        sql(QStringLiteral(
+                "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期, 终止日期, 设置原因, 备注) "
+                "VALUES (?, ?, ?, ?, '无', '')"),
             {code, parent, start, end.isValid() ? QVariant(end) : QVariant()});
     }
     void deptUnder(const QString& code, const QString& name, const QString& parent, int position = 0)
@@ -38,7 +40,8 @@ protected:
     }
     void post(const QString& code, const QString& dept, const QDate& ended = {})
     {
-        sql(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 终止日期) VALUES (?, ?, ?, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 终止日期) VALUES (?, ?, ?, ?)"),
             {code, QStringLiteral("岗位") + code, dept, ended.isValid() ? QVariant(ended) : QVariant()});
     }
     QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})
@@ -62,7 +65,7 @@ protected:
         if (!usingPostgres()) {
             for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
                 const QString row = QLatin1String(op) == QLatin1String("DELETE") ? QStringLiteral("OLD")
-                                                                                  : QStringLiteral("NEW");
+                                                                                 : QStringLiteral("NEW");
                 sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN %4.%5 = '%6' "
                                    "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                         .arg(++triggers_)
@@ -71,10 +74,11 @@ protected:
             return;
         }
         const int n = ++triggers_;
-        sql(QStringLiteral("CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
-                           "RAISE EXCEPTION 'injected failure'; END IF; "
-                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+        sql(QStringLiteral(
+                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
+                "RAISE EXCEPTION 'injected failure'; END IF; "
+                "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
                 .arg(n)
                 .arg(column, value));
         sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "

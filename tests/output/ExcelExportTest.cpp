@@ -1,8 +1,8 @@
 // The worksheet an export writes, read back from the package: heading block, cells, number
 // formats by column alignment, widths, merges, and what failures leave behind.
 
-#include "XlsxRead.h"
 #include "output/ExcelExport.h"
+#include "XlsxRead.h"
 #include "output/XlsxPackage.h"
 #include "ui/FlexGrid.h"
 
@@ -60,7 +60,10 @@ class ExcelExport : public ::testing::Test
 {
 protected:
     QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     QTemporaryDir dir;
 };
 
@@ -75,8 +78,9 @@ const std::vector<q::ExportColumn> kColumns{
 
 TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
 {
-    Table t = makeTable({{"姓名", "工资", "备注", "部门"}, {"张三", "1,234.5", "x", "01"}, {"李四", "abc", "", "007"}},
-                        kColumns);
+    Table t = makeTable(
+        {{"姓名", "工资", "备注", "部门"}, {"张三", "1,234.5", "x", "01"}, {"李四", "abc", "", "007"}},
+        kColumns);
     ASSERT_EQ(q::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
     EXPECT_EQ(entries(), QStringList{"a.xlsx"});
     EXPECT_EQ(sheetNames(file("a.xlsx")), QStringList({"Sheet1", "明细"}));
@@ -121,11 +125,12 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
         const char* value;
         const char* numFmt;
     };
-    for (const Expect& e : {Expect{"A4", "inlineStr", "姓名", "@"}, Expect{"B4", "inlineStr", "工资", "0.00_ "},
-                            Expect{"A5", "inlineStr", "张三", "@"}, Expect{"B5", "", "1234.5", "0.00_ "},
-                            Expect{"C5", "inlineStr", "x", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
-                            Expect{"B6", "inlineStr", "abc", "0.00_ "}, Expect{"C6", "", "", "0.00_ "},
-                            Expect{"D6", "inlineStr", "007", "@"}}) {
+    for (const Expect& e :
+         {Expect{"A4", "inlineStr", "姓名", "@"}, Expect{"B4", "inlineStr", "工资", "0.00_ "},
+          Expect{"A5", "inlineStr", "张三", "@"}, Expect{"B5", "", "1234.5", "0.00_ "},
+          Expect{"C5", "inlineStr", "x", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
+          Expect{"B6", "inlineStr", "abc", "0.00_ "}, Expect{"C6", "", "", "0.00_ "},
+          Expect{"D6", "inlineStr", "007", "@"}}) {
         SCOPED_TRACE(e.ref);
         ASSERT_TRUE(s.has(e.ref));
         EXPECT_EQ(s.cells.at(e.ref).type, e.type);
@@ -191,11 +196,12 @@ TEST(ExportNumber, TakesWhatExcelTakesAsANumber)
         bool number;
         double value;
     };
-    for (const Case& c : {Case{"12", true, 12}, Case{"-1,234.50", true, -1234.5}, Case{" 3.5 ", true, 3.5},
-                          Case{".5", true, 0.5}, Case{"1e3", true, 1000}, Case{"007", true, 7},
-                          Case{"123456789012345", true, 123456789012345.0}, Case{"1234567890123456", false, 0},
-                          Case{"110101199001011234", false, 0}, Case{"1,23", false, 0}, Case{"12a", false, 0},
-                          Case{"", false, 0}, Case{"=1+1", false, 0}, Case{"2024-03-09", false, 0}}) {
+    for (const Case& c :
+         {Case{"12", true, 12}, Case{"-1,234.50", true, -1234.5}, Case{" 3.5 ", true, 3.5},
+          Case{".5", true, 0.5}, Case{"1e3", true, 1000}, Case{"007", true, 7},
+          Case{"123456789012345", true, 123456789012345.0}, Case{"1234567890123456", false, 0},
+          Case{"110101199001011234", false, 0}, Case{"1,23", false, 0}, Case{"12a", false, 0},
+          Case{"", false, 0}, Case{"=1+1", false, 0}, Case{"2024-03-09", false, 0}}) {
         double v = 0;
         EXPECT_EQ(q::exportNumber(c.text, &v), c.number) << c.text;
         if (c.number) {
@@ -212,10 +218,10 @@ TEST_F(ExcelExport, RefusedExportsLeaveNoFileBehind)
         const char* sheet;
         const char* error;
     };
-    for (const Case& c : {Case{0, "明细", "没有选择要输出的列"}, Case{157, "明细", "输出的列太多，最多只能输出156列"},
-                          Case{2, "a/b", "工作表名称不能含有这些字符：[ ] : * ? / \\"},
-                          Case{2, "12345678901234567890123456789012", "工作表名称不能超过31个字符"},
-                          Case{2, "Sheet1", ""}}) {
+    for (const Case& c :
+         {Case{0, "明细", "没有选择要输出的列"}, Case{157, "明细", "输出的列太多，最多只能输出156列"},
+          Case{2, "a/b", "工作表名称不能含有这些字符：[ ] : * ? / \\"},
+          Case{2, "12345678901234567890123456789012", "工作表名称不能超过31个字符"}, Case{2, "Sheet1", ""}}) {
         SCOPED_TRACE(c.sheet);
         Table t = makeTable({QStringList(c.columns, "h"), QStringList(c.columns, "v")},
                             std::vector<q::ExportColumn>(static_cast<size_t>(c.columns), {1000, 1}));
@@ -254,13 +260,15 @@ TEST_F(ExcelExport, ExistingWorkbookGetsTheSheetThenHasItReplaced)
     ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(u)), "");
 
     EXPECT_EQ(entries(), QStringList{"user.xlsx"});
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
               QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(sheetNames(path), QStringList({"Data", "明细"}));
     EXPECT_EQ(q::xlsx::readPart(path, dataPart), dataBytes);
     const Sheet data = readSheet(path, "Data");
     const auto newFormats = readFormats(path);
-    EXPECT_TRUE(newFormats.at(static_cast<size_t>(data.style("A1"))) == oldFormats.at(static_cast<size_t>(data.style("A1"))));
+    EXPECT_TRUE(newFormats.at(static_cast<size_t>(data.style("A1"))) ==
+                oldFormats.at(static_cast<size_t>(data.style("A1"))));
     EXPECT_EQ(data.merges, QStringList{"A3:B4"});
 
     const Sheet s = readSheet(path, "明细");

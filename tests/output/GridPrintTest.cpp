@@ -7,8 +7,8 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -43,8 +43,8 @@ std::vector<Page> pdfPages(const QString& pdf)
             pages.emplace_back();
         } else if (r.name() == QLatin1String("word")) {
             const auto a = r.attributes();
-            Word w{QString(), a.value("xMin").toDouble(), a.value("yMin").toDouble(), a.value("xMax").toDouble(),
-                   a.value("yMax").toDouble()};
+            Word w{QString(), a.value("xMin").toDouble(), a.value("yMin").toDouble(),
+                   a.value("xMax").toDouble(), a.value("yMax").toDouble()};
             w.text = r.readElementText();
             pages.back().push_back(w);
         }
@@ -60,7 +60,8 @@ const Word* find(const Page& page, const QString& text)
 
 int count(const Page& page, const QString& text)
 {
-    return static_cast<int>(std::count_if(page.begin(), page.end(), [&](const Word& w) { return w.text == text; }));
+    return static_cast<int>(
+        std::count_if(page.begin(), page.end(), [&](const Word& w) { return w.text == text; }));
 }
 
 // Texts of the body rows of a page ("R001" ...), top to bottom.

@@ -93,7 +93,8 @@ TEST_F(PaperOrientation, RefusedOrientationKeepsTheDialogOpenWithoutAnswer)
         d.show();
         option(d, choice)->setChecked(true);
         d.OKButton_Click();
-        EXPECT_EQ(q::Messages::lastText(), choice == 0 ? "不能把打印机纸张设置成纵向" : "不能把打印机纸张设置成横向");
+        EXPECT_EQ(q::Messages::lastText(),
+                  choice == 0 ? "不能把打印机纸张设置成纵向" : "不能把打印机纸张设置成横向");
         EXPECT_EQ(q::Messages::log().back().buttons, q::MsgButtons::Ok);
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(option(d, choice)->isChecked());

@@ -1,9 +1,9 @@
 // The export window driven through its handlers: the column picker, the calling protocol,
 // the export written and opened, and the messages of missing input and failures.
 
+#include "output/ToExcelWindow.h"
 #include "XlsxRead.h"
 #include "output/ExcelExport.h"
-#include "output/ToExcelWindow.h"
 #include "output/XlsxPackage.h"
 #include "ui/Desktop.h"
 #include "ui/FlexGrid.h"
@@ -53,12 +53,18 @@ protected:
         q::frmToExcel::setFileChooser(nullptr);
     }
 
-    static QString box(q::frmToExcel* w, int i) { return w->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->text(); }
+    static QString box(q::frmToExcel* w, int i)
+    {
+        return w->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->text();
+    }
     static void setBox(q::frmToExcel* w, int i, const QString& t)
     {
         w->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->setText(t);
     }
-    static q::FlexGrid* picker(q::frmToExcel* w) { return w->findChild<q::FlexGrid*>(QStringLiteral("Grid1")); }
+    static q::FlexGrid* picker(q::frmToExcel* w)
+    {
+        return w->findChild<q::FlexGrid*>(QStringLiteral("Grid1"));
+    }
     static QStringList marks(q::frmToExcel* w) { return picker(w)->rowTexts(1); }
     static QStringList messages()
     {
@@ -113,7 +119,8 @@ TEST_F(ToExcelWindow, PickerListsHeadingsTicksAllButEmptyHeadings)
 
 TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表", QStringLiteral("考勤年月：2024年03月"));
+    q::frmToExcel* w =
+        q::ExportGridToExcel(grid.get(), "明细", "工资明细表", QStringLiteral("考勤年月：2024年03月"));
     w->Command1_Click();
     EXPECT_EQ(box(w, 0), chosen);
     EXPECT_TRUE(chooserFilter.contains("*.xlsx"));
@@ -153,7 +160,8 @@ TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
 
 TEST_F(ToExcelWindow, LoadedWindowKeepsPathCheckBoxAndSubtitleAcrossCallers)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表", QStringLiteral("年月范围：2024年01月-2024年03月"));
+    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表",
+                                            QStringLiteral("年月范围：2024年01月-2024年03月"));
     setBox(w, 0, chosen);
     w->findChild<QCheckBox*>("Check1")->setChecked(false);
     q::FlexGrid other;

@@ -1,8 +1,8 @@
 // Putting one worksheet into a user's workbook package: the other sheets keep their parts byte
 // for byte and their style indices keep meaning the same formats.
 
-#include "XlsxRead.h"
 #include "output/XlsxPackage.h"
+#include "XlsxRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +73,8 @@ void makePrefixedWorkbook(const QString& path)
     const QByteArray ct =
         kXmlHead +
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
@@ -91,8 +92,9 @@ void makePrefixedWorkbook(const QString& path)
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml\"/>"
         "</Types>";
     const QByteArray rootRels =
-        kXmlHead + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" Type=\"" +
+        kXmlHead +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
         kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
     const QByteArray workbook = kXmlHead + "<x:workbook xmlns:x=\"" + kMain + "\" xmlns:r=\"" + kRel +
                                 "\"><x:sheets>"
@@ -101,12 +103,13 @@ void makePrefixedWorkbook(const QString& path)
                                 "<x:sheet name=\"C\" sheetId=\"5\" r:id=\"rId3\"/>"
                                 "</x:sheets></x:workbook>";
     auto rel = [](const char* id, const char* type, const char* target) {
-        return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + kRel + "/" + type + "\" Target=\"" + target +
-               "\"/>";
+        return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + kRel + "/" + type + "\" Target=\"" +
+               target + "\"/>";
     };
     const QByteArray workbookRels =
         kXmlHead + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-        rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "worksheet", "worksheets/sheet2.xml") +
+        rel("rId1", "worksheet", "worksheets/sheet1.xml") +
+        rel("rId2", "worksheet", "worksheets/sheet2.xml") +
         rel("rId3", "worksheet", "worksheets/sheet3.xml") + rel("rId4", "styles", "styles.xml") +
         rel("rId5", "calcChain", "calcChain.xml") + "</Relationships>";
     auto sheet = [](const QByteArray& cells) {
@@ -120,10 +123,13 @@ void makePrefixedWorkbook(const QString& path)
         "<x:font><x:b/><x:sz val=\"14\"/><x:name val=\"Arial\"/></x:font></x:fonts>"
         "<x:fills count=\"2\"><x:fill><x:patternFill patternType=\"none\"/></x:fill>"
         "<x:fill><x:patternFill patternType=\"gray125\"/></x:fill></x:fills>"
-        "<x:borders count=\"1\"><x:border><x:left/><x:right/><x:top/><x:bottom/><x:diagonal/></x:border></x:borders>"
-        "<x:cellStyleXfs count=\"1\"><x:xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></x:cellStyleXfs>"
+        "<x:borders "
+        "count=\"1\"><x:border><x:left/><x:right/><x:top/><x:bottom/><x:diagonal/></x:border></x:borders>"
+        "<x:cellStyleXfs count=\"1\"><x:xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></x:cellStyleXfs>"
         "<x:cellXfs count=\"2\"><x:xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<x:xf numFmtId=\"2\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></x:cellXfs>"
+        "<x:xf numFmtId=\"2\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+        "applyNumberFormat=\"1\"/></x:cellXfs>"
         "<x:cellStyles count=\"1\"><x:cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></x:cellStyles>"
         "</x:styleSheet>";
     const QByteArray sheet2Rels =
@@ -134,13 +140,16 @@ void makePrefixedWorkbook(const QString& path)
                        {"_rels/.rels", rootRels},
                        {"xl/workbook.xml", workbook},
                        {"xl/_rels/workbook.xml.rels", workbookRels},
-                       {"xl/worksheets/sheet1.xml", sheet("<x:row r=\"1\"><x:c r=\"A1\" s=\"1\"><x:v>1.5</x:v></x:c></x:row>")},
+                       {"xl/worksheets/sheet1.xml",
+                        sheet("<x:row r=\"1\"><x:c r=\"A1\" s=\"1\"><x:v>1.5</x:v></x:c></x:row>")},
                        {"xl/worksheets/sheet2.xml",
                         sheet("<x:row r=\"1\"><x:c r=\"A1\"><x:f>1+1</x:f><x:v>2</x:v></x:c></x:row>")},
                        {"xl/worksheets/_rels/sheet2.xml.rels", sheet2Rels},
-                       {"xl/worksheets/sheet3.xml", sheet("<x:row r=\"2\"><x:c r=\"B2\" s=\"1\"><x:v>7</x:v></x:c></x:row>")},
+                       {"xl/worksheets/sheet3.xml",
+                        sheet("<x:row r=\"2\"><x:c r=\"B2\" s=\"1\"><x:v>7</x:v></x:c></x:row>")},
                        {"xl/styles.xml", styles},
-                       {"xl/calcChain.xml", kXmlHead + "<calcChain xmlns=\"" + kMain + "\"><c r=\"A1\" i=\"2\"/></calcChain>"},
+                       {"xl/calcChain.xml",
+                        kXmlHead + "<calcChain xmlns=\"" + kMain + "\"><c r=\"A1\" i=\"2\"/></calcChain>"},
                        {"xl/comments1.xml", kXmlHead + "<comments xmlns=\"" + kMain + "\"/>"},
                    });
 }
@@ -175,7 +184,8 @@ void expectSheetIntact(const QString& before, const QString& after, const QStrin
     ASSERT_FALSE(s.cells.empty());
     for (const auto& [ref, cell] : s.cells) {
         ASSERT_LT(static_cast<size_t>(cell.style), newFormats.size()) << ref.toStdString();
-        EXPECT_TRUE(newFormats[static_cast<size_t>(cell.style)] == oldFormats[static_cast<size_t>(cell.style)])
+        EXPECT_TRUE(newFormats[static_cast<size_t>(cell.style)] ==
+                    oldFormats[static_cast<size_t>(cell.style)])
             << ref.toStdString();
     }
 }
@@ -195,7 +205,8 @@ void expectSheetCopied(const QString& source, const QString& after, const QStrin
         if (cell.type == QLatin1String("s")) {
             EXPECT_EQ(got.cells.at(ref).type, "inlineStr");
         }
-        EXPECT_TRUE(gotFormats.at(static_cast<size_t>(got.style(ref))) == srcFormats.at(static_cast<size_t>(cell.style)));
+        EXPECT_TRUE(gotFormats.at(static_cast<size_t>(got.style(ref))) ==
+                    srcFormats.at(static_cast<size_t>(cell.style)));
     }
     EXPECT_EQ(got.merges, src.merges);
     EXPECT_EQ(got.columns.at(2).width, src.columns.at(2).width);
@@ -229,7 +240,8 @@ TEST_F(XlsxPackage, NewSheetGoesAfterTheLastAndOtherSheetsStayIntact)
     // Only the parts that name sheets or styles change; the new sheet is declared.
     const auto before = allParts(file("user.xlsx"));
     const auto after = allParts(file("out.xlsx"));
-    const QStringList edited{"[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml"};
+    const QStringList edited{"[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "xl/styles.xml"};
     for (const auto& [name, bytes] : before) {
         ASSERT_EQ(after.count(name), 1u) << name.toStdString();
         if (!edited.contains(name)) {
@@ -259,7 +271,8 @@ TEST_F(XlsxPackage, SheetOfExactlyThatNameIsReplacedInPlace)
     EXPECT_FALSE(parts.contains("xl/calcChain.xml"));
     EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "xl/_rels/workbook.xml.rels").contains("calcChain"));
     EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("calcChain"));
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"), q::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml"));
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"),
+              q::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml"));
 }
 
 TEST_F(XlsxPackage, NameDifferingOnlyInLetterCaseIsRefused)
@@ -300,7 +313,8 @@ TEST_F(XlsxPackage, LargeSheetPassesThroughWhole)
     for (int r = 0; r < 3000; ++r) {
         for (int c = 0; c < 8; ++c) {
             if (c % 2)
-                worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 0.5 + c, border);
+                worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 0.5 + c,
+                                       border);
             else
                 worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
                                        QStringLiteral("行%1列%2").arg(r).arg(c).toUtf8().constData(), border);

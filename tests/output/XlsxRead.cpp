@@ -39,8 +39,9 @@ QString canonical(QXmlStreamReader& r)
 
 QString builtinFormat(int id)
 {
-    static const std::map<int, QString> known{{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
-                                              {9, "0%"},      {10, "0.00%"}, {14, "mm-dd-yy"}, {49, "@"}};
+    static const std::map<int, QString> known{{0, "General"}, {1, "0"},         {2, "0.00"},
+                                              {3, "#,##0"},   {4, "#,##0.00"},  {9, "0%"},
+                                              {10, "0.00%"},  {14, "mm-dd-yy"}, {49, "@"}};
     auto it = known.find(id);
     return it == known.end() ? QStringLiteral("builtin:%1").arg(id) : it->second;
 }
@@ -111,7 +112,8 @@ Sheet readSheet(const QString& path, const QString& sheetName)
         if (r.name() == QLatin1String("sheetView")) {
             sheet.tabSelected = a.value(QStringLiteral("tabSelected")) == QLatin1String("1");
         } else if (r.name() == QLatin1String("col")) {
-            for (int c = a.value(QStringLiteral("min")).toInt(); c <= a.value(QStringLiteral("max")).toInt(); ++c)
+            for (int c = a.value(QStringLiteral("min")).toInt(); c <= a.value(QStringLiteral("max")).toInt();
+                 ++c)
                 sheet.columns[c] = {a.value(QStringLiteral("width")).toDouble(),
                                     a.value(QStringLiteral("hidden")) == QLatin1String("1")};
         } else if (r.name() == QLatin1String("row")) {
@@ -168,10 +170,10 @@ std::vector<Format> readFormats(const QString& path)
             continue;
         EXPECT_EQ(r.namespaceUri().toString(), kMainNs) << r.name().toString().toStdString();
         const QString name = r.name().toString();
-        if (name == QLatin1String("numFmts") || name == QLatin1String("fonts") || name == QLatin1String("fills") ||
-            name == QLatin1String("borders") || name == QLatin1String("cellXfs") ||
-            name == QLatin1String("cellStyleXfs") || name == QLatin1String("dxfs") ||
-            name == QLatin1String("cellStyles")) {
+        if (name == QLatin1String("numFmts") || name == QLatin1String("fonts") ||
+            name == QLatin1String("fills") || name == QLatin1String("borders") ||
+            name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs") ||
+            name == QLatin1String("dxfs") || name == QLatin1String("cellStyles")) {
             section = name;
             continue;
         }
@@ -182,9 +184,11 @@ std::vector<Format> readFormats(const QString& path)
             const QString c = canonical(r);
             fonts.push_back(c);
             const auto sz = c.indexOf(QStringLiteral("}sz[val="));
-            fontSizes.push_back(sz < 0 ? 0 : c.mid(sz + 8, c.indexOf(QLatin1Char(']'), sz) - sz - 8).toDouble());
+            fontSizes.push_back(sz < 0 ? 0
+                                       : c.mid(sz + 8, c.indexOf(QLatin1Char(']'), sz) - sz - 8).toDouble());
             const auto nm = c.indexOf(QStringLiteral("}name[val="));
-            fontNames.push_back(nm < 0 ? QString() : c.mid(nm + 10, c.indexOf(QLatin1Char(']'), nm) - nm - 10));
+            fontNames.push_back(nm < 0 ? QString()
+                                       : c.mid(nm + 10, c.indexOf(QLatin1Char(']'), nm) - nm - 10));
         } else if (section == QLatin1String("fills") && name == QLatin1String("fill")) {
             fills.push_back(canonical(r));
         } else if (section == QLatin1String("borders") && name == QLatin1String("border")) {
@@ -241,8 +245,8 @@ void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArr
     ASSERT_NE(zf, nullptr);
     for (const auto& [name, data] : parts) {
         zip_fileinfo zi{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0),
+        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);

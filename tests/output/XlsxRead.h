@@ -40,11 +40,11 @@ struct Sheet
 // The cell format behind one style index, resolved to what it means.
 struct Format
 {
-    QString numFmt;   // format code ("@", "0.00_ ", "General", ...)
-    QString font;     // canonical form of the font element
-    QString fill;     // canonical form of the fill element
-    QString border;   // canonical form of the border element
-    QString align;    // canonical form of the alignment element
+    QString numFmt; // format code ("@", "0.00_ ", "General", ...)
+    QString font;   // canonical form of the font element
+    QString fill;   // canonical form of the fill element
+    QString border; // canonical form of the border element
+    QString align;  // canonical form of the alignment element
     double fontSize = 0;
     QString fontName;
     QString horizontal, vertical;
@@ -52,7 +52,8 @@ struct Format
 
     bool operator==(const Format& o) const
     {
-        return numFmt == o.numFmt && font == o.font && fill == o.fill && border == o.border && align == o.align;
+        return numFmt == o.numFmt && font == o.font && fill == o.fill && border == o.border &&
+               align == o.align;
     }
 };
 

@@ -94,8 +94,8 @@ TEST_F(Login, OnePostOpensTheMainWindowWithTheTrimmedPassword)
     EXPECT_TRUE(q::MainWindow()->isVisible());
     EXPECT_EQ(q::existingLoginWindow(), nullptr);
     const q::LoginContext& c = q::login();
-    EXPECT_EQ(c.asChoice().fields(), (QStringList{"E1", "张三", "D1", "人事部", "P1", "人事经理", "C1", "管理部门", "K1",
-                                                   "管理岗"}));
+    EXPECT_EQ(c.asChoice().fields(), (QStringList{"E1", "张三", "D1", "人事部", "P1", "人事经理", "C1",
+                                                  "管理部门", "K1", "管理岗"}));
     EXPECT_EQ(c.CompanyDisplayName, "示例公司");
     EXPECT_EQ(c.CompanyDisplayNameEn, "Example Ltd.");
 }
@@ -110,7 +110,8 @@ TEST_F(Login, SeveralPostsAreListedInOrderAndTheChosenOneIsTrimmed)
     q::frmLogin* f = q::LoginWindow();
     EXPECT_TRUE(f->List1->isVisibleTo(f));
     EXPECT_TRUE(f->Label2->isVisibleTo(f));
-    EXPECT_EQ(listEntries(), (QStringList{"人事部 人事经理(主要)", "财务部  会计 (兼职)", "财务部  会计 (兼职)"}));
+    EXPECT_EQ(listEntries(),
+              (QStringList{"人事部 人事经理(主要)", "财务部  会计 (兼职)", "财务部  会计 (兼职)"}));
     ASSERT_EQ(f->postChoices().size(), 3u);
     EXPECT_EQ(f->postChoices()[1].choice.fields(),
               (QStringList{"E1", "张三", "D2", "财务部", "P2", " 会计 ", "C1", "管理部门", "K1", "管理岗"}));
@@ -196,8 +197,9 @@ TEST_F(Login, SetSuperUserStoresANewNameAndOnlyTheHashOfItsPassword)
 
 TEST_F(Login, ACommandLineWithAConnectionStringOpensTheMainWindowAtOnce)
 {
-    const QString line = QStringLiteral("E1{} 张三 {}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】") +
-                         q::login().MainConnectionString + QStringLiteral("【】宿主公司【】ignored");
+    const QString line =
+        QStringLiteral("E1{} 张三 {}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】") +
+        q::login().MainConnectionString + QStringLiteral("【】宿主公司【】ignored");
     q::login().CompanyDisplayNameEn = "kept";
     EXPECT_TRUE(q::LoginWindow()->startUp(line));
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
@@ -211,13 +213,15 @@ TEST_F(Login, ACommandLineWithAConnectionStringOpensTheMainWindowAtOnce)
 
 TEST_F(Login, ACommandLineWithoutAConnectionStringLeadsToTheLoginWindow)
 {
-    for (const QString& line : {QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】【】宿主公司"),
-                               QStringLiteral("E1{}张三{}D1{}人事部{}P1"), QStringLiteral("--whatever")}) {
+    for (const QString& line :
+         {QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】【】宿主公司"),
+          QStringLiteral("E1{}张三{}D1{}人事部{}P1"), QStringLiteral("--whatever")}) {
         q::login().clearOperator();
         q::frmLogin* f = q::LoginWindow();
         EXPECT_FALSE(f->startUp(line)) << line.toStdString();
         EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(f->Label1->text(), QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
+        EXPECT_EQ(f->Label1->text(),
+                  QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
         EXPECT_EQ(q::MainWindow(), nullptr);
         EXPECT_TRUE(q::login().OperatorNo.isEmpty());
     }
@@ -226,8 +230,9 @@ TEST_F(Login, ACommandLineWithoutAConnectionStringLeadsToTheLoginWindow)
 
 TEST_F(Login, ACommandLineWhoseConnectionFailsShowsBothMessagesAndTheLoginWindow)
 {
-    const QString line = QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】"
-                                        "Provider=SQLOLEDB.1;Initial Catalog='/no/such/dir/x.db';Data Source=''【】X");
+    const QString line =
+        QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】"
+                       "Provider=SQLOLEDB.1;Initial Catalog='/no/such/dir/x.db';Data Source=''【】X");
     q::frmLogin* f = q::LoginWindow();
     EXPECT_FALSE(f->startUp(line));
     EXPECT_TRUE(f->isVisible());

@@ -32,7 +32,10 @@ namespace {
 class ProbeWindow : public q::MdiChild
 {
 public:
-    ProbeWindow(const QString& name, int refusals) : q::MdiChild(name), refusals_(refusals) { setWindowTitle(name); }
+    ProbeWindow(const QString& name, int refusals) : q::MdiChild(name), refusals_(refusals)
+    {
+        setWindowTitle(name);
+    }
     void onLoad() override
     {
         ++loads;
@@ -53,7 +56,8 @@ private:
 
 void registerProbe(const QString& window, int refusals = 0)
 {
-    q::WindowRegistry::instance().add(window, [window, refusals] { return new ProbeWindow(window, refusals); });
+    q::WindowRegistry::instance().add(window,
+                                      [window, refusals] { return new ProbeWindow(window, refusals); });
 }
 
 class MainWindow : public ShellDb
@@ -96,7 +100,8 @@ TEST_F(MainWindow, MenuTreeHasEveryNameSeparatorAndHiddenEntryInOrder)
     for (QAction* top : w->menuBar()->actions()) {
         QString line = top->objectName() + (top->isVisible() ? "" : "*") + ":";
         for (QAction* a : top->menu()->actions()) {
-            line += " " + QString(a->isSeparator() ? "-" : "") + a->objectName() + (a->isVisible() ? "" : "*");
+            line +=
+                " " + QString(a->isSeparator() ? "-" : "") + a->objectName() + (a->isVisible() ? "" : "*");
             EXPECT_TRUE(w->menuEnabled(a->objectName()));
             EXPECT_TRUE(a->shortcut().isEmpty());
             EXPECT_EQ(a->text(), a->isSeparator() ? "" : a->objectName());
@@ -104,15 +109,20 @@ TEST_F(MainWindow, MenuTreeHasEveryNameSeparatorAndHiddenEntryInOrder)
         menus << line;
     }
     const QStringList expected = {
-        "Quillon: 职能部门信息 部门岗位信息 员工岗位查询 -H20140108 员工档案信息 -H3040 员工信息审核 员工合同审批 -H88 "
+        "Quillon: 职能部门信息 部门岗位信息 员工岗位查询 -H20140108 员工档案信息 -H3040 员工信息审核 "
+        "员工合同审批 -H88 "
         "人事统计信息 人事自定义统计 员工变动情况 -H1",
         "排班管理: 按人员排班 -ll1 按班组排班 -H20151030 班组设置 班组人员设置 班次设置",
-        "考勤管理: 考勤记录* 考勤表 考勤表审批 月工时考勤表* 对应考勤项目设置* -b1 排班及考勤情况查看 考勤数据读取* "
+        "考勤管理: 考勤记录* 考勤表 考勤表审批 月工时考勤表* 对应考勤项目设置* -b1 排班及考勤情况查看 "
+        "考勤数据读取* "
         "-H20151108 员工年假设置",
-        "工资管理: 工资审批 奖金及补贴单审批 -H002011 工资单 工资发放 -H2011010101 工资支付 -H222200000 奖金补贴处理 "
-        "-H20110927 员工工资福利待遇设定 -H0201001 工资项目设置 工资项目对应考勤项目设置 工资项目对应财务科目设置 "
+        "工资管理: 工资审批 奖金及补贴单审批 -H002011 工资单 工资发放 -H2011010101 工资支付 -H222200000 "
+        "奖金补贴处理 "
+        "-H20110927 员工工资福利待遇设定 -H0201001 工资项目设置 工资项目对应考勤项目设置 "
+        "工资项目对应财务科目设置 "
         "-H00002011 工资结构设置 工资单类型设置 个人所得税设置 奖金补贴发放基数设置 银行入卡文件格式设置",
-        "统计信息: 人事成本统计 人事动态信息统计 新进人员汇总表 离职人员汇总表 岗位变动汇总表 -l00002 工资汇总表 "
+        "统计信息: 人事成本统计 人事动态信息统计 新进人员汇总表 离职人员汇总表 岗位变动汇总表 -l00002 "
+        "工资汇总表 "
         "工资明细表 工资项目按年月统计 员工工资按年月统计* -HB20180522 劳务员工划账明细 工资福利变动比较 "
         "-hb201800604 审批环节变动统计表 审批环节变动处理*",
         "Quillon设置: 人事参数设置 员工类别设置 部门类别设置 岗位类别设置 工号编号规则设置 -l1 "
@@ -196,7 +206,8 @@ TEST_F(MainWindow, ANullPopedomStopsTheRightsWithTheErrorBox)
 
 TEST_F(MainWindow, SpecialPersonnelAuditNeedsTheDepartmentAndThePost)
 {
-    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D2', 'P1'), ('排班设置', 'D1', 'P1')");
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D2', 'P1'), ('排班设置', "
+        "'D1', 'P1')");
     openAs("P1", "D1");
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
     delete q::MainWindow();
@@ -318,8 +329,9 @@ TEST_F(MainWindow, ContactUsOpensTheSupportPageOfTheSettings)
     w->runCommand("联系我们");
     q::Settings::set("Support", "Url", "file:///bin/sh");
     w->runCommand("联系我们");
-    EXPECT_EQ(q::Desktop::opened(), (QStringList{"https://support.quillon.example/", "https://help.example.org/quillon",
-                                                 "https://support.quillon.example/"}));
+    EXPECT_EQ(q::Desktop::opened(),
+              (QStringList{"https://support.quillon.example/", "https://help.example.org/quillon",
+                           "https://support.quillon.example/"}));
 }
 
 TEST_F(MainWindow, AboutBoxShowsVersionAndCompanyOnce)

@@ -128,7 +128,8 @@ TEST_F(ShellServices, PostChangesAreLoggedWithNullForAMissingPost)
     EXPECT_TRUE(q::InsertPostTransferLog("E1", "调岗", "P2", "P3", QStringLiteral("2026.03.02")));
     EXPECT_TRUE(messageTexts().isEmpty());
 
-    q::Query r(db(), "SELECT 工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH FROM 员工岗位调动信息 ORDER BY ID");
+    q::Query r(
+        db(), "SELECT 工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH FROM 员工岗位调动信息 ORDER BY ID");
     const struct
     {
         const char* kind;
@@ -161,7 +162,8 @@ TEST_F(ShellServices, PostChangesAreLoggedWithNullForAMissingPost)
 
 TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
 {
-    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D2', 'P1'), ('工资管理', 'D1', 'P9'), "
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D2', 'P1'), ('工资管理', "
+        "'D1', 'P9'), "
         "('排班设置', 'D1', 'P1')");
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
@@ -172,9 +174,14 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
         S scope;
         bool expected;
     } cases[] = {
-        {"人事", S::DepartmentOnly, false},    {"人事", S::DepartmentAndPost, false},  {"人事", S::PostOnly, true},
-        {"工资管理", S::DepartmentOnly, true}, {"工资管理", S::DepartmentAndPost, false}, {"工资管理", S::PostOnly, false},
-        {"排班设置", S::DepartmentAndPost, true}, {"工资支付", S::DepartmentOnly, false},
+        {"人事", S::DepartmentOnly, false},
+        {"人事", S::DepartmentAndPost, false},
+        {"人事", S::PostOnly, true},
+        {"工资管理", S::DepartmentOnly, true},
+        {"工资管理", S::DepartmentAndPost, false},
+        {"工资管理", S::PostOnly, false},
+        {"排班设置", S::DepartmentAndPost, true},
+        {"工资支付", S::DepartmentOnly, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(q::HasSpecialRight(QString::fromUtf8(c.kind), c.scope), c.expected)
@@ -185,7 +192,8 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
 
 TEST_F(ShellServices, TheExternalAttendanceServerHasItsOwnConnection)
 {
-    EXPECT_TRUE(q::OpenServerConnection(QString(), QString(), QStringLiteral("external-attendance.db"), QString()));
+    EXPECT_TRUE(
+        q::OpenServerConnection(QString(), QString(), QStringLiteral("external-attendance.db"), QString()));
     EXPECT_TRUE(q::AttendanceServerConnection().isOpen());
     // The shared connection still reaches the main database.
     EXPECT_TRUE(db().tableExists("员工档案"));

@@ -24,7 +24,8 @@ void ShellDb::SetUp()
     q::setEndProgramHook([this] { ++ended_; });
 
     // The stored settings name the test database, as an installation names its own.
-    const q::ConnectionTarget t = q::targetFromConnectionString(q::login().MainConnectionString, QDir::tempPath());
+    const q::ConnectionTarget t =
+        q::targetFromConnectionString(q::login().MainConnectionString, QDir::tempPath());
     const QString section = QStringLiteral("DBConfig");
     if (t.backend == q::Backend::SQLite) {
         q::Settings::set(section, QStringLiteral("Svr"), QString());
@@ -38,7 +39,8 @@ void ShellDb::SetUp()
         q::Settings::set(section, QStringLiteral("PWD"), t.password);
     }
     q::Settings::set(QStringLiteral("CompanyName"), QStringLiteral("Name"), QStringLiteral("示例公司"));
-    q::Settings::set(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"), QStringLiteral("Example Ltd."));
+    q::Settings::set(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"),
+                     QStringLiteral("Example Ltd."));
     q::Settings::remove(q::kSecuritySection, q::kSuperUserNameKey);
     q::Settings::remove(q::kSecuritySection, q::kSuperUserHashKey);
     q::ensureSuperUserSettings();
@@ -85,7 +87,8 @@ void ShellDb::grant(const QString& group, const QString& post, int granted)
 
 void ShellDb::privilege(const QString& group, const QString& formName, bool popedom)
 {
-    sql("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)", {group, formName, popedom});
+    sql("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)",
+        {group, formName, popedom});
 }
 
 void ShellDb::typeLogin(const QString& user, const QString& password)

@@ -44,7 +44,7 @@ TEST(ApplyPanelStyle, DressesTaggedPanelsOnlyAndPaintsTheirHeader)
     panel->render(&img);
     EXPECT_EQ(QColor(img.pixel(200, 8)), QColor(192, 203, 190));  // header strip
     EXPECT_EQ(QColor(img.pixel(200, 60)), QColor(247, 247, 239)); // panel body
-    bool captionInk = false;                                       // the caption is written in the strip
+    bool captionInk = false;                                      // the caption is written in the strip
     for (int x = 21; x < 120 && !captionInk; ++x)
         for (int y = 1; y < 16 && !captionInk; ++y)
             captionInk = QColor(img.pixel(x, y)) != QColor(192, 203, 190);

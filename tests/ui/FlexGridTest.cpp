@@ -2,8 +2,8 @@
 // colours, merging, rows as items, Redraw, the fixed rows that stay while the body scrolls,
 // and the wheel rule.
 
-#include "GridTestSupport.h"
 #include "ui/FlexGrid.h"
+#include "GridTestSupport.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -108,7 +108,8 @@ TEST(FlexGrid, CellColoursFallBackToGridColours)
     g.setCellForeColor(1, 1, QColor(4, 5, 6));
     EXPECT_EQ(g.cellBackColor(1, 1), QColor(1, 2, 3));
     EXPECT_EQ(g.cellForeColor(1, 1), QColor(4, 5, 6));
-    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(1, 2, 3));
+    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(1, 1), Qt::BackgroundRole).value<QColor>(),
+              QColor(1, 2, 3));
     g.setCellBackColor(1, 1, QColor());
     EXPECT_EQ(g.cellBackColor(1, 1), QColor(Qt::white));
     g.setRow(1);
@@ -125,7 +126,8 @@ TEST(FlexGrid, MergesEqualTextsInMergedRowsAndColumnsOnly)
     FlexGrid g;
     g.setCols(4);
     g.setRows(5);
-    g.setRowTexts(0, {QStringLiteral("序号"), QStringLiteral("应发"), QStringLiteral("应发"), QStringLiteral("扣款")});
+    g.setRowTexts(
+        0, {QStringLiteral("序号"), QStringLiteral("应发"), QStringLiteral("应发"), QStringLiteral("扣款")});
     g.setRowTexts(1, {QStringLiteral("序号"), QStringLiteral("甲"), QStringLiteral("甲"), QString()});
     g.setRowTexts(2, {QString(), QStringLiteral("甲"), QStringLiteral("乙"), QString()});
     g.setRowTexts(3, {QString(), QStringLiteral("甲"), QStringLiteral("乙"), QString()});
@@ -140,7 +142,7 @@ TEST(FlexGrid, MergesEqualTextsInMergedRowsAndColumnsOnly)
     EXPECT_EQ(g.mergedRange(1, 2), QRect(2, 1, 1, 1)); // row 1 is not a merged row
     EXPECT_EQ(g.mergedRange(1, 0), QRect(0, 1, 1, 1)); // heading and body never merge
     EXPECT_EQ(g.mergedRange(3, 3), QRect(3, 3, 1, 1)); // empty texts do not merge
-    g.setTextMatrix(2, 1, QStringLiteral("丙"));      // a changed text splits the block
+    g.setTextMatrix(2, 1, QStringLiteral("丙"));       // a changed text splits the block
     EXPECT_EQ(g.mergedRange(1, 1), QRect(1, 1, 1, 1));
     EXPECT_EQ(g.mergedRange(3, 1), QRect(1, 3, 1, 1));
     g.setMergeCells(q::FlexMerge::Never);
@@ -158,7 +160,8 @@ TEST(FlexGrid, AddItemAndRemoveItemMoveRowsWithTheirData)
     g.setRowData(2, 102);
     g.addItem(QStringLiteral("0\t王五\t女\t多余"), 1);
     ASSERT_EQ(g.rows(), 4);
-    EXPECT_EQ(g.rowTexts(1), (QStringList{QStringLiteral("0"), QStringLiteral("王五"), QStringLiteral("女")}));
+    EXPECT_EQ(g.rowTexts(1),
+              (QStringList{QStringLiteral("0"), QStringLiteral("王五"), QStringLiteral("女")}));
     EXPECT_EQ(g.textMatrix(3, 2), QString());
     EXPECT_EQ(g.rowData(2), 101);
     EXPECT_EQ(g.rowData(3), 102);
@@ -190,7 +193,8 @@ TEST(FlexGrid, RedrawOffThenOnKeepsTextsFormatsAndPosition)
     EXPECT_EQ(g.row(), 25);
     EXPECT_EQ(g.col(), 2);
     EXPECT_EQ(g.currentIndex(), g.flexModel()->index(25, 2));
-    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(59, 2), Qt::DisplayRole).toString(), QStringLiteral("行59"));
+    EXPECT_EQ(g.flexModel()->data(g.flexModel()->index(59, 2), Qt::DisplayRole).toString(),
+              QStringLiteral("行59"));
 }
 
 TEST(FlexGrid, FixedRowsStayShownWhileTheBodyScrolls)
@@ -269,14 +273,14 @@ TEST_P(WheelRule, NewTopRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(FlexGrid, WheelRule,
-                         ::testing::Values(WheelCase{1, 100, -120, 12, 2},  // one notch down
-                                           WheelCase{1, 100, -360, 12, 4},  // three notches
+                         ::testing::Values(WheelCase{1, 100, -120, 12, 2},   // one notch down
+                                           WheelCase{1, 100, -360, 12, 4},   // three notches
                                            WheelCase{88, 100, -120, 99, 90}, // last row hidden: two
                                            WheelCase{95, 100, -120, -1, 96}, // all shown: one
-                                           WheelCase{0, 100, 120, 12, 0},   // up at the top
-                                           WheelCase{5, 100, 240, 12, 3},   // two notches up
-                                           WheelCase{5, 100, 60, 12, 5},    // fine wheel: nothing
-                                           WheelCase{5, 100, -60, 12, 5},   // fine wheel down
+                                           WheelCase{0, 100, 120, 12, 0},    // up at the top
+                                           WheelCase{5, 100, 240, 12, 3},    // two notches up
+                                           WheelCase{5, 100, 60, 12, 5},     // fine wheel: nothing
+                                           WheelCase{5, 100, -60, 12, 5},    // fine wheel down
                                            WheelCase{5, 100, 0, 12, 5}));
 
 TEST(FlexGrid, WheelScrollsTheBodyByTheRule)

@@ -1,7 +1,7 @@
 // Key filters, text checks, and filling lists from lookup tables on both backends.
 
-#include "DbFixture.h"
 #include "ui/InputChecks.h"
+#include "DbFixture.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -47,7 +47,8 @@ TEST_P(KeyFilterRule, KeepsOrRefusesTheKey)
     Messages::clearLog();
     QLineEdit box(QString::fromUtf8(c.text));
     if (*c.selected)
-        box.setSelection(box.text().indexOf(QString::fromUtf8(c.selected)), static_cast<int>(qstrlen(c.selected)));
+        box.setSelection(box.text().indexOf(QString::fromUtf8(c.selected)),
+                         static_cast<int>(qstrlen(c.selected)));
     const int got = c.decimal ? DecimalKeyFilter(c.key, &box) : NumericKeyFilter(c.key, &box);
     EXPECT_EQ(got, c.expected);
     if (c.message.isEmpty()) {
@@ -63,7 +64,8 @@ TEST_P(KeyFilterRule, KeepsOrRefusesTheKey)
 INSTANTIATE_TEST_SUITE_P(
     InputChecks, KeyFilterRule,
     ::testing::Values(KeyCase{false, "", "", '7', '7', {}}, KeyCase{false, "12", "", 8, 8, {}},
-                      KeyCase{false, "12", "", 13, 13, {}}, KeyCase{false, "-5", "", '-', '-', {}}, // second minus
+                      KeyCase{false, "12", "", 13, 13, {}},
+                      KeyCase{false, "-5", "", '-', '-', {}}, // second minus
                       KeyCase{true, "5", "", '-', 0, kOnlyDigits}, KeyCase{false, "3", "", '.', '.', {}},
                       KeyCase{false, "3.5", "", '.', 0, kPointExists},
                       KeyCase{true, "3.5", "3.5", '.', 0, kPointExists}, // even with the text selected
@@ -130,8 +132,10 @@ TEST_P(IdCardRule, Checks)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputChecks, IdCardRule,
-                         ::testing::Values(IdCase{"11010519491231002X", true}, IdCase{"11010519491231002x", true},
-                                           IdCase{"110105194912310021", true}, IdCase{"11010519491231002", false},
+                         ::testing::Values(IdCase{"11010519491231002X", true},
+                                           IdCase{"11010519491231002x", true},
+                                           IdCase{"110105194912310021", true},
+                                           IdCase{"11010519491231002", false},
                                            IdCase{"110105491231002", true}, IdCase{"11010549123100X", true},
                                            IdCase{"1101051949A231002X", false}, IdCase{"", false},
                                            IdCase{"11010519491231002Y", false},
@@ -190,8 +194,8 @@ protected:
     }
     qint64 add(const QString& text, const QString& list)
     {
-        return db().insertReturningId(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"),
-                                      {text, list});
+        return db().insertReturningId(
+            QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {text, list});
     }
     static QStringList texts(const QComboBox& box)
     {
@@ -206,8 +210,10 @@ TEST_F(PickLists, FillListFromTableByListNameOrAllRowsInIdOrder)
 {
     QComboBox box;
     box.addItem(QStringLiteral("旧的"));
-    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"), QStringLiteral("民族"));
-    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
+    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
+                      QStringLiteral("民族"));
+    EXPECT_EQ(texts(box),
+              (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
     FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"), QString());
     EXPECT_EQ(texts(box), (QStringList{QStringLiteral("汉族"), QStringLiteral("北京"), QStringLiteral("回族"),
                                        QStringLiteral("O'Neil")}));
@@ -221,8 +227,8 @@ TEST_F(PickLists, FillListFromTableByListNameOrAllRowsInIdOrder)
 TEST_F(PickLists, FillListFromTableTellsFailuresAndKeepsWhatItAdded)
 {
     QComboBox box;
-    FillListFromTable(&box, QStringLiteral("编辑列表信息; DELETE FROM 编辑列表信息"), QStringLiteral("NewAdd_Text"),
-                      QString());
+    FillListFromTable(&box, QStringLiteral("编辑列表信息; DELETE FROM 编辑列表信息"),
+                      QStringLiteral("NewAdd_Text"), QString());
     EXPECT_EQ(box.count(), 0);
     ASSERT_EQ(qt_test::messageTexts().size(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM 编辑列表信息")).toInt(), 4);
@@ -232,8 +238,10 @@ TEST_F(PickLists, FillListFromTableTellsFailuresAndKeepsWhatItAdded)
 
     sql(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (NULL, '民族')"));
     add(QStringLiteral("满族"), QStringLiteral("民族"));
-    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"), QStringLiteral("民族"));
-    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
+    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
+                      QStringLiteral("民族"));
+    EXPECT_EQ(texts(box),
+              (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
     EXPECT_EQ(qt_test::messageTexts().size(), 3);
 }
 

@@ -55,7 +55,8 @@ protected:
     }
     QString name(const char* base) const
     {
-        return QString::fromLatin1(base) + (GetParam() ? QStringLiteral("InMdi") : QStringLiteral("TopLevel"));
+        return QString::fromLatin1(base) +
+               (GetParam() ? QStringLiteral("InMdi") : QStringLiteral("TopLevel"));
     }
     QMdiArea* area_ = nullptr;
 };
@@ -133,7 +134,8 @@ public:
 TEST(MdiChild, AFailingLoadDoesNotLeaveTheWaitCursor)
 {
     WindowRegistry::instance().add(QStringLiteral("frmProbeFailsToLoad"), [] { return new Failing; });
-    EXPECT_THROW(WindowRegistry::instance().show(QStringLiteral("frmProbeFailsToLoad"), true), std::runtime_error);
+    EXPECT_THROW(WindowRegistry::instance().show(QStringLiteral("frmProbeFailsToLoad"), true),
+                 std::runtime_error);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (MdiChild* w = WindowRegistry::instance().find(QStringLiteral("frmProbeFailsToLoad")))
         w->unload();

@@ -1,9 +1,9 @@
 // Centring, column fitting, row painting, focus colours, tree placeholders and the wheel hook.
 
+#include "ui/WindowHelpers.h"
 #include "GridTestSupport.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
-#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,7 +112,8 @@ TEST(KeyedTree, FindsNodesByKeyAndForgetsRemovedOnes)
     KeyedTree t;
     ASSERT_TRUE(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部")));
     ASSERT_TRUE(t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部")));
-    ASSERT_TRUE(t.addNode(QStringLiteral("$0101"), QStringLiteral("$010101"), QStringLiteral("010101 招聘组")));
+    ASSERT_TRUE(
+        t.addNode(QStringLiteral("$0101"), QStringLiteral("$010101"), QStringLiteral("010101 招聘组")));
     EXPECT_EQ(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("重复")), nullptr);
     EXPECT_EQ(t.addNode(QStringLiteral("$99"), QStringLiteral("$9901"), QStringLiteral("无上级")), nullptr);
     EXPECT_EQ(t.parentKey(QStringLiteral("$0101")), QStringLiteral("$01"));
@@ -133,7 +134,8 @@ TEST(LoadingChild, AddedTwiceLeavesOnePlaceholderAndCollapsesTheNode)
 {
     KeyedTree t;
     t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部"));
-    QTreeWidgetItem* n = t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
+    QTreeWidgetItem* n =
+        t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
     n->setExpanded(true);
     EXPECT_EQ(AddLoadingChild(&t, n), QString());
     EXPECT_EQ(AddLoadingChild(&t, n), QString());
@@ -151,7 +153,8 @@ TEST(LoadingChild, HasLoadingChildFindsRemovesOrShowsThePlaceholder)
 {
     KeyedTree t;
     QTreeWidgetItem* root = t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部"));
-    QTreeWidgetItem* leaf = t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
+    QTreeWidgetItem* leaf =
+        t.addNode(QStringLiteral("$01"), QStringLiteral("$0101"), QStringLiteral("0101 人事部"));
     EXPECT_FALSE(HasLoadingChild(&t, leaf, 1));
     t.addNode(QStringLiteral("$01"), QStringLiteral("$0102"), QStringLiteral("0102 财务部"));
     AddLoadingChild(&t, root);
