@@ -88,8 +88,13 @@ MdiChild* WindowRegistry::create(const QString& name)
             open_.erase(found);
     });
     if (host_) {
+        // The window keeps the size it was designed with; the frame grows around it.
+        const QSize designed = w->size();
         QMdiSubWindow* sub = host_->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->ensurePolished();
+        sub->resize(designed.grownBy(sub->contentsMargins()));
+        w->resize(designed);
         sub->setWindowTitle(w->windowTitle());
         QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     }

@@ -120,6 +120,25 @@ TEST_P(Registry, ReopenAfterCloseCreatesANewWindow)
     EXPECT_TRUE(again->unload());
 }
 
+TEST_P(Registry, AWindowKeepsTheSizeItWasDesignedWith)
+{
+    Counters c;
+    const QString n = name("Sized");
+    WindowRegistry::instance().add(n, [&c, n] {
+        auto* w = new Probe(n, c);
+        w->resize(600, 400);
+        return w;
+    });
+    MdiChild* w = WindowRegistry::instance().show(n, false);
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), QSize(600, 400));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->frame())) {
+        EXPECT_GE(sub->width(), 600);
+        EXPECT_GE(sub->height(), 400);
+    }
+    w->unload();
+}
+
 INSTANTIATE_TEST_SUITE_P(MdiChild, Registry, ::testing::Bool());
 
 namespace {
