@@ -575,6 +575,12 @@ void frm部门设置::cmdBMChangeClick()
 
 void frm部门设置::command1Click()
 {
+    // While a new department is entered the fields no longer show the department the panel
+    // was opened for; its code box may hold a code that does not exist yet.
+    if (adding()) {
+        Messages::info(QStringLiteral("请选择需要进行调整的部门"), QStringLiteral("提示"));
+        return;
+    }
     const ParentChange change{txtBM_Number->text(), Combo1->currentIndex(), Combo1->currentText(),
                               Text2->text(),        DTPicker3->dateTime(),  lblLevel->text()};
     try {

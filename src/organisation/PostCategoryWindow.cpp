@@ -123,6 +123,9 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
         if (row >= 0)
             categoryClicked();
     });
+    // A click also on the category that is already selected shows it again (and so leaves
+    // add mode), as the change of the current row alone would not.
+    connect(List1, &QListWidget::itemClicked, this, [this] { categoryClicked(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
@@ -290,8 +293,8 @@ void frm岗位设置::cmdOkClick()
                 c.attribute = codeOf(Combo1->currentText());
             const QString refusal = pc::checkNewCategory(c, attributeChosen);
             if (!refusal.isEmpty()) {
-                Messages::show(refusal, MsgButtons::Ok,
-                               attributeChosen ? MsgIcon::Information : MsgIcon::None);
+                const bool noAttribute = refusal == QStringLiteral("请选择对应的岗位属性");
+                Messages::show(refusal, MsgButtons::Ok, noAttribute ? MsgIcon::None : MsgIcon::Information);
                 return;
             }
             pc::addCategory(c, login().OperatorNo);

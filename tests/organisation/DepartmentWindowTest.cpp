@@ -258,6 +258,24 @@ TEST_F(DepartmentWindowTest, ParentChangeRefusesTheOwnBranchAndMovesOtherwise)
     EXPECT_EQ(readDepartment(db(), QStringLiteral("A"))->level, 1);
 }
 
+TEST_F(DepartmentWindowTest, ParentChangeIsRefusedOnceTheWindowIsAddingADepartment)
+{
+    open();
+    click(QStringLiteral("$A"));
+    w->cmdBM_Change->click();
+    ASSERT_FALSE(w->Picture3->isHidden());
+    // The panel stays open while the operator starts entering a new department.
+    w->cmdAdd->click();
+    ASSERT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
+    w->txtBM_Number->setText(QStringLiteral("N"));
+    choose(w->Combo1, QStringLiteral("B 乙"));
+    w->Text2->setText(QStringLiteral("调整"));
+    w->Command1->click();
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择需要进行调整的部门"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 IN ('N', 'A')")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 终止日期 IS NOT NULL")), 0);
+}
+
 TEST_F(DepartmentWindowTest, DisplayOrderMovesBeforeTheChosenSibling)
 {
     open();

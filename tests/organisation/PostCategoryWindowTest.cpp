@@ -84,6 +84,51 @@ TEST_F(PostCategoryWindowTest, ChoosingAnAttributeListsItsCategoriesAndAClickSho
     EXPECT_EQ(items(w->List1), QStringList({"02 技术"})) << "categories without an attribute";
 }
 
+TEST_F(PostCategoryWindowTest, ClickOnTheSelectedCategoryLeavesAddMode)
+{
+    open();
+    w->attributeChosen(0);
+    QListWidgetItem* item = w->List1->findItems("10 操作", Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    w->List1->setCurrentItem(item);
+    Q_EMIT w->List1->itemClicked(item);
+    w->cmdAddClick();
+    ASSERT_EQ(w->cmdAdd->text(), "取消");
+    ASSERT_EQ(w->txtNumber->text(), "");
+
+    // The category is still the selected one; clicking it shows it again for change.
+    Q_EMIT w->List1->itemClicked(item);
+    EXPECT_EQ(w->cmdAdd->text(), "新增");
+    EXPECT_EQ(w->txtNumber->text(), "10");
+    EXPECT_FALSE(w->txtNumber->isEnabled());
+    EXPECT_TRUE(w->cmdDel->isEnabled());
+}
+
+TEST_F(PostCategoryWindowTest, EmptyBoxRefusalsKeepTheInformationIconWithoutAnAttribute)
+{
+    open();
+    w->attributeChosen(0);
+    w->Combo1->setCurrentIndex(-1); // e.g. after the attribute panel saved
+    w->cmdAddClick();
+    struct Case
+    {
+        QString code, name, text;
+        MsgIcon icon;
+    };
+    for (const Case& c : {Case{"", "销售", "岗位类别编号不能为空!", MsgIcon::Information},
+                          Case{"20", "", "岗位类别名称不能为空!", MsgIcon::Information},
+                          Case{"20", "销售", "请选择对应的岗位属性", MsgIcon::None}}) {
+        Messages::clearLog();
+        w->txtNumber->setText(c.code);
+        w->txtName->setText(c.name);
+        w->cmdOkClick();
+        ASSERT_EQ(Messages::log().size(), 1u);
+        EXPECT_EQ(Messages::log()[0].text, c.text);
+        EXPECT_EQ(Messages::log()[0].icon, c.icon) << c.text.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位类别 WHERE 岗位类别编号 = '20'"), 0);
+}
+
 TEST_F(PostCategoryWindowTest, AddingNeedsAnAttributeAndAFreeCode)
 {
     open();
