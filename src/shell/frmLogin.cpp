@@ -78,6 +78,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     Label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(Label1, 4260, 600, 750, 300);
+    // Set with the window, so that the logout's showing carries it as the start-up's does.
+    Label1->setText(QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
 
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -118,7 +120,6 @@ bool frmLogin::startUp(const QString& commandLine)
             }
         }
     }
-    Label1->setText(QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
     show();
     return false;
 }

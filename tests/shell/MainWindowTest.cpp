@@ -241,10 +241,11 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
     w->runCommand("部门岗位信息");
     ASSERT_EQ(openChildren().size(), 2);
 
-    QString tagSeen;
+    QString tagSeen, versionSeen;
     bool clearedSeen = false;
     q::MDIForm1::setLoginRunner([&](q::frmLogin& f) {
         tagSeen = f.tag();
+        versionSeen = f.Label1->text();
         clearedSeen = f.txtPassword->text().isEmpty() && f.List1->isHidden() && f.Label2->isHidden();
         f.TxtUser->setText("E2");
         f.txtPassword->setText("secret2");
@@ -252,6 +253,7 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
     });
     w->runCommand("注销");
     EXPECT_EQ(tagSeen, "切换");
+    EXPECT_EQ(versionSeen, QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
     EXPECT_TRUE(clearedSeen);
     EXPECT_TRUE(openChildren().isEmpty());
     EXPECT_EQ(ProbeWindow::asked, 4); // the refusing window was asked three times
