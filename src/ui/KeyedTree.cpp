@@ -1,5 +1,7 @@
 #include "ui/KeyedTree.h"
 
+#include <QKeyEvent>
+
 #include <QAbstractItemModel>
 
 namespace q {
@@ -139,6 +141,14 @@ bool KeyedTree::selectKey(const QString& key)
     setCurrentItem(i);
     scrollToItem(i);
     return true;
+}
+
+void KeyedTree::keyPressEvent(QKeyEvent* e)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(e);
+    if (currentItem() && currentItem() != before)
+        Q_EMIT nodeClicked(keyOf(currentItem()));
 }
 
 } // namespace q

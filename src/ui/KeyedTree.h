@@ -35,7 +35,12 @@ public:
     bool selectKey(const QString& key);
 
 Q_SIGNALS:
+    // The user chose a node: by a click, or by moving to it with the keyboard.
+    // Selecting a node from code (selectKey) does not emit it.
     void nodeClicked(const QString& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void forget(QTreeWidgetItem* item);

@@ -130,6 +130,23 @@ TEST(KeyedTree, FindsNodesByKeyAndForgetsRemovedOnes)
     EXPECT_TRUE(t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部")));
 }
 
+TEST(KeyedTree, MovingToANodeWithTheKeyboardChoosesItButSelectingFromCodeDoesNot)
+{
+    KeyedTree t;
+    t.addNode(QString(), QStringLiteral("$01"), QStringLiteral("01 总部"));
+    t.addNode(QString(), QStringLiteral("$02"), QStringLiteral("02 财务部"));
+    t.show();
+    QStringList chosen;
+    QObject::connect(&t, &KeyedTree::nodeClicked, [&](const QString& k) { chosen << k; });
+    t.selectKey(QStringLiteral("$01"));
+    EXPECT_TRUE(chosen.isEmpty());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&t, &down);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("$02")});
+    QApplication::sendEvent(&t, &down); // already on the last node: nothing new is chosen
+    EXPECT_EQ(chosen.size(), 1);
+}
+
 TEST(LoadingChild, AddedTwiceLeavesOnePlaceholderAndCollapsesTheNode)
 {
     KeyedTree t;
