@@ -119,8 +119,20 @@ frmToExcel::frmToExcel(QWidget* parent)
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
     placeTwips(Grid1, 90, 1785, 4905, 795);
-    connect(Grid1, &FlexGrid::cellClicked, this, [this] { Grid1_Click(); });
-    connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
+    // A click on a heading does not move the current cell by itself: the column clicked is
+    // made current, so the mark of that column changes.
+    auto toClicked = [this](int c) {
+        if (c >= 0 && c < Grid1->cols() && c != Grid1->col())
+            Grid1->setCol(c);
+    };
+    connect(Grid1, &FlexGrid::cellClicked, this, [this, toClicked](int, int c) {
+        toClicked(c);
+        Grid1_Click();
+    });
+    connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this, toClicked](int, int c) {
+        toClicked(c);
+        Grid1_DblClick();
+    });
 
     Command2 = new QPushButton(QStringLiteral("确定"), this);
     Command2->setObjectName(QStringLiteral("Command2"));

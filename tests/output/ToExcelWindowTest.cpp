@@ -9,10 +9,13 @@
 #include "ui/FlexGrid.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -209,4 +212,46 @@ TEST_F(ToExcelWindow, MissingInputAndFailuresAreReportedAndTheWindowStays)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "plain text");
     EXPECT_TRUE(q::Desktop::opened().isEmpty());
+}
+
+namespace {
+
+// A press and release (and for a double click the double-click event and its release) on the
+// cell of row r, column c of the picker, in whichever view shows that row.
+void clickPicker(q::FlexGrid* g, int r, int c, bool twice)
+{
+    QTableView* view = g;
+    if (r < g->fixedRows())
+        view = g->findChild<QTableView*>(QStringLiteral("fixedRows"));
+    const QPoint at = view->visualRect(view->model()->index(r, c)).center();
+    QWidget* vp = view->viewport();
+    auto send = [&](QEvent::Type type) {
+        QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick);
+        send(QEvent::MouseButtonRelease);
+    }
+}
+
+} // namespace
+
+TEST_F(ToExcelWindow, ClicksOnAHeadingOrAMarkActOnThatColumn)
+{
+    grid->setColWidth(3, 1500);
+    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    QApplication::processEvents();
+    q::FlexGrid* g = picker(w);
+    g->setCol(0);
+
+    clickPicker(g, 0, 2, true); // the heading of 工资
+    EXPECT_EQ(marks(w), QStringList({"√", "", "", "√"}));
+    clickPicker(g, 0, 2, false);
+    EXPECT_EQ(marks(w), QStringList({"√", "", "√", "√"}));
+    clickPicker(g, 1, 3, true); // the mark of 部门
+    EXPECT_EQ(marks(w), QStringList({"√", "", "√", ""}));
 }
