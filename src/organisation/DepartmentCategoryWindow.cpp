@@ -81,7 +81,7 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(QStringLiteral("frm
 
     txtNumber->setEnabled(false);
 
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { list1Click(item); });
+    connectListChoice(List1, [this](QListWidgetItem* item) { list1Click(item); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });

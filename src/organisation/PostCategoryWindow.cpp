@@ -125,14 +125,13 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm
     });
     // A click also on the category that is already selected shows it again (and so leaves
     // add mode), as the change of the current row alone would not.
-    connect(List1, &QListWidget::itemClicked, this, [this] { categoryClicked(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { categoryClicked(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     connect(Command6, &QPushButton::clicked, this, [this] { command6Click(); });
-    connect(List2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
+    connectListChoice(List2, [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
     connect(Command7, &QPushButton::clicked, this, [this] { command7Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });

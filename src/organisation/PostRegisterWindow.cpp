@@ -563,8 +563,7 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     List1->hide();
 
     connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connect(List1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
+    connectListChoice(List1, [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
     connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });

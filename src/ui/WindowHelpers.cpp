@@ -1,5 +1,8 @@
 #include "ui/WindowHelpers.h"
 
+#include <QCoreApplication>
+#include <QListWidget>
+
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
@@ -364,6 +367,46 @@ void WheelScrollGrid(FlexGrid* grid, int delta)
 {
     if (grid)
         grid->wheelScroll(delta);
+}
+
+namespace {
+
+// Runs the list's own key handling first, then reports an entry the keys moved to.
+class ListKeyChoice : public QObject
+{
+public:
+    ListKeyChoice(QListWidget* list, std::function<void(QListWidgetItem*)> f)
+        : QObject(list), list_(list), f_(std::move(f))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != list_ || e->type() != QEvent::KeyPress || busy_)
+            return false;
+        QListWidgetItem* before = list_->currentItem();
+        busy_ = true;
+        QCoreApplication::sendEvent(list_, e);
+        busy_ = false;
+        QListWidgetItem* after = list_->currentItem();
+        if (after && after != before)
+            f_(after);
+        return true;
+    }
+
+private:
+    QListWidget* list_;
+    std::function<void(QListWidgetItem*)> f_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+void connectListChoice(QListWidget* list, const std::function<void(QListWidgetItem*)>& onChoose)
+{
+    QObject::connect(list, &QListWidget::itemClicked, list, onChoose);
+    list->installEventFilter(new ListKeyChoice(list, onChoose));
 }
 
 } // namespace q

@@ -6,8 +6,11 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QFontMetrics;
+class QListWidget;
+class QListWidgetItem;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -86,5 +89,10 @@ void setWheelGrid(FlexGrid* grid);
 FlexGrid* WheelGrid();
 // Applies one wheel turn (delta in eighths of a degree, 120 a notch) to the grid by the rule.
 void WheelScrollGrid(FlexGrid* grid, int delta);
+
+// ---- list choice
+// Calls onChoose when the user chooses an entry of the list: by a click (also on the entry
+// already selected) or by moving to it with the keyboard. Choosing from code does not call it.
+void connectListChoice(QListWidget* list, const std::function<void(QListWidgetItem*)>& onChoose);
 
 } // namespace q

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWheelEvent>
@@ -145,6 +146,25 @@ TEST(KeyedTree, MovingToANodeWithTheKeyboardChoosesItButSelectingFromCodeDoesNot
     EXPECT_EQ(chosen, QStringList{QStringLiteral("$02")});
     QApplication::sendEvent(&t, &down); // already on the last node: nothing new is chosen
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST(ListChoice, ClicksAndKeyboardMovesChooseButSelectingFromCodeDoesNot)
+{
+    QListWidget list;
+    list.addItems({QStringLiteral("01 管理"), QStringLiteral("02 生产"), QStringLiteral("03 销售")});
+    list.show();
+    QStringList chosen;
+    connectListChoice(&list, [&](QListWidgetItem* it) { chosen << it->text(); });
+    list.setCurrentRow(0);
+    EXPECT_TRUE(chosen.isEmpty());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&list, &down);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("02 生产")});
+    Q_EMIT list.itemClicked(list.item(1)); // a click on the selected entry chooses it again
+    EXPECT_EQ(chosen.size(), 2);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&list, &letter); // no entry starts with it: nothing moves
+    EXPECT_EQ(chosen.size(), 2);
 }
 
 TEST(LoadingChild, AddedTwiceLeavesOnePlaceholderAndCollapsesTheNode)
