@@ -144,12 +144,17 @@ void frm员工类别::cmdAdd_Click()
     cmdAdd->setText(kAddCaption);
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
-        List1_Click();
+        showSelected(QStringLiteral("提示"));
     }
     txtNumber->setEnabled(false);
 }
 
 void frm员工类别::List1_Click()
+{
+    showSelected(kOldTitle);
+}
+
+void frm员工类别::showSelected(const QString& errorTitle)
 {
     const QString code = selectedCode();
     if (code.isNull())
@@ -163,7 +168,7 @@ void frm员工类别::List1_Click()
         txtMemo->setPlainText(c->memo);
         Check1->setChecked(c->personnelOnly);
     } catch (const DbError& e) {
-        errorBoxTitled(e, kOldTitle);
+        errorBoxTitled(e, errorTitle);
     }
 }
 

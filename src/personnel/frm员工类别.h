@@ -45,6 +45,8 @@ private:
     // The code of the selected list entry; empty when none is selected.
     QString selectedCode() const;
     void clearBoxes();
+    // Shows the selected category in the boxes; a failure is reported under errorTitle.
+    void showSelected(const QString& errorTitle);
 };
 
 } // namespace q

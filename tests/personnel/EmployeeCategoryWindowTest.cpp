@@ -125,4 +125,18 @@ TEST_F(EmployeeCategoryWindow, DeleteAsksAndRefusesACategoryInUse)
     EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
+TEST_F(EmployeeCategoryWindow, FailuresAreTitledByTheButtonThatMetThem)
+{
+    w->cmdAdd->click();
+    sql("DROP TABLE 员工类别");
+    w->cmdAdd->click(); // 取消 shows the first category
+    ASSERT_FALSE(q::Messages::log().empty());
+    EXPECT_TRUE(q::Messages::lastText().startsWith("错误号："));
+    EXPECT_EQ(q::Messages::log().back().title, "提示");
+
+    w->List1->setCurrentRow(0);
+    w->List1_Click();
+    EXPECT_EQ(q::Messages::log().back().title, "Tessaline2008版");
+}
+
 } // namespace
