@@ -47,13 +47,6 @@ frm纸张方向设置::frm纸张方向设置(QWidget* answerHolder, QWidget* par
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    const char* captions[2] = {"纵向打印", "横向打印"};
-    const int left[2] = {420, 1680};
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(captions[i]), this);
-        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        placeTwips(Option1[i], left[i], 660, 1065, 180);
-    }
     const QFont buttonFont(QStringLiteral("微软雅黑"), 9);
     OKButton = new QPushButton(QStringLiteral("确定"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -64,7 +57,16 @@ frm纸张方向设置::frm纸张方向设置(QWidget* answerHolder, QWidget* par
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setFont(buttonFont);
     placeTwips(CancelButton, 3930, 600, 1215, 375);
-    setTabOrder(OKButton, CancelButton);
+    // The buttons are made before the options: "确定" comes first in the tab order, then "取消",
+    // and the dialog opens on "确定".
+    const char* captions[2] = {"纵向打印", "横向打印"};
+    const int left[2] = {420, 1680};
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(QString::fromUtf8(captions[i]), this);
+        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        placeTwips(Option1[i], left[i], 660, 1065, 180);
+    }
+    OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 

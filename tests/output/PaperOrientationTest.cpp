@@ -122,3 +122,19 @@ TEST_F(PaperOrientation, CallingProtocolPrintsOnlyOnConfirm)
     button.setProperty("Tag", "1");
     EXPECT_FALSE(q::AskPaperOrientation(&button));
 }
+
+TEST_F(PaperOrientation, ConfirmComesFirstInTheTabOrderAndHasTheFocus)
+{
+    q::frm纸张方向设置 d(&button);
+    QStringList chain;
+    for (QWidget* w = d.nextInFocusChain(); w != &d; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w->objectName();
+    ASSERT_GE(chain.size(), 2);
+    EXPECT_EQ(chain.mid(0, 2), QStringList({"OKButton", "CancelButton"}));
+
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(d.focusWidget(), d.findChild<QPushButton*>("OKButton"));
+}
