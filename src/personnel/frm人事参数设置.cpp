@@ -68,7 +68,7 @@ frm人事参数设置::frm人事参数设置() : MdiChild(QStringLiteral("frm人
         if (i == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
     connect(comAdd_B, &QPushButton::clicked, this, [this] { comAdd_B_Click(); });
     connect(comDel_B, &QPushButton::clicked, this, [this] { comDel_B_Click(); });
     connect(comClose_B, &QPushButton::clicked, this, [this] { comClose_B_Click(); });

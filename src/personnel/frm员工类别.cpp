@@ -84,7 +84,7 @@ frm员工类别::frm员工类别() : MdiChild(QStringLiteral("frm员工类别"))
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
 }
 
 void frm员工类别::onLoad()

@@ -168,7 +168,7 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });

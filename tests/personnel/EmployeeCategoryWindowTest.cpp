@@ -2,7 +2,9 @@
 
 #include "personnel/frm员工类别.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -61,6 +63,18 @@ TEST_F(EmployeeCategoryWindow, ChangeGoesToTheSelectedCategoryWhateverTheCodeBox
     // The list was reloaded without a selection.
     w->cmdOk->click();
     EXPECT_EQ(q::Messages::lastText(), "请选择一条需要修改的数据！");
+}
+
+TEST_F(EmployeeCategoryWindow, MovingWithTheKeyboardShowsTheCategoryThatAChangeWillWrite)
+{
+    pick(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(w->List1, &down);
+    EXPECT_EQ(w->txtNumber->text(), "02");
+    w->txtName->setText("短期工");
+    w->cmdOk->click();
+    EXPECT_EQ(name("02"), "短期工");
+    EXPECT_EQ(name("01"), "正式工");
 }
 
 TEST_F(EmployeeCategoryWindow, AddingAsksWhetherToGoOn)
