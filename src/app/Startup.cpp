@@ -6,6 +6,7 @@
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
+#include "ui/Application.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -68,7 +69,7 @@ int runQuillon(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--set-superuser") == 0)
         return setSuperUserCommand(argc, argv);
 
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
     ensureSuperUserSettings();

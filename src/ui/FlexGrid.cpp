@@ -281,7 +281,7 @@ bool FlexGrid::inRange(int r, int c) const
 FlexGridModel::Cell& FlexGrid::cell(int r, int c)
 {
     if (!inRange(r, c))
-        throw std::out_of_range("grid cell out of range");
+        throw std::out_of_range("381 下标越界");
     return model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
 }
 
@@ -373,7 +373,7 @@ QString FlexGrid::textMatrix(int r, int c) const
 {
     const auto* x = cellAt(r, c);
     if (!x)
-        throw std::out_of_range("grid cell out of range");
+        throw std::out_of_range("381 下标越界");
     return x->text;
 }
 
@@ -388,7 +388,7 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& text)
 void FlexGrid::setRowTexts(int r, const QStringList& texts)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     for (int c = 0; c < texts.size() && c < cols(); ++c)
         cell(r, c).text = texts.at(c);
     if (!model_->quiet && cols() > 0)
@@ -427,7 +427,7 @@ void FlexGrid::syncCurrent()
 void FlexGrid::setRow(int r)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     row_ = rowSel_ = r;
     syncCurrent();
     Q_EMIT rowColChanged();
@@ -436,7 +436,7 @@ void FlexGrid::setRow(int r)
 void FlexGrid::setCol(int c)
 {
     if (c < 0 || c >= cols())
-        throw std::out_of_range("grid column out of range");
+        throw std::out_of_range("381 下标越界");
     col_ = colSel_ = c;
     syncCurrent();
     Q_EMIT rowColChanged();
@@ -445,7 +445,7 @@ void FlexGrid::setCol(int c)
 void FlexGrid::setRowSel(int r)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     rowSel_ = r;
     syncCurrent();
 }
@@ -453,7 +453,7 @@ void FlexGrid::setRowSel(int r)
 void FlexGrid::setColSel(int c)
 {
     if (c < 0 || c >= cols())
-        throw std::out_of_range("grid column out of range");
+        throw std::out_of_range("381 下标越界");
     colSel_ = c;
     syncCurrent();
 }
@@ -463,7 +463,7 @@ void FlexGrid::setColSel(int c)
 int FlexGrid::colWidth(int c) const
 {
     if (c < 0 || c >= cols())
-        throw std::out_of_range("grid column out of range");
+        throw std::out_of_range("381 下标越界");
     const int t = colTwips_[static_cast<size_t>(c)];
     return t < 0 ? defaultColTwips_ : t;
 }
@@ -471,7 +471,7 @@ int FlexGrid::colWidth(int c) const
 void FlexGrid::setColWidth(int c, int twips)
 {
     if (c < 0 || c >= cols())
-        throw std::out_of_range("grid column out of range");
+        throw std::out_of_range("381 下标越界");
     colTwips_[static_cast<size_t>(c)] = twips < 0 ? -1 : twips;
     if (!model_->quiet)
         applyColWidth(c);
@@ -499,7 +499,7 @@ int FlexGrid::rowHeight(int r) const
 void FlexGrid::setRowHeight(int r, int twips)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     model_->rows[static_cast<size_t>(r)].height = twips < 0 ? -1 : twips;
     if (!model_->quiet) {
         applyRowHeight(r);
@@ -747,7 +747,7 @@ bool FlexGrid::mergeRow(int r) const
 void FlexGrid::setMergeRow(int r, bool on)
 {
     if (r < 0)
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     if (r >= static_cast<int>(mergeRows_.size()))
         mergeRows_.resize(static_cast<size_t>(r + 1), false);
     mergeRows_[static_cast<size_t>(r)] = on;
@@ -762,7 +762,7 @@ bool FlexGrid::mergeCol(int c) const
 void FlexGrid::setMergeCol(int c, bool on)
 {
     if (c < 0)
-        throw std::out_of_range("grid column out of range");
+        throw std::out_of_range("381 下标越界");
     if (c >= static_cast<int>(mergeCols_.size()))
         mergeCols_.resize(static_cast<size_t>(c + 1), false);
     mergeCols_[static_cast<size_t>(c)] = on;
@@ -902,14 +902,14 @@ void FlexGrid::recomputeSpans()
 qint64 FlexGrid::rowData(int r) const
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     return model_->rows[static_cast<size_t>(r)].data;
 }
 
 void FlexGrid::setRowData(int r, qint64 v)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     model_->rows[static_cast<size_t>(r)].data = v;
 }
 
@@ -935,7 +935,7 @@ void FlexGrid::addItem(const QString& tabSeparated, int index)
 void FlexGrid::removeItem(int r)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     if (!model_->quiet)
         model_->beginRemoveRows({}, r, r);
     model_->rows.erase(model_->rows.begin() + r);
@@ -973,7 +973,7 @@ int FlexGrid::topRow() const
 void FlexGrid::setTopRow(int r)
 {
     if (r < 0 || r >= rows())
-        throw std::out_of_range("grid row out of range");
+        throw std::out_of_range("381 下标越界");
     if (model_->quiet) {
         savedTop_ = r;
         return;

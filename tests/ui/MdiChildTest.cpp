@@ -1,6 +1,9 @@
 // One instance per window class, refused closes, and a fresh window after a close.
 
+#include "core/Db.h"
+#include "ui/Application.h"
 #include "ui/MdiChild.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -158,4 +161,15 @@ TEST(MdiChild, AFailingLoadDoesNotLeaveTheWaitCursor)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (MdiChild* w = WindowRegistry::instance().find(QStringLiteral("frmProbeFailsToLoad")))
         w->unload();
+}
+
+TEST(Application, AFailureEscapingAHandlerIsReportedNotFatal)
+{
+    q::Messages::clearLog();
+    EXPECT_FALSE(q::runReportingFailures([]() -> bool { throw q::DbError(2627, QStringLiteral("重复键")); }));
+    EXPECT_FALSE(q::runReportingFailures([]() -> bool { throw std::out_of_range("381 下标越界"); }));
+    EXPECT_TRUE(q::runReportingFailures([] { return true; }));
+    ASSERT_EQ(q::Messages::log().size(), 2u);
+    EXPECT_EQ(q::Messages::log()[0].text, QStringLiteral("错误号：2627\r\n错误描述：重复键"));
+    EXPECT_EQ(q::Messages::log()[1].text, QStringLiteral("381 下标越界"));
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The program's application object. A failure that escapes a window's handler is shown
+// in a message box instead of ending the program with the user's unsaved work.
+
+#include <QApplication>
+#include <functional>
+
+namespace q {
+
+// Runs one piece of event handling; a DbError or other exception it throws is reported
+// through Messages and the result is false.
+bool runReportingFailures(const std::function<bool()>& handling);
+
+class Application : public QApplication
+{
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace q
