@@ -1,12 +1,27 @@
 # Helpers shared by every area's CMakeLists.
 
-# quillon_area(<area> SOURCES <files...> [DEPS <targets...>] [SCHEMA <file>])
-# Builds the static library quillon_<area>. SCHEMA names the area's schema
-# files; they are bundled into every database this program creates.
+# quillon_area(<area> [RULES <files...>] [RULES_DEPS <targets...>]
+#                     [WINDOWS <files...>] [DEPS <targets...>] [SCHEMA <files...>]
+#                     [SOURCES <files...>])
+# An area builds two static libraries:
+# - quillon_<area>_rules from RULES: the area's rules, engines and SQL. It links Qt Core
+#   and Sql through quillon_core and the RULES_DEPS (other areas' _rules libraries) only,
+#   so a widget header included by a rule is a build error.
+# - quillon_<area> from WINDOWS (and SOURCES, for areas that have not split yet): the
+#   windows on top of the rules, linking quillon_ui and DEPS.
+# SCHEMA names the area's schema files; they are bundled into every database this program
+# creates and applied to existing databases that have not seen them yet.
 function(quillon_area area)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SCHEMA" ${ARGN})
-  if(A_SOURCES)
-    add_library(quillon_${area} STATIC ${A_SOURCES})
+  cmake_parse_arguments(A "" "" "SOURCES;RULES;RULES_DEPS;WINDOWS;DEPS;SCHEMA" ${ARGN})
+  set(windows ${A_WINDOWS} ${A_SOURCES})
+  if(A_RULES)
+    add_library(quillon_${area}_rules STATIC ${A_RULES})
+    target_include_directories(quillon_${area}_rules PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(quillon_${area}_rules PUBLIC quillon_core ${A_RULES_DEPS})
+    list(PREPEND A_DEPS quillon_${area}_rules)
+  endif()
+  if(windows)
+    add_library(quillon_${area} STATIC ${windows})
     target_include_directories(quillon_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quillon_${area} PUBLIC ${A_DEPS})
   else()

@@ -1,0 +1,100 @@
+#include "core/RowCheck.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace q {
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"));
+    if (!plain.match(identifier).hasMatch())
+        throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
+{
+    QStringList where;
+    for (const QString& c : s.keyColumns)
+        where << quoted(c) + QStringLiteral(" = ?");
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
+    if (forUpdate && backend == Backend::PostgreSQL)
+        sql += QStringLiteral(" FOR UPDATE");
+    return sql;
+}
+
+// Reads the row and digests it; false when there is no such row.
+bool digestRow(Db& db, const RowStamp& key, bool forUpdate, QByteArray& digest)
+{
+    Query q(db, selectRow(key, forUpdate, db.backend()), key.keyValues);
+    if (!q.next())
+        return false;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const QSqlRecord rec = q.raw().record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QVariant v = q.value(i);
+        h.addData(rec.fieldName(i).toUtf8());
+        if (v.isNull()) {
+            h.addData(QByteArrayView("\x01N", 2));
+            continue;
+        }
+        QByteArray text;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            text = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDateTime:
+            text = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+            break;
+        case QMetaType::QByteArray:
+            text = v.toByteArray();
+            break;
+        default:
+            text = v.toString().toUtf8();
+        }
+        h.addData(QByteArrayView("\x01V", 2));
+        h.addData(QByteArray::number(text.size()));
+        h.addData(QByteArrayView(":", 1));
+        h.addData(text);
+    }
+    digest = h.result();
+    return true;
+}
+
+} // namespace
+
+RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns, const std::vector<QVariant>& keyValues)
+{
+    RowStamp s;
+    s.table = table;
+    s.keyColumns = keyColumns;
+    s.keyValues = keyValues;
+    s.existed = digestRow(db, s, false, s.digest);
+    return s;
+}
+
+QString checkRowUnchanged(Db& db, const RowStamp& loaded)
+{
+    if (loaded.isNull())
+        return {};
+    QByteArray now;
+    const bool exists = digestRow(db, loaded, true, now);
+    if (!exists)
+        return loaded.existed ? kRowDeletedByOtherUser : QString();
+    if (!loaded.existed || now != loaded.digest)
+        return kRowChangedByOtherUser;
+    return {};
+}
+
+void lockTableForNewCodes(Db& db, const QString& table)
+{
+    // SQLite: the write transaction already holds the database's one write lock.
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
+}
+
+} // namespace q

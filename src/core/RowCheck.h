@@ -1,0 +1,64 @@
+#pragma once
+// Guarding an edit form against overwriting another user's change unseen.
+//
+// A form that loads a row for editing keeps the RowStamp of what it loaded. The rule that
+// saves the edit takes the stamp back and calls checkRowUnchanged inside its transaction,
+// before it writes: the row is read again under a write lock and compared with what was
+// loaded. When another user changed or deleted it meanwhile, the rule writes nothing and
+// returns the refusal; the window shows it and offers to read the row again.
+//
+//   // loading
+//   form.stamp = stampRow(db, QStringLiteral("职能部门类别"), {QStringLiteral("部门类别代号")}, {code});
+//   // saving, in the rule
+//   Transaction t(db);
+//   if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+//       return r;
+//   ... UPDATE ...
+//   t.commit();
+
+#include "core/Db.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace q {
+
+// What a form loaded: the row's key and a digest of all its columns. A default-made stamp
+// belongs to no row (a form entering a new row); checking it always passes.
+struct RowStamp
+{
+    QString table;
+    QStringList keyColumns;
+    std::vector<QVariant> keyValues;
+    bool existed = false; // the row was there when it was loaded
+    QByteArray digest;    // of every column's value, in column order
+
+    bool isNull() const { return table.isEmpty(); }
+};
+
+// The refusals of checkRowUnchanged.
+inline const QString kRowChangedByOtherUser =
+    QStringLiteral("该记录已被其他用户修改，本次修改没有保存。请重新读取后再修改。");
+inline const QString kRowDeletedByOtherUser =
+    QStringLiteral("该记录已被其他用户删除，本次修改没有保存。");
+// The question a window asks after such a refusal.
+inline const QString kReloadQuestion = QStringLiteral("是否重新读取该记录？");
+
+// Reads the row of `table` whose keyColumns equal keyValues and returns its stamp. Table and
+// column names are the program's own identifiers, never user input.
+RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
+                  const std::vector<QVariant>& keyValues);
+
+// Call inside the saving transaction, before writing. Reads the row again, locking it against
+// other writers until the transaction ends, and compares it with the stamp. Returns an empty
+// text when it is unchanged (or the stamp is null), kRowChangedByOtherUser when it differs,
+// kRowDeletedByOtherUser when it is gone.
+QString checkRowUnchanged(Db& db, const RowStamp& loaded);
+
+// Call inside a transaction before drawing a new code as MAX()+1 of `table`: concurrent
+// writers that draw codes from the same table wait for each other instead of colliding.
+void lockTableForNewCodes(Db& db, const QString& table);
+
+} // namespace q
