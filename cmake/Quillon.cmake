@@ -35,16 +35,26 @@ function(quillon_area area)
   endforeach()
 endfunction()
 
-# Generates quillon_schema: every schema file as text, ordered by file name
-# (files are named NN_subsystem.sql so that the order follows the subsystems).
+# Generates quillon_schema: every schema file as text, ordered by the subsystem number
+# that starts its name (NN_...), and within one subsystem in the order the area's SCHEMA
+# list gives: NN_name.sql creates the subsystem's tables, later changes are new files
+# NN_2_what.sql, NN_3_what.sql ... listed after it. Applied files are never edited.
 function(quillon_schema_bundle)
   get_property(files GLOBAL PROPERTY QUILLON_SCHEMA_FILES)
-  set(sorted "")
+  set(keyed "")
+  set(seq 1000)
   foreach(f IN LISTS files)
     get_filename_component(n ${f} NAME)
-    list(APPEND keyed "${n}|${f}")
+    string(REGEX MATCH "^[0-9]+" nn "${n}")
+    if(nn STREQUAL "")
+      message(FATAL_ERROR "Schema file ${f} does not start with its subsystem number")
+    endif()
+    math(EXPR nn "${nn} + 1000")
+    math(EXPR seq "${seq} + 1")
+    list(APPEND keyed "${nn}-${seq}|${f}")
   endforeach()
   list(SORT keyed)
+  set(sorted "")
   foreach(k IN LISTS keyed)
     string(REGEX REPLACE "^[^|]*\\|" "" f "${k}")
     list(APPEND sorted ${f})
