@@ -1,8 +1,10 @@
 #include "app/Startup.h"
 
+#include "attendance/Windows.h"
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "personnel/Windows.h"
+#include "scheduling/Windows.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
@@ -23,6 +25,8 @@ void registerAllWindows()
     registerOutputWindows();
     registerOrganisationWindows();
     registerPersonnelWindows();
+    registerSchedulingWindows();
+    registerAttendanceWindows();
 }
 
 namespace {
