@@ -14,7 +14,9 @@ QString quoted(const QString& identifier)
                                           QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    // Left unquoted, as the schema creates them: PostgreSQL folds an unquoted ID to id, and a
+    // quoted "ID" would name another column.
+    return identifier;
 }
 
 QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)

@@ -48,7 +48,7 @@ protected:
     qint64 type(const QString& name)
     {
         return db().insertReturningId(
-            "INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES (?, 18, '7|8', 0)", {name});
+            "INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES (?, 18, '7|8', ?)", {name, false});
     }
 };
 
