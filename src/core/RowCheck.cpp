@@ -14,7 +14,9 @@ QString quoted(const QString& identifier)
                                           QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    // Left unquoted, as the schema creates them: PostgreSQL folds an unquoted ID to id, and a
+    // quoted "ID" would name another column.
+    return identifier;
 }
 
 QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
@@ -22,7 +24,8 @@ QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
     QStringList where;
     for (const QString& c : s.keyColumns)
         where << quoted(c) + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
+    QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
     if (forUpdate && backend == Backend::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
     return sql;
@@ -68,7 +71,8 @@ bool digestRow(Db& db, const RowStamp& key, bool forUpdate, QByteArray& digest)
 
 } // namespace
 
-RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns, const std::vector<QVariant>& keyValues)
+RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
+                  const std::vector<QVariant>& keyValues)
 {
     RowStamp s;
     s.table = table;
