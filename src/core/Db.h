@@ -26,11 +26,16 @@ public:
     int number() const { return number_; }
     QString description() const { return description_; }
     QString statement() const { return statement_; }
+    // The connection to the database was lost (the server went away): the action did not
+    // happen and can be repeated once the connection is back.
+    bool connectionLost() const { return connectionLost_; }
+    void setConnectionLost(bool lost = true) { connectionLost_ = lost; }
 
 private:
     int number_;
     QString description_;
     QString statement_;
+    bool connectionLost_ = false;
 };
 
 // Where a connection goes: an embedded SQLite file or a PostgreSQL server.
