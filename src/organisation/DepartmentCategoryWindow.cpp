@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ void label(QWidget* parent, const QString& text, int left, int top, int width = 
 
 } // namespace
 
-frm部门类别::frm部门类别(QWidget* parent) : MdiChild(QStringLiteral("frm部门类别"), parent)
+frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类别, parent)
 {
     setWindowTitle(QStringLiteral("职能部门类别设置"));
     resizeTwips(this, 8400, 5200);
@@ -77,7 +78,6 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(QStringLiteral("frm
 
     StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-    placeTwips(StatusBar2, 0, 4800, 8400, 400);
 
     txtNumber->setEnabled(false);
 

@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ void report(const DbError& e)
 
 } // namespace
 
-frm部门设置::frm部门设置(QWidget* parent) : MdiChild(QStringLiteral("frm部门设置"), parent)
+frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设置, parent)
 {
     setWindowTitle(QStringLiteral("部门设置"));
     resizeTwips(this, 12300, 8000);
@@ -190,7 +191,6 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(QStringLiteral("frm
 
     StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-    placeTwips(StatusBar2, 0, 7600, 12300, 400);
 
     txtBM_Number->setEnabled(false);
 

@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +53,7 @@ void redNote(QWidget* parent, const QString& text, int left, int top)
 
 } // namespace
 
-frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm岗位设置"), parent)
+frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设置, parent)
 {
     setWindowTitle(QStringLiteral("岗位类别设置"));
     resizeTwips(this, 9600, 7200);

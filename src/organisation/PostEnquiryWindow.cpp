@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -31,7 +32,7 @@ const QColor kHistoryBandColor{208, 218, 255};
 
 } // namespace
 
-frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QStringLiteral("frm部门员工岗位"), parent)
+frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(ids::frm部门员工岗位, parent)
 {
     setWindowTitle(QStringLiteral("部门员工岗位"));
     resizeTwips(this, 13500, 8400);
@@ -76,7 +77,7 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(QString
 
 void frm部门员工岗位::onLoad()
 {
-    maximiseOnActivate(this);
+    setOpensMaximised(true);
     try {
         CenterInMdi(this);
         setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
@@ -313,8 +314,8 @@ void frm部门员工岗位::layoutControls()
     const int top = pxToTwips(MSFlexGrid1->y());
     if (w - left - 30 > 0)
         MSFlexGrid1->resize(twipsToPx(w - left - 30), MSFlexGrid1->height());
-    if (h - top - bar - 450 > 0)
-        MSFlexGrid1->resize(MSFlexGrid1->width(), twipsToPx(h - top - bar - 450));
+    if (h - top - bar - 560 > 0)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), twipsToPx(h - top - bar - 560));
     const int pictureLeft = pxToTwips(Frame1->x() + Frame1->width()) + 10;
     Picture1->move(twipsToPx(pictureLeft), twipsToPx(top + pxToTwips(MSFlexGrid1->height()) + 45));
     if (w - pictureLeft - 20 > 0)

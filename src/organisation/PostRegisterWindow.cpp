@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -60,7 +61,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption)
 
 // ==================================================================== the register
 
-frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QStringLiteral("frm部门岗位设置"), parent)
+frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::frm部门岗位设置, parent)
 {
     setWindowTitle(QStringLiteral("部门岗位设置"));
     resizeTwips(this, 13500, 8400);
@@ -150,7 +151,7 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(QString
 
 void frm部门岗位设置::onLoad()
 {
-    maximiseOnActivate(this);
+    setOpensMaximised(true);
     try {
         setStatusPanelText(StatusBar1, 2, login().OperatorDeptName + QLatin1Char(' '));
         setStatusPanelText(StatusBar1, 4, login().OperatorPostName + QLatin1Char(' '));
@@ -474,14 +475,15 @@ void frm部门岗位设置::layoutControls()
     const int treeWidth = pxToTwips(TreeView1->width());
     if (h - treeTop - bar - 30 > 0)
         TreeView1->resize(TreeView1->width(), px(h - treeTop - bar - 30));
-    if (w - treeWidth - 20 > 0)
-        Picture5->resize(px(w - treeWidth - 20), Picture5->height());
+    const int barLeft = pxToTwips(Picture5->x());
+    if (w - barLeft - 30 > 0)
+        Picture5->resize(px(w - barLeft - 30), Picture5->height());
     const int gridLeft = pxToTwips(MSFlexGrid1->x());
     const int gridTop = pxToTwips(MSFlexGrid1->y());
     if (w - gridLeft - 30 > 0)
         MSFlexGrid1->resize(px(w - gridLeft - 30), MSFlexGrid1->height());
-    if (h - gridTop - bar - 450 > 0)
-        MSFlexGrid1->resize(MSFlexGrid1->width(), px(h - gridTop - bar - 450));
+    if (h - gridTop - bar - 540 > 0)
+        MSFlexGrid1->resize(MSFlexGrid1->width(), px(h - gridTop - bar - 540));
     const int gridHeight = pxToTwips(MSFlexGrid1->height());
     const int gridWidth = pxToTwips(MSFlexGrid1->width());
     Picture3->move(px(w - pxToTwips(Picture3->width())), px(gridTop + gridHeight + 45));

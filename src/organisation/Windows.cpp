@@ -6,16 +6,17 @@
 #include "organisation/PostEnquiryWindow.h"
 #include "organisation/PostRegisterWindow.h"
 #include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
 
 namespace q {
 
 void registerOrganisationWindows()
 {
-    WindowRegistry::instance().add(QStringLiteral("frm部门设置"), [] { return new frm部门设置; });
-    WindowRegistry::instance().add(QStringLiteral("frm部门类别"), [] { return new frm部门类别; });
-    WindowRegistry::instance().add(QStringLiteral("frm部门岗位设置"), [] { return new frm部门岗位设置; });
-    WindowRegistry::instance().add(QStringLiteral("frm岗位设置"), [] { return new frm岗位设置; });
-    WindowRegistry::instance().add(QStringLiteral("frm部门员工岗位"), [] { return new frm部门员工岗位; });
+    WindowRegistry::instance().add(ids::frm部门设置, [] { return new frm部门设置; });
+    WindowRegistry::instance().add(ids::frm部门类别, [] { return new frm部门类别; });
+    WindowRegistry::instance().add(ids::frm部门岗位设置, [] { return new frm部门岗位设置; });
+    WindowRegistry::instance().add(ids::frm岗位设置, [] { return new frm岗位设置; });
+    WindowRegistry::instance().add(ids::frm部门员工岗位, [] { return new frm部门员工岗位; });
 }
 
 } // namespace q

@@ -12,6 +12,7 @@
 #include "ui/MdiChild.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
+#include "ui/WindowIds.h"
 
 #include <QCloseEvent>
 #include <QImage>
@@ -254,7 +255,7 @@ void MDIForm1::runCommand(const QString& name)
     } else if (name == QStringLiteral("注销")) {
         注销();
     } else if (name == QStringLiteral("关于软件")) {
-        WindowRegistry::instance().show(QStringLiteral("frmAbout"), false);
+        WindowRegistry::instance().show(ids::frmAbout, false);
     } else if (name == QStringLiteral("联系我们")) {
         QString url = Settings::get(QStringLiteral("Support"), QStringLiteral("Url"), kDefaultSupportUrl);
         const QUrl u(url);

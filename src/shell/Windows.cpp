@@ -2,12 +2,13 @@
 
 #include "shell/frmAbout.h"
 #include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
 
 namespace q {
 
 void registerShellWindows()
 {
-    WindowRegistry::instance().add(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+    WindowRegistry::instance().add(ids::frmAbout, [] { return new frmAbout; });
 }
 
 } // namespace q

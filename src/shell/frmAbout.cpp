@@ -2,9 +2,11 @@
 
 #include "core/LoginContext.h"
 #include "core/Settings.h"
+#include "ui/FormKit.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -16,11 +18,11 @@ namespace q {
 
 namespace {
 
+// A label as high as its font needs, whatever height the design gave it.
 QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    placeTwips(l, left, top, width, height);
+    QLabel* l = kit::label(parent, QString(), left, top, width, name);
+    l->resize(l->width(), std::max(l->height(), twipsToPx(height)));
     return l;
 }
 
@@ -35,7 +37,7 @@ QFrame* line(QWidget* parent, int top, const char* colour)
 
 } // namespace
 
-frmAbout::frmAbout() : MdiChild(QStringLiteral("frmAbout"))
+frmAbout::frmAbout() : MdiChild(ids::frmAbout)
 {
     setWindowTitle(QStringLiteral("关于Corvane系统2011版"));
     resizeTwips(this, 8640, 7080);
@@ -47,11 +49,13 @@ frmAbout::frmAbout() : MdiChild(QStringLiteral("frmAbout"))
                                            "stop:0 #1f4e8c, stop:1 #3a7bc8);"));
     placeTwips(picture1, 0, 0, 8640, 810);
 
-    lblVersion = label(this, "lblVersion", 5340, 420, 1815, 225);
+    // The version caption lies on the banner.
+    lblVersion = label(picture1, "lblVersion", 5340, 420, 1815, 225);
     lblVersion->setText(QStringLiteral("版本"));
     lblVersion->setStyleSheet(QStringLiteral("color: white;"));
     Label7 = label(this, "Label7", 240, 1080, 4935, 255);
     lblTitle = label(this, "lblTitle", 240, 1320, 4515, 255);
+    lblTitle->move(lblTitle->x(), std::max(lblTitle->y(), Label7->geometry().bottom() + 1));
     lblTitle->setStyleSheet(QStringLiteral("color: black;"));
 
     auto* picture2 = new QFrame(this);

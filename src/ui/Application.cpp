@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "core/Db.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ bool runReportingFailures(const std::function<bool()>& handling)
     } catch (const DbError& e) {
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     } catch (const std::exception& e) {
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();

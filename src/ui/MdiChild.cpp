@@ -1,5 +1,7 @@
 #include "ui/MdiChild.h"
 
+#include "ui/FormKit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -96,7 +98,10 @@ MdiChild* WindowRegistry::create(const QString& name)
         sub->resize(designed.grownBy(sub->contentsMargins()));
         w->resize(designed);
         sub->setWindowTitle(w->windowTitle());
+        sub->setWindowIcon(w->windowIcon());
         QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+        if (w->property("quillonDesignedSize").toBool())
+            kit::keepDesignedSize(w);
     }
     return w;
 }
@@ -153,11 +158,13 @@ void showChild(MdiChild* w)
 {
     QWidget* f = w->frame();
     w->show();
-    f->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f)) {
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(f);
+    if (sub && w->opensMaximised())
+        sub->showMaximized();
+    else
+        f->show();
+    if (sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
     f->raise();
     f->activateWindow();
 }

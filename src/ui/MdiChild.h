@@ -34,6 +34,12 @@ public:
     // The frame that holds the window: its MDI sub-window or itself.
     QWidget* frame();
 
+    // The window is maximised inside the main window each time a command shows it (never
+    // merely because it became active again: size and z-order change only when the user or
+    // the command that shows the window asks).
+    void setOpensMaximised(bool on) { opensMaximised_ = on; }
+    bool opensMaximised() const { return opensMaximised_; }
+
     template <class T> T* child(const QString& objectName) const { return findChild<T*>(objectName); }
 
 Q_SIGNALS:
@@ -45,6 +51,7 @@ protected:
 private:
     QString tag_;
     bool loaded_ = false;
+    bool opensMaximised_ = false;
 };
 
 class WindowRegistry

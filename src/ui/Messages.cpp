@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace q {
 
@@ -11,6 +12,7 @@ bool g_recording = false;
 std::deque<MsgAnswer> g_answers;
 std::vector<MessageRecord> g_log;
 std::function<void(const MessageRecord&)> g_observer;
+std::function<void(const MessageRecord&)> g_unanswered;
 
 MsgAnswer defaultAnswer(MsgButtons b)
 {
@@ -37,16 +39,21 @@ QString Messages::executableName()
     return QStringLiteral("quillon");
 }
 
-MsgAnswer Messages::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title0)
+MsgAnswer Messages::show(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title0,
+                         const QString& detail)
 {
     const QString title = title0.isEmpty() ? programTitle() : title0;
     if (g_recording) {
         MsgAnswer a = defaultAnswer(buttons);
-        if (!g_answers.empty()) {
+        bool answered = buttons == MsgButtons::Ok;
+        if (!answered && !g_answers.empty()) {
             a = g_answers.front();
             g_answers.pop_front();
+            answered = true;
         }
-        g_log.push_back({text, title, icon, buttons, a});
+        g_log.push_back({text, title, icon, buttons, a, detail});
+        if (!answered && g_unanswered)
+            g_unanswered(g_log.back());
         if (g_observer)
             g_observer(g_log.back());
         return a;
@@ -54,6 +61,8 @@ MsgAnswer Messages::show(const QString& text, MsgButtons buttons, MsgIcon icon, 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -149,6 +158,17 @@ bool Messages::recording()
 void Messages::queueAnswer(MsgAnswer a)
 {
     g_answers.push_back(a);
+}
+
+int Messages::pendingAnswers()
+{
+    return static_cast<int>(g_answers.size());
+}
+
+std::function<void(const MessageRecord&)>
+Messages::setUnansweredHandler(std::function<void(const MessageRecord&)> f)
+{
+    return std::exchange(g_unanswered, std::move(f));
 }
 
 const std::vector<MessageRecord>& Messages::log()

@@ -22,14 +22,17 @@ struct MessageRecord
     MsgIcon icon;
     MsgButtons buttons;
     MsgAnswer answer;
+    QString detail; // shown under the box's details button, not in its text
 };
 
 class Messages
 {
 public:
-    // The generic box. An empty title is the program's title.
+    // The generic box. An empty title is the program's title. detail, when not empty, is kept
+    // out of the text and shown on request (the statement of a database failure).
     static MsgAnswer show(const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                          MsgIcon icon = MsgIcon::None, const QString& title = {});
+                          MsgIcon icon = MsgIcon::None, const QString& title = {},
+                          const QString& detail = {});
     // Information icon, OK.
     static void info(const QString& text, const QString& title = {});
     // No icon, OK.
@@ -45,9 +48,17 @@ public:
     static QString executableName(); // "quillon"
 
     // ---- recording mode (tests)
+    // A question (any box with more than one button) takes the next queued answer. A question
+    // met with no answer queued is answered as the box's default (No, Cancel) and reported to
+    // the unanswered handler, which the tests make a failure naming the question.
     static void setRecording(bool on);
     static bool recording();
     static void queueAnswer(MsgAnswer a);
+    // Answers queued and not used yet.
+    static int pendingAnswers();
+    // Returns the handler it replaces.
+    static std::function<void(const MessageRecord&)>
+    setUnansweredHandler(std::function<void(const MessageRecord&)> f);
     static const std::vector<MessageRecord>& log();
     static void clearLog();
     static QString lastText();

@@ -4,6 +4,7 @@
 // misspelt name is a build error rather than a command that silently opens nothing.
 
 #include <QString>
+#include <QStringList>
 
 namespace q::ids {
 
@@ -87,5 +88,73 @@ inline const QString frm考勤机设置 = QStringLiteral("frm考勤机设置");
 inline const QString frm考勤机数据处理 = QStringLiteral("frm考勤机数据处理");
 inline const QString frm考勤卡发放 = QStringLiteral("frm考勤卡发放");
 inline const QString Frm考勤机考勤卡数据导入 = QStringLiteral("Frm考勤机考勤卡数据导入");
+
+// The windows above that are registered although no menu command names them: they are opened
+// by other windows or by the shell.
+inline const QStringList kOpenedWithoutMenu = {
+    frmAbout,      frm员工信息编辑,   frm员工档案详细显示, frm考勤期设置,          frm迟到早退期限设置,
+    frm考勤机设置, frm考勤机数据处理, frm考勤卡发放,       Frm考勤机考勤卡数据导入};
+
+// Windows that a menu command names and that no area has built yet. An area that registers
+// one of them removes it here (a test fails while a registered window is still listed).
+inline const QStringList kNotBuiltYet = {frm员工档案,
+                                         frm人事审核,
+                                         frm员工合同信息审批,
+                                         frm人事统计信息,
+                                         frm人事统计自定义报表,
+                                         Frm员工变动情况,
+                                         frm按人员排班调整,
+                                         frm排班设置,
+                                         frm班组设置,
+                                         frm班组人员设置,
+                                         Frm班次设置,
+                                         frm考勤明细登记,
+                                         frm考勤表,
+                                         frm考勤表审批,
+                                         Frm月工时考勤表,
+                                         frm对应考勤项目设置,
+                                         frm员工排班及出勤情况,
+                                         Frm考勤数据读取,
+                                         frm员工年假设置,
+                                         frm工资单审批,
+                                         frm奖金及补贴单审批,
+                                         frm工资单,
+                                         frm工资发放,
+                                         frm工资财务处理,
+                                         frm奖金补贴处理,
+                                         frm员工工资福利待遇设定,
+                                         frm工资项目,
+                                         frm工资项目对应考勤项目设置,
+                                         frm工资项目对应财务科目设置,
+                                         frm工资结构设置,
+                                         frm工资单类别设置,
+                                         frm个人所得税设置,
+                                         frm奖金补贴发放基数设置,
+                                         frm银行入卡文件格式设置,
+                                         frm人事成本统计,
+                                         frm人事动态信息统计,
+                                         frmRPT人事新进人员汇总表,
+                                         frmRPT人事离职人员汇总表,
+                                         frmRpt岗位变动汇总表,
+                                         frmRpt工资汇总表,
+                                         frmRpt工资明细统计,
+                                         frmRpt工资项目按年月统计,
+                                         frm工资项目按员工年月统计,
+                                         FrmRpt劳务员工划账明细,
+                                         frm工资福利变动比较,
+                                         frm审批环节变动统计表,
+                                         frm审批环节变动处理,
+                                         frm员工信息修改审批路径设置,
+                                         frm员工转正审批路径设置,
+                                         frm员工录用审批路径设置,
+                                         frm员工合同审批路径设置,
+                                         frm员工离职审批路径设置,
+                                         Frm考勤项目,
+                                         frm考勤部门及负责考勤部门范围设置,
+                                         frm员工考勤部门设置,
+                                         frm年度假期设置,
+                                         frm常日班上下班时间设置,
+                                         frm上下班考勤时段区间设置,
+                                         frm按工时考勤设置};
 
 } // namespace q::ids

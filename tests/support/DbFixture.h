@@ -29,6 +29,13 @@ protected:
     q::Db& db() { return q::Db::shared(); }
     // Runs a statement; fails the test on error.
     void sql(const QString& statement, const std::vector<QVariant>& params = {});
+    // Makes every insert, update and delete of a row of `table` whose `column` holds `value`
+    // fail, so that an action can be made to fail part-way (atomicity tests). Names and value
+    // are constants of the test.
+    void failWritesOf(const QString& table, const QString& column, const QString& value);
+
+private:
+    int triggers_ = 0;
 };
 
 // Message boxes recorded since the test began.

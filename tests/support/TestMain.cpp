@@ -1,5 +1,9 @@
 // Test entry: an offscreen application, recorded message boxes, fast password hashes,
 // and settings and data directories of its own.
+//
+// Questions are answered by the test (qt_test::answerNext): a question met with no answer
+// queued fails the test, naming the question, and answers left unused when a test ends
+// fail it too.
 
 #include "core/Password.h"
 #include "ui/Desktop.h"
@@ -9,6 +13,22 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+class UnusedAnswers : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { q::Messages::clearLog(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const int left = q::Messages::pendingAnswers();
+        if (left > 0)
+            ADD_FAILURE() << left << " queued answer(s) were never used by a question";
+        q::Messages::clearLog();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,7 +40,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     q::Messages::setRecording(true);
+    q::Messages::setUnansweredHandler([](const q::MessageRecord& m) {
+        ADD_FAILURE() << "a question was asked with no answer queued: \"" << m.text.toStdString() << "\" ("
+                      << m.title.toStdString() << ")";
+    });
     q::Desktop::setRecording(true);
     q::setMinimalPasswordCost(true);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UnusedAnswers);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Departments and parent links for the organisation tests.
+// Departments, parent links, posts and employees, for the tests of every area that need an
+// organisation.
 
 #include "DbFixture.h"
 
@@ -57,38 +58,6 @@ protected:
         sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 岗位编号) VALUES (?, ?, ?)"),
             {no, QStringLiteral("员工") + no, post});
     }
-    // Makes every insert, update and delete of a row of `table` whose `column` holds
-    // `value` fail, so that an action can be made to fail part-way. Names and value are
-    // constants of the test.
-    void failWritesOf(const QString& table, const QString& column, const QString& value)
-    {
-        if (!usingPostgres()) {
-            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-                const QString row = QLatin1String(op) == QLatin1String("DELETE") ? QStringLiteral("OLD")
-                                                                                 : QStringLiteral("NEW");
-                sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN %4.%5 = '%6' "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                        .arg(++triggers_)
-                        .arg(QLatin1String(op), table, row, column, value));
-            }
-            return;
-        }
-        const int n = ++triggers_;
-        sql(QStringLiteral(
-                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
-                "RAISE EXCEPTION 'injected failure'; END IF; "
-                "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
-                .arg(n)
-                .arg(column, value));
-        sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
-                           "EXECUTE FUNCTION fail_fn_%1()")
-                .arg(n)
-                .arg(table));
-    }
-
-private:
-    int triggers_ = 0;
 };
 
 // The tree as indented lines of node text ("  " per level), depth first.

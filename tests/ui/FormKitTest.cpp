@@ -1,0 +1,212 @@
+// The form kit: texts never clipped, boxes moved beside grown labels, grids from format
+// strings, the ticking clock; the failure guard; the question seams of Messages.
+
+#include "ui/FormKit.h"
+#include "core/Db.h"
+#include "ui/FlexGrid.h"
+#include "ui/Guard.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace q;
+
+namespace {
+
+int textPx(const QWidget* w, const QString& t)
+{
+    return w->fontMetrics().horizontalAdvance(t);
+}
+
+} // namespace
+
+TEST(FormKit, LabelsButtonsAndCheckBoxesGrowToTheirTexts)
+{
+    QWidget w;
+    const QString longText = QStringLiteral("这是一段比设计宽度长得多的标题文字");
+    QLabel* l = kit::label(&w, longText, 0, 0, 300);
+    EXPECT_GE(l->width(), textPx(l, longText));
+    EXPECT_GE(l->height(), l->fontMetrics().height());
+    QPushButton* b = kit::button(&w, "cmdX", QStringLiteral("上级部门调整并保存"), 0, 500, 300);
+    EXPECT_GE(b->width(), textPx(b, b->text()));
+    QCheckBox* c = kit::checkBox(&w, "chk", QStringLiteral("输出时启动程序"), 0, 1000, 200);
+    EXPECT_GE(c->width(), c->sizeHint().width());
+    EXPECT_EQ(b->objectName(), QStringLiteral("cmdX"));
+}
+
+TEST(FormKit, CaptionedMovesTheBoxOutOfAGrownLabel)
+{
+    QWidget w;
+    QLineEdit* box = kit::textBox(&w, "txt", 900, 300, 3000, 50);
+    const int right = box->x() + box->width();
+    QLabel* l = kit::captioned(&w, QStringLiteral("部门设立日期"), box, 120);
+    ASSERT_GT(l->x() + l->width(), 60) << "the caption is wider than the room designed for it";
+    EXPECT_GE(box->x(), l->x() + l->width());
+    EXPECT_EQ(box->x() + box->width(), right) << "the box keeps its right edge";
+    EXPECT_EQ(box->maxLength(), 50);
+}
+
+TEST(FormKit, FlowPlacesTextsAndBoxesOneAfterTheOther)
+{
+    QWidget w;
+    QLineEdit* box = kit::textBox(&w, "Text1", 0, 0, 500);
+    kit::flow(&w, 200, 300, {QStringLiteral("位数"), box, QStringLiteral("位")});
+    const auto labels = w.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    const QLabel* before = labels[0]->text() == QStringLiteral("位数") ? labels[0] : labels[1];
+    const QLabel* after = before == labels[0] ? labels[1] : labels[0];
+    EXPECT_GE(box->x(), before->x() + before->width());
+    EXPECT_GE(after->x(), box->x() + box->width());
+}
+
+TEST(FormKit, FormatStringGivesAlignmentsTextsAndHeadingWidths)
+{
+    QWidget w;
+    FlexGrid* g =
+        kit::grid(&w, "MSFlexGrid1", 0, 0, 6000, 3000, QStringLiteral("^序|<岗位类别名称      |>数量|"));
+    ASSERT_EQ(g->cols(), 4);
+    EXPECT_EQ(g->textMatrix(0, 1), QStringLiteral("岗位类别名称      "));
+    EXPECT_EQ(g->fixedAlignment(0), flexAlignCenterCenter);
+    EXPECT_EQ(g->colAlignment(2), flexAlignRightCenter);
+    EXPECT_GE(twipsToPx(g->colWidth(1)), g->fontMetrics().horizontalAdvance(QStringLiteral("岗位类别名称")));
+    EXPECT_GT(g->colWidth(1), g->colWidth(2)) << "trailing blanks ask for room";
+
+    FlexGrid* sized = kit::grid(&w, "g2", 0, 0, 6000, 3000, QStringLiteral("^序|<名称"), {300, 2000});
+    EXPECT_EQ(sized->colWidth(1), 2000);
+}
+
+TEST(FormKit, BandedRowsKeepTheirIdsInRowData)
+{
+    QWidget w;
+    FlexGrid* g = kit::grid(&w, "g", 0, 0, 6000, 3000, QStringLiteral("^序|<名称"));
+    kit::appendBandedRows(g, {{QStringLiteral("甲")}, {QStringLiteral("乙")}}, kListingBandColor, {41, 42});
+    ASSERT_EQ(g->rows(), 3);
+    EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("乙"));
+    EXPECT_EQ(g->rowData(1), 41);
+    EXPECT_EQ(g->rowData(2), 42);
+    EXPECT_EQ(g->cellBackColor(1, 1), kListingBandColor);
+    EXPECT_NE(g->cellBackColor(2, 1), kListingBandColor);
+}
+
+TEST(FormKit, StatusBarClockFollowsTheTime)
+{
+    QWidget w;
+    QStatusBar* bar = kit::operatorStatusBar(&w);
+    kit::setStatusPanelText(bar, 7, QStringLiteral("00:00:99"));
+    kit::tickStatusClock(bar);
+    EXPECT_EQ(kit::statusPanelText(bar, 7).size(), 5);
+    EXPECT_EQ(kit::statusPanelText(bar, 1), QStringLiteral("部门"));
+    auto* timer = bar->findChild<QTimer*>(QStringLiteral("StatusClock"));
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isActive()) << "the clock ticks by itself";
+}
+
+// ---------------------------------------------------------------- guard
+
+TEST(Guard, ReportsADatabaseFailureWithNumberAndDescriptionAndKeepsTheStatementOut)
+{
+    QWidget w;
+    Messages::clearLog();
+    const bool ran =
+        guard(&w, [] { throw DbError(-1, QStringLiteral("违反唯一约束"), QStringLiteral("INSERT INTO t")); });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(Messages::log().size(), 1u);
+    const MessageRecord& m = Messages::log().back();
+    EXPECT_EQ(m.text, QStringLiteral("错误号：-1\r\n错误描述：违反唯一约束"));
+    EXPECT_EQ(m.title, QStringLiteral("提示"));
+    EXPECT_EQ(m.detail, QStringLiteral("INSERT INTO t"));
+    EXPECT_FALSE(m.text.contains(QStringLiteral("INSERT")));
+}
+
+TEST(Guard, ALostConnectionIsToldInPlainWordsWithoutANumber)
+{
+    QWidget w;
+    setFailureTitle(&w, QStringLiteral("部门设置"));
+    Messages::clearLog();
+    guard(&w, [] {
+        throw DbError(5, kConnectionLostText, {}, DbError::Kind::ConnectionLost,
+                      QStringLiteral("server closed the connection unexpectedly"));
+    });
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::log().back().text, kConnectionLostText);
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("部门设置"));
+    EXPECT_FALSE(Messages::log().back().text.contains(QStringLiteral("错误号")));
+}
+
+class GuardedWindow : public QWidget
+{
+public:
+    int clicks = 0;
+    void cmdOK_Click()
+    {
+        ++clicks;
+        throw DbError(7, QStringLiteral("失败"));
+    }
+};
+
+TEST(Guard, OnConnectsHandlersThroughTheGuard)
+{
+    GuardedWindow w;
+    auto* b = kit::button(&w, "cmdOK", QStringLiteral("确定"), 0, 0);
+    on(b, &QPushButton::clicked, &w, &GuardedWindow::cmdOK_Click);
+    QString seen;
+    auto* box = kit::textBox(&w, "txt", 0, 500, 1000);
+    on(box, &QLineEdit::textChanged, &w, [&](const QString& t) { seen = t; });
+    Messages::clearLog();
+    b->click();
+    EXPECT_EQ(w.clicks, 1);
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("错误号：7\r\n错误描述：失败"));
+    box->setText(QStringLiteral("甲"));
+    EXPECT_EQ(seen, QStringLiteral("甲"));
+}
+
+// ---------------------------------------------------------------- question seams
+
+TEST(MessagesSeam, AQuestionWithoutAnAnswerIsReportedByName)
+{
+    std::vector<QString> unanswered;
+    auto before =
+        Messages::setUnansweredHandler([&](const MessageRecord& m) { unanswered.push_back(m.text); });
+    const bool yes = Messages::ask(QStringLiteral("确信要删除吗？"));
+    Messages::info(QStringLiteral("只是通知"));
+    Messages::setUnansweredHandler(before);
+    EXPECT_FALSE(yes);
+    ASSERT_EQ(unanswered.size(), 1u);
+    EXPECT_EQ(unanswered[0], QStringLiteral("确信要删除吗？"));
+}
+
+TEST(MessagesSeam, InformationBoxesLeaveQueuedAnswersForTheQuestion)
+{
+    Messages::queueAnswer(MsgAnswer::Yes);
+    Messages::info(QStringLiteral("先通知"));
+    EXPECT_EQ(Messages::pendingAnswers(), 1);
+    EXPECT_TRUE(Messages::ask(QStringLiteral("再提问")));
+    EXPECT_EQ(Messages::pendingAnswers(), 0);
+}
+
+// ---------------------------------------------------------------- boxes that feed a column
+
+#include "DbFixture.h"
+
+class ColumnLengthTest : public qt_test::DbTest
+{
+};
+
+TEST_F(ColumnLengthTest, BoxesTakeTheDeclaredLengthOfTheirColumn)
+{
+    EXPECT_EQ(kit::columnLength(db(), QStringLiteral("职能部门new"), QStringLiteral("职能部门编号")), 50);
+    EXPECT_EQ(kit::columnLength(db(), QStringLiteral("职能部门new"), QStringLiteral("职能部门名称")), 255);
+    EXPECT_EQ(kit::columnLength(db(), QStringLiteral("职能部门new"), QStringLiteral("主要职责")), 0)
+        << "TEXT has no limit";
+    QWidget w;
+    QLineEdit* box = kit::textBox(&w, "txt", 0, 0, 1000);
+    kit::limitToColumn(box, db(), QStringLiteral("职能部门new"), QStringLiteral("电话"));
+    EXPECT_EQ(box->maxLength(), 100);
+}
