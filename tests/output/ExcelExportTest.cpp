@@ -93,6 +93,8 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     const auto formats = readFormats(file("a.xlsx"));
     auto fmt = [&](const QString& ref) { return formats.at(static_cast<size_t>(s.style(ref))); };
     EXPECT_TRUE(s.tabSelected);
+    EXPECT_EQ(readWorkbookView(file("a.xlsx")).activeTab, 1);
+    EXPECT_EQ(packageProblems(file("a.xlsx")), QStringList());
 
     EXPECT_EQ(s.text("A1"), "工资表");
     EXPECT_EQ(s.text("A2"), "考勤年月：2024年03月");
