@@ -372,7 +372,8 @@ QByteArray relsXml(const std::vector<std::pair<const char*, const char*>>& typeT
     return out + "</Relationships>";
 }
 
-// A workbook as another program leaves it: a summary sheet whose formula sums the sheet 明细;
+// A workbook as another program leaves it, its window hidden and its tab bar scrolled to the
+// third tab: a summary sheet whose formula sums the sheet 明细;
 // 明细 hidden, with a drawing (a chart, an image of its own and one it shares with the sheet
 // 图表), comments with their legacy drawing, and a table; a calculation chain; a content type
 // declared for 明细's relationships part.
@@ -404,13 +405,13 @@ void makeRichWorkbook(const QString& path)
                           "<Override PartName=\"/xl/worksheets/_rels/sheet2.xml.rels\" "
                           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                           "</Types>";
-    const QByteArray workbook =
-        kXmlHead + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
-        "\"><bookViews><workbookView xWindow=\"0\" activeTab=\"0\"/></bookViews><sheets>"
-        "<sheet name=\"汇总\" sheetId=\"1\" r:id=\"rId1\"/>"
-        "<sheet name=\"明细\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>"
-        "<sheet name=\"图表\" sheetId=\"3\" r:id=\"rId3\"/>"
-        "</sheets><calcPr calcId=\"191029\"/></workbook>";
+    const QByteArray workbook = kXmlHead + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
+                                "\"><bookViews><workbookView xWindow=\"0\" visibility=\"hidden\" "
+                                "firstSheet=\"2\" activeTab=\"0\"/></bookViews><sheets>"
+                                "<sheet name=\"汇总\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                "<sheet name=\"明细\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>"
+                                "<sheet name=\"图表\" sheetId=\"3\" r:id=\"rId3\"/>"
+                                "</sheets><calcPr calcId=\"191029\"/></workbook>";
     auto sheet = [](const QByteArray& view, const QByteArray& cells, const QByteArray& tail) {
         return kXmlHead + "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"><sheetViews>" + view +
                "</sheetViews><sheetData>" + cells + "</sheetData>" + tail + "</worksheet>";
@@ -491,11 +492,13 @@ TEST_F(XlsxPackage, ReplacedSheetIsShownAndLeavesNothingBehind)
                                  "xl/worksheets/_rels/sheet2.xml.rels"}));
     EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
 
-    // The sheet is visible, the active and only selected tab; the summary's formula, which sums
-    // it, is recalculated on opening.
+    // The sheet is visible, the active and only selected tab, its tab in sight in a shown
+    // window; the summary's formula, which sums it, is recalculated on opening.
     const WorkbookView view = readWorkbookView(file("out.xlsx"));
     EXPECT_EQ(view.states, QStringList({"", "", ""}));
     EXPECT_EQ(view.activeTab, 1);
+    EXPECT_EQ(view.firstSheet, 1);
+    EXPECT_EQ(view.visibility, "");
     EXPECT_TRUE(view.fullCalcOnLoad);
     EXPECT_TRUE(readSheet(file("out.xlsx"), "明细").tabSelected);
     EXPECT_FALSE(readSheet(file("out.xlsx"), "汇总").tabSelected);
