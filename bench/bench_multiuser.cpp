@@ -37,7 +37,7 @@ void BM_TwoWritersClaimStaffNumbers(benchmark::State& state)
             q::Db second(QStringLiteral("bench_second_user"));
             second.open(target);
             while (!stop.load()) {
-                if (!q::ClaimStaffNumber(second, QStringLiteral("正式工"), {}, {}).ok())
+                if (!q::personnel::ClaimStaffNumber(second, QStringLiteral("正式工"), {}, {}).ok())
                     failed = true;
                 ++theirs;
             }
@@ -47,7 +47,7 @@ void BM_TwoWritersClaimStaffNumbers(benchmark::State& state)
     });
     long mine = 0;
     for (auto _ : state) {
-        if (!q::ClaimStaffNumber(q::Db::shared(), QStringLiteral("正式工"), {}, {}).ok())
+        if (!q::personnel::ClaimStaffNumber(q::Db::shared(), QStringLiteral("正式工"), {}, {}).ok())
             state.SkipWithError("a claim was refused");
         ++mine;
     }

@@ -50,7 +50,7 @@ TEST_F(ConcurrentWriters, TwoUsersClaimingStaffNumbersAllSucceedWithoutDuplicate
     twoUsers(
         [](q::Db& db, QStringList& out) {
             for (int i = 0; i < 100; ++i) {
-                const q::StaffNumberResult r = q::ClaimStaffNumber(db, "正式工", "", "");
+                const q::personnel::StaffNumberResult r = q::personnel::ClaimStaffNumber(db, "正式工", "", "");
                 if (!r.ok())
                     throw q::DbError(-1, "claim refused: " + r.message);
                 out << r.number;
