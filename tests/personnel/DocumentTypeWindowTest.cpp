@@ -144,4 +144,38 @@ TEST_F(DocumentTypeWindow, DeletingRenumbersAndTheLastLeavesTheHeading)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 证件类型"), 0);
 }
 
+TEST_F(DocumentTypeWindow, SaveOverAnotherUsersChangeOffersToReadTheTypeAgain)
+{
+    w->show();
+    clickItem(w.get(), "MSFlexGrid1", 1, 1);
+    EXPECT_EQ(control<QLineEdit>(w.get(), "Text1")->text(), "身份证");
+    sql("UPDATE 证件类型 SET 长度 = 15 WHERE 名称 = '身份证'");
+    type(w.get(), "Text4", "20");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "Command2");
+    EXPECT_EQ(q::Messages::log().at(0).text, q::kRowChangedByOtherUser);
+    EXPECT_EQ(q::Messages::lastText(), q::kReloadQuestion);
+    EXPECT_EQ(db().scalar("SELECT 长度 FROM 证件类型 WHERE 名称 = '身份证'").toInt(), 15);
+    EXPECT_EQ(control<QLineEdit>(w.get(), "Text4")->text(), "15");
+    EXPECT_EQ(cell(1, 3), "15");
+}
+
+TEST_F(DocumentTypeWindow, BoxesTakeNoMoreThanTheColumnsHold)
+{
+    w->show();
+    click(w.get(), "Command1");
+    type(w.get(), "Text1", QString(120, QChar(0x8BC1)));
+    type(w.get(), "Text4", "12345678901234567890");
+    type(w.get(), "Text2", "99999999999999");
+    type(w.get(), "Text3", "8");
+    click(w.get(), "Command2");
+    EXPECT_TRUE(q::Messages::log().empty());
+    q::Query r(db(), "SELECT 名称, 长度, 生日验证 FROM 证件类型 WHERE ID = (SELECT MAX(ID) FROM 证件类型)");
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.str(0), QString(q::personnel::kDocumentTypeNameLength, QChar(0x8BC1)));
+    EXPECT_EQ(r.integer(1), 123456789);
+    EXPECT_EQ(r.str(2), "999999999|8");
+}
+
 } // namespace

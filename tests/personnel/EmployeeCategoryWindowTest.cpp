@@ -141,4 +141,36 @@ TEST_F(EmployeeCategoryWindow, DeleteRefusesACategoryInUseBeforeAsking)
     EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
+TEST_F(EmployeeCategoryWindow, ChangeOverAnotherUsersChangeOffersToReadTheCategoryAgain)
+{
+    w->show();
+    clickItem(w.get(), "List1", 0);
+    sql("UPDATE 员工类别 SET 类别名称 = '正式员工' WHERE 类别编号 = '01'");
+    type(w.get(), "txtName", "长期工");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "cmdOk");
+    EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(name("01"), "正式员工");
+    EXPECT_EQ(control<QLineEdit>(w.get(), "txtName")->text(), "正式员工");
+
+    // Read again, the change goes through.
+    type(w.get(), "txtName", "长期工");
+    click(w.get(), "cmdOk");
+    EXPECT_EQ(name("01"), "长期工");
+}
+
+TEST_F(EmployeeCategoryWindow, BoxesTakeNoMoreThanTheColumnsHold)
+{
+    w->show();
+    click(w.get(), "cmdAdd");
+    type(w.get(), "txtNumber", QString(60, QLatin1Char('9')));
+    type(w.get(), "txtName", QString(60, QChar(0x5DE5)));
+    answerNext(MsgAnswer::No);
+    click(w.get(), "cmdOk");
+    EXPECT_EQ(messageTexts(), QStringList({"员工类别信息已经保存完毕,是否继续新增!"}));
+    EXPECT_EQ(name(QString(q::personnel::kEmployeeCategoryTextLength, QLatin1Char('9'))),
+              QString(q::personnel::kEmployeeCategoryTextLength, QChar(0x5DE5)));
+}
+
 } // namespace

@@ -147,4 +147,29 @@ TEST_F(PickListWindow, ActivationReloadsTheListAndEmptiesTheBox)
     EXPECT_TRUE(w->txtAdd->text().isEmpty());
 }
 
+TEST_F(PickListWindow, ChangeOverAnotherUsersChangeOffersToReadTheListAgain)
+{
+    w->show();
+    clickItem(w.get(), "List1", 1);
+    EXPECT_EQ(control<QLineEdit>(w.get(), "txtAdd")->text(), "上海");
+    sql("UPDATE 编辑列表信息 SET NewAdd_Text = '天津' WHERE NewAdd_Text = '上海'");
+    type(w.get(), "txtAdd", "广州");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "comAdd_B");
+    EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(stored("天津", "籍贯"), 1);
+    EXPECT_EQ(stored("广州", "籍贯"), 0);
+    EXPECT_EQ(entries(), QStringList({"北京", "天津"}));
+}
+
+TEST_F(PickListWindow, EntryBoxTakesNoMoreThanTheColumnHolds)
+{
+    w->show();
+    type(w.get(), "txtAdd", QString(300, QChar(0x6C5F)));
+    click(w.get(), "comAdd_B");
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(stored(QString(q::personnel::kPickListValueLength, QChar(0x6C5F)), "籍贯"), 1);
+}
+
 } // namespace

@@ -316,4 +316,36 @@ TEST_F(StaffNumberRulesWindow, PostCategoryComesFromTheList)
     EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
 }
 
+TEST_F(StaffNumberRulesWindow, SaveOverAnotherUsersChangeOffersToReadTheRuleCategoryAgain)
+{
+    w->show();
+    clickItem(w.get(), "TreeView3", 0);
+    EXPECT_EQ(control<QLineEdit>(w.get(), "Text3")->text(), "18");
+    sql("UPDATE 员工工号编码规则名称 SET 流水号位数 = '00000' WHERE 类别码 = '18'");
+    type(w.get(), "Text1", "0");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "Command12");
+    EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(db().scalar("SELECT 流水号位数 FROM 员工工号编码规则名称 WHERE 类别码 = '18'").toString(),
+              "00000");
+    EXPECT_EQ(control<QLineEdit>(w.get(), "Text1")->text(), "00000");
+}
+
+TEST_F(StaffNumberRulesWindow, CounterRowOverAnotherUsersChangeIsNotSaved)
+{
+    w->show();
+    clickItem(w.get(), "TreeView3", 0);
+    sql("UPDATE 员工工号编码规则 SET 部门代码 = '77' WHERE ID = ?", {dept68});
+    clickItem(w.get(), "MSFlexGrid1", 1, 2);
+    type(w.get(), "Text4", "69");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    QTest::keyClick(control<QLineEdit>(w.get(), "Text4"), Qt::Key_Return); // into the cell, on to the next
+    click(w.get(), "Command4");
+    EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(db().scalar("SELECT 部门代码 FROM 员工工号编码规则 WHERE ID = ?", {dept68}).toString(), "77");
+    EXPECT_EQ(cell(1, 2), "77");
+}
+
 } // namespace
