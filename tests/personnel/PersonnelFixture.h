@@ -3,6 +3,7 @@
 // and employee records.
 
 #include "DbFixture.h"
+#include "ui/KeyedTree.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -69,6 +70,17 @@ protected:
         const QModelIndex i = v->model()->index(row, column);
         v->scrollTo(i);
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    }
+    // Clicks the node with this key of a tree.
+    static void clickNode(QWidget* window, const char* name, const QString& key)
+    {
+        auto* t = control<q::KeyedTree>(window, name);
+        QTreeWidgetItem* item = t ? t->node(key) : nullptr;
+        EXPECT_NE(item, nullptr) << "no node " << key.toStdString();
+        if (!item)
+            return;
+        t->scrollToItem(item);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
     }
     // Replaces the text of a box by typing: keys for plain characters, the input method's
     // committed text for Chinese ones.
