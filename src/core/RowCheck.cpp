@@ -10,7 +10,8 @@ namespace {
 
 QString quoted(const QString& identifier)
 {
-    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
     return QLatin1Char('"') + identifier + QLatin1Char('"');
