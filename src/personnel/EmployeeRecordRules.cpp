@@ -17,7 +17,8 @@ const QString kRecordTable = QStringLiteral("员工档案");
 
 RowStamp stampOf(Db& db, qint64 id)
 {
-    return stampRow(db, kRecordTable, {QStringLiteral("ID")}, {id});
+    // Unquoted identifiers fold to lower case on PostgreSQL; the row check quotes them.
+    return stampRow(db, kRecordTable, {QStringLiteral("id")}, {id});
 }
 
 // The department and post category of a post, for the staff-number rule.
@@ -56,6 +57,8 @@ Written converted(RecordMode mode, const RecordValues& v)
 {
     Written w;
     for (const RecordField& f : recordFields()) {
+        if (f.display == Display::Post)
+            continue; // the post is written by each save itself
         const SaveValue s = convertForSave(f, mode, v.value(f.control));
         if (!s.refusal.isEmpty()) {
             w.refusal = s.refusal;
@@ -286,6 +289,10 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         }
     }
     const QDateTime now = QDateTime::currentDateTime();
+    if (!postCode.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(postCode);
+    }
     w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
               << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(), {number, number, out.serial, hash, in.operatorNo, updateStamp(now)});
