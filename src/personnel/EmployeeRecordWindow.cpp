@@ -308,6 +308,7 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     Picture2->setObjectName(QStringLiteral("Picture2"));
     optMan = new QRadioButton(QStringLiteral("男"), Picture2);
     optMan->setObjectName(QStringLiteral("optMan"));
+    controls_.insert(QStringLiteral("optMan"), optMan);
     optWomen = new QRadioButton(QStringLiteral("女"), Picture2);
     optWomen->setObjectName(QStringLiteral("optWomen"));
     {
@@ -972,6 +973,9 @@ void frm员工信息编辑::loadPerson()
     }
     controls_.value(QStringLiteral("Check7"))->setEnabled(false);
     controls_.value(QStringLiteral("Text28"))->setEnabled(false);
+    // An existing person's side records can be seen and edited, also in a form that showed
+    // a new record before.
+    setSideTabsEnabled(1, 6, true);
     const LoadedRecord r = loadRecord(db, tag().toLongLong(), browserNode);
     stamp_ = r.stamp;
     if (!r.found) {
