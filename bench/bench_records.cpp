@@ -29,15 +29,19 @@ void fillCompany(q::Db& db)
         const QString no = QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0'));
         db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 身份证号码, 入职日期, 岗位编号) "
                                "VALUES (?, ?, '正式工', ?, ?, ?)"),
-                {no, QStringLiteral("员工%1").arg(i), QStringLiteral("1101011980022912%1").arg(i % 100, 2, 10, QLatin1Char('0')),
+                {no, QStringLiteral("员工%1").arg(i),
+                 QStringLiteral("1101011980022912%1").arg(i % 100, 2, 10, QLatin1Char('0')),
                  QDate(2020, 1, 1).addDays(i % 1000), QStringLiteral("H%1").arg(i)});
-        db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) "
-                               "VALUES (?, '岗位', 'D1', 'C1', ?)"),
-                {QStringLiteral("H%1").arg(i), no});
-        db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
+        db.exec(
+            QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) "
+                           "VALUES (?, '岗位', 'D1', 'C1', ?)"),
+            {QStringLiteral("H%1").arg(i), no});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
                 {QStringLiteral("H%1").arg(i), no, true, QDate(2020, 1, 1)});
         for (int k = 0; k < 5; ++k)
-            db.exec(QStringLiteral("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES (?, '亲属', '父母')"), {no});
+            db.exec(QStringLiteral("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES (?, '亲属', '父母')"),
+                    {no});
     }
     for (int p = 1; p <= kFreePosts; ++p)
         db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
@@ -82,17 +86,26 @@ void BM_SaveNewRecord(benchmark::State& state)
             break;
         }
         const QString& no = saved.staffNumber;
-        q::insertSideRow(db, q::SideTab::Relations, no, {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}},
-                         r.operatorNo);
-        q::insertSideRow(db, q::SideTab::Relations, no, {QStringLiteral("母亲"), QStringLiteral("母子"), {}, {}, {}, {}},
-                         r.operatorNo);
+        q::insertSideRow(db, q::SideTab::Relations, no,
+                         {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}}, r.operatorNo);
+        q::insertSideRow(db, q::SideTab::Relations, no,
+                         {QStringLiteral("母亲"), QStringLiteral("母子"), {}, {}, {}, {}}, r.operatorNo);
         q::insertSideRow(db, q::SideTab::Education, no,
-                         {QStringLiteral("2008-09"), QStringLiteral("2012-07"), QStringLiteral("某大学"), {}, {}, {}, {},
-                          {}, {}, false},
+                         {QStringLiteral("2008-09"),
+                          QStringLiteral("2012-07"),
+                          QStringLiteral("某大学"),
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          false},
                          r.operatorNo);
-        q::insertSideRow(db, q::SideTab::WorkHistory, no,
-                         {QStringLiteral("2012-08"), QStringLiteral("2025-12"), QStringLiteral("某公司"), {}, {}, {}},
-                         r.operatorNo);
+        q::insertSideRow(
+            db, q::SideTab::WorkHistory, no,
+            {QStringLiteral("2012-08"), QStringLiteral("2025-12"), QStringLiteral("某公司"), {}, {}, {}},
+            r.operatorNo);
         q::insertSideRow(db, q::SideTab::Certificates, no,
                          {QStringLiteral("电工证"), QDate(2025, 1, 1), QDate(2028, 1, 1), {}}, r.operatorNo);
     }

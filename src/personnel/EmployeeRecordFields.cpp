@@ -44,8 +44,17 @@ using G = FieldGroup;
 RecordField line(G g, const char* col, const char* ctl, const char* cap, K kind = K::Text, C n = C::AsTyped,
                  C c = C::AsTyped, C a = C::AsTyped, D d = D::Text)
 {
-    return RecordField{QString::fromUtf8(col), QString::fromUtf8(ctl), QString::fromUtf8(cap),
-                       ControlKind::Line, kind, d, n, c, a, {}, g};
+    return RecordField{QString::fromUtf8(col),
+                       QString::fromUtf8(ctl),
+                       QString::fromUtf8(cap),
+                       ControlKind::Line,
+                       kind,
+                       d,
+                       n,
+                       c,
+                       a,
+                       {},
+                       g};
 }
 RecordField date(G g, const char* col, const char* ctl, const char* cap)
 {
@@ -54,13 +63,31 @@ RecordField date(G g, const char* col, const char* ctl, const char* cap)
 RecordField combo(G g, const char* col, const char* ctl, const char* cap, const char* pick, C conv,
                   D d = D::PickByText)
 {
-    return RecordField{QString::fromUtf8(col), QString::fromUtf8(ctl), QString::fromUtf8(cap),
-                       ControlKind::Combo, K::Text, d, conv, conv, conv, QString::fromUtf8(pick), g};
+    return RecordField{QString::fromUtf8(col),
+                       QString::fromUtf8(ctl),
+                       QString::fromUtf8(cap),
+                       ControlKind::Combo,
+                       K::Text,
+                       d,
+                       conv,
+                       conv,
+                       conv,
+                       QString::fromUtf8(pick),
+                       g};
 }
 RecordField check(G g, const char* col, const char* ctl, const char* cap, K kind = K::Flag, C a = C::Check)
 {
-    return RecordField{QString::fromUtf8(col), QString::fromUtf8(ctl), QString::fromUtf8(cap),
-                       ControlKind::Check, kind, D::YesNo, C::Check, C::Check, a, {}, g};
+    return RecordField{QString::fromUtf8(col),
+                       QString::fromUtf8(ctl),
+                       QString::fromUtf8(cap),
+                       ControlKind::Check,
+                       kind,
+                       D::YesNo,
+                       C::Check,
+                       C::Check,
+                       a,
+                       {},
+                       g};
 }
 
 std::vector<RecordField> buildFields()
@@ -71,8 +98,17 @@ std::vector<RecordField> buildFields()
     f.push_back(line(P, "工号", "txtNumber", "员工编号", K::Text, C::Skip, C::Skip, C::Skip)); // saved apart
     f.push_back(line(P, "姓名", "txtName", "员工姓名", K::Text, C::NoBlanks, C::AsTyped, C::AsTyped));
     f.push_back(line(P, "英文名", "txtEName", "英文名"));
-    f.push_back(RecordField{QStringLiteral("性别"), QStringLiteral("optMan"), QStringLiteral("性 别"),
-                            ControlKind::Sex, K::Text, D::Sex, C::Sex, C::Sex, C::Sex, {}, P});
+    f.push_back(RecordField{QStringLiteral("性别"),
+                            QStringLiteral("optMan"),
+                            QStringLiteral("性 别"),
+                            ControlKind::Sex,
+                            K::Text,
+                            D::Sex,
+                            C::Sex,
+                            C::Sex,
+                            C::Sex,
+                            {},
+                            P});
     f.push_back(date(P, "出生日期", "txtBirth", "出生日期"));
     f.push_back(line(P, "证件名", "Text36", "证件", K::Text, C::Unchanged, C::AsTyped, C::Skip, D::DocType));
     f.push_back(line(P, "身份证号码", "txtID", "证号"));
@@ -123,8 +159,17 @@ std::vector<RecordField> buildFields()
     // Entry data.
     f.push_back(combo(E, "员工类别", "cobLB", "员工类别", "", C::Trimmed));
     f.push_back(combo(E, "合同类型", "cobHTLX", "合同类型", "合同类型", C::Trimmed));
-    f.push_back(RecordField{QStringLiteral("岗位编号"), QStringLiteral("Combo1"), QStringLiteral("岗    位"),
-                            ControlKind::Combo, K::Text, D::Post, C::PostCode, C::Skip, C::PostCode, {}, E});
+    f.push_back(RecordField{QStringLiteral("岗位编号"),
+                            QStringLiteral("Combo1"),
+                            QStringLiteral("岗    位"),
+                            ControlKind::Combo,
+                            K::Text,
+                            D::Post,
+                            C::PostCode,
+                            C::Skip,
+                            C::PostCode,
+                            {},
+                            E});
     f.push_back(date(E, "入职日期", "txtRZDate", "入司日期"));
     f.push_back(date(E, "试用期截止日期", "Text28", "试用截止日期"));
     f.push_back(date(E, "转正日期", "Text14", "转正日期"));
@@ -158,7 +203,8 @@ std::vector<RecordField> buildFields()
     f.push_back(line(A, "劳务代理公司", "Text30", "劳务代理公司"));
     f.push_back(line(A, "开户银行L", "Text31", "代理公司开户银行"));
     f.push_back(line(A, "银行账号L", "Text32", "代理公司银行账号"));
-    f.push_back(line(A, "划账金额", "Text33", "劳务代理划账金额", K::Amount, C::Number, C::Number, C::AsTyped));
+    f.push_back(
+        line(A, "划账金额", "Text33", "劳务代理划账金额", K::Amount, C::Number, C::Number, C::AsTyped));
     // Emergency contact. The change at once trims the contact as the other saves do.
     f.push_back(line(M, "紧急联系人", "Text1", "联系人", K::Text, C::Trimmed, C::Trimmed, C::Trimmed));
     f.push_back(line(M, "紧急联系电话", "Text2", "电话", K::Text, C::Trimmed, C::Trimmed, C::Trimmed));

@@ -32,7 +32,8 @@ PostPlace postPlace(Db& db, const QString& postCode)
     PostPlace p;
     if (postCode.isEmpty())
         return p;
-    Query r(db, QStringLiteral("SELECT 职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
+    Query r(db, QStringLiteral("SELECT 职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"),
+            {postCode});
     if (r.next()) {
         p.dept = r.str(0);
         p.category = r.str(1);
@@ -110,7 +111,8 @@ std::vector<QString> categoryNames(Db& db)
 std::vector<QString> pickListEntries(Db& db, const QString& key)
 {
     std::vector<QString> out;
-    Query r(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"), {key});
+    Query r(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
+            {key});
     while (r.next())
         out.push_back(r.str(0));
     return out;
@@ -280,9 +282,10 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         return out;
     }
     if (!postCode.isEmpty()) {
-        const int n = db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND 工号 IS NULL "
-                                             "AND 拟入岗员工编号 IS NULL"),
-                              {number, postCode});
+        const int n =
+            db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND 工号 IS NULL "
+                                   "AND 拟入岗员工编号 IS NULL"),
+                    {number, postCode});
         if (n != 1) {
             out.refusal = kPostTaken;
             return out;
@@ -296,16 +299,19 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
               << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(), {number, number, out.serial, hash, in.operatorNo, updateStamp(now)});
-    out.id = db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
-                                      .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
-                                  w.values);
+    out.id =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                             w.values);
     if (!postCode.isEmpty()) {
-        db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {postCode, number, true, recordDate(in.values.value(QStringLiteral("txtRZDate"))), in.operatorNo,
-                 updateStamp(now)});
-        db.exec(QStringLiteral("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                {postCode, number, true, recordDate(in.values.value(QStringLiteral("txtRZDate"))),
+                 in.operatorNo, updateStamp(now)});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {number, QStringLiteral("入岗"), QVariant(), postCode, now.date(), now, in.operatorNo});
     }
     t.commit();
@@ -346,7 +352,8 @@ bool categoryNeedsPersonnelRight(Db& db, const QString& categoryName, bool opera
 {
     if (operatorHasPersonnelRight)
         return false;
-    Query r(db, QStringLiteral("SELECT 人事部门修改 FROM 员工类别 WHERE 类别名称 = ?"), {trimBlanks(categoryName)});
+    Query r(db, QStringLiteral("SELECT 人事部门修改 FROM 员工类别 WHERE 类别名称 = ?"),
+            {trimBlanks(categoryName)});
     while (r.next())
         if (r.boolean(0))
             return true;
@@ -378,8 +385,9 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
     out.staffNumber = number.toString();
     w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
               << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
-    w.values.insert(w.values.end(), {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
-                                     QStringLiteral("档案信息修改"), nullIfEmpty(c.operatorDeptCode), c.operatorNo});
+    w.values.insert(w.values.end(),
+                    {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
+                     QStringLiteral("档案信息修改"), nullIfEmpty(c.operatorDeptCode), c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),

@@ -100,10 +100,10 @@ QString defaultEmployeePassword(Db& db);
 struct NewRecord
 {
     RecordValues values;
-    QString staffNumber;   // the typed number; blanks are removed
+    QString staffNumber;     // the typed number; blanks are removed
     bool autoNumber = false; // draw the number by the category's rule inside the save
-    QString postEntry;     // the chosen "code name" entry
-    bool unplaced = false; // saved without a post
+    QString postEntry;       // the chosen "code name" entry
+    bool unplaced = false;   // saved without a post
     QString operatorNo;
 };
 struct NewRecordResult

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "organisation/PostWindowKit.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
@@ -128,8 +129,8 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
 {
     setWindowTitle(QStringLiteral("员工信息编辑"));
     choosePhotoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("(*.bmp) (*.bmp);;(*.jpg) (*.jpg);;(*.gif) (*.gif)"));
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(), QStringLiteral("(*.bmp) (*.bmp);;(*.jpg) (*.jpg);;(*.gif) (*.gif)"));
     };
 
     auto* outer = new QVBoxLayout(this);
@@ -178,7 +179,10 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     Command5 = button(bar, "Command5", QStringLiteral("关闭"));
     barLayout->addWidget(Label2);
     barLayout->addSpacing(20);
-    barLayout->addWidget(Label5_1, 1);
+    barLayout->addWidget(Label5_1);
+    barLayout->addStretch(1);
+    Command6->setMinimumWidth(90);
+    Command5->setMinimumWidth(90);
     barLayout->addWidget(Command6);
     barLayout->addSpacing(8);
     barLayout->addWidget(Command5);
@@ -189,9 +193,11 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
     for (int i = 0; i < 3; ++i)
-        connect(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { comImage_Click(i); });
+        connect(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { comImage_Click(i); });
     connect(Check4, &QCheckBox::toggled, this, [this](bool on) { Picture3->setEnabled(on); });
     connect(Check5, &QCheckBox::toggled, this, [this](bool on) { Picture4->setEnabled(on); });
     connect(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
@@ -203,11 +209,13 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     });
     connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID"))), &QLineEdit::textChanged, this,
             [this] { txtID_Change(); });
-    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth"))), &QLineEdit::textChanged, this,
-            [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
-    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("TxtGZRQ"))), &QLineEdit::textChanged, this,
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth"))), &QLineEdit::textChanged,
+            this, [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("TxtGZRQ"))), &QLineEdit::textChanged,
+            this,
             [this](const QString& t) { Label25->setText(workingYearsCaption(t, QDate::currentDate())); });
-    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtRZDate"))), &QLineEdit::textChanged, this,
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtRZDate"))), &QLineEdit::textChanged,
+            this,
             [this](const QString& t) { Label4->setText(companyYearsCaption(t, QDate::currentDate())); });
 }
 
@@ -351,7 +359,8 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     personal->setHorizontalSpacing(6);
     personal->setVerticalSpacing(4);
     int idx = 0;
-    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span = 1, int perLine = 4) {
+    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span = 1,
+                         int perLine = 4) {
         const int r = i / perLine, col = (i % perLine) * 2;
         if (!caption.isNull())
             g->addWidget(label(caption), r, col);
@@ -458,8 +467,8 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
                 continue;
             QWidget* w = c(n.toUtf8().constData());
             int span = 1;
-            if (n == QLatin1String("cobLB") || n == QLatin1String("Combo1") || n == QLatin1String("txtRZDate") ||
-                n == QLatin1String("txtGWXZ"))
+            if (n == QLatin1String("cobLB") || n == QLatin1String("Combo1") ||
+                n == QLatin1String("txtRZDate") || n == QLatin1String("txtGWXZ"))
                 w = red(w);
             else if (n == QLatin1String("txtDASDate"))
                 w = row({c("txtDASDate"), new QLabel(QStringLiteral("至")), c("txtDAEDate")});
@@ -530,8 +539,9 @@ void frm员工信息编辑::buildSideTabs()
             out << trimBlanks(cellText(v[i]));
         return out;
     };
-    const auto page = [this](const QString& caption, FlexGrid* grid, const QList<QList<QPair<QString, QWidget*>>>& lines,
-                             QPushButton* add, QPushButton* save, QPushButton* del) {
+    const auto page = [this](const QString& caption, FlexGrid* grid,
+                             const QList<QList<QPair<QString, QWidget*>>>& lines, QPushButton* add,
+                             QPushButton* save, QPushButton* del) {
         auto* w = new QWidget;
         auto* v = new QVBoxLayout(w);
         v->addWidget(grid, 1);
@@ -553,8 +563,8 @@ void frm员工信息编辑::buildSideTabs()
         v->addLayout(h);
         SSTab1->addTab(w, caption);
     };
-    const auto newTab = [this](SideTab tab, FlexGrid* grid, const char* add, const char* save, const char* del,
-                               bool emptiesAfterInsert) {
+    const auto newTab = [this](SideTab tab, FlexGrid* grid, const char* add, const char* save,
+                               const char* del, bool emptiesAfterInsert) {
         auto t = std::make_unique<SideTabUi>();
         t->tab = tab;
         t->grid = grid;
@@ -574,8 +584,14 @@ void frm员工信息编辑::buildSideTabs()
     // 主要社会关系
     {
         auto* grid = makeGrid(nullptr, "MSFlexGrid2",
-                              {QStringLiteral("序"), QStringLiteral("姓名"), QStringLiteral("关系"), QStringLiteral("职业"),
-                               QStringLiteral("工作单位"), QStringLiteral("家庭地址"), QStringLiteral("联系电话"), {}});
+                              {QStringLiteral("序"),
+                               QStringLiteral("姓名"),
+                               QStringLiteral("关系"),
+                               QStringLiteral("职业"),
+                               QStringLiteral("工作单位"),
+                               QStringLiteral("家庭地址"),
+                               QStringLiteral("联系电话"),
+                               {}});
         SideTabUi* t = newTab(SideTab::Relations, grid, "comJAdd", "comJSave", "comJDel", true);
         // boxes in the order of the table's columns: 姓名 关系 职业 工作单位 家庭地址 联系电话
         std::vector<QLineEdit*> b{lineBox("txtJName"), lineBox("txtJGX"),      lineBox("txtJZY"),
@@ -599,7 +615,9 @@ void frm员工信息编辑::buildSideTabs()
         };
         t->clearOnAdd = t->clearAfterInsert = t->clearAfterDelete = clear;
         page(QStringLiteral("主要社会关系"), grid,
-             {{{QStringLiteral("姓    名"), b[0]}, {QStringLiteral("关系"), b[1]}, {QStringLiteral("职业情况"), b[2]}},
+             {{{QStringLiteral("姓    名"), b[0]},
+               {QStringLiteral("关系"), b[1]},
+               {QStringLiteral("职业情况"), b[2]}},
               {{QStringLiteral("联系电话"), b[5]}, {QStringLiteral("家庭地址"), b[4]}},
               {{QStringLiteral("工作单位"), b[3]}}},
              t->add, t->save, t->del);
@@ -607,10 +625,17 @@ void frm员工信息编辑::buildSideTabs()
     // 教育、培训经历
     {
         auto* grid = makeGrid(nullptr, "MSFlexGrid3",
-                              {QStringLiteral("序"), QStringLiteral("学习、培训时间"), QStringLiteral("就读学校、培训单位"),
-                               QStringLiteral("所学专业、培训课程"), QStringLiteral("学历"), QStringLiteral("学位"),
-                               QStringLiteral("金额"), QStringLiteral("证书名称及编号"), QStringLiteral("证书发放单位"),
-                               QStringLiteral("脱产培训"), {}});
+                              {QStringLiteral("序"),
+                               QStringLiteral("学习、培训时间"),
+                               QStringLiteral("就读学校、培训单位"),
+                               QStringLiteral("所学专业、培训课程"),
+                               QStringLiteral("学历"),
+                               QStringLiteral("学位"),
+                               QStringLiteral("金额"),
+                               QStringLiteral("证书名称及编号"),
+                               QStringLiteral("证书发放单位"),
+                               QStringLiteral("脱产培训"),
+                               {}});
         SideTabUi* t = newTab(SideTab::Education, grid, "comYAdd", "comYSave", "comYDel", true);
         std::vector<QLineEdit*> b{lineBox("txtYTime(0)"), lineBox("txtYTime(1)"), lineBox("txtYShoocl"),
                                   lineBox("txtYZY"),      lineBox("txtYXL"),      lineBox("Text23"),
@@ -655,22 +680,32 @@ void frm员工信息编辑::buildSideTabs()
                 b[static_cast<size_t>(i)]->clear();
         };
         page(QStringLiteral("教育、培训经历"), grid,
-             {{{QStringLiteral("学习、培训时间  从"), b[0]}, {QStringLiteral("到"), b[1]},
+             {{{QStringLiteral("学习、培训时间  从"), b[0]},
+               {QStringLiteral("到"), b[1]},
                {QStringLiteral("就读学校、培训单位"), b[2]}},
-              {{QStringLiteral("所学专业、培训课程"), b[3]}, {QStringLiteral("学历"), b[4]},
-               {QStringLiteral("学位"), b[5]}, {QStringLiteral("金额"), b[6]}},
-              {{QStringLiteral("证书名称及编号"), b[7]}, {QStringLiteral("证书发放单位"), b[8]},
+              {{QStringLiteral("所学专业、培训课程"), b[3]},
+               {QStringLiteral("学历"), b[4]},
+               {QStringLiteral("学位"), b[5]},
+               {QStringLiteral("金额"), b[6]}},
+              {{QStringLiteral("证书名称及编号"), b[7]},
+               {QStringLiteral("证书发放单位"), b[8]},
                {QString(), check}}},
              t->add, t->save, t->del);
     }
     // 工作经历
     {
         auto* grid = makeGrid(nullptr, "MSFlexGrid4",
-                              {QStringLiteral("序"), QStringLiteral("起止时间"), QStringLiteral("单位名称"),
-                               QStringLiteral("职位描述"), QStringLiteral("离职原因"), QStringLiteral("证明人"), {}});
+                              {QStringLiteral("序"),
+                               QStringLiteral("起止时间"),
+                               QStringLiteral("单位名称"),
+                               QStringLiteral("职位描述"),
+                               QStringLiteral("离职原因"),
+                               QStringLiteral("证明人"),
+                               {}});
         SideTabUi* t = newTab(SideTab::WorkHistory, grid, "comGAdd", "comGSave", "comGDel", false);
-        std::vector<QLineEdit*> b{lineBox("txtGTime(0)", 50), lineBox("txtGTime(1)", 50), lineBox("txtGName", 50),
-                                  lineBox("txtGZW", 50),      lineBox("txtGLZ", 50),      lineBox("txtZMR", 50)};
+        std::vector<QLineEdit*> b{lineBox("txtGTime(0)", 50), lineBox("txtGTime(1)", 50),
+                                  lineBox("txtGName", 50),    lineBox("txtGZW", 50),
+                                  lineBox("txtGLZ", 50),      lineBox("txtZMR", 50)};
         t->firstBox = b[0];
         t->cells = [=](const std::vector<QVariant>& v) {
             QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
@@ -700,15 +735,23 @@ void frm员工信息编辑::buildSideTabs()
         t->clearAfterInsert = [] {};
         t->clearAfterDelete = clearFour;
         page(QStringLiteral("工作经历"), grid,
-             {{{QStringLiteral("工作起止时间 从"), b[0]}, {QStringLiteral("到"), b[1]}, {QStringLiteral("单位名称"), b[2]}},
-              {{QStringLiteral("职位描述"), b[3]}, {QStringLiteral("离职原因"), b[4]}, {QStringLiteral("证明人"), b[5]}}},
+             {{{QStringLiteral("工作起止时间 从"), b[0]},
+               {QStringLiteral("到"), b[1]},
+               {QStringLiteral("单位名称"), b[2]}},
+              {{QStringLiteral("职位描述"), b[3]},
+               {QStringLiteral("离职原因"), b[4]},
+               {QStringLiteral("证明人"), b[5]}}},
              t->add, t->save, t->del);
     }
     // 操作证信息
     {
         auto* grid = makeGrid(nullptr, "MSFlexGrid1",
-                              {QStringLiteral("序"), QStringLiteral("操作证"), QStringLiteral("审证日期"),
-                               QStringLiteral("有效期限"), QStringLiteral("审证单位"), {}});
+                              {QStringLiteral("序"),
+                               QStringLiteral("操作证"),
+                               QStringLiteral("审证日期"),
+                               QStringLiteral("有效期限"),
+                               QStringLiteral("审证单位"),
+                               {}});
         SideTabUi* t = newTab(SideTab::Certificates, grid, "Command2", "Command3", "Command4", true);
         auto* combo = new QComboBox;
         combo->setObjectName(QStringLiteral("Combo2"));
@@ -761,7 +804,9 @@ void frm员工信息编辑::buildSideTabs()
             t->cycle.setDeleteEnabled(false);
         };
         page(QStringLiteral("操作证信息"), grid,
-             {{{QStringLiteral("操作证"), combo}, {QStringLiteral("审证日期"), pick[0]}, {QStringLiteral("有效期限"), pick[1]}},
+             {{{QStringLiteral("操作证"), combo},
+               {QStringLiteral("审证日期"), pick[0]},
+               {QStringLiteral("有效期限"), pick[1]}},
               {{QStringLiteral("审证单位"), unit}}},
              t->add, t->save, t->del);
     }
@@ -799,9 +844,9 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
     auto* v = new QVBoxLayout(page);
     MSFlexGrid6 = makeGrid(page, "MSFlexGrid6",
                            {QStringLiteral("序"), QStringLiteral("奖惩类别"), QStringLiteral("档案编号"),
-                            QStringLiteral("奖惩名称"), QStringLiteral("奖惩原因"), QStringLiteral("奖惩办法"),
-                            QStringLiteral("奖惩日期"), QStringLiteral("审批部门"), QStringLiteral("审批人"),
-                            QStringLiteral("ID")});
+                            QStringLiteral("奖惩名称"), QStringLiteral("奖惩原因"),
+                            QStringLiteral("奖惩办法"), QStringLiteral("奖惩日期"),
+                            QStringLiteral("审批部门"), QStringLiteral("审批人"), QStringLiteral("ID")});
     v->addWidget(MSFlexGrid6, 1);
     auto* g = new QGridLayout;
     Option1[0] = new QRadioButton(QStringLiteral("奖励"));
@@ -863,6 +908,7 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
 void frm员工信息编辑::onLoad()
 {
     photos_ = std::make_unique<cmdlYGDA>(Db::shared());
+    maximiseOnActivate(this);
     try {
         获取证件类型();
     } catch (const DbError& e) {
@@ -992,15 +1038,18 @@ void frm员工信息编辑::loadPerson()
             continue;
         setValue(f.control, r.values.value(f.control));
     }
-    Combo1->setCurrentIndex(pickPost([this] {
-        QStringList e;
-        for (int i = 0; i < Combo1->count(); ++i)
-            e << Combo1->itemText(i);
-        return e;
-    }(), r.postCode));
+    Combo1->setCurrentIndex(pickPost(
+        [this] {
+            QStringList e;
+            for (int i = 0; i < Combo1->count(); ++i)
+                e << Combo1->itemText(i);
+            return e;
+        }(),
+        r.postCode));
     txtNumberTag = r.staffNumber;
     loadSideLists();
-    (txtNumber->isEnabled() ? static_cast<QWidget*>(txtNumber) : controls_.value(QStringLiteral("txtName")))->setFocus();
+    (txtNumber->isEnabled() ? static_cast<QWidget*>(txtNumber) : controls_.value(QStringLiteral("txtName")))
+        ->setFocus();
     showPhoto();
     SSTab1->setCurrentIndex(0);
     staffNoChanged = false;
@@ -1079,7 +1128,8 @@ RecordValues frm员工信息编辑::values() const
             v.insert(f.control, static_cast<QComboBox*>(w)->currentText());
             break;
         case ControlKind::Check:
-            v.insert(f.control, static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            v.insert(f.control,
+                     static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         case ControlKind::Sex:
             v.insert(f.control, optMan->isChecked()     ? QStringLiteral("男")
@@ -1106,7 +1156,8 @@ void frm员工信息编辑::setValue(const QString& control, const QString& text
         QStringList entries;
         for (int i = 0; i < c->count(); ++i)
             entries << c->itemText(i);
-        c->setCurrentIndex(f->display == Display::PickExact ? pickExact(entries, text) : pickByText(entries, text));
+        c->setCurrentIndex(f->display == Display::PickExact ? pickExact(entries, text)
+                                                            : pickByText(entries, text));
         break;
     }
     case ControlKind::Check:
@@ -1170,9 +1221,9 @@ void frm员工信息编辑::List1_Click(int index)
 
 void frm员工信息编辑::txtID_Change()
 {
-    const IdDerived d =
-        deriveFromIdNumber(currentIdRule(), static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID")))->text(),
-                           QDate::currentDate());
+    const IdDerived d = deriveFromIdNumber(
+        currentIdRule(), static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID")))->text(),
+        QDate::currentDate());
     auto* birth = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth")));
     if (d.birth == IdDerived::Birth::Clear) {
         birth->clear();
@@ -1202,7 +1253,8 @@ void frm员工信息编辑::Check10_Click()
     }
     txtNumber->setReadOnly(true);
     try {
-        const StaffNumberProposal p = proposeStaffNumber(Db::shared(), cobLB->currentText(), Combo1->currentText());
+        const StaffNumberProposal p =
+            proposeStaffNumber(Db::shared(), cobLB->currentText(), Combo1->currentText());
         if (!p.refusal.isEmpty()) {
             Messages::plain(p.refusal);
             Check10->setChecked(false);
@@ -1225,8 +1277,8 @@ void frm员工信息编辑::staffNumberQuestion()
 {
     if (!staffNoChanged)
         return;
-    if (Messages::show(QStringLiteral("工号已改变，是否作为正式工号？"), MsgButtons::YesNo, MsgIcon::Exclamation,
-                       Messages::executableName()) == MsgAnswer::Yes)
+    if (Messages::show(QStringLiteral("工号已改变，是否作为正式工号？"), MsgButtons::YesNo,
+                       MsgIcon::Exclamation, Messages::executableName()) == MsgAnswer::Yes)
         txtNumberTag = trimBlanks(txtNumber->text());
     else
         txtNumberTag.clear();
@@ -1346,8 +1398,8 @@ void frm员工信息编辑::saveApproval()
         return;
     }
     staffNumberQuestion();
-    ApprovalCopy a{tag().toLongLong(),   values(),           Combo1->currentText(), stamp_,
-                   browserNode,          login().OperatorDeptCode, login().OperatorNo};
+    ApprovalCopy a{tag().toLongLong(),       values(),          Combo1->currentText(), stamp_, browserNode,
+                   login().OperatorDeptCode, login().OperatorNo};
     const ApprovalCopyResult r = saveApprovalCopy(db, a);
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal, kPromptTitle);
@@ -1515,8 +1567,8 @@ void frm员工信息编辑::sideDeleteClick(SideTabUi& t)
         Messages::info(QStringLiteral("请先在列表中选择要删除的记录！"), kPromptTitle);
         return;
     }
-    if (Messages::show(QStringLiteral("确定要删除信息吗？"), MsgButtons::YesNo, MsgIcon::Exclamation, kPromptTitle) !=
-        MsgAnswer::Yes)
+    if (Messages::show(QStringLiteral("确定要删除信息吗？"), MsgButtons::YesNo, MsgIcon::Exclamation,
+                       kPromptTitle) != MsgAnswer::Yes)
         return;
     try {
         FlexGrid* g = t.grid;
@@ -1570,9 +1622,10 @@ void frm员工信息编辑::loadRewardList()
             const int r = MSFlexGrid6->rows();
             MSFlexGrid6->setRows(r + 1);
             const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
-            MSFlexGrid6->setRowTexts(r, {QString::number(r), v[1].toInt() == 1 ? QStringLiteral("奖励") : QStringLiteral("处罚"),
-                                         cellText(v[0]), cellText(v[2]), cellText(v[3]), cellText(v[4]),
-                                         cellText(v[5]), cellText(v[6]), cellText(v[7]), QString::number(row.id)});
+            MSFlexGrid6->setRowTexts(
+                r, {QString::number(r), v[1].toInt() == 1 ? QStringLiteral("奖励") : QStringLiteral("处罚"),
+                    cellText(v[0]), cellText(v[2]), cellText(v[3]), cellText(v[4]), cellText(v[5]),
+                    cellText(v[6]), cellText(v[7]), QString::number(row.id)});
             fitRow(MSFlexGrid6, r, fm);
         }
         if (rows.empty()) {
@@ -1636,8 +1689,9 @@ void frm员工信息编辑::rewardSaveClick()
         return;
     }
     const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    const std::vector<QVariant> v{orNull(t(0)), Option1[0]->isChecked() ? 1 : 0, t(1), orNull(t(2)),
-                                  orNull(t(3)), day,  orNull(t(5)), orNull(t(6))};
+    const std::vector<QVariant> v{
+        orNull(t(0)), Option1[0]->isChecked() ? 1 : 0, t(1), orNull(t(2)), orNull(t(3)), day, orNull(t(5)),
+        orNull(t(6))};
     try {
         Db& db = Db::shared();
         if (adding) {
@@ -1689,9 +1743,9 @@ void frm员工信息编辑::loadPostHistory()
         for (const PostStay& s : stays) {
             const int r = MSFlexGrid5->rows();
             MSFlexGrid5->setRows(r + 1);
-            MSFlexGrid5->setRowTexts(r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post,
-                                         s.level, s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode,
-                                         s.note});
+            MSFlexGrid5->setRowTexts(
+                r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post, s.level,
+                    s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode, s.note});
         }
     } catch (const DbError& e) {
         Messages::info(e.description(), kPromptTitle);

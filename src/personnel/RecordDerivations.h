@@ -25,8 +25,8 @@ struct IdDerived
 {
     enum class Birth { Keep, Clear, Set };
     Birth birth = Birth::Keep;
-    QString birthText;   // YYYY-MM-DD when set
-    QString ageCaption;  // the age label's caption when the birth date changed
+    QString birthText;  // YYYY-MM-DD when set
+    QString ageCaption; // the age label's caption when the birth date changed
     enum class Sex { Keep, Man, Woman };
     Sex sex = Sex::Keep;
 };

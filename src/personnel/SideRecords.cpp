@@ -10,29 +10,36 @@ namespace q {
 const SideTableDef& sideTable(SideTab tab)
 {
     static const std::vector<SideTableDef> defs{
-        {QStringLiteral("社会关系new"), QStringLiteral("工号"),
+        {QStringLiteral("社会关系new"),
+         QStringLiteral("工号"),
          {QStringLiteral("姓名"), QStringLiteral("关系"), QStringLiteral("职业"), QStringLiteral("工作单位"),
           QStringLiteral("家庭地址"), QStringLiteral("联系电话")},
          SideStamp::Text,
          {}},
-        {QStringLiteral("教育经历new"), QStringLiteral("工号"),
-         {QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("毕业学校"), QStringLiteral("专业"),
-          QStringLiteral("学历"), QStringLiteral("学位"), QStringLiteral("金额"), QStringLiteral("证书名"),
-          QStringLiteral("发证单位"), QStringLiteral("脱产")},
+        {QStringLiteral("教育经历new"),
+         QStringLiteral("工号"),
+         {QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("毕业学校"),
+          QStringLiteral("专业"), QStringLiteral("学历"), QStringLiteral("学位"), QStringLiteral("金额"),
+          QStringLiteral("证书名"), QStringLiteral("发证单位"), QStringLiteral("脱产")},
          SideStamp::Text,
          {}},
-        {QStringLiteral("工作经历new"), QStringLiteral("工号"),
-         {QStringLiteral("起始日期"), QStringLiteral("终止日期"), QStringLiteral("公司名称"), QStringLiteral("职位描述"),
-          QStringLiteral("离职原因"), QStringLiteral("证明人")},
+        {QStringLiteral("工作经历new"),
+         QStringLiteral("工号"),
+         {QStringLiteral("起始日期"), QStringLiteral("终止日期"), QStringLiteral("公司名称"),
+          QStringLiteral("职位描述"), QStringLiteral("离职原因"), QStringLiteral("证明人")},
          SideStamp::Text,
          {}},
-        {QStringLiteral("操作证New"), QStringLiteral("工号"),
-         {QStringLiteral("操作证"), QStringLiteral("审证日期"), QStringLiteral("有效期限"), QStringLiteral("审证单位")},
+        {QStringLiteral("操作证New"),
+         QStringLiteral("工号"),
+         {QStringLiteral("操作证"), QStringLiteral("审证日期"), QStringLiteral("有效期限"),
+          QStringLiteral("审证单位")},
          SideStamp::None,
          {}},
-        {QStringLiteral("奖惩记录"), QStringLiteral("员工编号"),
-         {QStringLiteral("档案编号"), QStringLiteral("奖惩"), QStringLiteral("奖惩名称"), QStringLiteral("奖惩原因"),
-          QStringLiteral("奖惩办法"), QStringLiteral("奖惩日期"), QStringLiteral("批准部门"), QStringLiteral("批准人")},
+        {QStringLiteral("奖惩记录"),
+         QStringLiteral("员工编号"),
+         {QStringLiteral("档案编号"), QStringLiteral("奖惩"), QStringLiteral("奖惩名称"),
+          QStringLiteral("奖惩原因"), QStringLiteral("奖惩办法"), QStringLiteral("奖惩日期"),
+          QStringLiteral("批准部门"), QStringLiteral("批准人")},
          SideStamp::Date,
          QStringLiteral("奖惩, 奖惩名称")},
     };
@@ -43,8 +50,9 @@ std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo)
 {
     const SideTableDef& d = sideTable(tab);
     const QString order = d.orderBy.isEmpty() ? QStringLiteral("ID") : d.orderBy + QStringLiteral(", ID");
-    Query r(db, QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                    .arg(d.columns.join(QStringLiteral(", ")), d.table, d.owner, order),
+    Query r(db,
+            QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                .arg(d.columns.join(QStringLiteral(", ")), d.table, d.owner, order),
             {staffNo});
     std::vector<SideRow> out;
     while (r.next()) {
@@ -59,7 +67,8 @@ std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo)
 
 namespace {
 
-void appendStamp(const SideTableDef& d, QStringList& cols, std::vector<QVariant>& vals, const QString& operatorNo)
+void appendStamp(const SideTableDef& d, QStringList& cols, std::vector<QVariant>& vals,
+                 const QString& operatorNo)
 {
     if (d.stamp == SideStamp::None)
         return;
@@ -82,12 +91,14 @@ qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vec
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    return db.insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(d.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                vals);
+    return db.insertReturningId(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(d.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        vals);
 }
 
-bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values, const QString& operatorNo)
+bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
+                   const QString& operatorNo)
 {
     const SideTableDef& d = sideTable(tab);
     QStringList cols = d.columns;
@@ -97,8 +108,9 @@ bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& 
     for (const QString& c : cols)
         sets << c + QStringLiteral(" = ?");
     vals.push_back(id);
-    return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(d.table, sets.join(QStringLiteral(", "))),
-                   vals) == 1;
+    return db.exec(
+               QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(d.table, sets.join(QStringLiteral(", "))),
+               vals) == 1;
 }
 
 void deleteSideRow(Db& db, SideTab tab, qint64 id)
@@ -125,7 +137,8 @@ std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded
 {
     QString sql = QStringLiteral(
         "SELECT 岗位员工new.入岗日期, 岗位员工new.离岗日期, 职能部门new.职能部门名称, 岗位类别.岗位类别名称, "
-        "岗位信息new.岗位名称, 岗位信息new.层次, 岗位员工new.主要岗位, 岗位员工new.岗位代号, 岗位员工new.入岗说明 "
+        "岗位信息new.岗位名称, 岗位信息new.层次, 岗位员工new.主要岗位, 岗位员工new.岗位代号, "
+        "岗位员工new.入岗说明 "
         "FROM 岗位信息new "
         "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
         "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
@@ -135,9 +148,7 @@ std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded
         sql += QStringLiteral(" AND 岗位员工new.离岗日期 IS NULL");
     sql += QStringLiteral(" ORDER BY 岗位员工new.入岗日期 DESC, 岗位员工new.ID");
     Query r(db, sql, {staffNo});
-    const auto day = [](const QVariant& v) {
-        return v.isNull() ? QString() : isoDate(Query::toDate(v));
-    };
+    const auto day = [](const QVariant& v) { return v.isNull() ? QString() : isoDate(Query::toDate(v)); };
     std::vector<PostStay> out;
     while (r.next()) {
         PostStay s;

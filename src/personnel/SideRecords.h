@@ -42,7 +42,8 @@ std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo);
 qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vector<QVariant>& values,
                      const QString& operatorNo);
 // Rewrites the entry columns of the row; false when it no longer exists.
-bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values, const QString& operatorNo);
+bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
+                   const QString& operatorNo);
 void deleteSideRow(Db& db, SideTab tab, qint64 id);
 
 // A period cell: start, " - ", end (an empty text for a missing date).

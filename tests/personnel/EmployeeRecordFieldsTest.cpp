@@ -69,17 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConvCase{"Text36", N, "", QStringLiteral("")}, ConvCase{"Text36", C, "", QVariant()},
         ConvCase{"Text36", A, "护照", kSkip},
         // numbers: 0 for nothing, the leading number, blanks ignored; as typed for approval
-        ConvCase{"Text5", N, "", 0.0}, ConvCase{"Text5", N, "1,234", 1.0}, ConvCase{"Text6", C, " 12 5x", 125.0},
-        ConvCase{"Text33", N, "abc", 0.0}, ConvCase{"Text5", A, "", QVariant()},
-        ConvCase{"Text5", A, "56.5", 56.5},
+        ConvCase{"Text5", N, "", 0.0}, ConvCase{"Text5", N, "1,234", 1.0},
+        ConvCase{"Text6", C, " 12 5x", 125.0}, ConvCase{"Text33", N, "abc", 0.0},
+        ConvCase{"Text5", A, "", QVariant()}, ConvCase{"Text5", A, "56.5", 56.5},
         // sex: only 男 is 男
         ConvCase{"optMan", N, "", QStringLiteral("女")}, ConvCase{"optMan", C, "男", QStringLiteral("男")},
         // flags: 0/1, the training agreement true/false
         ConvCase{"Check1", N, "1", 1}, ConvCase{"Check7", C, "0", 0}, ConvCase{"Check9", N, "1", true},
         ConvCase{"Check9", A, "0", false}, ConvCase{"Check11", A, "1", kSkip},
         // the post: the code of the entry; never rewritten by the change at once
-        ConvCase{"Combo1", N, "P01 装配工", QStringLiteral("P01")}, ConvCase{"Combo1", C, "P01 装配工", kSkip},
-        ConvCase{"Combo1", A, "", kSkip},
+        ConvCase{"Combo1", N, "P01 装配工", QStringLiteral("P01")},
+        ConvCase{"Combo1", C, "P01 装配工", kSkip}, ConvCase{"Combo1", A, "", kSkip},
         // the card, the remarks and the departure
         ConvCase{"txtCard", N, "C1", QStringLiteral("C1")}, ConvCase{"txtCard", C, "C1", kSkip},
         ConvCase{"Text38", N, "备注", kSkip}, ConvCase{"Text38", A, " 备注 ", QStringLiteral("备注")},
@@ -106,7 +106,8 @@ TEST(FieldMap, ATextThatIsNoDateOrAmountIsRefusedWithItsCaption)
 {
     EXPECT_EQ(convertForSave(*recordField("txtBirth"), N, "1980-13-01").refusal,
               QStringLiteral("出生日期：请输入日期格式！"));
-    EXPECT_EQ(convertForSave(*recordField("txtGWXZ"), C, "三千").refusal, QStringLiteral("基本工资：请输入数字！"));
+    EXPECT_EQ(convertForSave(*recordField("txtGWXZ"), C, "三千").refusal,
+              QStringLiteral("基本工资：请输入数字！"));
     EXPECT_TRUE(convertForSave(*recordField("txtGWXZ"), C, "3,500.5").refusal.isEmpty());
 }
 
@@ -212,7 +213,8 @@ TEST(IdNumberDerivation, GivesBirthDateAgeAndSex)
     EXPECT_EQ(d.birth, IdDerived::Birth::Keep);
     EXPECT_EQ(d.sex, IdDerived::Sex::Man);
     // a type of any length derives no birth date
-    EXPECT_EQ(deriveFromIdNumber(IdRule{0, "7|8"}, "110101198002291234", today).birth, IdDerived::Birth::Keep);
+    EXPECT_EQ(deriveFromIdNumber(IdRule{0, "7|8"}, "110101198002291234", today).birth,
+              IdDerived::Birth::Keep);
     d = deriveFromIdNumber(def, "  ", today);
     EXPECT_EQ(d.birth, IdDerived::Birth::Clear);
     EXPECT_EQ(d.ageCaption, "年龄：");

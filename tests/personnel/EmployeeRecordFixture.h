@@ -71,8 +71,9 @@ protected:
                         .arg(QLatin1String(op), table, column, value));
             return;
         }
-        sql(QStringLiteral("CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")
+        sql(QStringLiteral(
+                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")
                 .arg(n)
                 .arg(column, value));
         sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW "

@@ -1,10 +1,10 @@
 // Saving and loading employee records in the three modes, the photo store and the side
 // tables, on the run's database.
 
+#include "personnel/EmployeeRecordRules.h"
 #include "EmployeeRecordFixture.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordRules.h"
 #include "personnel/SideRecords.h"
 #include "personnel/StaffNumber.h"
 
@@ -38,8 +38,9 @@ TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
     const NewRecordResult r = saveNewRecord(db(), newRecord(QStringLiteral(" E 001 ")));
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
     EXPECT_EQ(r.staffNumber, "E001");
-    Query row(db(), "SELECT 工号, 临时工号, 姓名, 岗位编号, 民族, 公积金基数, 备注, 培训协议, 证件名, 员工卡号, "
-                    "帐号密码, CzyDH, 入职日期, 紧急联系人 FROM 员工档案 WHERE ID = ?",
+    Query row(db(),
+              "SELECT 工号, 临时工号, 姓名, 岗位编号, 民族, 公积金基数, 备注, 培训协议, 证件名, 员工卡号, "
+              "帐号密码, CzyDH, 入职日期, 紧急联系人 FROM 员工档案 WHERE ID = ?",
               {r.id});
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.str(0), "E001");
@@ -195,8 +196,9 @@ TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
     const ApprovalCopyResult r = saveApprovalCopy(db(), a);
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
     EXPECT_EQ(r.staffNumber, "E001");
-    Query copy(db(), "SELECT 工号, 姓名, 类型, 部门, 提交部门, CzyDH, 备注, 岗位编号, 证件名, 公积金基数, "
-                     "提交时间 FROM 员工档案Temp WHERE ID = ?",
+    Query copy(db(),
+               "SELECT 工号, 姓名, 类型, 部门, 提交部门, CzyDH, 备注, 岗位编号, 证件名, 公积金基数, "
+               "提交时间 FROM 员工档案Temp WHERE ID = ?",
                {r.copyId});
     ASSERT_TRUE(copy.next());
     EXPECT_EQ(copy.str(0), "E001");
@@ -259,30 +261,34 @@ TEST_F(EmployeeRecordRules, ThePhotoStoreKeepsOneRowPerNumber)
 
 TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
 {
-    const qint64 a = insertSideRow(db(), SideTab::Relations, "E001",
-                                   {QStringLiteral("李四"), QVariant(), QVariant(), QVariant(), QStringLiteral(" 上海 "),
-                                    QVariant()},
-                                   "OP1");
+    const qint64 a = insertSideRow(
+        db(), SideTab::Relations, "E001",
+        {QStringLiteral("李四"), QVariant(), QVariant(), QVariant(), QStringLiteral(" 上海 "), QVariant()},
+        "OP1");
     insertSideRow(db(), SideTab::Relations, "E002", {QStringLiteral("别人"), {}, {}, {}, {}, {}}, "OP1");
     auto rows = loadSideRows(db(), SideTab::Relations, "E001");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, a);
     EXPECT_EQ(rows[0].values[4].toString(), " 上海 ");
     EXPECT_TRUE(rows[0].values[1].isNull());
-    EXPECT_TRUE(updateSideRow(db(), SideTab::Relations, a, {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}},
-                              "OP2"));
+    EXPECT_TRUE(updateSideRow(db(), SideTab::Relations, a,
+                              {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2"));
     EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE ID = ?", {a}).toString(), "父亲");
     EXPECT_EQ(cell("SELECT CzyDH FROM 社会关系new WHERE ID = ?", {a}).toString(), "OP2");
     deleteSideRow(db(), SideTab::Relations, a);
     EXPECT_FALSE(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2"));
     // certificates: an empty date stays empty
-    const qint64 c = insertSideRow(db(), SideTab::Certificates, "E001",
-                                   {QStringLiteral("电工证"), QVariant(), QDate(2030, 1, 1), QVariant()}, "OP1");
+    const qint64 c =
+        insertSideRow(db(), SideTab::Certificates, "E001",
+                      {QStringLiteral("电工证"), QVariant(), QDate(2030, 1, 1), QVariant()}, "OP1");
     EXPECT_TRUE(cell("SELECT 审证日期 FROM 操作证New WHERE ID = ?", {c}).isNull());
     // rewards: penalties first, then rewards, each by name
-    for (const auto& [kind, name] : std::vector<std::pair<int, QString>>{{1, "优秀员工"}, {0, "警告"}, {1, "先进"}})
-        insertSideRow(db(), SideTab::Rewards, "E001",
-                      {QVariant(), kind, name, QVariant(), QVariant(), QDate(2024, 1, 1), QVariant(), QVariant()}, "OP1");
+    for (const auto& [kind, name] :
+         std::vector<std::pair<int, QString>>{{1, "优秀员工"}, {0, "警告"}, {1, "先进"}})
+        insertSideRow(
+            db(), SideTab::Rewards, "E001",
+            {QVariant(), kind, name, QVariant(), QVariant(), QDate(2024, 1, 1), QVariant(), QVariant()},
+            "OP1");
     rows = loadSideRows(db(), SideTab::Rewards, "E001");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].values[2].toString(), "警告");
@@ -293,12 +299,14 @@ TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
 
 TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
 {
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P1', 'E001', ?, '2024-01-01')",
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P1', 'E001', ?, "
+        "'2024-01-01')",
         {true});
     sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
         "VALUES ('P2', 'E001', ?, '2020-01-01', '2023-12-31')",
         {false});
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, '2025-01-01')",
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, "
+        "'2025-01-01')",
         {false});
     auto stays = postHistory(db(), "E001", false);
     ASSERT_EQ(stays.size(), 2u);

@@ -1,25 +1,25 @@
 // The record form driven as a clerk drives it, opened with the tags and captions the records
 // browser sets.
 
+#include "personnel/EmployeeRecordWindow.h"
 #include "EmployeeRecordFixture.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "personnel/EmployeeRecordRules.h"
-#include "personnel/EmployeeRecordWindow.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QApplication>
-#include <QKeyEvent>
 #include <memory>
 
 using namespace q;
@@ -34,7 +34,8 @@ protected:
     {
         EmployeeRecordTest::SetUp();
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
-        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, '0|0', ?)",
+        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, "
+            "'0|0', ?)",
             {false, true});
         login().OperatorNo = QStringLiteral("OP1");
         login().OperatorDeptCode = QStringLiteral("D1");
@@ -120,7 +121,8 @@ TEST_F(EmployeeRecordWindow, HoldsTheFieldsOfTheRecordWithoutOverlap)
     // Every visible field of the first tab lies clear of the others and is wide enough to read.
     QList<QWidget*> shown;
     for (const RecordField& f : recordFields()) {
-        QWidget* c = f.controlKind == ControlKind::Sex ? static_cast<QWidget*>(w->optMan) : w->control(f.control);
+        QWidget* c =
+            f.controlKind == ControlKind::Sex ? static_cast<QWidget*>(w->optMan) : w->control(f.control);
         if (c->isVisible())
             shown << c;
     }
