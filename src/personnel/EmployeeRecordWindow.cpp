@@ -982,7 +982,7 @@ void frm员工信息编辑::fillLists()
     refill(Combo1, postChoices(db, label2Tag, browserNode));
 }
 
-void frm员工信息编辑::enterNewRecord()
+void frm员工信息编辑::enterNewRecord(int lastSideTab)
 {
     setReadOnly(false);
     // A new record chooses its post unless it is entered for the unplaced staff.
@@ -998,7 +998,7 @@ void frm员工信息编辑::enterNewRecord()
     stamp_ = {};
     txtNumber->setFocus();
     Image1->clear();
-    setSideTabsEnabled(1, 6, false);
+    setSideTabsEnabled(1, lastSideTab, false);
     for (auto& t : sideTabs_)
         t->grid->setRows(1);
     MSFlexGrid5->setRows(1);
@@ -1328,18 +1328,20 @@ void frm员工信息编辑::saveNew()
     NewRecord n;
     n.values = values();
     n.staffNumber = txtNumber->text();
-    n.autoNumber = Check10->isChecked();
     n.postEntry = Combo1->currentText();
     n.unplaced = unplaced;
     n.operatorNo = login().OperatorNo;
     const QString typed = removeBlanks(n.staffNumber);
+    // A number that "自动获取" proposed is drawn for good inside the save, so two forms
+    // showing the same proposal cannot both store it.
+    n.autoNumber = Check10->isChecked() && !typed.isEmpty();
     if (!n.autoNumber && !typed.isEmpty() &&
         db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {typed})) {
         Messages::info(kStaffNumberTaken, kPromptTitle);
         txtNumber->setFocus();
         return;
     }
-    if (!n.autoNumber && typed.isEmpty()) {
+    if (typed.isEmpty()) {
         if (!Messages::ask(QStringLiteral("您没有输入员工编号，是否系统自动获取编号？")))
             return;
         Check10->setChecked(true);
@@ -1365,7 +1367,9 @@ void frm员工信息编辑::saveNew()
     stamp_ = r.stamp;
     Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
     Label2->setText(kModeChangeNowCaption);
-    label2Tag = QStringLiteral("修改");
+    // The person's own post stays listed when the lists are filled again.
+    if (label2Tag != kUnplacedTag)
+        label2Tag = QStringLiteral("修改");
     setSideTabsEnabled(1, 5, true);
     for (auto& t : sideTabs_)
         loadSideList(*t);
@@ -1424,8 +1428,7 @@ void frm员工信息编辑::Command6_Click()
     setTag(QStringLiteral("0"));
     if (label2Tag == QStringLiteral("修改"))
         label2Tag.clear();
-    enterNewRecord();
-    setSideTabsEnabled(1, 5, false);
+    enterNewRecord(5); // the rewards tab keeps what it shows
     for (QPushButton* b : comImage)
         b->setEnabled(false);
 }

@@ -125,7 +125,7 @@ private:
     void buildRewardsTab(QWidget* page);
     void fillLists();
     void loadPerson();
-    void enterNewRecord();
+    void enterNewRecord(int lastSideTab = 6);
     void setReadOnly(bool on);
     void setSideTabsEnabled(int from, int to, bool on);
     void loadSideLists();
