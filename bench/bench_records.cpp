@@ -50,11 +50,11 @@ void fillCompany(q::Db& db)
     t.commit();
 }
 
-q::RecordValues person()
+q::personnel::RecordValues person()
 {
-    q::RecordValues v;
-    for (const q::RecordField& f : q::recordFields())
-        if (f.controlKind == q::ControlKind::Line && f.kind == q::ColumnKind::Text)
+    q::personnel::RecordValues v;
+    for (const q::personnel::RecordField& f : q::personnel::recordFields())
+        if (f.controlKind == q::personnel::ControlKind::Line && f.kind == q::personnel::ColumnKind::Text)
             v.insert(f.control, QStringLiteral("内容"));
     v.insert(QStringLiteral("txtName"), QStringLiteral("新员工"));
     v.insert(QStringLiteral("txtID"), QStringLiteral("110101199001011234"));
@@ -71,43 +71,46 @@ q::RecordValues person()
 void BM_SaveNewRecord(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
-    const q::RecordValues values = person();
+    const q::personnel::RecordValues values = person();
     int n = 0;
     for (auto _ : state) {
         ++n;
-        q::NewRecord r;
+        q::personnel::NewRecord r;
         r.values = values;
         r.staffNumber = QStringLiteral("N%1").arg(n, 5, 10, QLatin1Char('0'));
         r.postEntry = QStringLiteral("F%1 空岗").arg(n, 4, 10, QLatin1Char('0'));
         r.operatorNo = QStringLiteral("OP1");
-        const q::NewRecordResult saved = q::saveNewRecord(db, r);
+        const q::personnel::NewRecordResult saved = q::personnel::saveNewRecord(db, r);
         if (!saved.refusal.isEmpty()) {
             state.SkipWithError(saved.refusal.toStdString().c_str());
             break;
         }
         const QString& no = saved.staffNumber;
-        q::insertSideRow(db, q::SideTab::Relations, no,
-                         {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}}, r.operatorNo);
-        q::insertSideRow(db, q::SideTab::Relations, no,
-                         {QStringLiteral("母亲"), QStringLiteral("母子"), {}, {}, {}, {}}, r.operatorNo);
-        q::insertSideRow(db, q::SideTab::Education, no,
-                         {QStringLiteral("2008-09"),
-                          QStringLiteral("2012-07"),
-                          QStringLiteral("某大学"),
-                          {},
-                          {},
-                          {},
-                          {},
-                          {},
-                          {},
-                          false},
-                         r.operatorNo);
-        q::insertSideRow(
-            db, q::SideTab::WorkHistory, no,
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Relations, no,
+                                    {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Relations, no,
+                                    {QStringLiteral("母亲"), QStringLiteral("母子"), {}, {}, {}, {}},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Education, no,
+                                    {QStringLiteral("2008-09"),
+                                     QStringLiteral("2012-07"),
+                                     QStringLiteral("某大学"),
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     false},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(
+            db, q::personnel::SideTab::WorkHistory, no,
             {QStringLiteral("2012-08"), QStringLiteral("2025-12"), QStringLiteral("某公司"), {}, {}, {}},
             r.operatorNo);
-        q::insertSideRow(db, q::SideTab::Certificates, no,
-                         {QStringLiteral("电工证"), QDate(2025, 1, 1), QDate(2028, 1, 1), {}}, r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Certificates, no,
+                                    {QStringLiteral("电工证"), QDate(2025, 1, 1), QDate(2028, 1, 1), {}},
+                                    r.operatorNo);
     }
 }
 BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations);

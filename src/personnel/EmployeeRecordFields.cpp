@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace q {
+namespace q::personnel {
 
 RecordMode recordModeFromCaption(const QString& caption)
 {
@@ -429,4 +429,4 @@ DocTypeShown docTypeShown(const QStringList& names, const QVariant& stored)
     return {QStringLiteral("身份证"), -1};
 }
 
-} // namespace q
+} // namespace q::personnel

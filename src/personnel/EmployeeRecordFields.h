@@ -11,7 +11,7 @@
 #include <QVariantMap>
 #include <vector>
 
-namespace q {
+namespace q::personnel {
 
 // The three ways the form saves; None for a caption that names no mode.
 enum class RecordMode { None, New, ChangeNow, ChangeByApproval };
@@ -110,4 +110,4 @@ struct DocTypeShown
 };
 DocTypeShown docTypeShown(const QStringList& names, const QVariant& stored);
 
-} // namespace q
+} // namespace q::personnel

@@ -9,7 +9,7 @@
 #include <QMutex>
 #include <QSqlRecord>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -17,8 +17,7 @@ const QString kRecordTable = QStringLiteral("员工档案");
 
 RowStamp stampOf(Db& db, qint64 id)
 {
-    // Unquoted identifiers fold to lower case on PostgreSQL; the row check quotes them.
-    return stampRow(db, kRecordTable, {QStringLiteral("id")}, {id});
+    return stampRow(db, kRecordTable, {QStringLiteral("ID")}, {id});
 }
 
 // The department and post category of a post, for the staff-number rule.
@@ -423,4 +422,4 @@ std::optional<QByteArray> cmdlYGDA::GetGYZPInfo(const QString& staffNo)
     return r.value(0).toByteArray();
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -18,8 +18,10 @@
 #include <vector>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
 
 // The node texts of the records browser's two pseudo-departments.
 inline const QString kUnplacedNode = QStringLiteral("未入岗人员");
@@ -173,4 +175,4 @@ private:
     Db& db_;
 };
 
-} // namespace q
+} // namespace q::personnel

@@ -33,6 +33,8 @@
 
 namespace q {
 
+using namespace personnel;
+
 namespace {
 
 const QString kPromptTitle = QStringLiteral("系统提示");

@@ -38,7 +38,9 @@ class QGroupBox;
 namespace q {
 
 class FlexGrid;
+namespace personnel {
 class cmdlYGDA;
+}
 
 class frm员工信息编辑 : public MdiChild
 {
@@ -74,7 +76,7 @@ public:
     void Check8_Click();
 
     // The controls' texts by object name, as the saves read them.
-    RecordValues values() const;
+    personnel::RecordValues values() const;
     // Sets a field control's text, as the load does (change handlers run).
     void setValue(const QString& control, const QString& text);
     QWidget* control(const QString& name) const { return controls_.value(name); }
@@ -116,11 +118,11 @@ public:
 
     // An editable side tab: its grid, buttons and cycle.
     struct SideTabUi;
-    SideTabUi& sideTab(SideTab tab);
+    SideTabUi& sideTab(personnel::SideTab tab);
 
 private:
     void buildBasicPage(QWidget* page);
-    QWidget* fieldCell(const RecordField& f);
+    QWidget* fieldCell(const personnel::RecordField& f);
     void buildSideTabs();
     void buildRewardsTab(QWidget* page);
     void fillLists();
@@ -130,7 +132,7 @@ private:
     void setSideTabsEnabled(int from, int to, bool on);
     void loadSideLists();
     void showPhoto();
-    IdRule currentIdRule() const;
+    personnel::IdRule currentIdRule() const;
     bool personSaved() const;
     void staffNumberQuestion();
     void saveNew();
@@ -153,9 +155,9 @@ private:
 
     QHash<QString, QWidget*> controls_;
     std::vector<QString> docTypeNames_;
-    std::vector<IdDocType> docTypes_;
+    std::vector<personnel::IdDocType> docTypes_;
     std::vector<std::unique_ptr<SideTabUi>> sideTabs_;
-    std::unique_ptr<cmdlYGDA> photos_;
+    std::unique_ptr<personnel::cmdlYGDA> photos_;
     QString photoFile_;
     RowStamp stamp_;
     // What the last full load was made for.

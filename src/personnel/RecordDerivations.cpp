@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -138,4 +138,4 @@ QString companyYearsCaption(const QString& text, const QDate& today)
     return QStringLiteral("司龄： %1 月").arg(calendarMonths(d, today));
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-namespace q {
+namespace q::personnel {
 
 // The rule a document type sets for its numbers: the required length (0 = any) and where
 // the birth date sits ("start|count"). Without a chosen type: 18 characters, "7|8".
@@ -44,4 +44,4 @@ int calendarMonths(const QDate& from, const QDate& today);
 // A typed date of the record form, or an invalid date.
 QDate recordDate(const QString& text);
 
-} // namespace q
+} // namespace q::personnel

@@ -5,7 +5,7 @@
 
 #include <QDate>
 
-namespace q {
+namespace q::personnel {
 
 const SideTableDef& sideTable(SideTab tab)
 {
@@ -231,4 +231,4 @@ void SideTabCycle::deleted()
     chosen_ = -1;
 }
 
-} // namespace q
+} // namespace q::personnel

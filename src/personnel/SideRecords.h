@@ -10,8 +10,10 @@
 #include <vector>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
 
 enum class SideTab { Relations, Education, WorkHistory, Certificates, Rewards };
 
@@ -111,4 +113,4 @@ private:
     bool deleteEnabled_ = true;
 };
 
-} // namespace q
+} // namespace q::personnel

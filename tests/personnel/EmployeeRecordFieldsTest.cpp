@@ -10,6 +10,7 @@
 #include <ostream>
 
 using namespace q;
+using namespace q::personnel;
 
 namespace {
 

@@ -34,9 +34,9 @@ protected:
     }
 
     // A filled form that passes the save button's checks.
-    static q::RecordValues filled()
+    static q::personnel::RecordValues filled()
     {
-        q::RecordValues v;
+        q::personnel::RecordValues v;
         v.insert("txtName", " 张 三 ");
         v.insert("txtID", "110101198002291234");
         v.insert("txtRZDate", "2024-03-01");

@@ -9,6 +9,7 @@
 #include "personnel/StaffNumber.h"
 
 using namespace q;
+using namespace q::personnel;
 
 namespace qt_test {
 namespace {

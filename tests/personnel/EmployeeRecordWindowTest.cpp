@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::personnel;
 
 namespace qt_test {
 namespace {
