@@ -1035,8 +1035,12 @@ void frm员工信息编辑::loadPerson()
     const DocTypeShown doc = docTypeShown(QStringList(docTypeNames_.begin(), docTypeNames_.end()), r.docType);
     Text36->setText(doc.text);
     Text36->setProperty("tag", doc.index < 0 ? QString() : QString::number(doc.index));
+    // Then the number, whose change handler derives a birth date and sex; the stored ones
+    // set after it replace what it derived.
+    setValue(QStringLiteral("txtID"), r.values.value(QStringLiteral("txtID")));
     for (const RecordField& f : recordFields()) {
-        if (f.display == Display::DocType || f.display == Display::Post)
+        if (f.display == Display::DocType || f.display == Display::Post ||
+            f.control == QLatin1String("txtID"))
             continue;
         setValue(f.control, r.values.value(f.control));
     }

@@ -262,6 +262,17 @@ TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUndern
     EXPECT_EQ(ctl<QLineEdit>("txtTelPhone")->text(), "");
 }
 
+TEST_F(EmployeeRecordWindow, TheStoredBirthDateAndSexWinOverWhatTheNumberTells)
+{
+    const qint64 id = savedPerson("E001");
+    sql("UPDATE 员工档案 SET 出生日期 = ?, 性别 = '女', 身份证号码 = '110101197912311235' WHERE ID = ?",
+        {QDate(1980, 5, 1), id});
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-05-01");
+    EXPECT_TRUE(w->optWomen->isChecked());
+    EXPECT_EQ(w->Label13->text(), ageCaption("1980-05-01", QDate::currentDate()));
+}
+
 TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
 {
     const qint64 id = savedPerson("E001");
