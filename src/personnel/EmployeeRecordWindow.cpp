@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -922,6 +923,15 @@ void frm员工信息编辑::onLoad()
                 Form_Activate();
         });
     }
+}
+
+void frm员工信息编辑::changeEvent(QEvent* e)
+{
+    MdiChild::changeEvent(e);
+    // Outside the main window (no MDI host) the window's own activation stands for the
+    // sub-window's.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && loaded() && frame() == this)
+        Form_Activate();
 }
 
 frm员工信息编辑::Opening frm员工信息编辑::opening() const

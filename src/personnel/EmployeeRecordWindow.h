@@ -120,6 +120,9 @@ public:
     struct SideTabUi;
     SideTabUi& sideTab(personnel::SideTab tab);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void buildBasicPage(QWidget* page);
     QWidget* fieldCell(const personnel::RecordField& f);
