@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "scheduling/MembershipRules.h"
 #include "scheduling/PlanRules.h"
 #include "scheduling/ShiftRules.h"
 #include "scheduling/WindowBits.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,7 +199,10 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Picture6 = panel(Picture2, "Picture6", 2500, 500, 6000, 5300, true);
     kit::overlay(Picture6);
     auto* title = label(Picture6, QStringLiteral("调 休 单"), 2300, 150, 0, "Label1_13");
-    title->setStyleSheet(QStringLiteral("font-family: 黑体; font-size: 14pt"));
+    QFont titleFont(QStringLiteral("黑体"));
+    titleFont.setPointSize(14);
+    title->setFont(titleFont);
+    title->adjustSize();
     auto value = [&](const char* name, const QString& caption, int x, int y, int w) {
         label(Picture6, caption, x, y);
         QLabel* l = label(Picture6, QString(), x + 1300, y, w, name);
@@ -856,7 +861,7 @@ void frm排班设置::showVoucher()
     voucherDay->setText(v.day);
     voucherStart->setText(v.start);
     voucherEnd->setText(v.end);
-    const auto hours = voucherHours(v.start, v.end);
+    const auto hours = q::voucherHours(v.start, v.end);
     voucherHours->setText(hours ? QString::number(*hours) : QString());
     voucherReason->setText(v.reason);
     voucherIssued->setText(v.issued.isValid() ? v.issued.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))

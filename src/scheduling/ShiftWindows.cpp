@@ -224,7 +224,7 @@ frm常日班上下班时间设置::frm常日班上下班时间设置(QWidget* pa
     using namespace kit;
     setWindowTitle(QStringLiteral("常日班上下班时间设置"));
     resizeTwips(this, 4800, 2700);
-    auto* Frame1 = frame(this, "Frame1", QString(), 120, 60, 4560, 1600);
+    auto* Frame1 = kit::frame(this, "Frame1", QString(), 120, 60, 4560, 1600);
     DTPicker1 = timeBox(Frame1, "DTPicker1", 1600, 400, 1600);
     captioned(Frame1, QStringLiteral("上班时间"), DTPicker1, 300);
     DTPicker2 = timeBox(Frame1, "DTPicker2", 1600, 960, 1600);
@@ -268,7 +268,7 @@ frm上下班考勤时段区间设置::frm上下班考勤时段区间设置(QWidg
     TreeView1 = tree(this, "TreeView1", 120, 420, 3400, 5400);
     TreeView1->setProperty("checkable", true);
 
-    auto* f1 = frame(this, "Frame1", QStringLiteral("迟到及早退区间"), 3700, 120, 5160, 1700);
+    auto* f1 = kit::frame(this, "Frame1", QStringLiteral("迟到及早退区间"), 3700, 120, 5160, 1700);
     Text1[0] = textBox(f1, "Text1_0", 900, 360, 900);
     captioned(f1, QStringLiteral("迟到"), Text1[0], 200);
     label(f1, QStringLiteral("分钟以内"), 1900, 380);
@@ -277,12 +277,12 @@ frm上下班考勤时段区间设置::frm上下班考勤时段区间设置(QWidg
     label(f1, QStringLiteral("分钟以内"), 1900, 820);
     Command2 = button(f1, "Command2", QStringLiteral("保存"), 3800, 1180, 1100);
 
-    auto* f2 = frame(this, "Frame2", QStringLiteral("用餐休息时间"), 3700, 1960, 5160, 1200);
+    auto* f2 = kit::frame(this, "Frame2", QStringLiteral("用餐休息时间"), 3700, 1960, 5160, 1200);
     Text1[2] = textBox(f2, "Text1_2", 900, 400, 900);
     label(f2, QStringLiteral("小时"), 1900, 420);
     Command3 = button(f2, "Command3", QStringLiteral("保存"), 3800, 700, 1100);
 
-    auto* f3 = frame(this, "Frame3", QStringLiteral("加班认定时间"), 3700, 3300, 5160, 1700);
+    auto* f3 = kit::frame(this, "Frame3", QStringLiteral("加班认定时间"), 3700, 3300, 5160, 1700);
     Text1[3] = textBox(f3, "Text1_3", 900, 360, 900);
     captioned(f3, QStringLiteral("早到"), Text1[3], 200);
     label(f3, QStringLiteral("小时以上"), 1900, 380);

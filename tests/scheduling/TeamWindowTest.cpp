@@ -33,8 +33,9 @@ protected:
     void type(QWidget* w, const char* name, const QString& text)
     {
         auto* box = control<QLineEdit>(w, name);
-        box->clear();
-        QTest::keyClicks(box, text);
+        box->setFocus();
+        box->selectAll();
+        box->insert(text); // as typed through an input method
     }
 };
 
