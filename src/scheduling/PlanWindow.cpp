@@ -479,6 +479,7 @@ void frm排班设置::fillSlotRow(int r, const SlotRecord& s)
     MSFlexGrid3->setRowTexts(r, {QString::number(r), Combo1->currentText(), s.start, s.end, s.dayOffset,
                                  s.capacity, isoDate(s.from.date()),
                                  s.to.isValid() ? isoDate(s.to.date()) : QString(), QString::number(s.id)});
+    slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
     widenSlotColumns(r);
 }
 
@@ -560,7 +561,8 @@ void frm排班设置::Command7_Click()
     }
     const SlotForm f{DTPicker2->time(), DTPicker3->time(), Combo3->currentText(), Text1->text(),
                      DTPicker4->dateTime()};
-    const SlotSave s = saveSlot(Db::shared(), categoryCode(), f, id);
+    const SlotSave s =
+        saveSlot(Db::shared(), categoryCode(), f, id, id ? slotStamps_.value(*id) : RowStamp());
     if (!s.ok())
         return Messages::info(s.refusal, schedulingTitle());
     int r = current;
@@ -576,6 +578,7 @@ void frm排班设置::Command7_Click()
     MSFlexGrid3->setTextMatrix(r, 5, QString::number(s.capacity));
     MSFlexGrid3->setTextMatrix(r, 6, isoDate(f.from.date()));
     MSFlexGrid3->setTextMatrix(r, 8, QString::number(s.id));
+    slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
     MSFlexGrid3->setRow(r);
     widenSlotColumns(r);
     Command2->setText(kNew);
@@ -592,6 +595,7 @@ void frm排班设置::Command1_Click()
         return;
     if (endSlot(Db::shared(), id, QDateTime::currentDateTime()))
         MSFlexGrid3->setTextMatrix(r, 7, isoDate(QDate::currentDate()));
+    slotStamps_.insert(id, stampSlot(Db::shared(), id));
 }
 
 void frm排班设置::Command6_Click()

@@ -11,7 +11,9 @@
 #include "scheduling/PlanModel.h"
 #include "scheduling/RosterRules.h"
 #include "scheduling/SlotRules.h"
+
 #include "ui/MdiChild.h"
+#include <QHash>
 
 #include <vector>
 
@@ -137,6 +139,7 @@ private:
     std::vector<Voucher> vouchers_;
     int voucherPos_ = 0;
 
+    QHash<int, RowStamp> slotStamps_; // what the slot list shows of each slot
     PlanModel plan_;
     std::vector<TeamEntry> teams_; // Combo2's entries with their colours
     bool hasRight_ = false;

@@ -136,6 +136,7 @@ void Frm班次设置::TreeView1_NodeClick(const QString& key)
     if (!s)
         return;
     editing_ = s->id;
+    stamp_ = stampShift(Db::shared(), s->id);
     Text3->setText(s->code);
     Text4->setText(s->name);
     DTPicker2->setTime(s->start);
@@ -194,7 +195,7 @@ void Frm班次设置::Command9_Click()
     f.capacity = Text2->text();
     f.colour = colour_;
     f.validFrom = DTPicker4->dateTime();
-    const ShiftSave r = saveShift(Db::shared(), f, adding ? std::nullopt : editing_);
+    const ShiftSave r = saveShift(Db::shared(), f, adding ? std::nullopt : editing_, stamp_);
     if (!r.refusal.isEmpty()) {
         say(r.refusal);
         if (r.focusCode)
@@ -202,6 +203,7 @@ void Frm班次设置::Command9_Click()
         return;
     }
     editing_ = r.id; // a further save changes the row just written
+    stamp_ = stampShift(Db::shared(), r.id);
     LoadShiftList();
     Command7->setText(kNew);
 }
@@ -213,6 +215,7 @@ void Frm班次设置::Command6_Click()
     if (!Messages::ask(QStringLiteral("确定终止此项吗？"), Messages::executableName(), MsgIcon::Exclamation))
         return;
     endShift(Db::shared(), *editing_, QDateTime::currentDateTime());
+    stamp_ = stampShift(Db::shared(), *editing_);
     LoadShiftList();
 }
 

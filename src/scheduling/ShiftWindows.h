@@ -3,6 +3,7 @@
 // (frm常日班上下班时间设置) and the attendance tolerance window (frm上下班考勤时段区间设置).
 // Rules and SQL live in scheduling/ShiftRules.
 
+#include "core/RowCheck.h"
 #include "ui/MdiChild.h"
 
 #include <optional>
@@ -45,6 +46,7 @@ private:
     QPushButton *Command1, *Command7, *Command9, *Command6, *Command13;
     QStatusBar* StatusBar1;
     std::optional<qint64> editing_; // the tag of Text3
+    RowStamp stamp_;                // what was loaded of it
     qint64 colour_;
     QColor lastChosen_;
 };

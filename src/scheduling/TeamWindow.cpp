@@ -123,15 +123,10 @@ frm班组设置::~frm班组设置()
     delete departments_;
 }
 
-bool frm班组设置::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        CenterInMdi(this);
-    return MdiChild::event(e);
-}
-
 void frm班组设置::onLoad()
 {
+    // Centred when it opens; a window the clerk moved stays where he put it.
+    CenterInMdi(this);
     ApplyPanelStyle(this);
     Picture1->raise();
     activeEditor_ = 1;

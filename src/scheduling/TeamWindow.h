@@ -39,9 +39,6 @@ public:
 
     int activeEditor() const { return activeEditor_; }
 
-protected:
-    bool event(QEvent* e) override;
-
 private:
     void 保存类别();
     void 保存组();
