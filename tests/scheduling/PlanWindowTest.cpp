@@ -5,6 +5,7 @@
 #include "scheduling/PlanWindow.h"
 
 #include <QDateEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -166,6 +167,54 @@ TEST_F(PlanWindowTest, VoucherPagerStopsAtTheEnds)
     EXPECT_EQ(page->text(), QStringLiteral("第 3 张 共 3 张"));
     QTest::mouseClick(control<QPushButton>(w.get(), "Command25_0"), Qt::LeftButton);
     EXPECT_EQ(page->text(), QStringLiteral("第 2 张 共 3 张"));
+}
+
+TEST_F(PlanWindowTest, SwapAndCoverAreChosenInTheTreeOfTheOtherTeams)
+{
+    employee(QStringLiteral("E2"), QStringLiteral("李四"));
+    member(teamB, QStringLiteral("E2"), QDate(2020, 1, 1));
+    for (int d = 1; d <= 3; ++d) {
+        rosterRow(QStringLiteral("E1"), QStringLiteral("A"), QStringLiteral("2024060%1").arg(d));
+        rosterRow(QStringLiteral("E2"), QStringLiteral("B"), QStringLiteral("2024060%1").arg(d));
+    }
+    openJune();
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
+    choose(control<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
+    clickCell(control<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
+
+    // Cover of June 1 and 2 by E2, the 2nd marked 调休.
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command14"), Qt::LeftButton);
+    control<QDateEdit>(w.get(), "DTPicker5_4")->setDate(QDate(2024, 6, 1));
+    control<QDateEdit>(w.get(), "DTPicker5_5")->setDate(QDate(2024, 6, 2));
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command27"), Qt::LeftButton);
+    auto* days = control<FlexGrid>(w.get(), "MSFlexGrid5");
+    ASSERT_EQ(days->rows(), 3);
+    EXPECT_EQ(days->textMatrix(1, 0), QStringLiteral("20240601 星期六"));
+    auto* colleagues = control<KeyedTree>(w.get(), "TreeView2");
+    for (int r : {1, 2}) {
+        clickCell(days, r, 2);
+        QTest::mouseClick(control<QPushButton>(w.get(), "Command20"), Qt::LeftButton);
+        clickNode(colleagues, QStringLiteral("YE2"));
+    }
+    clickCell(days, 2, 3);
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command21"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 工号 = 'E2' AND 顶班人工号 = 'E1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 顶班人 = '李四'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 调休 = 1 AND 日期 = '20240602'")), 1);
+
+    // Swap of June 1 to 3; a team node chosen instead of a member is refused.
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command3"), Qt::LeftButton);
+    auto* others = control<KeyedTree>(w.get(), "TreeView1");
+    control<QDateEdit>(w.get(), "DTPicker5_0")->setDate(QDate(2024, 6, 1));
+    control<QDateEdit>(w.get(), "DTPicker5_1")->setDate(QDate(2024, 6, 3));
+    clickNode(others, QStringLiteral("B%1").arg(teamB));
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("请选择对调的员工"));
+    clickNode(others, QStringLiteral("YE2"));
+    QTest::mouseClick(control<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2' AND 班组编号 = 'A'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 顶班人工号 = 'E2'")), 2);
+    EXPECT_FALSE(control<QFrame>(w.get(), "Picture3")->isVisible());
 }
 
 } // namespace
