@@ -10,10 +10,12 @@ namespace {
 
 QString quoted(const QString& identifier)
 {
-    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"));
+    // Letters of any script: the tables and columns are Chinese.
+    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"), QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    // Unquoted, as the schema creates them: PostgreSQL folds unquoted names to lower case.
+    return identifier;
 }
 
 QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
