@@ -69,15 +69,14 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "JOIN 员工档案 E ON E.工号 = H.员工代号 "
             "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND E.离职日期 IS NULL "
             "AND D.职能部门编号 IN (%1) "
-            "AND ((H.主要岗位 = %2 AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND "
-            "X.员工编号 = M.员工编号 AND X.终止日期 IS NULL AND X.岗位情况 = ?)) "
-            "OR (H.主要岗位 = %3 AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND "
-            "X.员工编号 = M.员工编号 AND X.终止日期 IS NULL AND X.岗位情况 = ?))) "
+            // The employee has a current row of the type of this holding's kind.
+            "AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = M.员工编号 AND "
+            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN ? END) "
             "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
                  d.length(QStringLiteral("D.职能部门编号")));
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, typeId, typeId, kMainPost, typeId, kPartTimePost});
+    Query q(db, sql, {typeId, typeId, typeId, kMainPost, kPartTimePost});
     while (q.next())
         out.push_back(memberRow(q));
     return out;
