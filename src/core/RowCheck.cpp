@@ -10,8 +10,8 @@ namespace {
 
 QString quoted(const QString& identifier)
 {
-    // Letters of any script: the tables and columns are Chinese.
-    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
     // Unquoted, as the schema creates them: PostgreSQL folds unquoted names to lower case.
