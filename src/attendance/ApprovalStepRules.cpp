@@ -22,7 +22,8 @@ void renumberSteps(Db& db, const std::vector<qint64>& order)
 std::vector<qint64> stepOrder(Db& db, qint64 typeId)
 {
     std::vector<qint64> ids;
-    Query q(db, QStringLiteral("SELECT ID FROM 考勤表审批路径设置 WHERE 考勤ID = ? ORDER BY 序号, ID"), {typeId});
+    Query q(db, QStringLiteral("SELECT ID FROM 考勤表审批路径设置 WHERE 考勤ID = ? ORDER BY 序号, ID"),
+            {typeId});
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -55,10 +56,11 @@ QString DepartmentPost::itemText() const
 std::vector<DepartmentPost> currentPostsOf(Db& db, const QString& deptCode)
 {
     std::vector<DepartmentPost> out;
-    Query q(db,
-            QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e ON "
-                           "p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
-            {deptCode});
+    Query q(
+        db,
+        QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e ON "
+                       "p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
+        {deptCode});
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2)});
     return out;
@@ -84,13 +86,15 @@ std::vector<ApprovalStep> loadApprovalSteps(Db& db, qint64 typeId)
 {
     std::vector<ApprovalStep> out;
     Query q(db,
-            QStringLiteral("SELECT s.ID, s.序号, s.部门编号, d.职能部门名称, s.岗位编号, p.岗位名称, e.姓名 "
-                           "FROM 考勤表审批路径设置 s JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
-                           "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
-                           "WHERE s.考勤ID = ? ORDER BY s.序号, s.ID"),
+            QStringLiteral(
+                "SELECT s.ID, s.序号, s.部门编号, d.职能部门名称, s.岗位编号, p.岗位名称, e.姓名 "
+                "FROM 考勤表审批路径设置 s JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
+                "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
+                "WHERE s.考勤ID = ? ORDER BY s.序号, s.ID"),
             {typeId});
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.integer(1), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
+        out.push_back(
+            {q.value(0).toLongLong(), q.integer(1), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
     return out;
 }
 
@@ -111,7 +115,8 @@ StepResult addApprovalStep(Db& db, qint64 typeId, const QString& deptText, const
     renumberSteps(db, order);
     const int number = static_cast<int>(order.size()) + 1;
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, ?, ?, ?)"),
         {typeId, number, codeOf(deptText.trimmed()), codeOf(postText.trimmed())});
     t.commit();
     return {QString(), id, number};
@@ -129,7 +134,8 @@ StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, cons
         return {r};
     db.exec(QStringLiteral("UPDATE 考勤表审批路径设置 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
             {codeOf(deptText.trimmed()), codeOf(postText.trimmed()), stepId});
-    const int number = db.scalar(QStringLiteral("SELECT 序号 FROM 考勤表审批路径设置 WHERE ID = ?"), {stepId}).toInt();
+    const int number =
+        db.scalar(QStringLiteral("SELECT 序号 FROM 考勤表审批路径设置 WHERE ID = ?"), {stepId}).toInt();
     t.commit();
     return {QString(), stepId, number};
 }

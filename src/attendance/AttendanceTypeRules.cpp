@@ -30,8 +30,9 @@ AttendanceTypeRow typeRow(const Query& q)
 
 bool hasPersonnelRight(Db& db, const TypeViewer& v)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
-                     {kPersonnel, v.deptCode, v.postCode});
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
+        {kPersonnel, v.deptCode, v.postCode});
 }
 
 bool hasDepartmentPersonnelRight(Db& db, const QString& deptCode)
@@ -79,8 +80,9 @@ std::vector<AttendanceTypeRow> loadTypeGrid(Db& db, const TypeViewer& v, bool sh
 std::optional<AttendanceType> readAttendanceType(Db& db, qint64 id)
 {
     Query q(db,
-            QStringLiteral("SELECT 考勤ID, 考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, 终止日期, "
-                           "部门主管审批, 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"),
+            QStringLiteral(
+                "SELECT 考勤ID, 考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, 终止日期, "
+                "部门主管审批, 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"),
             {id});
     if (!q.next())
         return std::nullopt;
@@ -136,14 +138,16 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
     qint64 id = 0;
     if (f.adding) {
         lockTableForNewCodes(db, QStringLiteral("考勤部门设置"));
-        if (db.exists(QStringLiteral("SELECT 1 FROM 考勤部门设置 WHERE 考勤类型编号 = ? AND 终止日期 IS NULL"),
-                      {number}))
+        if (db.exists(
+                QStringLiteral("SELECT 1 FROM 考勤部门设置 WHERE 考勤类型编号 = ? AND 终止日期 IS NULL"),
+                {number}))
             return {QStringLiteral("已存在相同编号的考勤类型，请重新输入！")};
         std::vector<QVariant> p{number};
         p.insert(p.end(), values.begin(), values.end());
         id = db.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, "
-                           "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, "
+                "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             p, QStringLiteral("考勤ID"));
     } else {
         // The type shown is changed, and only while it is current.
@@ -155,8 +159,9 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
             return {r};
         std::vector<QVariant> p = values;
         p.emplace_back(f.id);
-        db.exec(QStringLiteral("UPDATE 考勤部门设置 SET 考勤类型名称 = ?, 考勤部门编号 = ?, 部门名称 = ?, 开始日期 = ?, "
-                               "部门主管审批 = ?, 考勤截止日期 = ? WHERE 考勤ID = ?"),
+        db.exec(QStringLiteral(
+                    "UPDATE 考勤部门设置 SET 考勤类型名称 = ?, 考勤部门编号 = ?, 部门名称 = ?, 开始日期 = ?, "
+                    "部门主管审批 = ?, 考勤截止日期 = ? WHERE 考勤ID = ?"),
                 p);
         id = f.id;
     }
@@ -166,8 +171,9 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
 
 bool endAttendanceType(Db& db, qint64 id, const QDate& day)
 {
-    return db.exec(QStringLiteral("UPDATE 考勤部门设置 SET 终止日期 = ? WHERE 考勤ID = ? AND 终止日期 IS NULL"),
-                   {day, id}) > 0;
+    return db.exec(
+               QStringLiteral("UPDATE 考勤部门设置 SET 终止日期 = ? WHERE 考勤ID = ? AND 终止日期 IS NULL"),
+               {day, id}) > 0;
 }
 
 void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day)
@@ -176,7 +182,8 @@ void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day)
     forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
         std::vector<QVariant> p{day};
         p.insert(p.end(), values.begin(), values.end());
-        db.exec(QStringLiteral("UPDATE 考勤部门设置 SET 考勤截止日期 = ? WHERE 考勤ID IN (%1)").arg(marks), p);
+        db.exec(QStringLiteral("UPDATE 考勤部门设置 SET 考勤截止日期 = ? WHERE 考勤ID IN (%1)").arg(marks),
+                p);
     });
     t.commit();
 }

@@ -74,14 +74,14 @@ inline const QString kBadCutOffDay = QStringLiteral("考勤截止日必须是0�
 // What the type editor holds.
 struct AttendanceTypeForm
 {
-    bool adding = false;  // add mode ("取消")
-    qint64 id = 0;        // the type shown (edit mode)
-    RowStamp stamp;       // of the type shown (edit mode)
-    QString number;       // 类型编号
-    QString name;         // 类型名称
-    QString deptText;     // 考勤部门 box: "code name"
-    QString cutOffText;   // 考勤截止日
-    QDate start;          // 开始执行日期
+    bool adding = false; // add mode ("取消")
+    qint64 id = 0;       // the type shown (edit mode)
+    RowStamp stamp;      // of the type shown (edit mode)
+    QString number;      // 类型编号
+    QString name;        // 类型名称
+    QString deptText;    // 考勤部门 box: "code name"
+    QString cutOffText;  // 考勤截止日
+    QDate start;         // 开始执行日期
     bool headApproval = false;
 };
 

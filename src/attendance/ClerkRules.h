@@ -40,8 +40,8 @@ RowStamp stampClerk(Db& db, qint64 id);
 struct ClerkForm
 {
     qint64 typeId = 0;
-    qint64 id = 0;   // 0: a new clerk row
-    RowStamp stamp;  // of the row shown
+    qint64 id = 0;    // 0: a new clerk row
+    RowStamp stamp;   // of the row shown
     QString postText; // "code name"
     QString holderName;
     QDate start;

@@ -29,8 +29,8 @@ struct Axis
     bool stamped; // carries czydh and updatedate
 };
 
-int saveAxis(Db& db, const Axis& a, qint64 typeId, const std::vector<CoverageItem>& items, const QString& operatorNo,
-             const QDate& day)
+int saveAxis(Db& db, const Axis& a, qint64 typeId, const std::vector<CoverageItem>& items,
+             const QString& operatorNo, const QDate& day)
 {
     int written = 0;
     for (const CoverageItem& it : items) {
@@ -40,15 +40,18 @@ int saveAxis(Db& db, const Axis& a, qint64 typeId, const std::vector<CoverageIte
                           {typeId, it.code}))
                 continue;
             if (a.stamped)
-                db.exec(QStringLiteral("INSERT INTO %1 (考勤ID, %2, 设置日期, czydh, updatedate) VALUES (?, ?, ?, ?, ?)")
+                db.exec(QStringLiteral(
+                            "INSERT INTO %1 (考勤ID, %2, 设置日期, czydh, updatedate) VALUES (?, ?, ?, ?, ?)")
                             .arg(a.table, a.codeColumn),
                         {typeId, it.code, day, operatorNo, day});
             else
-                db.exec(QStringLiteral("INSERT INTO %1 (考勤ID, %2, 设置日期) VALUES (?, ?, ?)").arg(a.table, a.codeColumn),
+                db.exec(QStringLiteral("INSERT INTO %1 (考勤ID, %2, 设置日期) VALUES (?, ?, ?)")
+                            .arg(a.table, a.codeColumn),
                         {typeId, it.code, day});
             ++written;
         } else if (!it.ticked && it.rowId != 0) {
-            written += db.exec(QStringLiteral("UPDATE %1 SET 终止日期 = ? WHERE %2 = ? AND 终止日期 IS NULL").arg(a.table, a.key),
+            written += db.exec(QStringLiteral("UPDATE %1 SET 终止日期 = ? WHERE %2 = ? AND 终止日期 IS NULL")
+                                   .arg(a.table, a.key),
                                {day, it.rowId});
         }
     }
@@ -59,7 +62,8 @@ int saveAxis(Db& db, const Axis& a, qint64 typeId, const std::vector<CoverageIte
 
 std::vector<CategoryEntry> postCategoryList(Db& db)
 {
-    return categories(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
+    return categories(
+        db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
 }
 
 std::vector<CategoryEntry> employeeCategoryList(Db& db)
@@ -70,32 +74,39 @@ std::vector<CategoryEntry> employeeCategoryList(Db& db)
 Coverage loadCoverage(Db& db, qint64 typeId)
 {
     Coverage c;
-    c.departments = rows(db,
-                         QStringLiteral("SELECT 考勤范围ID, 部门编号 FROM 考勤范围设置 WHERE 考勤ID = ? AND 终止日期 IS "
-                                        "NULL ORDER BY 考勤范围ID"),
-                         typeId);
-    c.postCategories = rows(db,
-                            QStringLiteral("SELECT ID, 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = ? AND "
-                                           "终止日期 IS NULL ORDER BY ID"),
-                            typeId);
-    c.employeeCategories = rows(db,
-                                QStringLiteral("SELECT ID, 员工类别编号 FROM 考勤员工类别范围设置 WHERE 考勤ID = ? AND "
-                                               "终止日期 IS NULL ORDER BY ID"),
-                                typeId);
+    c.departments =
+        rows(db,
+             QStringLiteral("SELECT 考勤范围ID, 部门编号 FROM 考勤范围设置 WHERE 考勤ID = ? AND 终止日期 IS "
+                            "NULL ORDER BY 考勤范围ID"),
+             typeId);
+    c.postCategories =
+        rows(db,
+             QStringLiteral("SELECT ID, 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = ? AND "
+                            "终止日期 IS NULL ORDER BY ID"),
+             typeId);
+    c.employeeCategories =
+        rows(db,
+             QStringLiteral("SELECT ID, 员工类别编号 FROM 考勤员工类别范围设置 WHERE 考勤ID = ? AND "
+                            "终止日期 IS NULL ORDER BY ID"),
+             typeId);
     return c;
 }
 
-int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QString& operatorNo, const QDate& day)
+int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QString& operatorNo,
+                 const QDate& day)
 {
     Transaction t(db);
-    int written = saveAxis(db, {QStringLiteral("考勤范围设置"), QStringLiteral("考勤范围ID"), QStringLiteral("部门编号"), false},
-                           typeId, choice.departments, operatorNo, day);
-    written += saveAxis(db,
-                        {QStringLiteral("考勤岗位类别范围设置"), QStringLiteral("ID"), QStringLiteral("岗位类别编号"), true},
-                        typeId, choice.postCategories, operatorNo, day);
-    written += saveAxis(db,
-                        {QStringLiteral("考勤员工类别范围设置"), QStringLiteral("ID"), QStringLiteral("员工类别编号"), true},
-                        typeId, choice.employeeCategories, operatorNo, day);
+    int written = saveAxis(
+        db, {QStringLiteral("考勤范围设置"), QStringLiteral("考勤范围ID"), QStringLiteral("部门编号"), false},
+        typeId, choice.departments, operatorNo, day);
+    written += saveAxis(
+        db,
+        {QStringLiteral("考勤岗位类别范围设置"), QStringLiteral("ID"), QStringLiteral("岗位类别编号"), true},
+        typeId, choice.postCategories, operatorNo, day);
+    written += saveAxis(
+        db,
+        {QStringLiteral("考勤员工类别范围设置"), QStringLiteral("ID"), QStringLiteral("员工类别编号"), true},
+        typeId, choice.employeeCategories, operatorNo, day);
     t.commit();
     return written;
 }

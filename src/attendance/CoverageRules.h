@@ -57,6 +57,7 @@ struct CoverageChoice
 // row gets a new row dated `day` (unless another user added a current one meanwhile), an
 // unticked item with a row has that row ended on `day` (unless it is ended already). Returns
 // the number of rows inserted or ended; an unchanged panel writes nothing.
-int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QString& operatorNo, const QDate& day);
+int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QString& operatorNo,
+                 const QDate& day);
 
 } // namespace q

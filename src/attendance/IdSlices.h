@@ -12,8 +12,9 @@ namespace q {
 inline constexpr int kIdSlice = 500;
 
 // Calls fn once per slice with "?, ?, ..." for the slice and the slice's values.
-inline void forIdSlices(const std::vector<qint64>& ids,
-                        const std::function<void(const QString& marks, const std::vector<QVariant>& values)>& fn)
+inline void
+forIdSlices(const std::vector<qint64>& ids,
+            const std::function<void(const QString& marks, const std::vector<QVariant>& values)>& fn)
 {
     for (size_t from = 0; from < ids.size(); from += kIdSlice) {
         const size_t to = std::min(ids.size(), from + kIdSlice);

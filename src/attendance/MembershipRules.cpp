@@ -35,7 +35,8 @@ MemberRow memberRow(const Query& q)
     return r;
 }
 
-void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>& leading, const std::vector<qint64>& ids)
+void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>& leading,
+                const std::vector<qint64>& ids)
 {
     Transaction t(db);
     forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
@@ -60,10 +61,12 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
     const Dialect d = db.dialect();
     const QString sql =
         QStringLiteral(
-            "SELECT M.ID, D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, M.岗位情况, "
+            "SELECT M.ID, D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
+            "M.岗位情况, "
             "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
             "FROM 员工考勤部门设置 M "
-            "JOIN 岗位员工new H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND H.离岗日期 IS NULL "
+            "JOIN 岗位员工new H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND H.离岗日期 IS "
+            "NULL "
             "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
             "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
             "JOIN 员工档案 E ON E.工号 = H.员工代号 "
@@ -71,7 +74,8 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "AND D.职能部门编号 IN (%1) "
             // The employee has a current row of the type of this holding's kind.
             "AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = M.员工编号 AND "
-            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN ? END) "
+            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
+            "? END) "
             "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
                  d.length(QStringLiteral("D.职能部门编号")));
@@ -98,21 +102,23 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
         break;
     }
     const QString sql =
-        QStringLiteral(
-            "SELECT D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
-            "CASE WHEN H.主要岗位 = %2 THEN ? ELSE ? END "
-            "FROM 岗位员工new H "
-            "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
-            "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-            "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-            "WHERE H.离岗日期 IS NULL AND E.离职日期 IS NULL "
-            "AND P.职能部门代号 IN (%1) "
-            "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = ? AND 终止日期 IS NULL) "
-            "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON S.员工类别编号 = "
-            "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
-            "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = H.员工代号 AND "
-            "X.终止日期 IS NULL) "
-            "ORDER BY %3, H.ID")
+        QStringLiteral("SELECT D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
+                       "CASE WHEN H.主要岗位 = %2 THEN ? ELSE ? END "
+                       "FROM 岗位员工new H "
+                       "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
+                       "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                       "JOIN 员工档案 E ON E.工号 = H.员工代号 "
+                       "WHERE H.离岗日期 IS NULL AND E.离职日期 IS NULL "
+                       "AND P.职能部门代号 IN (%1) "
+                       "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = "
+                       "? AND 终止日期 IS NULL) "
+                       "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON "
+                       "S.员工类别编号 = "
+                       "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
+                       "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
+                       "H.员工代号 AND "
+                       "X.终止日期 IS NULL) "
+                       "ORDER BY %3, H.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), orderBy);
     std::vector<NewMemberRow> out;
     Query q(db, sql, {kMainPost, kPartTimePost, typeId, typeId, typeId, typeId});
@@ -128,10 +134,12 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
     const QString outside = QStringLiteral(
         "EXISTS (SELECT 1 FROM 岗位员工new H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
         "WHERE H2.员工代号 = M.员工编号 AND H2.主要岗位 = %1 AND H2.离岗日期 IS NULL AND NOT EXISTS "
-        "(SELECT 1 FROM 考勤范围设置 C WHERE C.考勤ID = ? AND C.终止日期 IS NULL AND C.部门编号 = P2.职能部门代号))");
+        "(SELECT 1 FROM 考勤范围设置 C WHERE C.考勤ID = ? AND C.终止日期 IS NULL AND C.部门编号 = "
+        "P2.职能部门代号))");
     const QString sql =
         QStringLiteral(
-            "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, M.岗位情况, "
+            "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, "
+            "M.岗位情况, "
             "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
             "FROM 员工考勤部门设置 M "
             "JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
@@ -149,15 +157,16 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
     return out;
 }
 
-std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows, const QDate& start)
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start)
 {
     std::vector<qint64> ids;
     if (rows.empty())
         return ids;
     ids.reserve(rows.size());
-    const QString sql =
-        QStringLiteral("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
-                       "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
+    const QString sql = QStringLiteral(
+        "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
+        "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
     Transaction t(db);
     QSqlQuery q(db.handle());
     if (!q.prepare(sql))
@@ -182,7 +191,8 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
 
 void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
 {
-    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay}, ids);
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay},
+               ids);
 }
 
 void deleteMembership(Db& db, qint64 id)
@@ -192,7 +202,8 @@ void deleteMembership(Db& db, qint64 id)
 
 void setDayShift(Db& db, const std::vector<qint64>& ids, bool on)
 {
-    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 常日班 = ? WHERE ID IN (%1)"), {on ? 1 : 0}, ids);
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 常日班 = ? WHERE ID IN (%1)"), {on ? 1 : 0},
+               ids);
 }
 
 void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on)
@@ -200,8 +211,9 @@ void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on)
     if (on)
         runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 综合工时 = 1 WHERE ID IN (%1)"), {}, ids);
     else
-        runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 综合工时 = 0, 工时标准 = 0 WHERE ID IN (%1)"), {},
-                   ids);
+        runOverIds(db,
+                   QStringLiteral("UPDATE 员工考勤部门设置 SET 综合工时 = 0, 工时标准 = 0 WHERE ID IN (%1)"),
+                   {}, ids);
 }
 
 void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours)

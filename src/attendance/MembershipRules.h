@@ -31,10 +31,10 @@ struct MemberRow
 {
     qint64 id = 0;
     QString deptCode, deptName, postCode, postName, staffNo, name, holding;
-    bool dayShift = false;  // 常日班
-    bool hourScheme = false; // 综合工时
+    bool dayShift = false;              // 常日班
+    bool hourScheme = false;            // 综合工时
     std::optional<double> hourStandard; // 工时标准; none when Null
-    QDate start;             // 设置日期
+    QDate start;                        // 设置日期
 };
 
 // A row of the new-employee list.
@@ -46,7 +46,8 @@ struct NewMemberRow
 enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
 
 std::vector<MemberRow> loadMembers(Db& db, qint64 typeId);
-std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
+std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
+                                         NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
 std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId);
 
 // Department names are shown on one line.
@@ -54,7 +55,8 @@ QString oneLine(const QString& s);
 
 // Adds one membership per row from `start`, in one transaction with one prepared insert;
 // returns the new IDs in the rows' order.
-std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows, const QDate& start);
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start);
 // Ends the memberships (终止日期 = the last day attended), in one transaction.
 void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
 void deleteMembership(Db& db, qint64 id);

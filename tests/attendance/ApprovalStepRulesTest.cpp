@@ -63,10 +63,10 @@ TEST_F(ApprovalStepRulesTest, StepsStayNumberedOneToNAfterAddDeleteAndMove)
          "1:P1 2:P3"},
         {"move the first step up: nothing changes", [&] { moveApprovalStep(db(), typeId, idOf("P1"), true); },
          "1:P1 2:P3"},
-        {"move step 1 down: the two exchange numbers", [&] { moveApprovalStep(db(), typeId, idOf("P1"), false); },
-         "1:P3 2:P1"},
-        {"add after a delete: the next number", [&] { addApprovalStep(db(), typeId, "D1 生产部", "P5 岗位"); },
-         "1:P3 2:P1 3:P5"},
+        {"move step 1 down: the two exchange numbers",
+         [&] { moveApprovalStep(db(), typeId, idOf("P1"), false); }, "1:P3 2:P1"},
+        {"add after a delete: the next number",
+         [&] { addApprovalStep(db(), typeId, "D1 生产部", "P5 岗位"); }, "1:P3 2:P1 3:P5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,10 +95,8 @@ TEST_F(ApprovalStepRulesTest, StepsNeedAChosenTypeAndBoxesWithCodes)
         QString dept, post, refusal;
     };
     const std::vector<Case> cases = {
-        {0, "D1 生产部", "P1 岗位", kChooseTypeFirst},
-        {typeId, "", "P1 岗位", "请选择部门"},
-        {typeId, "D1 生产部", "", "请选择岗位"},
-        {typeId, "生产部", "P1 岗位", "请选择部门"},
+        {0, "D1 生产部", "P1 岗位", kChooseTypeFirst}, {typeId, "", "P1 岗位", "请选择部门"},
+        {typeId, "D1 生产部", "", "请选择岗位"},       {typeId, "生产部", "P1 岗位", "请选择部门"},
         {typeId, "D1 生产部", "P1", "请选择岗位"},
     };
     for (const Case& c : cases) {

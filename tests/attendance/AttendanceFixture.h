@@ -39,16 +39,18 @@ protected:
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES (?, ?)", {code, name});
     }
     // A current post (or an ended one when ended is valid) with its holder (empty: vacant).
-    void catPost(const QString& code, const QString& dept, const QString& category, const QString& holder = {},
-                 const QDate& ended = {})
+    void catPost(const QString& code, const QString& dept, const QString& category,
+                 const QString& holder = {}, const QDate& ended = {})
     {
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) "
             "VALUES (?, ?, ?, ?, ?, ?)",
-            {code, QStringLiteral("岗位") + code, dept, category, holder.isEmpty() ? QVariant() : QVariant(holder),
+            {code, QStringLiteral("岗位") + code, dept, category,
+             holder.isEmpty() ? QVariant() : QVariant(holder),
              ended.isValid() ? QVariant(ended) : QVariant()});
     }
     // An employee; category is what the record holds (normally the category's name).
-    void person(const QString& no, const QString& category, const QString& mainPost = {}, const QDate& left = {})
+    void person(const QString& no, const QString& category, const QString& mainPost = {},
+                const QDate& left = {})
     {
         sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 离职日期) VALUES (?, ?, ?, ?, ?)",
             {no, QStringLiteral("姓名") + no, category, mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
@@ -57,18 +59,19 @@ protected:
     // A holding; left invalid = still held.
     void holds(const QString& post, const QString& staff, bool main, const QDate& left = {})
     {
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, ?)",
+        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
+            "?)",
             {post, staff, main, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});
     }
     qint64 type(const QString& number, const QString& dept, const QString& name = QStringLiteral("考勤"),
                 const QDate& ended = {})
     {
-        return db().insertReturningId(
-            "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, 终止日期, "
-            "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
-            {number, name, dept, dept + QStringLiteral(" 部门"), QDate(2024, 1, 1),
-             ended.isValid() ? QVariant(ended) : QVariant(), false},
-            "考勤ID");
+        return db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
+                                      "部门名称, 开始日期, 终止日期, "
+                                      "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
+                                      {number, name, dept, dept + QStringLiteral(" 部门"), QDate(2024, 1, 1),
+                                       ended.isValid() ? QVariant(ended) : QVariant(), false},
+                                      "考勤ID");
     }
     void clerk(qint64 typeId, const QString& post, const QString& name = {}, const QDate& ended = {})
     {
@@ -78,7 +81,8 @@ protected:
     void coverDepts(qint64 typeId, const QStringList& depts)
     {
         for (const QString& d : depts)
-            sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 设置日期) VALUES (?, ?, ?)", {typeId, d, QDate(2024, 1, 1)});
+            sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 设置日期) VALUES (?, ?, ?)",
+                {typeId, d, QDate(2024, 1, 1)});
     }
     void coverPostCategories(qint64 typeId, const QStringList& codes)
     {
@@ -95,11 +99,12 @@ protected:
     qint64 member(qint64 typeId, const QString& dept, const QString& post, const QString& staff, bool main,
                   const QDate& ended = {})
     {
-        return db().insertReturningId(
-            "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, 终止日期) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {typeId, dept, post, staff, main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位"),
-             QDate(2024, 1, 1), ended.isValid() ? QVariant(ended) : QVariant()});
+        return db().insertReturningId("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, "
+                                      "岗位情况, 设置日期, 终止日期) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                      {typeId, dept, post, staff,
+                                       main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位"),
+                                       QDate(2024, 1, 1), ended.isValid() ? QVariant(ended) : QVariant()});
     }
     void right(const QString& dept, const QString& post)
     {

@@ -64,7 +64,8 @@ TEST_F(CoverageRulesTest, ChangesMadeMeanwhileByAnotherUserAreNotDoubledOrOverwr
     CoverageChoice choice;
     choice.departments = {{"D1", d1, false}, {"D2", 0, true}};
     EXPECT_EQ(saveCoverage(db(), t, choice, "0001", QDate(2024, 7, 1)), 0);
-    EXPECT_EQ(value("SELECT 终止日期 FROM 考勤范围设置 WHERE 考勤范围ID = ?", {d1}).toDate(), QDate(2024, 6, 1));
+    EXPECT_EQ(value("SELECT 终止日期 FROM 考勤范围设置 WHERE 考勤范围ID = ?", {d1}).toDate(),
+              QDate(2024, 6, 1));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 部门编号 = 'D2'"), 1);
 }
 

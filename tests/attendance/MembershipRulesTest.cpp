@@ -37,7 +37,8 @@ protected:
         holds(no + "a", no, main);
     }
     // A further post of an employee.
-    void alsoHolds(const QString& no, const QString& post, const QString& dept, bool main, const QDate& left = {})
+    void alsoHolds(const QString& no, const QString& post, const QString& dept, bool main,
+                   const QDate& left = {})
     {
         catPost(post, dept, "01", no);
         holds(post, no, main, left);
@@ -82,8 +83,13 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
         {"post category not covered", [&] { staff("N3", "D1", "02"); }, {}, {}, {}},
         {"department not covered", [&] { staff("N4", "D9"); }, {}, {}, {}},
         {"employee category not covered", [&] { staff("N5", "D1", "01", "临时工"); }, {}, {}, {}},
-        {"record holding the category's code instead of its name", [&] { staff("N6", "D1", "01", "E1"); }, {}, {}, {}},
-        {"left the company, no row: not new", [&] { staff("N7", "D1", "01", "正式工", true, QDate(2024, 3, 1)); },
+        {"record holding the category's code instead of its name",
+         [&] { staff("N6", "D1", "01", "E1"); },
+         {},
+         {},
+         {}},
+        {"left the company, no row: not new",
+         [&] { staff("N7", "D1", "01", "正式工", true, QDate(2024, 3, 1)); },
          {},
          {},
          {}},
@@ -207,7 +213,8 @@ TEST_F(MembershipRulesTest, ListsShowTheirCellsAndOrder)
     EXPECT_EQ(byDept[1].holding, kPartTimePost);
     EXPECT_EQ(keys(loadNewMembers(db(), typeId, NewMemberOrder::StaffNo)), QStringList({"A2/A2a", "C1/C1a"}));
     staff("Z", "D1");
-    EXPECT_EQ(keys(loadNewMembers(db(), typeId, NewMemberOrder::StaffNo)), QStringList({"Z/Za", "A2/A2a", "C1/C1a"}));
+    EXPECT_EQ(keys(loadNewMembers(db(), typeId, NewMemberOrder::StaffNo)),
+              QStringList({"Z/Za", "A2/A2a", "C1/C1a"}));
 }
 
 TEST_F(MembershipRulesTest, AddingAllNewEmployeesIsOneTransaction)
@@ -269,8 +276,8 @@ TEST_F(MembershipRulesTest, WorkingTimeFlagsAndTheirInputs)
         QString text;
         std::optional<double> value;
     };
-    for (const Hours& h : std::vector<Hours>{{"174", 174}, {"-8", -8}, {"7.5", 7.5}, {"", {}}, {"-", {}}, {".", {}},
-                                             {"12abc", {}}}) {
+    for (const Hours& h : std::vector<Hours>{
+             {"174", 174}, {"-8", -8}, {"7.5", 7.5}, {"", {}}, {"-", {}}, {".", {}}, {"12abc", {}}}) {
         SCOPED_TRACE(h.text.toStdString());
         EXPECT_EQ(parseHours(h.text), h.value);
     }
