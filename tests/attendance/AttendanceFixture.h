@@ -2,11 +2,12 @@
 // A small company for the attendance-type tests: departments, post and employee categories,
 // posts, employees and their holdings, attendance types with coverage and memberships.
 
-#include "../organisation/OrgFixture.h"
+#include "DbFixture.h"
 
 #include "core/LoginContext.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 
 // Readable values in failure messages.
@@ -21,9 +22,59 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 namespace qt_test {
 
-class AttendanceTest : public OrgTest
+class AttendanceTest : public DbTest
 {
 protected:
+    void dept(const QString& code, const QString& name, int position)
+    {
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES (?, ?, ?, ?)",
+            {code, name, QDate(2020, 1, 1), position});
+    }
+    void link(const QString& code, const QString& parent)
+    {
+        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
+            {code, parent, QDateTime(QDate(2020, 1, 1), QTime())});
+    }
+    void deptUnder(const QString& code, const QString& name, const QString& parent, int position = 0)
+    {
+        dept(code, name, position);
+        link(code, parent);
+    }
+    QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(sqlText, params);
+    }
+    int count(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return value(sqlText, params).toInt();
+    }
+    // Makes every insert, update and delete of a row of `table` whose `column` holds `value`
+    // fail, so that an action can be made to fail part-way. Names and value are the test's own.
+    void failWritesOf(const QString& table, const QString& column, const QString& value)
+    {
+        const int n = ++triggers_;
+        if (!usingPostgres()) {
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+                const QString row = QLatin1String(op) == QLatin1String("DELETE") ? QStringLiteral("OLD")
+                                                                                 : QStringLiteral("NEW");
+                sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN %4.%5 = '%6' "
+                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                        .arg(n)
+                        .arg(QLatin1String(op), table, row, column, value));
+            }
+            return;
+        }
+        sql(QStringLiteral("CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
+                           "RAISE EXCEPTION 'injected failure'; END IF; "
+                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+                .arg(n)
+                .arg(column, value));
+        sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                           "EXECUTE FUNCTION fail_fn_%1()")
+                .arg(n)
+                .arg(table));
+    }
     // A top department.
     void topDept(const QString& code, const QString& name, int position = 0)
     {
@@ -117,6 +168,9 @@ protected:
         q::login().OperatorDeptName = QStringLiteral("部门") + dept;
         q::login().OperatorPostCode = post;
     }
+
+private:
+    int triggers_ = 0;
 };
 
 } // namespace qt_test
