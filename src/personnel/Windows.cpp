@@ -1,20 +1,21 @@
 #include "personnel/Windows.h"
 
-#include "personnel/frm人事参数设置.h"
-#include "personnel/frm员工类别.h"
-#include "personnel/frm工号规则设置.h"
-#include "personnel/frm证件类别设置.h"
+#include "personnel/DocumentTypeWindow.h"
+#include "personnel/EmployeeCategoryWindow.h"
+#include "personnel/PersonnelSettingsWindow.h"
+#include "personnel/StaffNumberRuleWindow.h"
 #include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
 
 namespace q {
 
 void registerPersonnelWindows()
 {
     WindowRegistry& r = WindowRegistry::instance();
-    r.add(QStringLiteral("frm人事参数设置"), [] { return new frm人事参数设置; });
-    r.add(QStringLiteral("frm员工类别"), [] { return new frm员工类别; });
-    r.add(QStringLiteral("frm工号规则设置"), [] { return new frm工号规则设置; });
-    r.add(QStringLiteral("frm证件类别设置"), [] { return new frm证件类别设置; });
+    r.add(ids::frm人事参数设置, [] { return new frm人事参数设置; });
+    r.add(ids::frm员工类别, [] { return new frm员工类别; });
+    r.add(ids::frm工号规则设置, [] { return new frm工号规则设置; });
+    r.add(ids::frm证件类别设置, [] { return new frm证件类别设置; });
 }
 
 } // namespace q
