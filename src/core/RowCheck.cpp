@@ -10,7 +10,8 @@ namespace {
 
 QString quoted(const QString& identifier)
 {
-    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"));
+    static const QRegularExpression plain(QStringLiteral("^[\\w]+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
     return QLatin1Char('"') + identifier + QLatin1Char('"');
@@ -21,7 +22,8 @@ QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
     QStringList where;
     for (const QString& c : s.keyColumns)
         where << quoted(c) + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
+    QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
     if (forUpdate && backend == Backend::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
     return sql;
@@ -67,7 +69,8 @@ bool digestRow(Db& db, const RowStamp& key, bool forUpdate, QByteArray& digest)
 
 } // namespace
 
-RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns, const std::vector<QVariant>& keyValues)
+RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
+                  const std::vector<QVariant>& keyValues)
 {
     RowStamp s;
     s.table = table;
