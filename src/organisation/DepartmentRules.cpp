@@ -17,17 +17,33 @@ QVariant text(const QString& s)
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 
-// The 16-bit integer of a text as the save converts it; DbError when it does not convert.
-int toSmallInt(const QString& s)
+// The 16-bit integer of a text as the save converts it: empty text is Null; a refusal text
+// when it is no whole number in range.
+QString toSmallInt(const QString& s, const QString& what, std::optional<int>& out)
 {
+    out.reset();
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return {};
     bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
-    if (!ok || s.trimmed().isEmpty())
-        throw DbError(13, QStringLiteral("类型不匹配"));
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return what + QStringLiteral("必须是数字!");
     const double r = std::nearbyint(v);
     if (r < -32768 || r > 32767)
-        throw DbError(6, QStringLiteral("溢出"));
-    return static_cast<int>(r);
+        return what + QStringLiteral("超出范围!");
+    out = static_cast<int>(r);
+    return {};
+}
+
+QVariant nullable(const std::optional<int>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+QVariant nullable(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 std::vector<CodeName> codeNames(Db& db, const QString& sql, const std::vector<QVariant>& params = {})
@@ -78,9 +94,11 @@ std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
     r.code = q.str(0);
     r.name = q.str(1);
     r.category = q.str(2);
-    r.level = q.integer(3);
-    r.headcount = q.integer(4);
-    r.start = q.date(5);
+    if (!q.isNull(3))
+        r.level = q.integer(3);
+    if (!q.isNull(4))
+        r.headcount = q.integer(4);
+    r.start = q.isNull(5) ? QDate() : q.date(5);
     r.duties = q.str(6);
     r.address = q.str(7);
     r.phone = q.str(8);
@@ -174,25 +192,26 @@ QString parentCodeOf(const DepartmentForm& f)
     return codeOf(f.parentEntry);
 }
 
-DepartmentRecord departmentValues(const DepartmentForm& f)
+QString departmentValues(const DepartmentForm& f, DepartmentRecord& r)
 {
-    DepartmentRecord r;
-    // The category code is the text before the first blank of the chosen entry.
-    const qsizetype blank = f.categoryEntry.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        throw DbError(5, QStringLiteral("无效的过程调用或参数"));
-    r.category = f.categoryEntry.left(blank);
+    r = DepartmentRecord{};
+    if (f.category.isEmpty())
+        return QStringLiteral("请选择部门类别!");
+    r.category = f.category;
     r.code = f.code;
     r.name = f.name;
-    r.level = toSmallInt(f.levelText);
-    r.headcount = toSmallInt(f.headcountText);
+    if (QString refusal = toSmallInt(f.levelText, QStringLiteral("部门级别"), r.level); !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = toSmallInt(f.headcountText, QStringLiteral("编制人数"), r.headcount);
+        !refusal.isEmpty())
+        return refusal;
     r.start = f.start;
     r.duties = f.duties;
     r.address = f.address;
     r.phone = f.phone;
     r.notes = f.notes;
     r.invoices = f.invoices;
-    return r;
+    return {};
 }
 
 int newDisplayPosition(Db& db)
@@ -214,8 +233,9 @@ QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& paren
                 "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号, 级别, 编制人数, "
                 "起始日期, 主要职责, 办公地点, 电话, 备注, 发票领用, 显示协调位置, CzyDH, Updatedate) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {d.code, text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties),
-             text(d.address), text(d.phone), text(d.notes), d.invoices, position, text(stamp), now});
+            {d.code, text(d.name), text(d.category), nullable(d.level), nullable(d.headcount),
+             nullable(d.start), text(d.duties), text(d.address), text(d.phone), text(d.notes), d.invoices,
+             position, text(stamp), now});
     db.exec(QStringLiteral(
                 "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
                 "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -225,16 +245,28 @@ QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& paren
     return {};
 }
 
-bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp)
+RowStamp stampDepartment(Db& db, const QString& code)
 {
-    return db.exec(
-               QStringLiteral(
-                   "UPDATE 职能部门new SET 职能部门名称 = ?, 职能部门类别代号 = ?, 级别 = ?, 编制人数 = ?, "
-                   "起始日期 = ?, 主要职责 = ?, 办公地点 = ?, 电话 = ?, 备注 = ?, 发票领用 = ?, "
-                   "CzyDH = ?, Updatedate = ? WHERE 职能部门编号 = ?"),
-               {text(d.name), text(d.category), d.level, d.headcount, d.start, text(d.duties),
-                text(d.address), text(d.phone), text(d.notes), d.invoices, text(stamp), updateStamp(),
-                d.code}) > 0;
+    return stampRow(db, QStringLiteral("职能部门new"), {QStringLiteral("职能部门编号")}, {code});
+}
+
+QString updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp, const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
+    const int rows =
+        db.exec(QStringLiteral(
+                    "UPDATE 职能部门new SET 职能部门名称 = ?, 职能部门类别代号 = ?, 级别 = ?, 编制人数 = ?, "
+                    "起始日期 = ?, 主要职责 = ?, 办公地点 = ?, 电话 = ?, 备注 = ?, 发票领用 = ?, "
+                    "CzyDH = ?, Updatedate = ? WHERE 职能部门编号 = ?"),
+                {text(d.name), text(d.category), nullable(d.level), nullable(d.headcount), nullable(d.start),
+                 text(d.duties), text(d.address), text(d.phone), text(d.notes), d.invoices, text(stamp),
+                 updateStamp(), d.code});
+    if (rows == 0)
+        return kRowDeletedByOtherUser;
+    t.commit();
+    return {};
 }
 
 // ---------------------------------------------------------------- parent change
@@ -310,7 +342,8 @@ QString checkParentChange(Db& db, const ParentChange& c)
 
 void changeParent(Db& db, const ParentChange& c, const QString& stamp)
 {
-    const int level = toSmallInt(c.levelText);
+    std::optional<int> level;
+    toSmallInt(c.levelText, QString(), level); // the level label holds a number or nothing
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 上级部门new SET 终止日期 = ? WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
             {c.date, c.code});
@@ -319,7 +352,8 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp)
             "INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 设置原因, 起始日期, 备注, CzyDH, "
             "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {c.code, newParentCode(c), text(c.reason), c.date, QStringLiteral(""), text(stamp), updateStamp()});
-    db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"), {level, c.code});
+    db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"),
+            {nullable(level), c.code});
     t.commit();
 }
 

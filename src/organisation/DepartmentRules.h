@@ -10,6 +10,7 @@
 
 #include "core/Codes.h"
 #include "core/Db.h"
+#include "core/RowCheck.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,9 +42,9 @@ QString departmentName(Db& db, const QString& code);
 struct DepartmentRecord
 {
     QString code, name, category;
-    int level = 0;
-    int headcount = 0;
-    QDate start;
+    std::optional<int> level;     // Null when not set
+    std::optional<int> headcount; // Null when not set
+    QDate start;                  // invalid when Null
     QString duties, address, phone, notes;
     bool invoices = false;
     int position = 0;
@@ -79,7 +80,7 @@ std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry);
 struct DepartmentForm
 {
     QString code, name;
-    QString categoryEntry;      // text of the chosen category entry, empty when none
+    QString category;           // code of the chosen category, empty when none
     int parentIndex = -1;       // chosen index of the parent box
     QString parentEntry;        // its text
     bool parentEnabled = false; // the parent box is enabled (add state)
@@ -96,9 +97,10 @@ QString checkDepartmentForm(const DepartmentForm& f);
 // The parent code of the form's parent entry: '' for none.
 QString parentCodeOf(const DepartmentForm& f);
 
-// Converts the fields for storing. Throws DbError when no category is chosen or the level
-// or headcount is not a 16-bit integer (nothing is written then).
-DepartmentRecord departmentValues(const DepartmentForm& f);
+// Converts the fields for storing into out. Returns the refusal when no category is chosen or
+// the level or headcount is not a whole number in the 16-bit range; an empty level or
+// headcount is Null.
+QString departmentValues(const DepartmentForm& f, DepartmentRecord& out);
 
 // The display position of a new department: the highest in use, 0 for none.
 int newDisplayPosition(Db& db);
@@ -107,9 +109,12 @@ int newDisplayPosition(Db& db);
 // transaction. Returns the refusal text ("部门代号重复,请重新选择!",
 // "部门名称已存在,请重新输入!") or empty when stored. stamp: the operator's number.
 QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp);
-// Updates the department's details (not its code, position or parent). False when the
-// row is not there.
-bool updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp);
+// What the window loaded of a department, for the check before its save.
+RowStamp stampDepartment(Db& db, const QString& code);
+// Updates the department's details (not its code, position or parent) in one transaction,
+// unless another user changed or deleted the row since `loaded` was taken: then nothing is
+// written and the refusal (kRowChangedByOtherUser, kRowDeletedByOtherUser) comes back.
+QString updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp, const RowStamp& loaded);
 
 // ---- parent change
 

@@ -5,6 +5,7 @@
 #include "organisation/DepartmentRules.h"
 #include "organisation/FormKit.h"
 #include "organisation/PostWindowKit.h"
+#include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -81,7 +82,7 @@ Db& db()
 
 void report(const DbError& e)
 {
-    Messages::errorBox(e.number(), e.description());
+    reportDbError(e);
 }
 
 } // namespace
@@ -121,6 +122,9 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     DTPicker1 = named(new QDateEdit(Frame2), "DTPicker1");
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The earliest date stands for "no start date" and shows as an empty box.
+    DTPicker1->setMinimumDate(QDate(1900, 1, 1));
+    DTPicker1->setSpecialValueText(QStringLiteral(" "));
     placeTwips(DTPicker1, fx + 2950, 1740, 1500, 300);
     label(Frame2, QStringLiteral("办公电话"), lx, 2130);
     txtBM_Phone = lineEdit(Frame2, "txtBM_Phone", 50, fx, 2100, fw);
@@ -194,23 +198,23 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
 
     txtBM_Number->setEnabled(false);
 
-    connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
-    connect(TreeView2, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* item, int) { officeTicked(item); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
-    connect(cmdBM_Change, &QPushButton::clicked, this, [this] { cmdBMChangeClick(); });
-    connect(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { closeRevocationPanel(); });
-    connect(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
-    connect(cobBM_Header, &QComboBox::activated, this, [this](int) { cobBMHeaderClick(); });
-    connect(Combo1, &QComboBox::activated, this, [this](int) { combo1Click(); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
+    on(TreeView2, &QTreeWidget::itemChanged, this,
+       [this](QTreeWidgetItem* item, int) { officeTicked(item); });
+    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    on(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(cmdBM_Change, &QPushButton::clicked, this, [this] { cmdBMChangeClick(); });
+    on(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
+    on(Command3, &QPushButton::clicked, this, [this] { closeRevocationPanel(); });
+    on(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
+    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    on(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
+    on(cobBM_Header, &QComboBox::activated, this, [this](int) { cobBMHeaderClick(); });
+    on(Combo1, &QComboBox::activated, this, [this](int) { combo1Click(); });
 }
 
 // ---------------------------------------------------------------- state helpers
@@ -326,7 +330,7 @@ void frm部门设置::FillDepartmentCategories()
     cobBM_Type->clear();
     try {
         for (const CodeName& c : departmentCategories(db()))
-            cobBM_Type->addItem(c.text());
+            cobBM_Type->addItem(c.text(), c.code);
     } catch (const DbError& e) {
         report(e);
     }
@@ -358,23 +362,19 @@ void frm部门设置::showDepartment(const QString& key)
         return;
     const QString code = key.mid(1);
     try {
+        loaded_ = stampDepartment(db(), code);
         if (const std::optional<DepartmentRecord> d = readDepartment(db(), code)) {
-            cobBM_Type->setCurrentIndex(-1);
-            for (int i = 0; i < cobBM_Type->count(); ++i)
-                if (codeOf(cobBM_Type->itemText(i)) == d->category) {
-                    cobBM_Type->setCurrentIndex(i);
-                    break;
-                }
+            cobBM_Type->setCurrentIndex(d->category.isEmpty() ? -1 : cobBM_Type->findData(d->category));
             txtBM_Number->setText(d->code);
             txtBM_Name->setText(d->name);
-            laJB->setText(QString::number(d->level));
+            // A Null level, headcount or start date shows as nothing and stays Null when saved.
+            laJB->setText(d->level ? QString::number(*d->level) : QString());
             txtBM_Address->setText(d->address);
             txtBM_Phone->setText(d->phone);
             txtBM_Prower->setPlainText(d->duties);
             txtBM_Meno->setPlainText(d->notes);
-            txtBM_Count->setText(QString::number(d->headcount));
-            if (d->start.isValid())
-                DTPicker1->setDate(d->start);
+            txtBM_Count->setText(d->headcount ? QString::number(*d->headcount) : QString());
+            DTPicker1->setDate(d->start.isValid() ? d->start : DTPicker1->minimumDate());
             Check1->setChecked(d->invoices);
 
             cobBM_Header->setCurrentIndex(-1);
@@ -488,20 +488,23 @@ void frm部门设置::cmdOkClick()
     DepartmentForm f;
     f.code = txtBM_Number->text();
     f.name = txtBM_Name->text();
-    f.categoryEntry = cobBM_Type->currentIndex() >= 0 ? cobBM_Type->currentText() : QString();
+    f.category = cobBM_Type->currentIndex() >= 0 ? cobBM_Type->currentData().toString() : QString();
     f.parentIndex = cobBM_Header->currentIndex();
     f.parentEntry = cobBM_Header->currentText();
     f.parentEnabled = cobBM_Header->isEnabled();
     f.levelText = laJB->text();
     f.headcountText = txtBM_Count->text();
-    f.start = DTPicker1->date();
+    f.start = DTPicker1->date() == DTPicker1->minimumDate() ? QDate() : DTPicker1->date();
     f.duties = txtBM_Prower->toPlainText();
     f.address = txtBM_Address->text();
     f.phone = txtBM_Phone->text();
     f.notes = txtBM_Meno->toPlainText();
     f.invoices = Check1->isChecked();
 
-    const QString refusal = checkDepartmentForm(f);
+    QString refusal = checkDepartmentForm(f);
+    DepartmentRecord values;
+    if (refusal.isEmpty())
+        refusal = departmentValues(f, values);
     if (!refusal.isEmpty()) {
         Messages::info(refusal);
         return;
@@ -516,17 +519,34 @@ void frm部门设置::cmdOkClick()
                 Messages::info(QStringLiteral("请选择部门信息!"));
                 return;
             }
-            updateDepartment(db(), departmentValues(f), login().OperatorNo);
+            const QString refused = updateDepartment(db(), values, login().OperatorNo, loaded_);
+            if (!refused.isEmpty()) {
+                Messages::info(refused);
+                if (Messages::ask(kReloadQuestion)) {
+                    reloadTree();
+                    TreeView1->selectKey(departmentNodeKey(f.code));
+                    showDepartment(departmentNodeKey(f.code));
+                }
+                return;
+            }
+            loaded_ = stampDepartment(db(), f.code);
             TreeView1->currentItem()->setText(0, departmentNodeText(f.code, f.name));
         } else {
             const QString parent = parentCodeOf(f);
-            const QString refused = insertDepartment(db(), departmentValues(f), parent, login().OperatorNo);
+            const QString refused = insertDepartment(db(), values, parent, login().OperatorNo);
             if (!refused.isEmpty()) {
                 Messages::info(refused);
                 return;
             }
-            TreeView1->addNode(parent.isEmpty() ? QString() : departmentNodeKey(parent),
-                               departmentNodeKey(f.code), departmentNodeText(f.code, f.name));
+            if (!TreeView1->addNode(parent.isEmpty() ? QString() : departmentNodeKey(parent),
+                                    departmentNodeKey(f.code), departmentNodeText(f.code, f.name))) {
+                // The parent has no node here (it was added by another user meanwhile, or sits
+                // under a department the tree does not show): read the tree again.
+                reloadTree();
+                if (!TreeView1->node(departmentNodeKey(f.code)))
+                    Messages::info(QStringLiteral(
+                        "部门信息已保存，但它的上级部门不在部门树中显示，所以新部门暂不显示。"));
+            }
             if (Messages::ask(QStringLiteral("部门信息已经保存完毕,是否继续新增!"))) {
                 clearForAdding();
             } else {

@@ -4,6 +4,7 @@
 // and revocation panels, deletion and the display order. Rules and SQL live in
 // organisation/DepartmentRules.
 
+#include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
 #include "ui/MdiChild.h"
 
@@ -94,6 +95,7 @@ private:
 
     DepartmentTreeList departments_;
     bool fillingOffices_ = false;
+    RowStamp loaded_; // the department shown, as it was read
 };
 
 } // namespace q

@@ -15,7 +15,7 @@ protected:
         DepartmentForm f;
         f.code = QStringLiteral("01");
         f.name = QStringLiteral("总部");
-        f.categoryEntry = QStringLiteral("C1 职能");
+        f.category = QStringLiteral("C1");
         f.parentIndex = 0;
         f.parentEntry = kNoParentEntry;
         f.parentEnabled = true;
@@ -24,9 +24,15 @@ protected:
         f.start = QDate(2024, 3, 1);
         return f;
     }
+    DepartmentRecord values(const DepartmentForm& f)
+    {
+        DepartmentRecord r;
+        EXPECT_EQ(departmentValues(f, r), QString());
+        return r;
+    }
     QString insert(const DepartmentForm& f)
     {
-        return insertDepartment(db(), departmentValues(f), parentCodeOf(f), QStringLiteral("A001"));
+        return insertDepartment(db(), values(f), parentCodeOf(f), QStringLiteral("A001"));
     }
     int position(const QString& code)
     {
@@ -97,30 +103,60 @@ TEST_F(DepartmentRulesTest, SaveChecksRunInOrder)
     }
 }
 
-TEST_F(DepartmentRulesTest, ValuesThatDoNotConvertStopTheSaveWithAnError)
+TEST_F(DepartmentRulesTest, ValuesThatDoNotConvertAreRefusedAsTextNotAsErrors)
 {
     struct Case
     {
         std::function<void(DepartmentForm&)> change;
-        int number;
+        const char* refusal;
     };
     const Case cases[] = {
-        {[](DepartmentForm& f) { f.categoryEntry.clear(); }, 5},
-        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("十二"); }, 13},
-        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("40000"); }, 6},
-        {[](DepartmentForm& f) { f.levelText.clear(); }, 13},
+        {[](DepartmentForm& f) { f.category.clear(); }, "请选择部门类别!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("十二"); }, "编制人数必须是数字!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("40000"); }, "编制人数超出范围!"},
+        {[](DepartmentForm& f) { f.levelText = QStringLiteral("x"); }, "部门级别必须是数字!"},
     };
     for (const Case& c : cases) {
         DepartmentForm f = validForm();
         c.change(f);
-        try {
-            departmentValues(f);
-            ADD_FAILURE() << "converted: " << c.number;
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.number(), c.number);
-        }
+        DepartmentRecord r;
+        EXPECT_EQ(departmentValues(f, r), QString::fromUtf8(c.refusal));
     }
-    EXPECT_EQ(departmentValues(validForm()).category, QStringLiteral("C1"));
+    EXPECT_EQ(values(validForm()).category, QStringLiteral("C1"));
+}
+
+TEST_F(DepartmentRulesTest, NullLevelHeadcountAndStartStayNullOnSave)
+{
+    sql(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES ('01', "
+                       "'总部', 'C1')"));
+    auto d = readDepartment(db(), QStringLiteral("01"));
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->level);
+    EXPECT_FALSE(d->headcount);
+    EXPECT_FALSE(d->start.isValid());
+    DepartmentForm f = validForm();
+    f.levelText.clear();
+    f.headcountText.clear();
+    f.start = QDate();
+    f.phone = QStringLiteral("5678");
+    ASSERT_EQ(updateDepartment(db(), values(f), QStringLiteral("A002"), stampDepartment(db(), f.code)),
+              QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 级别 IS NULL AND 编制人数 IS NULL "
+                                   "AND 起始日期 IS NULL AND 电话 = '5678'")),
+              1);
+}
+
+TEST_F(DepartmentRulesTest, AnotherUsersChangeIsNeverOverwrittenUnseen)
+{
+    dept(QStringLiteral("01"), QStringLiteral("总部"), 7);
+    const RowStamp mine = stampDepartment(db(), QStringLiteral("01"));
+    sql(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '改名' WHERE 职能部门编号 = '01'"));
+    DepartmentForm f = validForm();
+    f.name = QStringLiteral("我的名字");
+    EXPECT_EQ(updateDepartment(db(), values(f), QStringLiteral("A002"), mine), kRowChangedByOtherUser);
+    EXPECT_EQ(readDepartment(db(), QStringLiteral("01"))->name, QStringLiteral("改名"));
+    sql(QStringLiteral("DELETE FROM 职能部门new WHERE 职能部门编号 = '01'"));
+    EXPECT_EQ(updateDepartment(db(), values(f), QStringLiteral("A002"), mine), kRowDeletedByOtherUser);
 }
 
 // ---------------------------------------------------------------- insert and update
@@ -193,7 +229,8 @@ TEST_F(DepartmentRulesTest, UpdateChangesDetailsButNotPositionOrParent)
     f.name = QStringLiteral("分部"); // the name of another department is accepted on update
     f.invoices = true;
     f.phone = QStringLiteral("1234");
-    ASSERT_TRUE(updateDepartment(db(), departmentValues(f), QStringLiteral("A002")));
+    ASSERT_EQ(updateDepartment(db(), values(f), QStringLiteral("A002"), stampDepartment(db(), f.code)),
+              QString());
     const auto d = readDepartment(db(), QStringLiteral("01"));
     EXPECT_EQ(d->name, QStringLiteral("分部"));
     EXPECT_TRUE(d->invoices);
@@ -201,7 +238,8 @@ TEST_F(DepartmentRulesTest, UpdateChangesDetailsButNotPositionOrParent)
     EXPECT_EQ(d->position, 7);
     EXPECT_EQ(openParentCode(db(), QStringLiteral("01")), QStringLiteral("02"));
     f.code = QStringLiteral("99");
-    EXPECT_FALSE(updateDepartment(db(), departmentValues(f), QStringLiteral("A002")));
+    EXPECT_EQ(updateDepartment(db(), values(f), QStringLiteral("A002"), stampDepartment(db(), f.code)),
+              kRowDeletedByOtherUser);
 }
 
 TEST_F(DepartmentRulesTest, LevelUnderTheChosenParentEntry)

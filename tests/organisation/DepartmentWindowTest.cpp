@@ -1,5 +1,7 @@
 #include "OrgFixture.h"
 
+#include "core/RowCheck.h"
+
 #include "organisation/DepartmentCategoryRules.h"
 #include "organisation/DepartmentCategoryWindow.h"
 #include "organisation/DepartmentRules.h"
@@ -159,6 +161,35 @@ TEST_F(DepartmentWindowTest, UpdateRenamesTheNodeWithoutAMessage)
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(w->TreeView1->node(QStringLiteral("$B"))->text(0), QStringLiteral("B 乙改"));
     EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙改"));
+}
+
+TEST_F(DepartmentWindowTest, ASecondUsersRenameIsRefusedAndTheDepartmentReadAgain)
+{
+    open();
+    click(QStringLiteral("$B"));
+    sql(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '乙新' WHERE 职能部门编号 = 'B'"));
+    w->txtBM_Name->setText(QStringLiteral("乙改"));
+    qt_test::answerNext(MsgAnswer::Yes); // read it again
+    w->cmdOk->click();
+    EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+    EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙新"));
+    EXPECT_EQ(w->txtBM_Name->text(), QStringLiteral("乙新"));
+    Messages::clearLog();
+    w->txtBM_Name->setText(QStringLiteral("乙改"));
+    w->cmdOk->click();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙改"));
+}
+
+TEST_F(DepartmentWindowTest, ANullHeadcountShowsEmptyAndIsNotSavedAsZero)
+{
+    sql(QStringLiteral(
+        "UPDATE 职能部门new SET 编制人数 = NULL, 级别 = NULL, 起始日期 = NULL WHERE 职能部门编号 = 'B'"));
+    open();
+    click(QStringLiteral("$B"));
+    EXPECT_EQ(w->txtBM_Count->text(), QString());
+    EXPECT_EQ(w->laJB->text(), QString());
+    EXPECT_EQ(w->DTPicker1->text().trimmed(), QString());
 }
 
 TEST_F(DepartmentWindowTest, DeletionOnlyWithoutSubDepartmentsAndPosts)

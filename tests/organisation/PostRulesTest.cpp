@@ -2,6 +2,9 @@
 
 #include "organisation/PostRules.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace q::posts;
 using qt_test::PostTest;
 
@@ -337,4 +340,33 @@ TEST_F(PostRulesTest, RegisterListsActivePostsAndStatisticsCountEndedOnes)
     for (const auto& c : postsByName("D1"))
         byName << c.name + "=" + QString::number(c.count);
     EXPECT_EQ(byName, QStringList({"工程师=1", "操作工=1", "职员=2"}));
+}
+
+// Thirty batches added at once by ten users, each on a connection of its own: every batch is
+// stored, and no two posts get the same code.
+TEST_F(PostRulesTest, ConcurrentBatchesAllSucceedWithDistinctCodes)
+{
+    department("D1", "总部");
+    const q::ConnectionTarget target = db().target();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> users;
+    for (int u = 0; u < 10; ++u)
+        users.emplace_back([&, u] {
+            q::Db mine(QStringLiteral("user%1").arg(u));
+            try {
+                mine.open(target);
+                for (int b = 0; b < 3; ++b)
+                    if (addPosts("D1", input(), 4, true, "E01", mine).size() != 4)
+                        ++failures;
+            } catch (const q::DbError& e) {
+                ++failures;
+                ADD_FAILURE() << e.description().toStdString();
+            }
+            mine.close();
+        });
+    for (std::thread& t : users)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), 120);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 岗位代号) FROM 岗位信息new"), 120);
 }
