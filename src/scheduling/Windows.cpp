@@ -1,5 +1,9 @@
 #include "scheduling/Windows.h"
 
+#include "scheduling/MembershipWindow.h"
+#include "scheduling/PlanWindow.h"
+#include "scheduling/ShiftWindows.h"
+#include "scheduling/TeamWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -7,6 +11,13 @@ namespace q {
 
 void registerSchedulingWindows()
 {
+    WindowRegistry& r = WindowRegistry::instance();
+    r.add(ids::frm班组设置, [] { return new frm班组设置; });
+    r.add(ids::frm班组人员设置, [] { return new frm班组人员设置; });
+    r.add(ids::Frm班次设置, [] { return new Frm班次设置; });
+    r.add(ids::frm常日班上下班时间设置, [] { return new frm常日班上下班时间设置; });
+    r.add(ids::frm上下班考勤时段区间设置, [] { return new frm上下班考勤时段区间设置; });
+    r.add(ids::frm排班设置, [] { return new frm排班设置; });
 }
 
 } // namespace q
