@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 namespace q {
@@ -428,7 +429,8 @@ void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& para
         }
         const QSqlError e = q.lastError();
         // A kept statement whose table has changed since it was prepared: prepare it afresh.
-        if (prepared && target_.backend == Backend::PostgreSQL && e.nativeErrorCode() == QLatin1String("0A000")) {
+        if (prepared && target_.backend == Backend::PostgreSQL &&
+            e.nativeErrorCode() == QLatin1String("0A000")) {
             q = QSqlQuery(handle());
             q.setForwardOnly(true);
             prepared = false;
@@ -519,6 +521,37 @@ bool Db::tableExists(const QString& table)
     return exists(QStringLiteral("SELECT 1 FROM information_schema.tables "
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)"),
                   {table});
+}
+
+void Db::insertRows(const QString& table, const QStringList& columns,
+                    const std::vector<std::vector<QVariant>>& rows)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QStringList names = columns;
+    names << table;
+    for (const QString& name : names)
+        if (!plain.match(name).hasMatch())
+            throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
+    if (columns.isEmpty() || rows.empty())
+        return;
+    const int perStatement = std::max(1, 999 / static_cast<int>(columns.size()));
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
+    const QString one = QLatin1Char('(') +
+                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    for (size_t start = 0; start < rows.size(); start += static_cast<size_t>(perStatement)) {
+        const size_t end = std::min(rows.size(), start + static_cast<size_t>(perStatement));
+        std::vector<QVariant> params;
+        params.reserve((end - start) * static_cast<size_t>(columns.size()));
+        for (size_t r = start; r < end; ++r) {
+            if (rows[r].size() != static_cast<size_t>(columns.size()))
+                throw DbError(-1, QStringLiteral("插入的值与列数不符。"), head);
+            params.insert(params.end(), rows[r].begin(), rows[r].end());
+        }
+        exec(head + QStringList(static_cast<qsizetype>(end - start), one).join(QStringLiteral(", ")), params);
+    }
 }
 
 void Db::begin()

@@ -145,6 +145,12 @@ public:
     qint64 insertReturningId(const QString& insertSql, const std::vector<QVariant>& params,
                              const QString& idColumn = QStringLiteral("ID"));
     bool tableExists(const QString& table);
+    // Inserts many rows with several rows per statement: on a server each statement is a round
+    // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
+    // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
+    // in one, for all-or-nothing.
+    void insertRows(const QString& table, const QStringList& columns,
+                    const std::vector<std::vector<QVariant>>& rows);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     void begin();

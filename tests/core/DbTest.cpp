@@ -195,6 +195,25 @@ TEST_F(CoreDb, BackendFailuresReachTheUserInChineseWithTheOriginalKept)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_keys").toInt(), 1);
 }
 
+TEST_F(CoreDb, ManyRowsInsertedTogetherArriveWholeAndInOrder)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 1234; ++i) // more than one statement holds
+        rows.push_back({QStringLiteral("行%1").arg(i), QDate(2026, 1, 1).addDays(i % 300), i % 2 == 0});
+    db().insertRows("t_probe", {"名称", "日期", "标志"}, rows);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 1234);
+    q::Query r(db(), "SELECT 名称, 日期, 标志 FROM t_probe ORDER BY ID");
+    for (int i = 0; i < 1234; ++i) {
+        ASSERT_TRUE(r.next());
+        ASSERT_EQ(r.str(0), QStringLiteral("行%1").arg(i));
+        ASSERT_EQ(r.date(1), QDate(2026, 1, 1).addDays(i % 300));
+        ASSERT_EQ(r.boolean(2), i % 2 == 0);
+    }
+    EXPECT_THROW(db().insertRows("t_probe; DROP TABLE t_probe", {"名称"}, {{"x"}}), q::DbError);
+    EXPECT_THROW(db().insertRows("t_probe", {"名称", "日期"}, {{"x"}}), q::DbError);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 1234);
+}
+
 TEST_F(CoreDb, BatchWritesNothingWhenOneStatementFails)
 {
     q::Batch b(db());
