@@ -2,8 +2,10 @@
 
 #include "core/Db.h"
 #include "personnel/DocumentTypes.h"
-#include "personnel/FormKit.h"
+#include "personnel/RowCheckPrompt.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -26,7 +28,7 @@ enum Col { ColNo = 0, ColName, ColForeign, ColLength, ColRule, ColRaw, ColCount 
 
 QLineEdit* centredBox(QWidget* parent, const char* name, int left, int top, int width)
 {
-    QLineEdit* b = placeLineEdit(parent, name, left, top, width);
+    QLineEdit* b = kit::textBox(parent, name, left, top, width);
     b->setAlignment(Qt::AlignCenter);
     b->setMaxLength(personnel::kDocumentTypeNumberChars);
     return b;
@@ -39,44 +41,41 @@ frm证件类别设置::frm证件类别设置() : MdiChild(ids::frm证件类别�
     setWindowTitle(QStringLiteral("证件类别设置"));
     resizeTwips(this, 9600, 6600);
 
-    MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    setUpListingGrid(MSFlexGrid1, QStringLiteral("序|<名称|^外籍|^证件编号位数|<生日验证|"),
-                     {450, 2500, 600, 1250, 3600, 0});
+    MSFlexGrid1 =
+        kit::grid(this, "MSFlexGrid1", 120, 120, 9360, 3840,
+                  QStringLiteral("序|<名称|^外籍|^证件编号位数|<生日验证|"), {450, 2500, 600, 1250, 3600, 0});
+    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
-    placeTwips(MSFlexGrid1, 120, 120, 9360, 3840);
 
-    placeLabel(this, QStringLiteral("证件名称"), 240, 4200, 900);
-    Text1 = placeLineEdit(this, "Text1", 1140, 4170, 2400);
+    kit::label(this, QStringLiteral("证件名称"), 240, 4200, 900);
+    Text1 = kit::textBox(this, "Text1", 1140, 4170, 2400);
     Text1->setMaxLength(personnel::kDocumentTypeNameLength);
     Check1 = new QCheckBox(QStringLiteral("外籍人士"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 3780, 4200, 1300, 255);
     // The boxes stand between the pieces of their sentence, never over it.
     Text4 = centredBox(this, "Text4", 0, 0, 600);
-    placeInLine(
-        this, 240, 4650,
-        {new QLabel(QStringLiteral("证件编号位数"), this), Text4, new QLabel(QStringLiteral("位"), this)});
-    auto* note = placeLabel(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
+    kit::flow(this, 240, 4650, {QStringLiteral("证件编号位数"), Text4, QStringLiteral("位")});
+    auto* note = kit::label(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
     note->setStyleSheet(QStringLiteral("color: red;"));
     Text2 = centredBox(this, "Text2", 0, 0, 500);
     Text3 = centredBox(this, "Text3", 0, 0, 500);
-    placeInLine(this, 240, 5370,
-                {new QLabel(QStringLiteral("生日验证："), this), new QLabel(QStringLiteral("从第"), this),
-                 Text2, new QLabel(QStringLiteral("位开始，长度为"), this), Text3,
-                 new QLabel(QStringLiteral("字符"), this)});
+    kit::flow(this, 240, 5370,
+              {QStringLiteral("生日验证："), QStringLiteral("从第"), Text2, QStringLiteral("位开始，长度为"),
+               Text3, QStringLiteral("字符")});
 
-    Command1 = placeButton(this, "Command1", kAddCaption, 5880, 5880);
-    Command2 = placeButton(this, "Command2", QStringLiteral("保存"), 7080, 5880);
-    Command3 = placeButton(this, "Command3", QStringLiteral("删除"), 8280, 5880);
+    Command1 = kit::button(this, "Command1", kAddCaption, 5880, 5880);
+    Command2 = kit::button(this, "Command2", QStringLiteral("保存"), 7080, 5880);
+    Command3 = kit::button(this, "Command3", QStringLiteral("删除"), 8280, 5880);
 
-    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
         if (r >= MSFlexGrid1->fixedRows())
             MSFlexGrid1_Click();
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    on(Command1, &QPushButton::clicked, this, &frm证件类别设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm证件类别设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frm证件类别设置::Command3_Click);
 }
 
 void frm证件类别设置::onLoad()
@@ -86,7 +85,7 @@ void frm证件类别设置::onLoad()
     Text3->setText(QStringLiteral("8"));
     Text4->setText(QStringLiteral("18"));
     MSFlexGrid1->setColWidth(ColRaw, 0);
-    读取类型();
+    guard(this, [this] { 读取类型(); });
 }
 
 int frm证件类别设置::typeRows() const

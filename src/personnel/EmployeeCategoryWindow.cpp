@@ -1,9 +1,10 @@
 #include "personnel/EmployeeCategoryWindow.h"
 
 #include "core/Db.h"
-#include "organisation/PostWindowKit.h"
 #include "personnel/EmployeeCategories.h"
-#include "personnel/FormKit.h"
+#include "personnel/RowCheckPrompt.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -29,7 +30,7 @@ constexpr int kMaxChars = personnel::kEmployeeCategoryTextLength;
 
 void redLabel(QWidget* parent, const QString& text, int left, int top, int width)
 {
-    placeLabel(parent, text, left, top, width)->setStyleSheet(QStringLiteral("color: red;"));
+    kit::label(parent, text, left, top, width)->setStyleSheet(QStringLiteral("color: red;"));
 }
 
 } // namespace
@@ -46,9 +47,9 @@ frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
     Frame1 = new QGroupBox(QStringLiteral("类别信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3135, 60, 5025, 3720);
-    placeLabel(Frame1, QStringLiteral("类别编号"), 120, 375, 840);
-    placeLabel(Frame1, QStringLiteral("类别名称"), 120, 855, 840);
-    placeLabel(Frame1, QStringLiteral("备注信息"), 120, 1335, 840);
+    kit::label(Frame1, QStringLiteral("类别编号"), 120, 375, 840);
+    kit::label(Frame1, QStringLiteral("类别名称"), 120, 855, 840);
+    kit::label(Frame1, QStringLiteral("备注信息"), 120, 1335, 840);
     txtNumber = new QLineEdit(Frame1);
     txtNumber->setObjectName(QStringLiteral("txtNumber"));
     txtNumber->setMaxLength(kMaxChars);
@@ -71,27 +72,27 @@ frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 1020, 2760, 2400, 300);
 
-    cmdAdd = placeButton(this, "cmdAdd", kAddCaption, 3135, 4020);
-    cmdOk = placeButton(this, "cmdOk", QStringLiteral("确定"), 4380, 4020);
-    cmdDel = placeButton(this, "cmdDel", QStringLiteral("删除"), 5625, 4020);
-    cmdExit = placeButton(this, "cmdExit", QStringLiteral("退出"), 6870, 4020);
+    cmdAdd = kit::button(this, "cmdAdd", kAddCaption, 3135, 4020);
+    cmdOk = kit::button(this, "cmdOk", QStringLiteral("确定"), 4380, 4020);
+    cmdDel = kit::button(this, "cmdDel", QStringLiteral("删除"), 5625, 4020);
+    cmdExit = kit::button(this, "cmdExit", QStringLiteral("退出"), 6870, 4020);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     placeTwips(StatusBar1, 0, 5040, 8280, 360);
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
-    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
+    on(cmdAdd, &QPushButton::clicked, this, &frm员工类别::cmdAdd_Click);
+    on(cmdOk, &QPushButton::clicked, this, &frm员工类别::cmdOk_Click);
+    on(cmdDel, &QPushButton::clicked, this, &frm员工类别::cmdDel_Click);
+    on(cmdExit, &QPushButton::clicked, this, &frm员工类别::cmdExit_Click);
+    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
 }
 
 void frm员工类别::onLoad()
 {
     CenterInMdi(this);
-    loadList();
+    guard(this, [this] { loadList(); });
     cmdAdd->setText(kAddCaption);
     clearBoxes();
     txtNumber->setEnabled(true);

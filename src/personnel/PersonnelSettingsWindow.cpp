@@ -1,8 +1,10 @@
 #include "personnel/PersonnelSettingsWindow.h"
 
 #include "core/Db.h"
-#include "personnel/FormKit.h"
 #include "personnel/PickLists.h"
+#include "personnel/RowCheckPrompt.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/InputChecks.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -69,26 +71,26 @@ frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数�
     chAdd->setChecked(true);
     placeTwips(chAdd, right, 1005, 1200, 255);
 
-    comAdd_B = placeButton(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), right, 1500, 1215);
-    comDel_B = placeButton(Frame4, "comDel_B", QStringLiteral("删除(&D)"), right + 1350, 1500, 1215);
-    comClose_B = placeButton(Frame4, "comClose_B", QStringLiteral("退出(&C)"), right, 2040, 1215);
+    comAdd_B = kit::button(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), right, 1500, 1215);
+    comDel_B = kit::button(Frame4, "comDel_B", QStringLiteral("删除(&D)"), right + 1350, 1500, 1215);
+    comClose_B = kit::button(Frame4, "comClose_B", QStringLiteral("退出(&C)"), right, 2040, 1215);
 
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+    on(TabStrip1, &QTabBar::currentChanged, this, &frm人事参数设置::TabStrip1_Click);
+    on(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
-    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
-    connect(comAdd_B, &QPushButton::clicked, this, [this] { comAdd_B_Click(); });
-    connect(comDel_B, &QPushButton::clicked, this, [this] { comDel_B_Click(); });
-    connect(comClose_B, &QPushButton::clicked, this, [this] { comClose_B_Click(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
+    on(comAdd_B, &QPushButton::clicked, this, &frm人事参数设置::comAdd_B_Click);
+    on(comDel_B, &QPushButton::clicked, this, &frm人事参数设置::comDel_B_Click);
+    on(comClose_B, &QPushButton::clicked, this, &frm人事参数设置::comClose_B_Click);
 }
 
 void frm人事参数设置::onLoad()
 {
     CenterInMdi(this);
     if (QMdiArea* area = WindowRegistry::instance().host()) {
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        on(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (sub && sub == frame())
                 Form_Activate();
         });

@@ -2,10 +2,12 @@
 
 #include "core/Codes.h"
 #include "core/Db.h"
-#include "personnel/FormKit.h"
+#include "personnel/RowCheckPrompt.h"
 #include "personnel/StaffNumber.h"
 #include "personnel/StaffNumberRules.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -46,32 +48,32 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     setWindowTitle(QStringLiteral("工号编号规则设置"));
     resizeTwips(this, 13320, 8520);
 
-    TreeView3 = placeTree(this, "TreeView3", 120, 120, 2820, 8280);
+    TreeView3 = kit::tree(this, "TreeView3", 120, 120, 2820, 8280);
 
     // ---- 编码类别
     Frame1 = new QGroupBox(QStringLiteral("编码类别"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3060, 60, 10140, 2460);
-    placeLabel(Frame1, QStringLiteral("名称"), 180, 345, 900);
-    Text2 = placeLineEdit(Frame1, "Text2", 1140, 300, 2400);
+    kit::label(Frame1, QStringLiteral("名称"), 180, 345, 900);
+    Text2 = kit::textBox(Frame1, "Text2", 1140, 300, 2400);
     Text2->setMaxLength(kRuleNameLength);
-    placeLabel(Frame1, QStringLiteral("类别码"), 180, 765, 900);
-    Text3 = placeLineEdit(Frame1, "Text3", 1140, 720, 2400);
+    kit::label(Frame1, QStringLiteral("类别码"), 180, 765, 900);
+    Text3 = kit::textBox(Frame1, "Text3", 1140, 720, 2400);
     Text3->setMaxLength(kRuleCodeLength);
     Text3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text3));
-    placeLabel(Frame1, QStringLiteral("流水号位数"), 180, 1185, 960);
-    Text1 = placeLineEdit(Frame1, "Text1", 1140, 1140, 1200);
+    kit::label(Frame1, QStringLiteral("流水号位数"), 180, 1185, 960);
+    Text1 = kit::textBox(Frame1, "Text1", 1140, 1140, 1200);
     Text1->setMaxLength(kRuleCodeLength);
     Text1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0*")), Text1));
     Text1->setText(QStringLiteral("000"));
-    lblMaskLength = placeLabel(Frame1, QStringLiteral("3 位数"), 2460, 1185, 900, "lblMaskLength");
-    Command10 = placeButton(Frame1, "Command10", QStringLiteral("添加"), 180, 1800, 855, 345);
-    Command11 = placeButton(Frame1, "Command11", QStringLiteral("删除"), 1200, 1800, 855, 345);
-    Command12 = placeButton(Frame1, "Command12", QStringLiteral("确定"), 2220, 1800, 855, 345);
-    placeLabel(Frame1, QStringLiteral("对应员工类别"), 4200, 300, 1500);
-    TreeView4 = placeTree(Frame1, "TreeView4", 4200, 600, 3600, 1740);
-    Command13 = placeButton(Frame1, "Command13", QStringLiteral("添加"), 7980, 600, 855, 345);
-    Command14 = placeButton(Frame1, "Command14", QStringLiteral("删除"), 7980, 1080, 855, 345);
+    lblMaskLength = kit::label(Frame1, QStringLiteral("3 位数"), 2460, 1185, 900, "lblMaskLength");
+    Command10 = kit::button(Frame1, "Command10", QStringLiteral("添加"), 180, 1800, 855, 345);
+    Command11 = kit::button(Frame1, "Command11", QStringLiteral("删除"), 1200, 1800, 855, 345);
+    Command12 = kit::button(Frame1, "Command12", QStringLiteral("确定"), 2220, 1800, 855, 345);
+    kit::label(Frame1, QStringLiteral("对应员工类别"), 4200, 300, 1500);
+    TreeView4 = kit::tree(Frame1, "TreeView4", 4200, 600, 3600, 1740);
+    Command13 = kit::button(Frame1, "Command13", QStringLiteral("添加"), 7980, 600, 855, 345);
+    Command14 = kit::button(Frame1, "Command14", QStringLiteral("删除"), 7980, 1080, 855, 345);
 
     // ---- 编号规则明细
     Frame2 = new QGroupBox(QStringLiteral("编号规则明细"), this);
@@ -85,27 +87,27 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
         Option1[static_cast<size_t>(k)] = o;
     }
     Option1[0]->setChecked(true);
-    lblDeptHeading = placeLabel(Frame2, QStringLiteral("部门码"), 4800, 300, 900, "lblDeptHeading");
-    lblRuleHeading = placeLabel(Frame2, QStringLiteral("类别码"), 5760, 300, 900, "lblRuleHeading");
-    lblPostHeading = placeLabel(Frame2, QStringLiteral("岗位码"), 6720, 300, 900, "lblPostHeading");
-    lblSerialHeading = placeLabel(Frame2, QStringLiteral("流水号"), 7680, 300, 900, "lblSerialHeading");
-    lblDept = placeLabel(Frame2, QString(), 4800, 600, 900, "lblDept");
-    lblRule = placeLabel(Frame2, QString(), 5760, 600, 900, "lblRule");
-    lblPost = placeLabel(Frame2, QString(), 6720, 600, 900, "lblPost");
-    lblSerial = placeLabel(Frame2, QString(), 7680, 600, 900, "lblSerial");
-    placeLabel(Frame2, QStringLiteral("例"), 4800, 1020, 300);
-    lblExample = placeLabel(Frame2, QString(), 5160, 1020, 3000, "lblExample");
+    lblDeptHeading = kit::label(Frame2, QStringLiteral("部门码"), 4800, 300, 900, "lblDeptHeading");
+    lblRuleHeading = kit::label(Frame2, QStringLiteral("类别码"), 5760, 300, 900, "lblRuleHeading");
+    lblPostHeading = kit::label(Frame2, QStringLiteral("岗位码"), 6720, 300, 900, "lblPostHeading");
+    lblSerialHeading = kit::label(Frame2, QStringLiteral("流水号"), 7680, 300, 900, "lblSerialHeading");
+    lblDept = kit::label(Frame2, QString(), 4800, 600, 900, "lblDept");
+    lblRule = kit::label(Frame2, QString(), 5760, 600, 900, "lblRule");
+    lblPost = kit::label(Frame2, QString(), 6720, 600, 900, "lblPost");
+    lblSerial = kit::label(Frame2, QString(), 7680, 600, 900, "lblSerial");
+    kit::label(Frame2, QStringLiteral("例"), 4800, 1020, 300);
+    lblExample = kit::label(Frame2, QString(), 5160, 1020, 3000, "lblExample");
     for (QLabel* l : {lblDept, lblRule, lblPost, lblSerial, lblExample})
         l->setStyleSheet(QStringLiteral("color: blue;"));
 
-    MSFlexGrid1 = new FlexGrid(Frame2);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    setUpListingGrid(MSFlexGrid1, QStringLiteral("^序|<部门|^部门码|<岗位类别|^岗位码|"),
-                     {450, 2700, 900, 2700, 900, 0});
-    placeTwips(MSFlexGrid1, 180, 2700, 8400, 2940);
-    Command2 = placeButton(Frame2, "Command2", QStringLiteral("添加"), 8760, 2700, 855, 345);
-    Command3 = placeButton(Frame2, "Command3", QStringLiteral("删除"), 8760, 3180, 855, 345);
-    Command4 = placeButton(Frame2, "Command4", QStringLiteral("确定"), 8760, 3660, 855, 345);
+    MSFlexGrid1 =
+        kit::grid(Frame2, "MSFlexGrid1", 180, 2700, 8400, 2940,
+                  QStringLiteral("^序|<部门|^部门码|<岗位类别|^岗位码|"), {450, 2700, 900, 2700, 900, 0});
+    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+    Command2 = kit::button(Frame2, "Command2", QStringLiteral("添加"), 8760, 2700, 855, 345);
+    Command3 = kit::button(Frame2, "Command3", QStringLiteral("删除"), 8760, 3180, 855, 345);
+    Command4 = kit::button(Frame2, "Command4", QStringLiteral("确定"), 8760, 3660, 855, 345);
 
     Text4 = new QLineEdit(Frame2);
     Text4->setObjectName(QStringLiteral("Text4"));
@@ -130,13 +132,13 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     fraCategoryPicker->setFrameShape(QFrame::Box);
     fraCategoryPicker->setAutoFillBackground(true);
     placeTwips(fraCategoryPicker, 7260, 600, 3900, 4500);
-    placeLabel(fraCategoryPicker, QStringLiteral("员工类别选择"), 120, 120, 3000);
+    kit::label(fraCategoryPicker, QStringLiteral("员工类别选择"), 120, 120, 3000);
     auto* onlyFree =
-        placeLabel(fraCategoryPicker, QStringLiteral("【只显示没有设置的员工类别】"), 120, 420, 3600);
+        kit::label(fraCategoryPicker, QStringLiteral("【只显示没有设置的员工类别】"), 120, 420, 3600);
     onlyFree->setStyleSheet(QStringLiteral("color: red;"));
-    TreeView1 = placeTree(fraCategoryPicker, "TreeView1", 120, 720, 3660, 3180);
-    Command9 = placeButton(fraCategoryPicker, "Command9", QStringLiteral("添加确定"), 1500, 4020, 1100, 345);
-    Command8 = placeButton(fraCategoryPicker, "Command8", QStringLiteral("取消"), 2700, 4020, 1000, 345);
+    TreeView1 = kit::tree(fraCategoryPicker, "TreeView1", 120, 720, 3660, 3180);
+    Command9 = kit::button(fraCategoryPicker, "Command9", QStringLiteral("添加确定"), 1500, 4020, 1100, 345);
+    Command8 = kit::button(fraCategoryPicker, "Command8", QStringLiteral("取消"), 2700, 4020, 1000, 345);
     fraCategoryPicker->hide();
 
     fraDepartmentPicker = new QFrame(this);
@@ -144,42 +146,41 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     fraDepartmentPicker->setFrameShape(QFrame::Box);
     fraDepartmentPicker->setAutoFillBackground(true);
     placeTwips(fraDepartmentPicker, 4200, 3000, 3900, 5100);
-    placeLabel(fraDepartmentPicker, QStringLiteral("请选择部门"), 120, 120, 3000);
-    TreeView2 = placeTree(fraDepartmentPicker, "TreeView2", 120, 420, 3660, 4080);
+    kit::label(fraDepartmentPicker, QStringLiteral("请选择部门"), 120, 120, 3000);
+    TreeView2 = kit::tree(fraDepartmentPicker, "TreeView2", 120, 420, 3660, 4080);
     Command5 =
-        placeButton(fraDepartmentPicker, "Command5", QStringLiteral("选择确定"), 1500, 4620, 1100, 345);
-    Command7 = placeButton(fraDepartmentPicker, "Command7", QStringLiteral("取消"), 2700, 4620, 1000, 345);
+        kit::button(fraDepartmentPicker, "Command5", QStringLiteral("选择确定"), 1500, 4620, 1100, 345);
+    Command7 = kit::button(fraDepartmentPicker, "Command7", QStringLiteral("取消"), 2700, 4620, 1000, 345);
     fraDepartmentPicker->hide();
 
     // ---- handlers
-    connect(TreeView3, &KeyedTree::nodeClicked, this,
-            [this](const QString& key) { TreeView3_NodeClick(key); });
-    connect(TreeView1, &KeyedTree::nodeClicked, this, [this] { TreeView1_NodeClick(); });
-    connect(TreeView4, &KeyedTree::nodeClicked, this, [this] { TreeView4_NodeClick(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    on(TreeView3, &KeyedTree::nodeClicked, this, [this](const QString& key) { TreeView3_NodeClick(key); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView1_NodeClick);
+    on(TreeView4, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView4_NodeClick);
+    on(Command10, &QPushButton::clicked, this, &frm工号规则设置::Command10_Click);
+    on(Command11, &QPushButton::clicked, this, &frm工号规则设置::Command11_Click);
+    on(Command12, &QPushButton::clicked, this, &frm工号规则设置::Command12_Click);
+    on(Command13, &QPushButton::clicked, this, &frm工号规则设置::Command13_Click);
+    on(Command14, &QPushButton::clicked, this, &frm工号规则设置::Command14_Click);
+    on(Command9, &QPushButton::clicked, this, &frm工号规则设置::Command9_Click);
+    on(Command8, &QPushButton::clicked, this, &frm工号规则设置::Command8_Click);
     for (int k = 0; k < kStaffNumberOptionCount; ++k)
-        connect(Option1[static_cast<size_t>(k)], &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on)
+        on(Option1[static_cast<size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
+            if (checked)
                 Option1_Click(k);
         });
-    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
         if (r >= MSFlexGrid1->fixedRows())
             MSFlexGrid1_Click();
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connectListChoice(List1, [this](QListWidgetItem*) { List1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    on(Command1, &QPushButton::clicked, this, &frm工号规则设置::Command1_Click);
+    on(Command5, &QPushButton::clicked, this, &frm工号规则设置::Command5_Click);
+    on(Command7, &QPushButton::clicked, this, &frm工号规则设置::Command7_Click);
+    on(Command6, &QPushButton::clicked, this, &frm工号规则设置::Command6_Click);
+    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
+    on(Command2, &QPushButton::clicked, this, &frm工号规则设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frm工号规则设置::Command3_Click);
+    on(Command4, &QPushButton::clicked, this, &frm工号规则设置::Command4_Click);
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) {
         lblMaskLength->setText(QString::number(t.size()) + QStringLiteral("位数"));
     });
@@ -188,16 +189,18 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
 void frm工号规则设置::onLoad()
 {
     CenterInMdi(this);
-    DepartmentTreeOptions options;
-    options.order = DepartmentOrder::CodeLengthThenCode;
-    LoadDepartmentTree(*TreeView2, departments_, options);
-    if (TreeView2->topLevelItemCount() > 0)
-        TreeView2->topLevelItem(0)->setExpanded(true);
-    员工类别列表();
-    loadRuleCategories();
-    List1->clear();
-    for (const CodeNameEntry& p : postCategoryEntries(Db::shared()))
-        List1->addItem(p.code + QLatin1Char(' ') + p.name);
+    guard(this, [this] {
+        DepartmentTreeOptions options;
+        options.order = DepartmentOrder::CodeLengthThenCode;
+        LoadDepartmentTree(*TreeView2, departments_, options);
+        if (TreeView2->topLevelItemCount() > 0)
+            TreeView2->topLevelItem(0)->setExpanded(true);
+        员工类别列表();
+        loadRuleCategories();
+        List1->clear();
+        for (const CodeNameEntry& p : postCategoryEntries(Db::shared()))
+            List1->addItem(p.code + QLatin1Char(' ') + p.name);
+    });
     emptyGrid();
     MSFlexGrid1->setColWidth(ColId, 0);
     selectOptionQuietly(0);
@@ -701,7 +704,7 @@ bool frm工号规则设置::eventFilter(QObject* watched, QEvent* event)
     if (watched == Text4 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Text4_KeyPress(kKeyEnter);
+            guard(this, [this] { Text4_KeyPress(kKeyEnter); });
             return true;
         }
         int code = 0;
@@ -712,7 +715,9 @@ bool frm工号规则设置::eventFilter(QObject* watched, QEvent* event)
         // Delete, arrows and other commands are not characters: they edit as usual.
         if (code != kKeyBackspace && (code < 32 || code == 127))
             code = 0;
-        if (code != 0 && !Text4_KeyPress(code))
+        bool accepted = true;
+        guard(this, [&] { accepted = code == 0 || Text4_KeyPress(code); });
+        if (!accepted)
             return true;
     }
     return MdiChild::eventFilter(watched, event);

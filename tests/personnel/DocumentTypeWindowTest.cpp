@@ -150,7 +150,6 @@ TEST_F(DocumentTypeWindow, SaveOverAnotherUsersChangeOffersToReadTheTypeAgain)
     EXPECT_EQ(control<QLineEdit>(w.get(), "Text1")->text(), "身份证");
     sql("UPDATE 证件类型 SET 长度 = 15 WHERE 名称 = '身份证'");
     type(w.get(), "Text4", "20");
-    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
     answerNext(MsgAnswer::Yes);
     click(w.get(), "Command2");
     EXPECT_EQ(q::Messages::log().at(0).text, q::kRowChangedByOtherUser);

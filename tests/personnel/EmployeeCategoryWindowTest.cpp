@@ -145,7 +145,6 @@ TEST_F(EmployeeCategoryWindow, ChangeOverAnotherUsersChangeOffersToReadTheCatego
     clickItem(w.get(), "List1", 0);
     sql("UPDATE 员工类别 SET 类别名称 = '正式员工' WHERE 类别编号 = '01'");
     type(w.get(), "txtName", "长期工");
-    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
     answerNext(MsgAnswer::Yes);
     click(w.get(), "cmdOk");
     EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));

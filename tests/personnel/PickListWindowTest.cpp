@@ -152,7 +152,6 @@ TEST_F(PickListWindow, ChangeOverAnotherUsersChangeOffersToReadTheListAgain)
     EXPECT_EQ(control<QLineEdit>(w.get(), "txtAdd")->text(), "上海");
     sql("UPDATE 编辑列表信息 SET NewAdd_Text = '天津' WHERE NewAdd_Text = '上海'");
     type(w.get(), "txtAdd", "广州");
-    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
     answerNext(MsgAnswer::Yes);
     click(w.get(), "comAdd_B");
     EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));

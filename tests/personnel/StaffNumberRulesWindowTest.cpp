@@ -330,7 +330,6 @@ TEST_F(StaffNumberRulesWindow, SaveOverAnotherUsersChangeOffersToReadTheRuleCate
     EXPECT_EQ(control<QLineEdit>(w.get(), "Text3")->text(), "18");
     sql("UPDATE 员工工号编码规则名称 SET 流水号位数 = '00000' WHERE 类别码 = '18'");
     type(w.get(), "Text1", "0");
-    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
     answerNext(MsgAnswer::Yes);
     click(w.get(), "Command12");
     EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
@@ -346,7 +345,6 @@ TEST_F(StaffNumberRulesWindow, CounterRowOverAnotherUsersChangeIsNotSaved)
     sql("UPDATE 员工工号编码规则 SET 部门代码 = '77' WHERE ID = ?", {dept68});
     clickItem(w.get(), "MSFlexGrid1", 1, 2);
     type(w.get(), "Text4", "69");
-    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
     answerNext(MsgAnswer::Yes);
     QTest::keyClick(control<QLineEdit>(w.get(), "Text4"), Qt::Key_Return); // into the cell, on to the next
     click(w.get(), "Command4");
