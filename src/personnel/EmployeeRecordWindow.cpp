@@ -6,6 +6,7 @@
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
 
@@ -131,6 +132,8 @@ frm员工信息编辑::SideTabUi& frm员工信息编辑::sideTab(SideTab tab)
 frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息编辑)
 {
     setWindowTitle(QStringLiteral("员工信息编辑"));
+    // Maximised when the browser shows it; becoming active again leaves its size alone.
+    setOpensMaximised(true);
     choosePhotoFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QString(), QString(), QStringLiteral("(*.bmp) (*.bmp);;(*.jpg) (*.jpg);;(*.gif) (*.gif)"));
@@ -191,19 +194,19 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     barLayout->addWidget(Command5);
     outer->addWidget(bar);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(List1, &QListWidget::itemClicked, this,
+    on(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    on(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    on(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    on(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
+    on(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    on(List1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
     for (int i = 0; i < 3; ++i)
-        connect(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this,
+        on(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { comImage_Click(i); });
     connect(Check4, &QCheckBox::toggled, this, [this](bool on) { Picture3->setEnabled(on); });
     connect(Check5, &QCheckBox::toggled, this, [this](bool on) { Picture4->setEnabled(on); });
-    connect(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
+    on(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
     connect(txtNumber, &QLineEdit::textChanged, this, [this] { staffNoChanged = true; });
     auto* name = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtName")));
     connect(name, &QLineEdit::textChanged, this, [name](const QString& t) {
@@ -576,10 +579,10 @@ void frm员工信息编辑::buildSideTabs()
         t->del = button(nullptr, del, QStringLiteral("删除"));
         t->cycle = SideTabCycle(emptiesAfterInsert);
         SideTabUi* raw = t.get();
-        connect(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
-        connect(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
-        connect(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
-        connect(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
+        on(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
+        on(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
+        on(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
+        on(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
         sideTabs_.push_back(std::move(t));
         return raw;
     };
@@ -900,10 +903,10 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
     for (QPushButton* b : {Command9, Command8, Command7})
         h->addWidget(b);
     v->addLayout(h);
-    connect(MSFlexGrid6, &FlexGrid::cellClicked, this, [this](int r, int) { rewardGridClick(r); });
-    connect(Command9, &QPushButton::clicked, this, [this] { rewardAddClick(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { rewardSaveClick(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { rewardDeleteClick(); });
+    on(MSFlexGrid6, &FlexGrid::cellClicked, this, [this](int r, int) { rewardGridClick(r); });
+    on(Command9, &QPushButton::clicked, this, [this] { rewardAddClick(); });
+    on(Command8, &QPushButton::clicked, this, [this] { rewardSaveClick(); });
+    on(Command7, &QPushButton::clicked, this, [this] { rewardDeleteClick(); });
 }
 
 // ---------------------------------------------------------------- load and activation
@@ -911,14 +914,11 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
 void frm员工信息编辑::onLoad()
 {
     photos_ = std::make_unique<cmdlYGDA>(Db::shared());
-    setOpensMaximised(true);
-    try {
+    guard(this, [&] {
         获取证件类型();
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
-    }
+    });
     if (QMdiArea* area = WindowRegistry::instance().host()) {
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        on(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (sub && sub == frame())
                 Form_Activate();
         });
@@ -947,7 +947,7 @@ void frm员工信息编辑::forgetLoaded()
 void frm员工信息编辑::Form_Activate()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    guard(this, [&] {
         const RecordMode mode = recordModeFromCaption(Label2->text());
         bool reload = !loaded_ || !(*loaded_ == opening());
         if (!reload && mode != RecordMode::New && recordChangedSince(Db::shared(), stamp_))
@@ -960,9 +960,7 @@ void frm员工信息编辑::Form_Activate()
             else
                 loadPerson();
         }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
-    }
+    });
     QApplication::restoreOverrideCursor();
 }
 
@@ -1268,20 +1266,16 @@ void frm员工信息编辑::Check10_Click()
         return;
     }
     txtNumber->setReadOnly(true);
-    try {
-        const StaffNumberProposal p =
-            proposeStaffNumber(Db::shared(), cobLB->currentText(), Combo1->currentText());
-        if (!p.refusal.isEmpty()) {
-            Messages::plain(p.refusal);
-            Check10->setChecked(false);
-            txtNumber->setReadOnly(false);
-            txtNumber->setFocus();
-            return;
-        }
-        txtNumber->setText(p.number);
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    const StaffNumberProposal p =
+        proposeStaffNumber(Db::shared(), cobLB->currentText(), Combo1->currentText());
+    if (!p.refusal.isEmpty()) {
+        Messages::plain(p.refusal);
+        Check10->setChecked(false);
+        txtNumber->setReadOnly(false);
+        txtNumber->setFocus();
+        return;
     }
+    txtNumber->setText(p.number);
 }
 
 bool frm员工信息编辑::personSaved() const
@@ -1304,30 +1298,25 @@ void frm员工信息编辑::staffNumberQuestion()
 
 void frm员工信息编辑::Command1_Click()
 {
-    try {
-        const EntryRefusal r = checkRecordEntry(values(), currentIdRule());
-        if (!r.text.isEmpty()) {
-            Messages::info(r.text, kPromptTitle);
-            if (QWidget* w = controls_.value(r.control))
-                w->setFocus();
-            return;
-        }
-        switch (recordModeFromCaption(Label2->text())) {
-        case RecordMode::New:
-            saveNew();
-            break;
-        case RecordMode::ChangeNow:
-            saveChangeNow();
-            break;
-        case RecordMode::ChangeByApproval:
-            saveApproval();
-            break;
-        case RecordMode::None:
-            break;
-        }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    const EntryRefusal r = checkRecordEntry(values(), currentIdRule());
+    if (!r.text.isEmpty()) {
+        Messages::info(r.text, kPromptTitle);
+        if (QWidget* w = controls_.value(r.control))
+            w->setFocus();
         return;
+    }
+    switch (recordModeFromCaption(Label2->text())) {
+    case RecordMode::New:
+        saveNew();
+        break;
+    case RecordMode::ChangeNow:
+        saveChangeNow();
+        break;
+    case RecordMode::ChangeByApproval:
+        saveApproval();
+        break;
+    case RecordMode::None:
+        break;
     }
     for (QPushButton* b : comImage)
         b->setEnabled(true);
@@ -1435,11 +1424,7 @@ void frm员工信息编辑::saveApproval()
 void frm员工信息编辑::Command6_Click()
 {
     Label2->setText(kModeNewCaption);
-    try {
-        fillLists();
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
-    }
+    fillLists();
     ClearControl();
     setTag(QStringLiteral("0"));
     if (label2Tag == QStringLiteral("修改"))
@@ -1458,27 +1443,23 @@ void frm员工信息编辑::Command5_Click()
 
 void frm员工信息编辑::comImage_Click(int index)
 {
-    try {
-        if (index == 0) {
-            photoFile_ = choosePhotoFile ? choosePhotoFile() : QString();
-            QPixmap p;
-            if (photoFile_.isEmpty() || !p.load(photoFile_))
-                Image1->clear();
-            else
-                Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        } else if (index == 1) {
-            QFile f(photoFile_);
-            if (photoFile_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-                Messages::info(QStringLiteral("文件未找到：%1").arg(photoFile_), kPromptTitle);
-                return;
-            }
-            photos_->InsertYGZP(trimBlanks(txtNumber->text()), f.readAll());
-        } else if (index == 2) {
-            photos_->DeleteYGZP(trimBlanks(txtNumber->text()));
+    if (index == 0) {
+        photoFile_ = choosePhotoFile ? choosePhotoFile() : QString();
+        QPixmap p;
+        if (photoFile_.isEmpty() || !p.load(photoFile_))
             Image1->clear();
+        else
+            Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else if (index == 1) {
+        QFile f(photoFile_);
+        if (photoFile_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+            Messages::info(QStringLiteral("文件未找到：%1").arg(photoFile_), kPromptTitle);
+            return;
         }
-    } catch (const DbError& e) {
-        Messages::info(e.description());
+        photos_->InsertYGZP(trimBlanks(txtNumber->text()), f.readAll());
+    } else if (index == 2) {
+        photos_->DeleteYGZP(trimBlanks(txtNumber->text()));
+        Image1->clear();
     }
 }
 
@@ -1486,26 +1467,22 @@ void frm员工信息编辑::comImage_Click(int index)
 
 void frm员工信息编辑::loadSideList(SideTabUi& t)
 {
-    try {
-        const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
-        FlexGrid* g = t.grid;
-        g->setRows(1);
-        const QFontMetrics fm(font());
-        for (const SideRow& row : rows) {
-            const int r = g->rows();
-            g->setRows(r + 1);
-            QStringList cells{QString::number(r)};
-            cells += t.cells(row.values);
-            cells << QString::number(row.id);
-            g->setRowTexts(r, cells);
-            fitRow(g, r, fm);
-        }
-        t.cycle.loaded(static_cast<int>(rows.size()));
-        t.add->setText(t.cycle.addCaption());
-        t.del->setEnabled(t.cycle.deleteEnabled());
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
+    FlexGrid* g = t.grid;
+    g->setRows(1);
+    const QFontMetrics fm(font());
+    for (const SideRow& row : rows) {
+        const int r = g->rows();
+        g->setRows(r + 1);
+        QStringList cells{QString::number(r)};
+        cells += t.cells(row.values);
+        cells << QString::number(row.id);
+        g->setRowTexts(r, cells);
+        fitRow(g, r, fm);
     }
+    t.cycle.loaded(static_cast<int>(rows.size()));
+    t.add->setText(t.cycle.addCaption());
+    t.del->setEnabled(t.cycle.deleteEnabled());
 }
 
 void frm员工信息编辑::sideGridClick(SideTabUi& t, int row)
@@ -1545,38 +1522,34 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
         Messages::info(refusal, Messages::executableName());
         return;
     }
-    try {
-        Db& db = Db::shared();
-        FlexGrid* g = t.grid;
-        const QFontMetrics fm(font());
-        if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
-            const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
-            const int r = g->rows();
-            g->setRows(r + 1);
-            QStringList cells{QString::number(r)};
-            cells += t.cells(v);
-            cells << QString::number(id);
-            g->setRowTexts(r, cells);
-            g->setRow(r);
-            fitRow(g, r, fm);
-            t.cycle.inserted(r);
-            t.add->setText(t.cycle.addCaption());
-            t.clearAfterInsert();
-            return;
-        }
-        const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
-        if (!updateSideRow(db, t.tab, id, v, login().OperatorNo)) {
-            Messages::info(kRowDeletedByOtherUser, kPromptTitle);
-            return;
-        }
-        QStringList cells{QString::number(step.row)};
+    Db& db = Db::shared();
+    FlexGrid* g = t.grid;
+    const QFontMetrics fm(font());
+    if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
+        const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
+        const int r = g->rows();
+        g->setRows(r + 1);
+        QStringList cells{QString::number(r)};
         cells += t.cells(v);
         cells << QString::number(id);
-        g->setRowTexts(step.row, cells);
-        fitRow(g, step.row, fm);
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+        g->setRowTexts(r, cells);
+        g->setRow(r);
+        fitRow(g, r, fm);
+        t.cycle.inserted(r);
+        t.add->setText(t.cycle.addCaption());
+        t.clearAfterInsert();
+        return;
     }
+    const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
+    if (!updateSideRow(db, t.tab, id, v, login().OperatorNo)) {
+        Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+        return;
+    }
+    QStringList cells{QString::number(step.row)};
+    cells += t.cells(v);
+    cells << QString::number(id);
+    g->setRowTexts(step.row, cells);
+    fitRow(g, step.row, fm);
 }
 
 void frm员工信息编辑::sideDeleteClick(SideTabUi& t)
@@ -1589,22 +1562,18 @@ void frm员工信息编辑::sideDeleteClick(SideTabUi& t)
     if (Messages::show(QStringLiteral("确定要删除信息吗？"), MsgButtons::YesNo, MsgIcon::Exclamation,
                        kPromptTitle) != MsgAnswer::Yes)
         return;
-    try {
-        FlexGrid* g = t.grid;
-        deleteSideRow(Db::shared(), t.tab, g->textMatrix(row, g->cols() - 1).toLongLong());
-        if (g->rows() == 2)
-            g->setRows(1);
-        else
-            g->removeItem(row);
-        for (int r = 1; r < g->rows(); ++r)
-            g->setTextMatrix(r, 0, QString::number(r));
-        t.cycle.deleted();
-        t.add->setText(t.cycle.addCaption());
-        t.clearAfterDelete();
-        t.del->setEnabled(t.cycle.deleteEnabled());
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
-    }
+    FlexGrid* g = t.grid;
+    deleteSideRow(Db::shared(), t.tab, g->textMatrix(row, g->cols() - 1).toLongLong());
+    if (g->rows() == 2)
+        g->setRows(1);
+    else
+        g->removeItem(row);
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, 0, QString::number(r));
+    t.cycle.deleted();
+    t.add->setText(t.cycle.addCaption());
+    t.clearAfterDelete();
+    t.del->setEnabled(t.cycle.deleteEnabled());
 }
 
 // ---------------------------------------------------------------- rewards and penalties
@@ -1632,30 +1601,26 @@ void setBoxText(QWidget* w, const QString& t)
 
 void frm员工信息编辑::loadRewardList()
 {
-    try {
-        const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
-        MSFlexGrid6->setRows(1);
-        rewardRow_ = -1;
-        const QFontMetrics fm(font());
-        for (const SideRow& row : rows) {
-            const int r = MSFlexGrid6->rows();
-            MSFlexGrid6->setRows(r + 1);
-            const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
-            MSFlexGrid6->setRowTexts(
-                r, {QString::number(r), v[1].toInt() == 1 ? QStringLiteral("奖励") : QStringLiteral("处罚"),
-                    cellText(v[0]), cellText(v[2]), cellText(v[3]), cellText(v[4]), cellText(v[5]),
-                    cellText(v[6]), cellText(v[7]), QString::number(row.id)});
-            fitRow(MSFlexGrid6, r, fm);
-        }
-        if (rows.empty()) {
-            Command9->setText(kCancelAddCaption);
-            Command7->setEnabled(false);
-        }
-        for (QWidget* w : Text35)
-            setBoxText(w, QString());
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
+    MSFlexGrid6->setRows(1);
+    rewardRow_ = -1;
+    const QFontMetrics fm(font());
+    for (const SideRow& row : rows) {
+        const int r = MSFlexGrid6->rows();
+        MSFlexGrid6->setRows(r + 1);
+        const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
+        MSFlexGrid6->setRowTexts(
+            r, {QString::number(r), v[1].toInt() == 1 ? QStringLiteral("奖励") : QStringLiteral("处罚"),
+                cellText(v[0]), cellText(v[2]), cellText(v[3]), cellText(v[4]), cellText(v[5]),
+                cellText(v[6]), cellText(v[7]), QString::number(row.id)});
+        fitRow(MSFlexGrid6, r, fm);
     }
+    if (rows.empty()) {
+        Command9->setText(kCancelAddCaption);
+        Command7->setEnabled(false);
+    }
+    for (QWidget* w : Text35)
+        setBoxText(w, QString());
 }
 
 void frm员工信息编辑::rewardGridClick(int row)
@@ -1711,19 +1676,15 @@ void frm员工信息编辑::rewardSaveClick()
     const std::vector<QVariant> v{
         orNull(t(0)), Option1[0]->isChecked() ? 1 : 0, t(1), orNull(t(2)), orNull(t(3)), day, orNull(t(5)),
         orNull(t(6))};
-    try {
-        Db& db = Db::shared();
-        if (adding) {
-            insertSideRow(db, SideTab::Rewards, txtNumber->text(), v, login().OperatorNo);
-            loadRewardList();
-            Command9->setText(kAddCaption);
-        } else {
-            if (!updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo))
-                Messages::info(kRowDeletedByOtherUser, kPromptTitle);
-            loadRewardList();
-        }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    Db& db = Db::shared();
+    if (adding) {
+        insertSideRow(db, SideTab::Rewards, txtNumber->text(), v, login().OperatorNo);
+        loadRewardList();
+        Command9->setText(kAddCaption);
+    } else {
+        if (!updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo))
+            Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+        loadRewardList();
     }
 }
 
@@ -1737,14 +1698,10 @@ void frm员工信息编辑::rewardDeleteClick()
     if (Messages::show(QStringLiteral("确定要删除该员工的奖惩记录吗？"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("删除提醒")) != MsgAnswer::Yes)
         return;
-    try {
-        deleteSideRow(Db::shared(), SideTab::Rewards, id.toLongLong());
-        if (id == rewardId_)
-            rewardId_.clear();
-        loadRewardList();
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
-    }
+    deleteSideRow(Db::shared(), SideTab::Rewards, id.toLongLong());
+    if (id == rewardId_)
+        rewardId_.clear();
+    loadRewardList();
 }
 
 // ---------------------------------------------------------------- post history
@@ -1756,18 +1713,14 @@ void frm员工信息编辑::Check8_Click()
 
 void frm员工信息编辑::loadPostHistory()
 {
-    try {
-        const auto stays = postHistory(Db::shared(), txtNumber->text(), Check8->isChecked());
-        MSFlexGrid5->setRows(1);
-        for (const PostStay& s : stays) {
-            const int r = MSFlexGrid5->rows();
-            MSFlexGrid5->setRows(r + 1);
-            MSFlexGrid5->setRowTexts(
-                r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post, s.level,
-                    s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode, s.note});
-        }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kPromptTitle);
+    const auto stays = postHistory(Db::shared(), txtNumber->text(), Check8->isChecked());
+    MSFlexGrid5->setRows(1);
+    for (const PostStay& s : stays) {
+        const int r = MSFlexGrid5->rows();
+        MSFlexGrid5->setRows(r + 1);
+        MSFlexGrid5->setRowTexts(
+            r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post, s.level,
+                s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode, s.note});
     }
 }
 

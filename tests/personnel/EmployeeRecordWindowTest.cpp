@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -260,6 +262,33 @@ TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUndern
     w->Form_Activate();
     EXPECT_EQ(ctl<QLineEdit>("txtEName")->text(), "Zhang");
     EXPECT_EQ(ctl<QLineEdit>("txtTelPhone")->text(), "");
+}
+
+TEST_F(EmployeeRecordWindow, OpensMaximisedButBecomingActiveAgainKeepsTheUsersSize)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    WindowRegistry::instance().setHost(&area);
+    auto* rec = new frm员工信息编辑;
+    QMdiSubWindow* sub = area.addSubWindow(rec);
+    rec->setTag("0");
+    rec->Label2->setText(kModeNewCaption);
+    rec->browserNode = QStringLiteral("D1 生产部");
+    rec->ensureLoaded();
+    showChild(rec); // the browser shows it
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+
+    sub->showNormal(); // the clerk makes it smaller
+    QWidget* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other));
+    area.setActiveSubWindow(sub); // and comes back to it
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(area.activeSubWindow(), sub);
+    WindowRegistry::instance().setHost(nullptr);
 }
 
 TEST_F(EmployeeRecordWindow, TheStoredBirthDateAndSexWinOverWhatTheNumberTells)
