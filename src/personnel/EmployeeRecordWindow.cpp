@@ -911,7 +911,7 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
 void frm员工信息编辑::onLoad()
 {
     photos_ = std::make_unique<cmdlYGDA>(Db::shared());
-    maximiseOnActivate(this);
+    setOpensMaximised(true);
     try {
         获取证件类型();
     } catch (const DbError& e) {
