@@ -1,14 +1,21 @@
 // The membership lists of an attendance type that covers 5,000 employees: members, new
-// employees and leavers, read together. The goal is at most 500 ms for the three.
+// employees and leavers, read and filled into the window's grids together. The goal is at
+// most 500 ms for the three.
 // Adding all new employees of such a type is one transaction with one prepared insert.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
 #include "attendance/MembershipRules.h"
+#include "attendance/MembershipWindow.h"
+#include "core/LoginContext.h"
+#include "ui/FlexGrid.h"
 
 #include "BenchMain.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -93,17 +100,27 @@ void fillCompany(q::Db& db)
     t.commit();
 }
 
+// 员工列表 of the membership window: the three lists read and filled into their grids.
 void BM_MembershipLists(benchmark::State& state)
 {
+    q::frm员工考勤部门设置 w;
+    w.ensureLoaded();
+    w.show();
+    auto* combo = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* reload = w.findChild<QPushButton*>(QStringLiteral("Command1"));
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    QApplication::processEvents();
     for (auto _ : state) {
-        const auto members = q::loadMembers(q::Db::shared(), gType);
-        const auto newcomers = q::loadNewMembers(q::Db::shared(), gType);
-        const auto leavers = q::loadLeavers(q::Db::shared(), gType);
-        if (members.size() != static_cast<size_t>(kMembers - kLeavers) || newcomers.size() != kNew ||
-            leavers.size() != kLeavers)
-            state.SkipWithError("unexpected list sizes");
-        benchmark::DoNotOptimize(members.data());
+        reload->click();
+        QApplication::processEvents();
     }
+    const auto rows = [&](const char* name) {
+        return w.findChild<q::FlexGrid*>(QString::fromLatin1(name))->rows() - 1;
+    };
+    if (rows("MSFlexGrid1") != kMembers - kLeavers || rows("MSFlexGrid2") != kNew ||
+        rows("MSFlexGrid3") != kLeavers)
+        state.SkipWithError("unexpected list sizes");
 }
 BENCHMARK(BM_MembershipLists)->Unit(benchmark::kMillisecond);
 
@@ -127,5 +144,11 @@ BENCHMARK(BM_AddAllNewEmployees)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return runBenchmarks(argc, argv, fillCompany);
+    return runBenchmarks(argc, argv, [](q::Db& db) {
+        fillCompany(db);
+        q::login().OperatorDeptCode = QStringLiteral("D001");
+        q::login().OperatorPostCode = QStringLiteral("P00001");
+        db.exec(QStringLiteral(
+            "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D001', 'P00001')"));
+    });
 }

@@ -1,10 +1,17 @@
 #include "attendance/Windows.h"
 
+#include "attendance/AttendanceTypeWindow.h"
+#include "attendance/MembershipWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
 namespace q {
 
-void registerAttendanceWindows() {}
+void registerAttendanceWindows()
+{
+    WindowRegistry::instance().add(ids::frm考勤部门及负责考勤部门范围设置,
+                                   [] { return new frm考勤部门及负责考勤部门范围设置; });
+    WindowRegistry::instance().add(ids::frm员工考勤部门设置, [] { return new frm员工考勤部门设置; });
+}
 
 } // namespace q

@@ -146,8 +146,6 @@ inline const QStringList kNotBuiltYet = {frm员工档案,
                                          frm员工合同审批路径设置,
                                          frm员工离职审批路径设置,
                                          Frm考勤项目,
-                                         frm考勤部门及负责考勤部门范围设置,
-                                         frm员工考勤部门设置,
                                          frm年度假期设置,
                                          frm按工时考勤设置};
 

@@ -27,7 +27,8 @@ class AttendanceTest : public DbTest
 protected:
     void dept(const QString& code, const QString& name, int position)
     {
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES (?, ?, ?, ?)",
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES (?, ?, ?, "
+            "?)",
             {code, name, QDate(2020, 1, 1), position});
     }
     void link(const QString& code, const QString& parent)
@@ -64,10 +65,11 @@ protected:
             }
             return;
         }
-        sql(QStringLiteral("CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
-                           "RAISE EXCEPTION 'injected failure'; END IF; "
-                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+        sql(QStringLiteral(
+                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
+                "RAISE EXCEPTION 'injected failure'; END IF; "
+                "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
                 .arg(n)
                 .arg(column, value));
         sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "

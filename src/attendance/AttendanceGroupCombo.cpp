@@ -1,0 +1,25 @@
+#include "attendance/AttendanceGroupCombo.h"
+
+#include "attendance/AttendanceTypeRules.h"
+#include "core/LoginContext.h"
+
+#include <QComboBox>
+
+namespace q {
+
+void LoadAttendanceGroupList(QComboBox* combo, bool selectFirst)
+{
+    const auto items =
+        LoadAttendanceGroupList(Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode});
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const AttendanceGroupItem& i : items)
+            combo->addItem(i.text(), i.id);
+        combo->setCurrentIndex(-1);
+    }
+    if (selectFirst && combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace q
