@@ -35,7 +35,7 @@ class WindowCatalogue : public shell_test::ShellDb
 
 // Windows whose layout is still being mended by their area; taken off as each is mended (the
 // test fails while a listed window has no fault left).
-const QStringList kLayoutBeingMended = {QStringLiteral("frm证件类别设置")};
+const QStringList kLayoutBeingMended = {};
 
 } // namespace
 
