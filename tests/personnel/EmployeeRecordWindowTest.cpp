@@ -308,7 +308,6 @@ TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
     openChange(id, "E001");
     type("txtTelPhone", "139");
     sql("UPDATE 员工档案 SET 英文名 = 'Zhang' WHERE ID = ?", {id});
-    answerNext(MsgAnswer::Ok);
     answerNext(MsgAnswer::Yes); // read it again
     w->Command1->click();
     const auto& log = Messages::log();
