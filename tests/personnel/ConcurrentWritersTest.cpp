@@ -68,8 +68,6 @@ TEST_F(ConcurrentWriters, TwoUsersClaimingStaffNumbersAllSucceedWithoutDuplicate
 
 TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
 {
-    if (db().backend() == q::Backend::PostgreSQL)
-        GTEST_SKIP() << "post codes are drawn without a table lock yet; they collide on a server";
     sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '人事部')");
     sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '管理岗')");
     QStringList mine, theirs;
