@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
 #include "attendance/Windows.h"
+#include "core/LoginContext.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "personnel/Windows.h"
@@ -9,8 +12,11 @@
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
 #include "ui/Application.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstring>
 #include <iostream>
@@ -62,8 +68,28 @@ int setSuperUserCommand(int argc, char** argv)
         std::cerr << "用法：quillon --set-superuser <名称>\n";
         return 2;
     }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillon"));
+    // The super user lives in the database the settings name.
+    Db& db = Db::shared();
+    try {
+        login().MainTarget = targetFromStoredSettings();
+        db.open(login().MainTarget);
+        applySchema(db);
+    } catch (const DbError& e) {
+        std::cerr << "无法打开数据库：" << e.description().toStdString() << "\n";
+        return 1;
+    }
     NoEcho noEcho;
-    return runSetSuperUser(QString::fromLocal8Bit(argv[2]), std::cin, std::cout);
+    return runSetSuperUser(db, QString::fromLocal8Bit(argv[2]), std::cin, std::cout);
+}
+
+// The settings file holds the database password: others must not read it.
+void tightenSettingsFile()
+{
+    if (Settings::tightenFilePermissions())
+        Messages::info(QStringLiteral("设置文件 %1 原来其他用户也能读取，现已改为只有您本人能读写。")
+                           .arg(Settings::filePath()));
 }
 
 } // namespace
@@ -76,7 +102,13 @@ int runQuillon(int argc, char** argv)
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
-    ensureSuperUserSettings();
+    tightenSettingsFile();
+    Db::setWaitIndicator([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 
     // A host program passes its login as one line; blanks inside it may have split it.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));

@@ -1,5 +1,7 @@
 #include "core/Dates.h"
 
+#include <QRegularExpression>
+
 namespace q {
 
 QString dayKey(const QDate& d)
@@ -29,15 +31,18 @@ QDateTime zeroDate()
 
 QDate parseDate(const QString& s0)
 {
+    // Read by form: "yyyyMMdd", or year, month and day apart ("2024-03-05", "2024/3/5",
+    // "2024-3-5 08:00"), so that a short date of eight characters is not taken for digits.
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression parts(
+        QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:$|[ T])"));
     const QString s = s0.trimmed();
-    if (s.size() == 8)
-        return QDate::fromString(s, QStringLiteral("yyyyMMdd"));
-    QString t = s.left(10);
-    t.replace(QLatin1Char('/'), QLatin1Char('-'));
-    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    return d;
+    QRegularExpressionMatch m = digits.match(s);
+    if (!m.hasMatch())
+        m = parts.match(s);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QDate fromMonthKey(const QString& k)

@@ -1,9 +1,15 @@
 #include "core/Db.h"
 
+#include "core/Dates.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
 #include <QUuid>
 #include <memory>
 
@@ -28,11 +34,93 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+bool sqliteBusy(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    if (ok && (code == 5 || code == 6)) // SQLITE_BUSY, SQLITE_LOCKED
+        return true;
+    const QString t = errorText(e);
+    return t.contains(QLatin1String("database is locked")) ||
+           t.contains(QLatin1String("database table is locked"));
+}
+
+bool connectionLostError(const QSqlError& e, Backend b)
+{
+    if (b != Backend::PostgreSQL)
+        return false;
+    const QString state = e.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return true;
+    const QString t = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    for (const char* sign :
+         {"server closed the connection", "no connection to the server", "terminating connection",
+          "connection not open", "could not receive data", "could not send data", "connection to server",
+          "ssl connection has been closed", "connection has been lost"})
+        if (t.contains(QLatin1String(sign)))
+            return true;
+    return false;
+}
+
+struct Translation
+{
+    DbError::Kind kind;
+    QString text;
+};
+
+// The user's words for what the database reported; the original stays in the error's detail.
+Translation translate(const QSqlError& e, Backend b)
+{
+    using K = DbError::Kind;
+    const QString state = e.nativeErrorCode();
+    const QString t = errorText(e);
+    auto has = [&](const char* s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (b == Backend::SQLite ? sqliteBusy(e)
+                             : (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+                                state == QLatin1String("40001") || state == QLatin1String("57014")))
+        return {K::Busy, kBusyText};
+    if (state == QLatin1String("23505") || has("UNIQUE constraint failed") || has("duplicate key"))
+        return {K::Duplicate, QStringLiteral("要保存的编号或名称已经存在（可能刚被其他用户使用），刚才的操作"
+                                             "没有完成。请检查后重新操作。")};
+    if (state == QLatin1String("22001") || has("value too long"))
+        return {K::TooLong,
+                QStringLiteral("输入的内容超过了允许的长度，刚才的操作没有完成。请缩短后重新操作。")};
+    if (state == QLatin1String("22021") || state == QLatin1String("22P05") || has("invalid byte sequence"))
+        return {
+            K::BadText,
+            QStringLiteral("输入的内容含有不能保存的字符，刚才的操作没有完成。请删除这些字符后重新操作。")};
+    if (state == QLatin1String("23502") || has("NOT NULL constraint failed"))
+        return {K::Missing, QStringLiteral("有必填的内容没有填写，刚才的操作没有完成。")};
+    if (state == QLatin1String("23503") || has("FOREIGN KEY constraint failed"))
+        return {K::Reference, QStringLiteral("该记录与其他记录相关联，刚才的操作没有完成。")};
+    return {K::Other, QStringLiteral("数据库操作失败，刚才的操作没有完成。")};
+}
+
+int g_writeWaitLimit = 15000;
+std::function<void(bool)> g_waitIndicator;
+
+// A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
+void refuseNul(const QVariant& v, const QString& sql)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw DbError(
+            -1, QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。请删除后重新操作。"),
+            sql, DbError::Kind::BadText, QStringLiteral("NUL character in a bound text"));
+}
+
 } // namespace
 
 DbError::DbError(int number, const QString& description, const QString& statement)
     : std::runtime_error(description.toStdString()), number_(number), description_(description),
       statement_(statement)
+{
+}
+
+DbError::DbError(int number, const QString& description, const QString& statement, Kind kind,
+                 const QString& detail)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description),
+      statement_(statement), kind_(kind), detail_(detail)
 {
 }
 
@@ -186,7 +274,16 @@ void Db::open(const ConnectionTarget& t)
     if (t.backend == Backend::SQLite) {
         d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         d.setDatabaseName(t.file);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // Short: a writer that finds the database busy waits in run(), with the hourglass.
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
+        // A new database file and its journals are the owner's alone.
+        if (!t.file.isEmpty() && !QFile::exists(t.file)) {
+            QFile f(t.file); // NewOnly: a file another client made meanwhile is left alone
+            if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                f.close();
+        }
+        if (QFile::exists(t.file))
+            QFile::setPermissions(t.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         d.setHostName(t.host);
@@ -196,18 +293,58 @@ void Db::open(const ConnectionTarget& t)
         d.setPassword(t.password);
         d.setConnectOptions(QStringLiteral("connect_timeout=15"));
     }
+    d = QSqlDatabase();
+    try {
+        openHandle();
+    } catch (const DbError&) {
+        QSqlDatabase::removeDatabase(name_);
+        throw;
+    }
+}
+
+void Db::openHandle()
+{
+    QSqlDatabase d = handle();
     if (!d.open()) {
         const QSqlError e = d.lastError();
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw DbError(errorNumber(e), errorText(e));
+        const QString detail = errorText(e);
+        QString text =
+            target_.backend == Backend::SQLite
+                ? QStringLiteral("无法打开数据库文件 %1。").arg(target_.file)
+                : QStringLiteral("无法连接数据库服务器 %1（端口 %2，数据库 %3）。请检查网络和数据库设置。")
+                      .arg(target_.host)
+                      .arg(target_.port)
+                      .arg(target_.database);
+        if (target_.backend == Backend::PostgreSQL &&
+            detail.contains(QLatin1String("password authentication")))
+            text = QStringLiteral("数据库服务器拒绝了登录：用户名或密码不正确。");
+        throw DbError(errorNumber(e), text, {}, DbError::Kind::Other, detail);
     }
-    if (t.backend == Backend::SQLite) {
+    if (target_.backend == Backend::SQLite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        for (const QString& f :
+             {target_.file + QStringLiteral("-wal"), target_.file + QStringLiteral("-shm")})
+            if (QFile::exists(f))
+                QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
+}
+
+void Db::setWriteWaitLimit(int ms)
+{
+    g_writeWaitLimit = ms;
+}
+
+int Db::writeWaitLimit()
+{
+    return g_writeWaitLimit;
+}
+
+void Db::setWaitIndicator(std::function<void(bool)> indicator)
+{
+    g_waitIndicator = std::move(indicator);
 }
 
 QVariant Db::bindable(const QVariant& v) const
@@ -229,35 +366,78 @@ QVariant Db::bindable(const QVariant& v) const
     }
 }
 
-namespace {
-
-void prepareAndRun(Db& db, QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params)
+void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params)
 {
-    bool ok;
-    if (params.empty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& p : params)
-                q.addBindValue(db.bindable(p));
-            ok = q.exec();
+    for (const QVariant& p : params)
+        refuseNul(p, sql);
+    QElapsedTimer waited;
+    bool waiting = false;
+    auto endWait = [&] {
+        if (waiting && g_waitIndicator)
+            g_waitIndicator(false);
+        waiting = false;
+    };
+    for (;;) {
+        bool ok;
+        if (params.empty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            if (ok) {
+                for (const QVariant& p : params)
+                    q.addBindValue(bindable(p));
+                ok = q.exec();
+            }
         }
-    }
-    if (!ok) {
+        if (ok) {
+            endWait();
+            return;
+        }
         const QSqlError e = q.lastError();
-        throw DbError(errorNumber(e), errorText(e), sql);
+        if (target_.backend == Backend::SQLite && sqliteBusy(e)) {
+            if (!waiting) {
+                waiting = true;
+                waited.start();
+                if (g_waitIndicator)
+                    g_waitIndicator(true);
+            }
+            if (waited.elapsed() < g_writeWaitLimit) {
+                QThread::msleep(15);
+                continue;
+            }
+        }
+        endWait();
+        fail(e, sql);
     }
 }
 
-} // namespace
+void Db::fail(const QSqlError& e, const QString& sql)
+{
+    const QString detail = errorText(e);
+    if (connectionLostError(e, target_.backend)) {
+        // Whatever was in progress is gone with the old session: start afresh, once.
+        depth_ = 0;
+        ++generation_;
+        QString text = kConnectionLostText;
+        try {
+            QSqlDatabase d = handle();
+            d.close();
+            openHandle();
+        } catch (const DbError&) {
+            text = kConnectionLostNoReopenText;
+        }
+        throw DbError(errorNumber(e), text, sql, DbError::Kind::ConnectionLost, detail);
+    }
+    const Translation tr = translate(e, target_.backend);
+    throw DbError(errorNumber(e), tr.text, sql, tr.kind, detail);
+}
 
 int Db::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
     QSqlQuery q(handle());
-    prepareAndRun(*this, q, sql, params);
+    run(q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -295,10 +475,10 @@ bool Db::tableExists(const QString& table)
 void Db::begin()
 {
     if (depth_ == 0) {
-        if (!handle().transaction()) {
-            const QSqlError e = handle().lastError();
-            throw DbError(errorNumber(e), errorText(e), QStringLiteral("BEGIN"));
-        }
+        // SQLite: IMMEDIATE takes the write lock at once, so a second writer waits here for the
+        // first one's commit instead of failing when it first writes after a read.
+        exec(target_.backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                : QStringLiteral("BEGIN"));
     } else {
         exec(QStringLiteral("SAVEPOINT quillon_sp%1").arg(depth_));
     }
@@ -308,15 +488,23 @@ void Db::begin()
 void Db::commit()
 {
     if (depth_ <= 0)
-        return;
-    --depth_;
-    if (depth_ == 0) {
-        if (!handle().commit()) {
-            const QSqlError e = handle().lastError();
-            handle().rollback();
-            throw DbError(errorNumber(e), errorText(e), QStringLiteral("COMMIT"));
+        throw DbError(-1, QStringLiteral("没有进行中的事务，无法提交。"), QStringLiteral("COMMIT"));
+    if (depth_ == 1) {
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (const DbError& e) {
+            if (!e.connectionLost()) {
+                try {
+                    exec(QStringLiteral("ROLLBACK"));
+                } catch (const DbError&) {
+                }
+            }
+            depth_ = 0;
+            throw;
         }
+        depth_ = 0;
     } else {
+        --depth_;
         exec(QStringLiteral("RELEASE SAVEPOINT quillon_sp%1").arg(depth_));
     }
 }
@@ -326,14 +514,15 @@ void Db::rollback()
     if (depth_ <= 0)
         return;
     --depth_;
-    if (depth_ == 0) {
-        handle().rollback();
-    } else {
-        try {
+    try {
+        if (depth_ == 0) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
             exec(QStringLiteral("ROLLBACK TO SAVEPOINT quillon_sp%1").arg(depth_));
             exec(QStringLiteral("RELEASE SAVEPOINT quillon_sp%1").arg(depth_));
-        } catch (const DbError&) {
         }
+    } catch (const DbError&) {
+        // Called while unwinding: the failure that caused it is the one to report.
     }
 }
 
@@ -344,7 +533,7 @@ Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : 
     if (!db.isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
     q_.setForwardOnly(true);
-    prepareAndRun(db, q_, sql, params);
+    db.run(q_, sql, params);
 }
 
 int Query::indexOf(const QString& col) const
@@ -415,17 +604,7 @@ QDate Query::toDate(const QVariant& v)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    if (s.size() >= 10) {
-        QString d = s.left(10);
-        d.replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QDate r = QDate::fromString(d, QStringLiteral("yyyy-MM-dd"));
-        if (r.isValid())
-            return r;
-    }
-    if (s.size() == 8)
-        return QDate::fromString(s, QStringLiteral("yyyyMMdd"));
-    return {};
+    return parseDate(v.toString());
 }
 
 QDateTime Query::toDateTime(const QVariant& v)
@@ -450,14 +629,16 @@ QDateTime Query::toDateTime(const QVariant& v)
 
 // ---------------------------------------------------------------- Transaction, Batch
 
-Transaction::Transaction(Db& db) : db_(db)
+Transaction::Transaction(Db& db) : db_(db), generation_(0)
 {
     db_.begin();
+    generation_ = db_.generation();
 }
 
 Transaction::~Transaction()
 {
-    if (!done_)
+    // After a lost connection the session it belonged to is gone, and with it the transaction.
+    if (!done_ && db_.generation() == generation_)
         db_.rollback();
 }
 
@@ -466,6 +647,8 @@ void Transaction::commit()
     if (done_)
         return;
     done_ = true;
+    if (db_.generation() != generation_)
+        throw DbError(-1, kConnectionLostText, QStringLiteral("COMMIT"), DbError::Kind::ConnectionLost, {});
     db_.commit();
 }
 

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -19,24 +20,50 @@ namespace q {
 enum class Backend { SQLite, PostgreSQL };
 
 // A failure of the database: number and description, as the message boxes show them.
+// The description is always Chinese for the user; what the database itself said is kept
+// in detail() (for a log or a "details" button, never the box itself).
 class DbError : public std::runtime_error
 {
 public:
+    enum class Kind {
+        Other,
+        ConnectionLost, // the connection dropped; it was opened again, the action did not happen
+        Busy,           // another user held the database too long
+        Duplicate,      // a unique key already holds the value
+        TooLong,        // a text longer than its column
+        BadText,        // a text the database cannot store (a NUL character, broken encoding)
+        Missing,        // a required value is empty
+        Reference,      // a row other rows refer to, or a reference to no row
+    };
     DbError(int number, const QString& description, const QString& statement = {});
+    DbError(int number, const QString& description, const QString& statement, Kind kind,
+            const QString& detail);
     int number() const { return number_; }
     QString description() const { return description_; }
     QString statement() const { return statement_; }
-    // The connection to the database was lost (the server went away): the action did not
-    // happen and can be repeated once the connection is back.
-    bool connectionLost() const { return connectionLost_; }
-    void setConnectionLost(bool lost = true) { connectionLost_ = lost; }
+    // The backend's own text, untranslated; empty for failures raised by the program itself.
+    QString detail() const { return detail_; }
+    Kind kind() const { return kind_; }
+    // The connection to the server was lost: the last action did not happen and should be
+    // repeated. The connection has already been opened again when possible.
+    bool connectionLost() const { return kind_ == Kind::ConnectionLost; }
 
 private:
     int number_;
     QString description_;
     QString statement_;
-    bool connectionLost_ = false;
+    Kind kind_ = Kind::Other;
+    QString detail_;
 };
+
+// The user-facing texts of DbError kinds.
+inline const QString kConnectionLostText = QStringLiteral(
+    "与数据库服务器的连接中断过，刚才的操作没有完成，也没有保存任何内容。连接已恢复，请重新操作一次。");
+inline const QString kConnectionLostNoReopenText =
+    QStringLiteral("与数据库服务器的连接已中断，且暂时无法恢复。刚才的操作没有完成，请稍后重新操作；若仍不行"
+                   "，请与系统管理员联系。");
+inline const QString kBusyText =
+    QStringLiteral("其他用户正在修改数据，等待超时。刚才的操作没有完成，请稍后重新操作。");
 
 // Where a connection goes: an embedded SQLite file or a PostgreSQL server.
 struct ConnectionTarget
@@ -128,10 +155,29 @@ public:
     // Converts a value for binding: dates and times to their text forms, booleans per backend.
     QVariant bindable(const QVariant& v) const;
 
+    // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
+    // left to end.
+    int generation() const { return generation_; }
+
+    // How long a writer waits for another user's write transaction before giving up (SQLite;
+    // PostgreSQL writers wait on the rows they need). Default 15 s.
+    static void setWriteWaitLimit(int milliseconds);
+    static int writeWaitLimit();
+    // Called with true when a statement starts waiting for another user, and with false when the
+    // wait ends; the program shows the hourglass meanwhile.
+    static void setWaitIndicator(std::function<void(bool)> indicator);
+
+    // Runs a statement prepared by Query or exec, waiting out another writer's lock, translating
+    // failures into DbError and reopening a lost connection. Internal to the database layer.
+    void run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params);
+
 private:
+    void openHandle();
+    [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;
     int depth_ = 0;
+    int generation_ = 0;
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.
@@ -182,6 +228,7 @@ public:
 
 private:
     Db& db_;
+    int generation_;
     bool done_ = false;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Db.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ struct LoginContext
         OperatorPostCategoryName;
     QString CompanyDisplayName, CompanyDisplayNameEn;
     bool SpecialPersonnelAudit = false;
+    // Where the shared connection goes, as values; MainConnectionString is its text for a host
+    // command line.
+    ConnectionTarget MainTarget;
     QString MainConnectionString;
 
     void setFrom(const PostChoice& c);

@@ -1,5 +1,6 @@
 #include "core/Password.h"
 
+#include <atomic>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@ namespace q {
 
 namespace {
 bool g_minimal = false;
+std::atomic<int> g_verifications{0};
 
 void ensureInit()
 {
@@ -34,9 +36,15 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
+int passwordVerifications()
+{
+    return g_verifications.load();
+}
+
 bool verifyPassword(const QString& storedHash, const QString& password)
 {
     ensureInit();
+    ++g_verifications;
     if (!storedHash.startsWith(QLatin1String("$argon2")))
         return false;
     const QByteArray h = storedHash.toLatin1();

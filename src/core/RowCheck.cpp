@@ -8,13 +8,15 @@ namespace q {
 
 namespace {
 
+// Names are checked, not quoted: unquoted, they fold to the case the schema's own unquoted
+// names were given (PostgreSQL keeps "ID" as id).
 QString quoted(const QString& identifier)
 {
     static const QRegularExpression plain(QStringLiteral("^[\\w]+$"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(identifier).hasMatch())
         throw DbError(0, QStringLiteral("无效的表名或列名：%1").arg(identifier));
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    return identifier;
 }
 
 QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
@@ -84,6 +86,9 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded)
 {
     if (loaded.isNull())
         return {};
+    // Only inside the saving transaction does the lock last until the write is committed.
+    if (db.transactionDepth() == 0)
+        throw DbError(-1, QStringLiteral("修改检查须在保存的事务之内进行。"), loaded.table);
     QByteArray now;
     const bool exists = digestRow(db, loaded, true, now);
     if (!exists)
@@ -95,7 +100,7 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded)
 
 void lockTableForNewCodes(Db& db, const QString& table)
 {
-    // SQLite: the write transaction already holds the database's one write lock.
+    // SQLite: the write transaction (begun IMMEDIATE) already holds the database's one write lock.
     if (db.backend() == Backend::PostgreSQL)
         db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
 }

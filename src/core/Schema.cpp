@@ -1,5 +1,8 @@
 #include "core/Schema.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace q {
 
 QStringList splitSqlStatements(const QString& sql)
@@ -30,22 +33,59 @@ QStringList splitSqlStatements(const QString& sql)
     return out;
 }
 
-int applySchema(Db& db, const std::vector<SchemaFile>& files)
+namespace {
+
+// Any fixed number shared by every client of one database.
+constexpr qint64 kSchemaLockKey = 7274210117;
+
+} // namespace
+
+QStringList applySchema(Db& db, const std::vector<SchemaFile>& files)
 {
     const Dialect d = db.dialect();
+    // One client at a time: PostgreSQL through an advisory lock held to the end of the
+    // transaction, SQLite through the write lock its transaction takes at once.
     Transaction t(db);
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kSchemaLockKey});
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS quillon_schema (name VARCHAR(100) PRIMARY KEY, "
                            "hash VARCHAR(40), applied VARCHAR(20))"));
-    int applied = 0;
+    QHash<QString, QString> recorded;
+    {
+        Query r(db, QStringLiteral("SELECT name, hash FROM quillon_schema"));
+        while (r.next())
+            recorded.insert(r.str(0), r.str(1));
+    }
+    QSet<QString> known;
+    for (const SchemaFile& f : files)
+        known.insert(f.name);
+    QStringList unknown;
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
+        if (!known.contains(it.key()))
+            unknown << it.key();
+    if (!unknown.isEmpty()) {
+        unknown.sort();
+        throw DbError(-1, QStringLiteral("该数据库已由更新版本的程序升级（含本程序不认识的结构变更：%1），"
+                                         "本程序不能使用它。请安装新版本的程序。")
+                              .arg(unknown.join(QStringLiteral("、"))));
+    }
     for (const SchemaFile& f : files) {
-        if (db.exists(QStringLiteral("SELECT 1 FROM quillon_schema WHERE name = ?"), {f.name}))
+        const auto it = recorded.constFind(f.name);
+        if (it != recorded.constEnd() && *it != f.hash)
+            throw DbError(-1, QStringLiteral("结构文件 %1 已用于此数据库，之后其内容又被修改过。"
+                                             "已使用的结构文件不得修改，改动须写进新的结构文件。")
+                                  .arg(f.name));
+    }
+    QStringList applied;
+    for (const SchemaFile& f : files) {
+        if (recorded.contains(f.name))
             continue;
         for (const QString& stmt : splitSqlStatements(f.sql))
             db.exec(d.schemaSql(stmt));
         db.exec(
             QStringLiteral("INSERT INTO quillon_schema (name, hash, applied) VALUES (?, ?, ?)"),
             {f.name, f.hash, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-        ++applied;
+        applied << f.name;
     }
     t.commit();
     return applied;

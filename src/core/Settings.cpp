@@ -26,7 +26,14 @@ void restrictToOwner(const QString& path)
 QString Settings::get(const QString& section, const QString& key, const QString& fallback)
 {
     QSettings s = store();
-    return s.value(section + QLatin1Char('/') + key, fallback).toString();
+    const QVariant v = s.value(section + QLatin1Char('/') + key);
+    if (!v.isValid())
+        return fallback;
+    // A hand-written value with commas ("Svr=db.example.local,5432") is read by QSettings as a
+    // list; the program means the text as typed.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
 }
 
 void Settings::set(const QString& section, const QString& key, const QString& value)
@@ -54,6 +61,20 @@ QString Settings::filePath()
     return store().fileName();
 }
 
+bool Settings::tightenFilePermissions()
+{
+    const QString path = filePath();
+    if (!QFile::exists(path))
+        return false;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(QFile::permissions(path) & others))
+        return false;
+    restrictToOwner(path);
+    return true;
+}
+
 QString Settings::dataDir()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -61,6 +82,8 @@ QString Settings::dataDir()
         dir = QDir::homePath() + QStringLiteral("/.local/share");
     dir += QStringLiteral("/Quillon");
     QDir().mkpath(dir);
+    // The database, pictures and attendance files are the user's alone.
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 

@@ -109,6 +109,7 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     Text1[0]->setReadOnly(true);
     caption(Picture1, QStringLiteral("名称"), 120, 900);
     Text1[1] = placed<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
+    kit::limitToColumn(Text1[1], Db::shared(), QStringLiteral("岗位属性"), QStringLiteral("岗位属性名称"));
     Command2 = button(Picture1, "Command2", kAdd, 120, 1700, 1000);
     Command3 = button(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
     Command4 = button(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);

@@ -4,40 +4,90 @@
 
 #include <cmath>
 
-namespace q {
+namespace q::personnel {
+
+namespace {
+
+const QString kSelectTypes = QStringLiteral("SELECT ID, 名称, 长度, 生日验证, 外籍 FROM 证件类型");
+
+DocumentType read(Query& r)
+{
+    DocumentType t;
+    t.id = r.value(0).toLongLong();
+    t.name = r.str(1);
+    t.length = r.integer(2);
+    t.birthRule = r.str(3);
+    t.foreign = r.boolean(4);
+    return t;
+}
+
+// The duplicate test of a name: another type (than id) whose name is the trimmed name.
+QString nameRefusal(Db& db, const QString& typed, qint64 id)
+{
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 证件类型 WHERE 名称 = ? AND ID <> ?"),
+                   {typed.trimmed(), id}))
+        return {};
+    if (id == 0)
+        return typed + QStringLiteral("这个证件名称已经设置，请核对");
+    return QStringLiteral("证件名称重复，请核对");
+}
+
+} // namespace
 
 std::vector<DocumentType> loadDocumentTypes(Db& db)
 {
     std::vector<DocumentType> out;
-    Query r(db, QStringLiteral("SELECT ID, 名称, 长度, 生日验证, 外籍 FROM 证件类型 ORDER BY ID"));
-    while (r.next()) {
-        DocumentType t;
-        t.id = r.value(0).toLongLong();
-        t.name = r.str(1);
-        t.length = r.integer(2);
-        t.birthRule = r.str(3);
-        t.foreign = r.boolean(4);
-        out.push_back(t);
-    }
+    Query r(db, kSelectTypes + QStringLiteral(" ORDER BY ID"));
+    while (r.next())
+        out.push_back(read(r));
     return out;
 }
 
-qint64 saveDocumentType(Db& db, const DocumentType& t)
+std::optional<LoadedDocumentType> readDocumentType(Db& db, qint64 id)
 {
-    const QString name = t.name.isNull() ? QStringLiteral("") : t.name;
-    if (t.id > 0) {
-        db.exec(QStringLiteral("UPDATE 证件类型 SET 名称 = ?, 长度 = ?, 生日验证 = ?, 外籍 = ? WHERE ID = ?"),
-                {name, t.length, t.birthRule, t.foreign, t.id});
-        return t.id;
-    }
-    return db.insertReturningId(
-        QStringLiteral("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES (?, ?, ?, ?)"),
-        {name, t.length, t.birthRule, t.foreign});
+    // Stamped before it is read: a change in between makes a later save refuse, never slip by.
+    LoadedDocumentType out;
+    out.stamp = stampRow(db, QStringLiteral("证件类型"), {QStringLiteral("ID")}, {id});
+    Query r(db, kSelectTypes + QStringLiteral(" WHERE ID = ?"), {id});
+    if (!r.next())
+        return std::nullopt;
+    out.type = read(r);
+    return out;
 }
 
-void deleteDocumentType(Db& db, qint64 id)
+QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const DocumentType& t, qint64* id)
 {
-    db.exec(QStringLiteral("DELETE FROM 证件类型 WHERE ID = ?"), {id});
+    if (t.name.trimmed().isEmpty())
+        return QStringLiteral("请输入证件名称");
+    const qint64 current = loaded ? loaded->type.id : 0;
+    Transaction tr(db);
+    if (QString refusal = nameRefusal(db, t.name, current); !refusal.isEmpty())
+        return refusal;
+    qint64 saved = current;
+    if (loaded) {
+        if (QString refusal = checkRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+            return refusal;
+        db.exec(QStringLiteral("UPDATE 证件类型 SET 名称 = ?, 长度 = ?, 生日验证 = ?, 外籍 = ? WHERE ID = ?"),
+                {t.name, t.length, t.birthRule, t.foreign, current});
+    } else {
+        saved = db.insertReturningId(
+            QStringLiteral("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES (?, ?, ?, ?)"),
+            {t.name, t.length, t.birthRule, t.foreign});
+    }
+    tr.commit();
+    if (id)
+        *id = saved;
+    return {};
+}
+
+QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("DELETE FROM 证件类型 WHERE ID = ?"), {loaded.type.id});
+    t.commit();
+    return {};
 }
 
 double leadingNumber(const QString& text)
@@ -105,18 +155,4 @@ BirthDatePlace birthDatePlace(const QString& stored)
     return place;
 }
 
-QString documentTypeNameRefusal(const QStringList& names, const QString& typed, bool adding, int currentIndex)
-{
-    const QString wanted = typed.trimmed();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i] != wanted)
-            continue;
-        if (adding)
-            return typed + QStringLiteral("这个证件名称已经设置，请核对");
-        if (i != currentIndex)
-            return QStringLiteral("证件名称重复，请核对");
-    }
-    return {};
-}
-
-} // namespace q
+} // namespace q::personnel

@@ -1,14 +1,25 @@
 #pragma once
 // Identity-document types: the required length of a number (0 = any) and where the
-// holder's birth date sits in it, kept as "start|count" (positions from 1).
+// holder's birth date sits in it, kept as "start|count" (positions from 1). No widgets.
+// Refusals come back as the text to show (empty = done); database failures are thrown
+// as DbError.
+
+#include "core/RowCheck.h"
 
 #include <QString>
-#include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
+
+// The longest name the table keeps, and the most characters a number box takes (the
+// length and the two parts of the birth-date place are whole numbers).
+inline constexpr int kDocumentTypeNameLength = 100;
+inline constexpr int kDocumentTypeNumberChars = 9;
 
 struct DocumentType
 {
@@ -19,10 +30,23 @@ struct DocumentType
     bool foreign = false;
 };
 
+// A type as the window read it, with the stamp its change is checked against.
+struct LoadedDocumentType
+{
+    DocumentType type;
+    RowStamp stamp;
+};
+
 std::vector<DocumentType> loadDocumentTypes(Db& db);
-// Inserts (id 0) or updates the type; returns its ID.
-qint64 saveDocumentType(Db& db, const DocumentType& t);
-void deleteDocumentType(Db& db, qint64 id);
+// The type as it stands now; nullopt when it is gone.
+std::optional<LoadedDocumentType> readDocumentType(Db& db, qint64 id);
+// Inserts t (loaded is null: a new type) or updates the type read as `loaded`. Refuses an empty
+// name, a name another type has (compared without its outer blanks), and a type another user
+// changed or deleted since it was read. The saved type's ID goes to *id.
+QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const DocumentType& t,
+                         qint64* id = nullptr);
+// Deletes the type read as `loaded`; refuses one another user changed since it was read.
+QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded);
 
 // The number a text box starts with (blanks before it skipped); 0 when it starts with none.
 double leadingNumber(const QString& text);
@@ -52,10 +76,4 @@ struct BirthDatePlace
 };
 BirthDatePlace birthDatePlace(const QString& stored);
 
-// The duplicate test of a typed name against the names shown in the grid (in row
-// order). Adding: any row with the trimmed name; changing: another row than the
-// current one (its index in names). Returns the refusal text, empty when accepted.
-QString documentTypeNameRefusal(const QStringList& names, const QString& typed, bool adding,
-                                int currentIndex);
-
-} // namespace q
+} // namespace q::personnel

@@ -1,16 +1,33 @@
 #pragma once
-// Employee categories: code, name, remark and the personnel-department flag.
-// Employee records store the category's NAME, so a rename carries the records
-// along in the same transaction, and a category that records still name is not
-// deleted. Functions that validate return the refusal text (empty when accepted).
+// Employee categories: code, name, remark and the personnel-department flag. No widgets.
+// Employee records store the category's NAME, so a rename carries the records along in
+// the same transaction, and a category that records still name is not deleted. Refusals
+// come back as the text to show (empty = done); database failures are thrown as DbError.
+
+#include "core/Codes.h"
+#include "core/RowCheck.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
+
+// The longest code, name and remark the table keeps.
+inline constexpr int kEmployeeCategoryTextLength = 50;
+
+// A code with its name, as lists show them.
+struct CodeNameEntry
+{
+    QString code;
+    QString name;
+};
+
+inline const QString kEmployeeCategoryInUse = QStringLiteral("该员工类别还有员工档案在使用，不能删除！");
 
 struct EmployeeCategory
 {
@@ -20,16 +37,27 @@ struct EmployeeCategory
     bool personnelOnly = false; // 人事部门修改
 };
 
-// Every category in the order it was added.
-std::vector<EmployeeCategory> loadEmployeeCategories(Db& db);
-std::optional<EmployeeCategory> findEmployeeCategory(Db& db, const QString& code);
+// A category as the window read it, with the stamp its change is checked against.
+struct LoadedEmployeeCategory
+{
+    EmployeeCategory category;
+    RowStamp stamp;
+};
+
+// Every category as code and name, in the order it was added.
+std::vector<CodeNameEntry> employeeCategories(Db& db);
+// The category as it stands now; nullopt when there is none with that code.
+std::optional<LoadedEmployeeCategory> readEmployeeCategory(Db& db, const QString& code);
 
 // Refuses an empty code or name and a code already present.
 QString addEmployeeCategory(Db& db, const EmployeeCategory& c);
-// Changes name, remark and flag of the category with c.code; employee records that
-// store the old name get the new one. False when no category has that code.
-bool changeEmployeeCategory(Db& db, const EmployeeCategory& c);
-// Refuses a category that employee records still name; empty when deleted.
+// Changes name, remark and flag of the category read as `loaded`; employee records that store
+// the old name get the new one. Refuses, in this order, an empty name, no category (loaded
+// null) and a category another user changed or deleted since it was read.
+QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, const EmployeeCategory& c);
+// The refusal of deleting a category that employee records still name, or empty.
+QString checkDeleteEmployeeCategory(Db& db, const QString& code);
+// Deletes the category unless records name it (checked again inside the transaction).
 QString deleteEmployeeCategory(Db& db, const QString& code);
 
-} // namespace q
+} // namespace q::personnel

@@ -1,8 +1,10 @@
 #include "personnel/FormKit.h"
 
+#include "core/RowCheck.h"
 #include "organisation/PostWindowKit.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/Messages.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -56,6 +58,16 @@ void setUpListingGrid(FlexGrid* grid, const QString& format, std::initializer_li
         grid->setFixedAlignment(c, flexAlignCenterCenter);
         grid->setColWidth(c++, w);
     }
+}
+
+bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload)
+{
+    if (refusal != kRowChangedByOtherUser && refusal != kRowDeletedByOtherUser)
+        return false;
+    Messages::exclamation(refusal);
+    if (Messages::ask(kReloadQuestion))
+        reload();
+    return true;
 }
 
 } // namespace q

@@ -3,6 +3,7 @@
 // handlers know them.
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -24,5 +25,10 @@ KeyedTree* placeTree(QWidget* parent, const char* name, int left, int top, int w
 // A listing grid with one heading row and one fixed column: its columns from the heading
 // format string ("序|<名称|^外籍|"), every heading centred, widths in twips.
 void setUpListingGrid(FlexGrid* grid, const QString& format, std::initializer_list<int> widths);
+
+// When a rule refused because another user changed or deleted the row since the window read
+// it: shows the refusal, asks whether to read the row again and runs reload on Yes; true. Any
+// other text (a refusal of another kind, or empty): false, nothing shown.
+bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload);
 
 } // namespace q

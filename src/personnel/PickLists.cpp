@@ -2,9 +2,29 @@
 
 #include "core/Db.h"
 
-namespace q {
+namespace q::personnel {
 
-const std::vector<PickListTab>& personnelPickLists()
+namespace {
+
+RowStamp stampEntry(Db& db, qint64 id)
+{
+    return stampRow(db, QStringLiteral("编辑列表信息"), {QStringLiteral("ID")}, {id});
+}
+
+// The refusal of a value before it is written, inside the caller's transaction.
+QString checkValue(Db& db, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        return kPickListValueEmpty;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 编辑列表信息 WHERE Index_Text = ? AND NewAdd_Text = ?"),
+                  {key, value}))
+        return kPickListValueExists;
+    return {};
+}
+
+} // namespace
+
+const std::vector<PickListTab>& pickLists()
 {
     static const std::vector<PickListTab> lists = [] {
         const char* const pairs[][2] = {
@@ -22,21 +42,54 @@ const std::vector<PickListTab>& personnelPickLists()
     return lists;
 }
 
-qint64 addPickListEntry(Db& db, const QString& key, const QString& value)
+std::optional<PickListEntry> readPickListEntry(Db& db, qint64 id)
 {
-    return db.insertReturningId(
-        QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {value, key});
+    // Stamped before it is read: a change in between makes a later save refuse, never slip by.
+    PickListEntry e;
+    e.id = id;
+    e.stamp = stampEntry(db, id);
+    const QVariant v = db.scalar(QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE ID = ?"), {id});
+    if (!v.isValid())
+        return std::nullopt;
+    e.value = v.toString();
+    return e;
 }
 
-void changePickListEntry(Db& db, qint64 id, const QString& key, const QString& value)
+QString addPickListEntry(Db& db, const QString& key, const QString& value)
 {
+    const QString v = value.trimmed();
+    Transaction t(db);
+    if (QString refusal = checkValue(db, key, v); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {v, key});
+    t.commit();
+    return {};
+}
+
+QString changePickListEntry(Db& db, const PickListEntry* loaded, const QString& key, const QString& value)
+{
+    const QString v = value.trimmed();
+    Transaction t(db);
+    if (QString refusal = checkValue(db, key, v); !refusal.isEmpty())
+        return refusal;
+    if (!loaded)
+        return kPickListNothingSelected;
+    if (QString refusal = checkRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("UPDATE 编辑列表信息 SET NewAdd_Text = ?, Index_Text = ? WHERE ID = ?"),
-            {value, key, id});
+            {v, key, loaded->id});
+    t.commit();
+    return {};
 }
 
-void deletePickListEntry(Db& db, qint64 id)
+QString deletePickListEntry(Db& db, const PickListEntry& loaded)
 {
-    db.exec(QStringLiteral("DELETE FROM 编辑列表信息 WHERE ID = ?"), {id});
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("DELETE FROM 编辑列表信息 WHERE ID = ?"), {loaded.id});
+    t.commit();
+    return {};
 }
 
-} // namespace q
+} // namespace q::personnel

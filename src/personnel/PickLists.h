@@ -1,14 +1,20 @@
 #pragma once
-// The user-maintained pick lists of personnel data (编辑列表信息): the fourteen
-// lists of the settings window with the key each is stored under, and the
-// statements that add, change and delete an entry.
+// The user-maintained pick lists of personnel data (编辑列表信息): the fourteen lists of
+// the settings window with the key each is stored under, and the rules that add, change
+// and delete an entry. No widgets. Refusals come back as the text to show (empty = done);
+// database failures are thrown as DbError.
+
+#include "core/RowCheck.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
 
 struct PickListTab
 {
@@ -17,11 +23,33 @@ struct PickListTab
 };
 
 // The lists in the order of the window's tabs.
-const std::vector<PickListTab>& personnelPickLists();
+const std::vector<PickListTab>& pickLists();
 
-qint64 addPickListEntry(Db& db, const QString& key, const QString& value);
-// Writes the value and the key of the list it now belongs to.
-void changePickListEntry(Db& db, qint64 id, const QString& key, const QString& value);
-void deletePickListEntry(Db& db, qint64 id);
+// The longest entry the table keeps (NewAdd_Text).
+inline constexpr int kPickListValueLength = 255;
 
-} // namespace q
+inline const QString kPickListValueEmpty = QStringLiteral("请输入内容！");
+inline const QString kPickListValueExists = QStringLiteral("新增信息已存在！");
+inline const QString kPickListNothingSelected = QStringLiteral("没有选中要修改的条目");
+
+struct PickListEntry
+{
+    qint64 id = 0;
+    QString value;
+    RowStamp stamp; // of the entry as it was read
+};
+
+// The entry as it stands now, with its stamp; nullopt when it is gone.
+std::optional<PickListEntry> readPickListEntry(Db& db, qint64 id);
+
+// Adds value (trimmed) to the list `key`. Refuses an empty value and one the list already holds.
+QString addPickListEntry(Db& db, const QString& key, const QString& value);
+// Rewrites the entry read as `loaded` with value (trimmed) and the key of the list it now
+// belongs to. Refuses, in this order, an empty value, a value the list already holds (the
+// entry itself included), no entry (loaded null), and an entry another user changed or
+// deleted since it was read.
+QString changePickListEntry(Db& db, const PickListEntry* loaded, const QString& key, const QString& value);
+// Deletes the entry; refuses one another user changed since it was read.
+QString deletePickListEntry(Db& db, const PickListEntry& loaded);
+
+} // namespace q::personnel

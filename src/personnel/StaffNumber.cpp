@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -226,4 +226,4 @@ bool AdvanceStaffCounter(Db& db, qint64 counterId, qint32 serial, bool formal)
     return db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE ID = ?"), {counterId});
 }
 
-} // namespace q
+} // namespace q::personnel

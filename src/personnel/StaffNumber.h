@@ -7,8 +7,10 @@
 #include <QString>
 
 namespace q {
-
 class Db;
+}
+
+namespace q::personnel {
 
 // Composition options of a rule category (员工工号编码规则名称.编码规则).
 inline constexpr int kStaffNumberOptionCount = 7;
@@ -63,4 +65,4 @@ StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QS
 // proposed number). The counter only moves forward. Returns false when the row is gone.
 bool AdvanceStaffCounter(Db& db, qint64 counterId, qint32 serial, bool formal = false);
 
-} // namespace q
+} // namespace q::personnel

@@ -1,10 +1,9 @@
 #include "personnel/StaffNumberRules.h"
 
-#include "core/Codes.h"
 #include "core/Db.h"
 #include "personnel/StaffNumber.h"
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -36,6 +35,20 @@ std::vector<CodeNameEntry> readCategories(Db& db, const QString& sql, const std:
 QString textValue(const QString& s)
 {
     return s.isNull() ? QStringLiteral("") : s;
+}
+
+const QString kSelectRules =
+    QStringLiteral("SELECT ID, 编码类别名称, 类别码, 编码规则, 流水号位数 FROM 员工工号编码规则名称");
+
+RuleCategory readRule(Query& r)
+{
+    RuleCategory c;
+    c.id = r.value(0).toLongLong();
+    c.name = r.str(1);
+    c.code = r.str(2);
+    c.option = r.isNull(3) ? 0 : r.integer(3);
+    c.mask = r.isNull(4) ? kDefaultSerialMask : r.str(4);
+    return c;
 }
 
 StaffNumberExample example(const QString& dept, const QString& rule, const QString& post, const QString& mask)
@@ -71,17 +84,21 @@ QString staffNumberOptionCaption(int option)
 std::vector<RuleCategory> loadRuleCategories(Db& db)
 {
     std::vector<RuleCategory> out;
-    Query r(db, QStringLiteral("SELECT ID, 编码类别名称, 类别码, 编码规则, 流水号位数"
-                               " FROM 员工工号编码规则名称 ORDER BY 类别码"));
-    while (r.next()) {
-        RuleCategory c;
-        c.id = r.value(0).toLongLong();
-        c.name = r.str(1);
-        c.code = r.str(2);
-        c.option = r.isNull(3) ? 0 : r.integer(3);
-        c.mask = r.isNull(4) ? kDefaultSerialMask : r.str(4);
-        out.push_back(c);
-    }
+    Query r(db, kSelectRules + QStringLiteral(" ORDER BY 类别码"));
+    while (r.next())
+        out.push_back(readRule(r));
+    return out;
+}
+
+std::optional<LoadedRuleCategory> readRuleCategory(Db& db, qint64 id)
+{
+    // Stamped before it is read: a change in between makes a later save refuse, never slip by.
+    LoadedRuleCategory out;
+    out.stamp = stampRow(db, QStringLiteral("员工工号编码规则名称"), {QStringLiteral("ID")}, {id});
+    Query r(db, kSelectRules + QStringLiteral(" WHERE ID = ?"), {id});
+    if (!r.next())
+        return std::nullopt;
+    out.rule = readRule(r);
     return out;
 }
 
@@ -130,14 +147,18 @@ QString createRuleCategory(Db& db, const RuleCategory& rule, qint64* newId)
     return {};
 }
 
-QString saveRuleCategory(Db& db, qint64 id, int option, const QString& mask)
+QString saveRuleCategory(Db& db, const LoadedRuleCategory& loaded, int option, const QString& mask)
 {
     if (QString refusal = checkMask(mask); !refusal.isEmpty())
         return refusal;
     if (!isStaffNumberOption(option))
         return QStringLiteral("请选择编号规则");
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("UPDATE 员工工号编码规则名称 SET 编码规则 = ?, 流水号位数 = ? WHERE ID = ?"),
-            {option, mask, id});
+            {option, mask, loaded.rule.id});
+    t.commit();
     return {};
 }
 
@@ -167,36 +188,56 @@ void ensureDefaultCounter(Db& db, const QString& ruleCode)
             {ruleCode, ruleCode});
 }
 
-void changeRuleOption(Db& db, qint64 id, const QString& ruleCode, int option, bool deleteCounters)
+QString changeRuleOption(Db& db, const LoadedRuleCategory& loaded, int option, bool deleteCounters)
 {
+    const qint64 id = loaded.rule.id;
+    const QString& ruleCode = loaded.rule.code;
     Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+        return refusal;
     if (deleteCounters)
         db.exec(QStringLiteral("DELETE FROM 员工工号编码规则 WHERE 类别代码 = ?"), {ruleCode});
     db.exec(QStringLiteral("UPDATE 员工工号编码规则名称 SET 编码规则 = ? WHERE ID = ?"), {option, id});
     if (option == 0 || option == 1)
         ensureDefaultCounter(db, ruleCode);
     t.commit();
+    return {};
 }
 
-std::vector<StoredCounterRow> loadCounterRows(Db& db, const QString& ruleCode)
+std::vector<LoadedCounterRow> loadCounterRows(Db& db, const QString& ruleCode)
 {
     const Dialect d = db.dialect();
-    std::vector<StoredCounterRow> out;
-    Query r(db,
-            QStringLiteral("SELECT ID, 部门编号, 部门代码, 岗位类别, 岗位代码 FROM 员工工号编码规则"
-                           " WHERE 类别代码 = ? ORDER BY %1, %2, ID")
-                .arg(d.orderNullsFirst(QStringLiteral("部门编号")),
-                     d.orderNullsFirst(QStringLiteral("岗位类别"))),
-            {ruleCode});
-    while (r.next())
-        out.push_back({r.value(0).toLongLong(), r.str(1), r.str(2), r.str(3), r.str(4)});
+    std::vector<qint64> ids;
+    {
+        Query r(db,
+                QStringLiteral("SELECT ID FROM 员工工号编码规则 WHERE 类别代码 = ? ORDER BY %1, %2, ID")
+                    .arg(d.orderNullsFirst(QStringLiteral("部门编号")),
+                         d.orderNullsFirst(QStringLiteral("岗位类别"))),
+                {ruleCode});
+        while (r.next())
+            ids.push_back(r.value(0).toLongLong());
+    }
+    // Each row stamped before it is read, as a single row is.
+    std::vector<LoadedCounterRow> out;
+    for (qint64 id : ids) {
+        LoadedCounterRow l;
+        l.stamp = stampRow(db, QStringLiteral("员工工号编码规则"), {QStringLiteral("ID")}, {id});
+        Query r(db,
+                QStringLiteral(
+                    "SELECT 部门编号, 部门代码, 岗位类别, 岗位代码 FROM 员工工号编码规则 WHERE ID = ?"),
+                {id});
+        if (!r.next())
+            continue;
+        l.row = {id, r.str(0), r.str(1), r.str(2), r.str(3)};
+        out.push_back(l);
+    }
     return out;
 }
 
 QString checkCounterRow(int option, const CounterRow& row)
 {
-    const bool hasDept = !row.dept.isEmpty() && !row.deptText.isEmpty();
-    const bool hasPost = !row.postCategory.isEmpty() && !row.postText.isEmpty();
+    const bool hasDept = !row.deptCode.isEmpty() && !row.deptText.isEmpty();
+    const bool hasPost = !row.postCategoryCode.isEmpty() && !row.postText.isEmpty();
     switch (option) {
     case 2:
         return hasPost ? QString() : QStringLiteral("请设置岗位代码");
@@ -211,20 +252,23 @@ QString checkCounterRow(int option, const CounterRow& row)
     }
 }
 
-QString saveCounterRow(Db& db, const QString& ruleCode, int option, const CounterRow& row, qint64* id)
+QString saveCounterRow(Db& db, const QString& ruleCode, int option, const CounterRow& row,
+                       const RowStamp& loaded, qint64* id)
 {
     if (QString refusal = checkCounterRow(option, row); !refusal.isEmpty())
         return refusal;
-    const QVariant dept = nullIfEmpty(codeOf(row.dept));
-    const QVariant post = nullIfEmpty(codeOf(row.postCategory));
     Transaction t(db);
-    const bool twin = db.exists(
-        QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
-                       " AND COALESCE(部门编号, '') = ? AND COALESCE(岗位类别, '') = ?"),
-        {textValue(ruleCode), row.id, textValue(codeOf(row.dept)), textValue(codeOf(row.postCategory))});
+    const bool twin =
+        db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
+                                 " AND COALESCE(部门编号, '') = ? AND COALESCE(岗位类别, '') = ?"),
+                  {textValue(ruleCode), row.id, textValue(row.deptCode), textValue(row.postCategoryCode)});
     if (twin)
         return QStringLiteral("这个部门及岗位类别的编码规则已经设置，请核对");
-    const std::vector<QVariant> values{nullIfEmpty(ruleCode), dept, nullIfEmpty(row.deptText), post,
+    if (row.id > 0)
+        if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+            return refusal;
+    const std::vector<QVariant> values{nullIfEmpty(ruleCode), nullIfEmpty(row.deptCode),
+                                       nullIfEmpty(row.deptText), nullIfEmpty(row.postCategoryCode),
                                        nullIfEmpty(row.postText)};
     qint64 saved = row.id;
     if (row.id > 0) {
@@ -278,4 +322,4 @@ StaffNumberExample counterExample(const QString& deptText, const QString& ruleCo
     return example(deptText, ruleCode, postText, mask);
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -1,9 +1,9 @@
 #include "personnel/Windows.h"
 
-#include "personnel/frm人事参数设置.h"
-#include "personnel/frm员工类别.h"
-#include "personnel/frm工号规则设置.h"
-#include "personnel/frm证件类别设置.h"
+#include "personnel/DocumentTypeWindow.h"
+#include "personnel/EmployeeCategoryWindow.h"
+#include "personnel/PersonnelSettingsWindow.h"
+#include "personnel/StaffNumberRuleWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 

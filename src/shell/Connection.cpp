@@ -5,6 +5,7 @@
 #include "core/LoginContext.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
+#include "shell/Login.h"
 #include "ui/Messages.h"
 
 #include <QFileInfo>
@@ -25,9 +26,10 @@ namespace {
 
 void openMain(Db& db)
 {
-    const ConnectionTarget t = targetFromConnectionString(MainConnectionString(), Settings::dataDir());
-    db.open(t);
-    applySchema(db);
+    db.open(login().MainTarget);
+    const QStringList applied = applySchema(db);
+    if (applied.contains(kSuperUserSchemaFile))
+        adoptSuperUserFromSettings(db);
 }
 
 } // namespace
@@ -49,8 +51,9 @@ void ReopenSharedConnection()
     Db& db = SharedConnection();
     if (!db.isOpen())
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    const ConnectionTarget t = db.target();
     db.close();
-    db.open(targetFromConnectionString(MainConnectionString(), Settings::dataDir()));
+    db.open(t);
 }
 
 Db& AttendanceServerConnection()

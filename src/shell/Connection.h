@@ -17,9 +17,9 @@ QString& MainConnectionString();
 // The one shared connection.
 Db& SharedConnection();
 
-// Opens the shared connection on MainConnectionString; a new embedded database is
-// created with the whole schema. On failure shows "错误信息：" + the description,
-// titled "信息文本", and returns false.
+// Opens the shared connection on the login's MainTarget and brings the database up to this
+// program's schema (a new embedded database is created with the whole schema). On failure shows "错误信息："
+// + the description, titled "信息文本", and returns false.
 bool OpenSharedConnection();
 // Closes and reopens the shared connection; throws DbError (closing a connection
 // that is not open is an error, as is a failed open).

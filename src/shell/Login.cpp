@@ -7,6 +7,9 @@
 #include "ui/Messages.h"
 
 #include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -30,21 +33,37 @@ CommandLineLogin parseCommandLine(const QString& commandLine)
     return c;
 }
 
+ConnectionTarget targetFromStoredSettings()
+{
+    const QString db = QStringLiteral("DBConfig");
+    return targetFromSettings(Settings::get(db, QStringLiteral("Svr")),
+                              Settings::get(db, QStringLiteral("UID")),
+                              Settings::get(db, QStringLiteral("PWD")),
+                              Settings::get(db, QStringLiteral("DBname")), Settings::dataDir());
+}
+
 bool LoadSettingsAndConnect(const QString& connectionString, const QString& companyName)
 {
     LoginContext& ctx = login();
-    if (!connectionString.isEmpty()) {
-        ctx.MainConnectionString = connectionString;
-        ctx.CompanyDisplayName = companyName;
-    } else {
-        ctx.CompanyDisplayName = Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name"));
-        ctx.CompanyDisplayNameEn = Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
-        const QString db = QStringLiteral("DBConfig");
-        ctx.MainConnectionString = buildConnectionString(
-            Settings::get(db, QStringLiteral("PWD")), Settings::get(db, QStringLiteral("UID")),
-            Settings::get(db, QStringLiteral("DBname")), Settings::get(db, QStringLiteral("Svr")));
+    bool targetOk = true;
+    try {
+        if (!connectionString.isEmpty()) {
+            ctx.MainTarget = targetFromConnectionString(connectionString, Settings::dataDir());
+            ctx.MainConnectionString = connectionString;
+            ctx.CompanyDisplayName = companyName;
+        } else {
+            ctx.CompanyDisplayName = Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name"));
+            ctx.CompanyDisplayNameEn =
+                Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
+            ctx.MainTarget = targetFromStoredSettings();
+            ctx.MainConnectionString = buildConnectionString(ctx.MainTarget);
+        }
+    } catch (const DbError& e) {
+        SharedConnection().close();
+        Messages::info(QStringLiteral("错误信息：") + e.description(), QStringLiteral("信息文本"));
+        targetOk = false;
     }
-    if (OpenSharedConnection())
+    if (targetOk && OpenSharedConnection())
         return true;
     Messages::info(QStringLiteral("数据库连接失败!"), QStringLiteral("连接提示"));
     return false;
@@ -52,44 +71,68 @@ bool LoadSettingsAndConnect(const QString& connectionString, const QString& comp
 
 // ---------------------------------------------------------------- super user
 
+QString superUserName(Db& db)
+{
+    return db.scalar(QStringLiteral("SELECT 名称 FROM 超级用户 WHERE ID = 1")).toString();
+}
+
+bool isSuperUserLogin(Db& db, const QString& name, const QString& password)
+{
+    Query r(db, QStringLiteral("SELECT 名称, 密码散列 FROM 超级用户 WHERE ID = 1"));
+    if (!r.next())
+        return false;
+    const QString stored = r.str(0);
+    if (stored.isEmpty() || name != stored)
+        return false;
+    return verifyPassword(r.str(1), password);
+}
+
 namespace {
 
-const QString kDefaultSuperUserName = QStringLiteral("qa");
-const QString kDefaultSuperUserPassword = QStringLiteral("quillonadmin2011");
+QString superUserRefusal(const QString& name, const QString& password)
+{
+    if (name.isEmpty() || name.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return QStringLiteral("超级用户名不能为空，也不能含空格。");
+    if (name.size() > 50)
+        return QStringLiteral("超级用户名不能超过50个字符。");
+    if (password.trimmed().isEmpty())
+        return QStringLiteral("密码不能为空，也不能只有空格。");
+    return {};
+}
+
+void writeSuperUser(Db& db, const QString& name, const QString& hash)
+{
+    Transaction t(db);
+    if (db.exec(QStringLiteral("UPDATE 超级用户 SET 名称 = ?, 密码散列 = ? WHERE ID = 1"), {name, hash}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 超级用户 (ID, 名称, 密码散列) VALUES (1, ?, ?)"), {name, hash});
+    t.commit();
+}
 
 } // namespace
 
-void ensureSuperUserSettings()
+QString setSuperUser(Db& db, const QString& name, const QString& password)
 {
-    if (Settings::get(kSecuritySection, kSuperUserNameKey).isEmpty())
-        Settings::set(kSecuritySection, kSuperUserNameKey, kDefaultSuperUserName);
-    if (Settings::get(kSecuritySection, kSuperUserHashKey).isEmpty())
-        Settings::set(kSecuritySection, kSuperUserHashKey, hashPassword(kDefaultSuperUserPassword));
+    if (QString r = superUserRefusal(name, password); !r.isEmpty())
+        return r;
+    writeSuperUser(db, name, hashPassword(password));
+    return {};
 }
 
-QString superUserName()
+void adoptSuperUserFromSettings(Db& db)
 {
-    return Settings::get(kSecuritySection, kSuperUserNameKey);
+    const QString name = Settings::get(kSecuritySection, kSuperUserNameKey);
+    const QString hash = Settings::get(kSecuritySection, kSuperUserHashKey);
+    if (name.isEmpty() || !hash.startsWith(QLatin1String("$argon2")))
+        return;
+    writeSuperUser(db, name, hash);
+    Settings::remove(kSecuritySection, kSuperUserNameKey);
+    Settings::remove(kSecuritySection, kSuperUserHashKey);
 }
 
-bool isSuperUserLogin(const QString& name, const QString& password)
+int runSetSuperUser(Db& db, const QString& name, std::istream& in, std::ostream& out)
 {
-    const QString stored = superUserName();
-    if (stored.isEmpty() || name != stored)
-        return false;
-    return verifyPassword(Settings::get(kSecuritySection, kSuperUserHashKey), password);
-}
-
-void setSuperUser(const QString& name, const QString& password)
-{
-    Settings::set(kSecuritySection, kSuperUserHashKey, hashPassword(password));
-    Settings::set(kSecuritySection, kSuperUserNameKey, name);
-}
-
-int runSetSuperUser(const QString& name, std::istream& in, std::ostream& out)
-{
-    if (name.isEmpty() || name.contains(QRegularExpression(QStringLiteral("\\s")))) {
-        out << "超级用户名不能为空，也不能含空格。\n";
+    if (QString r = superUserRefusal(name, QStringLiteral("x")); !r.isEmpty()) {
+        out << r.toStdString() << "\n";
         return 2;
     }
     std::string first, second;
@@ -108,29 +151,93 @@ int runSetSuperUser(const QString& name, std::istream& in, std::ostream& out)
     };
     chomp(first);
     chomp(second);
-    if (first.empty()) {
-        out << "密码不能为空，超级用户未改变。\n";
-        return 1;
-    }
     if (first != second) {
         out << "两次输入的密码不一致，超级用户未改变。\n";
         return 1;
     }
-    setSuperUser(name, QString::fromStdString(first));
+    const QString refusal = superUserRefusal(name, QString::fromStdString(first));
+    if (!refusal.isEmpty()) {
+        out << refusal.toStdString() << "超级用户未改变。\n";
+        return 1;
+    }
+    try {
+        setSuperUser(db, name, QString::fromStdString(first));
+    } catch (const DbError& e) {
+        out << e.description().toStdString() << "\n超级用户未改变。\n";
+        return 1;
+    }
     out << "超级用户已更新。\n";
     return 0;
 }
 
+// ---------------------------------------------------------------- repeated failures
+
+namespace {
+
+int g_failures = 0;
+std::function<void(int)> g_wait;
+
+} // namespace
+
+int loginDelayAfterFailures(int failures)
+{
+    if (failures <= 3)
+        return 0;
+    const int steps = std::min(failures - 4, 5);
+    return std::min(1000 << steps, 30000);
+}
+
+void noteLoginFailure()
+{
+    const int ms = loginDelayAfterFailures(++g_failures);
+    if (ms <= 0)
+        return;
+    if (g_wait)
+        g_wait(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void noteLoginSuccess()
+{
+    g_failures = 0;
+}
+
+void setLoginDelayFunction(std::function<void(int)> wait)
+{
+    g_wait = std::move(wait);
+    g_failures = 0;
+}
+
 // ---------------------------------------------------------------- employees
+
+namespace {
+
+// A hash no password matches, made with the cost of the program's own hashes.
+const QString& dummyHash()
+{
+    static const QString h = hashPassword(QUuid::createUuid().toString() + QUuid::createUuid().toString());
+    return h;
+}
+
+} // namespace
 
 bool checkEmployeePassword(Db& db, const QString& staffNo, const QString& password)
 {
-    Query r(db, QStringLiteral("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = ?"), {staffNo});
+    QStringList hashes;
+    {
+        Query r(db, QStringLiteral("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = ?"), {staffNo});
+        while (r.next())
+            hashes << r.str(0);
+    }
     const QString typed = password.trimmed();
-    while (r.next())
-        if (verifyPassword(r.str(0), typed))
-            return true;
-    return false;
+    bool match = false;
+    for (const QString& h : hashes)
+        // A row without a proper hash costs the same check as one with it.
+        match = verifyPassword(h.startsWith(QLatin1String("$argon2")) ? h : dummyHash(), typed) || match;
+    if (hashes.isEmpty())
+        verifyPassword(dummyHash(), typed);
+    return match;
 }
 
 QString PostEntry::listText() const

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 
 #include <QString>
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -25,28 +26,47 @@ struct CommandLineLogin
 };
 CommandLineLogin parseCommandLine(const QString& commandLine);
 
-// Fills MainConnectionString and the company names (from the arguments, or from the
-// stored settings when the connection string is empty) and opens the shared connection.
-// On failure shows "数据库连接失败!" after the connection's own message and returns false.
+// Fills the login's MainTarget (and its text MainConnectionString) and the company names,
+// from the arguments or, when the connection string is empty, from the stored settings, and
+// opens the shared connection. On failure shows "数据库连接失败!" after the connection's own
+// message and returns false. A server that cannot be reached is reported, never replaced.
 bool LoadSettingsAndConnect(const QString& connectionString, const QString& companyName);
+// The target the stored settings (section "DBConfig") name.
+ConnectionTarget targetFromStoredSettings();
 
-// ---- the built-in super user (settings section "Security")
+// ---- the super user: one row of the database (table 超级用户), made with the database and
+// changed only by "quillon --set-superuser". A missing or damaged row is never re-made: then
+// nobody logs in as the super user until --set-superuser writes it again.
+inline const QString kSuperUserSchemaFile = QStringLiteral("01_2_superuser");
+// Earlier versions kept the super user in each client's settings (section "Security").
 inline const QString kSecuritySection = QStringLiteral("Security");
 inline const QString kSuperUserNameKey = QStringLiteral("SuperUserName");
 inline const QString kSuperUserHashKey = QStringLiteral("SuperUserPasswordHash");
 
-// Writes the default super user (its name and the hash of its password) when missing.
-void ensureSuperUserSettings();
-QString superUserName();
+// The stored name, empty when the row is missing.
+QString superUserName(Db& db);
 // Exact, case-sensitive comparison of the name; the password is checked untrimmed.
-bool isSuperUserLogin(const QString& name, const QString& password);
-// Stores a new name and the hash of a new password.
-void setSuperUser(const QString& name, const QString& password);
+bool isSuperUserLogin(Db& db, const QString& name, const QString& password);
+// Writes the row: a new name and the hash of a new password. Returns the refusal (a name that
+// is empty or holds blanks, a password of blanks only), empty when done.
+QString setSuperUser(Db& db, const QString& name, const QString& password);
+// When the super user's table was just made in a database by this client, the super user this
+// client's settings held (earlier versions) replaces the default, and leaves the settings.
+void adoptSuperUserFromSettings(Db& db);
 // "quillon --set-superuser <name>": reads the new password twice from `in`; returns the exit code.
-int runSetSuperUser(const QString& name, std::istream& in, std::ostream& out);
+int runSetSuperUser(Db& db, const QString& name, std::istream& in, std::ostream& out);
+
+// ---- repeated failures: each failed login after the third waits longer before it is
+// answered (1 s, 2 s, 4 s ... up to 30 s); a successful one starts the count again.
+int loginDelayAfterFailures(int failures);
+void noteLoginFailure();
+void noteLoginSuccess();
+// Tests replace the waiting (milliseconds) by a recorder.
+void setLoginDelayFunction(std::function<void(int)> wait);
 
 // ---- employees
 // True when the staff number exists and the password (trimmed here) matches its stored hash.
+// An unknown staff number costs one hash check too, so the answer's time tells nothing.
 bool checkEmployeePassword(Db& db, const QString& staffNo, const QString& password);
 
 struct PostEntry

@@ -142,15 +142,18 @@ void frmLogin::cmdOk_Click()
         return;
     }
     try {
-        if (isSuperUserLogin(user, password)) {
+        if (isSuperUserLogin(SharedConnection(), user, password)) {
+            noteLoginSuccess();
             login().OperatorNo = kSuperUserMarker;
             finishLogin();
             return;
         }
         if (!checkEmployeePassword(SharedConnection(), user, password)) {
+            noteLoginFailure();
             Messages::info(QStringLiteral("用户名或密码不正确,请重新输入!"));
             return;
         }
+        noteLoginSuccess();
         postChoices_ = loadPostChoices(SharedConnection(), user);
         List1->clear();
         if (postChoices_.empty()) {

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 namespace q {
@@ -17,11 +18,18 @@ QString dbErrorText(const DbError& e)
 void reportDbError(const DbError& e, const QString& title0)
 {
     const QString title = title0.isEmpty() ? QStringLiteral("提示") : title0;
+    QStringList detail;
+    for (const QString& part : {e.statement(), e.detail()})
+        if (!part.isEmpty())
+            detail << part;
     if (e.connectionLost()) {
-        Messages::show(kConnectionLostText, MsgButtons::Ok, MsgIcon::Exclamation, title, e.description());
+        // The description is the plain account of what happened and what to do.
+        Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Exclamation, title,
+                       detail.join(QLatin1Char('\n')));
         return;
     }
-    Messages::show(dbErrorText(e), MsgButtons::Ok, MsgIcon::Information, title, e.statement());
+    Messages::show(dbErrorText(e), MsgButtons::Ok, MsgIcon::Information, title,
+                   detail.join(QLatin1Char('\n')));
 }
 
 void setFailureTitle(QWidget* window, const QString& title)

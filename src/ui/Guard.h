@@ -2,9 +2,11 @@
 // The one guard around a window's handlers. A handler body runs inside guard(); a database
 // failure it throws is reported the same way in every window:
 //   title (the window's failure title, "提示" unless given), "错误号：" number CR LF
-//   "错误描述：" description; the statement stays out of the box (it is the box's detail);
-// a lost connection is told in plain words, without an error number: the action did not
-// happen and should be repeated. Any other exception is reported with its text.
+//   "错误描述：" description; the statement and the database's own text stay out of the box
+// (they are the box's details);
+// a lost connection (DbError::connectionLost) is told in plain words, without an error
+// number: the action did not happen and should be repeated. Any other exception is reported
+// with its text.
 //
 //   on(cmdOK, &QPushButton::clicked, this, &frmX::cmdOK_Click);     // the usual way
 //   on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
@@ -24,10 +26,6 @@ class QWidget;
 namespace q {
 
 class DbError;
-
-// The text shown for a lost connection.
-inline const QString kConnectionLostText =
-    QStringLiteral("与数据库的连接已断开，刚才的操作没有完成。连接恢复后请重新操作一次。");
 
 // Reports a database failure as described above, titled `title` ("提示" when empty).
 void reportDbError(const DbError& e, const QString& title = {});

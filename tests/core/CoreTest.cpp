@@ -3,29 +3,118 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-TEST(ConnectionString, BuiltFromSettingsUnchangedAndMappedToBackends)
+TEST(ConnectionString, MapsServerAndFileToTheirBackends)
 {
-    const QString cs = q::buildConnectionString("p'w", "sa", "hr", "db.local,5433");
-    EXPECT_EQ(cs,
-              "Provider=SQLOLEDB.1;Password=p'w;Persist Security Info=False;User ID=sa;Initial Catalog='hr';"
-              "Data Source='db.local,5433'");
-    const q::ConnectionTarget pg = q::targetFromConnectionString(cs, "/data");
+    const q::ConnectionTarget pg =
+        q::targetFromConnectionString(q::buildConnectionString("pw", "sa", "hr", "db.local,5433"), "/data");
     EXPECT_EQ(pg.backend, q::Backend::PostgreSQL);
     EXPECT_EQ(pg.host, "db.local");
     EXPECT_EQ(pg.port, 5433);
     EXPECT_EQ(pg.database, "hr");
     EXPECT_EQ(pg.user, "sa");
-    EXPECT_EQ(pg.password, "p'w");
+    EXPECT_EQ(pg.password, "pw");
+    EXPECT_EQ(q::targetFromSettings("db.local:6000", "", "", "", "/data").port, 6000);
 
     const q::ConnectionTarget embedded =
         q::targetFromConnectionString(q::buildConnectionString("", "", "", ""), "/data");
     EXPECT_EQ(embedded.backend, q::Backend::SQLite);
     EXPECT_EQ(embedded.file, "/data/quillon.db");
+    // A host's own text in the older form still reads.
+    const q::ConnectionTarget host = q::targetFromConnectionString(
+        "Provider=SQLOLEDB.1;Password=p w;Persist Security Info=False;User ID=sa;Initial Catalog='hr';"
+        "Data Source='db.local'",
+        "/data");
+    EXPECT_EQ(host.password, "p w");
+    EXPECT_EQ(host.database, "hr");
+    EXPECT_EQ(host.host, "db.local");
     EXPECT_THROW(q::targetFromConnectionString("", "/data"), q::DbError);
     EXPECT_THROW(q::targetFromConnectionString("garbage", "/data"), q::DbError);
+    EXPECT_THROW(q::targetFromSettings("db.local,port", "", "", "", "/data"), q::DbError);
+}
+
+TEST(ConnectionString, AwkwardValuesSurviveTheRoundTrip)
+{
+    const QStringList awkward = {"pa;ss",  "it's", "say \"hi\"", " lead",
+                                 "trail ", "''",   "a=b",        "semi;'quote\";mix ",
+                                 ";",      "",     "密码；中文", "x''y"};
+    for (const QString& v : awkward) {
+        const QString cs = q::buildConnectionString(v, v, "hr", "db.local,5432");
+        const q::ConnectionTarget t = q::targetFromConnectionString(cs, "/data");
+        EXPECT_EQ(t.password, v) << cs.toStdString();
+        EXPECT_EQ(t.user, v) << cs.toStdString();
+        EXPECT_EQ(t.host, "db.local");
+        EXPECT_EQ(t.database, "hr");
+    }
+}
+
+TEST(Settings, TheReadmeBlockReadsBackAsTyped)
+{
+    QFile f(q::Settings::filePath());
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[DBConfig]\n"
+            "Svr=db.example.local,5432\n"
+            "UID=quillon\n"
+            "PWD=secret\n"
+            "DBname=quillon\n");
+    f.close();
+    EXPECT_EQ(q::Settings::get("DBConfig", "Svr"), "db.example.local,5432");
+    const q::ConnectionTarget t = q::targetFromSettings(
+        q::Settings::get("DBConfig", "Svr"), q::Settings::get("DBConfig", "UID"),
+        q::Settings::get("DBConfig", "PWD"), q::Settings::get("DBConfig", "DBname"), "/data");
+    EXPECT_EQ(t.backend, q::Backend::PostgreSQL);
+    EXPECT_EQ(t.host, "db.example.local");
+    EXPECT_EQ(t.port, 5432);
+    EXPECT_EQ(t.user, "quillon");
+    EXPECT_EQ(t.password, "secret");
+    EXPECT_EQ(t.database, "quillon");
+    EXPECT_EQ(q::Settings::get("DBConfig", "Missing", "fallback"), "fallback");
+
+    // Values the program writes come back exactly, whatever they hold.
+    for (const QString& v : {QString("a,b"), QString(" x;y "), QString("it's \"q\""), QString("a, b,,c")}) {
+        q::Settings::set("DBConfig", "PWD", v);
+        EXPECT_EQ(q::Settings::get("DBConfig", "PWD"), v);
+    }
+}
+
+TEST(Settings, FilesOthersCouldReadAreTightened)
+{
+    q::Settings::set("CompanyName", "Name", "示例");
+    const QString path = q::Settings::filePath();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_TRUE(q::Settings::tightenFilePermissions());
+    EXPECT_EQ(QFile::permissions(path).toInt() & 0x7077, 0x6000);
+    EXPECT_FALSE(q::Settings::tightenFilePermissions()); // said once
+    const QFileInfo dir(q::Settings::dataDir());
+    EXPECT_EQ(dir.permissions().toInt() & 0x7077, 0x7000);
+}
+
+TEST(DatabaseFiles, ANewEmbeddedDatabaseAndItsJournalsAreTheOwners)
+{
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    q::ConnectionTarget t;
+    t.file = QDir(dir.path()).filePath("quillon.db");
+    q::Db db("file_modes");
+    db.open(t);
+    db.exec("CREATE TABLE x (a INTEGER)");
+    db.exec("INSERT INTO x VALUES (1)");
+    for (const QString& f : {t.file, t.file + "-wal", t.file + "-shm"}) {
+        ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+        EXPECT_EQ(QFile::permissions(f).toInt() & 0x7077, 0x6000) << f.toStdString();
+    }
 }
 
 TEST(Codes, CodeNameSplitAndNaturalOrder)
@@ -54,6 +143,13 @@ TEST(Dates, KeysAndStamps)
     EXPECT_EQ(q::updateStamp(QDateTime(d, QTime(9, 4, 5))), "2026/03/07 09:04:05");
     EXPECT_EQ(q::parseDate("2026/03/07"), d);
     EXPECT_EQ(q::parseDate("20260307"), d);
+    // Read by form, not by length: short dates of eight characters are dates too.
+    for (const char* text :
+         {"2026/3/7", "2026-3-7", "2026-03-07 08:30:00", "2026-03-07T08:30", " 2026/03/07 "})
+        EXPECT_EQ(q::parseDate(text), d) << text;
+    for (const char* text : {"2026037", "2026-13-07", "07/03/2026", ""})
+        EXPECT_FALSE(q::parseDate(text).isValid()) << text;
+    EXPECT_EQ(q::Query::toDate(QString("2026/3/7")), d);
     EXPECT_EQ(q::zeroDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 

@@ -3,6 +3,8 @@
 #include "core/Db.h"
 #include "core/Schema.h"
 
+#include <QRegularExpression>
+
 using qt_test::DbTest;
 
 namespace {
@@ -80,6 +82,119 @@ TEST_F(CoreDb, TransactionRollsBackUnlessCommittedAndSavepointsNest)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(CoreDb, ACommittedInnerTransactionLeavesTheOuterOneInCharge)
+{
+    auto names = [&] {
+        q::Query r(db(), "SELECT 名称 FROM t_probe ORDER BY ID");
+        QStringList out;
+        while (r.next())
+            out << r.str(0);
+        return out;
+    };
+    {
+        q::Transaction outer(db());
+        sql("INSERT INTO t_probe (名称) VALUES ('a')");
+        {
+            q::Transaction inner(db());
+            sql("INSERT INTO t_probe (名称) VALUES ('b')");
+            inner.commit();
+        } // its end must not roll anything back
+        EXPECT_EQ(db().transactionDepth(), 1);
+        sql("INSERT INTO t_probe (名称) VALUES ('c')");
+        outer.commit();
+    }
+    EXPECT_EQ(names(), (QStringList{"a", "b", "c"}));
+    {
+        q::Transaction outer(db());
+        {
+            q::Transaction inner(db());
+            sql("INSERT INTO t_probe (名称) VALUES ('d')");
+            inner.commit();
+        }
+    } // the outer one was not committed: the inner one's work goes with it
+    EXPECT_EQ(names(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+    // A commit without a transaction is a fault, never a silent success.
+    EXPECT_THROW(db().commit(), q::DbError);
+}
+
+TEST_F(CoreDb, BoundValuesAreStoredInTheFormsQueriesCompare)
+{
+    // SQLite compares dates as text: the stored text must be the one its functions produce.
+    sql("INSERT INTO t_probe (名称, 日期, 时刻, 标志) VALUES (?, ?, ?, ?)",
+        {QString(), QDate(2026, 3, 1), QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0, 500)), true});
+    sql("INSERT INTO t_probe (名称, 日期, 时刻, 标志) VALUES (?, ?, ?, ?)",
+        {QString(""), QDate(2026, 3, 1), QDateTime(QDate(2026, 3, 1), QTime(10, 0)), false});
+    const q::Dialect d = db().dialect();
+    EXPECT_EQ(db().scalar("SELECT " + d.toText("时刻") + " FROM t_probe ORDER BY ID" + d.limit(1)).toString(),
+              "2026-03-01 08:00:00");
+    EXPECT_EQ(db().scalar("SELECT " + d.toText("日期") + " FROM t_probe ORDER BY ID" + d.limit(1)).toString(),
+              "2026-03-01");
+    EXPECT_EQ(
+        db().scalar("SELECT " + d.dateText("时刻") + " FROM t_probe ORDER BY ID" + d.limit(1)).toString(),
+        "2026-03-01");
+    struct Case
+    {
+        QString where;
+        std::vector<QVariant> params;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"时刻 = ?", {QDateTime(QDate(2026, 3, 1), QTime(8, 0))}, 1},
+        {"时刻 >= ?", {QDateTime(QDate(2026, 3, 1), QTime(9, 0))}, 1},
+        {"时刻 > ?", {QDate(2026, 3, 1)}, 2},
+        {"日期 = ?", {QDate(2026, 3, 1)}, 2},
+        {"时刻 < " + d.now(), {}, 2},
+        {"名称 IS NULL", {}, 1},
+        {"名称 = ?", {QString("")}, 1},
+        {"标志 = ?", {true}, 1},
+        {"标志 = " + d.boolLiteral(false), {}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe WHERE " + c.where, c.params).toInt(), c.count)
+            << c.where.toStdString();
+}
+
+TEST_F(CoreDb, BackendFailuresReachTheUserInChineseWithTheOriginalKept)
+{
+    sql("CREATE TABLE t_keys (代号 VARCHAR(3) NOT NULL UNIQUE)");
+    sql("INSERT INTO t_keys (代号) VALUES ('A1')");
+    struct Case
+    {
+        const char* name;
+        QString statement;
+        std::vector<QVariant> params;
+        q::DbError::Kind kind;
+        bool postgresOnly;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate", "INSERT INTO t_keys (代号) VALUES (?)", {"A1"}, q::DbError::Kind::Duplicate, false},
+        {"missing", "INSERT INTO t_keys (代号) VALUES (?)", {QVariant()}, q::DbError::Kind::Missing, false},
+        {"nul",
+         "INSERT INTO t_keys (代号) VALUES (?)",
+         {QString::fromUtf8("A\0", 2)},
+         q::DbError::Kind::BadText,
+         false},
+        {"too long", "INSERT INTO t_keys (代号) VALUES (?)", {"ABCD"}, q::DbError::Kind::TooLong, true},
+        {"other", "SELECT * FROM no_such_table_x", {}, q::DbError::Kind::Other, false},
+    };
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const Case& c : cases) {
+        if (c.postgresOnly && db().backend() != q::Backend::PostgreSQL)
+            continue;
+        try {
+            db().exec(c.statement, c.params);
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const q::DbError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name << " " << e.detail().toStdString();
+            EXPECT_FALSE(e.description().contains(latin)) << c.name << " " << e.description().toStdString();
+            EXPECT_FALSE(e.detail().isEmpty()) << c.name;
+            EXPECT_FALSE(e.connectionLost());
+        }
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_keys").toInt(), 1);
+}
+
 TEST_F(CoreDb, BatchWritesNothingWhenOneStatementFails)
 {
     q::Batch b(db());
@@ -107,7 +222,7 @@ TEST_F(CoreDb, SchemaIsAppliedOnceAndHoldsTheSharedTables)
     for (const char* t : {"员工档案", "岗位员工new", "岗位信息new", "职能部门new", "岗位权限设置",
                           "GroupPrivilege", "专项审核权限表", "编辑列表信息", "岗位类别"})
         EXPECT_TRUE(db().tableExists(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(q::applySchema(db()), 0);
+    EXPECT_TRUE(q::applySchema(db()).isEmpty());
 }
 
 TEST(SchemaText, SplitsAtSemicolonsOutsideQuotesAndDropsComments)

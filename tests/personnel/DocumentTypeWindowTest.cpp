@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/frm证件类别设置.h"
+#include "personnel/DocumentTypeWindow.h"
 #include "ui/FlexGrid.h"
 
 #include <QCheckBox>

@@ -7,9 +7,17 @@ namespace {
 
 class EmployeeCategories : public qt_test::PersonnelTest
 {
+protected:
+    // Reads the category with `code` as the window does, then saves c over it.
+    QString change(const QString& code, const q::personnel::EmployeeCategory& c)
+    {
+        const auto loaded = q::personnel::readEmployeeCategory(db(), code);
+        return q::personnel::changeEmployeeCategory(db(), loaded ? &*loaded : nullptr, c);
+    }
 };
 
-q::EmployeeCategory cat(const QString& code, const QString& name, const QString& memo = {}, bool only = false)
+q::personnel::EmployeeCategory cat(const QString& code, const QString& name, const QString& memo = {},
+                                   bool only = false)
 {
     return {code, name, memo, only};
 }
@@ -17,12 +25,12 @@ q::EmployeeCategory cat(const QString& code, const QString& name, const QString&
 TEST_F(EmployeeCategories, AddRefusesEmptyFieldsAndDuplicateCodes)
 {
     q::login().OperatorNo = "A001";
-    EXPECT_EQ(q::addEmployeeCategory(db(), cat("", "正式工")), "员工类别编号不能为空!");
-    EXPECT_EQ(q::addEmployeeCategory(db(), cat("01", "")), "员工类别名称不能为空!");
-    ASSERT_EQ(q::addEmployeeCategory(db(), cat("01", "正式工", {}, true)), "");
-    EXPECT_EQ(q::addEmployeeCategory(db(), cat("01", "合同工")), "员工类别编号已经存在,不能新增!");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("", "正式工")), "员工类别编号不能为空!");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "")), "员工类别名称不能为空!");
+    ASSERT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "正式工", {}, true)), "");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "合同工")), "员工类别编号已经存在,不能新增!");
     // Blanks are content; a name used by another category is accepted.
-    EXPECT_EQ(q::addEmployeeCategory(db(), cat(" ", "正式工")), "");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat(" ", "正式工")), "");
 
     q::Query r(db(),
                "SELECT 备注, 人事部门修改, CzyDH, Updatedate, 类别码 FROM 员工类别 WHERE 类别编号 = '01'");
@@ -42,12 +50,12 @@ TEST_F(EmployeeCategories, RenameCarriesTheEmployeeRecordsAlong)
     employee("1001", "正式工");
     employee("1002", "临时工");
 
-    ASSERT_TRUE(q::changeEmployeeCategory(db(), cat("01", "正式员工", "备注")));
+    ASSERT_EQ(change("01", cat("01", "正式员工", "备注")), "");
     EXPECT_EQ(db().scalar("SELECT 员工类别 FROM 员工档案 WHERE 工号 = '1001'").toString(), "正式员工");
     EXPECT_EQ(db().scalar("SELECT 员工类别 FROM 员工档案 WHERE 工号 = '1002'").toString(), "临时工");
     // The link to the staff-number rule is not touched.
     EXPECT_EQ(db().scalar("SELECT 类别码 FROM 员工类别 WHERE 类别编号 = '01'").toString(), "18");
-    EXPECT_FALSE(q::changeEmployeeCategory(db(), cat("99", "无")));
+    EXPECT_EQ(change("99", cat("99", "无")), "请选择一条需要修改的数据！");
 }
 
 TEST_F(EmployeeCategories, RenameLeavesRecordsAloneWhileAnotherCategoryHasTheOldName)
@@ -55,7 +63,7 @@ TEST_F(EmployeeCategories, RenameLeavesRecordsAloneWhileAnotherCategoryHasTheOld
     category("01", "工人");
     category("02", "工人");
     employee("1001", "工人");
-    ASSERT_TRUE(q::changeEmployeeCategory(db(), cat("01", "技工")));
+    ASSERT_EQ(change("01", cat("01", "技工")), "");
     EXPECT_EQ(db().scalar("SELECT 员工类别 FROM 员工档案 WHERE 工号 = '1001'").toString(), "工人");
 }
 
@@ -64,10 +72,10 @@ TEST_F(EmployeeCategories, CategoryInUseIsNotDeleted)
     category("01", "正式工");
     category("02", "临时工");
     employee("1001", "正式工");
-    EXPECT_FALSE(q::deleteEmployeeCategory(db(), "01").isEmpty());
-    EXPECT_TRUE(q::findEmployeeCategory(db(), "01").has_value());
-    EXPECT_EQ(q::deleteEmployeeCategory(db(), "02"), "");
-    EXPECT_FALSE(q::findEmployeeCategory(db(), "02").has_value());
+    EXPECT_FALSE(q::personnel::deleteEmployeeCategory(db(), "01").isEmpty());
+    EXPECT_TRUE(q::personnel::readEmployeeCategory(db(), "01").has_value());
+    EXPECT_EQ(q::personnel::deleteEmployeeCategory(db(), "02"), "");
+    EXPECT_FALSE(q::personnel::readEmployeeCategory(db(), "02").has_value());
 }
 
 } // namespace

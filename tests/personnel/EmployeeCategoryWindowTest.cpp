@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/frm员工类别.h"
+#include "personnel/EmployeeCategoryWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,40 +117,28 @@ TEST_F(EmployeeCategoryWindow, CancelShowsTheFirstCategory)
     EXPECT_FALSE(w->txtNumber->isEnabled());
 }
 
-TEST_F(EmployeeCategoryWindow, DeleteAsksAndRefusesACategoryInUse)
+TEST_F(EmployeeCategoryWindow, DeleteRefusesACategoryInUseBeforeAsking)
 {
     employee("1001", "正式工");
     w->cmdDel->click();
     EXPECT_EQ(q::Messages::log().back().text, "请选择一条需要删除的数据！");
     EXPECT_EQ(q::Messages::log().back().title, "Tessaline2008版");
 
+    // In use: refused before the question is asked.
     pick(0);
-    answerNext(MsgAnswer::Yes);
     w->cmdDel->click();
-    EXPECT_EQ(messageTexts().at(1), "是否要删除  员工类别编号为01的信息?");
+    EXPECT_EQ(messageTexts().at(1), "该员工类别还有员工档案在使用，不能删除！");
+    EXPECT_EQ(messageTexts().size(), 2);
     EXPECT_EQ(name("01"), "正式工");
 
     pick(1);
     answerNext(MsgAnswer::Yes);
     w->cmdDel->click();
+    EXPECT_EQ(messageTexts().at(2), "是否要删除  员工类别编号为02的信息?");
     EXPECT_EQ(q::Messages::lastText(), "删除成功!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工类别 WHERE 类别编号 = '02'"), 0);
     EXPECT_EQ(w->List1->count(), 1);
     EXPECT_TRUE(w->txtName->text().isEmpty());
-}
-
-TEST_F(EmployeeCategoryWindow, FailuresAreTitledByTheButtonThatMetThem)
-{
-    w->cmdAdd->click();
-    sql("DROP TABLE 员工类别");
-    w->cmdAdd->click(); // 取消 shows the first category
-    ASSERT_FALSE(q::Messages::log().empty());
-    EXPECT_TRUE(q::Messages::lastText().startsWith("错误号："));
-    EXPECT_EQ(q::Messages::log().back().title, "提示");
-
-    w->List1->setCurrentRow(0);
-    w->List1_Click();
-    EXPECT_EQ(q::Messages::log().back().title, "Tessaline2008版");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/frm人事参数设置.h"
+#include "personnel/PersonnelSettingsWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

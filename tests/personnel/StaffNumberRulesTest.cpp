@@ -8,10 +8,11 @@ class StaffNumberRules : public qt_test::PersonnelTest
 {
 };
 
-q::RuleCategory newRule(const QString& code, int option, const QString& mask = QStringLiteral("000"),
-                        const QString& name = QStringLiteral("工人"))
+q::personnel::RuleCategory newRule(const QString& code, int option,
+                                   const QString& mask = QStringLiteral("000"),
+                                   const QString& name = QStringLiteral("工人"))
 {
-    q::RuleCategory r;
+    q::personnel::RuleCategory r;
     r.code = code;
     r.name = name;
     r.option = option;
@@ -22,9 +23,9 @@ q::RuleCategory newRule(const QString& code, int option, const QString& mask = Q
 TEST_F(StaffNumberRules, NewRuleWithOptionZeroOrOneGetsExactlyOneCounterRow)
 {
     qint64 id = 0;
-    ASSERT_EQ(q::createRuleCategory(db(), newRule("18", 1), &id), "");
+    ASSERT_EQ(q::personnel::createRuleCategory(db(), newRule("18", 1), &id), "");
     EXPECT_GT(id, 0);
-    EXPECT_EQ(q::saveRuleCategory(db(), id, 1, "0000"), "");
+    EXPECT_EQ(q::personnel::saveRuleCategory(db(), *q::personnel::readRuleCategory(db(), id), 1, "0000"), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '18'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 部门编号 IS NULL AND 岗位类别 IS NULL"
                     " AND 流水号 IS NULL"),
@@ -32,7 +33,7 @@ TEST_F(StaffNumberRules, NewRuleWithOptionZeroOrOneGetsExactlyOneCounterRow)
     EXPECT_EQ(db().scalar("SELECT 流水号位数 FROM 员工工号编码规则名称 WHERE ID = ?", {id}).toString(),
               "0000");
 
-    ASSERT_EQ(q::createRuleCategory(db(), newRule("19", 4)), "");
+    ASSERT_EQ(q::personnel::createRuleCategory(db(), newRule("19", 4)), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '19'"), 0);
 }
 
@@ -40,7 +41,7 @@ TEST_F(StaffNumberRules, RefusesIncompleteOrDuplicateRuleCategories)
 {
     struct Case
     {
-        q::RuleCategory rule;
+        q::personnel::RuleCategory rule;
         const char* refusal;
     };
     const Case cases[] = {
@@ -51,12 +52,12 @@ TEST_F(StaffNumberRules, RefusesIncompleteOrDuplicateRuleCategories)
         {newRule("", 1), "请输入类别码"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(q::createRuleCategory(db(), c.rule), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(q::personnel::createRuleCategory(db(), c.rule), QString::fromUtf8(c.refusal));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则名称"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则"), 0);
 
-    ASSERT_EQ(q::createRuleCategory(db(), newRule("18", 1)), "");
-    EXPECT_FALSE(q::createRuleCategory(db(), newRule("18", 3, "00", "另一个")).isEmpty());
+    ASSERT_EQ(q::personnel::createRuleCategory(db(), newRule("18", 1)), "");
+    EXPECT_FALSE(q::personnel::createRuleCategory(db(), newRule("18", 3, "00", "另一个")).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则名称"), 1);
 }
 
@@ -69,12 +70,12 @@ TEST_F(StaffNumberRules, DeletingARuleCategoryUnlinksMembersAndRemovesItsCounter
     counter("18", "D1", "68", "", "");
     counter("19", "D1", "68", "", "");
 
-    q::deleteRuleCategory(db(), "18");
+    q::personnel::deleteRuleCategory(db(), "18");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则名称 WHERE ID = ?", {id}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '18'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工类别 WHERE 类别码 IS NULL"), 1);
-    ASSERT_EQ(q::unassignedEmployeeCategories(db()).size(), 1u);
-    EXPECT_EQ(q::unassignedEmployeeCategories(db())[0].code, "01");
+    ASSERT_EQ(q::personnel::unassignedEmployeeCategories(db()).size(), 1u);
+    EXPECT_EQ(q::personnel::unassignedEmployeeCategories(db())[0].code, "01");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '19'"), 1);
 }
 
@@ -83,15 +84,15 @@ TEST_F(StaffNumberRules, MembersJoinAndLeaveARuleCategory)
     rule("18", 1);
     category("02", "合同工");
     category("01", "正式工");
-    q::addRuleMember(db(), "18", "02");
-    q::addRuleMember(db(), "18", "01");
-    const auto members = q::ruleMembers(db(), "18");
+    q::personnel::addRuleMember(db(), "18", "02");
+    q::personnel::addRuleMember(db(), "18", "01");
+    const auto members = q::personnel::ruleMembers(db(), "18");
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[0].code, "01");
-    EXPECT_TRUE(q::unassignedEmployeeCategories(db()).empty());
-    q::removeRuleMember(db(), "01");
-    EXPECT_EQ(q::ruleMembers(db(), "18").size(), 1u);
-    EXPECT_EQ(q::unassignedEmployeeCategories(db()).size(), 1u);
+    EXPECT_TRUE(q::personnel::unassignedEmployeeCategories(db()).empty());
+    q::personnel::removeRuleMember(db(), "01");
+    EXPECT_EQ(q::personnel::ruleMembers(db(), "18").size(), 1u);
+    EXPECT_EQ(q::personnel::unassignedEmployeeCategories(db()).size(), 1u);
 }
 
 TEST_F(StaffNumberRules, OptionChangeDeletesCountersOnlyWhenAskedAndKeepsTheSingleRow)
@@ -100,22 +101,22 @@ TEST_F(StaffNumberRules, OptionChangeDeletesCountersOnlyWhenAskedAndKeepsTheSing
     const qint64 single = counter("18", "", "", "", "", 12);
 
     // 0 -> 1: the single row and its serial stay.
-    q::changeRuleOption(db(), id, "18", 1, false);
+    EXPECT_EQ(q::personnel::changeRuleOption(db(), *q::personnel::readRuleCategory(db(), id), 1, false), "");
     EXPECT_EQ(count("SELECT 编码规则 FROM 员工工号编码规则名称 WHERE ID = ?", {id}), 1);
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {single}), 12);
 
     // 1 -> 3 keeps it too (options 2-6 never select it); rows for option 3 are added.
-    q::changeRuleOption(db(), id, "18", 3, false);
+    EXPECT_EQ(q::personnel::changeRuleOption(db(), *q::personnel::readRuleCategory(db(), id), 3, false), "");
     counter("18", "D1", "68", "", "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '18'"), 2);
 
     // 3 -> 4 confirmed: every counter row of the code goes.
-    q::changeRuleOption(db(), id, "18", 4, true);
+    EXPECT_EQ(q::personnel::changeRuleOption(db(), *q::personnel::readRuleCategory(db(), id), 4, true), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '18'"), 0);
     EXPECT_EQ(count("SELECT 编码规则 FROM 员工工号编码规则名称 WHERE ID = ?", {id}), 4);
 
     // back to 0: a fresh single row.
-    q::changeRuleOption(db(), id, "18", 0, false);
+    EXPECT_EQ(q::personnel::changeRuleOption(db(), *q::personnel::readRuleCategory(db(), id), 0, false), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则 WHERE 类别代码 = '18' AND 流水号 IS NULL"), 1);
 }
 
@@ -124,17 +125,17 @@ TEST_F(StaffNumberRules, CounterRowNeedsTheCellsOfItsOption)
     struct Case
     {
         int option;
-        q::CounterRow row;
+        q::personnel::CounterRow row;
         const char* refusal;
     };
-    const q::CounterRow full{0, "D1 生产部", "68", "P1 操作工", "28"};
-    const q::CounterRow deptOnly{0, "D1 生产部", "68", "", ""};
-    const q::CounterRow postOnly{0, "", "", "P1 操作工", "28"};
-    const q::CounterRow noDeptText{0, "D1 生产部", "", "P1 操作工", "28"};
+    const q::personnel::CounterRow full{0, "D1", "68", "P1", "28"};
+    const q::personnel::CounterRow deptOnly{0, "D1", "68", "", ""};
+    const q::personnel::CounterRow postOnly{0, "", "", "P1", "28"};
+    const q::personnel::CounterRow noDeptText{0, "D1", "", "P1", "28"};
     const Case cases[] = {
         {2, postOnly, ""},
         {2, deptOnly, "请设置岗位代码"},
-        {2, {0, "", "", "P1 操作工", ""}, "请设置岗位代码"},
+        {2, {0, "", "", "P1", ""}, "请设置岗位代码"},
         {3, deptOnly, ""},
         {6, postOnly, "请设置部门代码"},
         {3, noDeptText, "请设置部门代码"},
@@ -144,14 +145,15 @@ TEST_F(StaffNumberRules, CounterRowNeedsTheCellsOfItsOption)
         {0, {}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(q::checkCounterRow(c.option, c.row), QString::fromUtf8(c.refusal)) << "option " << c.option;
+        EXPECT_EQ(q::personnel::checkCounterRow(c.option, c.row), QString::fromUtf8(c.refusal))
+            << "option " << c.option;
 }
 
 TEST_F(StaffNumberRules, SavesCounterRowsByCodeAndRefusesASecondRowOfTheSamePlace)
 {
     rule("18", 5);
     qint64 id = 0;
-    ASSERT_EQ(q::saveCounterRow(db(), "18", 5, {0, "D1 生产部", "68", "P1 操作工", "28"}, &id), "");
+    ASSERT_EQ(q::personnel::saveCounterRow(db(), "18", 5, {0, "D1", "68", "P1", "28"}, {}, &id), "");
     q::Query r(
         db(),
         "SELECT 类别代码, 部门编号, 部门代码, 岗位类别, 岗位代码, 流水号 FROM 员工工号编码规则 WHERE ID = ?",
@@ -164,26 +166,28 @@ TEST_F(StaffNumberRules, SavesCounterRowsByCodeAndRefusesASecondRowOfTheSamePlac
     EXPECT_EQ(r.str(4), "28");
     EXPECT_TRUE(r.isNull(5));
 
-    EXPECT_FALSE(q::saveCounterRow(db(), "18", 5, {0, "D1 生产部", "69", "P1 操作工", "29"}).isEmpty());
+    EXPECT_FALSE(q::personnel::saveCounterRow(db(), "18", 5, {0, "D1", "69", "P1", "29"}, {}).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则"), 1);
     // Changing the row itself is not a duplicate; the serial stays.
     sql("UPDATE 员工工号编码规则 SET 流水号 = 5 WHERE ID = ?", {id});
-    EXPECT_EQ(q::saveCounterRow(db(), "18", 5, {id, "D1 生产部", "70", "P1 操作工", "28"}), "");
+    const auto loaded = q::personnel::loadCounterRows(db(), "18");
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(q::personnel::saveCounterRow(db(), "18", 5, {id, "D1", "70", "P1", "28"}, loaded[0].stamp), "");
     EXPECT_EQ(db().scalar("SELECT 部门代码 FROM 员工工号编码规则 WHERE ID = ?", {id}).toString(), "70");
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 5);
-    ASSERT_EQ(q::saveCounterRow(db(), "18", 5, {0, "D2 仓库", "71", "P1 操作工", "28"}), "");
+    ASSERT_EQ(q::personnel::saveCounterRow(db(), "18", 5, {0, "D2", "71", "P1", "28"}, {}), "");
 
     // Empty cells (no post category) are compared as well.
-    ASSERT_EQ(q::saveCounterRow(db(), "18", 3, {0, "D3 车间", "73", {}, {}}), "");
-    EXPECT_FALSE(q::saveCounterRow(db(), "18", 3, {0, "D3 车间", "74", {}, {}}).isEmpty());
+    ASSERT_EQ(q::personnel::saveCounterRow(db(), "18", 3, {0, "D3", "73", {}, {}}, {}), "");
+    EXPECT_FALSE(q::personnel::saveCounterRow(db(), "18", 3, {0, "D3", "74", {}, {}}, {}).isEmpty());
     sql("DELETE FROM 员工工号编码规则 WHERE 部门编号 = 'D3'");
 
-    const auto rows = q::loadCounterRows(db(), "18");
+    const auto rows = q::personnel::loadCounterRows(db(), "18");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].deptCode, "D1");
-    EXPECT_EQ(rows[1].deptCode, "D2");
-    q::deleteCounterRow(db(), id);
-    EXPECT_EQ(q::loadCounterRows(db(), "18").size(), 1u);
+    EXPECT_EQ(rows[0].row.deptCode, "D1");
+    EXPECT_EQ(rows[1].row.deptCode, "D2");
+    q::personnel::deleteCounterRow(db(), id);
+    EXPECT_EQ(q::personnel::loadCounterRows(db(), "18").size(), 1u);
 }
 
 TEST_F(StaffNumberRules, ExampleDiagramOfEachOption)
@@ -200,7 +204,7 @@ TEST_F(StaffNumberRules, ExampleDiagramOfEachOption)
         {6, "68", "18", "无", "6818008"},
     };
     for (const Case& c : cases) {
-        const q::StaffNumberExample e = q::optionExample(c.option, "000");
+        const q::personnel::StaffNumberExample e = q::personnel::optionExample(c.option, "000");
         EXPECT_EQ(e.dept, QString::fromUtf8(c.dept)) << c.option;
         EXPECT_EQ(e.rule, QString::fromUtf8(c.rule)) << c.option;
         EXPECT_EQ(e.post, QString::fromUtf8(c.post)) << c.option;
@@ -210,11 +214,11 @@ TEST_F(StaffNumberRules, ExampleDiagramOfEachOption)
         EXPECT_EQ(e.serial, "008");
         EXPECT_EQ(e.number, QString::fromUtf8(c.number)) << c.option;
     }
-    EXPECT_EQ(q::optionExample(0, "0000").serial, "0008");
+    EXPECT_EQ(q::personnel::optionExample(0, "0000").serial, "0008");
     // A saved counter row shows the rule category's code even where the option does not use it.
-    const q::StaffNumberExample row = q::counterExample("61", "18", "22", "0000");
+    const q::personnel::StaffNumberExample row = q::personnel::counterExample("61", "18", "22", "0000");
     EXPECT_EQ(row.number, "6118220008");
-    EXPECT_EQ(q::counterExample("61", "18", "", "000").post, "无");
+    EXPECT_EQ(q::personnel::counterExample("61", "18", "", "000").post, "无");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/frm工号规则设置.h"
+#include "personnel/StaffNumberRuleWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
@@ -88,8 +88,8 @@ TEST_F(StaffNumberRulesWindow, SelectingARuleCategoryShowsItsCountersAndExample)
     EXPECT_TRUE(w->Option1[3]->isChecked());
     EXPECT_TRUE(w->Frame2->isEnabled());
     ASSERT_EQ(w->MSFlexGrid1->rows(), 2);
-    EXPECT_EQ(w->MSFlexGrid1->rowTexts(1),
-              QStringList({"1", "D1 生产部", "68", "", "", QString::number(dept68)}));
+    EXPECT_EQ(w->MSFlexGrid1->rowTexts(1), QStringList({"1", "D1 生产部", "68", "", "", ""}));
+    EXPECT_EQ(w->MSFlexGrid1->rowData(1), dept68);
     EXPECT_EQ(w->lblDept->text(), "68");
     EXPECT_EQ(w->lblRule->text(), "无");
     EXPECT_EQ(w->lblExample->text(), "68008");
@@ -272,7 +272,7 @@ TEST_F(StaffNumberRulesWindow, CounterRowsAreEditedInTheGrid)
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.str(2), "71");
     EXPECT_TRUE(r.isNull(3));
-    EXPECT_EQ(cell(2, 5), r.str(0));
+    EXPECT_EQ(w->MSFlexGrid1->rowData(2), r.value(0).toLongLong());
     EXPECT_EQ(cell(2, 0), "2");
 
     // The same department a second time is refused.

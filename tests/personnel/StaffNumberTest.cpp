@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-using q::StaffNumberResult;
-using Outcome = q::StaffNumberResult::Outcome;
+using q::personnel::StaffNumberResult;
+using Outcome = q::personnel::StaffNumberResult::Outcome;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_P(StaffNumberCompose, ComposesPrefixAndPaddedSerial)
     if (!usesDept && !usesPost)
         sql("DELETE FROM 员工工号编码规则 WHERE 流水号 = 500");
 
-    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "D1", "P1");
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "D1", "P1");
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(r.number, QString::fromUtf8(c.expected));
     EXPECT_EQ(r.serial, c.serial);
@@ -80,13 +80,13 @@ TEST_F(StaffNumber, SkipsNumbersAlreadyInUseAndLeavesTheCounterAlone)
     const qint64 id = counter("18", "D1", "68", "P1", "28", 7);
     employee("681828008");
 
-    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "D1", "P1");
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "D1", "P1");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.number, "681828009");
     EXPECT_EQ(r.serial, 9);
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
     // A proposal not yet saved is proposed again.
-    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "D1", "P1").number, "681828009");
+    EXPECT_EQ(q::personnel::NextStaffNumber(db(), "正式工", "D1", "P1").number, "681828009");
 }
 
 TEST_F(StaffNumber, RefusesWithoutCategoryRuleOrCounterRow)
@@ -96,19 +96,19 @@ TEST_F(StaffNumber, RefusesWithoutCategoryRuleOrCounterRow)
     category("02", "临时工");
     counter("18", "D1", "68", "", "");
 
-    EXPECT_EQ(q::NextStaffNumber(db(), "无此类别", "D1", "").outcome, Outcome::NoRule);
-    EXPECT_EQ(q::NextStaffNumber(db(), "临时工", "D1", "").outcome, Outcome::NoRule);
+    EXPECT_EQ(q::personnel::NextStaffNumber(db(), "无此类别", "D1", "").outcome, Outcome::NoRule);
+    EXPECT_EQ(q::personnel::NextStaffNumber(db(), "临时工", "D1", "").outcome, Outcome::NoRule);
     // The rule needs the department: no post chosen, no counter row.
-    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "", "").outcome, Outcome::NoRule);
-    EXPECT_EQ(q::NextStaffNumber(db(), "正式工", "D9", "").outcome, Outcome::NoRule);
-    EXPECT_TRUE(q::NextStaffNumber(db(), "正式工", "D1", "").ok());
+    EXPECT_EQ(q::personnel::NextStaffNumber(db(), "正式工", "", "").outcome, Outcome::NoRule);
+    EXPECT_EQ(q::personnel::NextStaffNumber(db(), "正式工", "D9", "").outcome, Outcome::NoRule);
+    EXPECT_TRUE(q::personnel::NextStaffNumber(db(), "正式工", "D1", "").ok());
 }
 
 TEST_F(StaffNumber, CategoryWithoutRuleDrawsFromACounterRowWithEmptyCode)
 {
     category("02", "临时工");
     counter("", "", "", "", "", 41);
-    const StaffNumberResult r = q::NextStaffNumber(db(), "临时工", "", "");
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "临时工", "", "");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.number, "0042"); // option 0, mask "0000"
 }
@@ -119,8 +119,8 @@ TEST_F(StaffNumber, CategoriesOfOneRuleShareTheCounterRow)
     category("01", "正式工", "18");
     category("02", "合同工", "18");
     const qint64 id = counter("18", "", "", "", "", 2);
-    const StaffNumberResult a = q::NextStaffNumber(db(), "正式工", "", "");
-    const StaffNumberResult b = q::NextStaffNumber(db(), "合同工", "", "");
+    const StaffNumberResult a = q::personnel::NextStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult b = q::personnel::NextStaffNumber(db(), "合同工", "", "");
     EXPECT_EQ(a.counterId, QString::number(id));
     EXPECT_EQ(b.counterId, a.counterId);
     EXPECT_EQ(b.number, "18003");
@@ -131,7 +131,7 @@ TEST_F(StaffNumber, OptionOutsideTheRangeIsReportedNotRun)
     rule("18", 9);
     category("01", "正式工", "18");
     counter("18", "", "", "", "", 1);
-    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "", "");
     EXPECT_EQ(r.outcome, Outcome::BadOption);
     EXPECT_TRUE(r.message.contains("9")) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("0到6")) << r.message.toStdString();
@@ -142,7 +142,7 @@ TEST_F(StaffNumber, GivesUpInsteadOfRunningPastTheLargestSerial)
     rule("18", 0);
     category("01", "正式工", "18");
     counter("18", "", "", "", "", INT_MAX);
-    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "", "");
     EXPECT_EQ(r.outcome, Outcome::Exhausted);
     EXPECT_FALSE(r.message.isEmpty());
 }
@@ -156,7 +156,7 @@ TEST_F(StaffNumber, FormalModeCountsWithTheFormalSerialAndNumbers)
     sql("INSERT INTO 员工档案 (工号, 正式工号) VALUES ('T1', '18003')");
     employee("18004"); // a staff number, not a formal one: no conflict in formal mode
 
-    const StaffNumberResult r = q::NextStaffNumber(db(), "正式工", "", "", true);
+    const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "", "", true);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.number, "18004");
     EXPECT_EQ(r.serial, 4);
@@ -169,8 +169,8 @@ TEST_F(StaffNumber, ClaimAdvancesTheCounterSoTheNextClaimGetsAnotherNumber)
     const qint64 id = counter("18", "", "", "", "", 7);
     employee("18009");
 
-    const StaffNumberResult first = q::ClaimStaffNumber(db(), "正式工", "", "");
-    const StaffNumberResult second = q::ClaimStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult first = q::personnel::ClaimStaffNumber(db(), "正式工", "", "");
+    const StaffNumberResult second = q::personnel::ClaimStaffNumber(db(), "正式工", "", "");
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(first.number, "18008");
@@ -186,7 +186,7 @@ TEST_F(StaffNumber, ClaimInsideTheCallersTransactionIsUndoneWithIt)
     const qint64 id = counter("18", "", "", "", "", 7);
     {
         q::Transaction t(db());
-        EXPECT_TRUE(q::ClaimStaffNumber(db(), "正式工", "", "").ok());
+        EXPECT_TRUE(q::personnel::ClaimStaffNumber(db(), "正式工", "", "").ok());
     }
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
 }
@@ -194,14 +194,14 @@ TEST_F(StaffNumber, ClaimInsideTheCallersTransactionIsUndoneWithIt)
 TEST_F(StaffNumber, CounterOnlyMovesForward)
 {
     const qint64 id = counter("18", "", "", "", "", 7);
-    EXPECT_TRUE(q::AdvanceStaffCounter(db(), id, 5));
+    EXPECT_TRUE(q::personnel::AdvanceStaffCounter(db(), id, 5));
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 7);
-    EXPECT_TRUE(q::AdvanceStaffCounter(db(), id, 9));
+    EXPECT_TRUE(q::personnel::AdvanceStaffCounter(db(), id, 9));
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), 9);
     const qint64 fresh = counter("18", "D1", "68", "", "");
-    EXPECT_TRUE(q::AdvanceStaffCounter(db(), fresh, 1));
+    EXPECT_TRUE(q::personnel::AdvanceStaffCounter(db(), fresh, 1));
     EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {fresh}), 1);
-    EXPECT_FALSE(q::AdvanceStaffCounter(db(), 999999, 1));
+    EXPECT_FALSE(q::personnel::AdvanceStaffCounter(db(), 999999, 1));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "core/ConnectionString.h"
 #include "core/LoginContext.h"
+#include "core/Password.h"
 #include "core/Settings.h"
 #include "shell/Login.h"
 #include "shell/MDIForm1.h"
@@ -145,7 +147,7 @@ TEST_F(Login, EnterMovesOnAndFocusingTheStaffNumberHidesThePostList)
     EXPECT_FALSE(f->Label2->isVisibleTo(f));
 }
 
-TEST_F(Login, SuperUserComesFromTheSettingsAndLeavesTheOtherFieldsEmpty)
+TEST_F(Login, SuperUserComesFromTheDatabaseAndLeavesTheOtherFieldsEmpty)
 {
     typeLogin("E1", "secret1");
     ASSERT_EQ(q::login().OperatorPostCode, "P1");
@@ -174,25 +176,120 @@ TEST_F(Login, SuperUserComesFromTheSettingsAndLeavesTheOtherFieldsEmpty)
     EXPECT_FALSE(settings.readAll().contains("quillonadmin2011"));
 }
 
-TEST_F(Login, SetSuperUserStoresANewNameAndOnlyTheHashOfItsPassword)
+TEST_F(Login, SetSuperUserStoresANewNameAndOnlyTheHashOfItsPasswordInTheDatabase)
 {
     std::istringstream mismatch("abcdefgh1234\nabcdefgh12345\n");
     std::ostringstream out;
-    EXPECT_NE(q::runSetSuperUser("zz", mismatch, out), 0);
-    EXPECT_TRUE(q::isSuperUserLogin("qa", "quillonadmin2011"));
+    EXPECT_NE(q::runSetSuperUser(db(), "zz", mismatch, out), 0);
+    EXPECT_TRUE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
 
-    std::istringstream empty("\n\n");
-    EXPECT_NE(q::runSetSuperUser("zz", empty, out), 0);
-    EXPECT_NE(q::runSetSuperUser("", mismatch, out), 0);
+    for (const char* refused : {"\n\n", "   \n   \n", "\t \n\t \n"}) {
+        std::istringstream in(refused);
+        EXPECT_NE(q::runSetSuperUser(db(), "zz", in, out), 0) << refused;
+    }
+    std::istringstream any("abc\nabc\n");
+    EXPECT_NE(q::runSetSuperUser(db(), "", any, out), 0);
+    EXPECT_TRUE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
 
     std::istringstream good("neue Geheim1\nneue Geheim1\n");
-    EXPECT_EQ(q::runSetSuperUser("zz", good, out), 0);
-    EXPECT_TRUE(q::isSuperUserLogin("zz", "neue Geheim1"));
-    EXPECT_FALSE(q::isSuperUserLogin("qa", "quillonadmin2011"));
-    EXPECT_FALSE(q::isSuperUserLogin("zz", "neue geheim1"));
+    EXPECT_EQ(q::runSetSuperUser(db(), "zz", good, out), 0);
+    EXPECT_TRUE(q::isSuperUserLogin(db(), "zz", "neue Geheim1"));
+    EXPECT_FALSE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+    EXPECT_FALSE(q::isSuperUserLogin(db(), "zz", "neue geheim1"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 超级用户").toInt(), 1);
+    EXPECT_TRUE(db().scalar("SELECT 密码散列 FROM 超级用户").toString().startsWith("$argon2id$"));
     QFile settings(q::Settings::filePath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("Geheim"));
+
+    // Every client of the database sees the change: it is not kept per client.
+    delete q::MainWindow();
+    typeLogin("zz", "neue Geheim1");
+    EXPECT_EQ(q::login().OperatorNo, "超级用户");
+}
+
+TEST_F(Login, AMissingOrDamagedSuperUserIsNeverMadeAgainWithTheDefault)
+{
+    for (const char* damage : {"DELETE FROM 超级用户", "UPDATE 超级用户 SET 密码散列 = 'x'"}) {
+        sql("DELETE FROM 超级用户");
+        sql("INSERT INTO 超级用户 (ID, 名称, 密码散列) VALUES (1, 'qa', ?)",
+            {q::hashPassword("quillonadmin2011")});
+        sql(damage);
+        q::Messages::clearLog();
+        typeLogin("qa", "quillonadmin2011"); // connects again, which applies the schema
+        EXPECT_EQ(messageTexts(), QStringList{"用户名或密码不正确,请重新输入!"}) << damage;
+        EXPECT_EQ(q::MainWindow(), nullptr);
+        EXPECT_FALSE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+    }
+    EXPECT_EQ(db().scalar("SELECT 密码散列 FROM 超级用户").toString(), "x");
+}
+
+TEST_F(Login, TheSuperUserAnOlderClientKeptInItsSettingsMovesIntoANewTable)
+{
+    q::Settings::set(q::kSecuritySection, q::kSuperUserNameKey, "boss");
+    q::Settings::set(q::kSecuritySection, q::kSuperUserHashKey, q::hashPassword("alt Pass 9"));
+    q::adoptSuperUserFromSettings(db());
+    EXPECT_EQ(q::superUserName(db()), "boss");
+    EXPECT_TRUE(q::isSuperUserLogin(db(), "boss", "alt Pass 9"));
+    EXPECT_TRUE(q::Settings::get(q::kSecuritySection, q::kSuperUserHashKey).isEmpty());
+}
+
+TEST_F(Login, UnknownAndKnownStaffNumbersCostOneHashCheckEach)
+{
+    struct Case
+    {
+        const char* staffNo;
+        const char* password;
+        bool ok;
+    };
+    for (const Case& c : {Case{"E1", "wrong", false}, Case{"E1", "secret1", true},
+                          Case{"NOBODY", "wrong", false}, Case{"", "", false}}) {
+        const int before = q::passwordVerifications();
+        EXPECT_EQ(q::checkEmployeePassword(db(), c.staffNo, c.password), c.ok) << c.staffNo;
+        EXPECT_EQ(q::passwordVerifications() - before, 1) << c.staffNo;
+    }
+}
+
+TEST_F(Login, RepeatedFailuresAreAnsweredEverLaterUntilALoginSucceeds)
+{
+    std::vector<int> waits;
+    q::setLoginDelayFunction([&](int ms) { waits.push_back(ms); });
+    for (int i = 0; i < 7; ++i)
+        typeLogin("E1", "wrong");
+    EXPECT_EQ(waits, (std::vector<int>{1000, 2000, 4000, 8000}));
+    EXPECT_EQ(q::loginDelayAfterFailures(40), 30000);
+    typeLogin("E1", "secret1");
+    ASSERT_NE(q::MainWindow(), nullptr);
+    delete q::MainWindow();
+    waits.clear();
+    typeLogin("E1", "wrong");
+    EXPECT_TRUE(waits.empty());
+    q::setLoginDelayFunction({});
+}
+
+TEST_F(Login, AwkwardPasswordsTravelFromTheSettingsUnchanged)
+{
+    for (const QString& pwd : {QString("pa;ss"), QString(" lead and trail "), QString("it's \"x\""),
+                               QString("a,b"), QString("=;'\"")}) {
+        q::Settings::set("DBConfig", "PWD", pwd);
+        EXPECT_EQ(q::targetFromStoredSettings().password, pwd);
+        ASSERT_TRUE(q::LoadSettingsAndConnect({}, {})) << pwd.toStdString();
+        EXPECT_EQ(q::login().MainTarget.password, pwd);
+        EXPECT_EQ(q::targetFromConnectionString(q::login().MainConnectionString, "/x").password, pwd);
+    }
+}
+
+TEST_F(Login, AServerThatCannotBeReachedIsReportedNeverReplacedByAFile)
+{
+    q::Settings::set("DBConfig", "Svr", "127.0.0.1,1");
+    q::Settings::set("DBConfig", "DBname", "hrdata");
+    typeLogin("qa", "quillonadmin2011");
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(q::MainWindow(), nullptr);
+    ASSERT_EQ(messageTexts().size(), 2);
+    EXPECT_TRUE(messageTexts()[0].contains("127.0.0.1")) << messageTexts()[0].toStdString();
+    EXPECT_EQ(messageTexts()[1], "数据库连接失败!");
+    EXPECT_FALSE(QFile::exists(q::Settings::dataFile("hrdata")));
 }
 
 TEST_F(Login, ACommandLineWithAConnectionStringOpensTheMainWindowAtOnce)

@@ -43,7 +43,7 @@ void ShellDb::SetUp()
                      QStringLiteral("Example Ltd."));
     q::Settings::remove(q::kSecuritySection, q::kSuperUserNameKey);
     q::Settings::remove(q::kSecuritySection, q::kSuperUserHashKey);
-    q::ensureSuperUserSettings();
+    q::setLoginDelayFunction([](int) {}); // repeated failures cost no time in tests
 }
 
 void ShellDb::TearDown()

@@ -100,6 +100,35 @@ QString pgTemplate(q::Db& admin)
 
 } // namespace
 
+q::ConnectionTarget createEmptyDatabase()
+{
+    if (!usingPostgres()) {
+        q::ConnectionTarget t;
+        t.file = QDir::temp().filePath(
+            QStringLiteral("quillon-empty-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        return t;
+    }
+    const QString name = QStringLiteral("quillon_e_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    q::Db admin(QStringLiteral("test_admin"));
+    admin.open(pgTarget(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    admin.close();
+    return pgTarget(name);
+}
+
+void dropEmptyDatabase(const q::ConnectionTarget& t)
+{
+    if (t.backend == q::Backend::SQLite) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(t.file + QLatin1String(suffix));
+        return;
+    }
+    q::Db admin(QStringLiteral("test_admin"));
+    admin.open(pgTarget(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.database));
+    admin.close();
+}
+
 bool usingPostgres()
 {
     return qEnvironmentVariable("QUILLON_TEST_BACKEND") == QLatin1String("pgsql");
@@ -115,7 +144,8 @@ void openFreshDatabase()
             QStringLiteral("quillon-test-%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
         QFile::copy(tpl, g_sqliteFile);
         QFile::setPermissions(g_sqliteFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        q::login().MainConnectionString = q::buildConnectionString({}, {}, g_sqliteFile, {});
+        q::login().MainTarget = q::ConnectionTarget{};
+        q::login().MainTarget.file = g_sqliteFile;
     } else {
         q::Db admin(QStringLiteral("test_admin"));
         admin.open(pgTarget(QStringLiteral("postgres")));
@@ -123,11 +153,10 @@ void openFreshDatabase()
         g_pgDatabase = QStringLiteral("quillon_t_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(g_pgDatabase, tpl));
         admin.close();
-        const q::ConnectionTarget t = pgTarget(g_pgDatabase);
-        q::login().MainConnectionString = q::buildConnectionString(
-            t.password, t.user, g_pgDatabase, t.host + QLatin1Char(',') + QString::number(t.port));
+        q::login().MainTarget = pgTarget(g_pgDatabase);
     }
-    q::Db::shared().open(q::targetFromConnectionString(q::login().MainConnectionString, QDir::tempPath()));
+    q::login().MainConnectionString = q::buildConnectionString(q::login().MainTarget);
+    q::Db::shared().open(q::login().MainTarget);
 }
 
 void dropFreshDatabase()

@@ -17,6 +17,9 @@ bool usingPostgres();
 void openFreshDatabase();
 // Closes the shared connection and drops the database made for the test.
 void dropFreshDatabase();
+// A database without any schema on the run's backend, and its removal.
+q::ConnectionTarget createEmptyDatabase();
+void dropEmptyDatabase(const q::ConnectionTarget& target);
 
 class DbTest : public ::testing::Test
 {

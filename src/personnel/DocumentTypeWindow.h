@@ -3,7 +3,10 @@
 // birth date. The caption of Command1 is the mode: "取消新增" = add mode, "新增" =
 // change mode on the current grid row.
 
+#include "personnel/DocumentTypes.h"
 #include "ui/MdiChild.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -21,8 +24,6 @@ public:
     void onLoad() override;
     // Loads every type into the grid and returns to change mode with nothing shown.
     void 读取类型();
-    // Whether name is a duplicate (mode "ADD" or "EDIT"); tells the user itself.
-    bool 重复(const QString& name, const QString& mode);
 
     void MSFlexGrid1_Click();
     void Command1_Click();
@@ -40,9 +41,14 @@ public:
     QPushButton* Command3;
 
 private:
-    void fillRow(int r, qint64 id, const QString& name, int length, const QString& rule, bool foreign);
+    void fillRow(int r, const personnel::DocumentType& t);
     void clearBoxes();
     int typeRows() const;
+    // Reloads the grid and shows the type with this ID again when it is still there.
+    void reloadShowing(qint64 id);
+
+    // The type of the current row as it was read when the row was shown.
+    std::optional<personnel::LoadedDocumentType> shown_;
 };
 
 } // namespace q

@@ -1,14 +1,16 @@
-#include "personnel/frm工号规则设置.h"
+#include "personnel/StaffNumberRuleWindow.h"
 
 #include "core/Codes.h"
 #include "core/Db.h"
 #include "personnel/FormKit.h"
 #include "personnel/StaffNumber.h"
+#include "personnel/StaffNumberRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -21,6 +23,8 @@
 #include <QRegularExpressionValidator>
 
 namespace q {
+
+using namespace personnel;
 
 namespace {
 
@@ -37,7 +41,7 @@ bool usesPostText(int option)
 
 } // namespace
 
-frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工号规则设置"))
+frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则设置)
 {
     setWindowTitle(QStringLiteral("工号编号规则设置"));
     resizeTwips(this, 13320, 8520);
@@ -50,11 +54,14 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
     placeTwips(Frame1, 3060, 60, 10140, 2460);
     placeLabel(Frame1, QStringLiteral("名称"), 180, 345, 900);
     Text2 = placeLineEdit(Frame1, "Text2", 1140, 300, 2400);
+    Text2->setMaxLength(kRuleNameLength);
     placeLabel(Frame1, QStringLiteral("类别码"), 180, 765, 900);
     Text3 = placeLineEdit(Frame1, "Text3", 1140, 720, 2400);
+    Text3->setMaxLength(kRuleCodeLength);
     Text3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text3));
     placeLabel(Frame1, QStringLiteral("流水号位数"), 180, 1185, 960);
     Text1 = placeLineEdit(Frame1, "Text1", 1140, 1140, 1200);
+    Text1->setMaxLength(kRuleCodeLength);
     Text1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("0*")), Text1));
     Text1->setText(QStringLiteral("000"));
     lblMaskLength = placeLabel(Frame1, QStringLiteral("3 位数"), 2460, 1185, 900, "lblMaskLength");
@@ -102,6 +109,7 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
 
     Text4 = new QLineEdit(Frame2);
     Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setMaxLength(kCounterTextLength);
     Text4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text4));
     Text4->installEventFilter(this);
     Text4->hide();
@@ -180,20 +188,16 @@ frm工号规则设置::frm工号规则设置() : MdiChild(QStringLiteral("frm工
 void frm工号规则设置::onLoad()
 {
     CenterInMdi(this);
-    try {
-        DepartmentTreeOptions options;
-        options.order = DepartmentOrder::CodeLengthThenCode;
-        LoadDepartmentTree(*TreeView2, departments_, options);
-        if (TreeView2->topLevelItemCount() > 0)
-            TreeView2->topLevelItem(0)->setExpanded(true);
-        员工类别列表();
-        loadRuleCategories();
-        List1->clear();
-        for (const CodeNameEntry& p : postCategoryEntries(Db::shared()))
-            List1->addItem(p.code + QLatin1Char(' ') + p.name);
-    } catch (const DbError& e) {
-        report(e);
-    }
+    DepartmentTreeOptions options;
+    options.order = DepartmentOrder::CodeLengthThenCode;
+    LoadDepartmentTree(*TreeView2, departments_, options);
+    if (TreeView2->topLevelItemCount() > 0)
+        TreeView2->topLevelItem(0)->setExpanded(true);
+    员工类别列表();
+    loadRuleCategories();
+    List1->clear();
+    for (const CodeNameEntry& p : postCategoryEntries(Db::shared()))
+        List1->addItem(p.code + QLatin1Char(' ') + p.name);
     emptyGrid();
     MSFlexGrid1->setColWidth(ColId, 0);
     selectOptionQuietly(0);
@@ -209,15 +213,9 @@ void frm工号规则设置::onLoad()
 
 // ---------------------------------------------------------------- helpers
 
-void frm工号规则设置::report(const DbError& e)
-{
-    Messages::errorBox(e.number(), e.description());
-}
-
 const RuleCategory* frm工号规则设置::currentRule() const
 {
-    auto it = held_.find(currentKey_);
-    return currentKey_.isEmpty() || it == held_.end() ? nullptr : &it->second;
+    return current_ ? &current_->rule : nullptr;
 }
 
 QString frm工号规则设置::code() const
@@ -241,6 +239,29 @@ int frm工号规则设置::dataRows() const
 void frm工号规则设置::emptyGrid()
 {
     MSFlexGrid1->setRows(1);
+    counterStamps_.clear();
+}
+
+CounterRow frm工号规则设置::counterRowAt(int r) const
+{
+    CounterRow row;
+    row.id = MSFlexGrid1->rowData(r);
+    // The department and post category cells hold code-name texts; the code is what is stored.
+    row.deptCode = codeOf(MSFlexGrid1->textMatrix(r, ColDept));
+    row.deptText = MSFlexGrid1->textMatrix(r, ColDeptText);
+    row.postCategoryCode = codeOf(MSFlexGrid1->textMatrix(r, ColPost));
+    row.postText = MSFlexGrid1->textMatrix(r, ColPostText);
+    return row;
+}
+
+bool frm工号规则设置::selectCounterRow(qint64 id)
+{
+    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+        if (MSFlexGrid1->rowData(r) == id) {
+            MSFlexGrid1->setRow(r);
+            return true;
+        }
+    return false;
 }
 
 void frm工号规则设置::hideCellTools(bool pickers)
@@ -291,7 +312,8 @@ void frm工号规则设置::loadRuleCategories()
     TreeView3->clearNodes();
     held_.clear();
     currentKey_.clear();
-    for (const RuleCategory& r : q::loadRuleCategories(Db::shared()))
+    current_.reset();
+    for (const RuleCategory& r : personnel::loadRuleCategories(Db::shared()))
         addRuleNode(r);
 }
 
@@ -310,27 +332,24 @@ void frm工号规则设置::列表(const QString& ruleCode)
     emptyGrid();
     if (ruleCode.isEmpty())
         return;
-    try {
-        const std::vector<StoredCounterRow> rows = loadCounterRows(Db::shared(), ruleCode);
-        MSFlexGrid1->setRedraw(false);
-        MSFlexGrid1->setRows(1 + static_cast<int>(rows.size()));
-        int r = 1;
-        for (const StoredCounterRow& row : rows) {
-            MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
-            MSFlexGrid1->setTextMatrix(r, ColDept,
-                                       row.deptCode.isEmpty() ? QString() : 获取部门名称(row.deptCode));
-            MSFlexGrid1->setTextMatrix(r, ColDeptText, row.deptText);
-            MSFlexGrid1->setTextMatrix(
-                r, ColPost, row.postCategoryCode.isEmpty() ? QString() : 获取岗位名称(row.postCategoryCode));
-            MSFlexGrid1->setTextMatrix(r, ColPostText, row.postText);
-            MSFlexGrid1->setTextMatrix(r, ColId, QString::number(row.id));
-            ++r;
-        }
-        MSFlexGrid1->setRedraw(true);
-    } catch (const DbError& e) {
-        MSFlexGrid1->setRedraw(true);
-        report(e);
+    const std::vector<LoadedCounterRow> rows = loadCounterRows(Db::shared(), ruleCode);
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1 + static_cast<int>(rows.size()));
+    int r = 1;
+    for (const LoadedCounterRow& l : rows) {
+        const CounterRow& row = l.row;
+        MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
+        MSFlexGrid1->setTextMatrix(r, ColDept,
+                                   row.deptCode.isEmpty() ? QString() : 获取部门名称(row.deptCode));
+        MSFlexGrid1->setTextMatrix(r, ColDeptText, row.deptText);
+        MSFlexGrid1->setTextMatrix(
+            r, ColPost, row.postCategoryCode.isEmpty() ? QString() : 获取岗位名称(row.postCategoryCode));
+        MSFlexGrid1->setTextMatrix(r, ColPostText, row.postText);
+        MSFlexGrid1->setRowData(r, row.id);
+        counterStamps_[row.id] = l.stamp;
+        ++r;
     }
+    MSFlexGrid1->setRedraw(true);
 }
 
 QString frm工号规则设置::获取部门名称(const QString& deptCode) const
@@ -359,20 +378,26 @@ void frm工号规则设置::TreeView3_NodeClick(const QString& key)
     currentKey_ = key;
     TreeView3->selectKey(key);
     hideCellTools(true);
+    // The rule category as it stands now: another user may have changed it since the tree was read.
+    current_ = readRuleCategory(Db::shared(), it->second.id);
+    if (!current_) {
+        TreeView3->removeNode(key);
+        held_.erase(key);
+        clearRuleDetails();
+        员工类别列表();
+        return;
+    }
+    it->second = current_->rule;
     Command12->setEnabled(true);
-    const RuleCategory rule = it->second;
+    const RuleCategory rule = current_->rule;
     Text1->setText(rule.mask);
     Text2->setText(rule.name);
     Text3->setText(rule.code);
     Text2->setReadOnly(true);
     Text3->setReadOnly(true);
     TreeView4->clearNodes();
-    try {
-        for (const CodeNameEntry& c : ruleMembers(Db::shared(), rule.code))
-            TreeView4->addNode(QString(), kNodePrefix + c.code, c.code + QLatin1Char(' ') + c.name);
-    } catch (const DbError& e) {
-        report(e);
-    }
+    for (const CodeNameEntry& c : ruleMembers(Db::shared(), rule.code))
+        TreeView4->addNode(QString(), kNodePrefix + c.code, c.code + QLatin1Char(' ') + c.name);
     Command14->setEnabled(false);
     selectOptionQuietly(rule.option);
     Frame2->setEnabled(true);
@@ -380,9 +405,31 @@ void frm工号规则设置::TreeView3_NodeClick(const QString& key)
     Command11->setEnabled(true);
 }
 
+void frm工号规则设置::reloadCurrentRule()
+{
+    TreeView3_NodeClick(currentKey_);
+}
+
+void frm工号规则设置::clearRuleDetails()
+{
+    currentKey_.clear();
+    current_.reset();
+    Text2->clear();
+    Text3->clear();
+    emptyGrid();
+    Command11->setEnabled(false);
+    Command12->setEnabled(false);
+    hideCellTools(true);
+    Frame2->setEnabled(false);
+    TreeView4->clearNodes();
+    Command13->setEnabled(false);
+    Command14->setEnabled(false);
+}
+
 void frm工号规则设置::Command10_Click()
 {
     currentKey_.clear();
+    current_.reset();
     TreeView3->setCurrentItem(nullptr);
     Text2->clear();
     Text3->clear();
@@ -410,28 +457,26 @@ void frm工号规则设置::Command12_Click()
         return;
     }
     const int option = selectedOption();
-    try {
-        if (currentRule()) {
-            RuleCategory& rule = held_[currentKey_];
-            if (const QString refusal = saveRuleCategory(Db::shared(), rule.id, option, Text1->text());
-                !refusal.isEmpty()) {
-                Messages::plain(refusal);
-                return;
-            }
-            rule.mask = Text1->text();
-            rule.option = option;
+    if (current_) {
+        const QString refusal = saveRuleCategory(Db::shared(), *current_, option, Text1->text());
+        if (rowCheckRefused(refusal, [this] { reloadCurrentRule(); }))
             return;
-        }
-        RuleCategory rule{0, Text3->text(), Text2->text(), option, Text1->text()};
-        if (const QString refusal = createRuleCategory(Db::shared(), rule, &rule.id); !refusal.isEmpty()) {
+        if (!refusal.isEmpty()) {
             Messages::plain(refusal);
             return;
         }
-        addRuleNode(rule);
-    } catch (const DbError& e) {
-        report(e);
+        // Read back, so that the next save is checked against what this one wrote.
+        current_ = readRuleCategory(Db::shared(), current_->rule.id);
+        if (current_)
+            held_[currentKey_] = current_->rule;
         return;
     }
+    RuleCategory rule{0, Text3->text(), Text2->text(), option, Text1->text()};
+    if (const QString refusal = createRuleCategory(Db::shared(), rule, &rule.id); !refusal.isEmpty()) {
+        Messages::plain(refusal);
+        return;
+    }
+    addRuleNode(rule);
     // The new rule category is shown as if it had been clicked.
     TreeView3_NodeClick(kNodePrefix + Text3->text());
 }
@@ -443,30 +488,11 @@ void frm工号规则设置::Command11_Click()
         return;
     if (!Messages::ask(QStringLiteral("是否要删除") + Text2->text() + QStringLiteral("?"), {}, MsgIcon::None))
         return;
-    try {
-        deleteRuleCategory(Db::shared(), rule->code);
-    } catch (const DbError& e) {
-        report(e);
-        return;
-    }
-    Text2->clear();
-    Text3->clear();
+    deleteRuleCategory(Db::shared(), rule->code);
     TreeView3->removeNode(currentKey_);
     held_.erase(currentKey_);
-    currentKey_.clear();
-    emptyGrid();
-    Command11->setEnabled(false);
-    Command12->setEnabled(false);
-    hideCellTools(true);
-    Frame2->setEnabled(false);
-    TreeView4->clearNodes();
-    Command13->setEnabled(false);
-    Command14->setEnabled(false);
-    try {
-        员工类别列表();
-    } catch (const DbError& e) {
-        report(e);
-    }
+    clearRuleDetails();
+    员工类别列表();
 }
 
 // ---------------------------------------------------------------- members
@@ -496,12 +522,7 @@ void frm工号规则设置::Command9_Click()
     if (!rule || key.isEmpty())
         return;
     const QString text = TreeView1->node(key)->text(0);
-    try {
-        addRuleMember(Db::shared(), rule->code, key.mid(kNodePrefix.size()));
-    } catch (const DbError& e) {
-        report(e);
-        return;
-    }
+    addRuleMember(Db::shared(), rule->code, key.mid(kNodePrefix.size()));
     TreeView4->addNode(QString(), key, text);
     TreeView1->removeNode(key);
     Command9->setEnabled(false);
@@ -521,14 +542,10 @@ void frm工号规则设置::Command14_Click()
     if (!Messages::ask(QStringLiteral("是否要删除") + text + QStringLiteral("这个员工类别？"), {},
                        MsgIcon::None))
         return;
-    try {
-        removeRuleMember(Db::shared(), key.mid(kNodePrefix.size()));
-        TreeView4->removeNode(key);
-        Command14->setEnabled(false);
-        员工类别列表();
-    } catch (const DbError& e) {
-        report(e);
-    }
+    removeRuleMember(Db::shared(), key.mid(kNodePrefix.size()));
+    TreeView4->removeNode(key);
+    Command14->setEnabled(false);
+    员工类别列表();
 }
 
 // ---------------------------------------------------------------- option
@@ -555,38 +572,35 @@ void frm工号规则设置::selectOptionQuietly(int option)
 
 void frm工号规则设置::Option1_Click(int index)
 {
-    if (!quietOption_) {
-        const RuleCategory* rule = currentRule();
-        if (rule) {
-            const int held = rule->option;
-            const QString caption = staffNumberOptionCaption(index);
-            if (!Messages::ask(QStringLiteral("确定要改成") + caption + QStringLiteral("?"), {},
-                               MsgIcon::None)) {
-                selectOptionQuietly(held);
-                return;
-            }
-            bool dropCounters = false;
-            if (dataRows() > 0) {
-                if (!Messages::ask(
-                        QStringLiteral("您已经设置了具体的编码规则，是否确认要改成") + caption +
-                            QStringLiteral("?\r\n【提醒】如果选择[是]系统将自动删除已设置的具体规则"),
-                        {}, MsgIcon::None)) {
-                    selectOptionQuietly(held);
-                    return;
-                }
-                dropCounters = true;
-            }
-            try {
-                changeRuleOption(Db::shared(), rule->id, rule->code, index, dropCounters);
-            } catch (const DbError& e) {
-                report(e);
-                selectOptionQuietly(held);
-                return;
-            }
-            held_[currentKey_].option = index;
-            if (dropCounters)
-                emptyGrid();
+    if (!quietOption_ && current_) {
+        const int held = current_->rule.option;
+        const QString caption = staffNumberOptionCaption(index);
+        if (!Messages::ask(QStringLiteral("确定要改成") + caption + QStringLiteral("?"), {}, MsgIcon::None)) {
+            selectOptionQuietly(held);
+            return;
         }
+        bool dropCounters = false;
+        if (dataRows() > 0) {
+            if (!Messages::ask(QStringLiteral("您已经设置了具体的编码规则，是否确认要改成") + caption +
+                                   QStringLiteral("?\r\n【提醒】如果选择[是]系统将自动删除已设置的具体规则"),
+                               {}, MsgIcon::None)) {
+                selectOptionQuietly(held);
+                return;
+            }
+            dropCounters = true;
+        }
+        const QString refusal = changeRuleOption(Db::shared(), *current_, index, dropCounters);
+        if (!refusal.isEmpty()) {
+            selectOptionQuietly(held);
+            if (!rowCheckRefused(refusal, [this] { reloadCurrentRule(); }))
+                Messages::plain(refusal);
+            return;
+        }
+        current_ = readRuleCategory(Db::shared(), current_->rule.id);
+        if (current_)
+            held_[currentKey_] = current_->rule;
+        if (dropCounters)
+            emptyGrid();
     }
     quietOption_ = false;
     applyOptionDisplay(index);
@@ -604,13 +618,8 @@ void frm工号规则设置::applyOptionDisplay(int option)
     emptyGrid();
     if (!isStaffNumberOption(option) || option <= 1) {
         Command2->setEnabled(false);
-        if (isStaffNumberOption(option) && !code().isEmpty()) {
-            try {
-                ensureDefaultCounter(Db::shared(), code());
-            } catch (const DbError& e) {
-                report(e);
-            }
-        }
+        if (isStaffNumberOption(option) && !code().isEmpty())
+            ensureDefaultCounter(Db::shared(), code());
         return;
     }
     列表(code());
@@ -627,7 +636,7 @@ void frm工号规则设置::MSFlexGrid1_Click()
     const int r = MSFlexGrid1->row();
     if (dataRows() < 1 || r < 1)
         return;
-    if (!MSFlexGrid1->textMatrix(r, ColId).isEmpty()) {
+    if (MSFlexGrid1->rowData(r) != 0) {
         showExample(counterExample(MSFlexGrid1->textMatrix(r, ColDeptText), code(),
                                    MSFlexGrid1->textMatrix(r, ColPostText), Text1->text()));
         Command3->setEnabled(true);
@@ -751,7 +760,7 @@ void frm工号规则设置::Command2_Click()
     const int last = MSFlexGrid1->rows() - 1;
     if (dataRows() == 0)
         MSFlexGrid1->setRows(2);
-    else if (!MSFlexGrid1->textMatrix(last, ColId).isEmpty())
+    else if (MSFlexGrid1->rowData(last) != 0)
         MSFlexGrid1->setRows(MSFlexGrid1->rows() + 1);
     MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
     MSFlexGrid1->setCol(ColDept);
@@ -764,34 +773,31 @@ void frm工号规则设置::Command4_Click()
     const int r = MSFlexGrid1->row();
     if (!rule || dataRows() < 1 || r < 1)
         return;
-    CounterRow row;
-    row.id = MSFlexGrid1->textMatrix(r, ColId).toLongLong();
-    row.dept = MSFlexGrid1->textMatrix(r, ColDept);
-    row.deptText = MSFlexGrid1->textMatrix(r, ColDeptText);
-    row.postCategory = MSFlexGrid1->textMatrix(r, ColPost);
-    row.postText = MSFlexGrid1->textMatrix(r, ColPostText);
+    const CounterRow row = counterRowAt(r);
+    const auto stamp = counterStamps_.find(row.id);
     qint64 id = 0;
-    try {
-        if (const QString refusal = saveCounterRow(Db::shared(), code(), rule->option, row, &id);
-            !refusal.isEmpty()) {
-            Messages::plain(refusal);
-            return;
-        }
-    } catch (const DbError& e) {
-        report(e);
+    const QString refusal = saveCounterRow(Db::shared(), code(), rule->option, row,
+                                           stamp == counterStamps_.end() ? RowStamp{} : stamp->second, &id);
+    if (rowCheckRefused(refusal, [this, row] {
+            列表(code());
+            if (selectCounterRow(row.id))
+                MSFlexGrid1_Click();
+        }))
+        return;
+    if (!refusal.isEmpty()) {
+        Messages::plain(refusal);
         return;
     }
-    if (row.id == 0) {
-        MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
-        MSFlexGrid1->setTextMatrix(r, ColId, QString::number(id));
-    }
+    // Read back, so that the row's next save is checked against what this one wrote.
+    列表(code());
+    selectCounterRow(id);
     hideCellTools(false);
 }
 
 void frm工号规则设置::Command3_Click()
 {
     const int r = MSFlexGrid1->row();
-    if (dataRows() < 1 || r < 1 || MSFlexGrid1->textMatrix(r, ColId).isEmpty())
+    if (dataRows() < 1 || r < 1 || MSFlexGrid1->rowData(r) == 0)
         return;
     QString question = QStringLiteral("确认要删除");
     if (const QString dept = MSFlexGrid1->textMatrix(r, ColDept); !dept.isEmpty())
@@ -801,12 +807,7 @@ void frm工号规则设置::Command3_Click()
     question += QStringLiteral(" 的编码规则?");
     if (!Messages::ask(question, {}, MsgIcon::None))
         return;
-    try {
-        deleteCounterRow(Db::shared(), MSFlexGrid1->textMatrix(r, ColId).toLongLong());
-    } catch (const DbError& e) {
-        report(e);
-        return;
-    }
+    deleteCounterRow(Db::shared(), MSFlexGrid1->rowData(r));
     列表(code());
     Command3->setEnabled(false);
     Command4->setEnabled(false);

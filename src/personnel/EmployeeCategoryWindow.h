@@ -2,7 +2,10 @@
 // Employee categories: listed, added, changed and deleted. The caption of cmdAdd is
 // the mode: "新增" = change mode (the boxes show a listed category), "取消" = add mode.
 
+#include "personnel/EmployeeCategories.h"
 #include "ui/MdiChild.h"
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -45,8 +48,13 @@ private:
     // The code of the selected list entry; empty when none is selected.
     QString selectedCode() const;
     void clearBoxes();
-    // Shows the selected category in the boxes; a failure is reported under errorTitle.
-    void showSelected(const QString& errorTitle);
+    // Reads the selected category and shows it in the boxes.
+    void showSelected();
+    // The selected category as read when it was shown (read now when it was selected another
+    // way); nullopt when none is selected or it is gone.
+    const personnel::LoadedEmployeeCategory* selectedCategory();
+
+    std::optional<personnel::LoadedEmployeeCategory> shown_;
 };
 
 } // namespace q

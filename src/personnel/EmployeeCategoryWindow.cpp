@@ -1,4 +1,4 @@
-#include "personnel/frm员工类别.h"
+#include "personnel/EmployeeCategoryWindow.h"
 
 #include "core/Db.h"
 #include "organisation/PostWindowKit.h"
@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ namespace {
 const QString kOldTitle = QStringLiteral("Tessaline2008版");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelCaption = QStringLiteral("取消");
-constexpr int kMaxChars = 50;
+constexpr int kMaxChars = personnel::kEmployeeCategoryTextLength;
 
 void redLabel(QWidget* parent, const QString& text, int left, int top, int width)
 {
@@ -33,7 +34,7 @@ void redLabel(QWidget* parent, const QString& text, int left, int top, int width
 
 } // namespace
 
-frm员工类别::frm员工类别() : MdiChild(QStringLiteral("frm员工类别"))
+frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
 {
     setWindowTitle(QStringLiteral("员工类别"));
     resizeTwips(this, 8280, 5400);
@@ -90,11 +91,7 @@ frm员工类别::frm员工类别() : MdiChild(QStringLiteral("frm员工类别"))
 void frm员工类别::onLoad()
 {
     CenterInMdi(this);
-    try {
-        loadList();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kOldTitle);
-    }
+    loadList();
     cmdAdd->setText(kAddCaption);
     clearBoxes();
     txtNumber->setEnabled(true);
@@ -108,7 +105,8 @@ bool frm员工类别::addMode() const
 void frm员工类别::loadList()
 {
     List1->clear();
-    for (const EmployeeCategory& c : loadEmployeeCategories(Db::shared())) {
+    shown_.reset();
+    for (const personnel::CodeNameEntry& c : personnel::employeeCategories(Db::shared())) {
         auto* item = new QListWidgetItem(c.code + QLatin1Char(' ') + c.name, List1);
         // The code itself, so that a code with a blank in it is still found.
         item->setData(Qt::UserRole, c.code);
@@ -144,71 +142,79 @@ void frm员工类别::cmdAdd_Click()
     cmdAdd->setText(kAddCaption);
     if (List1->count() > 0) {
         List1->setCurrentRow(0);
-        showSelected(QStringLiteral("提示"));
+        showSelected();
     }
     txtNumber->setEnabled(false);
 }
 
 void frm员工类别::List1_Click()
 {
-    showSelected(kOldTitle);
+    showSelected();
 }
 
-void frm员工类别::showSelected(const QString& errorTitle)
+void frm员工类别::showSelected()
 {
     const QString code = selectedCode();
     if (code.isNull())
         return;
-    try {
-        const std::optional<EmployeeCategory> c = findEmployeeCategory(Db::shared(), code);
-        if (!c)
-            return;
-        txtNumber->setText(c->code);
-        txtName->setText(c->name);
-        txtMemo->setPlainText(c->memo);
-        Check1->setChecked(c->personnelOnly);
-    } catch (const DbError& e) {
-        errorBoxTitled(e, errorTitle);
-    }
+    shown_ = personnel::readEmployeeCategory(Db::shared(), code);
+    if (!shown_)
+        return;
+    const personnel::EmployeeCategory& c = shown_->category;
+    txtNumber->setText(c.code);
+    txtName->setText(c.name);
+    txtMemo->setPlainText(c.memo);
+    Check1->setChecked(c.personnelOnly);
+}
+
+const personnel::LoadedEmployeeCategory* frm员工类别::selectedCategory()
+{
+    const QString code = selectedCode();
+    if (code.isNull())
+        return nullptr;
+    if (!shown_ || shown_->category.code != code)
+        shown_ = personnel::readEmployeeCategory(Db::shared(), code);
+    return shown_ ? &*shown_ : nullptr;
 }
 
 void frm员工类别::cmdOk_Click()
 {
-    EmployeeCategory c{txtNumber->text(), txtName->text(), txtMemo->toPlainText(), Check1->isChecked()};
-    try {
-        if (addMode()) {
-            if (const QString refusal = addEmployeeCategory(Db::shared(), c); !refusal.isEmpty()) {
-                Messages::info(refusal);
-                return;
-            }
-            loadList();
-            if (Messages::ask(QStringLiteral("员工类别信息已经保存完毕,是否继续新增!"))) {
-                txtNumber->setEnabled(true);
-                clearBoxes();
-                cmdAdd->setText(kCancelCaption);
-            } else {
-                cmdAdd->setText(kAddCaption);
-                txtNumber->setEnabled(false);
-                clearBoxes();
-            }
+    const personnel::EmployeeCategory c{txtNumber->text(), txtName->text(), txtMemo->toPlainText(),
+                                        Check1->isChecked()};
+    if (addMode()) {
+        if (const QString refusal = personnel::addEmployeeCategory(Db::shared(), c); !refusal.isEmpty()) {
+            Messages::info(refusal);
             return;
         }
-        if (c.name.isEmpty()) {
-            Messages::info(QStringLiteral("员工类别名称不能为空!"));
-            return;
-        }
-        const QString code = selectedCode();
-        if (code.isNull()) {
-            Messages::info(QStringLiteral("请选择一条需要修改的数据！"));
-            return;
-        }
-        // The change goes to the category chosen in the list, whatever the code box holds.
-        c.code = code;
-        changeEmployeeCategory(Db::shared(), c);
         loadList();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kOldTitle);
+        if (Messages::ask(QStringLiteral("员工类别信息已经保存完毕,是否继续新增!"))) {
+            txtNumber->setEnabled(true);
+            clearBoxes();
+            cmdAdd->setText(kCancelCaption);
+        } else {
+            cmdAdd->setText(kAddCaption);
+            txtNumber->setEnabled(false);
+            clearBoxes();
+        }
+        return;
     }
+    // The change goes to the category chosen in the list, whatever the code box holds.
+    const QString refusal = personnel::changeEmployeeCategory(Db::shared(), selectedCategory(), c);
+    const QString code = selectedCode();
+    if (rowCheckRefused(refusal, [this, code] {
+            loadList();
+            for (int i = 0; i < List1->count(); ++i)
+                if (List1->item(i)->data(Qt::UserRole).toString() == code) {
+                    List1->setCurrentRow(i);
+                    showSelected();
+                }
+        }))
+        return;
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    loadList();
 }
 
 void frm员工类别::cmdDel_Click()
@@ -218,19 +224,20 @@ void frm员工类别::cmdDel_Click()
         Messages::info(QStringLiteral("请选择一条需要删除的数据！"), kOldTitle);
         return;
     }
+    // A category in use is refused before the user is asked to confirm.
+    if (const QString refusal = personnel::checkDeleteEmployeeCategory(Db::shared(), code);
+        !refusal.isEmpty()) {
+        Messages::info(refusal, kOldTitle);
+        return;
+    }
     if (!Messages::ask(QStringLiteral("是否要删除  员工类别编号为") + code + QStringLiteral("的信息?"), {},
                        MsgIcon::Information))
         return;
-    try {
-        if (const QString refusal = deleteEmployeeCategory(Db::shared(), code); !refusal.isEmpty()) {
-            Messages::info(refusal, kOldTitle);
-            return;
-        }
-        loadList();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kOldTitle);
+    if (const QString refusal = personnel::deleteEmployeeCategory(Db::shared(), code); !refusal.isEmpty()) {
+        Messages::info(refusal, kOldTitle);
         return;
     }
+    loadList();
     Messages::info(QStringLiteral("删除成功!"), kOldTitle);
     cmdAdd->setText(kAddCaption);
     clearBoxes();

@@ -1,4 +1,4 @@
-#include "personnel/frm证件类别设置.h"
+#include "personnel/DocumentTypeWindow.h"
 
 #include "core/Db.h"
 #include "personnel/DocumentTypes.h"
@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,12 +28,13 @@ QLineEdit* centredBox(QWidget* parent, const char* name, int left, int top, int 
 {
     QLineEdit* b = placeLineEdit(parent, name, left, top, width);
     b->setAlignment(Qt::AlignCenter);
+    b->setMaxLength(personnel::kDocumentTypeNumberChars);
     return b;
 }
 
 } // namespace
 
-frm证件类别设置::frm证件类别设置() : MdiChild(QStringLiteral("frm证件类别设置"))
+frm证件类别设置::frm证件类别设置() : MdiChild(ids::frm证件类别设置)
 {
     setWindowTitle(QStringLiteral("证件类别设置"));
     resizeTwips(this, 9600, 6600);
@@ -46,6 +48,7 @@ frm证件类别设置::frm证件类别设置() : MdiChild(QStringLiteral("frm证
 
     placeLabel(this, QStringLiteral("证件名称"), 240, 4200, 900);
     Text1 = placeLineEdit(this, "Text1", 1140, 4170, 2400);
+    Text1->setMaxLength(personnel::kDocumentTypeNameLength);
     Check1 = new QCheckBox(QStringLiteral("外籍人士"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 3780, 4200, 1300, 255);
@@ -86,36 +89,43 @@ int frm证件类别设置::typeRows() const
     return MSFlexGrid1->rows() - 1;
 }
 
-void frm证件类别设置::fillRow(int r, qint64 id, const QString& name, int length, const QString& rule,
-                              bool foreign)
+void frm证件类别设置::fillRow(int r, const personnel::DocumentType& t)
 {
     MSFlexGrid1->setTextMatrix(r, ColNo, QString::number(r));
-    MSFlexGrid1->setTextMatrix(r, ColName, name);
-    MSFlexGrid1->setTextMatrix(r, ColForeign, foreign ? QStringLiteral("是") : QString());
-    MSFlexGrid1->setTextMatrix(r, ColLength, QString::number(length));
-    MSFlexGrid1->setTextMatrix(r, ColRule, birthRuleDisplay(rule));
-    MSFlexGrid1->setTextMatrix(r, ColRaw, rule);
-    MSFlexGrid1->setRowData(r, id);
+    MSFlexGrid1->setTextMatrix(r, ColName, t.name);
+    MSFlexGrid1->setTextMatrix(r, ColForeign, t.foreign ? QStringLiteral("是") : QString());
+    MSFlexGrid1->setTextMatrix(r, ColLength, QString::number(t.length));
+    MSFlexGrid1->setTextMatrix(r, ColRule, personnel::birthRuleDisplay(t.birthRule));
+    MSFlexGrid1->setTextMatrix(r, ColRaw, t.birthRule);
+    MSFlexGrid1->setRowData(r, t.id);
 }
 
 void frm证件类别设置::读取类型()
 {
-    try {
-        const std::vector<DocumentType> types = loadDocumentTypes(Db::shared());
-        MSFlexGrid1->setRedraw(false);
-        MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setRows(1 + static_cast<int>(types.size()));
-        int r = 1;
-        for (const DocumentType& t : types)
-            fillRow(r++, t.id, t.name, t.length, t.birthRule, t.foreign);
-        MSFlexGrid1->setRedraw(true);
-    } catch (const DbError& e) {
-        MSFlexGrid1->setRedraw(true);
-        Messages::errorBox(e.number(), e.description());
-    }
+    shown_.reset();
+    const std::vector<personnel::DocumentType> types = personnel::loadDocumentTypes(Db::shared());
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setRows(1 + static_cast<int>(types.size()));
+    int r = 1;
+    for (const personnel::DocumentType& t : types)
+        fillRow(r++, t);
+    MSFlexGrid1->setRedraw(true);
     Command1->setText(kAddCaption);
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+}
+
+void frm证件类别设置::reloadShowing(qint64 id)
+{
+    读取类型();
+    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+        if (MSFlexGrid1->rowData(r) == id) {
+            MSFlexGrid1->setRow(r);
+            MSFlexGrid1_Click();
+            return;
+        }
+    clearBoxes();
 }
 
 void frm证件类别设置::clearBoxes()
@@ -131,10 +141,18 @@ void frm证件类别设置::MSFlexGrid1_Click()
     if (typeRows() < 1)
         return;
     const int r = std::max(1, MSFlexGrid1->row());
+    // The type as it stands now: another user may have changed it since the grid was read.
+    shown_ = personnel::readDocumentType(Db::shared(), MSFlexGrid1->rowData(r));
+    if (!shown_) { // deleted by another user meanwhile
+        读取类型();
+        clearBoxes();
+        return;
+    }
+    fillRow(r, shown_->type);
     Text1->setText(MSFlexGrid1->textMatrix(r, ColName));
     Check1->setChecked(!MSFlexGrid1->textMatrix(r, ColForeign).isEmpty());
     Text4->setText(MSFlexGrid1->textMatrix(r, ColLength));
-    const BirthRuleParts parts = splitBirthRule(MSFlexGrid1->textMatrix(r, ColRaw));
+    const personnel::BirthRuleParts parts = personnel::splitBirthRule(MSFlexGrid1->textMatrix(r, ColRaw));
     Text2->setText(parts.start);
     Text3->setText(parts.count);
     Command1->setText(kAddCaption);
@@ -164,41 +182,27 @@ void frm证件类别设置::Command1_Click()
     }
 }
 
-bool frm证件类别设置::重复(const QString& name, const QString& mode)
-{
-    QStringList names;
-    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        names << MSFlexGrid1->textMatrix(r, ColName);
-    const bool adding = mode == QLatin1String("ADD");
-    const QString refusal = documentTypeNameRefusal(names, name, adding, MSFlexGrid1->row() - 1);
-    if (refusal.isEmpty())
-        return false;
-    Messages::plain(refusal);
-    return true;
-}
-
 void frm证件类别设置::Command2_Click()
 {
-    if (Text1->text().trimmed().isEmpty()) {
-        Messages::plain(QStringLiteral("请输入证件名称"));
+    const bool adding = Command1->text() == kCancelCaption;
+    if (!adding && (typeRows() < 1 || MSFlexGrid1->row() < 1 || !shown_)) {
+        // Nothing to change: only the name check speaks.
+        if (Text1->text().trimmed().isEmpty())
+            Messages::plain(QStringLiteral("请输入证件名称"));
         return;
     }
-    const bool adding = Command1->text() == kCancelCaption;
-    if (重复(Text1->text(), adding ? QStringLiteral("ADD") : QStringLiteral("EDIT")))
-        return;
-    if (!adding && (typeRows() < 1 || MSFlexGrid1->row() < 1))
-        return;
-
-    DocumentType t;
-    t.id = adding ? 0 : MSFlexGrid1->rowData(MSFlexGrid1->row());
+    personnel::DocumentType t;
     t.name = Text1->text();
     t.foreign = Check1->isChecked();
-    t.length = static_cast<int>(std::lround(leadingNumber(Text4->text())));
-    t.birthRule = birthRuleFromBoxes(Text2->text(), Text3->text());
-    try {
-        t.id = saveDocumentType(Db::shared(), t);
-    } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+    t.length = static_cast<int>(std::lround(personnel::leadingNumber(Text4->text())));
+    t.birthRule = personnel::birthRuleFromBoxes(Text2->text(), Text3->text());
+    const qint64 current = adding ? 0 : shown_->type.id;
+    qint64 id = 0;
+    const QString refusal = personnel::saveDocumentType(Db::shared(), adding ? nullptr : &*shown_, t, &id);
+    if (rowCheckRefused(refusal, [this, current] { reloadShowing(current); }))
+        return;
+    if (!refusal.isEmpty()) {
+        Messages::plain(refusal);
         return;
     }
     // A new type gets its grid row only once it is stored.
@@ -206,25 +210,25 @@ void frm证件类别设置::Command2_Click()
         MSFlexGrid1->setRows(MSFlexGrid1->rows() + 1);
         MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
     }
-    fillRow(MSFlexGrid1->row(), t.id, t.name, t.length, t.birthRule, t.foreign);
+    t.id = id;
+    fillRow(MSFlexGrid1->row(), t);
     MSFlexGrid1_Click();
 }
 
 void frm证件类别设置::Command3_Click()
 {
     const int r = MSFlexGrid1->row();
-    if (typeRows() < 1 || r < 1)
+    if (typeRows() < 1 || r < 1 || !shown_)
         return;
     if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid1->textMatrix(r, ColName) +
                            QStringLiteral("这个证件名称设置？"),
                        {}, MsgIcon::None))
         return;
-    try {
-        deleteDocumentType(Db::shared(), MSFlexGrid1->rowData(r));
-    } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+    const qint64 id = shown_->type.id;
+    const QString refusal = personnel::deleteDocumentType(Db::shared(), *shown_);
+    if (rowCheckRefused(refusal, [this, id] { reloadShowing(id); }))
         return;
-    }
+    shown_.reset();
     if (typeRows() == 1) {
         MSFlexGrid1->setRows(1);
     } else {

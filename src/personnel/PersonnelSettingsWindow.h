@@ -2,7 +2,10 @@
 // The pick lists of personnel data: fourteen value lists, one per tab, whose
 // entries are added, changed and deleted here.
 
+#include "personnel/PickLists.h"
 #include "ui/MdiChild.h"
+
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -40,6 +43,14 @@ public:
     QPushButton* comAdd_B;
     QPushButton* comDel_B;
     QPushButton* comClose_B;
+
+private:
+    // The entry selected in List1, as read when it was chosen (read now when it was selected
+    // another way); nullopt when none is selected.
+    std::optional<personnel::PickListEntry> chosenEntry();
+    void reloadList();
+
+    std::optional<personnel::PickListEntry> chosen_;
 };
 
 } // namespace q

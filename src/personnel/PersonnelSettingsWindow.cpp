@@ -1,4 +1,4 @@
-#include "personnel/frm人事参数设置.h"
+#include "personnel/PersonnelSettingsWindow.h"
 
 #include "core/Db.h"
 #include "personnel/FormKit.h"
@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
+#include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,7 +27,7 @@ const QString kErrorTitle = QStringLiteral("系统提示");
 
 } // namespace
 
-frm人事参数设置::frm人事参数设置() : MdiChild(QStringLiteral("frm人事参数设置"))
+frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数设置)
 {
     setWindowTitle(QStringLiteral("人事参数设置"));
     resizeTwips(this, 8400, 6300);
@@ -35,7 +36,7 @@ frm人事参数设置::frm人事参数设置() : MdiChild(QStringLiteral("frm人
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
     TabStrip1->setUsesScrollButtons(true);
-    for (const PickListTab& t : personnelPickLists())
+    for (const personnel::PickListTab& t : personnel::pickLists())
         TabStrip1->addTab(t.caption);
     placeTwips(TabStrip1, 120, 120, 8160, 360);
 
@@ -53,6 +54,7 @@ frm人事参数设置::frm人事参数设置() : MdiChild(QStringLiteral("frm人
     placeTwips(Label1, 4500, 240, 3400, 255);
     txtAdd = new QLineEdit(Frame4);
     txtAdd->setObjectName(QStringLiteral("txtAdd"));
+    txtAdd->setMaxLength(personnel::kPickListValueLength);
     placeTwips(txtAdd, 4500, 555, 3400, 330);
     chAdd = new QCheckBox(QStringLiteral("新增"), Frame4);
     chAdd->setObjectName(QStringLiteral("chAdd"));
@@ -95,18 +97,35 @@ void frm人事参数设置::Form_Activate()
 QString frm人事参数设置::selectedKey() const
 {
     const int i = TabStrip1->currentIndex();
-    const auto& lists = personnelPickLists();
+    const auto& lists = personnel::pickLists();
     return i >= 0 && i < static_cast<int>(lists.size()) ? lists[static_cast<size_t>(i)].key : QString();
+}
+
+void frm人事参数设置::reloadList()
+{
+    chosen_.reset();
+    FillPickList(List1, selectedKey());
+    List1->setCurrentRow(-1);
+    List1->clearSelection();
 }
 
 void frm人事参数设置::TabStrip1_Click()
 {
     Label1->setText(TabStrip1->tabText(TabStrip1->currentIndex()));
-    FillPickList(List1, selectedKey());
-    List1->setCurrentRow(-1);
-    List1->clearSelection();
+    reloadList();
     txtAdd->clear();
     txtAdd->setFocus();
+}
+
+std::optional<personnel::PickListEntry> frm人事参数设置::chosenEntry()
+{
+    const QListWidgetItem* item = List1->currentItem();
+    if (!item || !item->isSelected())
+        return std::nullopt;
+    const qint64 id = item->data(Qt::UserRole).toLongLong();
+    if (!chosen_ || chosen_->id != id)
+        chosen_ = personnel::readPickListEntry(Db::shared(), id);
+    return chosen_;
 }
 
 void frm人事参数设置::List1_Click()
@@ -114,6 +133,10 @@ void frm人事参数设置::List1_Click()
     QListWidgetItem* item = List1->currentItem();
     if (!item)
         return;
+    chosen_ = personnel::readPickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong());
+    // The entry as it stands now: another user may have changed it since the list was read.
+    if (chosen_)
+        item->setText(chosen_->value);
     txtAdd->setText(item->text());
     chAdd->setChecked(false);
 }
@@ -121,46 +144,26 @@ void frm人事参数设置::List1_Click()
 void frm人事参数设置::comAdd_B_Click()
 {
     const QString key = selectedKey();
-    const QString value = txtAdd->text().trimmed();
-    if (value.isEmpty()) {
-        Messages::info(QStringLiteral("请输入内容！"));
+    const QString value = txtAdd->text();
+    QString refusal;
+    if (chAdd->isChecked()) {
+        refusal = personnel::addPickListEntry(Db::shared(), key, value);
+    } else {
+        const std::optional<personnel::PickListEntry> entry = chosenEntry();
+        refusal = personnel::changePickListEntry(Db::shared(), entry ? &*entry : nullptr, key, value);
+    }
+    if (refusal == personnel::kPickListNothingSelected) {
+        Messages::info(refusal, kErrorTitle);
+        return;
+    }
+    if (rowCheckRefused(refusal, [this] { reloadList(); }))
+        return;
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
         txtAdd->setFocus();
         return;
     }
-    // The entry a change rewrites; none when nothing is selected.
-    const QListWidgetItem* item = List1->currentItem();
-    if (item && !item->isSelected())
-        item = nullptr;
-    // The duplicate test and the write in one transaction.
-    bool duplicate = false;
-    bool unselected = false;
-    try {
-        Transaction t(Db::shared());
-        duplicate = PickListItemExists(value, key, 0);
-        if (!duplicate) {
-            if (chAdd->isChecked())
-                addPickListEntry(Db::shared(), key, value);
-            else if (item)
-                changePickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong(), key, value);
-            else
-                unselected = true;
-            t.commit();
-        }
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kErrorTitle);
-        return;
-    }
-    if (duplicate) {
-        Messages::info(QStringLiteral("新增信息已存在！"));
-        txtAdd->setFocus();
-        return;
-    }
-    if (unselected) {
-        Messages::info(QStringLiteral("没有选中要修改的条目"), kErrorTitle);
-        return;
-    }
-    FillPickList(List1, key);
-    List1->setCurrentRow(-1);
+    reloadList();
     txtAdd->setFocus();
     txtAdd->selectAll();
 }
@@ -170,18 +173,16 @@ void frm人事参数设置::comDel_B_Click()
     if (!Messages::ask(QStringLiteral("确认要删除“") + txtAdd->text() + QStringLiteral("”？"), {},
                        MsgIcon::None))
         return;
-    QListWidgetItem* item = List1->currentItem();
-    if (!item || !item->isSelected()) {
+    const std::optional<personnel::PickListEntry> entry = chosenEntry();
+    if (!entry) {
         Messages::info(QStringLiteral("没有选中要删除的条目"), kErrorTitle);
         return;
     }
-    try {
-        deletePickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong());
-    } catch (const DbError& e) {
-        Messages::info(e.description(), kErrorTitle);
+    const QString refusal = personnel::deletePickListEntry(Db::shared(), *entry);
+    if (rowCheckRefused(refusal, [this] { reloadList(); }))
         return;
-    }
-    delete List1->takeItem(List1->row(item));
+    delete List1->takeItem(List1->currentRow());
+    chosen_.reset();
     List1->setCurrentRow(-1);
     txtAdd->clear();
 }

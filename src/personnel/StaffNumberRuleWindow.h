@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -63,7 +64,7 @@ public:
     bool Text4_KeyPress(int keyAscii);
 
     // The rule category shown, or nullptr.
-    const RuleCategory* currentRule() const;
+    const personnel::RuleCategory* currentRule() const;
     // The index of the selected option button (0 when none is).
     int selectedOption() const;
 
@@ -115,19 +116,28 @@ protected:
 
 private:
     void loadRuleCategories();
-    void addRuleNode(const RuleCategory& rule);
+    void addRuleNode(const personnel::RuleCategory& rule);
+    // Reads the shown rule category again; one that another user deleted is taken off the tree.
+    void reloadCurrentRule();
+    // No rule category shown: the state after opening, "添加" and deleting one.
+    void clearRuleDetails();
     void applyOptionDisplay(int option);
     void selectOptionQuietly(int option);
-    void showExample(const StaffNumberExample& e);
+    void showExample(const personnel::StaffNumberExample& e);
     void emptyGrid();
     void hideCellTools(bool pickers);
     void placeOverCell(QWidget* w, int row, int col, bool rightEdge);
     int dataRows() const;
     QString code() const;
-    void report(const DbError& e);
+    // The counter row of grid row r as its cells say.
+    personnel::CounterRow counterRowAt(int r) const;
+    // Selects the grid row of the counter row with this ID; false when none has it.
+    bool selectCounterRow(qint64 id);
 
-    std::map<QString, RuleCategory> held_; // by node key
+    std::map<QString, personnel::RuleCategory> held_; // by node key, as the tree was read
     QString currentKey_;
+    std::optional<personnel::LoadedRuleCategory> current_; // the rule category shown
+    std::map<qint64, RowStamp> counterStamps_;             // of the counter rows shown, by ID
     bool quietOption_ = false;
     DepartmentTreeList departments_;
 };

@@ -1,0 +1,65 @@
+#pragma once
+// Dated membership of employees in teams, kept in step with the daily roster: a member who
+// joins receives the team's planned days from his start date on, a member who leaves loses
+// his roster rows of the team from his end date on.
+//
+// A membership covers 起始日期 up to the day before 终止日期 (Null: current). Roster rows
+// locked by a submitted attendance sheet (审批 = 1) are never deleted or changed here.
+// Refusals come back as the message text to show (empty = done); database failures are
+// thrown as DbError; every action that writes more than one statement is one transaction.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace q {
+
+// One post held by an employee of the department, as the employee list shows it.
+struct PostHolding
+{
+    QString staffNo, name, postCode, postName;
+    bool mainPost = false;
+    bool left = false; // 离岗日期 set
+    // "工号 姓名<TAB> 【岗位{主职}】", with "已离岗" before "】" for a post that was left.
+    QString listText() const;
+};
+
+// Current post holders of the department's posts without a current membership in any
+// team of the department's categories, one entry per post.
+std::vector<PostHolding> membershipCandidates(Db& db, const QString& department);
+// Every post-holder row of the department's posts, current and past.
+std::vector<PostHolding> departmentPostHolders(Db& db, const QString& department);
+
+struct MemberRow
+{
+    int id = 0; // 班组人员设置.ID
+    QString staffNo, name, postCode, postName;
+    bool leader = false;
+    QDate start, end; // end invalid while current
+};
+// The team's memberships (current ones only, or all), ordered by staff number.
+std::vector<MemberRow> teamMembers(Db& db, int teamId, bool currentOnly);
+
+struct NewMember
+{
+    QString staffNo, postCode;
+};
+// Adds the employees to the team from the start date and copies the team's planned days
+// from that date on into their rosters. An employee who already has a current membership of
+// the team is passed over, and a planned day already on his roster for the team is not
+// copied twice. Returns the staff numbers added.
+std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>& members,
+                                const QDate& start);
+
+// Ends the current memberships (by ID) of the team on the end date and deletes the members'
+// roster rows of the team, and the covers of those days, from the end date on. Memberships
+// that are already ended are passed over. Returns the staff numbers of the memberships ended.
+std::vector<QString> removeMembers(Db& db, int teamId, const std::vector<int>& membershipIds,
+                                   const QDate& end);
+
+// Flips the leader flag of a current membership; false when the membership has ended.
+bool toggleLeader(Db& db, int membershipId);
+
+} // namespace q

@@ -1,0 +1,277 @@
+#include "scheduling/PlanRules.h"
+
+#include "core/Dates.h"
+#include "scheduling/CycleEngine.h"
+#include "scheduling/Prepared.h"
+#include "scheduling/ShiftRules.h"
+
+#include <QHash>
+#include <QSet>
+#include <deque>
+
+namespace q {
+
+std::vector<CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department)
+{
+    std::vector<CategoryEntry> out;
+    const QString order = QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("班组类别编号")) +
+                          QStringLiteral(", 班组类别编号");
+    Query q =
+        allDepartments
+            ? Query(db, QStringLiteral("SELECT 班组类别编号, 班组类别名称 FROM 班组类别") + order)
+            : Query(db,
+                    QStringLiteral("SELECT 班组类别编号, 班组类别名称 FROM 班组类别 WHERE 部门编号 = ?") +
+                        order,
+                    {department});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+namespace {
+
+QString hhmm(const QString& stored)
+{
+    const QTime t = parseTime(stored);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : stored.left(5);
+}
+
+QDate lastDay(const QDate& month)
+{
+    return QDate(month.year(), month.month(), month.daysInMonth());
+}
+
+const QString kCategoryTeams = QStringLiteral("SELECT 班组编号 FROM 班组设置 WHERE 班组类别编号 = ?");
+
+} // namespace
+
+PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
+{
+    const QDate month(month0.year(), month0.month(), 1);
+    const QDate last = lastDay(month);
+    const Dialect d = db.dialect();
+    std::vector<PlanRow> rows;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT s.ID, s.班组编号, s.班组名称, s.颜色, t.ID, t.上班时间, t.下班时间, t.间隔天数, "
+                "t.起始日期, t.终止日期, t.容量 FROM 班组设置 s "
+                "JOIN 班组时间段设置 t ON t.班组类别编号 = s.班组类别编号 "
+                "WHERE s.班组类别编号 = ? AND s.起始日期 <= ? AND (s.终止日期 >= ? OR s.终止日期 IS NULL) "
+                "AND ") +
+                d.asDate(QStringLiteral("t.起始日期")) + QStringLiteral(" <= ? AND (") +
+                d.asDate(QStringLiteral("t.终止日期")) +
+                QStringLiteral(
+                    " >= ? OR t.终止日期 IS NULL) ORDER BY t.起始日期, t.ID, t.上班时间, s.班组编号"),
+            {category, last, month, last, month});
+        while (q.next()) {
+            PlanRow r;
+            r.teamId = q.integer(0);
+            r.teamCode = q.str(1);
+            r.teamName = q.str(2);
+            r.colour = q.isNull(3) ? 0 : static_cast<quint32>(q.value(3).toLongLong());
+            r.slotId = q.integer(4);
+            r.slotStart = hhmm(q.str(5));
+            r.slotEnd = hhmm(q.str(6));
+            r.slotDays = q.integer(7);
+            r.slotFrom = q.date(8);
+            r.slotTo = q.date(9);
+            r.capacity = q.isNull(10) ? 0 : q.integer(10);
+            rows.push_back(r);
+        }
+    }
+    PlanModel plan(month, std::move(rows));
+    Query q(db,
+            QStringLiteral("SELECT p.班组编号, p.时间段ID, p.日期 FROM 班组上岗设置 p "
+                           "JOIN 班组设置 s ON s.班组编号 = p.班组编号 WHERE s.班组类别编号 = ? "
+                           "AND (p.终止日期 IS NULL OR p.终止日期 >= ?) AND p.日期 >= ? AND p.日期 <= ? "
+                           "ORDER BY p.日期, p.上班时间, p.班组编号"),
+            {category, QDate(month.year(), month.month(), 16), dayKey(month), dayKey(last)});
+    while (q.next()) {
+        const int r = plan.findRow(q.str(0), q.integer(1));
+        if (r >= 0)
+            plan.setPlaced(r, q.str(2).right(2).toInt(), true);
+    }
+    return plan;
+}
+
+QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
+{
+    const QDate month = plan.month();
+    const QString first = dayKey(month);
+    const QString last = dayKey(lastDay(month));
+
+    struct Member
+    {
+        QString team, staff;
+        QDate start, end;
+    };
+    struct RosterRow
+    {
+        QString team, staff, day, on, off;
+    };
+    struct DutyRow
+    {
+        QString team;
+        int slot;
+        QString day, on, off;
+    };
+
+    Transaction t(db);
+    std::vector<Member> members;
+    {
+        Query q(db,
+                QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
+                               "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
+                               "m.班组ID, m.工号, m.ID"),
+                {category});
+        while (q.next())
+            members.push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
+    }
+
+    // What the plan asks for, in the order the grids show the cells; refused before any write.
+    std::vector<DutyRow> duties;
+    std::vector<RosterRow> roster;
+    for (int day = 1; day <= plan.days(); ++day) {
+        const QDate date = plan.date(day);
+        const QString dayText = dayKey(date);
+        for (int r = 0; r < plan.rowCount(); ++r) {
+            if (!plan.isPlanned(r, day))
+                continue;
+            const PlanRow& row = plan.row(r);
+            const QString on = dayText + QLatin1Char(' ') + row.slotStart;
+            const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
+            duties.push_back({row.teamCode, row.slotId, dayText, on, off});
+            bool anyone = false;
+            for (const Member& m : members) {
+                if (m.team != row.teamCode || (m.start.isValid() && m.start > date) ||
+                    (m.end.isValid() && m.end <= date))
+                    continue;
+                roster.push_back({row.teamCode, m.staff, dayText, on, off});
+                anyone = true;
+            }
+            if (!anyone)
+                return QStringLiteral("在") + dayText + row.teamText() +
+                       QStringLiteral("班组没有设置成员，保存终止");
+        }
+    }
+
+    // The duty plan of the month is replaced as a whole.
+    db.exec(QStringLiteral("DELETE FROM 班组上岗设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+            {category, first, last});
+    {
+        Prepared insertDuty(
+            db, QStringLiteral("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) "
+                               "VALUES (?, ?, ?, ?, ?)"));
+        for (const DutyRow& d : duties)
+            insertDuty.run({d.team, d.slot, d.day, d.on, d.off});
+    }
+
+    // The roster is brought to the plan row by row, so that rows which stay keep their marks.
+    struct Existing
+    {
+        qint64 id;
+        QString on, off;
+        bool locked;
+    };
+    QHash<QString, std::deque<Existing>> existing;
+    {
+        Query q(
+            db,
+            QStringLiteral("SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, 审批 FROM 员工工作时间表 "
+                           "WHERE 班组编号 IN (") +
+                kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+            {category, first, last});
+        while (q.next())
+            existing[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)].push_back(
+                {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0});
+    }
+    Prepared insertRoster(
+        db, QStringLiteral("INSERT INTO 员工工作时间表 (班组编号, 工号, 上班时间, 下班时间, 日期) "
+                           "VALUES (?, ?, ?, ?, ?)"));
+    Prepared retime(db, QStringLiteral("UPDATE 员工工作时间表 SET 上班时间 = ?, 下班时间 = ? WHERE ID = ?"));
+    Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
+                                            "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
+    Prepared remove(db, QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID = ?"));
+    for (const RosterRow& r : roster) {
+        auto it = existing.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
+        if (it == existing.end() || it->empty()) {
+            insertRoster.run({r.team, r.staff, r.on, r.off, r.day});
+            continue;
+        }
+        const Existing e = it->front();
+        it->pop_front();
+        if (!e.locked && (e.on != r.on || e.off != r.off)) {
+            retime.run({r.on, r.off, e.id});
+            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
+        }
+    }
+    bool removed = false;
+    for (auto it = existing.cbegin(); it != existing.cend(); ++it)
+        for (const Existing& e : *it)
+            if (!e.locked) {
+                remove.run({e.id});
+                removed = true;
+            }
+    if (removed)
+        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                    QStringLiteral(
+                        ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
+                        "WHERE r.班组编号 = 员工顶班设置.班组编号 AND r.工号 = 员工顶班设置.顶班人工号 "
+                        "AND r.日期 = 员工顶班设置.日期)"),
+                {category, first, last});
+    t.commit();
+    return {};
+}
+
+void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
+{
+    const QDate month = plan.month();
+    if (!month.isValid())
+        return;
+    const QDate previous = month.addMonths(-1);
+    const int D = previous.daysInMonth();
+    QSet<int> slotList;
+    for (int s : plan.slotGroups())
+        slotList.insert(s);
+
+    QStringList teams;
+    {
+        Query q(db,
+                kCategoryTeams +
+                    QStringLiteral(
+                        " AND (起始日期 IS NULL OR 起始日期 <= ?) AND (终止日期 IS NULL OR 终止日期 >= ?) "
+                        "ORDER BY ID"),
+                {category, lastDay(month), month});
+        while (q.next())
+            teams << q.str(0);
+    }
+    for (const QString& team : teams) {
+        std::vector<QString> lastMonth(static_cast<size_t>(D));
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 日期, 时间段ID FROM 班组上岗设置 WHERE 班组编号 = ? AND 日期 >= ? AND 日期 <= ? "
+                    "ORDER BY 日期, ID"),
+                {team, dayKey(previous), dayKey(lastDay(previous))});
+        while (q.next()) {
+            const int day = q.str(0).right(2).toInt();
+            if (day >= 1 && day <= D && slotList.contains(q.integer(1)))
+                lastMonth[static_cast<size_t>(day - 1)] = QString::number(q.integer(1));
+        }
+        const CycleResult cycle = continueCycle(lastMonth, plan.days());
+        if (!cycle.found)
+            continue;
+        for (int n = 1; n <= plan.days(); ++n) {
+            const QString slot = cycle.days[static_cast<size_t>(n - 1)];
+            if (slot.isEmpty())
+                continue;
+            const int r = plan.findRow(team, slot.toInt());
+            if (r >= 0)
+                plan.setPlaced(r, n, true);
+        }
+    }
+}
+
+} // namespace q

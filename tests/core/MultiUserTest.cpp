@@ -1,0 +1,204 @@
+#include "DbFixture.h"
+
+#include "core/LoginContext.h"
+#include "core/RowCheck.h"
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+using qt_test::DbTest;
+
+namespace {
+
+// Two users on one database: the test's own connection and a second one used from a thread.
+class TwoUsers : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        sql("CREATE TABLE t_counter (ID INTEGER PRIMARY KEY, n INTEGER NOT NULL, 名称 VARCHAR(20))");
+        sql("INSERT INTO t_counter (ID, n, 名称) VALUES (1, 0, 'a')");
+    }
+    void TearDown() override
+    {
+        q::Db::setWriteWaitLimit(15000);
+        q::Db::setWaitIndicator({});
+        DbTest::TearDown();
+    }
+
+    // Runs `work` on a second connection in a thread; returns its failure text (empty = done).
+    std::thread second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        return std::thread([=, &failure] {
+            try {
+                q::Db other(name);
+                other.open(target);
+                work(other);
+            } catch (const q::DbError& e) {
+                failure = e.description() + " / " + e.detail();
+                kind_ = e.kind();
+            }
+        });
+    }
+
+    // A second writer waits for the row lock or the database's write lock this long at most.
+    static void waitAtMost(q::Db& other, int ms)
+    {
+        if (other.backend() == q::Backend::PostgreSQL)
+            other.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(ms));
+        else
+            q::Db::setWriteWaitLimit(ms);
+    }
+
+    std::atomic<q::DbError::Kind> kind_{q::DbError::Kind::Other};
+};
+
+// As a rule that writes what it read does: on PostgreSQL it locks what it read (RowCheck and
+// lockTableForNewCodes do so); on SQLite the transaction holds the write lock from its start.
+void readThenIncrement(q::Db& db)
+{
+    q::Transaction t(db);
+    const QString lock = db.backend() == q::Backend::PostgreSQL ? " FOR UPDATE" : "";
+    const int n = db.scalar("SELECT n FROM t_counter WHERE ID = 1" + lock).toInt();
+    db.exec("UPDATE t_counter SET n = ? WHERE ID = 1", {n + 1});
+    t.commit();
+}
+
+} // namespace
+
+TEST_F(TwoUsers, ASecondWriterWaitsForTheFirstAndThenSucceeds)
+{
+    std::atomic<int> waits{0};
+    q::Db::setWaitIndicator([&](bool on) { waits += on ? 1 : 0; });
+    QString failure;
+    std::thread b;
+    {
+        q::Transaction t(db());
+        db().exec("UPDATE t_counter SET n = n + 1 WHERE ID = 1");
+        b = second(readThenIncrement, failure);
+        QThread::msleep(300); // the second writer meets the first one's open transaction
+        t.commit();
+    }
+    b.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 2); // no update lost
+    if (db().backend() == q::Backend::SQLite)
+        EXPECT_GE(waits.load(), 1); // the hourglass was shown while waiting
+}
+
+TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothing)
+{
+    QString failure;
+    {
+        q::Transaction t(db());
+        db().exec("UPDATE t_counter SET n = 5 WHERE ID = 1");
+        std::thread b = second(
+            [](q::Db& other) {
+                waitAtMost(other, 200);
+                readThenIncrement(other);
+            },
+            failure);
+        b.join();
+        t.commit();
+    }
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(kind_.load(), q::DbError::Kind::Busy) << failure.toStdString();
+    EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 5);
+}
+
+TEST_F(TwoUsers, ARowCheckedForSavingIsLockedAgainstASecondWriterUntilCommit)
+{
+    const q::RowStamp stamp = q::stampRow(db(), "t_counter", {"ID"}, {1});
+    auto rename = [](q::Db& other) {
+        waitAtMost(other, 200);
+        other.exec("UPDATE t_counter SET 名称 = 'b' WHERE ID = 1");
+    };
+    QString during, after;
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkRowUnchanged(db(), stamp), QString());
+        second(rename, during, "during").join(); // refused: the row is locked
+        db().exec("UPDATE t_counter SET n = 7 WHERE ID = 1");
+        t.commit();
+    }
+    EXPECT_FALSE(during.isEmpty());
+    second(rename, after, "after").join();
+    EXPECT_EQ(after, QString());
+    EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 7);
+    EXPECT_EQ(db().scalar("SELECT 名称 FROM t_counter WHERE ID = 1").toString(), "b");
+}
+
+TEST_F(TwoUsers, ARowCheckSeesAnotherUsersChangeOrDeletion)
+{
+    const q::RowStamp stamp = q::stampRow(db(), "t_counter", {"ID"}, {1});
+    // Outside a saving transaction the check could not hold its lock: a developer's mistake.
+    EXPECT_THROW(q::checkRowUnchanged(db(), stamp), q::DbError);
+    QString failure;
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET n = 1 WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkRowUnchanged(db(), stamp), q::kRowChangedByOtherUser);
+    }
+    const q::RowStamp again = q::stampRow(db(), "t_counter", {"ID"}, {1});
+    second([](q::Db& other) { other.exec("DELETE FROM t_counter WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkRowUnchanged(db(), again), q::kRowDeletedByOtherUser);
+        EXPECT_EQ(q::checkRowUnchanged(db(), q::RowStamp{}), QString());
+    }
+    EXPECT_EQ(failure, QString());
+}
+
+TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
+{
+    if (db().backend() != q::Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    sql("CREATE TABLE t_lost (x INTEGER)");
+    auto cutOff = [&] {
+        const int pid = db().scalar("SELECT pg_backend_pid()").toInt();
+        QString failure;
+        second(
+            [pid](q::Db& other) {
+                other.exec("SELECT pg_terminate_backend(?)", {pid});
+                for (int i = 0;
+                     i < 200 && other.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++i)
+                    QThread::msleep(10);
+            },
+            failure)
+            .join();
+        ASSERT_EQ(failure, QString());
+    };
+
+    cutOff();
+    try {
+        db().scalar("SELECT COUNT(*) FROM t_lost");
+        FAIL() << "no failure after the connection was cut";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.detail().toStdString();
+        EXPECT_EQ(e.description(), q::kConnectionLostText);
+        EXPECT_FALSE(e.description().contains("错误号"));
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_lost").toInt(), 0); // usable again
+
+    // Inside a transaction: nothing of it is kept, and its commit cannot report success.
+    {
+        q::Transaction t(db());
+        db().exec("INSERT INTO t_lost VALUES (1)");
+        cutOff();
+        EXPECT_THROW(db().exec("INSERT INTO t_lost VALUES (2)"), q::DbError);
+        try {
+            t.commit();
+            FAIL() << "a commit after a lost connection reported success";
+        } catch (const q::DbError& e) {
+            EXPECT_TRUE(e.connectionLost());
+        }
+    }
+    EXPECT_EQ(db().transactionDepth(), 0);
+    q::Transaction t(db());
+    db().exec("INSERT INTO t_lost VALUES (3)");
+    t.commit();
+    EXPECT_EQ(db().scalar("SELECT SUM(x) FROM t_lost").toInt(), 3);
+}

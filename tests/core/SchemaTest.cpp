@@ -1,0 +1,151 @@
+#include "DbFixture.h"
+
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+
+#include <QRegularExpression>
+#include <thread>
+
+using qt_test::DbTest;
+
+namespace {
+
+// An empty database of the run's backend, opened on a connection of its own.
+class EmptyDb : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        target_ = qt_test::createEmptyDatabase();
+        other_.open(target_);
+    }
+    void TearDown() override
+    {
+        other_.close();
+        qt_test::dropEmptyDatabase(target_);
+        DbTest::TearDown();
+    }
+    q::ConnectionTarget target_;
+    q::Db other_{QStringLiteral("schema_other")};
+};
+
+q::SchemaFile file(const QString& name, const QString& sql)
+{
+    return {name, QString::number(qHash(sql), 16), sql};
+}
+
+// Every table's columns, indexes and row count, in an order that does not depend on history.
+QStringList catalog(q::Db& db)
+{
+    QStringList out;
+    QStringList tables;
+    if (db.backend() == q::Backend::SQLite) {
+        q::Query t(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (t.next())
+            tables << t.str(0);
+        for (const QString& table : tables) {
+            q::Query c(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            while (c.next())
+                out << QStringList{table, c.str(1), c.str(2), c.str(3), c.str(4), c.str(5)}.join('|');
+        }
+        q::Query i(
+            db, "SELECT name, tbl_name, sql FROM sqlite_master WHERE type IN ('index', 'trigger', 'view')");
+        while (i.next())
+            out << QStringList{"index", i.str(0), i.str(1), i.str(2)}.join('|');
+    } else {
+        q::Query t(db,
+                   "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()");
+        while (t.next())
+            tables << t.str(0);
+        q::Query c(db,
+                   "SELECT table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+                   "numeric_scale, is_nullable, column_default, is_identity FROM information_schema.columns "
+                   "WHERE table_schema = current_schema()");
+        while (c.next()) {
+            QStringList row;
+            for (int k = 0; k < 9; ++k)
+                row << c.str(k);
+            out << row.join('|');
+        }
+        q::Query i(
+            db, "SELECT indexname, tablename, indexdef FROM pg_indexes WHERE schemaname = current_schema()");
+        while (i.next())
+            out << QStringList{"index", i.str(0), i.str(1), i.str(2)}.join('|');
+    }
+    for (const QString& table : tables)
+        out << table + "|rows|" +
+                   db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toString();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(EmptyDb, AFileChangedAfterItWasAppliedStopsWithItsName)
+{
+    q::applySchema(other_, {file("90_a", "CREATE TABLE t_a (x INTEGER)")});
+    try {
+        q::applySchema(other_, {file("90_a", "CREATE TABLE t_a (x INTEGER, y INTEGER)"),
+                                file("90_2_b", "CREATE TABLE t_b (x INTEGER)")});
+        FAIL() << "a changed file was accepted";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.description().contains("90_a")) << e.description().toStdString();
+    }
+    EXPECT_FALSE(other_.tableExists("t_b")); // nothing of the run was kept
+    EXPECT_EQ(other_.transactionDepth(), 0);
+}
+
+TEST_F(EmptyDb, ADatabaseANewerProgramUpgradedIsRefused)
+{
+    const q::SchemaFile a = file("90_a", "CREATE TABLE t_a (x INTEGER)");
+    const q::SchemaFile b = file("90_2_b", "ALTER TABLE t_a ADD COLUMN y INTEGER");
+    EXPECT_EQ(q::applySchema(other_, {a, b}), (QStringList{"90_a", "90_2_b"}));
+    try {
+        q::applySchema(other_, {a});
+        FAIL() << "an unknown entry was accepted";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.description().contains("90_2_b")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(q::applySchema(other_, {a, b}).isEmpty());
+}
+
+TEST_F(EmptyDb, LaterFilesAppliedToAnOlderDatabaseGiveTheFreshSchema)
+{
+    // An older database: only each subsystem's first file (NN_name), as the first version made it.
+    static const QRegularExpression later(QStringLiteral("^\\d+_\\d+_"));
+    std::vector<q::SchemaFile> first;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles())
+        if (!later.match(f.name).hasMatch())
+            first.push_back(f);
+    ASSERT_LT(first.size(), q::bundledSchemaFiles().size()) << "no later file to apply";
+    q::applySchema(other_, first);
+    const QStringList applied = q::applySchema(other_);
+    EXPECT_EQ(applied.size(), static_cast<qsizetype>(q::bundledSchemaFiles().size() - first.size()));
+    EXPECT_EQ(catalog(other_), catalog(db())); // db() was made fresh from every file
+}
+
+TEST_F(EmptyDb, TwoClientsStartingTogetherOnAnEmptyDatabaseBothSucceed)
+{
+    other_.close();
+    QString failures[2];
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 2; ++i)
+        clients.emplace_back([&, i] {
+            try {
+                q::Db c(QStringLiteral("schema_client_%1").arg(i));
+                c.open(target_);
+                q::applySchema(c);
+            } catch (const q::DbError& e) {
+                failures[i] = e.description() + " / " + e.detail();
+            }
+        });
+    for (auto& t : clients)
+        t.join();
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    other_.open(target_);
+    EXPECT_EQ(other_.scalar("SELECT COUNT(*) FROM quillon_schema").toInt(),
+              static_cast<int>(q::bundledSchemaFiles().size()));
+    EXPECT_EQ(catalog(other_), catalog(db()));
+}

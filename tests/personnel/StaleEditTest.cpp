@@ -1,0 +1,119 @@
+#include "PersonnelFixture.h"
+
+#include "personnel/DocumentTypes.h"
+#include "personnel/EmployeeCategories.h"
+#include "personnel/PickLists.h"
+#include "personnel/StaffNumberRules.h"
+
+#include <functional>
+#include <ostream>
+
+namespace p = q::personnel;
+
+namespace {
+
+// Each edit form reads a row, another user writes it, then the form saves: the save is refused
+// and the other user's value stays.
+struct StaleCase
+{
+    const char* name;
+    // Reads the row as the form does and returns the form's save.
+    std::function<std::function<QString()>(q::Db&)> read;
+    const char* otherWrite; // the other user's statement
+    const char* probe;      // reads the column both wrote
+    const char* kept;       // what the probe must still give
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StaleCase kCases[] = {
+    {"pick list entry",
+     [](q::Db& db) {
+         auto e = p::readPickListEntry(db, 1);
+         return [&db, e] { return p::changePickListEntry(db, &*e, "民族", "汉族"); };
+     },
+     "UPDATE 编辑列表信息 SET NewAdd_Text = '满族' WHERE ID = 1",
+     "SELECT NewAdd_Text FROM 编辑列表信息 WHERE ID = 1", "满族"},
+    {"employee category",
+     [](q::Db& db) {
+         auto c = p::readEmployeeCategory(db, "01");
+         return [&db, c] { return p::changeEmployeeCategory(db, &*c, {"01", "正式员工", "", false}); };
+     },
+     "UPDATE 员工类别 SET 类别名称 = '合同工' WHERE 类别编号 = '01'",
+     "SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = '01'", "合同工"},
+    {"document type",
+     [](q::Db& db) {
+         auto t = p::readDocumentType(db, 1);
+         return [&db, t] {
+             p::DocumentType changed = t->type;
+             changed.length = 15;
+             return p::saveDocumentType(db, &*t, changed);
+         };
+     },
+     "UPDATE 证件类型 SET 长度 = 9 WHERE ID = 1", "SELECT 长度 FROM 证件类型 WHERE ID = 1", "9"},
+    {"rule category mask",
+     [](q::Db& db) {
+         auto r = p::readRuleCategory(db, 1);
+         return [&db, r] { return p::saveRuleCategory(db, *r, 3, "00000"); };
+     },
+     "UPDATE 员工工号编码规则名称 SET 流水号位数 = '0' WHERE ID = 1",
+     "SELECT 流水号位数 FROM 员工工号编码规则名称 WHERE ID = 1", "0"},
+    {"rule category option",
+     [](q::Db& db) {
+         auto r = p::readRuleCategory(db, 1);
+         return [&db, r] { return p::changeRuleOption(db, *r, 4, true); };
+     },
+     "UPDATE 员工工号编码规则名称 SET 编码规则 = 6 WHERE ID = 1",
+     "SELECT 编码规则 FROM 员工工号编码规则名称 WHERE ID = 1", "6"},
+    {"counter row",
+     [](q::Db& db) {
+         auto rows = p::loadCounterRows(db, "18");
+         return [&db, rows] {
+             p::CounterRow changed = rows.at(0).row;
+             changed.deptText = "69";
+             return p::saveCounterRow(db, "18", 3, changed, rows.at(0).stamp);
+         };
+     },
+     "UPDATE 员工工号编码规则 SET 部门代码 = '70' WHERE ID = 1",
+     "SELECT 部门代码 FROM 员工工号编码规则 WHERE ID = 1", "70"},
+};
+
+class StaleEdit : public qt_test::PersonnelTest, public ::testing::WithParamInterface<StaleCase>
+{
+protected:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('回族', '民族')");
+        category("01", "正式工");
+        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?)", {false});
+        rule("18", 3);
+        counter("18", "D1", "68", "", "");
+    }
+};
+
+TEST_P(StaleEdit, SaveOverAnotherUsersChangeIsRefused)
+{
+    const StaleCase& c = GetParam();
+    const std::function<QString()> save = c.read(db());
+    sql(QString::fromUtf8(c.otherWrite));
+    EXPECT_EQ(save(), q::kRowChangedByOtherUser);
+    EXPECT_EQ(db().scalar(QString::fromUtf8(c.probe)).toString(), QString::fromUtf8(c.kept));
+    // Read again, the same save goes through.
+    EXPECT_EQ(c.read(db())(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StaleEdit, ::testing::ValuesIn(kCases));
+
+TEST_F(StaleEdit, SaveOfARowAnotherUserDeletedIsRefused)
+{
+    auto t = p::readDocumentType(db(), 1);
+    sql("DELETE FROM 证件类型");
+    EXPECT_EQ(p::saveDocumentType(db(), &*t, t->type), q::kRowDeletedByOtherUser);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 证件类型"), 0);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// A department with posts, employees, team categories, teams, slots and memberships for the
+// scheduling tests.
+
+#include "DbFixture.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace qt_test {
+
+class SchedTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        sql(QStringLiteral(
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D1', '保安部', 1)"));
+        sql(QStringLiteral(
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D2', '工程部', 2)"));
+        sql(QStringLiteral(
+            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '保安员', 'D1')"));
+        sql(QStringLiteral(
+            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P2', '班长岗', 'D1')"));
+        sql(QStringLiteral(
+            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P9', '电工', 'D2')"));
+    }
+
+    void employee(const QString& staff, const QString& name, const QString& post = QStringLiteral("P1"),
+                  bool mainPost = true, const QDate& left = {})
+    {
+        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"), {staff, name});
+        holding(staff, post, mainPost, left);
+    }
+    void holding(const QString& staff, const QString& post, bool mainPost = true, const QDate& left = {})
+    {
+        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {post, staff, mainPost, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});
+    }
+    void category(const QString& code, const QString& department = QStringLiteral("D1"))
+    {
+        sql(QStringLiteral("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES (?, ?, ?)"),
+            {code, QStringLiteral("类别") + code, department});
+    }
+    int team(const QString& code, const QString& cat, qint64 colour, const QDate& start = QDate(2020, 1, 1),
+             const QDate& end = {})
+    {
+        return static_cast<int>(
+            db().insertReturningId(QStringLiteral("INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, "
+                                                  "人数, 工作时间长度, 颜色, 起始日期, 终止日期) "
+                                                  "VALUES (?, ?, ?, 5, 8, ?, ?, ?)"),
+                                   {code, cat, code + QStringLiteral("组"), colour, start,
+                                    end.isValid() ? QVariant(end) : QVariant()}));
+    }
+    int slot(const QString& cat, const QString& on, const QString& off, int days = 0, int capacity = 1,
+             const QDate& from = QDate(2020, 1, 1), const QDate& to = {})
+    {
+        return static_cast<int>(
+            db().insertReturningId(QStringLiteral("INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, "
+                                                  "下班时间, 间隔天数, 容量, 起始日期, 终止日期) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                   {cat, on, off, days, capacity, QDateTime(from, QTime(9, 30)),
+                                    to.isValid() ? QVariant(QDateTime(to, QTime(10, 0))) : QVariant()}));
+    }
+    int member(int teamId, const QString& staff, const QDate& start, const QDate& end = {},
+               const QString& post = QStringLiteral("P1"))
+    {
+        return static_cast<int>(
+            db().insertReturningId(QStringLiteral("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, "
+                                                  "起始日期, 终止日期) VALUES (?, ?, ?, 0, ?, ?)"),
+                                   {teamId, staff, post, start, end.isValid() ? QVariant(end) : QVariant()}));
+    }
+    void duty(const QString& teamCode, int slotId, const QString& day,
+              const QString& on = QStringLiteral("08:00"), const QString& off = QStringLiteral("16:00"))
+    {
+        sql(QStringLiteral("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES "
+                           "(?, ?, ?, ?, ?)"),
+            {teamCode, slotId, day, day + QLatin1Char(' ') + on, day + QLatin1Char(' ') + off});
+    }
+    qint64 rosterRow(const QString& staff, const QString& teamCode, const QString& day)
+    {
+        return db().insertReturningId(
+            QStringLiteral("INSERT INTO 员工工作时间表 (工号, 班组编号, 日期, 上班时间, 下班时间) VALUES (?, "
+                           "?, ?, ?, ?)"),
+            {staff, teamCode, day, day + QStringLiteral(" 08:00"), day + QStringLiteral(" 16:00")});
+    }
+    int count(const QString& statement, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(statement, params).toInt();
+    }
+    QString text(const QString& statement, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(statement, params).toString();
+    }
+};
+
+} // namespace qt_test
