@@ -6,6 +6,7 @@
 #include "organisation/FormKit.h"
 #include "organisation/PostWindowKit.h"
 #include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -88,10 +89,10 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     txtNumber->setEnabled(false);
 
     connectListChoice(List1, [this](QListWidgetItem* item) { list1Click(item); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
 QString frm部门类别::messageTitle()

@@ -46,8 +46,10 @@ frmAbout::frmAbout() : MdiChild(ids::frmAbout)
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                           "stop:0 #1f4e8c, stop:1 #3a7bc8);"));
+    // The banner's gradient is its own; the version caption on it stays transparent.
+    picture1->setStyleSheet(
+        QStringLiteral("QLabel#Picture1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                       "stop:0 #1f4e8c, stop:1 #3a7bc8); }"));
     placeTwips(picture1, 0, 0, 8640, 810);
 
     // The version caption lies on the banner.
