@@ -90,6 +90,15 @@ void BM_CheckPassword(benchmark::State& state)
 }
 BENCHMARK(BM_CheckPassword)->Unit(benchmark::kMillisecond);
 
+// A staff number nobody has costs the same hash check, so the time tells nothing.
+void BM_CheckUnknownStaffNumber(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (q::checkEmployeePassword(q::Db::shared(), QStringLiteral("X99999"), kPassword))
+            state.SkipWithError("an unknown staff number was accepted");
+}
+BENCHMARK(BM_CheckUnknownStaffNumber)->Unit(benchmark::kMillisecond);
+
 void BM_ListOpenPosts(benchmark::State& state)
 {
     for (auto _ : state)

@@ -1,6 +1,7 @@
 // Spreadsheet export of a 15,000 x 20 grid through the export window (goal: under a second,
-// with memory that does not grow with the rows), into a new workbook and into an existing one,
-// and printing a 5,000-row grid to PDF on the program's printer.
+// with memory that does not grow with the rows), into a new workbook and into an existing one
+// (goal: within 1.5 times the new workbook's time), with two heading rows at 15,000 and 60,000
+// rows, and printing a 5,000-row grid to PDF on the program's printer.
 //
 // The counter extra_MB is how far the process's peak resident memory rose above its resident
 // memory at the start of the run.
@@ -80,10 +81,10 @@ void exportOnce(q::frmToExcel* w, q::FlexGrid* grid, const QString& path, const 
         throw std::runtime_error(w->lastError().toStdString());
 }
 
-void runExport(benchmark::State& state, int fixedRows, bool intoExisting)
+void runExport(benchmark::State& state, int fixedRows, bool intoExisting, int rows = kExportRows)
 {
     QTemporaryDir dir;
-    auto grid = makeGrid(kExportRows, kExportCols, fixedRows);
+    auto grid = makeGrid(rows, kExportCols, fixedRows);
     q::frmToExcel* w = q::frmToExcel::instance();
     w->setTag(QStringLiteral("考勤年月：2024年03月"));
     const QString path = dir.filePath(QStringLiteral("export.xlsx"));
@@ -102,7 +103,7 @@ void runExport(benchmark::State& state, int fixedRows, bool intoExisting)
     }
     state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / (1024.0 * 1024.0);
-    state.SetItemsProcessed(state.iterations() * kExportRows * kExportCols);
+    state.SetItemsProcessed(state.iterations() * rows * kExportCols);
     w->close();
 }
 
@@ -119,12 +120,13 @@ void BM_ExportGridIntoExistingWorkbook(benchmark::State& state)
 }
 BENCHMARK(BM_ExportGridIntoExistingWorkbook)->Unit(benchmark::kMillisecond);
 
-// Two heading rows merge across and down, which keeps the sheet in memory while it is written.
+// Two heading rows merge across and down; the sheet still goes to disk row by row, so extra_MB
+// stays the same from 15,000 to 60,000 rows.
 void BM_ExportGridTwoHeadingRows(benchmark::State& state)
 {
-    runExport(state, 2, false);
+    runExport(state, 2, false, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_ExportGridTwoHeadingRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGridTwoHeadingRows)->Arg(kExportRows)->Arg(4 * kExportRows)->Unit(benchmark::kMillisecond);
 
 void BM_PrintGridToPdf(benchmark::State& state)
 {

@@ -5,8 +5,6 @@
 
 namespace q {
 
-void registerAttendanceWindows()
-{
-}
+void registerAttendanceWindows() {}
 
 } // namespace q

@@ -256,6 +256,7 @@ bool Db::isOpen() const
 
 void Db::close()
 {
+    dropStatements();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -366,7 +367,38 @@ QVariant Db::bindable(const QVariant& v) const
     }
 }
 
-void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params)
+QSqlQuery Db::takeStatement(const QString& sql, bool& prepared)
+{
+    const auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        QSqlQuery q = std::move(*it);
+        statements_.erase(it);
+        prepared = true;
+        return q;
+    }
+    prepared = false;
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    return q;
+}
+
+void Db::returnStatement(const QString& sql, QSqlQuery&& q, int epoch)
+{
+    if (epoch != epoch_)
+        return;
+    q.finish(); // SQLite: resets the statement, so that it holds no read lock while kept
+    if (statements_.size() >= 512)
+        statements_.clear();
+    statements_.insert(sql, std::move(q));
+}
+
+void Db::dropStatements()
+{
+    statements_.clear();
+    ++epoch_;
+}
+
+void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params, bool prepared)
 {
     for (const QVariant& p : params)
         refuseNul(p, sql);
@@ -382,10 +414,11 @@ void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& para
         if (params.empty()) {
             ok = q.exec(sql);
         } else {
-            ok = q.prepare(sql);
+            ok = prepared || q.prepare(sql);
             if (ok) {
-                for (const QVariant& p : params)
-                    q.addBindValue(bindable(p));
+                prepared = true;
+                for (size_t i = 0; i < params.size(); ++i)
+                    q.bindValue(static_cast<int>(i), bindable(params[i]));
                 ok = q.exec();
             }
         }
@@ -394,6 +427,13 @@ void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& para
             return;
         }
         const QSqlError e = q.lastError();
+        // A kept statement whose table has changed since it was prepared: prepare it afresh.
+        if (prepared && target_.backend == Backend::PostgreSQL && e.nativeErrorCode() == QLatin1String("0A000")) {
+            q = QSqlQuery(handle());
+            q.setForwardOnly(true);
+            prepared = false;
+            continue;
+        }
         if (target_.backend == Backend::SQLite && sqliteBusy(e)) {
             if (!waiting) {
                 waiting = true;
@@ -418,6 +458,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
         // Whatever was in progress is gone with the old session: start afresh, once.
         depth_ = 0;
         ++generation_;
+        dropStatements();
         QString text = kConnectionLostText;
         try {
             QSqlDatabase d = handle();
@@ -436,9 +477,17 @@ int Db::exec(const QString& sql, const std::vector<QVariant>& params)
 {
     if (!isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
-    QSqlQuery q(handle());
-    run(q, sql, params);
-    return q.numRowsAffected();
+    if (params.empty()) {
+        QSqlQuery q(handle());
+        run(q, sql, params);
+        return q.numRowsAffected();
+    }
+    bool prepared = false;
+    QSqlQuery q = takeStatement(sql, prepared);
+    run(q, sql, params, prepared);
+    const int n = q.numRowsAffected();
+    returnStatement(sql, std::move(q), epoch_);
+    return n;
 }
 
 QVariant Db::scalar(const QString& sql, const std::vector<QVariant>& params)
@@ -528,12 +577,25 @@ void Db::rollback()
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : q_(db.handle())
+Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : db_(&db), sql_(sql)
 {
     if (!db.isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
-    q_.setForwardOnly(true);
-    db.run(q_, sql, params);
+    bool prepared = false;
+    if (params.empty()) {
+        q_ = QSqlQuery(db.handle());
+        q_.setForwardOnly(true);
+    } else {
+        q_ = db.takeStatement(sql, prepared);
+        epoch_ = db.epoch_;
+    }
+    db.run(q_, sql, params, prepared);
+}
+
+Query::~Query()
+{
+    if (epoch_ >= 0)
+        db_->returnStatement(sql_, std::move(q_), epoch_);
 }
 
 int Query::indexOf(const QString& col) const

@@ -167,17 +167,24 @@ public:
     // wait ends; the program shows the hourglass meanwhile.
     static void setWaitIndicator(std::function<void(bool)> indicator);
 
-    // Runs a statement prepared by Query or exec, waiting out another writer's lock, translating
-    // failures into DbError and reopening a lost connection. Internal to the database layer.
-    void run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params);
-
 private:
+    friend class Query;
+    // Runs a statement, waiting out another writer's lock, translating failures into DbError
+    // and reopening a lost connection. `prepared`: q was prepared for sql already.
+    void run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& params, bool prepared = false);
+    // Statements with bound values are prepared once per connection and kept: on a server,
+    // preparing again would cost two more round trips per statement.
+    QSqlQuery takeStatement(const QString& sql, bool& prepared);
+    void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
+    void dropStatements();
     void openHandle();
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;
     int depth_ = 0;
     int generation_ = 0;
+    int epoch_ = 0; // changes whenever the kept statements are dropped
+    QHash<QString, QSqlQuery> statements_;
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.
@@ -185,6 +192,9 @@ class Query
 {
 public:
     Query(Db& db, const QString& sql, const std::vector<QVariant>& params = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
     bool next() { return q_.next(); }
     QVariant value(int i) const { return q_.value(i); }
     QVariant value(const QString& col) const;
@@ -212,6 +222,9 @@ public:
 
 private:
     int indexOf(const QString& col) const;
+    Db* db_;
+    QString sql_;
+    int epoch_ = -1; // of the kept statement in use; -1 when the statement is not kept
     QSqlQuery q_;
     mutable QHash<QString, int> columns_;
 };

@@ -1,6 +1,7 @@
 #include "output/ExcelExport.h"
 
 #include "output/XlsxPackage.h"
+#include "shell/FieldFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace q {
@@ -17,7 +20,14 @@ namespace q {
 namespace {
 
 const char* const kSheetFont = "宋体";
+// Excel holds at most this many cell formats in a workbook.
+constexpr int kMaxCellFormats = 64000 - 16;
 const QString kInitialSheet = QStringLiteral("Sheet1");
+
+QString diskFullText()
+{
+    return QStringLiteral("不能写入文件，磁盘空间可能不足");
+}
 
 QString describe(lxw_error e, const QString& sheetName)
 {
@@ -125,12 +135,14 @@ public:
             lxw_workbook_free(wb_);
     }
 
-    QString write(const QString& path, bool withInitialSheet)
+    // `firstFormat`: the index the sheet's first cell format is to get, so that the sheet fits
+    // the styles of the workbook it goes into (the indices below it are placeholders).
+    QString write(const QString& path, bool withInitialSheet, int firstFormat = 0)
     {
         const bool twoHeadings = table_.fixedRows == 2 && table_.rows >= 2;
         lxw_workbook_options options{};
-        // Rows go to disk as they are finished; merges across rows need the whole sheet in memory.
-        options.constant_memory = twoHeadings ? 0 : 1;
+        // Rows go to disk as they are finished: memory stays flat whatever the number of rows.
+        options.constant_memory = 1;
         const QByteArray file = QFile::encodeName(path);
         wb_ = workbook_new_opt(file.constData(), &options);
         if (!wb_)
@@ -148,13 +160,23 @@ public:
         if (!ws_)
             return describe(LXW_ERROR_PARAMETER_VALIDATION, t_.sheetName);
         worksheet_activate(ws_);
-        makeFormats();
+        if (firstFormat > kMaxCellFormats)
+            return QStringLiteral("工作簿中的单元格格式太多，不能再添加工作表");
+        if (!makeFormats(firstFormat))
+            return QStringLiteral("写入工作簿失败");
         if (QString err = writeCells(twoHeadings); !err.isEmpty())
             return err;
+        // The rows wait in a temporary file whose write errors the library does not check:
+        // a full disk there would cut the sheet short unseen.
+        if (FILE* rows = ws_->optimize_tmpfile; rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+            return diskFullText();
         lxw_workbook* wb = wb_;
         wb_ = nullptr;
         if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR)
             return describe(e, t_.sheetName);
+        // Nor does it check the temporary files it assembles the parts in.
+        if (!xlsx::partsComplete(path))
+            return diskFullText();
         return {};
     }
 
@@ -180,8 +202,18 @@ private:
 
     // Rows 1 to 4 are aligned as whole rows (vertical alignment 5 of the sheet: distributed);
     // the block from row 4 on has borders, size 10.5 and the number format of its column.
-    void makeFormats()
+    // Cell formats get their indices in the order they are first used: placeholders take the
+    // indices below `firstFormat`, then the sheet's own formats follow. False when they do not
+    // land from there on.
+    bool makeFormats(int firstFormat)
     {
+        for (int i = 1; i < firstFormat; ++i) {
+            // Distinct, or they would share one index.
+            lxw_format* f = workbook_add_format(wb_);
+            format_set_num_format_index(f, static_cast<uint8_t>(i % 256));
+            format_set_indent(f, static_cast<uint8_t>(i / 256));
+            lxw_format_get_xf_index(f);
+        }
         title_ = format(18, LXW_ALIGN_CENTER, true, false, nullptr);
         subtitle_ = format(12, LXW_ALIGN_CENTER, true, false, nullptr);
         date_ = format(10, LXW_ALIGN_RIGHT, true, false, nullptr);
@@ -191,6 +223,11 @@ private:
             heading_[n] = format(10.5, LXW_ALIGN_CENTER, true, true, code);
             body_[n] = format(10.5, LXW_ALIGN_NONE, false, true, code);
         }
+        bool ok = true;
+        for (lxw_format* f :
+             {title_, subtitle_, date_, headingRow_, heading_[0], heading_[1], body_[0], body_[1]})
+            ok = ok && lxw_format_get_xf_index(f) >= std::max(firstFormat, 1);
+        return ok;
     }
 
     bool numberColumn(int j) const { return table_.columns[static_cast<size_t>(j)].alignment >= 6; }
@@ -256,24 +293,31 @@ private:
             const int sheetRow = r + 3;
             if (r == 0)
                 worksheet_set_row(ws_, 3, LXW_DEF_ROW_HEIGHT, headingRow_);
+            const bool heading = twoHeadings && r < 2;
             for (int j = 0; j < k; ++j) {
-                const CellValue v = twoHeadings && r < 2 ? (r == 0 ? first : second)[static_cast<size_t>(j)]
-                                                         : CellValue::of(table_.text(r, j), numberColumn(j));
+                const CellValue v = heading ? (r == 0 ? first : second)[static_cast<size_t>(j)]
+                                            : CellValue::of(table_.text(r, j), numberColumn(j));
                 if ((e = writeValue(sheetRow, j, v, cellFormat(r, j))) != LXW_NO_ERROR)
                     return describe(e, t_.sheetName);
             }
-        }
-        for (const Merge& m : merges) {
-            // merge_range writes the first cell's format over the block; every cell gets its own back.
-            e = worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.row1), static_cast<lxw_col_t>(m.col1),
-                                      static_cast<lxw_row_t>(m.row2), static_cast<lxw_col_t>(m.col2), "",
-                                      cellFormat(m.row1 - 3, m.col1));
-            for (int r = m.row1; r <= m.row2 && e == LXW_NO_ERROR; ++r)
+            if (!heading)
+                continue;
+            // A row goes to disk when a later one is begun, so a merge is declared while the
+            // row it ends in is the one being written. merge_range fills the block with the
+            // first cell's format and value (its writes into a finished row are dropped); the
+            // current row's cells get their own back.
+            for (const Merge& m : merges) {
+                if (m.row2 != sheetRow)
+                    continue;
+                e = worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.row1), static_cast<lxw_col_t>(m.col1),
+                                          static_cast<lxw_row_t>(m.row2), static_cast<lxw_col_t>(m.col2), "",
+                                          cellFormat(m.row1 - 3, m.col1));
                 for (int c = m.col1; c <= m.col2 && e == LXW_NO_ERROR; ++c)
-                    e = writeValue(r, c, (r == 3 ? first : second)[static_cast<size_t>(c)],
-                                   cellFormat(r - 3, c));
-            if (e != LXW_NO_ERROR)
-                return describe(e, t_.sheetName);
+                    e = writeValue(sheetRow, c, (r == 0 ? first : second)[static_cast<size_t>(c)],
+                                   cellFormat(r, c));
+                if (e != LXW_NO_ERROR)
+                    return describe(e, t_.sheetName);
+            }
         }
         return {};
     }
@@ -293,6 +337,42 @@ private:
 QString nativePath(const QString& p)
 {
     return QDir::toNativeSeparators(p);
+}
+
+// What a new document's mode is: everyone may read and write, less the user's umask.
+QFile::Permissions newFilePermissions()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    bool known = false;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(&known, 8));
+                break;
+            }
+        }
+    }
+    if (!known) {
+        mask = ::umask(0);
+        ::umask(mask);
+    }
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions p;
+    const std::pair<mode_t, QFile::Permission> bits[] = {
+        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
+        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther}};
+    for (const auto& [bit, perm] : bits)
+        if (mode & bit)
+            p |= perm;
+    return p;
+}
+
+// Whether the file's content has reached the disk.
+bool syncToDisk(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
 }
 
 } // namespace
@@ -338,6 +418,17 @@ bool exportNumber(const QString& text, double* value)
     return true;
 }
 
+QString exportWorkbookPath(const QString& typed)
+{
+    const QFileInfo fi(typed);
+    const QString suffix = fi.suffix();
+    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return typed.left(typed.size() - suffix.size()) + QStringLiteral("xlsx");
+    if (suffix.isEmpty() && !fi.fileName().isEmpty() && !fi.exists())
+        return typed + QStringLiteral(".xlsx");
+    return typed;
+}
+
 QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
 {
     const int k = static_cast<int>(table.columns.size());
@@ -350,14 +441,23 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     if (table.rows + 3 > LXW_ROW_MAX)
         return QStringLiteral("行数超过了工作表的最大行数");
 
-    const QFileInfo fi(t.path);
+    // Through a symbolic link the workbook is the file it points to; the link stays.
+    QString refusal;
+    const QString path = fileToWrite(t.path, &refusal);
+    if (path.isEmpty())
+        return refusal;
+    const QFileInfo fi(path);
     const QString dir = fi.absolutePath();
     if (!QFileInfo(dir).isDir())
         return QStringLiteral("找不到文件夹：%1").arg(nativePath(dir));
     const bool exists = fi.exists();
+    int cellFormats = 0;
     if (exists) {
-        if (!fi.isFile() || !xlsx::isWorkbook(t.path))
-            return QStringLiteral("文件不是有效的Excel工作簿（.xlsx）：%1").arg(nativePath(t.path));
+        QString err = xlsx::notWorkbookText();
+        if (fi.isFile())
+            cellFormats = xlsx::cellFormatCount(path, &err);
+        if (!fi.isFile() || cellFormats < 0)
+            return err == xlsx::notWorkbookText() ? err + QStringLiteral("：") + nativePath(t.path) : err;
         if (!fi.isWritable())
             return QStringLiteral("文件是只读的：%1").arg(nativePath(t.path));
     }
@@ -371,8 +471,12 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     if (!exists) {
         if (QString err = Writer(t, table).write(result.fileName(), true); !err.isEmpty())
             return err;
+        // A new workbook gets the mode the user gives new documents.
+        QFile::setPermissions(result.fileName(), newFilePermissions());
+        if (!syncToDisk(result.fileName()))
+            return QStringLiteral("不能写入文件");
         // rename() never replaces a file that appeared in the meantime.
-        if (!QFile::rename(result.fileName(), t.path))
+        if (!QFile::rename(result.fileName(), path))
             return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
         result.setAutoRemove(false);
         return {};
@@ -382,13 +486,18 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     if (!work.isValid())
         return QStringLiteral("不能写入临时文件");
     const QString sheetFile = work.filePath(QStringLiteral("sheet.xlsx"));
-    if (QString err = Writer(t, table).write(sheetFile, false); !err.isEmpty())
+    // The sheet's cell formats are numbered to follow the workbook's own, so that it goes in
+    // as it was written.
+    if (QString err = Writer(t, table).write(sheetFile, false, cellFormats); !err.isEmpty())
         return err;
-    if (QString err = xlsx::putWorksheet(t.path, sheetFile, t.sheetName, result.fileName()); !err.isEmpty())
+    if (QString err = xlsx::putWorksheet(path, sheetFile, t.sheetName, result.fileName(), cellFormats);
+        !err.isEmpty())
         return err;
-    QFile::setPermissions(result.fileName(), QFile::permissions(t.path));
-    if (std::rename(QFile::encodeName(result.fileName()).constData(),
-                    QFile::encodeName(t.path).constData()) != 0)
+    QFile::setPermissions(result.fileName(), QFile::permissions(path));
+    if (!syncToDisk(result.fileName()))
+        return QStringLiteral("不能写入文件");
+    if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(path).constData()) !=
+        0)
         return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
     result.setAutoRemove(false);
     return {};

@@ -55,10 +55,18 @@ QString exportDateText(const QDate& date);
 // significant digits stay texts, so that no digit is lost.
 bool exportNumber(const QString& text, double* value);
 
+// The workbook file a typed name stands for. Workbooks are written as .xlsx: a name ending
+// in ".xls" (the older format's suffix) gets ".xlsx" instead, a name without a suffix that
+// names no file gets ".xlsx" added.
+QString exportWorkbookPath(const QString& typed);
+
 // Writes the worksheet into the workbook at target.path, creating the workbook when no file
 // is there (its first sheet is an empty "Sheet1", as a new workbook has). The user's file is
-// only ever replaced by a complete new file: a failure leaves it as it was. Returns an empty
-// text, or the failure's description.
+// only ever replaced by a complete new file, on the disk before it takes the old one's place:
+// a failure (a full disk too) leaves it as it was. A symbolic link is followed, so the file it
+// points to gets the sheet and the link stays. A new workbook gets the mode the user's umask
+// gives new files; an existing one keeps its mode. Returns an empty text, or the failure's
+// description.
 QString writeGridWorksheet(const ExportTarget& target, const ExportTable& table);
 
 } // namespace q

@@ -1,5 +1,6 @@
 #include "output/ToExcelWindow.h"
 
+#include "core/Settings.h"
 #include "output/ExcelExport.h"
 #include "ui/Desktop.h"
 #include "ui/FlexGrid.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -30,6 +32,21 @@ frmToExcel::FileChooser g_chooser;
 
 const QColor kBackColor(182, 194, 211);
 const QString kMark = QStringLiteral("√");
+// The folder of the last workbook written, kept in the user's settings.
+const QString kFolderSection = QStringLiteral("Export");
+const QString kFolderKey = QStringLiteral("Folder");
+
+QString rememberedFolder()
+{
+    const QString folder = Settings::get(kFolderSection, kFolderKey);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// A path box that names a folder (or nothing) names no workbook yet.
+bool namesNoFile(const QString& path)
+{
+    return path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir();
+}
 
 QString chooseWithDialog(QWidget* parent, const QString& folder, const QString& filter)
 {
@@ -159,6 +176,9 @@ frmToExcel::frmToExcel(QWidget* parent)
 void frmToExcel::Form_Load()
 {
     CenterInMdi(this);
+    // The path box starts in the folder of the last export.
+    if (const QString folder = rememberedFolder(); !folder.isEmpty())
+        Text1[0]->setText(QDir::toNativeSeparators(QDir(folder).absolutePath() + QLatin1Char('/')));
 }
 
 void frmToExcel::closeEvent(QCloseEvent* e)
@@ -216,11 +236,15 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
 bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName)
 {
     error_.clear();
-    const QString path = Text1[0]->text().trimmed();
-    if (path.isEmpty()) {
+    const QString typed = QDir::fromNativeSeparators(Text1[0]->text().trimmed());
+    if (namesNoFile(typed)) {
         Messages::plain(QStringLiteral("请确定输出的文件名"), Messages::executableName());
         return false;
     }
+    // The box shows the name the workbook is saved under.
+    const QString path = exportWorkbookPath(typed);
+    if (path != typed)
+        Text1[0]->setText(QDir::toNativeSeparators(path));
     if (!grid) {
         error_ = QStringLiteral("要输出的表格已经关闭");
         return false;
@@ -243,15 +267,24 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     error_ = writeGridWorksheet(target, table);
     if (!error_.isEmpty())
         return false;
-    if (Check1->isChecked())
-        Desktop::open(QFileInfo(path).absoluteFilePath());
+    const QFileInfo written(path);
+    Settings::set(kFolderSection, kFolderKey, written.absolutePath());
+    if (Check1->isChecked() && !Desktop::open(written.absoluteFilePath()))
+        Messages::info(QStringLiteral("工作簿已保存，但没有找到能打开它的程序：") +
+                       QDir::toNativeSeparators(written.absoluteFilePath()));
     return true;
 }
 
 void frmToExcel::Command1_Click()
 {
     const QString filter = QStringLiteral("Excel Flie *.xlsx (*.xlsx);;All flie *.* (*)");
-    const QString folder = QCoreApplication::applicationDirPath();
+    // The chooser opens in the folder the path box names, else in the last export's folder,
+    // else in the user's documents.
+    QString folder = QFileInfo(QDir::fromNativeSeparators(Text1[0]->text().trimmed())).absolutePath();
+    if (Text1[0]->text().trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        folder = rememberedFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString chosen =
         g_chooser ? g_chooser(this, folder, filter) : chooseWithDialog(this, folder, filter);
     if (!chosen.isEmpty())

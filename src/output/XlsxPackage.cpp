@@ -14,6 +14,11 @@
 
 namespace q::xlsx {
 
+QString notWorkbookText()
+{
+    return QStringLiteral("文件不是有效的Excel工作簿（.xlsx）");
+}
+
 namespace {
 
 const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
@@ -30,10 +35,6 @@ const QString kStylesContent =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
 const QString kContentTypesPart = QStringLiteral("[Content_Types].xml");
 
-QString notWorkbookText()
-{
-    return QStringLiteral("文件不是有效的Excel工作簿（.xlsx）");
-}
 QString readFailedText()
 {
     return QStringLiteral("读取工作簿失败");
@@ -41,6 +42,12 @@ QString readFailedText()
 QString writeFailedText()
 {
     return QStringLiteral("写入工作簿失败");
+}
+QString tooLargeText(const QString& part)
+{
+    return QStringLiteral("工作簿中的“%1”解压后超过%2MB，文件可能已损坏，不能写入这个工作簿")
+        .arg(part)
+        .arg(kMaxPartBytes >> 20);
 }
 
 QString escapeXml(const QString& s)
@@ -212,14 +219,49 @@ public:
         return ok && n == 0 && rc == UNZ_OK;
     }
 
+    // The whole content, at most kMaxPartBytes of it: a larger part (by its declared size or by
+    // what it unpacks to, whichever shows first) fails and is named by oversized().
     bool read(const Entry& e, QByteArray* out)
     {
         out->clear();
-        out->reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(e.info.uncompressed_size, 1u << 30)));
-        return stream(e, [out](QByteArrayView chunk) {
+        if (e.info.uncompressed_size > static_cast<ZPOS64_T>(kMaxPartBytes)) {
+            oversized_ = e.name;
+            return false;
+        }
+        out->reserve(static_cast<qsizetype>(e.info.uncompressed_size));
+        bool tooLarge = false;
+        const bool ok = stream(e, [&](QByteArrayView chunk) {
+            if (out->size() + chunk.size() > kMaxPartBytes) {
+                tooLarge = true;
+                return false;
+            }
             out->append(chunk);
             return true;
         });
+        if (tooLarge) {
+            oversized_ = e.name;
+            out->clear();
+        }
+        return ok;
+    }
+
+    // The first bytes of the content, up to `limit` (fewer when the part is shorter).
+    QByteArray readHead(const Entry& e, qsizetype limit)
+    {
+        QByteArray out;
+        stream(e, [&](QByteArrayView chunk) {
+            out.append(chunk.first(std::min(chunk.size(), limit - out.size())));
+            return out.size() < limit;
+        });
+        return out;
+    }
+
+    // The part that was too large to read, if one was.
+    const QString& oversized() const { return oversized_; }
+    // `failure`, or the refusal of a part too large to read when that is why reading failed.
+    QString failure(const QString& failure) const
+    {
+        return oversized_.isEmpty() ? failure : tooLargeText(oversized_);
     }
 
     QByteArray read(const QString& name)
@@ -233,8 +275,8 @@ public:
         return out;
     }
 
-    // Copies the entry's compressed bytes unchanged.
-    bool copyRaw(const Entry& e, ZipOut& out)
+    // Copies the entry's compressed bytes unchanged, under its own name or under `name`.
+    bool copyRaw(const Entry& e, ZipOut& out, const QByteArray& name = {})
     {
         if ((e.info.flag & 1) != 0)
             return false;
@@ -255,9 +297,11 @@ public:
         zi.external_fa = e.info.external_fa;
         const int zip64 =
             (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
-        bool ok = zipOpenNewFileInZip4_64(out.handle(), e.rawName.constData(), &zi, nullptr, 0, nullptr, 0,
+        const QByteArray& entryName = name.isEmpty() ? e.rawName : name;
+        const uLong utf8Flag = name.isEmpty() ? (e.info.flag & 0x800) : 0x800;
+        bool ok = zipOpenNewFileInZip4_64(out.handle(), entryName.constData(), &zi, nullptr, 0, nullptr, 0,
                                           nullptr, method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                          nullptr, 0, 0, e.info.flag & 0x800, zip64) == ZIP_OK;
+                                          nullptr, 0, 0, utf8Flag, zip64) == ZIP_OK;
         if (ok) {
             QByteArray buf(1 << 16, Qt::Uninitialized);
             int n = 0;
@@ -273,6 +317,7 @@ public:
 private:
     unzFile uf_;
     bool ok_ = false;
+    QString oversized_;
     std::vector<Entry> entries_;
     std::map<QString, size_t> index_;
 };
@@ -406,18 +451,17 @@ public:
     void setAttr(int el, const QString& name, const QString& value)
     {
         const auto& e = doc_.els[el];
-        const QString tag = doc_.text.mid(e.startBegin, e.startEnd - e.startBegin);
-        static const QRegularExpression any(QStringLiteral(R"(\s([\w:.-]+)\s*=\s*("[^"]*"|'[^']*'))"));
-        auto it = any.globalMatch(tag);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            if (m.captured(1) == name) {
-                add(e.startBegin + m.capturedStart(2) + 1, m.capturedLength(2) - 2, escapeXml(value));
-                return;
-            }
+        if (const auto m = findAttr(el, name); m.hasMatch()) {
+            add(e.startBegin + m.capturedStart(2) + 1, m.capturedLength(2) - 2, escapeXml(value));
+            return;
         }
         add(e.startBegin + 1 + e.qname.size(), 0,
             QLatin1Char(' ') + name + QStringLiteral("=\"") + escapeXml(value) + QLatin1Char('"'));
+    }
+    void removeAttr(int el, const QString& name)
+    {
+        if (const auto m = findAttr(el, name); m.hasMatch())
+            add(doc_.els[el].startBegin + m.capturedStart(0), m.capturedLength(0), QString());
     }
 
     QString apply() const
@@ -440,6 +484,21 @@ private:
         QString text;
         int seq;
     };
+    // The attribute in the element's start tag: whole match from the blank before it, name (1)
+    // and quoted value (2), offsets from the tag's start.
+    QRegularExpressionMatch findAttr(int el, const QString& name) const
+    {
+        const auto& e = doc_.els[el];
+        const QString tag = doc_.text.mid(e.startBegin, e.startEnd - e.startBegin);
+        static const QRegularExpression any(QStringLiteral(R"(\s([\w:.-]+)\s*=\s*("[^"]*"|'[^']*'))"));
+        auto it = any.globalMatch(tag);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (m.captured(1) == name)
+                return m;
+        }
+        return {};
+    }
     void add(qsizetype pos, qsizetype len, const QString& text)
     {
         list_.push_back({pos, len, text, static_cast<int>(list_.size())});
@@ -525,9 +584,9 @@ struct Workbook
 QString loadWorkbook(ZipIn& zip, Workbook* w)
 {
     if (!zip.ok() || !zip.has(kContentTypesPart))
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     if (!w->types.parse(zip.read(kContentTypesPart)) || w->types.els[0].local != QLatin1String("Types"))
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     XmlDoc root;
     if (zip.has(QStringLiteral("_rels/.rels")) && root.parse(zip.read(QStringLiteral("_rels/.rels")))) {
         for (const Rel& r : readRels(root, QString()))
@@ -535,23 +594,23 @@ QString loadWorkbook(ZipIn& zip, Workbook* w)
                 w->part = zip.find(r.part)->name;
     }
     if (w->part.isEmpty())
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     if (!w->wb.parse(zip.read(w->part)) || w->wb.els[0].local != QLatin1String("workbook"))
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     if (w->wb.els[0].ns != kMainNs)
         return QStringLiteral("不支持这种格式的Excel工作簿");
     w->relsPart = relsPartOf(w->part);
     if (zip.has(w->relsPart)) {
         w->relsPart = zip.find(w->relsPart)->name;
         if (!w->rels.parse(zip.read(w->relsPart)) || w->rels.els[0].local != QLatin1String("Relationships"))
-            return notWorkbookText();
+            return zip.failure(notWorkbookText());
         w->relList = readRels(w->rels, w->part);
     } else {
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     }
     w->sheetsEl = w->wb.child(0, u"sheets");
     if (w->sheetsEl < 0)
-        return notWorkbookText();
+        return zip.failure(notWorkbookText());
     for (int k : w->wb.children(w->sheetsEl, u"sheet")) {
         SheetInfo s;
         s.name = w->wb.attr(k, QStringLiteral("name"));
@@ -576,12 +635,14 @@ struct MergedStyles
 {
     QByteArray xml;
     std::vector<int> xfMap; // source cellXfs index -> target cellXfs index
+    bool identity = false;  // every source index maps to itself
 };
 
-// Appends the fonts, fills, borders, number formats and cell formats of `source` to `target`.
-// Existing entries keep their positions, so every other sheet's style indices still mean
-// what they meant.
-QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, MergedStyles* out)
+// Appends the fonts, fills, borders, number formats and the cell formats from index `from` on
+// of `source` to `target`; source cell formats below `from` stand for the target's own of the
+// same index. Existing entries keep their positions, so every other sheet's style indices
+// still mean what they meant.
+QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, int from, MergedStyles* out)
 {
     XmlDoc t, s;
     if (!t.parse(targetXml) || t.els[0].local != QLatin1String("styleSheet"))
@@ -687,10 +748,12 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
 
     QStringList xfs;
     const int sx = s.child(0, u"cellXfs");
+    const std::vector<int> sourceXfs = sx >= 0 ? s.children(sx, u"xf") : std::vector<int>{};
+    from = std::clamp(from, 0, static_cast<int>(sourceXfs.size()));
     if (sx >= 0) {
         static const QRegularExpression ids(
             QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
-        for (int k : s.children(sx, u"xf")) {
+        for (int k : std::vector<int>(sourceXfs.begin() + from, sourceXfs.end())) {
             QString raw = s.raw(k);
             const qsizetype tagEnd = raw.indexOf(QLatin1Char('>'));
             QString tag = raw.left(tagEnd);
@@ -718,9 +781,10 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, Me
         }
     }
     const int xfBase = append(QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
-    out->xfMap.resize(static_cast<size_t>(xfs.size()));
-    for (int i = 0; i < xfs.size(); ++i)
-        out->xfMap[static_cast<size_t>(i)] = xfBase + i;
+    out->xfMap.resize(sourceXfs.size());
+    for (int i = 0; i < static_cast<int>(sourceXfs.size()); ++i)
+        out->xfMap[static_cast<size_t>(i)] = i < from ? i : xfBase + i - from;
+    out->identity = (xfBase == from);
     out->xml = ed.applyUtf8();
     return {};
 }
@@ -763,9 +827,8 @@ void appendRemapped(QByteArray& out, QByteArrayView tag, QByteArrayView attr, co
     out.append(tag.sliced(vEnd));
 }
 
-// The sheet as it goes into the target: style indices remapped, shared strings stored inline,
-// and not selected (a second selected tab would group the sheets). Works on the part as it
-// streams through, a chunk at a time.
+// The sheet as it goes into the target: style indices remapped and shared strings stored
+// inline. Works on the part as it streams through, a chunk at a time.
 class SheetTransform
 {
 public:
@@ -818,10 +881,6 @@ public:
                 appendRemapped(*out, tag, " s=\"", xfMap_);
             } else if (tag.startsWith("<col ")) {
                 appendRemapped(*out, tag, " style=\"", xfMap_);
-            } else if (tag.startsWith("<sheetView ")) {
-                QByteArray v = tag.toByteArray();
-                v.replace(" tabSelected=\"1\"", "");
-                out->append(v);
             } else {
                 out->append(tag);
             }
@@ -841,6 +900,212 @@ private:
     const std::vector<QByteArray>& sst_;
     QByteArray carry_;
 };
+
+// A sheet's head: what comes before its cell data (or its first bytes when it has none).
+// The sheet views, and with them the selection of the tab, are there.
+constexpr qsizetype kSheetHeadLimit = 1 << 16;
+
+qsizetype cellDataAt(QByteArrayView head)
+{
+    for (qsizetype at = head.indexOf("sheetData"); at >= 0; at = head.indexOf("sheetData", at + 1)) {
+        // The element's start tag, with or without a prefix.
+        qsizetype lt = at - 1;
+        while (lt >= 0 && head[lt] != '<' && head[lt] != '>' && !QChar::isSpace(head[lt]))
+            --lt;
+        if (lt >= 0 && head[lt] == '<')
+            return lt;
+    }
+    return -1;
+}
+
+// The head without the tabSelected mark of its sheet views; *found tells whether one was set.
+QByteArray dropTabSelected(QByteArrayView head, bool* found)
+{
+    QByteArray out;
+    *found = false;
+    qsizetype pos = 0;
+    for (;;) {
+        qsizetype at = head.indexOf("sheetView", pos);
+        if (at < 0)
+            break;
+        const qsizetype nameEnd = at + 9;
+        qsizetype lt = at - 1;
+        while (lt >= 0 && head[lt] != '<' && head[lt] != ':' && head[lt] != '>' && !QChar::isSpace(head[lt]))
+            --lt;
+        if (lt >= 0 && head[lt] == ':')
+            while (lt >= 0 && head[lt] != '<' && head[lt] != '>' && !QChar::isSpace(head[lt]))
+                --lt;
+        const qsizetype gt = head.indexOf('>', nameEnd);
+        if (lt < 0 || head[lt] != '<' || gt < 0 || nameEnd >= head.size() ||
+            !(QChar::isSpace(head[nameEnd]) || head[nameEnd] == '/' || head[nameEnd] == '>')) {
+            out.append(head.sliced(pos, nameEnd - pos));
+            pos = nameEnd;
+            continue;
+        }
+        // Inside the tag: a blank, tabSelected, =, a quoted true value.
+        QByteArrayView tag = head.sliced(nameEnd, gt - nameEnd);
+        static const QRegularExpression mark(
+            QStringLiteral(R"re(\s+tabSelected\s*=\s*("(1|true)"|'(1|true)'))re"));
+        const auto m = mark.match(QString::fromLatin1(tag));
+        out.append(head.sliced(pos, nameEnd - pos));
+        if (m.hasMatch()) {
+            *found = true;
+            out.append(tag.first(m.capturedStart(0)));
+            out.append(tag.sliced(m.capturedEnd(0)));
+        } else {
+            out.append(tag);
+        }
+        pos = gt;
+    }
+    out.append(head.sliced(pos));
+    return out;
+}
+
+// Whether a sheet's part marks its tab as selected.
+bool tabSelected(ZipIn& zip, const ZipIn::Entry& e)
+{
+    const QByteArray head = zip.readHead(e, kSheetHeadLimit);
+    const qsizetype data = cellDataAt(head);
+    bool found = false;
+    dropTabSelected(QByteArrayView(head).first(data < 0 ? head.size() : data), &found);
+    return found;
+}
+
+// A sheet passed through with its tab no longer selected: only its head changes.
+class DeselectTransform
+{
+public:
+    void feed(QByteArrayView chunk, QByteArray* out)
+    {
+        if (done_) {
+            out->append(chunk);
+            return;
+        }
+        head_.append(chunk);
+        const qsizetype data = cellDataAt(head_);
+        if (data >= 0 || head_.size() >= kSheetHeadLimit)
+            flush(out, data < 0 ? head_.size() : data);
+    }
+    void finish(QByteArray* out)
+    {
+        if (!done_)
+            flush(out, head_.size());
+    }
+
+private:
+    void flush(QByteArray* out, qsizetype end)
+    {
+        bool found = false;
+        out->append(dropTabSelected(QByteArrayView(head_).first(end), &found));
+        out->append(QByteArrayView(head_).sliced(end));
+        head_.clear();
+        done_ = true;
+    }
+    QByteArray head_;
+    bool done_ = false;
+};
+
+// The parts a package reaches through its relationships, from its root on.
+class RelGraph
+{
+public:
+    struct Link
+    {
+        QString type, part; // part: lower-case name
+    };
+    explicit RelGraph(ZipIn& zip) : zip_(zip) {}
+
+    // The internal targets of `part` (lower-case name; empty for the package itself).
+    const std::vector<Link>& links(const QString& part)
+    {
+        auto it = cache_.find(part);
+        if (it != cache_.end())
+            return it->second;
+        std::vector<Link> out;
+        if (const ZipIn::Entry* e = zip_.find(relsPartOf(part))) {
+            QByteArray xml;
+            XmlDoc doc;
+            if (zip_.read(*e, &xml) && doc.parse(xml))
+                for (const Rel& r : readRels(doc, part))
+                    if (!r.external)
+                        out.push_back({r.type, r.part.toLower()});
+        }
+        return cache_.emplace(part, std::move(out)).first->second;
+    }
+
+    // Every part reached, leaving out the links for which `skip` says so.
+    std::set<QString> reached(const std::function<bool(const QString& from, const Link&)>& skip)
+    {
+        std::set<QString> seen;
+        std::vector<QString> todo{QString()};
+        while (!todo.empty()) {
+            const QString from = todo.back();
+            todo.pop_back();
+            for (const Link& l : links(from)) {
+                if (skip(from, l) || !seen.insert(l.part).second)
+                    continue;
+                todo.push_back(l.part);
+            }
+        }
+        return seen;
+    }
+
+private:
+    ZipIn& zip_;
+    std::map<QString, std::vector<Link>> cache_;
+};
+
+int countCellFormats(const QByteArray& stylesXml)
+{
+    QXmlStreamReader r(stylesXml);
+    int depth = 0, count = 0;
+    bool inXfs = false;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && r.name() == QLatin1String("cellXfs"))
+                inXfs = true;
+            else if (inXfs && depth == 3 && r.name() == QLatin1String("xf"))
+                ++count;
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (depth == 2)
+                inXfs = false;
+            --depth;
+        }
+    }
+    return r.hasError() ? -1 : count;
+}
+
+// Where a child of the workbook element goes among the others, by the schema's order.
+int workbookChildRank(QStringView local)
+{
+    static const QStringList order{"fileVersion",    "fileSharing",
+                                   "workbookPr",     "workbookProtection",
+                                   "bookViews",      "sheets",
+                                   "functionGroups", "externalReferences",
+                                   "definedNames",   "calcPr",
+                                   "oleSize",        "customWorkbookViews",
+                                   "pivotCaches",    "smartTagPr",
+                                   "smartTagTypes",  "webPublishing",
+                                   "fileRecoveryPr", "webPublishObjects",
+                                   "extLst"};
+    const qsizetype i = order.indexOf(local.toString());
+    return i < 0 ? static_cast<int>(order.size()) : static_cast<int>(i);
+}
+
+// Inserts a new child of the workbook element at its place by the schema's order.
+void insertWorkbookChild(const XmlDoc& wb, XmlEdits& ed, const QString& local, const QString& xml)
+{
+    const int rank = workbookChildRank(local);
+    for (int k : wb.els[0].kids) {
+        if (workbookChildRank(wb.els[k].local) > rank) {
+            ed.insertBefore(k, xml);
+            return;
+        }
+    }
+    ed.appendChildren(0, xml);
+}
 
 } // namespace
 
@@ -884,6 +1149,43 @@ std::vector<SheetInfo> sheets(const QString& path, QString* error)
     return err.isEmpty() ? w.sheetList : std::vector<SheetInfo>{};
 }
 
+bool partsComplete(const QString& zipPath)
+{
+    ZipIn zip(zipPath);
+    if (!zip.ok())
+        return false;
+    for (const auto& e : zip.entries()) {
+        QByteArray head, tail;
+        const bool read = zip.stream(e, [&](QByteArrayView chunk) {
+            if (head.size() < 1024)
+                head.append(chunk.first(std::min<qsizetype>(chunk.size(), 1024 - head.size())));
+            tail.append(chunk.last(std::min<qsizetype>(chunk.size(), 256)));
+            tail = tail.right(256);
+            return true;
+        });
+        if (!read)
+            return false;
+        if (!e.name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+            !e.name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+            continue;
+        // The root element's name: the first start tag after the declaration and comments.
+        qsizetype at = 0;
+        while ((at = head.indexOf('<', at)) >= 0 && at + 1 < head.size() &&
+               (head[at + 1] == '?' || head[at + 1] == '!'))
+            ++at;
+        if (at < 0)
+            return false;
+        qsizetype end = at + 1;
+        while (end < head.size() && !QChar::isSpace(head[end]) && head[end] != '>' && head[end] != '/')
+            ++end;
+        const QByteArray root = head.mid(at + 1, end - at - 1);
+        const QByteArray closing = tail.trimmed();
+        if (!closing.endsWith("</" + root + ">") && !(closing.endsWith("/>") && !tail.contains("</")))
+            return false;
+    }
+    return true;
+}
+
 bool isWorkbook(const QString& path)
 {
     QString err;
@@ -891,8 +1193,30 @@ bool isWorkbook(const QString& path)
     return err.isEmpty();
 }
 
+int cellFormatCount(const QString& path, QString* error)
+{
+    ZipIn zip(path);
+    Workbook w;
+    QString err = loadWorkbook(zip, &w);
+    int count = -1;
+    if (err.isEmpty()) {
+        const Rel* r = w.relOfType(kStylesType);
+        if (!r || !zip.has(r->part)) {
+            count = 0;
+        } else {
+            const QByteArray xml = zip.read(r->part);
+            count = xml.isNull() ? -1 : countCellFormats(xml);
+            if (count < 0)
+                err = zip.failure(notWorkbookText());
+        }
+    }
+    if (error)
+        *error = err;
+    return err.isEmpty() ? count : -1;
+}
+
 QString putWorksheet(const QString& targetPath, const QString& sourcePath, const QString& sheetName,
-                     const QString& outPath)
+                     const QString& outPath, int sourceFormatsFrom)
 {
     ZipIn tz(targetPath);
     Workbook tw;
@@ -923,17 +1247,23 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
 
     std::map<QString, QByteArray> replaced; // lower-case part name -> new content
     std::set<QString> removed;              // lower-case part names
+    std::set<QString> deselected;           // lower-case part names of sheets whose tab is unselected
     std::vector<std::pair<QString, QByteArray>> added;
     XmlEdits wbEdits(tw.wb);
     XmlEdits relEdits(tw.rels);
     XmlEdits typeEdits(tw.types);
 
+    auto overridden = [&](int k) {
+        QString part = tw.types.attr(k, QStringLiteral("PartName"));
+        if (part.startsWith(QLatin1Char('/')))
+            part.remove(0, 1);
+        return QUrl::fromPercentEncoding(part.toUtf8()).toLower();
+    };
     auto isUsed = [&](const QString& part) {
         if (tz.has(part))
             return true;
         for (int k : tw.types.children(0, u"Override"))
-            if (tw.types.attr(k, QStringLiteral("PartName"))
-                    .compare(QLatin1Char('/') + part, Qt::CaseInsensitive) == 0)
+            if (overridden(k) == part.toLower())
                 return true;
         for (const auto& a : added)
             if (a.first.compare(part, Qt::CaseInsensitive) == 0)
@@ -968,18 +1298,21 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
 
     // Styles.
     std::vector<int> xfMap;
+    bool sameIndices = true;
     const Rel* sourceStylesRel = sw.relOfType(kStylesType);
     const QByteArray sourceStyles = sourceStylesRel ? sz.read(sourceStylesRel->part) : QByteArray();
     if (const Rel* r = tw.relOfType(kStylesType); r && tz.has(r->part)) {
         MergedStyles merged;
         const QByteArray targetStyles = tz.read(r->part);
         if (targetStyles.isNull())
-            return readFailedText();
+            return tz.failure(readFailedText());
         if (!sourceStyles.isEmpty()) {
-            if (QString err = mergeStyles(targetStyles, sourceStyles, &merged); !err.isEmpty())
+            if (QString err = mergeStyles(targetStyles, sourceStyles, sourceFormatsFrom, &merged);
+                !err.isEmpty())
                 return err;
             replaced[tz.find(r->part)->name.toLower()] = merged.xml;
             xfMap = merged.xfMap;
+            sameIndices = merged.identity;
         }
     } else if (!sourceStyles.isEmpty()) {
         // A workbook without styles takes the new sheet's styles as they are.
@@ -991,26 +1324,41 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         addOverride(part, kStylesContent);
     }
 
-    QString newSheetPart; // the new sheet streams from the source into this part
+    QString newSheetPart; // the new sheet goes from the source into this part
+    int sheetEl = -1;     // its element in the workbook, when it replaces one
+    int position = 0;     // its place among the tabs
 
     if (match >= 0) {
         const QString part = tw.sheetList[static_cast<size_t>(match)].part;
         if (!tz.has(part))
             return notWorkbookText();
         newSheetPart = part;
-        // The new sheet has no relationships of its own.
+        sheetEl = tw.sheetEls[static_cast<size_t>(match)];
+        position = match;
+        // What the old sheet alone reached goes with it: its relationships, and the drawings,
+        // comments, images, tables ... that nothing else reaches. The calculation chain may
+        // name formula cells of the old sheet; every reader rebuilds it.
+        const QString oldLower = part.toLower();
+        RelGraph graph(tz);
+        const std::set<QString> before =
+            graph.reached([](const QString&, const RelGraph::Link&) { return false; });
+        const std::set<QString> after = graph.reached([&](const QString& from, const RelGraph::Link& l) {
+            return from == oldLower || l.type == kCalcChainType;
+        });
+        if (!tz.oversized().isEmpty())
+            return tz.failure(readFailedText());
         removed.insert(relsPartOf(part).toLower());
-        // The calculation chain may name formula cells of the old sheet; Excel rebuilds it.
-        for (const Rel& r : tw.relList) {
-            if (r.type != kCalcChainType || r.external)
+        for (const QString& p : before) {
+            if (after.count(p) || p == oldLower)
                 continue;
-            removed.insert(r.part.toLower());
-            relEdits.remove(r.el);
-            for (int k : tw.types.children(0, u"Override"))
-                if (tw.types.attr(k, QStringLiteral("PartName"))
-                        .compare(QLatin1Char('/') + r.part, Qt::CaseInsensitive) == 0)
-                    typeEdits.remove(k);
+            removed.insert(p);
+            removed.insert(relsPartOf(p).toLower());
         }
+        for (const Rel& r : tw.relList)
+            if (!r.external && removed.count(r.part.toLower()))
+                relEdits.remove(r.el);
+        // A hidden sheet that is replaced is shown.
+        wbEdits.removeAttr(sheetEl, QStringLiteral("state"));
     } else {
         int n = static_cast<int>(tw.sheetList.size()) + 1;
         QString part;
@@ -1030,9 +1378,44 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
                                                 .arg(ridAttr, id));
         addOverride(part, kWorksheetContent);
         newSheetPart = part;
+        position = static_cast<int>(tw.sheetList.size());
     }
-    if (!wbEdits.empty())
-        replaced[tw.part.toLower()] = wbEdits.applyUtf8();
+    for (int k : tw.types.children(0, u"Override"))
+        if (removed.count(overridden(k)))
+            typeEdits.remove(k);
+
+    // The new sheet is the active tab, and the only selected one (two selected tabs would be
+    // edited together). The workbook's window is shown.
+    const QString prefix = tw.wb.prefixOf(0);
+    const int bookViews = tw.wb.child(0, u"bookViews");
+    const int view = bookViews < 0 ? -1 : tw.wb.child(bookViews, u"workbookView");
+    const QString activeView = QStringLiteral("<%1workbookView activeTab=\"%2\"/>").arg(prefix).arg(position);
+    if (bookViews < 0) {
+        insertWorkbookChild(tw.wb, wbEdits, QStringLiteral("bookViews"),
+                            QStringLiteral("<%1bookViews>%2</%1bookViews>").arg(prefix, activeView));
+    } else if (view < 0) {
+        wbEdits.appendChildren(bookViews, activeView);
+    } else {
+        wbEdits.setAttr(view, QStringLiteral("activeTab"), QString::number(position));
+        if (tw.wb.attr(view, QStringLiteral("firstSheet")).toInt() > position)
+            wbEdits.setAttr(view, QStringLiteral("firstSheet"), QString::number(position));
+        wbEdits.removeAttr(view, QStringLiteral("visibility"));
+    }
+    for (size_t i = 0; i < tw.sheetList.size(); ++i) {
+        if (static_cast<int>(i) == match)
+            continue;
+        const ZipIn::Entry* e = tz.find(tw.sheetList[i].part);
+        if (e && !removed.count(e->name.toLower()) && tabSelected(tz, *e))
+            deselected.insert(e->name.toLower());
+    }
+    // Formulas elsewhere may refer to the sheet: every reader recalculates on opening.
+    if (const int calc = tw.wb.child(0, u"calcPr"); calc >= 0)
+        wbEdits.setAttr(calc, QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+    else
+        insertWorkbookChild(tw.wb, wbEdits, QStringLiteral("calcPr"),
+                            QStringLiteral("<%1calcPr fullCalcOnLoad=\"1\"/>").arg(prefix));
+
+    replaced[tw.part.toLower()] = wbEdits.applyUtf8();
     if (!relEdits.empty())
         replaced[tw.relsPart.toLower()] = relEdits.applyUtf8();
     if (!typeEdits.empty())
@@ -1041,12 +1424,31 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
     ZipOut out(outPath);
     if (!out.ok())
         return writeFailedText();
+    // The new sheet goes in still compressed when nothing in it changes.
+    const bool asItIs = sameIndices && sst.empty();
     auto writeNewSheet = [&](const QByteArray& name) {
+        if (asItIs)
+            return sz.copyRaw(*sourceSheet, out, name);
         if (!out.begin(name, sourceSheet->info.uncompressed_size >= 0x7fffffffULL))
             return false;
         SheetTransform transform(xfMap, sst);
         QByteArray buf;
         bool ok = sz.stream(*sourceSheet, [&](QByteArrayView chunk) {
+            buf.clear();
+            transform.feed(chunk, &buf);
+            return out.write(buf);
+        });
+        buf.clear();
+        transform.finish(&buf);
+        ok = ok && out.write(buf);
+        return out.end() && ok;
+    };
+    auto writeDeselected = [&](const ZipIn::Entry& e) {
+        if (!out.begin(e.rawName, e.info.uncompressed_size >= 0x7fffffffULL))
+            return false;
+        DeselectTransform transform;
+        QByteArray buf;
+        bool ok = tz.stream(e, [&](QByteArrayView chunk) {
             buf.clear();
             transform.feed(chunk, &buf);
             return out.write(buf);
@@ -1066,8 +1468,12 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         if (key == newSheetPart.toLower()) {
             ok = writeNewSheet(e.rawName);
             newSheetWritten = true;
+        } else if (it != replaced.end()) {
+            ok = out.add(e.rawName, it->second);
+        } else if (deselected.count(key)) {
+            ok = writeDeselected(e);
         } else {
-            ok = it != replaced.end() ? out.add(e.rawName, it->second) : tz.copyRaw(e, out);
+            ok = tz.copyRaw(e, out);
         }
         if (!ok)
             return writeFailedText();

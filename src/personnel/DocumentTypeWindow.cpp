@@ -52,14 +52,19 @@ frm证件类别设置::frm证件类别设置() : MdiChild(ids::frm证件类别�
     Check1 = new QCheckBox(QStringLiteral("外籍人士"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 3780, 4200, 1300, 255);
-    placeLabel(this, QStringLiteral("证件编号位数         位"), 240, 4680, 2400);
-    Text4 = centredBox(this, "Text4", 1380, 4650, 600);
+    // The boxes stand between the pieces of their sentence, never over it.
+    Text4 = centredBox(this, "Text4", 0, 0, 600);
+    placeInLine(
+        this, 240, 4650,
+        {new QLabel(QStringLiteral("证件编号位数"), this), Text4, new QLabel(QStringLiteral("位"), this)});
     auto* note = placeLabel(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    placeLabel(this, QStringLiteral("生日验证："), 240, 5400, 1000);
-    placeLabel(this, QStringLiteral("从第         位开始，长度为          字符 "), 1200, 5400, 4000);
-    Text2 = centredBox(this, "Text2", 1620, 5370, 500);
-    Text3 = centredBox(this, "Text3", 3330, 5370, 500);
+    Text2 = centredBox(this, "Text2", 0, 0, 500);
+    Text3 = centredBox(this, "Text3", 0, 0, 500);
+    placeInLine(this, 240, 5370,
+                {new QLabel(QStringLiteral("生日验证："), this), new QLabel(QStringLiteral("从第"), this),
+                 Text2, new QLabel(QStringLiteral("位开始，长度为"), this), Text3,
+                 new QLabel(QStringLiteral("字符"), this)});
 
     Command1 = placeButton(this, "Command1", kAddCaption, 5880, 5880);
     Command2 = placeButton(this, "Command2", QStringLiteral("保存"), 7080, 5880);

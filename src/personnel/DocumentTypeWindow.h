@@ -20,16 +20,15 @@ class frm证件类别设置 : public MdiChild
 {
 public:
     frm证件类别设置();
-
     void onLoad() override;
     // Loads every type into the grid and returns to change mode with nothing shown.
     void 读取类型();
 
+private:
     void MSFlexGrid1_Click();
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
-
     FlexGrid* MSFlexGrid1;
     QLineEdit* Text1;
     QCheckBox* Check1;
@@ -39,8 +38,6 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
-
-private:
     void fillRow(int r, const personnel::DocumentType& t);
     void clearBoxes();
     int typeRows() const;

@@ -21,16 +21,15 @@ class frm员工类别 : public MdiChild
 {
 public:
     frm员工类别();
-
     void onLoad() override;
+
+private:
     void cmdAdd_Click();
     void cmdOk_Click();
     void cmdDel_Click();
     void cmdExit_Click();
     void List1_Click();
-
     bool addMode() const;
-
     QListWidget* List1;
     QGroupBox* Frame1;
     QLineEdit* txtNumber;
@@ -42,8 +41,6 @@ public:
     QPushButton* cmdDel;
     QPushButton* cmdExit;
     QStatusBar* StatusBar1;
-
-private:
     void loadList();
     // The code of the selected list entry; empty when none is selected.
     QString selectedCode() const;

@@ -60,6 +60,20 @@ void setUpListingGrid(FlexGrid* grid, const QString& format, std::initializer_li
     }
 }
 
+void placeInLine(QWidget* parent, int left, int top, std::initializer_list<QWidget*> pieces)
+{
+    constexpr int gapPx = 4;
+    int x = twipsToPx(left);
+    const int y = twipsToPx(top);
+    const int h = twipsToPx(300);
+    for (QWidget* w : pieces) {
+        w->setParent(parent);
+        const int width = qobject_cast<QLabel*>(w) ? w->sizeHint().width() : w->width();
+        w->setGeometry(x, y, width, h);
+        x += width + gapPx;
+    }
+}
+
 bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload)
 {
     if (refusal != kRowChangedByOtherUser && refusal != kRowDeletedByOtherUser)

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <algorithm>
 
 namespace q {
 
@@ -30,40 +31,47 @@ const QString kErrorTitle = QStringLiteral("系统提示");
 frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数设置)
 {
     setWindowTitle(QStringLiteral("人事参数设置"));
-    resizeTwips(this, 8400, 6300);
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
-    TabStrip1->setUsesScrollButtons(true);
+    // Every list is one click away: no tab hides behind scroll arrows.
+    TabStrip1->setUsesScrollButtons(false);
     for (const personnel::PickListTab& t : personnel::pickLists())
         TabStrip1->addTab(t.caption);
-    placeTwips(TabStrip1, 120, 120, 8160, 360);
+    // The window is as wide as its designed width or its tabs, whichever is wider; the extra
+    // width goes to the list.
+    const int tabsWidth = std::max(8160, pxToTwips(TabStrip1->sizeHint().width()) + 30);
+    const int extra = tabsWidth - 8160;
+    const int tabsHeight = pxToTwips(TabStrip1->sizeHint().height());
+    resizeTwips(this, 8400 + extra, 6300);
+    placeTwips(TabStrip1, 120, 120, tabsWidth, tabsHeight);
 
     Frame4 = new QFrame(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFrameShape(QFrame::StyledPanel);
-    placeTwips(Frame4, 120, 480, 8160, 5640);
+    placeTwips(Frame4, 120, 120 + tabsHeight, tabsWidth, 6060 - tabsHeight);
 
     List1 = new QListWidget(Frame4);
     List1->setObjectName(QStringLiteral("List1"));
-    placeTwips(List1, 120, 120, 4200, 5400);
+    placeTwips(List1, 120, 120, 4200 + extra, 5400);
 
+    const int right = 4500 + extra;
     Label1 = new QLabel(QStringLiteral("内容"), Frame4);
     Label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(Label1, 4500, 240, 3400, 255);
+    placeTwips(Label1, right, 240, 3400, 255);
     txtAdd = new QLineEdit(Frame4);
     txtAdd->setObjectName(QStringLiteral("txtAdd"));
     txtAdd->setMaxLength(personnel::kPickListValueLength);
-    placeTwips(txtAdd, 4500, 555, 3400, 330);
+    placeTwips(txtAdd, right, 555, 3400, 330);
     chAdd = new QCheckBox(QStringLiteral("新增"), Frame4);
     chAdd->setObjectName(QStringLiteral("chAdd"));
     chAdd->setChecked(true);
-    placeTwips(chAdd, 4500, 1005, 1200, 255);
+    placeTwips(chAdd, right, 1005, 1200, 255);
 
-    comAdd_B = placeButton(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), 4500, 1500, 1215);
-    comDel_B = placeButton(Frame4, "comDel_B", QStringLiteral("删除(&D)"), 5850, 1500, 1215);
-    comClose_B = placeButton(Frame4, "comClose_B", QStringLiteral("退出(&C)"), 4500, 2040, 1215);
+    comAdd_B = placeButton(Frame4, "comAdd_B", QStringLiteral("上传(&C)"), right, 1500, 1215);
+    comDel_B = placeButton(Frame4, "comDel_B", QStringLiteral("删除(&D)"), right + 1350, 1500, 1215);
+    comClose_B = placeButton(Frame4, "comClose_B", QStringLiteral("退出(&C)"), right, 2040, 1215);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {

@@ -21,19 +21,18 @@ class frm人事参数设置 : public MdiChild
 {
 public:
     frm人事参数设置();
-
     void onLoad() override;
     // Every activation of the window reloads the selected list.
     void Form_Activate();
+
+private:
     void TabStrip1_Click();
     void List1_Click();
     void comAdd_B_Click();
     void comDel_B_Click();
     void comClose_B_Click();
-
     // The Index_Text key of the selected tab.
     QString selectedKey() const;
-
     QTabBar* TabStrip1;
     QFrame* Frame4;
     QListWidget* List1;
@@ -43,8 +42,6 @@ public:
     QPushButton* comAdd_B;
     QPushButton* comDel_B;
     QPushButton* comClose_B;
-
-private:
     // The entry selected in List1, as read when it was chosen (read now when it was selected
     // another way); nullopt when none is selected.
     std::optional<personnel::PickListEntry> chosenEntry();

@@ -709,6 +709,9 @@ bool frm工号规则设置::eventFilter(QObject* watched, QEvent* event)
             code = kKeyBackspace;
         else if (!k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             code = k->text().at(0).unicode();
+        // Delete, arrows and other commands are not characters: they edit as usual.
+        if (code != kKeyBackspace && (code < 32 || code == 127))
+            code = 0;
         if (code != 0 && !Text4_KeyPress(code))
             return true;
     }

@@ -29,15 +29,14 @@ class frm工号规则设置 : public MdiChild
 {
 public:
     frm工号规则设置();
-
     void onLoad() override;
-
     // Public procedures of the window.
     void 员工类别列表();
     void 列表(const QString& code);
     QString 获取部门名称(const QString& deptCode) const;
     QString 获取岗位名称(const QString& postCategoryCode) const;
 
+private:
     // Handlers.
     void TreeView3_NodeClick(const QString& key);
     void Command10_Click(); // 添加 a rule category
@@ -62,12 +61,10 @@ public:
     // A key typed into the cell editor: Enter (13) stores the cell and moves on; other keys
     // are accepted (true) or dropped (false) by the column and the option.
     bool Text4_KeyPress(int keyAscii);
-
     // The rule category shown, or nullptr.
     const personnel::RuleCategory* currentRule() const;
     // The index of the selected option button (0 when none is).
     int selectedOption() const;
-
     KeyedTree* TreeView3;
     QGroupBox* Frame1; // 编码类别
     QLineEdit* Text2;  // name
@@ -80,7 +77,6 @@ public:
     KeyedTree* TreeView4;
     QPushButton* Command13;
     QPushButton* Command14;
-
     QGroupBox* Frame2; // 编号规则明细
     std::array<QRadioButton*, 7> Option1{};
     QLabel* lblDeptHeading;
@@ -100,12 +96,10 @@ public:
     QPushButton* Command1;
     QPushButton* Command6;
     QListWidget* List1;
-
     QFrame* fraCategoryPicker;
     KeyedTree* TreeView1;
     QPushButton* Command9;
     QPushButton* Command8;
-
     QFrame* fraDepartmentPicker;
     KeyedTree* TreeView2;
     QPushButton* Command5;

@@ -2,6 +2,7 @@
 
 #include "personnel/DocumentTypeWindow.h"
 #include "personnel/EmployeeCategoryWindow.h"
+#include "personnel/EmployeeRecordWindow.h"
 #include "personnel/PersonnelSettingsWindow.h"
 #include "personnel/StaffNumberRuleWindow.h"
 #include "ui/MdiChild.h"
@@ -16,6 +17,7 @@ void registerPersonnelWindows()
     r.add(ids::frm员工类别, [] { return new frm员工类别; });
     r.add(ids::frm工号规则设置, [] { return new frm工号规则设置; });
     r.add(ids::frm证件类别设置, [] { return new frm证件类别设置; });
+    r.add(ids::frm员工信息编辑, [] { return new frm员工信息编辑; });
 }
 
 } // namespace q

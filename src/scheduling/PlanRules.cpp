@@ -162,11 +162,12 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
                 QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
             {category, first, last});
     {
-        Prepared insertDuty(
-            db, QStringLiteral("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) "
-                               "VALUES (?, ?, ?, ?, ?)"));
+        BulkInsert insertDuty(db, QStringLiteral("班组上岗设置"),
+                              {QStringLiteral("班组编号"), QStringLiteral("时间段ID"), QStringLiteral("日期"),
+                               QStringLiteral("上班时间"), QStringLiteral("下班时间")});
         for (const DutyRow& d : duties)
-            insertDuty.run({d.team, d.slot, d.day, d.on, d.off});
+            insertDuty.add({d.team, d.slot, d.day, d.on, d.off});
+        insertDuty.flush();
     }
 
     // The roster is brought to the plan row by row, so that rows which stay keep their marks.
@@ -188,9 +189,18 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
             existing[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)].push_back(
                 {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0});
     }
-    Prepared insertRoster(
-        db, QStringLiteral("INSERT INTO 员工工作时间表 (班组编号, 工号, 上班时间, 下班时间, 日期) "
-                           "VALUES (?, ?, ?, ?, ?)"));
+    QSet<QString> covered; // team|member|day of the month's covers
+    {
+        Query q(db,
+                QStringLiteral("SELECT 班组编号, 顶班人工号, 日期 FROM 员工顶班设置 WHERE 班组编号 IN (") +
+                    kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+                {category, first, last});
+        while (q.next())
+            covered.insert(q.str(0) + QLatin1Char('|') + q.str(1) + QLatin1Char('|') + q.str(2));
+    }
+    BulkInsert insertRoster(db, QStringLiteral("员工工作时间表"),
+                            {QStringLiteral("班组编号"), QStringLiteral("工号"), QStringLiteral("上班时间"),
+                             QStringLiteral("下班时间"), QStringLiteral("日期")});
     Prepared retime(db, QStringLiteral("UPDATE 员工工作时间表 SET 上班时间 = ?, 下班时间 = ? WHERE ID = ?"));
     Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
                                             "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
@@ -198,16 +208,18 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     for (const RosterRow& r : roster) {
         auto it = existing.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
         if (it == existing.end() || it->empty()) {
-            insertRoster.run({r.team, r.staff, r.on, r.off, r.day});
+            insertRoster.add({r.team, r.staff, r.on, r.off, r.day});
             continue;
         }
         const Existing e = it->front();
         it->pop_front();
         if (!e.locked && (e.on != r.on || e.off != r.off)) {
             retime.run({r.on, r.off, e.id});
-            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
+            if (covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
+                retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
         }
     }
+    insertRoster.flush();
     bool removed = false;
     for (auto it = existing.cbegin(); it != existing.cend(); ++it)
         for (const Existing& e : *it)

@@ -38,4 +38,39 @@ int Prepared::run(const std::vector<QVariant>& params)
     return n;
 }
 
+BulkInsert::BulkInsert(Db& db, const QString& table, const QStringList& columns, int rowsPerStatement)
+    : db_(db),
+      head_(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")))),
+      columns_(static_cast<int>(columns.size())), rowsPerStatement_(rowsPerStatement)
+{
+}
+
+QString BulkInsert::statement(int rows) const
+{
+    QStringList marks(columns_, QStringLiteral("?"));
+    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList all(rows, one);
+    return head_ + all.join(QStringLiteral(", "));
+}
+
+void BulkInsert::add(const std::vector<QVariant>& row)
+{
+    pending_.insert(pending_.end(), row.begin(), row.end());
+    if (static_cast<int>(pending_.size()) < rowsPerStatement_ * columns_)
+        return;
+    if (!full_)
+        full_ = std::make_unique<Prepared>(db_, statement(rowsPerStatement_));
+    full_->run(pending_);
+    pending_.clear();
+}
+
+void BulkInsert::flush()
+{
+    if (pending_.empty())
+        return;
+    Prepared rest(db_, statement(static_cast<int>(pending_.size()) / columns_));
+    rest.run(pending_);
+    pending_.clear();
+}
+
 } // namespace q

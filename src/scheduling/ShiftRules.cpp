@@ -78,7 +78,12 @@ std::optional<ShiftRecord> readOpenShift(Db& db, const QString& code)
     return shiftFrom(q);
 }
 
-ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id)
+RowStamp stampShift(Db& db, qint64 id)
+{
+    return stampRow(db, QStringLiteral("班次设置"), {QStringLiteral("ID")}, {id});
+}
+
+ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id, const RowStamp& loaded)
 {
     const QString code = f.code.trimmed();
     if (code.isEmpty())
@@ -89,6 +94,9 @@ ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id)
         return {QStringLiteral("下班时间小于上班时间，请选择间隔天数！"), false};
 
     Transaction t(db);
+    if (id)
+        if (const QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+            return {r, false};
     if (db.exists(QStringLiteral(
                       "SELECT 1 FROM 班次设置 WHERE 终止日期 IS NULL AND TRIM(班次代号) = ? AND ID <> ?"),
                   {code, id.value_or(-1)}))

@@ -6,6 +6,7 @@
 // thrown as DbError; an action that writes more than one statement is one transaction.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 
 #include <QDateTime>
 #include <QString>
@@ -63,9 +64,10 @@ struct ShiftSave
     qint64 id = 0;          // the row written
 };
 
-// id: the shift being edited, or nothing to add a new one. A code already used by another
-// open shift is refused, since readers find shifts by code.
-ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id);
+// id: the shift being edited (loaded is what the form loaded of it), or nothing to add a new
+// one. A code already used by another open shift is refused, since readers find shifts by code.
+ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id, const RowStamp& loaded = {});
+RowStamp stampShift(Db& db, qint64 id);
 // Ends the shift at the moment given.
 void endShift(Db& db, qint64 id, const QDateTime& at);
 

@@ -17,7 +17,13 @@ std::vector<SlotRecord> categorySlots(Db& db, const QString& category)
     return out;
 }
 
-SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optional<int> id)
+RowStamp stampSlot(Db& db, int id)
+{
+    return stampRow(db, QStringLiteral("班组时间段设置"), {QStringLiteral("ID")}, {id});
+}
+
+SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optional<int> id,
+                  const RowStamp& loaded)
 {
     if (f.end <= f.start && f.dayOffset == QLatin1String("0"))
         return {QStringLiteral("下班时间小于上班时间，请选择间隔天数！")};
@@ -25,7 +31,10 @@ SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optio
     out.capacity = countAtLeastOne(f.capacity);
     const std::vector<QVariant> values = {timeText(f.start), timeText(f.end), f.dayOffset.toInt(),
                                           out.capacity, f.from};
+    Transaction t(db);
     if (id) {
+        if (const QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+            return {r};
         std::vector<QVariant> p = values;
         p.push_back(*id);
         if (db.exec(QStringLiteral(
@@ -43,6 +52,7 @@ SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optio
                 "VALUES (?, ?, ?, ?, ?, ?)"),
             p));
     }
+    t.commit();
     return out;
 }
 

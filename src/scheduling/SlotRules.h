@@ -3,6 +3,7 @@
 // Slots are never deleted. Refusals come back as text; database failures as DbError.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,7 +42,10 @@ struct SlotSave
 };
 
 // id: the slot rewritten, or nothing to add one to the category.
-SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optional<int> id);
+// loaded: what the panel listed of the slot rewritten.
+SlotSave saveSlot(Db& db, const QString& category, const SlotForm& f, std::optional<int> id,
+                  const RowStamp& loaded = {});
+RowStamp stampSlot(Db& db, int id);
 // Ends a current slot at the moment given; false when it was ended already or is gone.
 bool endSlot(Db& db, int id, const QDateTime& at);
 

@@ -122,8 +122,7 @@ std::optional<TeamRecord> readTeam(Db& db, int id)
 
 RowStamp stampTeam(Db& db, int id)
 {
-    // Unquoted ID is id to PostgreSQL; the row check quotes the names it is given.
-    return stampRow(db, QStringLiteral("班组设置"), {QStringLiteral("id")}, {id});
+    return stampRow(db, QStringLiteral("班组设置"), {QStringLiteral("ID")}, {id});
 }
 
 SaveOutcome checkTeamForm(const TeamForm& f)

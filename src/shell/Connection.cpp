@@ -117,7 +117,8 @@ QDateTime GetServerDate()
         const QDateTime t = Query::toDateTime(v);
         return t.isValid() ? t : zeroDate();
     } catch (const DbError& e) {
-        Messages::info(QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+        Messages::info(e.connectionLost() ? e.description()
+                                          : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
                        Messages::executableName());
         return zeroDate();
     }

@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace q {
 
@@ -26,13 +29,39 @@ QByteArray readExactly(QFile& f, qint64 n)
     return chunk;
 }
 
-void writeExactly(QFile& f, const char* data, qint64 n)
+void writeExactly(QSaveFile& f, const char* data, qint64 n)
 {
     if (f.write(data, n) != n)
         throw FileError(QStringLiteral("写文件失败：") + f.fileName());
 }
 
 } // namespace
+
+QString fileToWrite(const QString& path, QString* refusal)
+{
+    QFileInfo fi(QFileInfo(path).absoluteFilePath());
+    for (int depth = 0; fi.isSymLink(); ++depth) {
+        if (depth == 40) {
+            *refusal = QStringLiteral("文件的链接太多或成环：") + path;
+            return {};
+        }
+        struct stat linkInfo
+        {
+        }, folderInfo{};
+        if (::lstat(QFile::encodeName(fi.filePath()).constData(), &linkInfo) != 0 ||
+            ::stat(QFile::encodeName(fi.absolutePath()).constData(), &folderInfo) != 0) {
+            *refusal = QStringLiteral("文件无法写入：") + path;
+            return {};
+        }
+        const bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+        if (shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid) {
+            *refusal = QStringLiteral("文件是其他用户建立的链接，不能写入：") + path;
+            return {};
+        }
+        fi.setFile(fi.symLinkTarget());
+    }
+    return fi.absoluteFilePath();
+}
 
 bool WriteFileToField(QByteArray& field, const QString& path)
 {
@@ -71,8 +100,16 @@ bool WriteFieldToFile(const QByteArray& field, const QString& path)
     if (field.isNull() || field.size() <= kEmptyFieldLimit)
         return false;
     try {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // The bytes go to a new file beside the target, which takes the target's place only
+        // when all of them are on the disk: a failure (a full disk too) leaves the old file as
+        // it was. A symbolic link is resolved once to the file it points to, which is replaced
+        // the same way; nothing is ever written through the link, and the link stays.
+        QString refusal;
+        const QString target = fileToWrite(path, &refusal);
+        if (target.isEmpty())
+            throw FileError(refusal);
+        QSaveFile f(target);
+        if (!f.open(QIODevice::WriteOnly))
             throw FileError(QStringLiteral("文件无法写入：") + path);
         const qint64 size = field.size();
         const qint64 rest = size % kFieldBlockSize;
@@ -83,7 +120,7 @@ bool WriteFieldToFile(const QByteArray& field, const QString& path)
         }
         for (qint64 i = 0; i < size / kFieldBlockSize; ++i, at += kFieldBlockSize)
             writeExactly(f, field.constData() + at, kFieldBlockSize);
-        if (!f.flush())
+        if (!f.commit())
             throw FileError(QStringLiteral("写文件失败：") + path);
         return true;
     } catch (const FileError& e) {

@@ -16,7 +16,18 @@ bool WriteFileToField(QByteArray& field, const QString& path);
 
 // Writes the field's bytes to the file, which afterwards holds exactly them. A Null
 // value or one of 7 bytes or fewer counts as empty: false, no file, no message. On
-// failure shows the description titled "下载文件出错!" and returns false.
+// failure shows the description titled "下载文件出错!" and returns false; the file is then
+// as it was (it is replaced whole, never truncated and rewritten). Through a symbolic link
+// the file it points to is replaced and the link stays. A new file gets the user's usual
+// mode, an existing one keeps its mode.
 bool WriteFieldToFile(const QByteArray& field, const QString& path);
+
+// The file a path names when it is to be written: symbolic links are followed to the file they
+// point to, which need not exist yet. A link in a folder that others may write to (sticky and
+// writable by all, as /tmp) is followed only when it belongs to the user or to the folder's
+// owner, as the system itself follows links there; anything else could make the user overwrite
+// a file of his own that someone else chose. Empty, with *refusal set, when a link is not
+// followed or the links go on too long.
+QString fileToWrite(const QString& path, QString* refusal);
 
 } // namespace q

@@ -224,6 +224,7 @@ const QString& dummyHash()
 
 bool checkEmployeePassword(Db& db, const QString& staffNo, const QString& password)
 {
+    dummyHash(); // made on the first check of either kind, so that it costs both the same
     QStringList hashes;
     {
         Query r(db, QStringLiteral("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = ?"), {staffNo});

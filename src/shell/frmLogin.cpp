@@ -171,7 +171,8 @@ void frmLogin::cmdOk_Click()
         List1->show();
         List1->raise();
     } catch (const DbError& e) {
-        Messages::info(e.description() + QLatin1Char(' ') + QString::number(e.number()),
+        Messages::info(e.connectionLost() ? e.description()
+                                          : e.description() + QLatin1Char(' ') + QString::number(e.number()),
                        Messages::executableName());
     }
 }

@@ -4,7 +4,6 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QWidget>
 
 namespace q {
@@ -18,18 +17,15 @@ QString dbErrorText(const DbError& e)
 void reportDbError(const DbError& e, const QString& title0)
 {
     const QString title = title0.isEmpty() ? QStringLiteral("提示") : title0;
-    QStringList detail;
-    for (const QString& part : {e.statement(), e.detail()})
-        if (!part.isEmpty())
-            detail << part;
     if (e.connectionLost()) {
-        // The description is the plain account of what happened and what to do.
-        Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Exclamation, title,
-                       detail.join(QLatin1Char('\n')));
+        // The description is already the plain words the database layer chose.
+        Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Exclamation, title, e.detail());
         return;
     }
-    Messages::show(dbErrorText(e), MsgButtons::Ok, MsgIcon::Information, title,
-                   detail.join(QLatin1Char('\n')));
+    QString detail = e.statement();
+    if (!e.detail().isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral("\n")) + e.detail();
+    Messages::show(dbErrorText(e), MsgButtons::Ok, MsgIcon::Information, title, detail);
 }
 
 void setFailureTitle(QWidget* window, const QString& title)

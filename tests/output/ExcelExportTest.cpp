@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 using namespace xlsx_test;
@@ -89,6 +93,8 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     const auto formats = readFormats(file("a.xlsx"));
     auto fmt = [&](const QString& ref) { return formats.at(static_cast<size_t>(s.style(ref))); };
     EXPECT_TRUE(s.tabSelected);
+    EXPECT_EQ(readWorkbookView(file("a.xlsx")).activeTab, 1);
+    EXPECT_EQ(packageProblems(file("a.xlsx")), QStringList());
 
     EXPECT_EQ(s.text("A1"), "工资表");
     EXPECT_EQ(s.text("A2"), "考勤年月：2024年03月");
@@ -264,7 +270,14 @@ TEST_F(ExcelExport, ExistingWorkbookGetsTheSheetThenHasItReplaced)
                   (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
               QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(sheetNames(path), QStringList({"Data", "明细"}));
-    EXPECT_EQ(q::xlsx::readPart(path, dataPart), dataBytes);
+    // Data keeps its bytes but for the mark of its tab: the new sheet is the one selected.
+    QByteArray unselected = dataBytes;
+    unselected.replace(" tabSelected=\"1\"", "");
+    EXPECT_NE(unselected, dataBytes);
+    EXPECT_EQ(q::xlsx::readPart(path, dataPart), unselected);
+    EXPECT_EQ(readWorkbookView(path).activeTab, 1);
+    EXPECT_TRUE(readSheet(path, "明细").tabSelected);
+    EXPECT_EQ(packageProblems(path), QStringList());
     const Sheet data = readSheet(path, "Data");
     const auto newFormats = readFormats(path);
     EXPECT_TRUE(newFormats.at(static_cast<size_t>(data.style("A1"))) ==
@@ -316,4 +329,113 @@ TEST_F(ExcelExport, FailureLeavesTheUsersFileAsItWas)
         EXPECT_EQ(fileBytes(c.path), bytes);
         EXPECT_EQ(entries(), before);
     }
+}
+
+TEST_F(ExcelExport, AFormulaElsewhereIsRecalculatedWhenTheWorkbookOpens)
+{
+    // A summary whose formula sums the sheet 明细, saved with the totals of last month.
+    const QString path = file("book.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* sum = workbook_add_worksheet(wb, "汇总");
+        lxw_worksheet* detail = workbook_add_worksheet(wb, "明细");
+        worksheet_write_formula_num(sum, 0, 0, "=SUM(明细!B5:B6)", nullptr, 30);
+        worksheet_write_number(detail, 4, 1, 10, nullptr);
+        worksheet_write_number(detail, 5, 1, 20, nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const QByteArray summary = q::xlsx::readPart(path, "xl/worksheets/sheet1.xml");
+    Table t = makeTable({{"姓名", "工资"}, {"李四", "100"}, {"王五", "250"}}, {{1500, 1}, {1500, 7}});
+    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(t)), "");
+
+    const WorkbookView view = readWorkbookView(path);
+    EXPECT_TRUE(view.fullCalcOnLoad);
+    EXPECT_EQ(view.activeTab, 1);
+    // The formula stands as it was and now reads the new cells.
+    QByteArray unselected = summary;
+    unselected.replace(" tabSelected=\"1\"", "");
+    EXPECT_EQ(q::xlsx::readPart(path, "xl/worksheets/sheet1.xml"), unselected);
+    EXPECT_TRUE(unselected.contains("SUM(明细!B5:B6)"));
+    const Sheet s = readSheet(path, "明细");
+    EXPECT_EQ(s.text("B5"), "100");
+    EXPECT_EQ(s.text("B6"), "250");
+    EXPECT_EQ(packageProblems(path), QStringList());
+}
+
+TEST_F(ExcelExport, ThroughALinkTheLinkedWorkbookGetsTheSheetAndTheLinkStays)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = file("real/book.xlsx");
+    Table t = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
+    ASSERT_TRUE(QFile::link(real, file("book.xlsx"))); // points to no file yet
+    ASSERT_EQ(q::writeGridWorksheet(target(file("book.xlsx"), "一月"), bind(t)), "");
+    ASSERT_EQ(q::writeGridWorksheet(target(file("book.xlsx"), "二月"), bind(t)), "");
+
+    EXPECT_TRUE(QFileInfo(file("book.xlsx")).isSymLink());
+    EXPECT_EQ(sheetNames(real), QStringList({"Sheet1", "一月", "二月"}));
+    EXPECT_EQ(QDir(file("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"});
+}
+
+TEST_F(ExcelExport, ANewWorkbookGetsTheModeTheUserGivesNewFiles)
+{
+    Table t = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
+    for (mode_t mask : {022, 077}) {
+        const QString path = file(mask == 022 ? "open.xlsx" : "private.xlsx");
+        const mode_t saved = ::umask(mask);
+        const QString err = q::writeGridWorksheet(target(path, "明细"), bind(t));
+        ::umask(saved);
+        ASSERT_EQ(err, "");
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << path.toStdString();
+    }
+}
+
+TEST_F(ExcelExport, AFullDiskLeavesTheWorkbookAsItWas)
+{
+    const QString path = file("book.xlsx");
+    Table small = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
+    ASSERT_EQ(q::writeGridWorksheet(target(path, "一月"), bind(small)), "");
+    const QByteArray before = fileBytes(path);
+    // Texts that do not compress away: the sheet is far larger than the disk's room.
+    std::vector<QStringList> rows{{"姓名", "说明"}};
+    quint64 noise = 88172645463325252ULL;
+    for (int r = 0; r < 3000; ++r) {
+        noise ^= noise << 13, noise ^= noise >> 7, noise ^= noise << 17;
+        rows.push_back({QStringLiteral("员工%1").arg(r), QString::number(noise, 36)});
+    }
+    Table big = makeTable(rows, {{1500, 1}, {3000, 1}});
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = static_cast<rlim_t>(before.size() + 4096);
+    setrlimit(RLIMIT_FSIZE, &full);
+    const QString intoOld = q::writeGridWorksheet(target(path, "二月"), bind(big));
+    const QString intoNew = q::writeGridWorksheet(target(file("new.xlsx"), "二月"), bind(big));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(intoOld, "不能写入文件，磁盘空间可能不足");
+    EXPECT_EQ(intoNew, "不能写入文件，磁盘空间可能不足");
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(entries(), QStringList{"book.xlsx"});
+}
+
+TEST(ExportWorkbookPath, WorkbooksAreSavedAsXlsx)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("plain")).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        QString typed, saved;
+    };
+    for (const Case& c : {Case{"/d/工资.xls", "/d/工资.xlsx"}, Case{"/d/工资.XLS", "/d/工资.xlsx"},
+                          Case{"/d/工资.xlsx", "/d/工资.xlsx"}, Case{"/d/工资", "/d/工资.xlsx"},
+                          Case{"/d/a.b/工资", "/d/a.b/工资.xlsx"}, Case{"/d/工资.2024", "/d/工资.2024"},
+                          Case{dir.filePath("plain"), dir.filePath("plain")}})
+        EXPECT_EQ(q::exportWorkbookPath(c.typed), c.saved) << c.typed.toStdString();
 }

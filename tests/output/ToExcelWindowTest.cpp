@@ -3,6 +3,7 @@
 
 #include "output/ToExcelWindow.h"
 #include "XlsxRead.h"
+#include "core/Settings.h"
 #include "output/ExcelExport.h"
 #include "output/XlsxPackage.h"
 #include "ui/Desktop.h"
@@ -31,6 +32,7 @@ protected:
     {
         q::Messages::clearLog();
         q::Desktop::clearOpened();
+        q::Settings::remove("Export", "Folder");
         chosen = dir.filePath(QStringLiteral("导出.xlsx"));
         q::frmToExcel::setFileChooser([this](QWidget*, const QString& folder, const QString& filter) {
             chooserFolder = folder;
@@ -54,6 +56,7 @@ protected:
         if (q::frmToExcel* w = q::frmToExcel::loadedInstance())
             w->close();
         q::frmToExcel::setFileChooser(nullptr);
+        q::Desktop::setRecording(true);
     }
 
     static QString box(q::frmToExcel* w, int i)
@@ -147,11 +150,12 @@ TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
     EXPECT_TRUE(s.columns.at(2).hidden);
     EXPECT_FALSE(s.has("C4"));
 
-    // A fresh window: empty boxes, no subtitle, ticked check box. Unticked, nothing is opened.
+    // A fresh window: no subtitle, ticked check box, the path box in the last export's folder.
+    // Unticked, nothing is opened.
     q::Desktop::clearOpened();
     w = q::ExportGridToExcel(grid.get(), "汇总", "汇总表");
     EXPECT_EQ(w->tag(), "");
-    EXPECT_EQ(box(w, 0), "");
+    EXPECT_EQ(box(w, 0), dir.path() + "/");
     w->Command1_Click();
     w->findChild<QCheckBox*>("Check1")->setChecked(false);
     w->Command2_Click();
@@ -254,4 +258,45 @@ TEST_F(ToExcelWindow, ClicksOnAHeadingOrAMarkActOnThatColumn)
     EXPECT_EQ(marks(w), QStringList({"√", "", "√", "√"}));
     clickPicker(g, 1, 3, true); // the mark of 部门
     EXPECT_EQ(marks(w), QStringList({"√", "", "√", ""}));
+}
+
+TEST_F(ToExcelWindow, ATypedXlsNameIsSavedAsXlsx)
+{
+    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    setBox(w, 0, dir.filePath("工资.xls"));
+    w->Command2_Click();
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.filePath("工资.xls")));
+    EXPECT_EQ(sheetNames(dir.filePath("工资.xlsx")), QStringList({"Sheet1", "明细"}));
+    EXPECT_EQ(q::Desktop::opened(), QStringList{dir.filePath("工资.xlsx")});
+}
+
+TEST_F(ToExcelWindow, NoProgramToOpenTheWorkbookIsTold)
+{
+    q::Desktop::setRecording(true, false);
+    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    setBox(w, 0, chosen);
+    w->Command2_Click();
+    EXPECT_EQ(messages(), QStringList{"工作簿已保存，但没有找到能打开它的程序：" + chosen});
+    EXPECT_EQ(q::frmToExcel::loadedInstance(), nullptr); // the export itself succeeded
+    EXPECT_EQ(sheetNames(chosen), QStringList({"Sheet1", "明细"}));
+}
+
+TEST_F(ToExcelWindow, ThePathBoxAndTheChooserStartInTheLastFolder)
+{
+    QDir(dir.path()).mkdir("报表");
+    const QString book = dir.filePath("报表/一月.xlsx");
+    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    w->findChild<QCheckBox*>("Check1")->setChecked(false);
+    setBox(w, 0, book);
+    w->Command2_Click();
+    ASSERT_EQ(q::frmToExcel::loadedInstance(), nullptr);
+
+    w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    EXPECT_EQ(box(w, 0), dir.filePath("报表") + "/");
+    // The folder alone names no workbook yet.
+    w->Command2_Click();
+    EXPECT_EQ(messages(), QStringList({"请确定输出的文件名", "输出到Execl失败: "}));
+    w->Command1_Click();
+    EXPECT_EQ(chooserFolder, dir.filePath("报表"));
 }

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
+#include <zip.h>
+#include <zlib.h>
 
 using namespace xlsx_test;
 
@@ -177,7 +180,10 @@ void expectSheetIntact(const QString& before, const QString& after, const QStrin
     const QString part = partOf(before, sheet);
     ASSERT_FALSE(part.isEmpty());
     EXPECT_EQ(partOf(after, sheet), part);
-    EXPECT_EQ(q::xlsx::readPart(after, part), q::xlsx::readPart(before, part));
+    // Only the new sheet's tab is selected: a tab selected before loses that mark, and nothing else.
+    QByteArray unselected = q::xlsx::readPart(before, part);
+    unselected.replace(" tabSelected=\"1\"", "");
+    EXPECT_EQ(q::xlsx::readPart(after, part), unselected);
     const auto oldFormats = readFormats(before);
     const auto newFormats = readFormats(after);
     const Sheet s = readSheet(before, sheet);
@@ -213,7 +219,7 @@ void expectSheetCopied(const QString& source, const QString& after, const QStrin
     ASSERT_EQ(got.rowStyles.count(1), 1u);
     EXPECT_TRUE(gotFormats.at(static_cast<size_t>(got.rowStyles.at(1))) ==
                 srcFormats.at(static_cast<size_t>(src.rowStyles.at(1))));
-    EXPECT_FALSE(got.tabSelected);
+    EXPECT_TRUE(got.tabSelected);
 }
 
 class XlsxPackage : public ::testing::Test
@@ -242,15 +248,24 @@ TEST_F(XlsxPackage, NewSheetGoesAfterTheLastAndOtherSheetsStayIntact)
     const auto after = allParts(file("out.xlsx"));
     const QStringList edited{"[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                              "xl/styles.xml"};
+    const QString dataPart = partOf(file("user.xlsx"), "Data");
     for (const auto& [name, bytes] : before) {
         ASSERT_EQ(after.count(name), 1u) << name.toStdString();
-        if (!edited.contains(name)) {
+        if (!edited.contains(name) && name != dataPart) {
             EXPECT_EQ(after.at(name), bytes) << name.toStdString();
         }
     }
     const QString newPart = partOf(file("out.xlsx"), "工资表");
     EXPECT_EQ(before.count(newPart), 0u);
     EXPECT_TRUE(after.at("[Content_Types].xml").contains(("/" + newPart).toUtf8()));
+
+    // The new sheet is the active tab, and the only selected one; formulas are recalculated on
+    // opening.
+    const WorkbookView view = readWorkbookView(file("out.xlsx"));
+    EXPECT_EQ(view.activeTab, 2);
+    EXPECT_TRUE(view.fullCalcOnLoad);
+    EXPECT_FALSE(readSheet(file("out.xlsx"), "Data").tabSelected);
+    EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
 }
 
 TEST_F(XlsxPackage, SheetOfExactlyThatNameIsReplacedInPlace)
@@ -271,8 +286,17 @@ TEST_F(XlsxPackage, SheetOfExactlyThatNameIsReplacedInPlace)
     EXPECT_FALSE(parts.contains("xl/calcChain.xml"));
     EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "xl/_rels/workbook.xml.rels").contains("calcChain"));
     EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("calcChain"));
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"),
-              q::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml"));
+    // Its comments went with it.
+    EXPECT_FALSE(parts.contains("xl/comments1.xml"));
+    EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("comments"));
+    EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+
+    // The workbook gains, with its own prefix and in the schema's order, the view that shows the
+    // sheet and the mark that recalculates on opening; the rest of its text stays.
+    QByteArray workbook = q::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml");
+    workbook.replace("<x:sheets>", "<x:bookViews><x:workbookView activeTab=\"1\"/></x:bookViews><x:sheets>");
+    workbook.replace("</x:sheets>", "</x:sheets><x:calcPr fullCalcOnLoad=\"1\"/>");
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"), workbook);
 }
 
 TEST_F(XlsxPackage, NameDifferingOnlyInLetterCaseIsRefused)
@@ -331,5 +355,294 @@ TEST_F(XlsxPackage, LargeSheetPassesThroughWhole)
     for (const auto& [ref, cell] : src.cells) {
         ASSERT_EQ(got.text(ref), cell.value) << ref.toStdString();
         ASSERT_TRUE(formats.at(static_cast<size_t>(got.style(ref))).hasBorder) << ref.toStdString();
+    }
+}
+
+namespace {
+
+const QByteArray kPkgRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+QByteArray relsXml(const std::vector<std::pair<const char*, const char*>>& typeTargets)
+{
+    QByteArray out = kXmlHead + "<Relationships xmlns=\"" + kPkgRels + "\">";
+    int id = 1;
+    for (const auto& [type, target] : typeTargets)
+        out += "<Relationship Id=\"rId" + QByteArray::number(id++) + "\" Type=\"" + kRel + "/" + type +
+               "\" Target=\"" + target + "\"/>";
+    return out + "</Relationships>";
+}
+
+// A workbook as another program leaves it, its window hidden and its tab bar scrolled to the
+// third tab: a summary sheet whose formula sums the sheet 明细;
+// 明细 hidden, with a drawing (a chart, an image of its own and one it shares with the sheet
+// 图表), comments with their legacy drawing, and a table; a calculation chain; a content type
+// declared for 明细's relationships part.
+void makeRichWorkbook(const QString& path)
+{
+    auto override = [](const char* part, const char* type) {
+        return QByteArray("<Override PartName=\"") + part +
+               "\" ContentType=\"application/vnd.openxmlformats-officedocument." + type + "\"/>";
+    };
+    const QByteArray ct = kXmlHead +
+                          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" +
+                          "<Default Extension=\"rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                          "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                          "<Default Extension=\"vml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>" +
+                          override("/xl/workbook.xml", "spreadsheetml.sheet.main+xml") +
+                          override("/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet+xml") +
+                          override("/xl/worksheets/sheet2.xml", "spreadsheetml.worksheet+xml") +
+                          override("/xl/worksheets/sheet3.xml", "spreadsheetml.worksheet+xml") +
+                          override("/xl/styles.xml", "spreadsheetml.styles+xml") +
+                          override("/xl/calcChain.xml", "spreadsheetml.calcChain+xml") +
+                          override("/xl/drawings/drawing1.xml", "drawing+xml") +
+                          override("/xl/drawings/drawing2.xml", "drawing+xml") +
+                          override("/xl/charts/chart1.xml", "drawingml.chart+xml") +
+                          override("/xl/comments1.xml", "spreadsheetml.comments+xml") +
+                          override("/xl/tables/table1.xml", "spreadsheetml.table+xml") +
+                          "<Override PartName=\"/xl/worksheets/_rels/sheet2.xml.rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "</Types>";
+    const QByteArray workbook = kXmlHead + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
+                                "\"><bookViews><workbookView xWindow=\"0\" visibility=\"hidden\" "
+                                "firstSheet=\"2\" activeTab=\"0\"/></bookViews><sheets>"
+                                "<sheet name=\"汇总\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                "<sheet name=\"明细\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>"
+                                "<sheet name=\"图表\" sheetId=\"3\" r:id=\"rId3\"/>"
+                                "</sheets><calcPr calcId=\"191029\"/></workbook>";
+    auto sheet = [](const QByteArray& view, const QByteArray& cells, const QByteArray& tail) {
+        return kXmlHead + "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"><sheetViews>" + view +
+               "</sheetViews><sheetData>" + cells + "</sheetData>" + tail + "</worksheet>";
+    };
+    const QByteArray styles =
+        kXmlHead + "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+        "<borders count=\"1\"><border/></borders>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "</cellXfs></styleSheet>";
+    writeZip(
+        path,
+        {
+            {"[Content_Types].xml", ct},
+            {"_rels/.rels", relsXml({{"officeDocument", "xl/workbook.xml"}})},
+            {"xl/workbook.xml", workbook},
+            {"xl/_rels/workbook.xml.rels", relsXml({{"worksheet", "worksheets/sheet1.xml"},
+                                                    {"worksheet", "worksheets/sheet2.xml"},
+                                                    {"worksheet", "worksheets/sheet3.xml"},
+                                                    {"styles", "styles.xml"},
+                                                    {"calcChain", "calcChain.xml"}})},
+            {"xl/worksheets/sheet1.xml",
+             sheet("<sheetView tabSelected=\"1\" workbookViewId=\"0\"/>",
+                   "<row r=\"1\"><c r=\"A1\"><f>SUM(明细!A1:A3)</f><v>6</v></c></row>", "")},
+            {"xl/worksheets/sheet2.xml",
+             sheet("<sheetView workbookViewId=\"0\"/>", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                   "<drawing r:id=\"rId1\"/><legacyDrawing r:id=\"rId3\"/><tableParts count=\"1\">"
+                   "<tablePart r:id=\"rId4\"/></tableParts>")},
+            {"xl/worksheets/_rels/sheet2.xml.rels",
+             relsXml({{"drawing", "../drawings/drawing1.xml"},
+                      {"comments", "../comments1.xml"},
+                      {"vmlDrawing", "../drawings/vmlDrawing1.vml"},
+                      {"table", "../tables/table1.xml"},
+                      {"hyperlink", "https://example.invalid/"}})
+                 .replace("Target=\"https://example.invalid/\"",
+                          "Target=\"https://example.invalid/\" TargetMode=\"External\"")},
+            {"xl/worksheets/sheet3.xml",
+             sheet("<sheetView workbookViewId=\"0\"/>", "", "<drawing r:id=\"rId1\"/>")},
+            {"xl/worksheets/_rels/sheet3.xml.rels", relsXml({{"drawing", "../drawings/drawing2.xml"}})},
+            {"xl/drawings/drawing1.xml", kXmlHead + "<xdr:wsDr xmlns:xdr=\"urn:x\"/>"},
+            {"xl/drawings/_rels/drawing1.xml.rels", relsXml({{"image", "../media/image1.png"},
+                                                             {"image", "../media/image2.png"},
+                                                             {"chart", "../charts/chart1.xml"}})},
+            {"xl/drawings/drawing2.xml", kXmlHead + "<xdr:wsDr xmlns:xdr=\"urn:x\"/>"},
+            {"xl/drawings/_rels/drawing2.xml.rels", relsXml({{"image", "../media/image1.png"}})},
+            {"xl/drawings/vmlDrawing1.vml", "<xml/>"},
+            {"xl/media/image1.png", "shared picture"},
+            {"xl/media/image2.png", "picture of the old sheet only"},
+            {"xl/charts/chart1.xml", kXmlHead + "<c:chartSpace xmlns:c=\"urn:c\"/>"},
+            {"xl/comments1.xml", kXmlHead + "<comments xmlns=\"" + kMain + "\"/>"},
+            {"xl/tables/table1.xml", kXmlHead + "<table xmlns=\"" + kMain + "\" id=\"1\" ref=\"A1:A3\"/>"},
+            {"xl/styles.xml", styles},
+            {"xl/calcChain.xml",
+             kXmlHead + "<calcChain xmlns=\"" + kMain + "\"><c r=\"A1\" i=\"1\"/></calcChain>"},
+        });
+}
+
+} // namespace
+
+TEST_F(XlsxPackage, ReplacedSheetIsShownAndLeavesNothingBehind)
+{
+    makeRichWorkbook(file("user.xlsx"));
+    ASSERT_EQ(packageProblems(file("user.xlsx")), QStringList());
+    makeSourceWorkbook(file("src.xlsx"));
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+
+    // What only the old sheet used is gone; what another sheet shares stays.
+    const QStringList before = q::xlsx::partNames(file("user.xlsx"));
+    QStringList gone;
+    for (const QString& p : before)
+        if (!q::xlsx::partNames(file("out.xlsx")).contains(p))
+            gone << p;
+    gone.sort();
+    EXPECT_EQ(gone, QStringList({"xl/calcChain.xml", "xl/charts/chart1.xml", "xl/comments1.xml",
+                                 "xl/drawings/_rels/drawing1.xml.rels", "xl/drawings/drawing1.xml",
+                                 "xl/drawings/vmlDrawing1.vml", "xl/media/image2.png", "xl/tables/table1.xml",
+                                 "xl/worksheets/_rels/sheet2.xml.rels"}));
+    EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+
+    // The sheet is visible, the active and only selected tab, its tab in sight in a shown
+    // window; the summary's formula, which sums it, is recalculated on opening.
+    const WorkbookView view = readWorkbookView(file("out.xlsx"));
+    EXPECT_EQ(view.states, QStringList({"", "", ""}));
+    EXPECT_EQ(view.activeTab, 1);
+    EXPECT_EQ(view.firstSheet, 1);
+    EXPECT_EQ(view.visibility, "");
+    EXPECT_TRUE(view.fullCalcOnLoad);
+    EXPECT_TRUE(readSheet(file("out.xlsx"), "明细").tabSelected);
+    EXPECT_FALSE(readSheet(file("out.xlsx"), "汇总").tabSelected);
+    EXPECT_TRUE(
+        q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml").contains("<f>SUM(明细!A1:A3)</f>"));
+    expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "汇总");
+    EXPECT_EQ(readSheet(file("out.xlsx"), "明细").text("B2"), "文字");
+}
+
+namespace {
+
+// A sheet written for the workbook at `target`: its cell formats numbered from the target's
+// count on, placeholders below.
+void makeSourceFor(const QString& target, const QString& path)
+{
+    const int from = q::xlsx::cellFormatCount(target);
+    ASSERT_GT(from, 0);
+    lxw_workbook_options options{};
+    options.constant_memory = 1;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "S");
+    for (int i = 1; i < from; ++i) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_num_format_index(f, static_cast<uint8_t>(i));
+        lxw_format_get_xf_index(f);
+    }
+    lxw_format* number = workbook_add_format(wb);
+    format_set_num_format(number, "0.00_ ");
+    format_set_border(number, LXW_BORDER_THIN);
+    lxw_format* title = workbook_add_format(wb);
+    format_set_font_size(title, 18);
+    ASSERT_EQ(lxw_format_get_xf_index(number), from);
+    worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, title);
+    worksheet_set_column(ws, 1, 1, 12.5, nullptr);
+    worksheet_merge_range(ws, 0, 0, 0, 2, "标题", title);
+    worksheet_write_number(ws, 1, 0, 3.25, number);
+    worksheet_write_string(ws, 1, 1, "文字", number);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+} // namespace
+
+TEST_F(XlsxPackage, ASheetWrittenForTheWorkbookGoesInAsItIs)
+{
+    makeUserWorkbook(file("user.xlsx"));
+    makeSourceFor(file("user.xlsx"), file("src.xlsx"));
+    const int from = q::xlsx::cellFormatCount(file("user.xlsx"));
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("out.xlsx"), from), "");
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), partOf(file("out.xlsx"), "新表")),
+              q::xlsx::readPart(file("src.xlsx"), partOf(file("src.xlsx"), "S")));
+    expectSheetCopied(file("src.xlsx"), file("out.xlsx"), "新表");
+    expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "Data");
+
+    // A workbook with another count of formats (changed since) still gets the right formats.
+    makePrefixedWorkbook(file("other.xlsx"));
+    ASSERT_NE(q::xlsx::cellFormatCount(file("other.xlsx")), from);
+    ASSERT_EQ(q::xlsx::putWorksheet(file("other.xlsx"), file("src.xlsx"), "新表", file("out2.xlsx"), from),
+              "");
+    expectSheetCopied(file("src.xlsx"), file("out2.xlsx"), "新表");
+    expectSheetIntact(file("other.xlsx"), file("out2.xlsx"), "A");
+}
+
+namespace {
+
+// Raw deflate of `data`, as a zip entry holds it.
+QByteArray deflated(const QByteArray& data)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// The user's workbook with one part swapped for a few hundred kilobytes that unpack to 48 MB;
+// `lying`: the zip's directory gives the part's size as 1 KB.
+void makeBomb(const QString& from, const QString& path, const QString& part, bool lying)
+{
+    std::map<QString, QByteArray> parts = allParts(from);
+    ASSERT_EQ(parts.count(part), 1u);
+    static const QByteArray bomb(48 << 20, ' ');
+    static const QByteArray bombBody = deflated(bomb);
+    static const uLong bombCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(bomb.constData()), static_cast<uInt>(bomb.size()));
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    for (const auto& [name, data] : parts) {
+        zip_fileinfo zi{};
+        const bool isBomb = name == part;
+        const QByteArray body = isBomb ? bombBody : deflated(data);
+        ASSERT_EQ(zipOpenNewFileInZip2(zf, name.toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, body.constData(), static_cast<unsigned>(body.size())), ZIP_OK);
+        const uLong crc = isBomb ? bombCrc
+                                 : crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                         static_cast<uInt>(data.size()));
+        const uLong size =
+            isBomb ? (lying ? 1024 : static_cast<uLong>(bomb.size())) : static_cast<uLong>(data.size());
+        ASSERT_EQ(zipCloseFileInZipRaw(zf, size, crc), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+}
+
+} // namespace
+
+TEST_F(XlsxPackage, APartThatUnpacksTooLargeIsRefusedUnread)
+{
+    makeUserWorkbook(file("user.xlsx"));
+    makeSourceWorkbook(file("src.xlsx"));
+    // A part whose size is given truly is refused by its size; one whose size is given falsely
+    // unpacks no further than that and fails its check sum: a damaged file.
+    const QString tooLarge =
+        QStringLiteral("工作簿中的“%1”解压后超过32MB，文件可能已损坏，不能写入这个工作簿");
+    struct Case
+    {
+        const char* part;
+        bool lying;
+        QString refusal;
+    };
+    for (const Case& c :
+         {Case{"xl/styles.xml", false, tooLarge.arg("xl/styles.xml")},
+          Case{"xl/workbook.xml", false, tooLarge.arg("xl/workbook.xml")},
+          Case{"xl/_rels/workbook.xml.rels", false, tooLarge.arg("xl/_rels/workbook.xml.rels")},
+          Case{"xl/styles.xml", true, q::xlsx::notWorkbookText()},
+          Case{"xl/workbook.xml", true, q::xlsx::notWorkbookText()}}) {
+        SCOPED_TRACE(std::string(c.part) + (c.lying ? " lying" : ""));
+        const QString bomb = file("bomb.xlsx");
+        makeBomb(file("user.xlsx"), bomb, c.part, c.lying);
+        QString err;
+        EXPECT_EQ(q::xlsx::cellFormatCount(bomb, &err), -1);
+        EXPECT_EQ(err, c.refusal);
+        EXPECT_FALSE(q::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")).isEmpty());
+        if (!c.lying) {
+            EXPECT_EQ(q::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")), c.refusal);
+        }
+        EXPECT_FALSE(QFile::exists(file("out.xlsx")));
+        QFile::remove(bomb);
     }
 }

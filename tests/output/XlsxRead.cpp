@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <set>
 #include <zip.h>
 
 namespace xlsx_test {
@@ -237,6 +238,120 @@ QStringList sheetNames(const QString& path)
     for (const auto& s : q::xlsx::sheets(path))
         out << s.name;
     return out;
+}
+
+WorkbookView readWorkbookView(const QString& path)
+{
+    WorkbookView v;
+    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/workbook.xml"));
+    EXPECT_FALSE(xml.isEmpty());
+    QXmlStreamReader r(xml);
+    bool firstView = true;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        const auto a = r.attributes();
+        if (r.name() == QLatin1String("workbookView") && firstView) {
+            firstView = false;
+            v.activeTab = a.value(QStringLiteral("activeTab")).toInt();
+            v.firstSheet = a.value(QStringLiteral("firstSheet")).toInt();
+            v.visibility = a.value(QStringLiteral("visibility")).toString();
+        } else if (r.name() == QLatin1String("sheet")) {
+            v.states << a.value(QStringLiteral("state")).toString();
+        } else if (r.name() == QLatin1String("calcPr")) {
+            const auto full = a.value(QStringLiteral("fullCalcOnLoad"));
+            v.fullCalcOnLoad = full == QLatin1String("1") || full == QLatin1String("true");
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return v;
+}
+
+namespace {
+
+QString relsOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString resolved(const QString& from, const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = from.left(std::max<qsizetype>(from.lastIndexOf(QLatin1Char('/')), 0))
+                            .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            parts.removeLast();
+        else if (p != QLatin1String("."))
+            parts << p;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+QStringList packageProblems(const QString& path)
+{
+    QStringList problems;
+    const QStringList names = q::xlsx::partNames(path);
+    std::set<QString> present;
+    for (const QString& n : names)
+        present.insert(n.toLower());
+    QXmlStreamReader types(q::xlsx::readPart(path, QStringLiteral("[Content_Types].xml")));
+    while (!types.atEnd()) {
+        types.readNext();
+        if (types.isStartElement() && types.name() == QLatin1String("Override")) {
+            const QString part = types.attributes().value(QStringLiteral("PartName")).toString().mid(1);
+            if (!present.count(part.toLower()))
+                problems << QStringLiteral("content type of a missing part: ") + part;
+        }
+    }
+    std::set<QString> reached;
+    std::vector<QString> todo{QString()};
+    while (!todo.empty()) {
+        const QString from = todo.back();
+        todo.pop_back();
+        const QString rels = from.isEmpty() ? QStringLiteral("_rels/.rels") : relsOf(from);
+        if (!present.count(rels.toLower()))
+            continue;
+        QXmlStreamReader r(q::xlsx::readPart(path, rels));
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement() || r.name() != QLatin1String("Relationship"))
+                continue;
+            const auto a = r.attributes();
+            if (a.value(QStringLiteral("TargetMode")) == QLatin1String("External"))
+                continue;
+            const QString part = resolved(from, a.value(QStringLiteral("Target")).toString());
+            if (!present.count(part.toLower()))
+                problems << QStringLiteral("relationship to a missing part: ") + rels +
+                                QStringLiteral(" -> ") + part;
+            else if (reached.insert(part.toLower()).second)
+                todo.push_back(part);
+        }
+    }
+    for (const QString& n : names) {
+        const QString lower = n.toLower();
+        if (lower == QLatin1String("[content_types].xml") || lower.endsWith(QLatin1String(".rels")))
+            continue;
+        if (!reached.count(lower))
+            problems << QStringLiteral("part nothing reaches: ") + n;
+    }
+    for (const QString& n : names) {
+        // A relationships part of a part that is gone.
+        const QString lower = n.toLower();
+        if (!lower.endsWith(QLatin1String(".rels")) || lower == QLatin1String("_rels/.rels"))
+            continue;
+        QString owner = n;
+        owner.remove(QStringLiteral("_rels/"));
+        owner.chop(5);
+        if (!present.count(owner.toLower()))
+            problems << QStringLiteral("relationships of a missing part: ") + n;
+    }
+    return problems;
 }
 
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts)

@@ -64,6 +64,22 @@ std::vector<Format> readFormats(const QString& path);
 // Sheet names in tab order.
 QStringList sheetNames(const QString& path);
 
+// What the workbook part says about its sheets and its opening.
+struct WorkbookView
+{
+    int activeTab = 0;           // workbookView activeTab (0 when absent)
+    int firstSheet = 0;          // workbookView firstSheet
+    QString visibility;          // workbookView visibility
+    QStringList states;          // each sheet's state, in tab order ("" when visible by default)
+    bool fullCalcOnLoad = false; // calcPr fullCalcOnLoad
+};
+WorkbookView readWorkbookView(const QString& path);
+
+// What a strict package reader would refuse or find left over: content-type overrides for
+// parts that are not there, relationships to internal parts that are not there, and parts that
+// nothing reaches from the package's root. Empty for a sound package.
+QStringList packageProblems(const QString& path);
+
 // Writes a zip from (name, content) pairs; for hand-made packages.
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts);
 

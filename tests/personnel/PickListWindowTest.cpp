@@ -26,6 +26,7 @@ protected:
             " ('本科', '学历'), ('大专', '学历')");
         w.reset(new q::frm人事参数设置);
         w->ensureLoaded();
+        w->show();
     }
     void TearDown() override
     {
@@ -35,46 +36,43 @@ protected:
     QStringList entries() const
     {
         QStringList out;
-        for (int i = 0; i < w->List1->count(); ++i)
-            out << w->List1->item(i)->text();
+        for (int i = 0; i < c<QListWidget>("List1")->count(); ++i)
+            out << c<QListWidget>("List1")->item(i)->text();
         return out;
     }
-    void pick(int row)
-    {
-        w->List1->setCurrentRow(row);
-        w->List1_Click();
-    }
+    void pick(int row) { clickItem(w.get(), "List1", row); }
     void upload(const QString& text)
     {
-        w->txtAdd->setText(text);
-        w->comAdd_B->click();
+        type(w.get(), "txtAdd", text);
+        click(w.get(), "comAdd_B");
     }
     int stored(const QString& text, const QString& key)
     {
         return count("SELECT COUNT(*) FROM 编辑列表信息 WHERE NewAdd_Text = ? AND Index_Text = ?",
                      {text, key});
     }
+    template <class T> T* c(const char* name) const { return control<T>(w.get(), name); }
     std::unique_ptr<q::frm人事参数设置> w;
 };
 
 TEST_F(PickListWindow, OpensOnTheFirstListReadyToAdd)
 {
-    EXPECT_EQ(w->TabStrip1->count(), 14);
-    EXPECT_EQ(w->Label1->text(), "籍贯");
+    EXPECT_EQ(c<QTabBar>("TabStrip1")->count(), 14);
+    EXPECT_EQ(c<QLabel>("Label1")->text(), "籍贯");
     EXPECT_EQ(entries(), QStringList({"北京", "上海"}));
-    EXPECT_TRUE(w->chAdd->isChecked());
-    EXPECT_TRUE(w->txtAdd->text().isEmpty());
+    EXPECT_TRUE(c<QCheckBox>("chAdd")->isChecked());
+    EXPECT_TRUE(c<QLineEdit>("txtAdd")->text().isEmpty());
 }
 
 TEST_F(PickListWindow, TabCaptionAndStoredKeyDiffer)
 {
-    w->TabStrip1->setCurrentIndex(2);
-    EXPECT_EQ(w->Label1->text(), "文化程度");
+    c<QTabBar>("TabStrip1")->setCurrentIndex(2);
+    EXPECT_EQ(c<QLabel>("Label1")->text(), "文化程度");
     EXPECT_EQ(entries(), QStringList({"本科", "大专"}));
     upload("  硕士 ");
     EXPECT_EQ(stored("硕士", "学历"), 1);
     EXPECT_EQ(entries(), QStringList({"本科", "大专", "硕士"}));
-    EXPECT_EQ(w->txtAdd->selectedText(), "  硕士 ");
+    EXPECT_EQ(c<QLineEdit>("txtAdd")->selectedText(), "  硕士 ");
 }
 
 TEST_F(PickListWindow, DuplicatesAndEmptyValuesAreRefused)
@@ -87,17 +85,17 @@ TEST_F(PickListWindow, DuplicatesAndEmptyValuesAreRefused)
 
     // A clicked entry uploaded unchanged is a duplicate of itself.
     pick(0);
-    EXPECT_FALSE(w->chAdd->isChecked());
-    EXPECT_EQ(w->txtAdd->text(), "北京");
-    w->comAdd_B->click();
+    EXPECT_FALSE(c<QCheckBox>("chAdd")->isChecked());
+    EXPECT_EQ(c<QLineEdit>("txtAdd")->text(), "北京");
+    click(w.get(), "comAdd_B");
     EXPECT_EQ(q::Messages::lastText(), "新增信息已存在！");
 
     // Changing to another entry's text is refused; the same text in another list is not.
     upload("上海");
     EXPECT_EQ(q::Messages::lastText(), "新增信息已存在！");
-    w->TabStrip1->setCurrentIndex(0);
-    w->chAdd->setChecked(true);
-    w->TabStrip1->setCurrentIndex(1);
+    c<QTabBar>("TabStrip1")->setCurrentIndex(0);
+    c<QCheckBox>("chAdd")->setChecked(true);
+    c<QTabBar>("TabStrip1")->setCurrentIndex(1);
     upload("北京");
     EXPECT_EQ(stored("北京", "民族"), 1);
 }
@@ -119,32 +117,57 @@ TEST_F(PickListWindow, ChangeRewritesTheSelectedEntryWithQuotesKept)
 TEST_F(PickListWindow, DeleteAsksWithTheTypedTextAndRemovesTheSelectedEntry)
 {
     pick(0);
-    w->txtAdd->setText(" 别的 ");
+    type(w.get(), "txtAdd", " 别的 ");
     answerNext(MsgAnswer::No);
-    w->comDel_B->click();
+    click(w.get(), "comDel_B");
     EXPECT_EQ(q::Messages::lastText(), "确认要删除“ 别的 ”？");
     EXPECT_EQ(stored("北京", "籍贯"), 1);
 
     answerNext(MsgAnswer::Yes);
-    w->comDel_B->click();
+    click(w.get(), "comDel_B");
     EXPECT_EQ(stored("北京", "籍贯"), 0);
     EXPECT_EQ(entries(), QStringList({"上海"}));
-    EXPECT_TRUE(w->txtAdd->text().isEmpty());
+    EXPECT_TRUE(c<QLineEdit>("txtAdd")->text().isEmpty());
 
     // With nothing selected the Yes ends in the error box, nothing is deleted.
     answerNext(MsgAnswer::Yes);
-    w->comDel_B->click();
+    click(w.get(), "comDel_B");
     EXPECT_EQ(q::Messages::log().back().title, "系统提示");
     EXPECT_EQ(stored("上海", "籍贯"), 1);
 }
 
 TEST_F(PickListWindow, ActivationReloadsTheListAndEmptiesTheBox)
 {
-    w->txtAdd->setText("半截");
+    type(w.get(), "txtAdd", "半截");
     sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('广州', '籍贯')");
     w->Form_Activate();
     EXPECT_EQ(entries(), QStringList({"北京", "上海", "广州"}));
-    EXPECT_TRUE(w->txtAdd->text().isEmpty());
+    EXPECT_TRUE(c<QLineEdit>("txtAdd")->text().isEmpty());
+}
+
+TEST_F(PickListWindow, ChangeOverAnotherUsersChangeOffersToReadTheListAgain)
+{
+    w->show();
+    clickItem(w.get(), "List1", 1);
+    EXPECT_EQ(control<QLineEdit>(w.get(), "txtAdd")->text(), "上海");
+    sql("UPDATE 编辑列表信息 SET NewAdd_Text = '天津' WHERE NewAdd_Text = '上海'");
+    type(w.get(), "txtAdd", "广州");
+    answerNext(MsgAnswer::Ok); // PRE-KIT: the refusal box takes an answer
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "comAdd_B");
+    EXPECT_EQ(messageTexts(), QStringList({q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(stored("天津", "籍贯"), 1);
+    EXPECT_EQ(stored("广州", "籍贯"), 0);
+    EXPECT_EQ(entries(), QStringList({"北京", "天津"}));
+}
+
+TEST_F(PickListWindow, EntryBoxTakesNoMoreThanTheColumnHolds)
+{
+    w->show();
+    type(w.get(), "txtAdd", QString(300, QChar(0x6C5F)));
+    click(w.get(), "comAdd_B");
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(stored(QString(q::personnel::kPickListValueLength, QChar(0x6C5F)), "籍贯"), 1);
 }
 
 } // namespace

@@ -76,6 +76,23 @@ TEST_F(ShiftRulesTest, AShiftIsChangedInPlaceEndedAndItsCodeFreedForANewOne)
     EXPECT_EQ(readOpenShift(db(), QStringLiteral("A1"))->id, again.id);
 }
 
+TEST_F(ShiftRulesTest, EditsRefuseToOverwriteAnotherUsersChange)
+{
+    const ShiftSave a = saveShift(db(), shift("A1"), std::nullopt);
+    const RowStamp shiftLoaded = stampShift(db(), a.id);
+    category(QStringLiteral("C1"));
+    const int s = slot(QStringLiteral("C1"), QStringLiteral("08:00:00"), QStringLiteral("16:00:00"));
+    const RowStamp slotLoaded = stampSlot(db(), s);
+    sql(QStringLiteral("UPDATE 班次设置 SET 班次名称 = '他人'"));
+    sql(QStringLiteral("UPDATE 班组时间段设置 SET 容量 = 9"));
+    EXPECT_EQ(saveShift(db(), shift("A1"), a.id, shiftLoaded).refusal, kRowChangedByOtherUser);
+    const SlotForm f{QTime(9, 0), QTime(17, 0), QStringLiteral("0"), QStringLiteral("2"),
+                     QDateTime(QDate(2024, 1, 1), QTime())};
+    EXPECT_EQ(saveSlot(db(), QStringLiteral("C1"), f, s, slotLoaded).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(text(QStringLiteral("SELECT 班次名称 FROM 班次设置")), QStringLiteral("他人"));
+    EXPECT_EQ(count(QStringLiteral("SELECT 容量 FROM 班组时间段设置")), 9);
+}
+
 TEST_F(ShiftRulesTest, DayShiftTimesAreOneRow)
 {
     EXPECT_FALSE(readDayShift(db()));

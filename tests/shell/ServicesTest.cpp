@@ -9,8 +9,13 @@
 #include "shell/PostTransferLog.h"
 #include "shell/SpecialRights.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qt_test::DbTest;
 using qt_test::messageTexts;
@@ -89,6 +94,97 @@ TEST_F(FieldFiles, AFieldIsWrittenExactlyAndSmallValuesCountAsEmpty)
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].title, "下载文件出错!");
     EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Critical);
+}
+
+// The process may write files of at most `bytes` while it lives: a disk that fills up.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(FieldFiles, AFailedWriteLeavesTheOldFileWholeAndNoDebris)
+{
+    writeFile("photo.jpg", pattern(3000));
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_FALSE(q::WriteFieldToFile(pattern(20000), path("photo.jpg")));
+    }
+    EXPECT_EQ(readFile("photo.jpg"), pattern(3000));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+    ASSERT_EQ(q::Messages::log().size(), 1u);
+    EXPECT_EQ(q::Messages::log()[0].title, "下载文件出错!");
+}
+
+TEST_F(FieldFiles, ALinkIsFollowedToItsFileAndStaysALink)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    writeFile("real/a.bin", pattern(50));
+    ASSERT_TRUE(QFile::link(path("real/a.bin"), path("a.lnk")));
+    ASSERT_TRUE(QFile::link(path("real/new.bin"), path("new.lnk"))); // points to no file yet
+
+    EXPECT_TRUE(q::WriteFieldToFile(pattern(5000), path("a.lnk")));
+    EXPECT_TRUE(q::WriteFieldToFile(pattern(9), path("new.lnk")));
+    EXPECT_TRUE(QFileInfo(path("a.lnk")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("new.lnk")).isSymLink());
+    EXPECT_EQ(readFile("real/a.bin"), pattern(5000));
+    EXPECT_EQ(readFile("real/new.bin"), pattern(9));
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_F(FieldFiles, NewFilesGetTheUsualModeAndOldOnesKeepTheirs)
+{
+    const mode_t mask = ::umask(027);
+    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("new.bin")));
+    writeFile("own.bin", pattern(10));
+    QFile::setPermissions(path("own.bin"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("own.bin")));
+    ::umask(mask);
+    auto mode = [this](const char* name) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path(name)).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode("new.bin"), 0640u);
+    EXPECT_EQ(mode("own.bin"), 0600u);
+}
+
+TEST_F(FieldFiles, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    writeFile("mine.txt", "my own file's text");
+    ASSERT_TRUE(QFile::link(path("mine.txt"), path("shared/trap.bin")));
+    ASSERT_EQ(::lchown(QFile::encodeName(path("shared/trap.bin")).constData(), 54321, 54321), 0);
+
+    EXPECT_FALSE(q::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
+    EXPECT_EQ(readFile("mine.txt"), "my own file's text");
+    EXPECT_EQ(messageTexts(), QStringList{"文件是其他用户建立的链接，不能写入：" + path("shared/trap.bin")});
+
+    // The same link in a folder of the user's own is his to follow.
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 0755), 0);
+    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
+    EXPECT_EQ(readFile("mine.txt"), pattern(100));
 }
 
 TEST(Hex, BytesAndNibbles)

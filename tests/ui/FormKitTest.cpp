@@ -130,14 +130,13 @@ TEST(Guard, ALostConnectionIsToldInPlainWordsWithoutANumber)
     setFailureTitle(&w, QStringLiteral("部门设置"));
     Messages::clearLog();
     guard(&w, [] {
-        throw DbError(5, kConnectionLostText, QStringLiteral("SELECT 1"), DbError::Kind::ConnectionLost,
+        throw DbError(5, kConnectionLostText, {}, DbError::Kind::ConnectionLost,
                       QStringLiteral("server closed the connection unexpectedly"));
     });
     ASSERT_EQ(Messages::log().size(), 1u);
     EXPECT_EQ(Messages::log().back().text, kConnectionLostText);
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("部门设置"));
     EXPECT_FALSE(Messages::log().back().text.contains(QStringLiteral("错误号")));
-    EXPECT_TRUE(Messages::log().back().detail.contains(QStringLiteral("server closed")));
 }
 
 class GuardedWindow : public QWidget

@@ -1,0 +1,123 @@
+// Saving a new person on a company of 15,000 employee records: the record with its post,
+// post holding and post-change log in one transaction, then five side rows (two relations,
+// an education period, a former job and a certificate), as the record form and its tabs
+// write them. The goal is at most 50 ms per person.
+// It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
+// QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
+
+#include "DbFixture.h"
+#include "personnel/EmployeeRecordRules.h"
+#include "personnel/SideRecords.h"
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRecords = 15000;
+constexpr int kFreePosts = 400; // one per saved person
+constexpr int kIterations = 300;
+
+void fillCompany(q::Db& db)
+{
+    q::Transaction t(db);
+    db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')"));
+    db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C1', '操作岗')"));
+    db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('01', '正式工')"));
+    for (int i = 1; i <= kRecords; ++i) {
+        const QString no = QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0'));
+        db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 身份证号码, 入职日期, 岗位编号) "
+                               "VALUES (?, ?, '正式工', ?, ?, ?)"),
+                {no, QStringLiteral("员工%1").arg(i),
+                 QStringLiteral("1101011980022912%1").arg(i % 100, 2, 10, QLatin1Char('0')),
+                 QDate(2020, 1, 1).addDays(i % 1000), QStringLiteral("H%1").arg(i)});
+        db.exec(
+            QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) "
+                           "VALUES (?, '岗位', 'D1', 'C1', ?)"),
+            {QStringLiteral("H%1").arg(i), no});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("H%1").arg(i), no, true, QDate(2020, 1, 1)});
+        for (int k = 0; k < 5; ++k)
+            db.exec(QStringLiteral("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES (?, '亲属', '父母')"),
+                    {no});
+    }
+    for (int p = 1; p <= kFreePosts; ++p)
+        db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
+                               "VALUES (?, '空岗', 'D1', 'C1')"),
+                {QStringLiteral("F%1").arg(p, 4, 10, QLatin1Char('0'))});
+    t.commit();
+}
+
+q::personnel::RecordValues person()
+{
+    q::personnel::RecordValues v;
+    for (const q::personnel::RecordField& f : q::personnel::recordFields())
+        if (f.controlKind == q::personnel::ControlKind::Line && f.kind == q::personnel::ColumnKind::Text)
+            v.insert(f.control, QStringLiteral("内容"));
+    v.insert(QStringLiteral("txtName"), QStringLiteral("新员工"));
+    v.insert(QStringLiteral("txtID"), QStringLiteral("110101199001011234"));
+    v.insert(QStringLiteral("txtBirth"), QStringLiteral("1990-01-01"));
+    v.insert(QStringLiteral("txtRZDate"), QStringLiteral("2026-01-05"));
+    v.insert(QStringLiteral("txtGWXZ"), QStringLiteral("4200"));
+    v.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+    v.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+    v.insert(QStringLiteral("Text5"), QStringLiteral("3000"));
+    v.insert(QStringLiteral("Check7"), QStringLiteral("1"));
+    return v;
+}
+
+void BM_SaveNewRecord(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    const q::personnel::RecordValues values = person();
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        q::personnel::NewRecord r;
+        r.values = values;
+        r.staffNumber = QStringLiteral("N%1").arg(n, 5, 10, QLatin1Char('0'));
+        r.postEntry = QStringLiteral("F%1 空岗").arg(n, 4, 10, QLatin1Char('0'));
+        r.operatorNo = QStringLiteral("OP1");
+        const q::personnel::NewRecordResult saved = q::personnel::saveNewRecord(db, r);
+        if (!saved.refusal.isEmpty()) {
+            state.SkipWithError(saved.refusal.toStdString().c_str());
+            break;
+        }
+        const QString& no = saved.staffNumber;
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Relations, no,
+                                    {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Relations, no,
+                                    {QStringLiteral("母亲"), QStringLiteral("母子"), {}, {}, {}, {}},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Education, no,
+                                    {QStringLiteral("2008-09"),
+                                     QStringLiteral("2012-07"),
+                                     QStringLiteral("某大学"),
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     false},
+                                    r.operatorNo);
+        q::personnel::insertSideRow(
+            db, q::personnel::SideTab::WorkHistory, no,
+            {QStringLiteral("2012-08"), QStringLiteral("2025-12"), QStringLiteral("某公司"), {}, {}, {}},
+            r.operatorNo);
+        q::personnel::insertSideRow(db, q::personnel::SideTab::Certificates, no,
+                                    {QStringLiteral("电工证"), QDate(2025, 1, 1), QDate(2028, 1, 1), {}},
+                                    r.operatorNo);
+    }
+}
+BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv, fillCompany);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Memberships of employees in an attendance type (员工考勤部门设置) and the three lists of the
+// membership window, chosen by the type's coverage:
+//
+// - members: current rows of the type whose post the employee still holds, of the kind of
+//   holding (main / part-time) the employee has a current row of, in a covered department;
+//   employees with a leaving date are not members (they are leavers);
+// - new employees: open holdings of current posts whose department, post category and the
+//   employee's category (the record holds the category's NAME, coverage its code) are all
+//   covered, of employees still employed and without any current row of the type;
+// - leavers: current rows of the type of employees who have left, hold no post, or hold a
+//   post of the row's kind outside the covered departments.
+//
+// Database failures are thrown as DbError. Every action writing more than one statement runs
+// in one transaction.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q {
+
+inline const QString kMainPost = QStringLiteral("主要岗位");
+inline const QString kPartTimePost = QStringLiteral("兼职岗位");
+
+// A row of the member or leaver list.
+struct MemberRow
+{
+    qint64 id = 0;
+    QString deptCode, deptName, postCode, postName, staffNo, name, holding;
+    bool dayShift = false;              // 常日班
+    bool hourScheme = false;            // 综合工时
+    std::optional<double> hourStandard; // 工时标准; none when Null
+    QDate start;                        // 设置日期
+};
+
+// A row of the new-employee list.
+struct NewMemberRow
+{
+    QString deptCode, deptName, postCode, postName, staffNo, name, holding;
+};
+
+enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
+
+std::vector<MemberRow> loadMembers(Db& db, qint64 typeId);
+std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
+                                         NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
+std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId);
+
+// Department names are shown on one line.
+QString oneLine(const QString& s);
+
+// Adds one membership per row from `start`, in one transaction with one prepared insert;
+// returns the new IDs in the rows' order.
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start);
+// Ends the memberships (终止日期 = the last day attended), in one transaction.
+void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
+void deleteMembership(Db& db, qint64 id);
+
+// ---- working-time flags
+
+void setDayShift(Db& db, const std::vector<qint64>& ids, bool on);
+// Switching the hour scheme off also sets the standard to 0.
+void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on);
+void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours);
+void setMembershipStart(Db& db, qint64 id, const QDate& start);
+
+// The hour standard typed: a number; nothing for an empty or other text.
+std::optional<double> parseHours(const QString& text);
+// A start date typed: "YYYY-MM-DD", "YYYY/MM/DD", "YYYYMMDD" or the system's short date form.
+QDate parseStartDate(const QString& text);
+
+inline const QString kZeroHourStandard = QStringLiteral("综合工时不能为0");
+inline const QString kBadHourStandard = QStringLiteral("综合工时标准必须是数字");
+inline const QString kBadStartDate = QStringLiteral("开始考勤日期非法");
+
+} // namespace q

@@ -1,0 +1,425 @@
+#include "personnel/EmployeeRecordRules.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "core/Password.h"
+#include "personnel/StaffNumber.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlRecord>
+
+namespace q::personnel {
+
+namespace {
+
+const QString kRecordTable = QStringLiteral("员工档案");
+
+RowStamp stampOf(Db& db, qint64 id)
+{
+    return stampRow(db, kRecordTable, {QStringLiteral("ID")}, {id});
+}
+
+// The department and post category of a post, for the staff-number rule.
+struct PostPlace
+{
+    QString dept;
+    QString category;
+};
+PostPlace postPlace(Db& db, const QString& postCode)
+{
+    PostPlace p;
+    if (postCode.isEmpty())
+        return p;
+    Query r(db, QStringLiteral("SELECT 职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"),
+            {postCode});
+    if (r.next()) {
+        p.dept = r.str(0);
+        p.category = r.str(1);
+    }
+    return p;
+}
+
+QString numberRefusal(const StaffNumberResult& r)
+{
+    return r.outcome == StaffNumberResult::Outcome::NoRule ? kNoStaffNumberRuleMessage : r.message;
+}
+
+// The columns a mode writes from the form, converted; the first refusal stops.
+struct Written
+{
+    QStringList columns;
+    std::vector<QVariant> values;
+    QString refusal;
+    QString focus;
+};
+Written converted(RecordMode mode, const RecordValues& v)
+{
+    Written w;
+    for (const RecordField& f : recordFields()) {
+        if (f.display == Display::Post)
+            continue; // the post is written by each save itself
+        const SaveValue s = convertForSave(f, mode, v.value(f.control));
+        if (!s.refusal.isEmpty()) {
+            w.refusal = s.refusal;
+            w.focus = f.control;
+            return w;
+        }
+        if (!s.write)
+            continue;
+        w.columns << f.column;
+        w.values.push_back(s.value);
+    }
+    return w;
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList p;
+    for (qsizetype i = 0; i < n; ++i)
+        p << QStringLiteral("?");
+    return p.join(QStringLiteral(", "));
+}
+
+QString passwordHash(const QString& password)
+{
+    // Hashing costs tens of milliseconds; every new record gets the same default password,
+    // so one hash per password serves the whole session.
+    static QMutex mutex;
+    static QHash<QString, QString> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.find(password);
+    if (it == cache.end())
+        it = cache.insert(password, hashPassword(password));
+    return it.value();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lists
+
+std::vector<QString> categoryNames(Db& db)
+{
+    std::vector<QString> out;
+    Query r(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
+    while (r.next())
+        out.push_back(r.str(0));
+    return out;
+}
+
+std::vector<QString> pickListEntries(Db& db, const QString& key)
+{
+    std::vector<QString> out;
+    Query r(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
+            {key});
+    while (r.next())
+        out.push_back(r.str(0));
+    return out;
+}
+
+QString departmentOfNode(const QString& node)
+{
+    if (node == kUnplacedNode || node == kDepartedNode)
+        return {};
+    const qsizetype i = node.indexOf(QLatin1Char(' '));
+    return i < 0 ? QString() : node.left(i);
+}
+
+QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode)
+{
+    QStringList out;
+    const QString dept = departmentOfNode(browserNode);
+    if (dept.isEmpty() || (!labelTag.isEmpty() && labelTag != QStringLiteral("修改")))
+        return out;
+    QString sql = QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称 FROM 岗位信息new "
+                                 "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                                 "WHERE 岗位信息new.职能部门代号 = ?");
+    if (labelTag.isEmpty())
+        sql += QStringLiteral(" AND 岗位信息new.工号 IS NULL AND 岗位信息new.拟入岗员工编号 IS NULL");
+    sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
+    Query r(db, sql, {dept});
+    while (r.next())
+        out << r.str(0) + QLatin1Char(' ') + r.str(1);
+    return out;
+}
+
+std::vector<IdDocType> idDocTypes(Db& db)
+{
+    std::vector<IdDocType> out;
+    Query r(db, QStringLiteral("SELECT 名称, 长度, 生日验证, 外籍 FROM 证件类型 ORDER BY ID"));
+    while (r.next()) {
+        IdDocType t;
+        t.name = r.str(0);
+        t.rule.length = r.integer(1);
+        t.rule.birthRule = r.isNull(2) ? QString() : r.str(2);
+        t.foreign = r.boolean(3);
+        out.push_back(t);
+    }
+    return out;
+}
+
+StaffNumberProposal proposeStaffNumber(Db& db, const QString& categoryName, const QString& postEntry)
+{
+    const PostPlace p = postPlace(db, postCodeOf(postEntry));
+    const StaffNumberResult r = NextStaffNumber(db, trimBlanks(categoryName), p.dept, p.category);
+    if (!r.ok())
+        return {numberRefusal(r), {}};
+    return {{}, r.number};
+}
+
+// ---------------------------------------------------------------- checks
+
+EntryRefusal checkRecordEntry(const RecordValues& v, const IdRule& rule)
+{
+    const auto t = [&](const char* control) { return trimBlanks(v.value(QString::fromUtf8(control))); };
+    if (t("txtName").isEmpty())
+        return {QStringLiteral("请输入员工姓名！"), QStringLiteral("txtName")};
+    if (t("txtID").isEmpty())
+        return {QStringLiteral("请输入证件号码！"), QStringLiteral("txtID")};
+    if (idNumberInvalid(rule, t("txtID")))
+        return {QStringLiteral("请输入身份证正确格式！"), QStringLiteral("txtID")};
+    if (t("txtRZDate").isEmpty())
+        return {QStringLiteral("请输入入司日期！"), QStringLiteral("txtRZDate")};
+    if (!recordDate(t("txtRZDate")).isValid())
+        return {QStringLiteral("请输入日期格式！"), QStringLiteral("txtRZDate")};
+    if (t("txtGWXZ").isEmpty())
+        return {QStringLiteral("请输入基本工资！"), QStringLiteral("txtGWXZ")};
+    if (t("cobLB").isEmpty())
+        return {QStringLiteral("请选择员工类别！"), {}};
+    return {};
+}
+
+// ---------------------------------------------------------------- loading
+
+LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
+{
+    LoadedRecord out;
+    out.id = id;
+    out.stamp = stampOf(db, id);
+    Query r(db, QStringLiteral("SELECT * FROM 员工档案 WHERE ID = ?"), {id});
+    if (!r.next())
+        return out;
+    out.found = true;
+    QVariantMap row;
+    const QSqlRecord rec = r.raw().record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i), r.value(i));
+    out.staffNumber = row.value(QStringLiteral("工号")).toString();
+    out.values = displayValues(row);
+    out.docType = row.value(QStringLiteral("证件名"));
+    const QString dept = departmentOfNode(browserNode);
+    if (!dept.isEmpty()) {
+        Query p(db,
+                QStringLiteral("SELECT 岗位员工new.岗位代号 FROM 岗位员工new INNER JOIN 岗位信息new "
+                               "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
+                               "WHERE 岗位信息new.职能部门代号 = ? AND 岗位员工new.员工代号 = ? "
+                               "AND 岗位员工new.离岗日期 IS NULL ORDER BY 岗位员工new.ID"),
+                {dept, out.staffNumber});
+        if (p.next())
+            out.postCode = p.str(0);
+    }
+    return out;
+}
+
+bool recordChangedSince(Db& db, const RowStamp& stamp)
+{
+    if (stamp.isNull())
+        return false;
+    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues);
+    return now.existed != stamp.existed || now.digest != stamp.digest;
+}
+
+// ---------------------------------------------------------------- saving
+
+QString defaultEmployeePassword(Db& db)
+{
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ?"), {kDefaultPasswordSetting});
+    return v.isNull() || v.toString().isEmpty() ? kDefaultPasswordValue : v.toString();
+}
+
+NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
+{
+    NewRecordResult out;
+    const QString postCode = in.unplaced ? QString() : postCodeOf(in.postEntry);
+    if (!in.unplaced && postCode.isEmpty()) {
+        out.refusal = QStringLiteral("请选择岗位！");
+        return out;
+    }
+    Written w = converted(RecordMode::New, in.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        out.focus = w.focus;
+        return out;
+    }
+    const QString hash = passwordHash(defaultEmployeePassword(db));
+
+    Transaction t(db);
+    // Savers of new records wait for each other here, so the number checked free below is
+    // still free when the row is inserted.
+    lockTableForNewCodes(db, kRecordTable);
+    QString number = removeBlanks(in.staffNumber);
+    if (in.autoNumber) {
+        const PostPlace p = postPlace(db, postCode);
+        const StaffNumberResult r =
+            ClaimStaffNumber(db, trimBlanks(in.values.value(QStringLiteral("cobLB"))), p.dept, p.category);
+        if (!r.ok()) {
+            out.refusal = numberRefusal(r);
+            return out;
+        }
+        number = r.number;
+        out.serial = r.serial;
+    }
+    if (number.isEmpty()) {
+        out.refusal = QStringLiteral("请输入员工编号！");
+        out.focus = QStringLiteral("txtNumber");
+        return out;
+    }
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {number})) {
+        out.refusal = kStaffNumberTaken;
+        out.focus = QStringLiteral("txtNumber");
+        return out;
+    }
+    if (!postCode.isEmpty()) {
+        const int n =
+            db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND 工号 IS NULL "
+                                   "AND 拟入岗员工编号 IS NULL"),
+                    {number, postCode});
+        if (n != 1) {
+            out.refusal = kPostTaken;
+            return out;
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!postCode.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(postCode);
+    }
+    w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
+              << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    w.values.insert(w.values.end(), {number, number, out.serial, hash, in.operatorNo, updateStamp(now)});
+    out.id =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                             w.values);
+    if (!postCode.isEmpty()) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                {postCode, number, true, recordDate(in.values.value(QStringLiteral("txtRZDate"))),
+                 in.operatorNo, updateStamp(now)});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {number, QStringLiteral("入岗"), QVariant(), postCode, now.date(), now, in.operatorNo});
+    }
+    t.commit();
+    out.staffNumber = number;
+    out.stamp = stampOf(db, out.id);
+    return out;
+}
+
+RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
+{
+    RecordChangeResult out;
+    Written w = converted(RecordMode::ChangeNow, c.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        return out;
+    }
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
+        out.refusal = r;
+        return out;
+    }
+    QStringList sets;
+    for (const QString& col : w.columns)
+        sets << col + QStringLiteral(" = ?");
+    sets << QStringLiteral("CzyDH = ?") << QStringLiteral("Updatedate = ?");
+    w.values.insert(w.values.end(), {c.operatorNo, updateStamp(), c.id});
+    if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+                w.values) != 1) {
+        out.refusal = kRowDeletedByOtherUser;
+        return out;
+    }
+    t.commit();
+    out.stamp = stampOf(db, c.id);
+    return out;
+}
+
+bool categoryNeedsPersonnelRight(Db& db, const QString& categoryName, bool operatorHasPersonnelRight)
+{
+    if (operatorHasPersonnelRight)
+        return false;
+    Query r(db, QStringLiteral("SELECT 人事部门修改 FROM 员工类别 WHERE 类别名称 = ?"),
+            {trimBlanks(categoryName)});
+    while (r.next())
+        if (r.boolean(0))
+            return true;
+    return false;
+}
+
+ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
+{
+    ApprovalCopyResult out;
+    Written w = converted(RecordMode::ChangeByApproval, c.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        return out;
+    }
+    if (const QString code = postCodeOf(c.postEntry); !code.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(code);
+    }
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
+        out.refusal = r;
+        return out;
+    }
+    const QVariant number = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE ID = ?"), {c.id});
+    if (!number.isValid() || number.isNull()) {
+        out.refusal = kRecordMissing;
+        return out;
+    }
+    out.staffNumber = number.toString();
+    w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
+              << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
+    w.values.insert(w.values.end(),
+                    {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
+                     QStringLiteral("档案信息修改"), nullIfEmpty(c.operatorDeptCode), c.operatorNo});
+    out.copyId =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                             w.values);
+    t.commit();
+    return out;
+}
+
+// ---------------------------------------------------------------- photos
+
+void cmdlYGDA::InsertYGZP(const QString& staffNo, const QByteArray& photo)
+{
+    Transaction t(db_);
+    const QVariant id =
+        db_.scalar(QStringLiteral("SELECT ID FROM 员工照片 WHERE 工号 = ? ORDER BY ID"), {staffNo});
+    if (id.isValid() && !id.isNull())
+        db_.exec(QStringLiteral("UPDATE 员工照片 SET 照片 = ? WHERE ID = ?"), {photo, id});
+    else
+        db_.exec(QStringLiteral("INSERT INTO 员工照片 (工号, 照片) VALUES (?, ?)"), {staffNo, photo});
+    t.commit();
+}
+
+void cmdlYGDA::DeleteYGZP(const QString& staffNo)
+{
+    db_.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+}
+
+std::optional<QByteArray> cmdlYGDA::GetGYZPInfo(const QString& staffNo)
+{
+    Query r(db_, QStringLiteral("SELECT 照片 FROM 员工照片 WHERE 工号 = ? ORDER BY ID"), {staffNo});
+    if (!r.next() || r.isNull(0))
+        return std::nullopt;
+    return r.value(0).toByteArray();
+}
+
+} // namespace q::personnel

@@ -1,0 +1,1774 @@
+#include "personnel/EmployeeRecordWindow.h"
+
+#include "core/Db.h"
+#include "core/LoginContext.h"
+#include "organisation/PostWindowKit.h"
+#include "personnel/EmployeeRecordRules.h"
+#include "personnel/StaffNumber.h"
+#include "ui/FlexGrid.h"
+#include "ui/Messages.h"
+#include "ui/WindowIds.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace q {
+
+using namespace personnel;
+
+namespace {
+
+const QString kPromptTitle = QStringLiteral("系统提示");
+const QString kAddCaption = QStringLiteral("新增");
+const QString kCancelAddCaption = QStringLiteral("取消新增");
+const QDate kNoDate(1899, 12, 30); // the pickers' value for "no date", shown blank
+
+QLabel* label(const QString& text, QWidget* parent = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+// Grows a grid's columns (all but the hidden last one) to the texts of a row.
+void fitRow(FlexGrid* g, int r, const QFontMetrics& fm)
+{
+    for (int c = 0; c < g->cols() - 1; ++c) {
+        const int w = fm.horizontalAdvance(g->textMatrix(r, c)) * 15 + 90 + 120;
+        if (w > g->colWidth(c))
+            g->setColWidth(c, w);
+    }
+    g->setColWidth(g->cols() - 1, 0);
+}
+
+FlexGrid* makeGrid(QWidget* parent, const char* name, const QStringList& headings)
+{
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(QString::fromUtf8(name));
+    g->setCols(static_cast<int>(headings.size()));
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    for (int c = 0; c < headings.size(); ++c) {
+        g->setTextMatrix(0, c, headings[c]);
+        g->setFixedAlignment(c, 4);
+        g->setColWidth(c, std::max(600, static_cast<int>(headings[c].size()) * 240 + 300));
+    }
+    g->setColWidth(static_cast<int>(headings.size()) - 1, 0);
+    g->setSelectionModeFlex(FlexSelection::ByRow);
+    g->setMinimumHeight(220);
+    return g;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- side tabs
+
+struct frm员工信息编辑::SideTabUi
+{
+    SideTab tab;
+    FlexGrid* grid = nullptr;
+    QPushButton* add = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* del = nullptr;
+    SideTabCycle cycle{true};
+    QWidget* firstBox = nullptr;
+    // grid cells 1..n-2 from the stored values
+    std::function<QStringList(const std::vector<QVariant>&)> cells;
+    // boxes from the cells 1..n-2 of a grid row
+    std::function<void(const QStringList&)> toBoxes;
+    // values from the boxes; a refusal text when they cannot be saved
+    std::function<std::vector<QVariant>(QString&)> fromBoxes;
+    std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
+};
+
+frm员工信息编辑::SideTabUi& frm员工信息编辑::sideTab(SideTab tab)
+{
+    for (auto& t : sideTabs_)
+        if (t->tab == tab)
+            return *t;
+    throw std::out_of_range("side tab");
+}
+
+// ---------------------------------------------------------------- building
+
+frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息编辑)
+{
+    setWindowTitle(QStringLiteral("员工信息编辑"));
+    choosePhotoFile = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(), QStringLiteral("(*.bmp) (*.bmp);;(*.jpg) (*.jpg);;(*.gif) (*.gif)"));
+    };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Picture1 = new QScrollArea(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Picture1->setWidgetResizable(false);
+    Picture6 = new QWidget;
+    Picture6->setObjectName(QStringLiteral("Picture6"));
+    auto* panel = new QVBoxLayout(Picture6);
+    auto* title = new QLabel(QStringLiteral("员工基础信息"), Picture6);
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.5);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+    panel->addWidget(title);
+    SSTab1 = new QTabWidget(Picture6);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    panel->addWidget(SSTab1);
+    auto* basic = new QWidget;
+    SSTab1->addTab(basic, QStringLiteral("基本信息"));
+    buildBasicPage(basic);
+    buildSideTabs();
+    Picture1->setWidget(Picture6);
+    outer->addWidget(Picture1, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Picture5"));
+    auto* barLayout = new QHBoxLayout(bar);
+    Label2 = new QLabel(bar);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont lf = Label2->font();
+    lf.setBold(true);
+    Label2->setFont(lf);
+    Label2->setStyleSheet(QStringLiteral("color: blue;"));
+    Label5_1 = new QLabel(bar);
+    Label5_1->setObjectName(QStringLiteral("Label5(1)"));
+    Label5_1->setStyleSheet(QStringLiteral("color: red;"));
+    Label5_1->hide();
+    Command6 = button(bar, "Command6", kAddCaption);
+    Command6->setEnabled(false);
+    Command5 = button(bar, "Command5", QStringLiteral("关闭"));
+    barLayout->addWidget(Label2);
+    barLayout->addSpacing(20);
+    barLayout->addWidget(Label5_1);
+    barLayout->addStretch(1);
+    Command6->setMinimumWidth(90);
+    Command5->setMinimumWidth(90);
+    barLayout->addWidget(Command6);
+    barLayout->addSpacing(8);
+    barLayout->addWidget(Command5);
+    outer->addWidget(bar);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
+    for (int i = 0; i < 3; ++i)
+        connect(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { comImage_Click(i); });
+    connect(Check4, &QCheckBox::toggled, this, [this](bool on) { Picture3->setEnabled(on); });
+    connect(Check5, &QCheckBox::toggled, this, [this](bool on) { Picture4->setEnabled(on); });
+    connect(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
+    connect(txtNumber, &QLineEdit::textChanged, this, [this] { staffNoChanged = true; });
+    auto* name = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtName")));
+    connect(name, &QLineEdit::textChanged, this, [name](const QString& t) {
+        if (t.contains(QLatin1Char(' ')))
+            name->setText(QString(t).remove(QLatin1Char(' ')));
+    });
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID"))), &QLineEdit::textChanged, this,
+            [this] { txtID_Change(); });
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth"))), &QLineEdit::textChanged,
+            this, [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("TxtGZRQ"))), &QLineEdit::textChanged,
+            this,
+            [this](const QString& t) { Label25->setText(workingYearsCaption(t, QDate::currentDate())); });
+    connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtRZDate"))), &QLineEdit::textChanged,
+            this,
+            [this](const QString& t) { Label4->setText(companyYearsCaption(t, QDate::currentDate())); });
+}
+
+frm员工信息编辑::~frm员工信息编辑() = default;
+
+QWidget* frm员工信息编辑::fieldCell(const RecordField& f)
+{
+    QWidget* w = nullptr;
+    switch (f.controlKind) {
+    case ControlKind::Line: {
+        auto* e = new QLineEdit;
+        e->setMinimumWidth(f.kind == ColumnKind::Date ? 110 : 150);
+        w = e;
+        break;
+    }
+    case ControlKind::Combo: {
+        auto* c = new QComboBox;
+        c->setMinimumWidth(150);
+        c->setMinimumContentsLength(8);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        w = c;
+        break;
+    }
+    case ControlKind::Check:
+        w = new QCheckBox(f.caption);
+        break;
+    case ControlKind::Sex:
+        break;
+    }
+    if (w) {
+        w->setObjectName(f.control);
+        controls_.insert(f.control, w);
+    }
+    return w;
+}
+
+void frm员工信息编辑::buildBasicPage(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    const auto& fields = recordFields();
+    const auto make = [&](const char* control) {
+        for (const RecordField& f : fields)
+            if (f.control == QString::fromUtf8(control))
+                return fieldCell(f);
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (const RecordField& f : fields)
+        if (f.controlKind != ControlKind::Sex && !controls_.contains(f.control))
+            fieldCell(f);
+    txtNumber = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtNumber")));
+    cobLB = static_cast<QComboBox*>(controls_.value(QStringLiteral("cobLB")));
+    Combo1 = static_cast<QComboBox*>(controls_.value(QStringLiteral("Combo1")));
+    Text36 = static_cast<QLineEdit*>(controls_.value(QStringLiteral("Text36")));
+    Text36->setReadOnly(true);
+    Check4 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check4")));
+    Check5 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check5")));
+    Check11 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check11")));
+    static_cast<QComboBox*>(controls_.value(QStringLiteral("Combo5")))->addItems(maritalStatusEntries());
+    for (const char* shown : {"Text26", "Text27"})
+        static_cast<QLineEdit*>(controls_.value(QString::fromUtf8(shown)))->setReadOnly(true);
+    controls_.value(QStringLiteral("Combo4"))->setEnabled(false);
+    (void)make;
+
+    const auto red = [](QWidget* w) {
+        auto* box = new QWidget;
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        h->addWidget(w, 1);
+        auto* star = new QLabel(QStringLiteral("*"));
+        star->setObjectName(QStringLiteral("Label3"));
+        star->setStyleSheet(QStringLiteral("color: red;"));
+        h->addWidget(star);
+        return box;
+    };
+    const auto row = [](std::initializer_list<QWidget*> ws) {
+        auto* box = new QWidget;
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        for (QWidget* w : ws)
+            h->addWidget(w);
+        h->addStretch(1);
+        return box;
+    };
+    const auto c = [this](const char* name) { return controls_.value(QString::fromUtf8(name)); };
+
+    // Composite cells.
+    Check10 = new QCheckBox(QStringLiteral("自动获取"));
+    Check10->setObjectName(QStringLiteral("Check10"));
+    QWidget* numberCell = red(row({txtNumber, Check10}));
+    txtNumber->setMinimumWidth(120);
+    Command10 = button(nullptr, "Command10", QStringLiteral("..."));
+    Command10->setFixedWidth(28);
+    QWidget* docCell = row({Text36, Command10});
+    Text36->setMinimumWidth(110);
+    auto* Picture2 = new QWidget;
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    optMan = new QRadioButton(QStringLiteral("男"), Picture2);
+    optMan->setObjectName(QStringLiteral("optMan"));
+    controls_.insert(QStringLiteral("optMan"), optMan);
+    optWomen = new QRadioButton(QStringLiteral("女"), Picture2);
+    optWomen->setObjectName(QStringLiteral("optWomen"));
+    {
+        auto* h = new QHBoxLayout(Picture2);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(optMan);
+        h->addWidget(optWomen);
+        h->addStretch(1);
+    }
+    Picture3 = new QWidget;
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    {
+        auto* h = new QHBoxLayout(Picture3);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("军种：")));
+        h->addWidget(c("Text19"), 1);
+        auto* o0 = new QRadioButton(QStringLiteral("转业"));
+        o0->setObjectName(QStringLiteral("Option2(0)"));
+        auto* o1 = new QRadioButton(QStringLiteral("复员"));
+        o1->setObjectName(QStringLiteral("Option2(1)"));
+        h->addWidget(o0);
+        h->addWidget(o1);
+    }
+    Picture3->setEnabled(false);
+    Picture4 = new QWidget;
+    Picture4->setObjectName(QStringLiteral("Picture4"));
+    {
+        auto* h = new QHBoxLayout(Picture4);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("等级：")));
+        h->addWidget(c("Text20"), 1);
+        h->addWidget(new QLabel(QStringLiteral("残疾证：")));
+        h->addWidget(c("Text21"), 1);
+    }
+    Picture4->setEnabled(false);
+
+    // Personal data: label/field pairs, four to a line, the photo frame at the right.
+    auto* top = new QHBoxLayout;
+    auto* personal = new QGridLayout;
+    personal->setHorizontalSpacing(6);
+    personal->setVerticalSpacing(4);
+    int idx = 0;
+    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span = 1,
+                         int perLine = 4) {
+        const int r = i / perLine, col = (i % perLine) * 2;
+        if (!caption.isNull())
+            g->addWidget(label(caption), r, col);
+        g->addWidget(w, r, col + 1, 1, span * 2 - 1);
+        i += span;
+    };
+    const auto personalCell = [&](const RecordField& f) -> QWidget* {
+        const QString n = f.control;
+        if (n == QLatin1String("txtNumber"))
+            return numberCell;
+        if (n == QLatin1String("txtName") || n == QLatin1String("txtID") || n == QLatin1String("cobHKLX"))
+            return red(c(n.toUtf8().constData()));
+        if (n == QLatin1String("Text36"))
+            return docCell;
+        if (n == QLatin1String("optMan"))
+            return Picture2;
+        if (n == QLatin1String("txtSG"))
+            return row({c("txtSG"), new QLabel(QStringLiteral("CM"))});
+        if (n == QLatin1String("txtTZ"))
+            return row({c("txtTZ"), new QLabel(QStringLiteral("KG"))});
+        return c(n.toUtf8().constData());
+    };
+    for (const RecordField& f : fields) {
+        if (f.group != FieldGroup::Personal)
+            continue;
+        const QString n = f.control;
+        if (n == QLatin1String("Text19") || n == QLatin1String("Text20") || n == QLatin1String("Text21"))
+            continue;
+        if (n == QLatin1String("Check4")) {
+            put(personal, idx, QString(), row({Check4, Picture3}), 2);
+            continue;
+        }
+        if (n == QLatin1String("Check5")) {
+            put(personal, idx, QString(), row({Check5, Picture4}), 2);
+            continue;
+        }
+        if (n == QLatin1String("Check11")) {
+            put(personal, idx, QString(), Check11);
+            continue;
+        }
+        put(personal, idx, f.caption, personalCell(f));
+    }
+    top->addLayout(personal, 1);
+
+    auto* Frame2 = new QGroupBox(QStringLiteral("员工照片"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    {
+        auto* fv = new QVBoxLayout(Frame2);
+        Image1 = new QLabel;
+        Image1->setObjectName(QStringLiteral("Image1"));
+        Image1->setFixedSize(132, 160);
+        Image1->setFrameShape(QFrame::Box);
+        Image1->setAlignment(Qt::AlignCenter);
+        Image1->setScaledContents(false);
+        fv->addWidget(Image1, 0, Qt::AlignHCenter);
+        auto* bh = new QHBoxLayout;
+        const char* names[] = {"comImage(0)", "comImage(1)", "comImage(2)"};
+        const QString caps[] = {QStringLiteral("搜索"), QStringLiteral("保存"), QStringLiteral("删除")};
+        for (int i = 0; i < 3; ++i) {
+            comImage[static_cast<size_t>(i)] = button(Frame2, names[i], caps[i]);
+            comImage[static_cast<size_t>(i)]->setMinimumWidth(48);
+            bh->addWidget(comImage[static_cast<size_t>(i)]);
+        }
+        fv->addLayout(bh);
+        Label13 = new QLabel(QStringLiteral("年龄："));
+        Label13->setObjectName(QStringLiteral("Label13"));
+        Label25 = new QLabel(QStringLiteral("工龄："));
+        Label25->setObjectName(QStringLiteral("Label25"));
+        Label4 = new QLabel(QStringLiteral("司龄："));
+        Label4->setObjectName(QStringLiteral("Label4"));
+        Label5_0 = new QLabel;
+        Label5_0->setObjectName(QStringLiteral("Label5(0)"));
+        Label5_0->setStyleSheet(QStringLiteral("color: red;"));
+        Label5_0->hide();
+        for (QLabel* l : {Label13, Label25, Label4, Label5_0})
+            fv->addWidget(l);
+        fv->addStretch(1);
+    }
+    top->addWidget(Frame2, 0, Qt::AlignTop);
+    v->addLayout(top);
+
+    List1 = new QListWidget(page);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->hide();
+
+    // The frames.
+    const auto frame = [&](const char* name, const QString& caption, FieldGroup g, int perLine) {
+        auto* box = new QGroupBox(caption);
+        box->setObjectName(QString::fromUtf8(name));
+        auto* grid = new QGridLayout(box);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(4);
+        int i = 0;
+        QList<QWidget*> checks;
+        for (const RecordField& f : fields) {
+            if (f.group != g)
+                continue;
+            const QString n = f.control;
+            if (f.controlKind == ControlKind::Check) {
+                checks << c(n.toUtf8().constData());
+                continue;
+            }
+            if (n == QLatin1String("txtDAEDate"))
+                continue;
+            QWidget* w = c(n.toUtf8().constData());
+            int span = 1;
+            if (n == QLatin1String("cobLB") || n == QLatin1String("Combo1") ||
+                n == QLatin1String("txtRZDate") || n == QLatin1String("txtGWXZ"))
+                w = red(w);
+            else if (n == QLatin1String("txtDASDate"))
+                w = row({c("txtDASDate"), new QLabel(QStringLiteral("至")), c("txtDAEDate")});
+            else if (n == QLatin1String("txtGzxss") || n == QLatin1String("txtNxjts"))
+                w = row({w, new QLabel(QStringLiteral("小时"))});
+            else if (n == QLatin1String("Text38") || n == QLatin1String("Text22") ||
+                     n == QLatin1String("Text30")) {
+                if (i % perLine != 0)
+                    i += perLine - i % perLine;
+                span = perLine;
+            }
+            QString caption = f.caption;
+            if (n == QLatin1String("Combo1")) {
+                auto* l = label(caption);
+                l->setObjectName(QStringLiteral("Label1(92)"));
+                const int r = i / perLine, col = (i % perLine) * 2;
+                grid->addWidget(l, r, col);
+                grid->addWidget(w, r, col + 1);
+                ++i;
+                continue;
+            }
+            put(grid, i, caption, w, span, perLine);
+        }
+        if (!checks.isEmpty()) {
+            auto* h = new QHBoxLayout;
+            for (QWidget* ch : checks)
+                h->addWidget(ch);
+            h->addStretch(1);
+            const int r = (i + perLine - 1) / perLine;
+            grid->addLayout(h, r, 0, 1, perLine * 2);
+        }
+        return box;
+    };
+    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, 4));
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(frame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2), 2);
+    lower->addWidget(frame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2), 2);
+    v->addLayout(lower);
+    auto* last = new QHBoxLayout;
+    last->addWidget(frame("Frame3", QStringLiteral("以下数据不必输入"), FieldGroup::NotRequired, 3), 1);
+    Command1 = button(page, "Command1", QStringLiteral("保存"));
+    Command1->setMinimumWidth(90);
+    last->addWidget(Command1, 0, Qt::AlignBottom);
+    v->addLayout(last);
+}
+
+void frm员工信息编辑::buildSideTabs()
+{
+    const auto lineBox = [](const char* name, int maxLength = 0) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromUtf8(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        e->setMinimumWidth(120);
+        return e;
+    };
+    const auto text = [](QWidget* w) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentText();
+        return QString();
+    };
+    const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    const auto trimmedCells = [](const std::vector<QVariant>& v, size_t from, size_t to) {
+        QStringList out;
+        for (size_t i = from; i < to; ++i)
+            out << trimBlanks(cellText(v[i]));
+        return out;
+    };
+    const auto page = [this](const QString& caption, FlexGrid* grid,
+                             const QList<QList<QPair<QString, QWidget*>>>& lines, QPushButton* add,
+                             QPushButton* save, QPushButton* del) {
+        auto* w = new QWidget;
+        auto* v = new QVBoxLayout(w);
+        v->addWidget(grid, 1);
+        auto* g = new QGridLayout;
+        int r = 0;
+        for (const auto& line : lines) {
+            int col = 0;
+            for (const auto& [cap, box] : line) {
+                g->addWidget(label(cap), r, col++);
+                g->addWidget(box, r, col++);
+            }
+            ++r;
+        }
+        v->addLayout(g);
+        auto* h = new QHBoxLayout;
+        h->addStretch(1);
+        for (QPushButton* b : {add, save, del})
+            h->addWidget(b);
+        v->addLayout(h);
+        SSTab1->addTab(w, caption);
+    };
+    const auto newTab = [this](SideTab tab, FlexGrid* grid, const char* add, const char* save,
+                               const char* del, bool emptiesAfterInsert) {
+        auto t = std::make_unique<SideTabUi>();
+        t->tab = tab;
+        t->grid = grid;
+        t->add = button(nullptr, add, kAddCaption);
+        t->save = button(nullptr, save, QStringLiteral("确定"));
+        t->del = button(nullptr, del, QStringLiteral("删除"));
+        t->cycle = SideTabCycle(emptiesAfterInsert);
+        SideTabUi* raw = t.get();
+        connect(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
+        connect(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
+        connect(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
+        connect(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
+        sideTabs_.push_back(std::move(t));
+        return raw;
+    };
+
+    // 主要社会关系
+    {
+        auto* grid = makeGrid(nullptr, "MSFlexGrid2",
+                              {QStringLiteral("序"),
+                               QStringLiteral("姓名"),
+                               QStringLiteral("关系"),
+                               QStringLiteral("职业"),
+                               QStringLiteral("工作单位"),
+                               QStringLiteral("家庭地址"),
+                               QStringLiteral("联系电话"),
+                               {}});
+        SideTabUi* t = newTab(SideTab::Relations, grid, "comJAdd", "comJSave", "comJDel", true);
+        // boxes in the order of the table's columns: 姓名 关系 职业 工作单位 家庭地址 联系电话
+        std::vector<QLineEdit*> b{lineBox("txtJName"), lineBox("txtJGX"),      lineBox("txtJZY"),
+                                  lineBox("txtJWork"), lineBox("txtJAdderss"), lineBox("txtJPhone")};
+        t->firstBox = b[0];
+        t->cells = [=](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 6); };
+        t->toBoxes = [b](const QStringList& cells) {
+            for (size_t i = 0; i < b.size(); ++i)
+                b[i]->setText(cells.value(static_cast<int>(i)));
+        };
+        t->fromBoxes = [b, orNull](QString&) {
+            std::vector<QVariant> v;
+            for (QLineEdit* e : b)
+                v.push_back(orNull(e->text()));
+            return v;
+        };
+        const auto clear = [b] {
+            for (QLineEdit* e : b)
+                e->clear();
+            b[0]->setFocus();
+        };
+        t->clearOnAdd = t->clearAfterInsert = t->clearAfterDelete = clear;
+        page(QStringLiteral("主要社会关系"), grid,
+             {{{QStringLiteral("姓    名"), b[0]},
+               {QStringLiteral("关系"), b[1]},
+               {QStringLiteral("职业情况"), b[2]}},
+              {{QStringLiteral("联系电话"), b[5]}, {QStringLiteral("家庭地址"), b[4]}},
+              {{QStringLiteral("工作单位"), b[3]}}},
+             t->add, t->save, t->del);
+    }
+    // 教育、培训经历
+    {
+        auto* grid = makeGrid(nullptr, "MSFlexGrid3",
+                              {QStringLiteral("序"),
+                               QStringLiteral("学习、培训时间"),
+                               QStringLiteral("就读学校、培训单位"),
+                               QStringLiteral("所学专业、培训课程"),
+                               QStringLiteral("学历"),
+                               QStringLiteral("学位"),
+                               QStringLiteral("金额"),
+                               QStringLiteral("证书名称及编号"),
+                               QStringLiteral("证书发放单位"),
+                               QStringLiteral("脱产培训"),
+                               {}});
+        SideTabUi* t = newTab(SideTab::Education, grid, "comYAdd", "comYSave", "comYDel", true);
+        std::vector<QLineEdit*> b{lineBox("txtYTime(0)"), lineBox("txtYTime(1)"), lineBox("txtYShoocl"),
+                                  lineBox("txtYZY"),      lineBox("txtYXL"),      lineBox("Text23"),
+                                  lineBox("Text34"),      lineBox("Text24"),      lineBox("Text25")};
+        auto* check = new QCheckBox(QStringLiteral("脱产培训"));
+        check->setObjectName(QStringLiteral("Check6"));
+        t->firstBox = b[0];
+        t->cells = [=](const std::vector<QVariant>& v) {
+            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+            c += trimmedCells(v, 2, 9);
+            c << (Query::toBool(v[9]) ? QStringLiteral("是") : QString());
+            return c;
+        };
+        t->toBoxes = [b, check](const QStringList& cells) {
+            const PeriodParts p = splitPeriod(cells.value(0));
+            if (p.ok) {
+                b[0]->setText(p.start);
+                b[1]->setText(p.end.trimmed());
+            }
+            for (int i = 2; i < 9; ++i)
+                b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
+            check->setChecked(!cells.value(8).isEmpty());
+        };
+        t->fromBoxes = [b, check, orNull](QString&) {
+            std::vector<QVariant> v;
+            for (QLineEdit* e : b)
+                v.push_back(orNull(e->text()));
+            v.push_back(check->isChecked());
+            return v;
+        };
+        const auto clearAll = [b] {
+            for (QLineEdit* e : b)
+                e->clear();
+        };
+        t->clearOnAdd = clearAll;
+        t->clearAfterInsert = [b, clearAll] {
+            clearAll();
+            b[0]->setFocus();
+        };
+        t->clearAfterDelete = [b] {
+            for (int i : {2, 3, 4})
+                b[static_cast<size_t>(i)]->clear();
+        };
+        page(QStringLiteral("教育、培训经历"), grid,
+             {{{QStringLiteral("学习、培训时间  从"), b[0]},
+               {QStringLiteral("到"), b[1]},
+               {QStringLiteral("就读学校、培训单位"), b[2]}},
+              {{QStringLiteral("所学专业、培训课程"), b[3]},
+               {QStringLiteral("学历"), b[4]},
+               {QStringLiteral("学位"), b[5]},
+               {QStringLiteral("金额"), b[6]}},
+              {{QStringLiteral("证书名称及编号"), b[7]},
+               {QStringLiteral("证书发放单位"), b[8]},
+               {QString(), check}}},
+             t->add, t->save, t->del);
+    }
+    // 工作经历
+    {
+        auto* grid = makeGrid(nullptr, "MSFlexGrid4",
+                              {QStringLiteral("序"),
+                               QStringLiteral("起止时间"),
+                               QStringLiteral("单位名称"),
+                               QStringLiteral("职位描述"),
+                               QStringLiteral("离职原因"),
+                               QStringLiteral("证明人"),
+                               {}});
+        SideTabUi* t = newTab(SideTab::WorkHistory, grid, "comGAdd", "comGSave", "comGDel", false);
+        std::vector<QLineEdit*> b{lineBox("txtGTime(0)", 50), lineBox("txtGTime(1)", 50),
+                                  lineBox("txtGName", 50),    lineBox("txtGZW", 50),
+                                  lineBox("txtGLZ", 50),      lineBox("txtZMR", 50)};
+        t->firstBox = b[0];
+        t->cells = [=](const std::vector<QVariant>& v) {
+            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+            c += trimmedCells(v, 2, 6);
+            return c;
+        };
+        t->toBoxes = [b](const QStringList& cells) {
+            const PeriodParts p = splitPeriod(cells.value(0));
+            if (p.ok) {
+                b[0]->setText(p.start);
+                b[1]->setText(p.end);
+            }
+            for (int i = 2; i < 6; ++i)
+                b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
+        };
+        t->fromBoxes = [b, orNull](QString&) {
+            std::vector<QVariant> v;
+            for (QLineEdit* e : b)
+                v.push_back(orNull(e->text()));
+            return v;
+        };
+        const auto clearFour = [b] {
+            for (int i = 2; i < 6; ++i)
+                b[static_cast<size_t>(i)]->clear();
+        };
+        t->clearOnAdd = clearFour;
+        t->clearAfterInsert = [] {};
+        t->clearAfterDelete = clearFour;
+        page(QStringLiteral("工作经历"), grid,
+             {{{QStringLiteral("工作起止时间 从"), b[0]},
+               {QStringLiteral("到"), b[1]},
+               {QStringLiteral("单位名称"), b[2]}},
+              {{QStringLiteral("职位描述"), b[3]},
+               {QStringLiteral("离职原因"), b[4]},
+               {QStringLiteral("证明人"), b[5]}}},
+             t->add, t->save, t->del);
+    }
+    // 操作证信息
+    {
+        auto* grid = makeGrid(nullptr, "MSFlexGrid1",
+                              {QStringLiteral("序"),
+                               QStringLiteral("操作证"),
+                               QStringLiteral("审证日期"),
+                               QStringLiteral("有效期限"),
+                               QStringLiteral("审证单位"),
+                               {}});
+        SideTabUi* t = newTab(SideTab::Certificates, grid, "Command2", "Command3", "Command4", true);
+        auto* combo = new QComboBox;
+        combo->setObjectName(QStringLiteral("Combo2"));
+        combo->setEditable(true);
+        combo->setMinimumWidth(200);
+        controls_.insert(QStringLiteral("Combo2"), combo);
+        std::array<QDateEdit*, 2> pick{};
+        for (int i = 0; i < 2; ++i) {
+            auto* d = new QDateEdit;
+            d->setObjectName(i == 0 ? QStringLiteral("DTPicker1") : QStringLiteral("DTPicker2"));
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setCalendarPopup(true);
+            d->setMinimumDate(kNoDate);
+            d->setSpecialValueText(QStringLiteral(" "));
+            d->setDate(QDate::currentDate());
+            d->setMinimumWidth(120);
+            pick[static_cast<size_t>(i)] = d;
+        }
+        auto* unit = lineBox("Text3");
+        t->firstBox = combo;
+        t->cells = [=](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 4); };
+        t->toBoxes = [combo, pick, unit](const QStringList& cells) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(cells.value(0));
+            for (int i = 0; i < 2; ++i) {
+                const QDate d = recordDate(cells.value(i + 1));
+                pick[static_cast<size_t>(i)]->setDate(d.isValid() ? d : kNoDate);
+            }
+            unit->setText(cells.value(3));
+        };
+        t->fromBoxes = [combo, pick, unit, orNull](QString& refusal) {
+            const QString name = trimBlanks(combo->currentText());
+            if (name.isEmpty())
+                refusal = QStringLiteral("请选择或输入操作证名称！");
+            std::vector<QVariant> v{name};
+            for (QDateEdit* d : pick)
+                v.push_back(d->date() == kNoDate ? QVariant() : QVariant(d->date()));
+            v.push_back(orNull(unit->text()));
+            return v;
+        };
+        const auto clear = [combo, unit] {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+            unit->clear();
+            combo->setFocus();
+        };
+        t->clearOnAdd = t->clearAfterInsert = clear;
+        t->clearAfterDelete = [t, clear] {
+            clear();
+            t->cycle.setDeleteEnabled(false);
+        };
+        page(QStringLiteral("操作证信息"), grid,
+             {{{QStringLiteral("操作证"), combo},
+               {QStringLiteral("审证日期"), pick[0]},
+               {QStringLiteral("有效期限"), pick[1]}},
+              {{QStringLiteral("审证单位"), unit}}},
+             t->add, t->save, t->del);
+    }
+    // 岗位变动
+    {
+        auto* w = new QWidget;
+        auto* v = new QVBoxLayout(w);
+        MSFlexGrid5 = makeGrid(w, "MSFlexGrid5",
+                               {QStringLiteral("序"), QStringLiteral("入岗日期"), QStringLiteral("离岗日期"),
+                                QStringLiteral("部门"), QStringLiteral("岗位类别"), QStringLiteral("岗位"),
+                                QStringLiteral("层次"), QStringLiteral("兼职"), QStringLiteral("岗位代号"),
+                                QStringLiteral("说明")});
+        MSFlexGrid5->setColWidth(9, 2400);
+        for (int c : {1, 2})
+            MSFlexGrid5->setColWidth(c, 1300);
+        MSFlexGrid5->setColWidth(3, 2200);
+        MSFlexGrid5->setColWidth(5, 2600);
+        Check8 = new QCheckBox(QStringLiteral("显示历史变动记录"), w);
+        Check8->setObjectName(QStringLiteral("Check8"));
+        v->addWidget(MSFlexGrid5, 1);
+        v->addWidget(Check8);
+        SSTab1->addTab(w, QStringLiteral("岗位变动"));
+    }
+    // 奖惩情况
+    {
+        auto* w = new QWidget;
+        buildRewardsTab(w);
+        SSTab1->addTab(w, QStringLiteral("奖惩情况"));
+    }
+    (void)text;
+}
+
+void frm员工信息编辑::buildRewardsTab(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    MSFlexGrid6 = makeGrid(page, "MSFlexGrid6",
+                           {QStringLiteral("序"), QStringLiteral("奖惩类别"), QStringLiteral("档案编号"),
+                            QStringLiteral("奖惩名称"), QStringLiteral("奖惩原因"),
+                            QStringLiteral("奖惩办法"), QStringLiteral("奖惩日期"),
+                            QStringLiteral("审批部门"), QStringLiteral("审批人"), QStringLiteral("ID")});
+    v->addWidget(MSFlexGrid6, 1);
+    auto* g = new QGridLayout;
+    Option1[0] = new QRadioButton(QStringLiteral("奖励"));
+    Option1[0]->setObjectName(QStringLiteral("Option1(0)"));
+    Option1[1] = new QRadioButton(QStringLiteral("处分"));
+    Option1[1]->setObjectName(QStringLiteral("Option1(1)"));
+    for (int i = 0; i < 7; ++i) {
+        QWidget* box = nullptr;
+        if (i == 3) {
+            auto* e = new QPlainTextEdit;
+            e->setFixedHeight(60);
+            box = e;
+        } else {
+            box = new QLineEdit;
+            box->setMinimumWidth(140);
+        }
+        box->setObjectName(QStringLiteral("Text35(%1)").arg(i));
+        Text35[static_cast<size_t>(i)] = box;
+    }
+    g->addWidget(label(QStringLiteral("奖    惩")), 0, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(Option1[0]);
+        h->addWidget(Option1[1]);
+        h->addStretch(1);
+        g->addLayout(h, 0, 1);
+    }
+    g->addWidget(label(QStringLiteral("档案编号")), 0, 2);
+    g->addWidget(Text35[0], 0, 3);
+    g->addWidget(label(QStringLiteral("奖惩名称")), 0, 4);
+    g->addWidget(Text35[1], 0, 5);
+    g->addWidget(label(QStringLiteral("奖惩原因 ")), 1, 0);
+    g->addWidget(Text35[2], 1, 1);
+    g->addWidget(label(QStringLiteral("奖惩日期")), 1, 2);
+    g->addWidget(Text35[4], 1, 3);
+    g->addWidget(label(QStringLiteral("审批部门")), 1, 4);
+    g->addWidget(Text35[5], 1, 5);
+    g->addWidget(label(QStringLiteral("审 批 人")), 2, 0);
+    g->addWidget(Text35[6], 2, 1);
+    g->addWidget(label(QStringLiteral("奖惩办法")), 3, 0);
+    g->addWidget(Text35[3], 3, 1, 1, 5);
+    v->addLayout(g);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    Command9 = button(page, "Command9", kAddCaption);
+    Command8 = button(page, "Command8", QStringLiteral("确定"));
+    Command7 = button(page, "Command7", QStringLiteral("删除"));
+    for (QPushButton* b : {Command9, Command8, Command7})
+        h->addWidget(b);
+    v->addLayout(h);
+    connect(MSFlexGrid6, &FlexGrid::cellClicked, this, [this](int r, int) { rewardGridClick(r); });
+    connect(Command9, &QPushButton::clicked, this, [this] { rewardAddClick(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { rewardSaveClick(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { rewardDeleteClick(); });
+}
+
+// ---------------------------------------------------------------- load and activation
+
+void frm员工信息编辑::onLoad()
+{
+    photos_ = std::make_unique<cmdlYGDA>(Db::shared());
+    maximiseOnActivate(this);
+    try {
+        获取证件类型();
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+    if (QMdiArea* area = WindowRegistry::instance().host()) {
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (sub && sub == frame())
+                Form_Activate();
+        });
+    }
+}
+
+void frm员工信息编辑::changeEvent(QEvent* e)
+{
+    MdiChild::changeEvent(e);
+    // Outside the main window (no MDI host) the window's own activation stands for the
+    // sub-window's.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && loaded() && frame() == this)
+        Form_Activate();
+}
+
+frm员工信息编辑::Opening frm员工信息编辑::opening() const
+{
+    return Opening{tag(), Label2->text(), browserNode, label2Tag};
+}
+
+void frm员工信息编辑::forgetLoaded()
+{
+    loaded_.reset();
+}
+
+void frm员工信息编辑::Form_Activate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const RecordMode mode = recordModeFromCaption(Label2->text());
+        bool reload = !loaded_ || !(*loaded_ == opening());
+        if (!reload && mode != RecordMode::New && recordChangedSince(Db::shared(), stamp_))
+            reload = true;
+        if (reload) {
+            fillLists();
+            ClearControl();
+            if (mode == RecordMode::New)
+                enterNewRecord();
+            else
+                loadPerson();
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void frm员工信息编辑::fillLists()
+{
+    Db& db = Db::shared();
+    const auto refill = [](QComboBox* c, const QStringList& entries) {
+        const QString keep = c->currentText();
+        c->clear();
+        c->addItems(entries);
+        c->setCurrentIndex(c->isEditable() ? -1 : static_cast<int>(entries.indexOf(keep)));
+    };
+    QStringList categories;
+    for (const QString& s : categoryNames(db))
+        categories << s;
+    refill(cobLB, categories);
+    for (const RecordField& f : recordFields()) {
+        if (f.pickList.isEmpty())
+            continue;
+        QStringList entries;
+        for (const QString& s : pickListEntries(db, f.pickList))
+            entries << s;
+        refill(static_cast<QComboBox*>(controls_.value(f.control)), entries);
+    }
+    QStringList certificates;
+    for (const QString& s : pickListEntries(db, QStringLiteral("操作证")))
+        certificates << s;
+    refill(static_cast<QComboBox*>(controls_.value(QStringLiteral("Combo2"))), certificates);
+    refill(Combo1, postChoices(db, label2Tag, browserNode));
+}
+
+void frm员工信息编辑::enterNewRecord(int lastSideTab)
+{
+    setReadOnly(false);
+    // A new record chooses its post unless it is entered for the unplaced staff.
+    Combo1->setEnabled(label2Tag != kUnplacedTag);
+    controls_.value(QStringLiteral("Label1(92)"));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label1(92)"))) {
+        l->setText(QStringLiteral("拟入岗位"));
+        l->setEnabled(label2Tag != kUnplacedTag);
+    }
+    controls_.value(QStringLiteral("Check7"))->setEnabled(true);
+    controls_.value(QStringLiteral("Text28"))->setEnabled(true);
+    Command6->setEnabled(true);
+    stamp_ = {};
+    txtNumber->setFocus();
+    Image1->clear();
+    setSideTabsEnabled(1, lastSideTab, false);
+    for (auto& t : sideTabs_)
+        t->grid->setRows(1);
+    MSFlexGrid5->setRows(1);
+    SSTab1->setCurrentIndex(0);
+    staffNoChanged = false;
+    loaded_ = opening();
+}
+
+void frm员工信息编辑::loadPerson()
+{
+    Db& db = Db::shared();
+    const bool pseudo = browserNode == kUnplacedNode || browserNode == kDepartedNode;
+    setReadOnly(pseudo);
+    Combo1->setEnabled(false);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label1(92)"))) {
+        l->setText(QStringLiteral("岗    位"));
+        l->setEnabled(false);
+    }
+    controls_.value(QStringLiteral("Check7"))->setEnabled(false);
+    controls_.value(QStringLiteral("Text28"))->setEnabled(false);
+    // An existing person's side records can be seen and edited, also in a form that showed
+    // a new record before.
+    setSideTabsEnabled(1, 6, true);
+    const LoadedRecord r = loadRecord(db, tag().toLongLong(), browserNode);
+    stamp_ = r.stamp;
+    if (!r.found) {
+        Messages::info(kRecordMissing, kPromptTitle);
+        loaded_ = opening();
+        return;
+    }
+    // The document type first: the number's change handler reads its rule.
+    const DocTypeShown doc = docTypeShown(QStringList(docTypeNames_.begin(), docTypeNames_.end()), r.docType);
+    Text36->setText(doc.text);
+    Text36->setProperty("tag", doc.index < 0 ? QString() : QString::number(doc.index));
+    // Then the number, whose change handler derives a birth date and sex; the stored ones
+    // set after it replace what it derived.
+    setValue(QStringLiteral("txtID"), r.values.value(QStringLiteral("txtID")));
+    for (const RecordField& f : recordFields()) {
+        if (f.display == Display::DocType || f.display == Display::Post ||
+            f.control == QLatin1String("txtID"))
+            continue;
+        setValue(f.control, r.values.value(f.control));
+    }
+    Combo1->setCurrentIndex(pickPost(
+        [this] {
+            QStringList e;
+            for (int i = 0; i < Combo1->count(); ++i)
+                e << Combo1->itemText(i);
+            return e;
+        }(),
+        r.postCode));
+    txtNumberTag = r.staffNumber;
+    loadSideLists();
+    (txtNumber->isEnabled() ? static_cast<QWidget*>(txtNumber) : controls_.value(QStringLiteral("txtName")))
+        ->setFocus();
+    showPhoto();
+    SSTab1->setCurrentIndex(0);
+    staffNoChanged = false;
+    loaded_ = opening();
+}
+
+void frm员工信息编辑::setReadOnly(bool on)
+{
+    Command1->setEnabled(!on);
+    for (auto& t : sideTabs_)
+        for (QPushButton* b : {t->add, t->save, t->del})
+            b->setVisible(!on);
+    for (QPushButton* b : {Command7, Command8, Command9})
+        b->setVisible(!on);
+    for (QPushButton* b : comImage)
+        b->setEnabled(!on);
+    Label5_0->setVisible(on);
+    Label5_1->setVisible(on);
+    if (on) {
+        Label5_0->setText(browserNode);
+        Label5_1->setText(browserNode + QStringLiteral(" 您无权修改信息。 只有有人事专项权限的人员才能修改"));
+    }
+}
+
+void frm员工信息编辑::setSideTabsEnabled(int from, int to, bool on)
+{
+    for (int i = from; i <= to && i < SSTab1->count(); ++i)
+        SSTab1->setTabEnabled(i, on);
+}
+
+void frm员工信息编辑::loadSideLists()
+{
+    for (SideTab t : {SideTab::Relations, SideTab::Education, SideTab::WorkHistory, SideTab::Certificates})
+        loadSideList(sideTab(t));
+    loadRewardList();
+    loadPostHistory();
+}
+
+void frm员工信息编辑::showPhoto()
+{
+    Image1->clear();
+    const auto bytes = photos_->GetGYZPInfo(txtNumber->text());
+    if (!bytes)
+        return;
+    QPixmap p;
+    if (p.loadFromData(*bytes))
+        Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frm员工信息编辑::ClearControl()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            continue;
+        e->clear();
+    }
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->setEditText(QString());
+    }
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
+        e->clear();
+}
+
+RecordValues frm员工信息编辑::values() const
+{
+    RecordValues v;
+    for (const RecordField& f : recordFields()) {
+        QWidget* w = controls_.value(f.control);
+        switch (f.controlKind) {
+        case ControlKind::Line:
+            v.insert(f.control, static_cast<QLineEdit*>(w)->text());
+            break;
+        case ControlKind::Combo:
+            v.insert(f.control, static_cast<QComboBox*>(w)->currentText());
+            break;
+        case ControlKind::Check:
+            v.insert(f.control,
+                     static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case ControlKind::Sex:
+            v.insert(f.control, optMan->isChecked()     ? QStringLiteral("男")
+                                : optWomen->isChecked() ? QStringLiteral("女")
+                                                        : QString());
+            break;
+        }
+    }
+    return v;
+}
+
+void frm员工信息编辑::setValue(const QString& control, const QString& text)
+{
+    const RecordField* f = recordField(control);
+    if (!f)
+        return;
+    QWidget* w = controls_.value(control);
+    switch (f->controlKind) {
+    case ControlKind::Line:
+        static_cast<QLineEdit*>(w)->setText(text);
+        break;
+    case ControlKind::Combo: {
+        auto* c = static_cast<QComboBox*>(w);
+        QStringList entries;
+        for (int i = 0; i < c->count(); ++i)
+            entries << c->itemText(i);
+        c->setCurrentIndex(f->display == Display::PickExact ? pickExact(entries, text)
+                                                            : pickByText(entries, text));
+        break;
+    }
+    case ControlKind::Check:
+        static_cast<QCheckBox*>(w)->setChecked(text == QLatin1String("1"));
+        break;
+    case ControlKind::Sex:
+        (text == QStringLiteral("男") ? optMan : optWomen)->setChecked(true);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- identity documents
+
+void frm员工信息编辑::获取证件类型()
+{
+    docTypes_ = idDocTypes(Db::shared());
+    docTypeNames_.clear();
+    List1->clear();
+    for (const IdDocType& t : docTypes_) {
+        docTypeNames_.push_back(t.name);
+        List1->addItem(t.name);
+    }
+}
+
+IdRule frm员工信息编辑::currentIdRule() const
+{
+    bool ok = false;
+    const int i = Text36->property("tag").toString().toInt(&ok);
+    if (ok && i >= 0 && i < static_cast<int>(docTypes_.size()))
+        return docTypes_[static_cast<size_t>(i)].rule;
+    return IdRule{};
+}
+
+bool frm员工信息编辑::证件号码非法(const QString& number) const
+{
+    return idNumberInvalid(currentIdRule(), number);
+}
+
+void frm员工信息编辑::Command10_Click()
+{
+    if (List1->isVisible()) {
+        List1->hide();
+        return;
+    }
+    const QPoint at = Text36->mapTo(List1->parentWidget(), QPoint(0, Text36->height()));
+    List1->setGeometry(at.x(), at.y(), std::max(Text36->width() + Command10->width(), 160), 120);
+    List1->raise();
+    List1->show();
+}
+
+void frm员工信息编辑::List1_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(docTypes_.size()))
+        return;
+    Text36->setText(docTypes_[static_cast<size_t>(index)].name);
+    Text36->setProperty("tag", QString::number(index));
+    List1->hide();
+    Check11->setChecked(docTypes_[static_cast<size_t>(index)].foreign);
+    Text36->setFocus();
+}
+
+void frm员工信息编辑::txtID_Change()
+{
+    const IdDerived d = deriveFromIdNumber(
+        currentIdRule(), static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID")))->text(),
+        QDate::currentDate());
+    auto* birth = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth")));
+    if (d.birth == IdDerived::Birth::Clear) {
+        birth->clear();
+        Label13->setText(d.ageCaption);
+    } else if (d.birth == IdDerived::Birth::Set) {
+        birth->setText(d.birthText);
+        Label13->setText(d.ageCaption);
+    }
+    if (d.sex == IdDerived::Sex::Man)
+        optMan->setChecked(true);
+    else if (d.sex == IdDerived::Sex::Woman)
+        optWomen->setChecked(true);
+}
+
+// ---------------------------------------------------------------- staff number
+
+void frm员工信息编辑::Check10_Click()
+{
+    if (!Check10->isChecked()) {
+        txtNumber->setReadOnly(false);
+        txtNumber->setFocus();
+        return;
+    }
+    if (cobLB->currentIndex() < 0) {
+        Messages::plain(QStringLiteral("请选择员工类别！"));
+        return;
+    }
+    txtNumber->setReadOnly(true);
+    try {
+        const StaffNumberProposal p =
+            proposeStaffNumber(Db::shared(), cobLB->currentText(), Combo1->currentText());
+        if (!p.refusal.isEmpty()) {
+            Messages::plain(p.refusal);
+            Check10->setChecked(false);
+            txtNumber->setReadOnly(false);
+            txtNumber->setFocus();
+            return;
+        }
+        txtNumber->setText(p.number);
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+bool frm员工信息编辑::personSaved() const
+{
+    return tag().toLongLong() != 0;
+}
+
+void frm员工信息编辑::staffNumberQuestion()
+{
+    if (!staffNoChanged)
+        return;
+    if (Messages::show(QStringLiteral("工号已改变，是否作为正式工号？"), MsgButtons::YesNo,
+                       MsgIcon::Exclamation, Messages::executableName()) == MsgAnswer::Yes)
+        txtNumberTag = trimBlanks(txtNumber->text());
+    else
+        txtNumberTag.clear();
+}
+
+// ---------------------------------------------------------------- saving
+
+void frm员工信息编辑::Command1_Click()
+{
+    try {
+        const EntryRefusal r = checkRecordEntry(values(), currentIdRule());
+        if (!r.text.isEmpty()) {
+            Messages::info(r.text, kPromptTitle);
+            if (QWidget* w = controls_.value(r.control))
+                w->setFocus();
+            return;
+        }
+        switch (recordModeFromCaption(Label2->text())) {
+        case RecordMode::New:
+            saveNew();
+            break;
+        case RecordMode::ChangeNow:
+            saveChangeNow();
+            break;
+        case RecordMode::ChangeByApproval:
+            saveApproval();
+            break;
+        case RecordMode::None:
+            break;
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+        return;
+    }
+    for (QPushButton* b : comImage)
+        b->setEnabled(true);
+}
+
+void frm员工信息编辑::saveNew()
+{
+    Db& db = Db::shared();
+    const bool unplaced = label2Tag == kUnplacedTag;
+    if (!unplaced && Combo1->currentIndex() < 0) {
+        Messages::info(QStringLiteral("请选择岗位！"), kPromptTitle);
+        return;
+    }
+    NewRecord n;
+    n.values = values();
+    n.staffNumber = txtNumber->text();
+    n.postEntry = Combo1->currentText();
+    n.unplaced = unplaced;
+    n.operatorNo = login().OperatorNo;
+    const QString typed = removeBlanks(n.staffNumber);
+    // A number that "自动获取" proposed is drawn for good inside the save, so two forms
+    // showing the same proposal cannot both store it.
+    n.autoNumber = Check10->isChecked() && !typed.isEmpty();
+    if (!n.autoNumber && !typed.isEmpty() &&
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {typed})) {
+        Messages::info(kStaffNumberTaken, kPromptTitle);
+        txtNumber->setFocus();
+        return;
+    }
+    if (typed.isEmpty()) {
+        if (!Messages::ask(QStringLiteral("您没有输入员工编号，是否系统自动获取编号？")))
+            return;
+        Check10->setChecked(true);
+        txtNumber->setReadOnly(true);
+        n.autoNumber = true;
+    }
+    const NewRecordResult r = saveNewRecord(db, n);
+    if (!r.refusal.isEmpty()) {
+        if (r.refusal == kNoStaffNumberRuleMessage) {
+            Messages::plain(r.refusal);
+            Check10->setChecked(false);
+            txtNumber->setReadOnly(false);
+        } else {
+            Messages::info(r.refusal, kPromptTitle);
+        }
+        if (QWidget* w = controls_.value(r.focus))
+            w->setFocus();
+        return;
+    }
+    setTag(QString::number(r.id));
+    txtNumber->setText(r.staffNumber);
+    txtNumberTag = r.staffNumber;
+    stamp_ = r.stamp;
+    Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+    Label2->setText(kModeChangeNowCaption);
+    // The person's own post stays listed when the lists are filled again.
+    if (label2Tag != kUnplacedTag)
+        label2Tag = QStringLiteral("修改");
+    setSideTabsEnabled(1, 5, true);
+    for (auto& t : sideTabs_)
+        loadSideList(*t);
+    staffNoChanged = false;
+    loaded_ = opening();
+}
+
+void frm员工信息编辑::saveChangeNow()
+{
+    staffNumberQuestion();
+    RecordChange c{tag().toLongLong(), values(), stamp_, login().OperatorNo};
+    const RecordChangeResult r = saveRecordChange(Db::shared(), c);
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal, kPromptTitle);
+        if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+            forgetLoaded();
+            Form_Activate();
+        }
+        return;
+    }
+    stamp_ = r.stamp;
+    Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+}
+
+void frm员工信息编辑::saveApproval()
+{
+    Db& db = Db::shared();
+    if (categoryNeedsPersonnelRight(db, cobLB->currentText(), login().SpecialPersonnelAudit)) {
+        Messages::info(kCategoryPersonnelOnly, Messages::executableName());
+        return;
+    }
+    staffNumberQuestion();
+    ApprovalCopy a{tag().toLongLong(),       values(),          Combo1->currentText(), stamp_, browserNode,
+                   login().OperatorDeptCode, login().OperatorNo};
+    const ApprovalCopyResult r = saveApprovalCopy(db, a);
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal, kPromptTitle);
+        if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+            forgetLoaded();
+            Form_Activate();
+        }
+        return;
+    }
+    Messages::plain(QStringLiteral("保存成功！"));
+}
+
+void frm员工信息编辑::Command6_Click()
+{
+    Label2->setText(kModeNewCaption);
+    try {
+        fillLists();
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+    ClearControl();
+    setTag(QStringLiteral("0"));
+    if (label2Tag == QStringLiteral("修改"))
+        label2Tag.clear();
+    enterNewRecord(5); // the rewards tab keeps what it shows
+    for (QPushButton* b : comImage)
+        b->setEnabled(false);
+}
+
+void frm员工信息编辑::Command5_Click()
+{
+    unload();
+}
+
+// ---------------------------------------------------------------- photo
+
+void frm员工信息编辑::comImage_Click(int index)
+{
+    try {
+        if (index == 0) {
+            photoFile_ = choosePhotoFile ? choosePhotoFile() : QString();
+            QPixmap p;
+            if (photoFile_.isEmpty() || !p.load(photoFile_))
+                Image1->clear();
+            else
+                Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        } else if (index == 1) {
+            QFile f(photoFile_);
+            if (photoFile_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+                Messages::info(QStringLiteral("文件未找到：%1").arg(photoFile_), kPromptTitle);
+                return;
+            }
+            photos_->InsertYGZP(trimBlanks(txtNumber->text()), f.readAll());
+        } else if (index == 2) {
+            photos_->DeleteYGZP(trimBlanks(txtNumber->text()));
+            Image1->clear();
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description());
+    }
+}
+
+// ---------------------------------------------------------------- side tabs
+
+void frm员工信息编辑::loadSideList(SideTabUi& t)
+{
+    try {
+        const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
+        FlexGrid* g = t.grid;
+        g->setRows(1);
+        const QFontMetrics fm(font());
+        for (const SideRow& row : rows) {
+            const int r = g->rows();
+            g->setRows(r + 1);
+            QStringList cells{QString::number(r)};
+            cells += t.cells(row.values);
+            cells << QString::number(row.id);
+            g->setRowTexts(r, cells);
+            fitRow(g, r, fm);
+        }
+        t.cycle.loaded(static_cast<int>(rows.size()));
+        t.add->setText(t.cycle.addCaption());
+        t.del->setEnabled(t.cycle.deleteEnabled());
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+void frm员工信息编辑::sideGridClick(SideTabUi& t, int row)
+{
+    if (row < 1 || row >= t.grid->rows())
+        return;
+    QStringList cells = t.grid->rowTexts(row);
+    cells.removeFirst();
+    cells.removeLast();
+    t.toBoxes(cells);
+    t.grid->setRow(row);
+    t.cycle.chose(row);
+    t.add->setText(t.cycle.addCaption());
+    if (t.firstBox)
+        t.firstBox->setFocus();
+}
+
+void frm员工信息编辑::sideAddClick(SideTabUi& t)
+{
+    if (t.cycle.toggleAdd(personSaved()))
+        t.clearOnAdd();
+    t.add->setText(t.cycle.addCaption());
+}
+
+void frm员工信息编辑::sideSaveClick(SideTabUi& t)
+{
+    const SideTabCycle::SaveStep step = t.cycle.save(txtNumber->text().isEmpty());
+    if (step.kind == SideTabCycle::SaveStep::Kind::Nothing)
+        return;
+    if (step.kind == SideTabCycle::SaveStep::Kind::Refuse) {
+        Messages::info(step.refusal, kPromptTitle);
+        return;
+    }
+    QString refusal;
+    const std::vector<QVariant> v = t.fromBoxes(refusal);
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal, Messages::executableName());
+        return;
+    }
+    try {
+        Db& db = Db::shared();
+        FlexGrid* g = t.grid;
+        const QFontMetrics fm(font());
+        if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
+            const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
+            const int r = g->rows();
+            g->setRows(r + 1);
+            QStringList cells{QString::number(r)};
+            cells += t.cells(v);
+            cells << QString::number(id);
+            g->setRowTexts(r, cells);
+            g->setRow(r);
+            fitRow(g, r, fm);
+            t.cycle.inserted(r);
+            t.add->setText(t.cycle.addCaption());
+            t.clearAfterInsert();
+            return;
+        }
+        const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
+        if (!updateSideRow(db, t.tab, id, v, login().OperatorNo)) {
+            Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+            return;
+        }
+        QStringList cells{QString::number(step.row)};
+        cells += t.cells(v);
+        cells << QString::number(id);
+        g->setRowTexts(step.row, cells);
+        fitRow(g, step.row, fm);
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+void frm员工信息编辑::sideDeleteClick(SideTabUi& t)
+{
+    const int row = t.cycle.chosenRow();
+    if (row < 1 || row >= t.grid->rows()) {
+        Messages::info(QStringLiteral("请先在列表中选择要删除的记录！"), kPromptTitle);
+        return;
+    }
+    if (Messages::show(QStringLiteral("确定要删除信息吗？"), MsgButtons::YesNo, MsgIcon::Exclamation,
+                       kPromptTitle) != MsgAnswer::Yes)
+        return;
+    try {
+        FlexGrid* g = t.grid;
+        deleteSideRow(Db::shared(), t.tab, g->textMatrix(row, g->cols() - 1).toLongLong());
+        if (g->rows() == 2)
+            g->setRows(1);
+        else
+            g->removeItem(row);
+        for (int r = 1; r < g->rows(); ++r)
+            g->setTextMatrix(r, 0, QString::number(r));
+        t.cycle.deleted();
+        t.add->setText(t.cycle.addCaption());
+        t.clearAfterDelete();
+        t.del->setEnabled(t.cycle.deleteEnabled());
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+// ---------------------------------------------------------------- rewards and penalties
+
+namespace {
+
+QString boxText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->toPlainText();
+    return {};
+}
+
+void setBoxText(QWidget* w, const QString& t)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(t);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(t);
+}
+
+} // namespace
+
+void frm员工信息编辑::loadRewardList()
+{
+    try {
+        const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
+        MSFlexGrid6->setRows(1);
+        rewardRow_ = -1;
+        const QFontMetrics fm(font());
+        for (const SideRow& row : rows) {
+            const int r = MSFlexGrid6->rows();
+            MSFlexGrid6->setRows(r + 1);
+            const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
+            MSFlexGrid6->setRowTexts(
+                r, {QString::number(r), v[1].toInt() == 1 ? QStringLiteral("奖励") : QStringLiteral("处罚"),
+                    cellText(v[0]), cellText(v[2]), cellText(v[3]), cellText(v[4]), cellText(v[5]),
+                    cellText(v[6]), cellText(v[7]), QString::number(row.id)});
+            fitRow(MSFlexGrid6, r, fm);
+        }
+        if (rows.empty()) {
+            Command9->setText(kCancelAddCaption);
+            Command7->setEnabled(false);
+        }
+        for (QWidget* w : Text35)
+            setBoxText(w, QString());
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+void frm员工信息编辑::rewardGridClick(int row)
+{
+    if (row < 1 || row >= MSFlexGrid6->rows())
+        return;
+    (MSFlexGrid6->textMatrix(row, 1) == QStringLiteral("奖励") ? Option1[0] : Option1[1])->setChecked(true);
+    for (int i = 0; i < 7; ++i)
+        setBoxText(Text35[static_cast<size_t>(i)], MSFlexGrid6->textMatrix(row, i + 2));
+    rewardId_ = MSFlexGrid6->textMatrix(row, 9);
+    rewardRow_ = row;
+    MSFlexGrid6->setRow(row);
+    Command9->setText(kAddCaption);
+    Command7->setEnabled(true);
+}
+
+void frm员工信息编辑::rewardAddClick()
+{
+    if (!personSaved())
+        return;
+    if (Command9->text() == kCancelAddCaption) {
+        Command9->setText(kAddCaption);
+        return;
+    }
+    for (QWidget* w : Text35)
+        setBoxText(w, QString());
+    Command9->setText(kCancelAddCaption);
+    Command7->setEnabled(false);
+}
+
+void frm员工信息编辑::rewardSaveClick()
+{
+    const auto t = [this](int i) { return boxText(Text35[static_cast<size_t>(i)]); };
+    if (t(1).isEmpty()) {
+        Messages::plain(QStringLiteral("请输入奖惩名称！"));
+        return;
+    }
+    if (!Option1[0]->isChecked() && !Option1[1]->isChecked()) {
+        Messages::plain(QStringLiteral("请选择奖惩类别！"));
+        return;
+    }
+    const QDate day = recordDate(t(4));
+    if (!day.isValid()) {
+        Messages::plain(QStringLiteral("请输入正确的日期，日期格式为YYYY-MM-DD！"));
+        return;
+    }
+    const bool adding = Command9->text() == kCancelAddCaption;
+    if (!adding && rewardId_.isEmpty()) {
+        Messages::info(kChooseRowFirst, kPromptTitle);
+        return;
+    }
+    const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    const std::vector<QVariant> v{
+        orNull(t(0)), Option1[0]->isChecked() ? 1 : 0, t(1), orNull(t(2)), orNull(t(3)), day, orNull(t(5)),
+        orNull(t(6))};
+    try {
+        Db& db = Db::shared();
+        if (adding) {
+            insertSideRow(db, SideTab::Rewards, txtNumber->text(), v, login().OperatorNo);
+            loadRewardList();
+            Command9->setText(kAddCaption);
+        } else {
+            if (!updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo))
+                Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+            loadRewardList();
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+void frm员工信息编辑::rewardDeleteClick()
+{
+    if (rewardRow_ < 1 || rewardRow_ >= MSFlexGrid6->rows())
+        return;
+    const QString id = MSFlexGrid6->textMatrix(rewardRow_, 9);
+    if (id.isEmpty())
+        return;
+    if (Messages::show(QStringLiteral("确定要删除该员工的奖惩记录吗？"), MsgButtons::YesNo, MsgIcon::None,
+                       QStringLiteral("删除提醒")) != MsgAnswer::Yes)
+        return;
+    try {
+        deleteSideRow(Db::shared(), SideTab::Rewards, id.toLongLong());
+        if (id == rewardId_)
+            rewardId_.clear();
+        loadRewardList();
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+// ---------------------------------------------------------------- post history
+
+void frm员工信息编辑::Check8_Click()
+{
+    loadPostHistory();
+}
+
+void frm员工信息编辑::loadPostHistory()
+{
+    try {
+        const auto stays = postHistory(Db::shared(), txtNumber->text(), Check8->isChecked());
+        MSFlexGrid5->setRows(1);
+        for (const PostStay& s : stays) {
+            const int r = MSFlexGrid5->rows();
+            MSFlexGrid5->setRows(r + 1);
+            MSFlexGrid5->setRowTexts(
+                r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post, s.level,
+                    s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode, s.note});
+        }
+    } catch (const DbError& e) {
+        Messages::info(e.description(), kPromptTitle);
+    }
+}
+
+} // namespace q

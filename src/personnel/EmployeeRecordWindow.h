@@ -1,0 +1,186 @@
+#pragma once
+// The employee record form: one person's record of about one hundred fields, saved as a new
+// record, as a change at once or as a copy for approval, with the photo and the tabs of the
+// person's side records. The opener (the records browser) sets the form's tag (the row's ID,
+// "0" for a new record), the mode caption and tag of Label2, the staff number in
+// txtNumberTag and the browser's selected node in browserNode, then shows it; every
+// activation brings the form in line with what was set. Typing is kept while the user only
+// switches windows: the record is read again when the opener chose another person or mode,
+// or when the row changed in the database meanwhile.
+
+#include "core/RowCheck.h"
+#include "personnel/EmployeeRecordRules.h"
+#include "personnel/RecordDerivations.h"
+#include "personnel/SideRecords.h"
+#include "ui/MdiChild.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QGroupBox;
+
+namespace q {
+
+class FlexGrid;
+namespace personnel {
+class cmdlYGDA;
+}
+
+class frm员工信息编辑 : public MdiChild
+{
+public:
+    frm员工信息编辑();
+    ~frm员工信息编辑() override;
+
+    void onLoad() override;
+
+    // What the opener sets before showing the form.
+    QString txtNumberTag; // the staff number of the row (informational; the row is read by the form's tag)
+    QString label2Tag;    // "修改", "未入岗" or empty
+    QString browserNode;  // "code name" of the browser's department, or a pseudo-node
+
+    // Runs what the window's activation runs.
+    void Form_Activate();
+    // Makes the next activation read everything again (the opener calls it for a new opening).
+    void forgetLoaded();
+
+    // The public procedures of the form.
+    void ClearControl();
+    void 获取证件类型();
+    bool 证件号码非法(const QString& number) const;
+
+    // Handlers.
+    void Command1_Click(); // 保存
+    void Command6_Click(); // 新增
+    void Command5_Click(); // 关闭
+    void Check10_Click();
+    void Command10_Click();
+    void List1_Click(int index);
+    void comImage_Click(int index);
+    void Check8_Click();
+
+    // The controls' texts by object name, as the saves read them.
+    personnel::RecordValues values() const;
+    // Sets a field control's text, as the load does (change handlers run).
+    void setValue(const QString& control, const QString& text);
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+
+    // A seam for the photo file dialog: returns the chosen file, empty for none.
+    std::function<QString()> choosePhotoFile;
+
+    QLabel* Label2;
+    QLabel* Label5_0;
+    QLabel* Label5_1;
+    QLabel* Label13;
+    QLabel* Label25;
+    QLabel* Label4;
+    QLabel* Image1;
+    QLineEdit* txtNumber;
+    QCheckBox* Check10;
+    QComboBox* cobLB;
+    QComboBox* Combo1;
+    QLineEdit* Text36;
+    QPushButton* Command10;
+    QListWidget* List1;
+    QRadioButton* optMan;
+    QRadioButton* optWomen;
+    QCheckBox* Check4;
+    QCheckBox* Check5;
+    QCheckBox* Check11;
+    QWidget* Picture3;
+    QWidget* Picture4;
+    QPushButton* Command1;
+    QPushButton* Command5;
+    QPushButton* Command6;
+    std::array<QPushButton*, 3> comImage{};
+    QTabWidget* SSTab1;
+    QScrollArea* Picture1;
+    QWidget* Picture6;
+    FlexGrid* MSFlexGrid5;
+    QCheckBox* Check8;
+    bool staffNoChanged = false;
+
+    // An editable side tab: its grid, buttons and cycle.
+    struct SideTabUi;
+    SideTabUi& sideTab(personnel::SideTab tab);
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void buildBasicPage(QWidget* page);
+    QWidget* fieldCell(const personnel::RecordField& f);
+    void buildSideTabs();
+    void buildRewardsTab(QWidget* page);
+    void fillLists();
+    void loadPerson();
+    void enterNewRecord(int lastSideTab = 6);
+    void setReadOnly(bool on);
+    void setSideTabsEnabled(int from, int to, bool on);
+    void loadSideLists();
+    void showPhoto();
+    personnel::IdRule currentIdRule() const;
+    bool personSaved() const;
+    void staffNumberQuestion();
+    void saveNew();
+    void saveChangeNow();
+    void saveApproval();
+    void txtID_Change();
+
+    // side tabs
+    void loadSideList(SideTabUi& t);
+    void sideGridClick(SideTabUi& t, int row);
+    void sideAddClick(SideTabUi& t);
+    void sideSaveClick(SideTabUi& t);
+    void sideDeleteClick(SideTabUi& t);
+    void loadRewardList();
+    void rewardGridClick(int row);
+    void rewardAddClick();
+    void rewardSaveClick();
+    void rewardDeleteClick();
+    void loadPostHistory();
+
+    QHash<QString, QWidget*> controls_;
+    std::vector<QString> docTypeNames_;
+    std::vector<personnel::IdDocType> docTypes_;
+    std::vector<std::unique_ptr<SideTabUi>> sideTabs_;
+    std::unique_ptr<personnel::cmdlYGDA> photos_;
+    QString photoFile_;
+    RowStamp stamp_;
+    // What the last full load was made for.
+    struct Opening
+    {
+        QString tag, caption, node, label2Tag;
+        bool operator==(const Opening&) const = default;
+    };
+    std::optional<Opening> loaded_;
+    Opening opening() const;
+
+    // rewards tab
+    FlexGrid* MSFlexGrid6 = nullptr;
+    std::array<QRadioButton*, 2> Option1{};
+    std::array<QWidget*, 7> Text35{};
+    QPushButton* Command7 = nullptr; // 删除
+    QPushButton* Command8 = nullptr; // 确定
+    QPushButton* Command9 = nullptr; // 新增
+    QString rewardId_;               // the row the boxes were taken from
+    int rewardRow_ = -1;
+};
+
+} // namespace q

@@ -1,0 +1,116 @@
+#pragma once
+// The side records of an employee (relations, education, work history, operating
+// certificates, rewards and penalties) and the editing cycle their tabs share. The tables
+// are described once; reading and writing go through the few functions below. Refusals come
+// back as texts, database failures as DbError.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace q {
+class Db;
+}
+
+namespace q::personnel {
+
+enum class SideTab { Relations, Education, WorkHistory, Certificates, Rewards };
+
+// How a table stamps its writes.
+enum class SideStamp {
+    Text, // CzyDH and Updatedate "YYYY/MM/DD HH:mm:SS"
+    Date, // CzyDH and Updatedate as today's date
+    None,
+};
+
+struct SideTableDef
+{
+    QString table;
+    QString owner;       // the staff-number column
+    QStringList columns; // the entry columns, in the order the values are given
+    SideStamp stamp;
+    QString orderBy; // empty: the rows in the order the database keeps them (by ID)
+};
+const SideTableDef& sideTable(SideTab tab);
+
+struct SideRow
+{
+    qint64 id = 0;
+    std::vector<QVariant> values; // one per entry column
+};
+std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo);
+// Inserts a row of the staff number; returns its ID.
+qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vector<QVariant>& values,
+                     const QString& operatorNo);
+// Rewrites the entry columns of the row; false when it no longer exists.
+bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
+                   const QString& operatorNo);
+void deleteSideRow(Db& db, SideTab tab, qint64 id);
+
+// A period cell: start, " - ", end (an empty text for a missing date).
+QString periodText(const QString& start, const QString& end);
+// The two dates back from a period cell: split at the first " - "; " - " alone gives two
+// empty texts; a cell without it leaves both unknown (ok false).
+struct PeriodParts
+{
+    bool ok = false;
+    QString start, end;
+};
+PeriodParts splitPeriod(const QString& cell);
+
+// The person's stays in posts, latest entry first: the current ones, or all with ended ones.
+struct PostStay
+{
+    QString entered, left, department, category, post, level;
+    bool main = false;
+    QString postCode, note;
+};
+std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded);
+
+inline const QString kChooseRowFirst = QStringLiteral("请先在列表中选择要修改的记录！");
+
+// The cycle of an editable tab: add mode (its add button reads "取消新增") or change mode
+// ("新增"), and the row the boxes show. A change is written only into the row the user
+// chose; after an insert that empties the boxes, no row is chosen, so a second "确定" does
+// not blank the new row.
+class SideTabCycle
+{
+public:
+    enum class Mode { Change, Add };
+    explicit SideTabCycle(bool emptiesBoxesAfterInsert) : emptiesAfterInsert_(emptiesBoxesAfterInsert) {}
+
+    Mode mode() const { return mode_; }
+    int chosenRow() const { return chosen_; } // -1 = none
+    bool deleteEnabled() const { return deleteEnabled_; }
+    QString addCaption() const;
+
+    // The list was loaded with this many rows.
+    void loaded(int rows);
+    // The user clicked a data row.
+    void chose(int row);
+    // The add button; returns true when the boxes are to be emptied (entering add mode).
+    // Does nothing while the person is not saved yet.
+    bool toggleAdd(bool personSaved);
+
+    struct SaveStep
+    {
+        enum class Kind { Nothing, Insert, Update, Refuse } kind = Kind::Nothing;
+        int row = -1;
+        QString refusal;
+    };
+    SaveStep save(bool staffNumberEmpty) const;
+    // A row was inserted as the grid's row `row`.
+    void inserted(int row);
+    // The chosen row was deleted.
+    void deleted();
+    void setDeleteEnabled(bool on) { deleteEnabled_ = on; }
+
+private:
+    bool emptiesAfterInsert_;
+    Mode mode_ = Mode::Change;
+    int chosen_ = -1;
+    bool deleteEnabled_ = true;
+};
+
+} // namespace q::personnel

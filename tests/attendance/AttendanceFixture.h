@@ -1,0 +1,176 @@
+#pragma once
+// A small company for the attendance-type tests: departments, post and employee categories,
+// posts, employees and their holdings, attendance types with coverage and memberships.
+
+#include "DbFixture.h"
+
+#include "core/LoginContext.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace qt_test {
+
+class AttendanceTest : public DbTest
+{
+protected:
+    void dept(const QString& code, const QString& name, int position)
+    {
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES (?, ?, ?, ?)",
+            {code, name, QDate(2020, 1, 1), position});
+    }
+    void link(const QString& code, const QString& parent)
+    {
+        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
+            {code, parent, QDateTime(QDate(2020, 1, 1), QTime())});
+    }
+    void deptUnder(const QString& code, const QString& name, const QString& parent, int position = 0)
+    {
+        dept(code, name, position);
+        link(code, parent);
+    }
+    QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(sqlText, params);
+    }
+    int count(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return value(sqlText, params).toInt();
+    }
+    // Makes every insert, update and delete of a row of `table` whose `column` holds `value`
+    // fail, so that an action can be made to fail part-way. Names and value are the test's own.
+    void failWritesOf(const QString& table, const QString& column, const QString& value)
+    {
+        const int n = ++triggers_;
+        if (!usingPostgres()) {
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+                const QString row = QLatin1String(op) == QLatin1String("DELETE") ? QStringLiteral("OLD")
+                                                                                 : QStringLiteral("NEW");
+                sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN %4.%5 = '%6' "
+                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                        .arg(n)
+                        .arg(QLatin1String(op), table, row, column, value));
+            }
+            return;
+        }
+        sql(QStringLiteral("CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
+                           "RAISE EXCEPTION 'injected failure'; END IF; "
+                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
+                .arg(n)
+                .arg(column, value));
+        sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                           "EXECUTE FUNCTION fail_fn_%1()")
+                .arg(n)
+                .arg(table));
+    }
+    // A top department.
+    void topDept(const QString& code, const QString& name, int position = 0)
+    {
+        dept(code, name, position);
+        link(code, QString(""));
+    }
+    void postCategory(const QString& code, const QString& name)
+    {
+        sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES (?, ?)", {code, name});
+    }
+    void employeeCategory(const QString& code, const QString& name)
+    {
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES (?, ?)", {code, name});
+    }
+    // A current post (or an ended one when ended is valid) with its holder (empty: vacant).
+    void catPost(const QString& code, const QString& dept, const QString& category,
+                 const QString& holder = {}, const QDate& ended = {})
+    {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {code, QStringLiteral("岗位") + code, dept, category,
+             holder.isEmpty() ? QVariant() : QVariant(holder),
+             ended.isValid() ? QVariant(ended) : QVariant()});
+    }
+    // An employee; category is what the record holds (normally the category's name).
+    void person(const QString& no, const QString& category, const QString& mainPost = {},
+                const QDate& left = {})
+    {
+        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 离职日期) VALUES (?, ?, ?, ?, ?)",
+            {no, QStringLiteral("姓名") + no, category, mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
+             left.isValid() ? QVariant(left) : QVariant()});
+    }
+    // A holding; left invalid = still held.
+    void holds(const QString& post, const QString& staff, bool main, const QDate& left = {})
+    {
+        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
+            "?)",
+            {post, staff, main, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});
+    }
+    qint64 type(const QString& number, const QString& dept, const QString& name = QStringLiteral("考勤"),
+                const QDate& ended = {})
+    {
+        return db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
+                                      "部门名称, 开始日期, 终止日期, "
+                                      "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
+                                      {number, name, dept, dept + QStringLiteral(" 部门"), QDate(2024, 1, 1),
+                                       ended.isValid() ? QVariant(ended) : QVariant(), false},
+                                      "考勤ID");
+    }
+    void clerk(qint64 typeId, const QString& post, const QString& name = {}, const QDate& ended = {})
+    {
+        sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 姓名, 开始日期, 终止日期) VALUES (?, ?, ?, ?, ?)",
+            {typeId, post, name, QDate(2024, 1, 1), ended.isValid() ? QVariant(ended) : QVariant()});
+    }
+    void coverDepts(qint64 typeId, const QStringList& depts)
+    {
+        for (const QString& d : depts)
+            sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 设置日期) VALUES (?, ?, ?)",
+                {typeId, d, QDate(2024, 1, 1)});
+    }
+    void coverPostCategories(qint64 typeId, const QStringList& codes)
+    {
+        for (const QString& c : codes)
+            sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号, 设置日期) VALUES (?, ?, ?)",
+                {typeId, c, QDate(2024, 1, 1)});
+    }
+    void coverEmployeeCategories(qint64 typeId, const QStringList& codes)
+    {
+        for (const QString& c : codes)
+            sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号, 设置日期) VALUES (?, ?, ?)",
+                {typeId, c, QDate(2024, 1, 1)});
+    }
+    qint64 member(qint64 typeId, const QString& dept, const QString& post, const QString& staff, bool main,
+                  const QDate& ended = {})
+    {
+        return db().insertReturningId("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, "
+                                      "岗位情况, 设置日期, 终止日期) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                      {typeId, dept, post, staff,
+                                       main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位"),
+                                       QDate(2024, 1, 1), ended.isValid() ? QVariant(ended) : QVariant()});
+    }
+    void right(const QString& dept, const QString& post)
+    {
+        sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', ?, ?)", {dept, post});
+    }
+    void loginAs(const QString& dept, const QString& post)
+    {
+        q::login().OperatorNo = QStringLiteral("0001");
+        q::login().OperatorDeptCode = dept;
+        q::login().OperatorDeptName = QStringLiteral("部门") + dept;
+        q::login().OperatorPostCode = post;
+    }
+
+private:
+    int triggers_ = 0;
+};
+
+} // namespace qt_test

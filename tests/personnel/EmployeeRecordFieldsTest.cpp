@@ -1,0 +1,317 @@
+// The field map, its conversions per save mode, the identity-number rules, the derived
+// captions and the side-tab cycle: pure tables of cases.
+
+#include "personnel/EmployeeRecordFields.h"
+#include "personnel/RecordDerivations.h"
+#include "personnel/SideRecords.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace q;
+using namespace q::personnel;
+
+namespace {
+
+const QVariant kSkip = QVariant(QStringLiteral("<not written>"));
+
+struct ConvCase
+{
+    const char* control;
+    RecordMode mode;
+    const char* typed;
+    QVariant expected; // kSkip = the column is left out; an invalid QVariant = Null
+};
+
+void PrintTo(const ConvCase& c, std::ostream* os)
+{
+    *os << c.control << " [" << static_cast<int>(c.mode) << "] '" << c.typed << "'";
+}
+
+class FieldConversion : public ::testing::TestWithParam<ConvCase>
+{
+};
+
+TEST_P(FieldConversion, WritesWhatTheModeAsks)
+{
+    const ConvCase c = GetParam();
+    const RecordField* f = recordField(QString::fromUtf8(c.control));
+    ASSERT_NE(f, nullptr);
+    const SaveValue v = convertForSave(*f, c.mode, QString::fromUtf8(c.typed));
+    EXPECT_TRUE(v.refusal.isEmpty()) << v.refusal.toStdString();
+    if (c.expected == kSkip) {
+        EXPECT_FALSE(v.write);
+        return;
+    }
+    ASSERT_TRUE(v.write);
+    if (!c.expected.isValid()) {
+        EXPECT_TRUE(v.value.isNull()) << v.value.toString().toStdString();
+        return;
+    }
+    EXPECT_EQ(v.value.typeId(), c.expected.typeId());
+    EXPECT_EQ(v.value, c.expected);
+}
+
+const RecordMode N = RecordMode::New, C = RecordMode::ChangeNow, A = RecordMode::ChangeByApproval;
+
+INSTANTIATE_TEST_SUITE_P(
+    PerMode, FieldConversion,
+    ::testing::Values(
+        // the name: without blanks when new, as typed in the changes
+        ConvCase{"txtName", N, " 张 三\r\n", QStringLiteral("张三")},
+        ConvCase{"txtName", C, " 张 三 ", QStringLiteral(" 张 三 ")},
+        ConvCase{"txtName", A, " 张 三 ", QStringLiteral(" 张 三 ")},
+        // as typed: blanks stay, empty is Null
+        ConvCase{"txtEName", N, "  ", QStringLiteral("  ")}, ConvCase{"txtEName", C, "", QVariant()},
+        // trimmed: nothing left is Null
+        ConvCase{"cobMZ", N, " 汉族 ", QStringLiteral("汉族")}, ConvCase{"cobMZ", A, "   ", QVariant()},
+        // the document type: the empty text when new, Null in the change, left out for approval
+        ConvCase{"Text36", N, "", QStringLiteral("")}, ConvCase{"Text36", C, "", QVariant()},
+        ConvCase{"Text36", A, "护照", kSkip},
+        // numbers: 0 for nothing, the leading number, blanks ignored; as typed for approval
+        ConvCase{"Text5", N, "", 0.0}, ConvCase{"Text5", N, "1,234", 1.0},
+        ConvCase{"Text6", C, " 12 5x", 125.0}, ConvCase{"Text33", N, "abc", 0.0},
+        ConvCase{"Text5", A, "", QVariant()}, ConvCase{"Text5", A, "56.5", 56.5},
+        // sex: only 男 is 男
+        ConvCase{"optMan", N, "", QStringLiteral("女")}, ConvCase{"optMan", C, "男", QStringLiteral("男")},
+        // flags: 0/1, the training agreement true/false
+        ConvCase{"Check1", N, "1", 1}, ConvCase{"Check7", C, "0", 0}, ConvCase{"Check9", N, "1", true},
+        ConvCase{"Check9", A, "0", false}, ConvCase{"Check11", A, "1", kSkip},
+        // the post: the code of the entry; never rewritten by the change at once
+        ConvCase{"Combo1", N, "P01 装配工", QStringLiteral("P01")},
+        ConvCase{"Combo1", C, "P01 装配工", kSkip}, ConvCase{"Combo1", A, "", kSkip},
+        // the card, the remarks and the departure
+        ConvCase{"txtCard", N, "C1", QStringLiteral("C1")}, ConvCase{"txtCard", C, "C1", kSkip},
+        ConvCase{"Text38", N, "备注", kSkip}, ConvCase{"Text38", A, " 备注 ", QStringLiteral("备注")},
+        ConvCase{"Text26", C, "2020-01-01", kSkip}, ConvCase{"Combo4", N, "辞职", kSkip},
+        // the emergency contact is trimmed in every mode
+        ConvCase{"Text1", C, " 李四 ", QStringLiteral("李四")},
+        // dates become dates; a disabled panel's box is still written
+        ConvCase{"txtBirth", N, "1980/05/01", QDate(1980, 5, 1)}, ConvCase{"txtBirth", C, "", QVariant()},
+        ConvCase{"Text19", N, "海军", QStringLiteral("海军")}));
+
+TEST(FieldMap, HoldsAboutOneHundredDistinctControlsAndColumns)
+{
+    QSet<QString> controls, columns;
+    for (const RecordField& f : recordFields()) {
+        EXPECT_FALSE(controls.contains(f.control)) << f.control.toStdString();
+        EXPECT_FALSE(columns.contains(f.column)) << f.column.toStdString();
+        controls << f.control;
+        columns << f.column;
+    }
+    EXPECT_GE(recordFields().size(), 90u);
+}
+
+TEST(FieldMap, ATextThatIsNoDateOrAmountIsRefusedWithItsCaption)
+{
+    EXPECT_EQ(convertForSave(*recordField("txtBirth"), N, "1980-13-01").refusal,
+              QStringLiteral("出生日期：请输入日期格式！"));
+    EXPECT_EQ(convertForSave(*recordField("txtGWXZ"), C, "三千").refusal,
+              QStringLiteral("基本工资：请输入数字！"));
+    EXPECT_TRUE(convertForSave(*recordField("txtGWXZ"), C, "3,500.5").refusal.isEmpty());
+}
+
+TEST(FieldMap, ModesAreToldByTheExactCaption)
+{
+    EXPECT_EQ(recordModeFromCaption(kModeNewCaption), RecordMode::New);
+    EXPECT_EQ(recordModeFromCaption(kModeChangeNowCaption), RecordMode::ChangeNow);
+    EXPECT_EQ(recordModeFromCaption(kModeApprovalCaption), RecordMode::ChangeByApproval);
+    EXPECT_EQ(recordModeFromCaption(kModeNewCaption + " "), RecordMode::None);
+}
+
+TEST(FieldMap, StoredValuesShowAsTheFormShowsThem)
+{
+    QVariantMap row;
+    row.insert("公积金基数", 56.5);
+    row.insert("社保缴费基数", QVariant());
+    row.insert("性别", QVariant());
+    row.insert("兵役", 1);
+    row.insert("培训协议", QVariant());
+    row.insert("入职日期", QDate(2024, 3, 1));
+    row.insert("岗位薪金", 3500.0);
+    row.insert("姓名", QStringLiteral(" 张三"));
+    const RecordValues v = displayValues(row);
+    EXPECT_EQ(v["Text5"], "56.50");
+    EXPECT_EQ(v["Text6"], "0");
+    EXPECT_EQ(v["optMan"], "女");
+    EXPECT_EQ(v["Check4"], "1");
+    EXPECT_EQ(v["Check9"], "0");
+    EXPECT_EQ(v["txtRZDate"], "2024-03-01");
+    EXPECT_EQ(v["txtGWXZ"], "3500");
+    EXPECT_EQ(v["txtName"], " 张三");
+    EXPECT_EQ(v["txtEName"], "");
+}
+
+TEST(FieldMap, CombosPickTheStoredValue)
+{
+    const QStringList nations{"汉族", "回族"};
+    EXPECT_EQ(pickByText(nations, " 回族"), 1);
+    EXPECT_EQ(pickByText(nations, "藏族"), -1);
+    EXPECT_EQ(pickExact(maritalStatusEntries(), " 已婚"), -1);
+    EXPECT_EQ(pickExact(maritalStatusEntries(), "已婚"), 1);
+    EXPECT_EQ(pickPost({"P1 装配工", "P2 质检员"}, "P2"), 1);
+    EXPECT_EQ(pickPost({"P1 装配工"}, ""), -1);
+    const QStringList types{"身份证", "护照"};
+    EXPECT_EQ(docTypeShown(types, "护照").index, 1);
+    EXPECT_EQ(docTypeShown(types, "军官证").text, "身份证");
+    EXPECT_EQ(docTypeShown(types, "军官证").index, -1);
+    EXPECT_EQ(docTypeShown(types, QVariant()).text, "身份证");
+}
+
+// ---------------------------------------------------------------- identity numbers
+
+struct IdCase
+{
+    int length;
+    const char* birthRule;
+    const char* number;
+    bool invalid;
+};
+
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << c.length << " " << c.birthRule << " " << c.number;
+}
+
+class IdNumberCheck : public ::testing::TestWithParam<IdCase>
+{
+};
+
+TEST_P(IdNumberCheck, FollowsTheDocumentTypesRule)
+{
+    const IdCase c = GetParam();
+    EXPECT_EQ(idNumberInvalid(IdRule{c.length, QString::fromUtf8(c.birthRule)}, QString::fromUtf8(c.number)),
+              c.invalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PerType, IdNumberCheck,
+    ::testing::Values(IdCase{18, "7|8", "110101198002291234", false}, // the default rule, a leap day
+                      IdCase{18, "7|8", "110101198002301234", true},  // 30 February
+                      IdCase{18, "7|8", "110101800229123", true},     // 15 characters for 18
+                      IdCase{0, "0|0", "X", false},                   // any length, no birth date
+                      IdCase{0, "1|8", "19991231abc", false},         // any length, the date checked
+                      IdCase{0, "1|8", "19991331abc", true},          //
+                      IdCase{8, "78", "12345678", true},              // a rule without "|"
+                      IdCase{9, "2|6", "A800229BC", false},           // six digits: YYMMDD
+                      IdCase{9, "2|6", "A800230BC", true},            //
+                      IdCase{10, "1|5", "ABCDEFGHIJ", false},         // another count: no check
+                      IdCase{5, "abc|8", "12345", false}));           // a start reading as 0
+
+TEST(IdNumberDerivation, GivesBirthDateAgeAndSex)
+{
+    const QDate today(2026, 6, 1);
+    const IdRule def;
+    IdDerived d = deriveFromIdNumber(def, "110101198002291234", today);
+    EXPECT_EQ(d.birth, IdDerived::Birth::Set);
+    EXPECT_EQ(d.birthText, "1980-02-29");
+    EXPECT_EQ(d.ageCaption, "年龄： 46 岁");
+    EXPECT_EQ(d.sex, IdDerived::Sex::Man); // 17th character 3
+    EXPECT_EQ(deriveFromIdNumber(def, "110101800229124", today).sex, IdDerived::Sex::Woman); // 15th: 4
+    // a leading blank: no birth date while it is there, the sex from the trimmed number
+    d = deriveFromIdNumber(def, " 110101198002291234", today);
+    EXPECT_EQ(d.birth, IdDerived::Birth::Keep);
+    EXPECT_EQ(d.sex, IdDerived::Sex::Man);
+    // a type of any length derives no birth date
+    EXPECT_EQ(deriveFromIdNumber(IdRule{0, "7|8"}, "110101198002291234", today).birth,
+              IdDerived::Birth::Keep);
+    d = deriveFromIdNumber(def, "  ", today);
+    EXPECT_EQ(d.birth, IdDerived::Birth::Clear);
+    EXPECT_EQ(d.ageCaption, "年龄：");
+    EXPECT_EQ(deriveFromIdNumber(def, "1101011980022912X4", today).sex, IdDerived::Sex::Keep);
+}
+
+TEST(DerivedCaptions, CountCalendarMonthsAndYears)
+{
+    const QDate today(2026, 6, 15);
+    EXPECT_EQ(workingYearsCaption("2026-06-01", today), "工龄： 1 月");
+    EXPECT_EQ(companyYearsCaption("2026-06-01", today), "司龄： 0 月");
+    EXPECT_EQ(companyYearsCaption("2026-05-31", today), "司龄： 1 月");
+    EXPECT_EQ(companyYearsCaption("2026-05-01", today), "司龄： 1 月");
+    EXPECT_EQ(companyYearsCaption("2026-08-01", today), "司龄： -2 月");
+    EXPECT_EQ(ageCaption("2026-01-01", today), "年龄： 0");
+    EXPECT_EQ(ageCaption("2025-12-31", today), "年龄： 1");
+    EXPECT_EQ(ageCaption("", today), "年龄：");
+    EXPECT_EQ(workingYearsCaption("2026-13-01", today), "工龄：");
+}
+
+// ---------------------------------------------------------------- side tabs
+
+TEST(SideTabCycle, AnEmptyListOpensInAddModeWithDeleteOff)
+{
+    SideTabCycle c(true);
+    c.loaded(0);
+    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Add);
+    EXPECT_EQ(c.addCaption(), "取消新增");
+    EXPECT_FALSE(c.deleteEnabled());
+    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Insert);
+    EXPECT_EQ(c.save(true).kind, SideTabCycle::SaveStep::Kind::Nothing); // no staff number
+}
+
+TEST(SideTabCycle, ASecondSaveAfterAnInsertThatEmptiedTheBoxesWritesNothing)
+{
+    SideTabCycle c(true);
+    c.loaded(0);
+    c.inserted(0);
+    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
+    const auto s = c.save(false);
+    EXPECT_EQ(s.kind, SideTabCycle::SaveStep::Kind::Refuse);
+    EXPECT_EQ(s.refusal, kChooseRowFirst);
+}
+
+TEST(SideTabCycle, AnInsertThatKeepsTheBoxesLeavesTheNewRowChosen)
+{
+    SideTabCycle c(false); // the work-history tab
+    c.loaded(2);
+    c.toggleAdd(true);
+    c.inserted(2);
+    const auto s = c.save(false);
+    EXPECT_EQ(s.kind, SideTabCycle::SaveStep::Kind::Update);
+    EXPECT_EQ(s.row, 2);
+}
+
+TEST(SideTabCycle, AChangeNeedsAChosenRow)
+{
+    SideTabCycle c(true);
+    c.loaded(3);
+    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Refuse); // nothing clicked since loading
+    c.chose(1);
+    EXPECT_EQ(c.save(false).row, 1);
+    c.deleted();
+    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Refuse);
+}
+
+TEST(SideTabCycle, TheAddButtonTogglesOnlyForASavedPerson)
+{
+    SideTabCycle c(true);
+    c.loaded(1);
+    EXPECT_FALSE(c.toggleAdd(false));
+    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
+    EXPECT_TRUE(c.toggleAdd(true)); // into add mode: the boxes are emptied
+    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Add);
+    EXPECT_FALSE(c.toggleAdd(true)); // back: the boxes stay
+    c.toggleAdd(true);
+    c.chose(0); // a click while adding leaves add mode
+    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
+}
+
+TEST(SidePeriods, SplitAtTheFirstSeparator)
+{
+    EXPECT_EQ(periodText("", ""), " - ");
+    PeriodParts p = splitPeriod(" - ");
+    EXPECT_TRUE(p.ok);
+    EXPECT_TRUE(p.start.isEmpty() && p.end.isEmpty());
+    p = splitPeriod("2001-09 - ");
+    EXPECT_EQ(p.start, "2001-09");
+    EXPECT_EQ(p.end, "");
+    p = splitPeriod(" - 2005");
+    EXPECT_EQ(p.start, "");
+    EXPECT_EQ(p.end, "2005");
+    p = splitPeriod("2001 - 03 - 2005");
+    EXPECT_EQ(p.start, "2001");
+    EXPECT_EQ(p.end, "03 - 2005");
+    EXPECT_FALSE(splitPeriod("2001").ok);
+}
+
+} // namespace

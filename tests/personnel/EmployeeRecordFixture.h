@@ -1,0 +1,91 @@
+#pragma once
+// A company small enough to read at a glance for the employee record tests: department
+// D1 "生产部" with posts P1 (free), P2 (held by E900) and P3 (reserved by a hire), the
+// categories 正式工 (numbered by rule 18) and 临时工 (no rule, changed by personnel only).
+
+#include "PersonnelFixture.h"
+#include "personnel/EmployeeRecordFields.h"
+
+namespace qt_test {
+
+class EmployeeRecordTest : public PersonnelTest
+{
+protected:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')");
+        sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, Code) VALUES ('C1', '操作岗', '28')");
+        post("P1", "装配工", QVariant(), QVariant());
+        post("P2", "质检员", QStringLiteral("E900"), QVariant());
+        post("P3", "仓管员", QVariant(), QStringLiteral("T1"));
+        rule("18", 0, QStringLiteral("000"));
+        counterId = counter("18", "", "", "", "", 4);
+        category("01", "正式工", "18");
+        category("02", "临时工");
+        sql("UPDATE 员工类别 SET 人事部门修改 = ? WHERE 类别编号 = '02'", {true});
+    }
+
+    void post(const QString& code, const QString& name, const QVariant& holder, const QVariant& reserved)
+    {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 拟入岗员工编号) "
+            "VALUES (?, ?, 'D1', 'C1', ?, ?)",
+            {code, name, holder, reserved});
+    }
+
+    // A filled form that passes the save button's checks.
+    static q::personnel::RecordValues filled()
+    {
+        q::personnel::RecordValues v;
+        v.insert("txtName", " 张 三 ");
+        v.insert("txtID", "110101198002291234");
+        v.insert("txtRZDate", "2024-03-01");
+        v.insert("txtGWXZ", "3500");
+        v.insert("cobLB", "正式工");
+        v.insert("optMan", "男");
+        v.insert("cobMZ", " 汉族 ");
+        v.insert("Text5", "");
+        v.insert("Text38", "  不写入 ");
+        v.insert("Check9", "1");
+        v.insert("Check4", "0");
+        v.insert("Text19", "海军");
+        v.insert("Text1", " 李四 ");
+        v.insert("txtCard", "C001");
+        return v;
+    }
+
+    QVariant cell(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(sqlText, params);
+    }
+
+    // Every insert, update and delete of a row of `table` whose `column` holds `value` fails.
+    void failWritesOf(const QString& table, const QString& column, const QString& value)
+    {
+        const int n = ++triggers_;
+        if (!usingPostgres()) {
+            for (const char* op : {"INSERT", "UPDATE"})
+                sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN NEW.%4 = '%5' "
+                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                        .arg(n)
+                        .arg(QLatin1String(op), table, column, value));
+            return;
+        }
+        sql(QStringLiteral(
+                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")
+                .arg(n)
+                .arg(column, value));
+        sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW "
+                           "EXECUTE FUNCTION fail_fn_%1()")
+                .arg(n)
+                .arg(table));
+    }
+
+    qint64 counterId = 0;
+
+private:
+    int triggers_ = 0;
+};
+
+} // namespace qt_test

@@ -1,0 +1,324 @@
+// Saving and loading employee records in the three modes, the photo store and the side
+// tables, on the run's database.
+
+#include "personnel/EmployeeRecordRules.h"
+#include "EmployeeRecordFixture.h"
+#include "core/Password.h"
+#include "core/RowCheck.h"
+#include "personnel/SideRecords.h"
+#include "personnel/StaffNumber.h"
+
+using namespace q;
+using namespace q::personnel;
+
+namespace qt_test {
+namespace {
+
+class EmployeeRecordRules : public EmployeeRecordTest
+{
+protected:
+    NewRecord newRecord(const QString& number, const QString& post = QStringLiteral("P1 装配工"))
+    {
+        NewRecord r;
+        r.values = filled();
+        r.staffNumber = number;
+        r.postEntry = post;
+        r.operatorNo = QStringLiteral("OP1");
+        return r;
+    }
+    qint64 saved(const QString& number)
+    {
+        const NewRecordResult r = saveNewRecord(db(), newRecord(number));
+        EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+        return r.id;
+    }
+};
+
+TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
+{
+    const NewRecordResult r = saveNewRecord(db(), newRecord(QStringLiteral(" E 001 ")));
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(r.staffNumber, "E001");
+    Query row(db(),
+              "SELECT 工号, 临时工号, 姓名, 岗位编号, 民族, 公积金基数, 备注, 培训协议, 证件名, 员工卡号, "
+              "帐号密码, CzyDH, 入职日期, 紧急联系人 FROM 员工档案 WHERE ID = ?",
+              {r.id});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.str(0), "E001");
+    EXPECT_EQ(row.str(1), "E001");
+    EXPECT_EQ(row.str(2), "张三");
+    EXPECT_EQ(row.str(3), "P1");
+    EXPECT_EQ(row.str(4), "汉族");
+    EXPECT_EQ(row.number(5), 0.0);
+    EXPECT_FALSE(row.isNull(5));
+    EXPECT_TRUE(row.isNull(6)); // the remarks are not written by a new record
+    EXPECT_TRUE(row.boolean(7));
+    EXPECT_FALSE(row.isNull(8)); // the empty document type is stored as the empty text
+    EXPECT_EQ(row.str(9), "C001");
+    EXPECT_NE(row.str(10), kDefaultPasswordValue); // never in clear
+    EXPECT_TRUE(verifyPassword(row.str(10), kDefaultPasswordValue));
+    EXPECT_EQ(row.str(11), "OP1");
+    EXPECT_EQ(row.date(12), QDate(2024, 3, 1));
+    EXPECT_EQ(row.str(13), "李四");
+    EXPECT_EQ(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P1'").toString(), "E001");
+    Query holding(db(), "SELECT 员工代号, 主要岗位, 入岗日期, CZYDH FROM 岗位员工new WHERE 岗位代号 = 'P1'");
+    ASSERT_TRUE(holding.next());
+    EXPECT_EQ(holding.str(0), "E001");
+    EXPECT_TRUE(holding.boolean(1));
+    EXPECT_EQ(holding.date(2), QDate(2024, 3, 1));
+    EXPECT_EQ(holding.str(3), "OP1");
+    Query log(db(), "SELECT 类别, 原岗位, 新岗位, 日期 FROM 员工岗位调动信息 WHERE 工号 = 'E001'");
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.str(0), "入岗");
+    EXPECT_TRUE(log.isNull(1));
+    EXPECT_EQ(log.str(2), "P1");
+    EXPECT_EQ(log.date(3), QDate::currentDate());
+}
+
+TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
+{
+    sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '8642')", {kDefaultPasswordSetting});
+    const qint64 id = saved("E001");
+    EXPECT_TRUE(verifyPassword(cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {id}).toString(), "8642"));
+}
+
+TEST_F(EmployeeRecordRules, ANewRecordIsAllOrNothingWhenTheLogFails)
+{
+    failWritesOf("员工岗位调动信息", "工号", "E001");
+    EXPECT_THROW(saveNewRecord(db(), newRecord("E001")), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+    EXPECT_TRUE(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P1'").isNull());
+}
+
+TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
+{
+    employee("E001");
+    NewRecordResult r = saveNewRecord(db(), newRecord("E 001"));
+    EXPECT_EQ(r.refusal, kStaffNumberTaken);
+    EXPECT_EQ(r.focus, "txtNumber");
+    r = saveNewRecord(db(), newRecord("E002", "P2 质检员")); // held by E900
+    EXPECT_EQ(r.refusal, kPostTaken);
+    r = saveNewRecord(db(), newRecord("E002", "P3 仓管员")); // reserved by a hire
+    EXPECT_EQ(r.refusal, kPostTaken);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
+}
+
+TEST_F(EmployeeRecordRules, AnUnplacedPersonIsSavedWithoutAPost)
+{
+    NewRecord n = newRecord("E001", QString());
+    EXPECT_EQ(saveNewRecord(db(), n).refusal, "请选择岗位！");
+    n.unplaced = true;
+    const NewRecordResult r = saveNewRecord(db(), n);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_TRUE(cell("SELECT 岗位编号 FROM 员工档案 WHERE ID = ?", {r.id}).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+}
+
+TEST_F(EmployeeRecordRules, AGeneratedNumberIsDrawnAndItsCounterAdvancedInTheSave)
+{
+    employee("005"); // the next serial's number is taken: the rule steps over it
+    NewRecord n = newRecord(QString());
+    n.autoNumber = true;
+    const NewRecordResult r = saveNewRecord(db(), n);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(r.staffNumber, "006");
+    EXPECT_EQ(r.serial, 6);
+    EXPECT_EQ(cell("SELECT 序 FROM 员工档案 WHERE ID = ?", {r.id}).toInt(), 6);
+    EXPECT_EQ(cell("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {counterId}).toInt(), 6);
+    // the proposal of "自动获取" now names the following number
+    EXPECT_EQ(proposeStaffNumber(db(), "正式工", "P1 装配工").number, "007");
+}
+
+TEST_F(EmployeeRecordRules, ACategoryWithoutRuleCannotGenerateANumber)
+{
+    NewRecord n = newRecord(QString());
+    n.values["cobLB"] = QStringLiteral("临时工");
+    n.autoNumber = true;
+    EXPECT_EQ(saveNewRecord(db(), n).refusal, kNoStaffNumberRuleMessage);
+    EXPECT_EQ(proposeStaffNumber(db(), "临时工", "").refusal, kNoStaffNumberRuleMessage);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    EXPECT_TRUE(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P1'").isNull());
+}
+
+TEST_F(EmployeeRecordRules, TheChangeAtOnceWritesTheLoadedRowAndNeverItsNumberCardOrPost)
+{
+    const qint64 other = saved("E002"); // a second person whose row must stay untouched
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    ASSERT_TRUE(loaded.found);
+    EXPECT_EQ(loaded.postCode, "P1");
+    RecordChange c{id, loaded.values, loaded.stamp, "OP2"};
+    c.values["txtNumber"] = "E002"; // typed over: the number is not written
+    c.values["txtName"] = " 张 三 ";
+    c.values["txtCard"] = "C999";
+    c.values["Text36"] = "";
+    const RecordChangeResult r = saveRecordChange(db(), c);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    Query row(db(), "SELECT 工号, 姓名, 员工卡号, 岗位编号, 证件名, CzyDH FROM 员工档案 WHERE ID = ?", {id});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.str(0), "E001");
+    EXPECT_EQ(row.str(1), " 张 三 ");
+    EXPECT_EQ(row.str(2), "C001");
+    EXPECT_EQ(row.str(3), "P1");
+    EXPECT_TRUE(row.isNull(4));
+    EXPECT_EQ(row.str(5), "OP2");
+    EXPECT_EQ(cell("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {other}).toString(), "张三");
+}
+
+TEST_F(EmployeeRecordRules, AnotherUsersChangeIsNotOverwrittenUnseen)
+{
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    sql("UPDATE 员工档案 SET 手机号码 = '13900000000' WHERE ID = ?", {id}); // meanwhile
+    EXPECT_TRUE(recordChangedSince(db(), loaded.stamp));
+    RecordChange c{id, loaded.values, loaded.stamp, "OP2"};
+    c.values["txtName"] = "王五";
+    EXPECT_EQ(saveRecordChange(db(), c).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(cell("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "张三");
+    ApprovalCopy a{id, c.values, {}, loaded.stamp, "D1 生产部", "D1", "OP2"};
+    EXPECT_EQ(saveApprovalCopy(db(), a).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+}
+
+TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
+{
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    EXPECT_FALSE(recordChangedSince(db(), loaded.stamp));
+    RecordValues v = loaded.values;
+    v["txtNumber"] = "E900"; // another employee's number typed into the box
+    v["txtName"] = "张三丰";
+    v["Text38"] = " 调岗 ";
+    v["Text5"] = "";
+    ApprovalCopy a{id, v, "P1 装配工", loaded.stamp, "D1 生产部", "D9", "OP3"};
+    const ApprovalCopyResult r = saveApprovalCopy(db(), a);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(r.staffNumber, "E001");
+    Query copy(db(),
+               "SELECT 工号, 姓名, 类型, 部门, 提交部门, CzyDH, 备注, 岗位编号, 证件名, 公积金基数, "
+               "提交时间 FROM 员工档案Temp WHERE ID = ?",
+               {r.copyId});
+    ASSERT_TRUE(copy.next());
+    EXPECT_EQ(copy.str(0), "E001");
+    EXPECT_EQ(copy.str(1), "张三丰");
+    EXPECT_EQ(copy.str(2), "档案信息修改");
+    EXPECT_EQ(copy.str(3), "D1");
+    EXPECT_EQ(copy.str(4), "D9");
+    EXPECT_EQ(copy.str(5), "OP3");
+    EXPECT_EQ(copy.str(6), "调岗");
+    EXPECT_EQ(copy.str(7), "P1");
+    EXPECT_TRUE(copy.isNull(8));
+    EXPECT_TRUE(copy.isNull(9));
+    EXPECT_TRUE(copy.isNull(10));
+    EXPECT_EQ(cell("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "张三"); // untouched
+    // saving twice gives two copies
+    EXPECT_TRUE(saveApprovalCopy(db(), a).refusal.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 2);
+}
+
+TEST_F(EmployeeRecordRules, OnlyPersonnelChangesACategoryReservedToIt)
+{
+    EXPECT_TRUE(categoryNeedsPersonnelRight(db(), "临时工", false));
+    EXPECT_FALSE(categoryNeedsPersonnelRight(db(), "临时工", true));
+    EXPECT_FALSE(categoryNeedsPersonnelRight(db(), "正式工", false));
+}
+
+TEST_F(EmployeeRecordRules, ThePostChoicesFollowTheModeAndTheDepartment)
+{
+    EXPECT_EQ(postChoices(db(), "", "D1 生产部"), QStringList{"P1 装配工"});
+    EXPECT_EQ(postChoices(db(), "修改", "D1 生产部"), (QStringList{"P1 装配工", "P2 质检员", "P3 仓管员"}));
+    EXPECT_TRUE(postChoices(db(), kUnplacedTag, "D1 生产部").isEmpty());
+    EXPECT_TRUE(postChoices(db(), "修改", kDepartedNode).isEmpty());
+}
+
+TEST_F(EmployeeRecordRules, ARecordLoadsWithoutPostUnderAPseudoNodeAndMissingRowsAreTold)
+{
+    const qint64 id = saved("E001");
+    EXPECT_TRUE(loadRecord(db(), id, kUnplacedNode).postCode.isEmpty());
+    const LoadedRecord l = loadRecord(db(), id, "D1 生产部");
+    EXPECT_EQ(l.staffNumber, "E001");
+    EXPECT_EQ(l.values["optMan"], "男");
+    EXPECT_EQ(l.values["txtGWXZ"], "3500");
+    EXPECT_FALSE(loadRecord(db(), id + 100, "D1 生产部").found);
+}
+
+TEST_F(EmployeeRecordRules, ThePhotoStoreKeepsOneRowPerNumber)
+{
+    cmdlYGDA photos(db());
+    EXPECT_FALSE(photos.GetGYZPInfo("E001").has_value());
+    photos.InsertYGZP("E001", QByteArray("GIF89a\x00\x01", 8));
+    photos.InsertYGZP("E001", QByteArray("\xff\xd8\xff\xe0", 4));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'E001'"), 1);
+    EXPECT_EQ(*photos.GetGYZPInfo("E001"), QByteArray("\xff\xd8\xff\xe0", 4));
+    photos.InsertYGZP("O'Neil", QByteArray("x")); // an apostrophe is only a character
+    photos.DeleteYGZP("E001");
+    photos.DeleteYGZP("E404");
+    EXPECT_FALSE(photos.GetGYZPInfo("E001").has_value());
+    EXPECT_TRUE(photos.GetGYZPInfo("O'Neil").has_value());
+}
+
+TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
+{
+    const qint64 a = insertSideRow(
+        db(), SideTab::Relations, "E001",
+        {QStringLiteral("李四"), QVariant(), QVariant(), QVariant(), QStringLiteral(" 上海 "), QVariant()},
+        "OP1");
+    insertSideRow(db(), SideTab::Relations, "E002", {QStringLiteral("别人"), {}, {}, {}, {}, {}}, "OP1");
+    auto rows = loadSideRows(db(), SideTab::Relations, "E001");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, a);
+    EXPECT_EQ(rows[0].values[4].toString(), " 上海 ");
+    EXPECT_TRUE(rows[0].values[1].isNull());
+    EXPECT_TRUE(updateSideRow(db(), SideTab::Relations, a,
+                              {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2"));
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE ID = ?", {a}).toString(), "父亲");
+    EXPECT_EQ(cell("SELECT CzyDH FROM 社会关系new WHERE ID = ?", {a}).toString(), "OP2");
+    deleteSideRow(db(), SideTab::Relations, a);
+    EXPECT_FALSE(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2"));
+    // certificates: an empty date stays empty
+    const qint64 c =
+        insertSideRow(db(), SideTab::Certificates, "E001",
+                      {QStringLiteral("电工证"), QVariant(), QDate(2030, 1, 1), QVariant()}, "OP1");
+    EXPECT_TRUE(cell("SELECT 审证日期 FROM 操作证New WHERE ID = ?", {c}).isNull());
+    // rewards: penalties first, then rewards, each by name
+    for (const auto& [kind, name] :
+         std::vector<std::pair<int, QString>>{{1, "优秀员工"}, {0, "警告"}, {1, "先进"}})
+        insertSideRow(
+            db(), SideTab::Rewards, "E001",
+            {QVariant(), kind, name, QVariant(), QVariant(), QDate(2024, 1, 1), QVariant(), QVariant()},
+            "OP1");
+    rows = loadSideRows(db(), SideTab::Rewards, "E001");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].values[2].toString(), "警告");
+    EXPECT_EQ(rows[0].values[1].toInt(), 0);
+    EXPECT_EQ(rows[1].values[1].toInt(), 1);
+    EXPECT_EQ(rows[2].values[1].toInt(), 1);
+}
+
+TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
+{
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P1', 'E001', ?, "
+        "'2024-01-01')",
+        {true});
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
+        "VALUES ('P2', 'E001', ?, '2020-01-01', '2023-12-31')",
+        {false});
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, "
+        "'2025-01-01')",
+        {false});
+    auto stays = postHistory(db(), "E001", false);
+    ASSERT_EQ(stays.size(), 2u);
+    EXPECT_EQ(stays[0].postCode, "P3");
+    EXPECT_FALSE(stays[0].main);
+    EXPECT_EQ(stays[1].department, "生产部");
+    EXPECT_TRUE(stays[1].main);
+    stays = postHistory(db(), "E001", true);
+    ASSERT_EQ(stays.size(), 3u);
+    EXPECT_EQ(stays[2].left, "2023-12-31");
+}
+
+} // namespace
+} // namespace qt_test

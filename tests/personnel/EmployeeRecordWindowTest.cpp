@@ -1,0 +1,458 @@
+// The record form driven as a clerk drives it, opened with the tags and captions the records
+// browser sets.
+
+#include "personnel/EmployeeRecordWindow.h"
+#include "EmployeeRecordFixture.h"
+#include "core/LoginContext.h"
+#include "core/RowCheck.h"
+#include "personnel/EmployeeRecordRules.h"
+#include "personnel/StaffNumber.h"
+#include "ui/FlexGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace q;
+using namespace q::personnel;
+
+namespace qt_test {
+namespace {
+
+class EmployeeRecordWindow : public EmployeeRecordTest
+{
+protected:
+    void SetUp() override
+    {
+        EmployeeRecordTest::SetUp();
+        sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
+        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, "
+            "'0|0', ?)",
+            {false, true});
+        login().OperatorNo = QStringLiteral("OP1");
+        login().OperatorDeptCode = QStringLiteral("D1");
+        login().SpecialPersonnelAudit = false;
+        w = std::make_unique<frm员工信息编辑>();
+        w->ensureLoaded();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        login().clearOperator();
+        EmployeeRecordTest::TearDown();
+    }
+
+    // What the browser sets for a new record under a department, or for a change.
+    void openNew(const QString& node = QStringLiteral("D1 生产部"), const QString& labelTag = {})
+    {
+        w->forgetLoaded(); // a new opening by the browser
+        w->setTag("0");
+        w->Label2->setText(kModeNewCaption);
+        w->label2Tag = labelTag;
+        w->browserNode = node;
+        w->Form_Activate();
+    }
+    void openChange(qint64 id, const QString& number, const QString& caption = kModeChangeNowCaption,
+                    const QString& node = QStringLiteral("D1 生产部"))
+    {
+        w->forgetLoaded();
+        w->setTag(QString::number(id));
+        w->txtNumberTag = number;
+        w->Label2->setText(caption);
+        w->label2Tag = QStringLiteral("修改");
+        w->browserNode = node;
+        w->Form_Activate();
+    }
+    template <class T> T* ctl(const char* name) { return w->findChild<T*>(QString::fromUtf8(name)); }
+    void type(const char* box, const QString& text)
+    {
+        auto* e = ctl<QLineEdit>(box);
+        e->clear();
+        for (QChar ch : text) { // typed key by key, as a clerk types
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+        }
+    }
+    void choose(const char* combo, const QString& text)
+    {
+        auto* c = ctl<QComboBox>(combo);
+        c->setCurrentIndex(c->findText(text));
+    }
+    void fillRequired()
+    {
+        type("txtName", "张 三");
+        type("txtID", "110101198002291234");
+        type("txtRZDate", "2024-03-01");
+        type("txtGWXZ", "3500");
+        choose("cobLB", "正式工");
+        choose("Combo1", "P1 装配工");
+    }
+    QString lastMessage() const { return Messages::lastText(); }
+    // A person saved through the form; returns its ID.
+    qint64 savedPerson(const QString& number)
+    {
+        openNew();
+        fillRequired();
+        type("txtNumber", number);
+        w->Command1->click();
+        EXPECT_EQ(lastMessage(), "保存成功！");
+        return w->tag().toLongLong();
+    }
+
+    std::unique_ptr<frm员工信息编辑> w;
+};
+
+TEST_F(EmployeeRecordWindow, HoldsTheFieldsOfTheRecordWithoutOverlap)
+{
+    openNew();
+    w->resize(1500, 900);
+    w->show();
+    QApplication::processEvents();
+    for (const RecordField& f : recordFields())
+        ASSERT_NE(w->control(f.control), nullptr) << f.control.toStdString();
+    // Every visible field of the first tab lies clear of the others and is wide enough to read.
+    QList<QWidget*> shown;
+    for (const RecordField& f : recordFields()) {
+        QWidget* c =
+            f.controlKind == ControlKind::Sex ? static_cast<QWidget*>(w->optMan) : w->control(f.control);
+        if (c->isVisible())
+            shown << c;
+    }
+    EXPECT_GE(shown.size(), 90);
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect a(shown[i]->mapTo(w.get(), QPoint()), shown[i]->size());
+        EXPECT_GE(a.width(), shown[i]->minimumSizeHint().width()) << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect b(shown[j]->mapTo(w.get(), QPoint()), shown[j]->size());
+            EXPECT_FALSE(a.intersects(b))
+                << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)
+{
+    openNew();
+    EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+    fillRequired();
+    EXPECT_EQ(ctl<QLineEdit>("txtName")->text(), "张三"); // blanks go as typed
+    EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-02-29");
+    EXPECT_TRUE(w->optMan->isChecked());
+    answerNext(MsgAnswer::No);
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "您没有输入员工编号，是否系统自动获取编号？");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    answerNext(MsgAnswer::Yes);
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(w->txtNumber->text(), "005");
+    EXPECT_TRUE(w->Check10->isChecked());
+    EXPECT_EQ(w->Label2->text(), kModeChangeNowCaption);
+    EXPECT_EQ(w->tag(), cell("SELECT ID FROM 员工档案 WHERE 工号 = '005'").toString());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(i)) << i;
+    EXPECT_FALSE(w->SSTab1->isTabEnabled(6));
+    // a second click changes the new row instead of adding one
+    type("txtTelPhone", "13800000000");
+    w->Command1->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
+    EXPECT_EQ(cell("SELECT 手机号码 FROM 员工档案 WHERE 工号 = '005'").toString(), "13800000000");
+}
+
+struct CheckCase
+{
+    const char* name;
+    const char* id;
+    const char* joined;
+    const char* pay;
+    const char* category;
+    const char* message;
+};
+
+TEST_F(EmployeeRecordWindow, TheSaveButtonChecksTheEntryInOrder)
+{
+    const CheckCase cases[] = {
+        {"", "", "", "", "", "请输入员工姓名！"},
+        {"   ", "", "", "", "", "请输入员工姓名！"},
+        {"张三", "", "", "", "", "请输入证件号码！"},
+        {"张三", "110101800229123", "", "", "", "请输入身份证正确格式！"},
+        {"张三", "110101198002291234", "", "", "", "请输入入司日期！"},
+        {"张三", "110101198002291234", "2008-13-01", "", "", "请输入日期格式！"},
+        {"张三", "110101198002291234", "2008-12-01", "", "", "请输入基本工资！"},
+        {"张三", "110101198002291234", "2008-12-01", "3000", "", "请选择员工类别！"},
+        {"张三", "110101198002291234", "2008-12-01", "3000", "正式工", "请选择岗位！"},
+    };
+    openNew();
+    for (const CheckCase& c : cases) {
+        ctl<QLineEdit>("txtName")->setText(QString::fromUtf8(c.name));
+        ctl<QLineEdit>("txtID")->setText(QString::fromUtf8(c.id));
+        ctl<QLineEdit>("txtRZDate")->setText(QString::fromUtf8(c.joined));
+        ctl<QLineEdit>("txtGWXZ")->setText(QString::fromUtf8(c.pay));
+        choose("cobLB", QString::fromUtf8(c.category));
+        w->Command1->click();
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(Messages::log().back().title, "系统提示");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+}
+
+TEST_F(EmployeeRecordWindow, AnUnplacedNewPersonIsSavedWithoutPost)
+{
+    openNew(kUnplacedNode, kUnplacedTag);
+    EXPECT_FALSE(w->Combo1->isEnabled());
+    EXPECT_EQ(w->Combo1->count(), 0);
+    fillRequired();
+    type("txtNumber", "E001");
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_TRUE(cell("SELECT 岗位编号 FROM 员工档案 WHERE 工号 = 'E001'").isNull());
+}
+
+TEST_F(EmployeeRecordWindow, ATakenNumberIsRefusedBeforeAnythingIsWritten)
+{
+    employee("E001");
+    openNew();
+    fillRequired();
+    type("txtNumber", " E001");
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), kStaffNumberTaken);
+    EXPECT_TRUE(w->txtNumber->hasFocus() || !w->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
+}
+
+TEST_F(EmployeeRecordWindow, AutoNumberingNeedsARuleForTheCategory)
+{
+    openNew();
+    w->Check10->click();
+    EXPECT_EQ(lastMessage(), "请选择员工类别！");
+    choose("cobLB", "临时工");
+    w->Check10->setChecked(false);
+    w->Check10->click();
+    EXPECT_EQ(lastMessage(), kNoStaffNumberRuleMessage);
+    EXPECT_FALSE(w->Check10->isChecked());
+    EXPECT_FALSE(w->txtNumber->isReadOnly());
+    choose("cobLB", "正式工");
+    w->Check10->click();
+    EXPECT_EQ(w->txtNumber->text(), "005");
+    EXPECT_TRUE(w->txtNumber->isReadOnly());
+}
+
+TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUnderneath)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QLineEdit>("txtName")->text(), "张三");
+    EXPECT_EQ(w->Combo1->currentText(), "P1 装配工");
+    EXPECT_FALSE(w->Combo1->isEnabled());
+    type("txtTelPhone", "139");
+    w->Form_Activate(); // back from another window
+    EXPECT_EQ(ctl<QLineEdit>("txtTelPhone")->text(), "139");
+    sql("UPDATE 员工档案 SET 英文名 = 'Zhang' WHERE ID = ?", {id}); // another user
+    w->Form_Activate();
+    EXPECT_EQ(ctl<QLineEdit>("txtEName")->text(), "Zhang");
+    EXPECT_EQ(ctl<QLineEdit>("txtTelPhone")->text(), "");
+}
+
+TEST_F(EmployeeRecordWindow, TheStoredBirthDateAndSexWinOverWhatTheNumberTells)
+{
+    const qint64 id = savedPerson("E001");
+    sql("UPDATE 员工档案 SET 出生日期 = ?, 性别 = '女', 身份证号码 = '110101197912311235' WHERE ID = ?",
+        {QDate(1980, 5, 1), id});
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-05-01");
+    EXPECT_TRUE(w->optWomen->isChecked());
+    EXPECT_EQ(w->Label13->text(), ageCaption("1980-05-01", QDate::currentDate()));
+}
+
+TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    type("txtTelPhone", "139");
+    sql("UPDATE 员工档案 SET 英文名 = 'Zhang' WHERE ID = ?", {id});
+    answerNext(MsgAnswer::Ok);
+    answerNext(MsgAnswer::Yes); // read it again
+    w->Command1->click();
+    const auto& log = Messages::log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].text, kRowChangedByOtherUser);
+    EXPECT_TRUE(cell("SELECT 手机号码 FROM 员工档案 WHERE ID = ?", {id}).isNull());
+    EXPECT_EQ(ctl<QLineEdit>("txtEName")->text(), "Zhang");
+}
+
+TEST_F(EmployeeRecordWindow, TheChangeWritesTheLoadedRowWhateverTheNumberBoxSays)
+{
+    const qint64 other = savedPerson("E002");
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    type("txtNumber", "E002");
+    type("txtEName", "Zhang");
+    answerNext(MsgAnswer::Yes);
+    w->Command1->click();
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, "工号已改变，是否作为正式工号？");
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 英文名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "Zhang");
+    EXPECT_TRUE(cell("SELECT 英文名 FROM 员工档案 WHERE ID = ?", {other}).isNull());
+    EXPECT_EQ(cell("SELECT 工号 FROM 员工档案 WHERE ID = ?", {id}).toString(), "E001");
+}
+
+TEST_F(EmployeeRecordWindow, ReadOnlyUnderAPseudoNodeEndsWhenTheFormIsReused)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001", kModeChangeNowCaption, kDepartedNode);
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_FALSE(w->Label5_1->isHidden());
+    EXPECT_EQ(w->Label5_1->text(), "离职人员 您无权修改信息。 只有有人事专项权限的人员才能修改");
+    EXPECT_TRUE(w->Combo1->currentText().isEmpty());
+    openChange(id, "E001");
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_TRUE(w->Label5_1->isHidden());
+    openNew();
+    EXPECT_TRUE(w->Combo1->isEnabled()); // the post can be chosen again for a new record
+}
+
+TEST_F(EmployeeRecordWindow, AnApprovalCopyIsRefusedForACategoryReservedToPersonnel)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001", kModeApprovalCaption);
+    choose("cobLB", "临时工");
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), kCategoryPersonnelOnly);
+    EXPECT_EQ(Messages::log().back().title, Messages::executableName());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+    choose("cobLB", "正式工");
+    type("txtNumber", "E900");
+    answerNext(MsgAnswer::No);
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 工号 FROM 员工档案Temp").toString(), "E001");
+    EXPECT_EQ(cell("SELECT 岗位编号 FROM 员工档案Temp").toString(), "P1");
+}
+
+TEST_F(EmployeeRecordWindow, ASecondConfirmAfterAnInsertDoesNotBlankTheNewRow)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    auto* add = ctl<QPushButton>("comJAdd");
+    EXPECT_EQ(add->text(), "取消新增"); // no relations yet
+    EXPECT_FALSE(ctl<QPushButton>("comJDel")->isEnabled());
+    type("txtJName", "李四");
+    type("txtJGX", "父亲");
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(ctl<FlexGrid>("MSFlexGrid2")->rows(), 2);
+    EXPECT_EQ(ctl<QLineEdit>("txtJName")->text(), "");
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(lastMessage(), kChooseRowFirst);
+    EXPECT_EQ(cell("SELECT 姓名 FROM 社会关系new WHERE 工号 = 'E001'").toString(), "李四");
+    // a chosen row is changed in place
+    auto* grid = ctl<FlexGrid>("MSFlexGrid2");
+    Q_EMIT grid->cellClicked(1, 1);
+    EXPECT_EQ(ctl<QLineEdit>("txtJGX")->text(), "父亲");
+    type("txtJGX", "母亲");
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE 工号 = 'E001'").toString(), "母亲");
+    EXPECT_EQ(grid->textMatrix(1, 2), "母亲");
+}
+
+TEST_F(EmployeeRecordWindow, ACertificateWithoutInspectionDateStoresNoDate)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    ctl<QComboBox>("Combo2")->setEditText(" 电工证 ");
+    auto* inspected = ctl<QDateEdit>("DTPicker1");
+    inspected->setDate(inspected->minimumDate()); // shown blank
+    ctl<QPushButton>("Command3")->click();
+    EXPECT_TRUE(cell("SELECT 审证日期 FROM 操作证New WHERE 工号 = 'E001'").isNull());
+    EXPECT_EQ(cell("SELECT 操作证 FROM 操作证New WHERE 工号 = 'E001'").toString(), "电工证");
+    Q_EMIT ctl<FlexGrid>("MSFlexGrid1")->cellClicked(1, 1);
+    EXPECT_EQ(inspected->date(), inspected->minimumDate());
+}
+
+TEST_F(EmployeeRecordWindow, RewardsNeedNameKindAndDate)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    auto* save = ctl<QPushButton>("Command8");
+    EXPECT_EQ(ctl<QPushButton>("Command9")->text(), "取消新增");
+    save->click();
+    EXPECT_EQ(lastMessage(), "请输入奖惩名称！");
+    type("Text35(1)", "警告");
+    save->click();
+    EXPECT_EQ(lastMessage(), "请选择奖惩类别！");
+    ctl<QRadioButton>("Option1(1)")->setChecked(true);
+    save->click();
+    EXPECT_EQ(lastMessage(), "请输入正确的日期，日期格式为YYYY-MM-DD！");
+    type("Text35(4)", "2024-05-01");
+    save->click();
+    auto* grid = ctl<FlexGrid>("MSFlexGrid6");
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 1), "处罚");
+    EXPECT_EQ(cell("SELECT 奖惩 FROM 奖惩记录 WHERE 员工编号 = 'E001'").toInt(), 0);
+}
+
+TEST_F(EmployeeRecordWindow, APhotoIsStoredAndShownFromTheDatabase)
+{
+    const qint64 id = savedPerson("E001");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("photo.png");
+    QPixmap pic(20, 30);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(file, "PNG"));
+    w->choosePhotoFile = [file] { return file; };
+    w->comImage[1]->click(); // 保存 before 搜索: nothing chosen
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
+    w->comImage[0]->click();
+    w->comImage[1]->click();
+    w->comImage[1]->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'E001'"), 1);
+    w->Image1->clear();
+    w->forgetLoaded();
+    openChange(id, "E001");
+    EXPECT_FALSE(w->Image1->pixmap().isNull());
+    w->comImage[2]->click();
+    EXPECT_TRUE(w->Image1->pixmap().isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
+}
+
+TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    w->Command6->click();
+    EXPECT_EQ(w->Label2->text(), kModeNewCaption);
+    EXPECT_EQ(w->tag(), "0");
+    EXPECT_TRUE(ctl<QLineEdit>("txtName")->text().isEmpty());
+    EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(w->comImage[0]->isEnabled());
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    w->Form_Activate();
+    fillRequired();
+    type("txtNumber", "E002");
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_TRUE(w->comImage[0]->isEnabled());
+}
+
+TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)
+{
+    openNew();
+    EXPECT_TRUE(w->证件号码非法("X1")); // no type chosen: 18 characters
+    w->Command10->click();
+    w->List1_Click(1);
+    EXPECT_EQ(w->findChild<QLineEdit*>("Text36")->text(), "护照");
+    EXPECT_TRUE(ctl<QCheckBox>("Check11")->isChecked());
+    EXPECT_FALSE(w->证件号码非法("X1"));
+}
+
+} // namespace
+} // namespace qt_test
