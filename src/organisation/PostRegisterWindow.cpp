@@ -593,6 +593,7 @@ void frm部门岗位编辑::load()
             Text5->setEnabled(Check1->isChecked());
             return;
         }
+        loaded_ = posts::stampPost(Db::shared(), owner_->SelectedPostCode);
         if (const auto p = posts::readPost(owner_->SelectedPostCode)) {
             Text0->setText(p->code);
             Text1->setText(p->categoryName);
@@ -718,8 +719,17 @@ bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
     try {
-        if (!posts::updatePost(Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo)) {
-            Messages::info(QStringLiteral("该岗位已不存在,岗位更新失败!"));
+        const QString refused =
+            posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo, loaded_);
+        if (!refused.isEmpty()) {
+            Messages::info(refused);
+            if (refused != kRowChangedByOtherUser && refused != kRowDeletedByOtherUser)
+                return false;
+            if (Messages::ask(kReloadQuestion)) {
+                // Closes the editor; the register shows the post as it is now.
+                owner_->MSFlexGridReLoad();
+                close();
+            }
             return false;
         }
     } catch (const DbError& e) {
