@@ -226,6 +226,7 @@ void frm岗位设置::showSelectedCategory()
     const QString code = selectedCategoryCode();
     if (code.isEmpty())
         return;
+    loaded_ = pc::stampCategory(Db::shared(), code);
     const auto c = pc::readCategory(code);
     if (!c)
         return;
@@ -317,7 +318,15 @@ void frm岗位设置::cmdOkClick()
             Messages::info(QStringLiteral("请选择一条需要修改的数据！"));
             return;
         }
-        pc::updateCategory(c, login().OperatorNo);
+        const QString refused = pc::saveCategory(Db::shared(), c, login().OperatorNo, loaded_);
+        if (!refused.isEmpty()) {
+            Messages::info(refused, kBoxTitle);
+            if (Messages::ask(kReloadQuestion, kBoxTitle)) {
+                refillCategories();
+                showSelectedCategory();
+            }
+            return;
+        }
         refillCategories();
     } catch (const DbError& e) {
         errorBoxTitled(e, kBoxTitle);
