@@ -57,12 +57,25 @@ QString addDepartmentCategory(Db& db, const DepartmentCategory& c, const QString
     return {};
 }
 
-bool changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp)
+RowStamp stampDepartmentCategory(Db& db, const QString& code)
 {
-    return db.exec(
-               QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = ?, 起始日期 = ?, 备注 = ?, CzyDH = ?, "
-                              "Updatedate = ? WHERE 部门类别代号 = ?"),
-               {text(c.name), c.start, text(c.notes), text(stamp), updateStamp(), c.code}) > 0;
+    return stampRow(db, QStringLiteral("职能部门类别"), {QStringLiteral("部门类别代号")}, {code});
+}
+
+QString changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp,
+                                 const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
+    const int rows =
+        db.exec(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = ?, 起始日期 = ?, 备注 = ?, CzyDH = ?, "
+                               "Updatedate = ? WHERE 部门类别代号 = ?"),
+                {text(c.name), c.start, text(c.notes), text(stamp), updateStamp(), c.code});
+    if (rows == 0)
+        return kRowDeletedByOtherUser;
+    t.commit();
+    return {};
 }
 
 bool departmentCategoryInUse(Db& db, const QString& code)

@@ -4,6 +4,7 @@
 // = accepted); database failures are thrown as DbError.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 #include "organisation/DepartmentRules.h"
 
 #include <QDate>
@@ -30,8 +31,12 @@ std::optional<DepartmentCategory> readDepartmentCategory(Db& db, const QString& 
 QString checkDepartmentCategory(const DepartmentCategory& c, bool adding, bool selected);
 // Adds the category; "部门类别编号已经存在,不能新增!" when the code is taken.
 QString addDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp);
-// Changes name, date and notes; false when the row is gone (nothing written).
-bool changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp);
+// What the window loaded of a category, for the check before its save.
+RowStamp stampDepartmentCategory(Db& db, const QString& code);
+// Changes name, date and notes in one transaction, unless another user changed or deleted the
+// row since `loaded` was taken: then nothing is written and the refusal comes back.
+QString changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp,
+                                 const RowStamp& loaded);
 // Whether an active department carries the category.
 bool departmentCategoryInUse(Db& db, const QString& code);
 // The refusal of a deletion while the category is in use, or empty.

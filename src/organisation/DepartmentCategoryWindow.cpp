@@ -5,6 +5,8 @@
 #include "organisation/DepartmentCategoryRules.h"
 #include "organisation/FormKit.h"
 #include "organisation/PostWindowKit.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -79,13 +81,18 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
 
+    // Boxes that feed a column take no more than the column holds.
+    kit::limitToColumn(txtNumber, Db::shared(), QStringLiteral("职能部门类别"),
+                       QStringLiteral("部门类别代号"));
+    kit::limitToColumn(txtName, Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称"));
+    kit::limitToColumn(txtMemo, Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("备注"));
     txtNumber->setEnabled(false);
 
     connectListChoice(List1, [this](QListWidgetItem* item) { list1Click(item); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
 QString frm部门类别::messageTitle()
@@ -146,6 +153,7 @@ void frm部门类别::list1Click(QListWidgetItem* item)
     if (!item)
         return;
     try {
+        loaded_ = stampDepartmentCategory(Db::shared(), codeOf(item->text()));
         const std::optional<DepartmentCategory> c =
             readDepartmentCategory(Db::shared(), codeOf(item->text()));
         if (!c)
@@ -158,6 +166,25 @@ void frm部门类别::list1Click(QListWidgetItem* item)
     } catch (const DbError& e) {
         report(e);
     }
+}
+
+void frm部门类别::reselect(const QString& code)
+{
+    for (int i = 0; i < List1->count(); ++i)
+        if (codeOf(List1->item(i)->text()) == code) {
+            List1->setCurrentRow(i);
+            return;
+        }
+}
+
+void frm部门类别::reloadCategory(const QString& code)
+{
+    LoadDepartmentCategoryList();
+    reselect(code);
+    if (QListWidgetItem* item = List1->currentItem())
+        list1Click(item);
+    else
+        leaveAddMode();
 }
 
 void frm部门类别::cmdAddClick()
@@ -196,7 +223,14 @@ void frm部门类别::cmdOkClick()
             LoadDepartmentCategoryList();
             leaveAddMode();
         } else {
-            changeDepartmentCategory(Db::shared(), c, login().OperatorNo);
+            const QString refused = changeDepartmentCategory(Db::shared(), c, login().OperatorNo, loaded_);
+            if (!refused.isEmpty()) {
+                say(refused);
+                if (Messages::ask(kReloadQuestion, messageTitle()))
+                    reloadCategory(c.code);
+                return;
+            }
+            loaded_ = stampDepartmentCategory(Db::shared(), c.code);
             LoadDepartmentCategoryList();
         }
     } catch (const DbError& e) {

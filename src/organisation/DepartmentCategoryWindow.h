@@ -2,6 +2,7 @@
 // The department category window (frm部门类别, "职能部门类别设置"): the list of categories,
 // adding, changing and deleting them. Rules and SQL live in organisation/DepartmentCategoryRules.
 
+#include "core/RowCheck.h"
 #include "ui/MdiChild.h"
 
 class QDateEdit;
@@ -48,6 +49,9 @@ private:
     void say(const QString& text);
     void report(const DbError& e);
     void leaveAddMode();
+    void reselect(const QString& code);
+    void reloadCategory(const QString& code);
+    RowStamp loaded_; // the category shown, as it was read
 };
 
 } // namespace q

@@ -1,7 +1,7 @@
 #include "organisation/DepartmentRules.h"
 
 #include "core/Dates.h"
-#include "organisation/DepartmentTree.h"
+#include "organisation/DepartmentTreeList.h"
 
 #include <QHash>
 #include <QSet>

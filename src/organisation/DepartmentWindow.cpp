@@ -5,6 +5,7 @@
 #include "organisation/DepartmentRules.h"
 #include "organisation/FormKit.h"
 #include "organisation/PostWindowKit.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -196,6 +197,15 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
 
+    // Boxes that feed a column take no more than the column holds.
+    const QString table = QStringLiteral("职能部门new");
+    kit::limitToColumn(txtBM_Number, db(), table, QStringLiteral("职能部门编号"));
+    kit::limitToColumn(txtBM_Name, db(), table, QStringLiteral("职能部门名称"));
+    kit::limitToColumn(txtBM_Phone, db(), table, QStringLiteral("电话"));
+    kit::limitToColumn(txtBM_Address, db(), table, QStringLiteral("办公地点"));
+    kit::limitToColumn(txtBM_Meno, db(), table, QStringLiteral("备注"));
+    kit::limitToColumn(txtCancel_Meno, db(), table, QStringLiteral("终止原因"));
+    kit::limitToColumn(Text2, db(), QStringLiteral("上级部门new"), QStringLiteral("设置原因"));
     txtBM_Number->setEnabled(false);
 
     on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });

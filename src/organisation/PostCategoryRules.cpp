@@ -88,6 +88,21 @@ bool updateCategory(const Category& c, const QString& operatorNo, Db& db)
                     operatorNo, updateStamp(), c.code}) > 0;
 }
 
+RowStamp stampCategory(Db& db, const QString& code)
+{
+    return stampRow(db, QStringLiteral("岗位类别"), {QStringLiteral("岗位类别编号")}, {code});
+}
+
+QString saveCategory(Db& db, const Category& c, const QString& operatorNo, const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
+    updateCategory(c, operatorNo, db);
+    t.commit();
+    return {};
+}
+
 int postsOfCategory(const QString& code, Db& db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位类别代号 = ?"), {code})

@@ -3,6 +3,7 @@
 // attributes (岗位属性) that group them. No widgets here.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 #include "organisation/SerialCode.h"
 
 #include <QString>
@@ -35,6 +36,11 @@ struct Category
     QString attribute;                // empty when Null
 };
 std::optional<Category> readCategory(const QString& code, Db& db = Db::shared());
+// The stamp of a category as the form loaded it, and the form's save: rewrites the category
+// in one transaction after checking that nobody changed or deleted it since. Returns the
+// refusal (empty = saved).
+RowStamp stampCategory(Db& db, const QString& code);
+QString saveCategory(Db& db, const Category& c, const QString& operatorNo, const RowStamp& loaded);
 
 // The first refusal of a new category, or an empty text. `attributeChosen` tells
 // whether an attribute is selected for it.

@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/PostCategoryRules.h"
 #include "organisation/PostWindowKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -109,6 +110,7 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     Text1[0]->setReadOnly(true);
     caption(Picture1, QStringLiteral("名称"), 120, 900);
     Text1[1] = placed<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
+    kit::limitToColumn(Text1[1], Db::shared(), QStringLiteral("岗位属性"), QStringLiteral("岗位属性名称"));
     Command2 = button(Picture1, "Command2", kAdd, 120, 1700, 1000);
     Command3 = button(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
     Command4 = button(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);
@@ -118,8 +120,8 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
     placeTwips(StatusBar1, 0, 6800, 9600, 400);
 
-    connect(Combo1, &QComboBox::activated, this, [this](int i) { attributeChosen(i); });
-    connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    on(Combo1, &QComboBox::activated, this, [this](int i) { attributeChosen(i); });
+    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             categoryClicked();
@@ -127,18 +129,18 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     // A click also on the category that is already selected shows it again (and so leaves
     // add mode), as the change of the current row alone would not.
     connectListChoice(List1, [this](QListWidgetItem*) { categoryClicked(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { command6Click(); });
+    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(Command6, &QPushButton::clicked, this, [this] { command6Click(); });
     connectListChoice(List2, [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
-    connect(Command7, &QPushButton::clicked, this, [this] { command7Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { command3Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { command5Click(); });
+    on(Command7, &QPushButton::clicked, this, [this] { command7Click(); });
+    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    on(Command3, &QPushButton::clicked, this, [this] { command3Click(); });
+    on(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
+    on(Command5, &QPushButton::clicked, this, [this] { command5Click(); });
 }
 
 void frm岗位设置::onLoad()
@@ -147,7 +149,7 @@ void frm岗位设置::onLoad()
     try {
         获取性质();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
     setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
@@ -224,6 +226,7 @@ void frm岗位设置::showSelectedCategory()
     const QString code = selectedCategoryCode();
     if (code.isEmpty())
         return;
+    loaded_ = pc::stampCategory(Db::shared(), code);
     const auto c = pc::readCategory(code);
     if (!c)
         return;
@@ -315,7 +318,15 @@ void frm岗位设置::cmdOkClick()
             Messages::info(QStringLiteral("请选择一条需要修改的数据！"));
             return;
         }
-        pc::updateCategory(c, login().OperatorNo);
+        const QString refused = pc::saveCategory(Db::shared(), c, login().OperatorNo, loaded_);
+        if (!refused.isEmpty()) {
+            Messages::info(refused, kBoxTitle);
+            if (Messages::ask(kReloadQuestion, kBoxTitle)) {
+                refillCategories();
+                showSelectedCategory();
+            }
+            return;
+        }
         refillCategories();
     } catch (const DbError& e) {
         errorBoxTitled(e, kBoxTitle);
@@ -371,7 +382,7 @@ void frm岗位设置::command7Click()
     try {
         pc::assignAttribute(txtNumber->text(), codeOf(Text2->text()));
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
         return;
     }
     attributeChosen(Combo1->currentIndex());
@@ -421,7 +432,7 @@ void frm岗位设置::command3Click()
             pc::renameAttribute(Text1[0]->text(), Text1[1]->text());
         获取性质();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
         return;
     }
     Picture1->hide();
@@ -438,7 +449,7 @@ void frm岗位设置::command4Click()
         pc::deleteAttribute(Text1[0]->text());
         获取性质();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
         return;
     }
     Picture1->hide();

@@ -3,6 +3,7 @@
 // approval flags, filed under post attributes, and the attribute editor panel. Rules
 // and SQL live in organisation/PostCategoryRules.
 
+#include "core/RowCheck.h"
 #include "ui/MdiChild.h"
 
 #include <array>
@@ -61,6 +62,7 @@ public:
     static const QString kBoxTitle;
 
 private:
+    q::RowStamp loaded_; // the category shown, as it was read
     void refillCategories();
     void showSelectedCategory();
     void clearBoxes();

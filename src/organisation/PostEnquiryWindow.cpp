@@ -5,6 +5,7 @@
 #include "organisation/PostWindowKit.h"
 #include "output/ToExcelWindow.h"
 #include "ui/FlexGrid.h"
+#include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -66,12 +67,12 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(ids::fr
     if (QTableView* heading = MSFlexGrid1->fixedRowsView())
         heading->viewport()->installEventFilter(this);
 
-    connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { nodeClicked(key); });
-    connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
-    connect(Check2, &QCheckBox::clicked, this, [this] { check2Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcelClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { nodeClicked(key); });
+    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    on(Check2, &QCheckBox::clicked, this, [this] { check2Click(); });
+    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    on(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcelClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     layoutControls();
 }
 
@@ -86,7 +87,7 @@ void frm部门员工岗位::onLoad()
         resetListing(MSFlexGrid1);
         fullScope_ = enquiry::hasFullScope(login().OperatorDeptCode);
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 
@@ -130,7 +131,7 @@ void frm部门员工岗位::departmentListing(const QString& deptCode)
     } catch (const DbError& e) {
         MSFlexGrid1->setRedraw(true);
         MSFlexGrid1->show();
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 
@@ -200,7 +201,7 @@ void frm部门员工岗位::check2Click()
         placeOverGrid(MSFlexGrid3);
     } catch (const DbError& e) {
         MSFlexGrid3->setRedraw(true);
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 
@@ -292,7 +293,7 @@ void frm部门员工岗位::cmdExcelClick()
             ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
                               QStringLiteral("部门员工岗位表"));
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 

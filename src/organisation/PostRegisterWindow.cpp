@@ -5,6 +5,7 @@
 #include "organisation/PostRules.h"
 #include "organisation/PostWindowKit.h"
 #include "ui/FlexGrid.h"
+#include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -129,23 +130,23 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
 
     StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
 
-    connect(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { departmentClicked(key); });
-    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { postGridClicked(row); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { departmentClicked(key); });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { postGridClicked(row); });
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { postGridScrolled(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { postGridScrolled(); });
-    connect(MSFlexGrid2, &FlexGrid::cellClicked, this,
-            [this](int row, int col) { categoryGridClicked(row, col); });
-    connect(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditClick(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
-    connect(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
-    connect(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this,
+       [this](int row, int col) { categoryGridClicked(row, col); });
+    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
+    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+    on(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditClick(); });
+    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    on(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+    on(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
+    on(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     layoutControls();
 }
 
@@ -166,7 +167,7 @@ void frm部门岗位设置::onLoad()
         if (first)
             first->setExpanded(true);
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 
@@ -238,7 +239,7 @@ void frm部门岗位设置::departmentClicked(const QString& key)
             MSFlexGrid2->setRowTexts(r, {QString(), QString(), kHeadcountCaption, planned});
         }
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     Picture1->hide();
     Picture2->hide();
@@ -299,7 +300,7 @@ void frm部门岗位设置::command2Click()
         MSFlexGrid3->setRows(n + 2);
         MSFlexGrid3->setRowTexts(n + 1, {QString(), kTotalCaption, QString::number(total)});
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     Picture4->raise();
 }
@@ -390,7 +391,7 @@ void frm部门岗位设置::cmdDelClick()
         Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") +
                        SelectedPostName + QStringLiteral("  岗位已成功删除！"));
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
 }
 
@@ -444,7 +445,7 @@ void frm部门岗位设置::comCancelSaveClick()
     try {
         MSFlexGridReLoad();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     Picture2->hide();
     setRevocationMode(false);
@@ -564,11 +565,11 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     List1 = placed<QListWidget>(this, "List1", 1300, 1290, 2360, 1800);
     List1->hide();
 
-    connect(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
+    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
     connectListChoice(List1, [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
-    connect(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
 bool frm部门岗位编辑::editing() const
@@ -592,6 +593,7 @@ void frm部门岗位编辑::load()
             Text5->setEnabled(Check1->isChecked());
             return;
         }
+        loaded_ = posts::stampPost(Db::shared(), owner_->SelectedPostCode);
         if (const auto p = posts::readPost(owner_->SelectedPostCode)) {
             Text0->setText(p->code);
             Text1->setText(p->categoryName);
@@ -612,7 +614,7 @@ void frm部门岗位编辑::load()
             }
         }
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     if (editing()) {
         Check1->setChecked(false);
@@ -631,7 +633,7 @@ void frm部门岗位编辑::LoadCategoryList()
             CategoryNotes << c.notes;
         }
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     List1->setCurrentRow(-1);
 }
@@ -717,20 +719,29 @@ bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
     try {
-        if (!posts::updatePost(Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo)) {
-            Messages::info(QStringLiteral("该岗位已不存在,岗位更新失败!"));
+        const QString refused =
+            posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo, loaded_);
+        if (!refused.isEmpty()) {
+            Messages::info(refused);
+            if (refused != kRowChangedByOtherUser && refused != kRowDeletedByOtherUser)
+                return false;
+            if (Messages::ask(kReloadQuestion)) {
+                // Closes the editor; the register shows the post as it is now.
+                owner_->MSFlexGridReLoad();
+                close();
+            }
             return false;
         }
     } catch (const DbError& e) {
         // Nothing was written: the editor stays open with what was typed.
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
         return false;
     }
     Messages::info(QStringLiteral("岗位更新成功"));
     try {
         owner_->MSFlexGridReLoad();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     return true;
 }
@@ -766,13 +777,13 @@ bool frm部门岗位编辑::addPosts()
         // All posts of a batch are written in one transaction, or none.
         posts::addPosts(owner_->SelectedDeptCode, in, count, batch, login().OperatorNo);
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
         return false;
     }
     try {
         owner_->MSFlexGridReLoad();
     } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
+        reportDbError(e);
     }
     Messages::info(QStringLiteral("岗位新增成功!"));
     return true;

@@ -3,6 +3,7 @@
 // of the department chosen in the tree, their statistics, and adding, changing,
 // deleting and revoking posts. Rules and SQL live in organisation/PostRules.
 
+#include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
 #include "organisation/PostRules.h"
 #include "ui/MdiChild.h"
@@ -123,6 +124,7 @@ private:
     posts::PostInput input() const;
     bool editing() const;
     bool addPosts();
+    RowStamp loaded_; // the post being edited, as it was read
     bool savePostChanges();
 
     frm部门岗位设置* owner_;

@@ -157,6 +157,23 @@ bool updatePost(const QString& postCode, const QString& deptCode, const PostInpu
     return n > 0;
 }
 
+RowStamp stampPost(Db& db, const QString& postCode)
+{
+    return stampRow(db, QStringLiteral("岗位信息new"), {QStringLiteral("岗位代号")}, {postCode});
+}
+
+QString savePost(Db& db, const QString& postCode, const QString& deptCode, const PostInput& in,
+                 const QString& operatorNo, const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
+    if (!updatePost(postCode, deptCode, in, operatorNo, db))
+        return QStringLiteral("该岗位已不存在,岗位更新失败!");
+    t.commit();
+    return {};
+}
+
 std::optional<PostRecord> readPost(const QString& postCode, Db& db)
 {
     Query r(db,

@@ -3,6 +3,7 @@
 // deleting and revoking posts, and what the post register lists. No widgets here.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 #include "organisation/SerialCode.h"
 
 #include <QDate>
@@ -83,6 +84,13 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
 // Rewrites a post's changeable columns; false when the post no longer exists.
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
                 const QString& operatorNo, Db& db = Db::shared());
+
+// The stamp of a post as the editor loaded it.
+RowStamp stampPost(Db& db, const QString& postCode);
+// The editor's save: rewrites the post in one transaction after checking that nobody
+// changed or deleted it since `loaded` was taken. Returns the refusal (empty = saved).
+QString savePost(Db& db, const QString& postCode, const QString& deptCode, const PostInput& in,
+                 const QString& operatorNo, const RowStamp& loaded);
 
 // One post as the editor shows it.
 struct PostRecord

@@ -5,6 +5,8 @@
 #include "shell/Connection.h"
 #include "ui/Messages.h"
 
+#include <QRegularExpression>
+
 namespace q {
 
 namespace {
@@ -37,12 +39,25 @@ bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QS
     }
 }
 
+QDate readLogDate(const QString& date)
+{
+    // Read by its form: eight digits are yyyyMMdd; otherwise year, month and day separated by
+    // '-', '/' or '.', month and day with one or two digits ("2024/3/5", "2024-03-05").
+    const QString text = date.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    if (digits.match(text).hasMatch())
+        return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    static const QRegularExpression parts(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    const QRegularExpressionMatch m = parts.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
 bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QString& oldPost,
                            const QString& newPost, const QString& date)
 {
-    QString text = date.trimmed();
-    text.replace(QLatin1Char('.'), QLatin1Char('-'));
-    return InsertPostTransferLog(staffNo, kind, oldPost, newPost, parseDate(text));
+    return InsertPostTransferLog(staffNo, kind, oldPost, newPost, readLogDate(date));
 }
 
 } // namespace q

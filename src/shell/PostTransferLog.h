@@ -11,9 +11,12 @@ namespace q {
 // On failure shows the error number, "|" and the description, and returns false.
 bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QString& oldPost,
                            const QString& newPost, const QDate& date);
-// The same with the date as text ("YYYY-MM-DD", "YYYY/MM/DD", "YYYY.MM.DD" or "YYYYMMDD");
-// a text that is no date is reported as above and nothing is written.
+// The same with the date as text, read by its form: "YYYYMMDD", or year, month and day
+// separated by '-', '/' or '.' with one- or two-digit month and day ("2024/3/5",
+// "2024-03-05"); a text that is no date is reported as above and nothing is written.
 bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QString& oldPost,
                            const QString& newPost, const QString& date);
+// The date of such a text; invalid when it is none.
+QDate readLogDate(const QString& date);
 
 } // namespace q

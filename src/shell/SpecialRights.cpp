@@ -8,6 +8,9 @@ namespace q {
 bool HasSpecialRight(const QString& kind, SpecialRightScope scope)
 {
     const LoginContext& ctx = login();
+    // The super user holds every special right; it has no department or post to hold them by.
+    if (ctx.isSuperUser())
+        return true;
     const QString base = QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ?");
     switch (scope) {
     case SpecialRightScope::DepartmentOnly:

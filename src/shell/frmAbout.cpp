@@ -41,12 +41,15 @@ frmAbout::frmAbout() : MdiChild(ids::frmAbout)
 {
     setWindowTitle(QStringLiteral("关于Corvane系统2011版"));
     resizeTwips(this, 8640, 7080);
-    setFixedSize(size());
+    // A fixed dialog: it keeps its designed size, also while other windows are maximised.
+    kit::keepDesignedSize(this);
 
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                           "stop:0 #1f4e8c, stop:1 #3a7bc8);"));
+    // The banner's gradient is its own; the version caption on it stays transparent.
+    picture1->setStyleSheet(
+        QStringLiteral("QLabel#Picture1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                       "stop:0 #1f4e8c, stop:1 #3a7bc8); }"));
     placeTwips(picture1, 0, 0, 8640, 810);
 
     // The version caption lies on the banner.
@@ -85,7 +88,7 @@ void frmAbout::onLoad()
     // A fixed dialog frame without control box; centred in the main window's client area.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        sub->adjustSize();
+        sub->showNormal();
     }
     CenterInMdi(this);
     Label7->setText(QStringLiteral("人力资源管理系统%1.%2.%3")
@@ -93,8 +96,14 @@ void frmAbout::onLoad()
                         .arg(QUILLON_VERSION_MINOR)
                         .arg(QUILLON_VERSION_PATCH));
     lblTitle->setText(QStringLiteral("Corvane系统2011版的一部分"));
-    Label4->setText(login().CompanyDisplayName);
-    Label5->setText(login().CompanyDisplayNameEn);
+    // The company of the installation: as the login found it, else as the settings name it.
+    const QString company = login().CompanyDisplayName;
+    const QString companyEn = login().CompanyDisplayNameEn;
+    Label4->setText(
+        !company.isEmpty() ? company : Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name")));
+    Label5->setText(!companyEn.isEmpty()
+                        ? companyEn
+                        : Settings::get(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG")));
 }
 
 void frmAbout::cmdOk_Click()

@@ -5,6 +5,9 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace q {
 
@@ -22,6 +25,24 @@ bool runReportingFailures(const std::function<bool()>& handling)
         Messages::info(QString::fromUtf8(e.what()), Messages::executableName());
     }
     return false;
+}
+
+bool installQtTranslations()
+{
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    return true;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installQtTranslations();
+    setWindowIcon(QIcon(QStringLiteral(":/quillon/quillon.png")));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -11,10 +11,15 @@ namespace q {
 // through Messages and the result is false.
 bool runReportingFailures(const std::function<bool()>& handling);
 
+// Loads Qt's own Chinese texts (file dialogs, the child windows' system menu, the text boxes'
+// context menu) from the toolkit's translations; false when they are not installed.
+bool installQtTranslations();
+
 class Application : public QApplication
 {
 public:
-    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    // Also loads Qt's Chinese texts and gives every window the program's icon.
+    Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

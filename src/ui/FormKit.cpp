@@ -450,14 +450,19 @@ int columnLength(Db& db, const QString& table, const QString& column)
 
 void limitToColumn(QLineEdit* box, Db& db, const QString& table, const QString& column)
 {
-    if (const int n = columnLength(db, table, column); n > 0)
+    if (const int n = columnLength(db, table, column); n > 0 && n < box->maxLength())
         box->setMaxLength(n);
 }
 
 void limitToColumn(QPlainTextEdit* box, Db& db, const QString& table, const QString& column)
 {
-    if (const int n = columnLength(db, table, column); n > 0)
-        limitPlainText(box, n);
+    const int now = box->property("maxLength").toInt();
+    if (const int n = columnLength(db, table, column); n > 0 && (now <= 0 || n < now)) {
+        if (now > 0)
+            box->setProperty("maxLength", n);
+        else
+            limitPlainText(box, n);
+    }
 }
 
 // ---------------------------------------------------------------- windows
@@ -508,10 +513,6 @@ void keepDesignedSize(QWidget* window)
         const QSize outer = frame->size().expandedTo(designed.grownBy(frame->contentsMargins()));
         frame->setFixedSize(outer);
         frame->installEventFilter(new DesignedSize(frame, outer));
-    } else {
-        window->setWindowFlags((window->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowCloseButtonHint) &
-                               ~Qt::WindowMaximizeButtonHint);
     }
 }
 

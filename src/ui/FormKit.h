@@ -190,7 +190,7 @@ void setStatusPanelText(QStatusBar* bar, int panel, const QString& text);
 // The declared length of a text column (VARCHAR(n) → n), 0 when it has none or is unknown.
 // Table and column names are the program's own.
 int columnLength(Db& db, const QString& table, const QString& column);
-// Limits a box to the length of the column it feeds.
+// Limits a box to the length of the column it feeds (a stricter limit the box has stays).
 void limitToColumn(QLineEdit* box, Db& db, const QString& table, const QString& column);
 void limitToColumn(QPlainTextEdit* box, Db& db, const QString& table, const QString& column);
 

@@ -2,9 +2,11 @@
 // The one guard around a window's handlers. A handler body runs inside guard(); a database
 // failure it throws is reported the same way in every window:
 //   title (the window's failure title, "提示" unless given), "错误号：" number CR LF
-//   "错误描述：" description; the statement stays out of the box (it is the box's detail);
-// a lost connection is told in plain words, without an error number: the action did not
-// happen and should be repeated. Any other exception is reported with its text.
+//   "错误描述：" description; the statement and the database's own text stay out of the box
+// (they are the box's details);
+// a lost connection (DbError::connectionLost) is told in plain words, without an error
+// number: the action did not happen and should be repeated. Any other exception is reported
+// with its text.
 //
 //   on(cmdOK, &QPushButton::clicked, this, &frmX::cmdOK_Click);     // the usual way
 //   on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });

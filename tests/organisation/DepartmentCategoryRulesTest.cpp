@@ -45,7 +45,8 @@ TEST_F(DepartmentCategoryRulesTest, AddChangeAndRead)
     c.name = QStringLiteral("生产");
     c.notes = QStringLiteral("备注");
     c.start = QDate(2024, 2, 2);
-    EXPECT_TRUE(changeDepartmentCategory(db(), c, QStringLiteral("A002")));
+    const RowStamp loaded = stampDepartmentCategory(db(), c.code);
+    EXPECT_EQ(changeDepartmentCategory(db(), c, QStringLiteral("A002"), loaded), QString());
     const auto back = readDepartmentCategory(db(), QStringLiteral("C2"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name, QStringLiteral("生产"));
@@ -55,8 +56,14 @@ TEST_F(DepartmentCategoryRulesTest, AddChangeAndRead)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门类别 WHERE 备注 = '' AND CzyDH = 'A001'")),
               1);
 
+    c.name = QStringLiteral("又改");
+    EXPECT_EQ(changeDepartmentCategory(db(), c, QStringLiteral("A003"), loaded), kRowChangedByOtherUser)
+        << "the row changed since it was loaded";
+    EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C2"))->name, QStringLiteral("生产"));
+
     c.code = QStringLiteral("GONE");
-    EXPECT_FALSE(changeDepartmentCategory(db(), c, QString()));
+    EXPECT_EQ(changeDepartmentCategory(db(), c, QString(), stampDepartmentCategory(db(), c.code)),
+              kRowDeletedByOtherUser);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门类别")), 2);
 }
 

@@ -385,6 +385,19 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("Tessaline2008版"));
 }
 
+TEST_F(DepartmentCategoryWindowTest, ASecondUsersChangeIsRefusedAndReadAgain)
+{
+    w->List1->setCurrentRow(0);
+    w->list1Click(w->List1->item(0));
+    sql(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = '新名' WHERE 部门类别代号 = 'C1'"));
+    w->txtName->setText(QStringLiteral("我的名字"));
+    qt_test::answerNext(MsgAnswer::Yes); // read it again
+    w->cmdOk->click();
+    EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+    EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C1"))->name, QStringLiteral("新名"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("新名"));
+}
+
 TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
 {
     dept(QStringLiteral("D"), QStringLiteral("部门"));

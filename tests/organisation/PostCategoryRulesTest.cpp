@@ -104,6 +104,32 @@ TEST_F(PostCategoryRulesTest, AddAndEditKeepTheAttributeAndStoreAnEmptyMemoAsNul
     EXPECT_FALSE(readCategory("20")->headApprovalHiring) << "Null counts as clear";
 }
 
+TEST_F(PostCategoryRulesTest, SaveRefusesAnotherUsersChange)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user did after the form loaded the category
+        QString refusal;
+        QString nameAfter;
+    };
+    const Case cases[] = {
+        {"", QString(), "营销"},
+        {"UPDATE 岗位类别 SET 岗位类别名称 = '别人改的' WHERE 岗位类别编号 = '20'", q::kRowChangedByOtherUser, "别人改的"},
+        {"DELETE FROM 岗位类别 WHERE 岗位类别编号 = '20'", q::kRowDeletedByOtherUser, ""},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 岗位类别");
+        addCategory({.code = "20", .name = "销售"}, "E01");
+        const q::RowStamp loaded = stampCategory(db(), "20");
+        if (*c.otherUser)
+            sql(c.otherUser);
+        EXPECT_EQ(saveCategory(db(), {.code = "20", .name = "营销"}, "E02", loaded), c.refusal) << c.otherUser;
+        const auto now = readCategory("20");
+        EXPECT_EQ(now ? now->name : QString(), c.nameAfter) << c.otherUser;
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
 TEST_F(PostCategoryRulesTest, CategoriesAreListedByAttributeOrWithoutOne)
 {
     attribute("0001", "一线", 1);

@@ -237,6 +237,35 @@ TEST_F(PostRulesTest, EditRewritesOnlyTheChangeableColumns)
     EXPECT_FALSE(updatePost("0404", "D1", in, "E02")) << "a post that is gone is not reported as saved";
 }
 
+TEST_F(PostRulesTest, EditorSaveRefusesAnotherUsersChange)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user did after the editor loaded the post
+        QString refusal;
+        QString nameAfter;
+    };
+    const Case cases[] = {
+        {"", QString(), "新名称"},
+        {"UPDATE 岗位信息new SET 岗位名称 = '别人改的' WHERE 岗位代号 = '0007'", q::kRowChangedByOtherUser, "别人改的"},
+        {"DELETE FROM 岗位信息new WHERE 岗位代号 = '0007'", q::kRowDeletedByOtherUser, ""},
+    };
+    department("D1", "总部");
+    for (const Case& c : cases) {
+        db().exec(QStringLiteral("DELETE FROM 岗位信息new"));
+        postRow({.code = "0007"});
+        const q::RowStamp loaded = stampPost(db(), "0007");
+        if (*c.otherUser)
+            db().exec(QString::fromUtf8(c.otherUser));
+        PostInput in = input();
+        in.name = "新名称";
+        EXPECT_EQ(savePost(db(), "0007", "D1", in, "E02", loaded), c.refusal) << c.otherUser;
+        EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0007'").toString(), c.nameAfter)
+            << c.otherUser;
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
 TEST_F(PostRulesTest, ReadPostWithoutCategoryRowOrLevel)
 {
     department("D1", "总部");

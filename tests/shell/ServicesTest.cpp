@@ -286,6 +286,41 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
 }
 
+TEST_F(ShellServices, TheSuperUserHoldsEverySpecialRight)
+{
+    q::login().OperatorNo = q::kSuperUserMarker;
+    q::login().OperatorDeptCode.clear();
+    q::login().OperatorPostCode.clear();
+    for (auto scope : {q::SpecialRightScope::DepartmentOnly, q::SpecialRightScope::DepartmentAndPost,
+                       q::SpecialRightScope::PostOnly})
+        EXPECT_TRUE(q::HasSpecialRight(QStringLiteral("人事"), scope));
+    q::LoadSpecialAuditFlag();
+    EXPECT_TRUE(q::login().SpecialPersonnelAudit);
+}
+
+TEST_F(ShellServices, PostChangeLogDatesAreReadByTheirForm)
+{
+    const struct
+    {
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {"2024/3/5", QDate(2024, 3, 5)},
+        {"2024-3-5", QDate(2024, 3, 5)},
+        {"2024.03.05", QDate(2024, 3, 5)},
+        {"20240305", QDate(2024, 3, 5)},
+        {"2024-12-25", QDate(2024, 12, 25)},
+        {"2024/13/1", QDate()},
+        {"2024-02-30", QDate()},
+        {"3/5/2024", QDate()},
+        {"2024-3-5x", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q::readLogDate(QString::fromUtf8(c.text)), c.date) << c.text;
+    EXPECT_TRUE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2024/3/5")));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工岗位调动信息").toInt(), 1);
+}
+
 TEST_F(ShellServices, TheExternalAttendanceServerHasItsOwnConnection)
 {
     EXPECT_TRUE(
