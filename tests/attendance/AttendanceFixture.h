@@ -49,34 +49,6 @@ protected:
     {
         return value(sqlText, params).toInt();
     }
-    // Makes every insert, update and delete of a row of `table` whose `column` holds `value`
-    // fail, so that an action can be made to fail part-way. Names and value are the test's own.
-    void failWritesOf(const QString& table, const QString& column, const QString& value)
-    {
-        const int n = ++triggers_;
-        if (!usingPostgres()) {
-            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
-                const QString row = QLatin1String(op) == QLatin1String("DELETE") ? QStringLiteral("OLD")
-                                                                                 : QStringLiteral("NEW");
-                sql(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %3 WHEN %4.%5 = '%6' "
-                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                        .arg(n)
-                        .arg(QLatin1String(op), table, row, column, value));
-            }
-            return;
-        }
-        sql(QStringLiteral(
-                "CREATE FUNCTION fail_fn_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                "IF (TG_OP = 'DELETE' AND OLD.%2 = '%3') OR (TG_OP <> 'DELETE' AND NEW.%2 = '%3') THEN "
-                "RAISE EXCEPTION 'injected failure'; END IF; "
-                "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$")
-                .arg(n)
-                .arg(column, value));
-        sql(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
-                           "EXECUTE FUNCTION fail_fn_%1()")
-                .arg(n)
-                .arg(table));
-    }
     // A top department.
     void topDept(const QString& code, const QString& name, int position = 0)
     {
@@ -170,9 +142,6 @@ protected:
         q::login().OperatorDeptName = QStringLiteral("部门") + dept;
         q::login().OperatorPostCode = post;
     }
-
-private:
-    int triggers_ = 0;
 };
 
 } // namespace qt_test
