@@ -50,22 +50,32 @@ int minuteOf(const QString& s)
     return h * 60 + m;
 }
 
-QString dayText(const QDate& d)
+// Texts are composed by hand: a matching run writes tens of thousands of them.
+void putDigits(char* out, int value, int count)
 {
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
 }
 
-QString clockText(int minute)
+QString dayText(const QDate& d)
 {
-    return QStringLiteral("%1:%2")
-        .arg(minute / 60, 2, 10, QLatin1Char('0'))
-        .arg(minute % 60, 2, 10, QLatin1Char('0'));
+    char buf[8];
+    putDigits(buf, d.year(), 4);
+    putDigits(buf + 4, d.month(), 2);
+    putDigits(buf + 6, d.day(), 2);
+    return QString::fromLatin1(buf, 8);
 }
 
 // An actual time "YYYY-MM-DD HH:MM".
 QString actualText(const QDate& d, int minute)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + clockText(minute);
+    char buf[16] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0};
+    putDigits(buf, d.year(), 4);
+    putDigits(buf + 5, d.month(), 2);
+    putDigits(buf + 8, d.day(), 2);
+    putDigits(buf + 11, minute / 60, 2);
+    putDigits(buf + 14, minute % 60, 2);
+    return QString::fromLatin1(buf, 16);
 }
 
 qint64 absoluteMinute(const QDate& d, int minute)
