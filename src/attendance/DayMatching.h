@@ -135,7 +135,7 @@ enum class MatchScope : int {
 struct DayAfterPeriod
 {
     QString dayText;                // "YYYYMMDD"
-    std::vector<QDateTime> punches; // the employee's punches of that day
+    std::vector<QDateTime> punches; // the employee's punches of that day (each minute counts once)
     QString scheduledOn;            // that day's roster start ("YYYYMMDD HH:MM"), empty when none
 };
 
