@@ -244,7 +244,10 @@ void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& 
         const std::vector<int>* candidates = &none;
         QString nextStart;
         if (sameDates) {
-            candidates = &today;
+            // Punches the on-choice gave to a shift that ends this day are not this shift's:
+            // when all of them went there, the day has no off either.
+            const bool allClosedEarlierShift = hasCarried && carried != on.minute && !onPunch;
+            candidates = allClosedEarlierShift ? &none : &today;
         } else {
             night = true;
             if (off.datePart > days.back().dayText) {
