@@ -112,11 +112,11 @@ void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const Item
                 deduction = roundTenth(q);
             } else {
                 const QString& unit = items[size_t(c)].unit;
-                if (unit == QLatin1String("分钟"))
+                if (unit == QStringLiteral("分钟"))
                     deduction = roundTenth(q / 480.0);
-                else if (unit == QLatin1String("小时"))
+                else if (unit == QStringLiteral("小时"))
                     deduction = roundTenth(q / 8.0);
-                else if (unit == QLatin1String("半天"))
+                else if (unit == QStringLiteral("半天"))
                     deduction = roundTenth(q * 0.5);
             }
             row.attended -= deduction;

@@ -78,7 +78,7 @@ Calendar readCalendar(Db& db, const Period& p)
         const QDate d = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
         if (p.indexOf(d) < 0)
             continue;
-        c.kind[day] = q.str(2) == QLatin1String("国定假日") ? 1 : 2;
+        c.kind[day] = q.str(2) == QStringLiteral("国定假日") ? 1 : 2;
     }
     return c;
 }
@@ -153,15 +153,15 @@ DeptTolerances readTolerances(Db& db, const QString& deptCode)
     while (q.next()) {
         const QString item = q.str(0);
         const double v = q.isNull(1) ? 0.0 : leadingNumber(q.str(1));
-        if (item == QLatin1String("迟到"))
+        if (item == QStringLiteral("迟到"))
             late = v;
-        else if (item == QLatin1String("早退"))
+        else if (item == QStringLiteral("早退"))
             early = v;
-        else if (item == QLatin1String("休息"))
+        else if (item == QStringLiteral("休息"))
             rest = v;
-        else if (item == QLatin1String("早到"))
+        else if (item == QStringLiteral("早到"))
             arrival = v;
-        else if (item == QLatin1String("晚退"))
+        else if (item == QStringLiteral("晚退"))
             leave = v;
     }
     return {PunchTolerances::fromStored(late, early, arrival, leave), rest};
@@ -186,7 +186,7 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
     Query q(db,
             QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
                            "WHERE 考勤ID = ? AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表ID"),
-            {groupId, QStringLiteral("%101").arg(year), QStringLiteral("%112").arg(year)});
+            {groupId, QString::number(year) + QStringLiteral("01"), QString::number(year) + QStringLiteral("12")});
     while (q.next()) {
         std::optional<bool> approved;
         if (!q.isNull(5))
