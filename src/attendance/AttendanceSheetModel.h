@@ -105,7 +105,7 @@ struct SheetModel
 // Grid mappings. The sheet grid has two heading rows, ten fixed columns, one column per item
 // and two hidden columns (card number, 详细ID); the match grid has one heading row, five fixed
 // columns and one column per day.
-namespace grid {
+namespace gridmap {
 inline constexpr int kSheetHeadingRows = 2;
 inline constexpr int kSheetFixedColumns = 10;
 inline constexpr int kMatchHeadingRows = 1;
@@ -120,7 +120,7 @@ inline int matchRowOf(int row) { return row + kMatchHeadingRows; }
 inline int rowOfMatchRow(int gridRow) { return gridRow - kMatchHeadingRows; }
 inline int matchColumnOfDay(int day) { return kMatchFirstDayColumn + day; }
 inline int dayOfMatchColumn(int gridCol) { return gridCol - kMatchFirstDayColumn; }
-} // namespace grid
+} // namespace gridmap
 
 // Totals of one employee's day items in the period, by item code.
 using ItemTotals = std::map<QString, double>;
