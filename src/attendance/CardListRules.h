@@ -30,16 +30,17 @@ inline const QString kCardListTooLong = QStringLiteral(
 
 struct CardListSending
 {
-    QString refusal;      // the list was refused before the terminal was touched
-    int openResult = 0;   // SD_Open
-    int clearResult = 0;  // SD_ClearUser
-    int writeResult = 0;  // the SD_WriteUser that failed (entries or end record)
-    bool sent = false;    // every entry and the end record were written
+    QString refusal;     // the list was refused before the terminal was touched
+    int openResult = 0;  // SD_Open
+    int clearResult = 0; // SD_ClearUser
+    int writeResult = 0; // the SD_WriteUser that failed (entries or end record)
+    bool sent = false;   // every entry and the end record were written
 };
 
 // Empties the terminal's list and writes each row with a card at its position (rows without
 // a card are skipped), then the end record. A list longer than the terminal can hold is
 // refused before anything is sent. The port stays open afterwards.
-CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal, const std::vector<CardListRow>& rows);
+CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
+                             const std::vector<CardListRow>& rows);
 
 } // namespace q

@@ -75,10 +75,18 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
 {
     QString column;
     switch (field) {
-    case CardSearchField::Name: column = QStringLiteral("A.姓名"); break;
-    case CardSearchField::IdentityCard: column = QStringLiteral("A.身份证号码"); break;
-    case CardSearchField::StaffNo: column = QStringLiteral("A.工号"); break;
-    case CardSearchField::FormalStaffNo: column = QStringLiteral("A.正式工号"); break;
+    case CardSearchField::Name:
+        column = QStringLiteral("A.姓名");
+        break;
+    case CardSearchField::IdentityCard:
+        column = QStringLiteral("A.身份证号码");
+        break;
+    case CardSearchField::StaffNo:
+        column = QStringLiteral("A.工号");
+        break;
+    case CardSearchField::FormalStaffNo:
+        column = QStringLiteral("A.正式工号");
+        break;
     }
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
     Query r(db,
@@ -113,7 +121,8 @@ QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const
     lockTableForNewCodes(db, QStringLiteral("员工考勤卡信息"));
     if (QString refusal = cardHolderRefusal(db, e.id, e.name, card); !refusal.isEmpty())
         return refusal;
-    const QVariant current = db.scalar(QStringLiteral("SELECT COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
+    const QVariant current =
+        db.scalar(QStringLiteral("SELECT COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
     if (!current.isValid())
         return kRowDeletedByOtherUser;
     if (current.toString().trimmed() != shownCard)

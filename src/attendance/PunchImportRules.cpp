@@ -1,6 +1,7 @@
 #include "attendance/PunchImportRules.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -41,6 +42,56 @@ StaffNumbers readStaffNumbers(Db& db)
             s.staffNoOfFormal.insert(formal, no);
     }
     return s;
+}
+
+// "YYYY-MM-DD hh:mm:ss", the form the database layer binds a date and time in.
+QString punchTimeText(const QDateTime& t)
+{
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[20];
+    const auto put = [&](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            buf[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = '-';
+    put(5, d.month(), 2);
+    buf[7] = '-';
+    put(8, d.day(), 2);
+    buf[10] = ' ';
+    put(11, h.hour(), 2);
+    buf[13] = ':';
+    put(14, h.minute(), 2);
+    buf[16] = ':';
+    put(17, h.second(), 2);
+    return QString::fromLatin1(buf, 19);
+}
+
+// A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": an embedded database's text of that
+// form is taken as it is (a month of punches is tens of thousands of them), anything else goes
+// through the database layer's reading of dates.
+QString punchTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const auto num = [&](int at, int len) {
+            int n = 0;
+            for (int i = at; i < at + len; ++i) {
+                const QChar c = s.at(i);
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c.unicode() - '0');
+            }
+            return n;
+        };
+        if (s.size() == 19 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ' && s.at(13) == u':' &&
+            s.at(16) == u':' && QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) &&
+            QTime::isValid(num(11, 2), num(14, 2), num(17, 2)))
+            return s;
+    }
+    const QDateTime t = Query::toDateTime(v);
+    return t.isValid() ? punchTimeText(t) : QString();
 }
 
 } // namespace
@@ -85,8 +136,8 @@ int cutoffDayOfType(Db& db, qint64 typeId)
     return r.isNull(0) ? 0 : r.integer(0);
 }
 
-ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTime& start, const QDateTime& end,
-                                 bool byCode)
+ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTime& start,
+                                 const QDateTime& end, bool byCode)
 {
     ExternalRead out;
     out.departmentFound = ext.exists(QStringLiteral("SELECT 1 FROM KQZ_Brch WHERE BrchName = ?"), {deptName});
@@ -103,22 +154,29 @@ ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTi
         const QString order =
             byCode ? QStringLiteral(" ORDER BY %1, KQZ_Employee.EmployeeCode, KQZ_Card.CardTime").arg(len)
                    : QStringLiteral(" ORDER BY KQZ_Card.CardTime, %1, KQZ_Employee.EmployeeCode").arg(len);
-        Query r(ext,
-                QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName, KQZ_Card.CardTime, "
-                               "KQZ_Card.CardID") +
-                    from + order,
-                params);
-        while (r.next())
-            out.punches.push_back({r.str(0), r.str(1), r.dateTime(2), r.str(3)});
-    }
-    Query r(ext,
-            QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName") + from +
-                QStringLiteral(" GROUP BY KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName"
-                               " ORDER BY %1, KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName")
-                    .arg(len),
+        Query r(
+            ext,
+            QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName, KQZ_Card.CardTime, "
+                           "KQZ_Card.CardID") +
+                from + order,
             params);
-    while (r.next())
-        out.entries.push_back({r.str(0), r.str(1)});
+        while (r.next())
+            out.punches.push_back({r.str(0), r.str(1), punchTime(r.value(2)), r.str(3)});
+    }
+    // One entry per distinct code and name of the punches read, by code length, code and name.
+    QSet<QPair<QString, QString>> seen;
+    for (const ExternalPunch& p : out.punches)
+        if (!seen.contains({p.code, p.name})) {
+            seen.insert({p.code, p.name});
+            out.entries.push_back({p.code, p.name});
+        }
+    std::sort(out.entries.begin(), out.entries.end(), [](const ReadEntry& a, const ReadEntry& b) {
+        if (a.code.size() != b.code.size())
+            return a.code.size() < b.code.size();
+        if (a.code != b.code)
+            return a.code < b.code;
+        return a.name < b.name;
+    });
     return out;
 }
 
@@ -151,25 +209,30 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
             entryOf.insert(e.code, &e);
         if (e.foundAsStaffNo)
             keys.insert(staffNoKey(e.code));
-        else if (const auto it = s.staffNoOfFormal.constFind(sixDigitStaffNo(e.code)); it != s.staffNoOfFormal.cend())
+        else if (const auto it = s.staffNoOfFormal.constFind(sixDigitStaffNo(e.code));
+                 it != s.staffNoOfFormal.cend())
             keys.insert(staffNoKey(*it));
     }
     if (!keys.isEmpty()) {
-        std::vector<QVariant> ids;
+        // The codes stored in the period that mean one of these employees ("123" and "000123").
+        QSet<QString> stored;
         {
-            Query r(db, QStringLiteral("SELECT ID, CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+            Query r(db,
+                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
                     {start, end});
             while (r.next())
-                if (keys.contains(staffNoKey(r.str(1))))
-                    ids.push_back(r.value(0));
+                if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
+                    stored.insert(r.str(0));
         }
-        constexpr size_t kPerStatement = 500;
-        for (size_t from = 0; from < ids.size(); from += kPerStatement) {
-            const size_t to = std::min(ids.size(), from + kPerStatement);
-            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE ID IN (%1)")
-                        .arg(QStringList(static_cast<qsizetype>(to - from), QStringLiteral("?"))
-                                 .join(QLatin1Char(','))),
-                    std::vector<QVariant>(ids.begin() + static_cast<long>(from), ids.begin() + static_cast<long>(to)));
+        const QStringList codes(stored.begin(), stored.end());
+        constexpr qsizetype kPerStatement = 500;
+        for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+            const QStringList part = codes.mid(from, kPerStatement);
+            std::vector<QVariant> params{start, end};
+            params.insert(params.end(), part.begin(), part.end());
+            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND CodeNo IN (%1)")
+                        .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    params);
         }
     }
     std::vector<std::vector<QVariant>> rows;
@@ -183,8 +246,8 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
             rows.push_back({*it, p.time, 0});
         }
     }
-    db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")},
-                  rows);
+    db.insertRows(QStringLiteral("考勤机数据"),
+                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")}, rows);
     t.commit();
     return static_cast<int>(rows.size());
 }

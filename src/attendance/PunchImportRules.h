@@ -47,7 +47,7 @@ int cutoffDayOfType(Db& db, qint64 typeId);
 struct ExternalPunch
 {
     QString code, name; // EmployeeCode, EmployeeName
-    QDateTime time;     // CardTime
+    QString time;       // CardTime, "YYYY-MM-DD hh:mm:ss"
     QString cardId;     // CardID
 };
 // One entry per distinct code and name of a read.

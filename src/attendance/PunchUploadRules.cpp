@@ -63,9 +63,8 @@ void uploadPunches(Db& main, Db& mdf, int terminal, const std::vector<StoredPunc
         ids.push_back(p.id);
     }
     Transaction server(main);
-    main.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间"),
-                                                   QStringLiteral("考勤机编号")},
-                    rows);
+    main.insertRows(QStringLiteral("考勤机数据"),
+                    {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("考勤机编号")}, rows);
     // The marks are written now, so that a local failure stops the upload before the commit,
     // but they take effect only after the server has committed.
     Transaction local(mdf);
@@ -74,9 +73,11 @@ void uploadPunches(Db& main, Db& mdf, int terminal, const std::vector<StoredPunc
     for (size_t start = 0; start < ids.size(); start += kPerStatement) {
         const size_t end = std::min(ids.size(), start + kPerStatement);
         std::vector<QVariant> params{stamp};
-        params.insert(params.end(), ids.begin() + static_cast<long>(start), ids.begin() + static_cast<long>(end));
+        params.insert(params.end(), ids.begin() + static_cast<long>(start),
+                      ids.begin() + static_cast<long>(end));
         mdf.exec(QStringLiteral("UPDATE AttData SET UploadTime = ? WHERE ID IN (%1)")
-                     .arg(QStringList(static_cast<qsizetype>(end - start), QStringLiteral("?")).join(QLatin1Char(','))),
+                     .arg(QStringList(static_cast<qsizetype>(end - start), QStringLiteral("?"))
+                              .join(QLatin1Char(','))),
                  params);
     }
     server.commit();

@@ -29,7 +29,7 @@ struct TerminalReading
     int count = 0;        // punches the terminal reported (0 when below 1)
     // A punch could not be read or cleared (the reading stopped, the port was closed).
     bool stopped = false;
-    int eventResult = 0; // the failed SD_ReadEvent or SD_ClearEvent
+    int eventResult = 0;               // the failed SD_ReadEvent or SD_ClearEvent
     std::optional<DbError> storeError; // a punch could not be kept (the reading stopped)
     std::vector<StoredPunch> read;     // the punches kept in AttData, in order
 };

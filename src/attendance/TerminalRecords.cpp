@@ -56,7 +56,8 @@ QString clockText(const QByteArray& bcd)
     return QStringLiteral("20") + hexByte(byteAt(bcd, 0)) + QStringLiteral("年") + hexByte(byteAt(bcd, 1)) +
            QStringLiteral("月") + hexByte(byteAt(bcd, 3)) + QStringLiteral("日") + hexByte(byteAt(bcd, 4)) +
            QStringLiteral("时") + hexByte(byteAt(bcd, 5)) + QStringLiteral("分") + hexByte(byteAt(bcd, 6)) +
-           QStringLiteral("秒") + QStringLiteral(" 星期") + (weekday <= 6 ? QString(weekdays.at(weekday)) : QString());
+           QStringLiteral("秒") + QStringLiteral(" 星期") +
+           (weekday <= 6 ? QString(weekdays.at(weekday)) : QString());
 }
 
 PunchText decodePunch(const QByteArray& record, const QDate& today)
@@ -67,9 +68,9 @@ PunchText decodePunch(const QByteArray& record, const QDate& today)
     const QString month = hexByte(byteAt(record, 4));
     // The month as its two BCD digits spell it; a later month than today's is last year's.
     const int year = month.toInt() > today.month() ? today.year() - 1 : today.year();
-    p.time = QString::number(year) + QLatin1Char('-') + month + QLatin1Char('-') + hexByte(byteAt(record, 5)) +
-             QLatin1Char(' ') + hexByte(byteAt(record, 6)) + QLatin1Char(':') + hexByte(byteAt(record, 7)) +
-             QLatin1Char(':') + hexByte(byteAt(record, 8));
+    p.time = QString::number(year) + QLatin1Char('-') + month + QLatin1Char('-') +
+             hexByte(byteAt(record, 5)) + QLatin1Char(' ') + hexByte(byteAt(record, 6)) + QLatin1Char(':') +
+             hexByte(byteAt(record, 7)) + QLatin1Char(':') + hexByte(byteAt(record, 8));
     return p;
 }
 

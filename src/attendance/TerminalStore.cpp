@@ -37,7 +37,8 @@ std::optional<TerminalParameters> readTerminalParameters(Db& ldf)
 void saveTerminalParameters(Db& ldf, const TerminalParameters& p)
 {
     Transaction t(ldf);
-    if (ldf.exec(QStringLiteral("UPDATE Parameters SET ComNo = ?, EquipmentNo = ?"), {p.port, p.terminal}) == 0)
+    if (ldf.exec(QStringLiteral("UPDATE Parameters SET ComNo = ?, EquipmentNo = ?"), {p.port, p.terminal}) ==
+        0)
         ldf.exec(QStringLiteral("INSERT INTO Parameters (ComNo, EquipmentNo) VALUES (?, ?)"),
                  {p.port, p.terminal});
     t.commit();
@@ -54,7 +55,8 @@ std::vector<StoredPunch> readPendingPunches(Db& mdf)
 
 qint64 storePunch(Db& mdf, const QString& card, const QString& time)
 {
-    return mdf.insertReturningId(QStringLiteral("INSERT INTO AttData (CodeNo, Time) VALUES (?, ?)"), {card, time});
+    return mdf.insertReturningId(QStringLiteral("INSERT INTO AttData (CodeNo, Time) VALUES (?, ?)"),
+                                 {card, time});
 }
 
 } // namespace q

@@ -18,7 +18,8 @@ protected:
         QStringList out;
         Query r(db(), "SELECT 工号, CodeNo, 开始日期, 终止日期 FROM 员工考勤卡信息 ORDER BY ID");
         while (r.next())
-            out << QStringList{r.str(0), r.str(1), r.date(2).toString("MMdd"), r.date(3).toString("MMdd")}.join('|');
+            out << QStringList{r.str(0), r.str(1), r.date(2).toString("MMdd"), r.date(3).toString("MMdd")}
+                       .join('|');
         return out;
     }
     QString cardOf(qint64 id) { return value("SELECT 员工卡号 FROM 员工档案 WHERE ID = ?", {id}).toString(); }
@@ -128,12 +129,14 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
     QStringList got;
     for (const CardEmployee& e : cardEmployeesOfDepartment(db(), "D1", "生产部"))
         got << QStringList{e.dept, e.post, e.staffNo, e.name, e.card}.join('|');
-    EXPECT_EQ(got, QStringList({"D1 生产部|P1 岗位P1|009002|张三|0000000A", "D1 生产部|P2 岗位P2|000010|李四|"}));
+    EXPECT_EQ(got,
+              QStringList({"D1 生产部|P1 岗位P1|009002|张三|0000000A", "D1 生产部|P2 岗位P2|000010|李四|"}));
     got.clear();
     for (const CardEmployee& e : searchCardEmployees(db(), CardSearchField::Name, " 张 "))
         got << e.staffNo + ' ' + e.dept;
     EXPECT_EQ(got, QStringList({"009002 D1 生产部", "000003 D11 一车间"}));
-    EXPECT_TRUE(searchCardEmployees(db(), CardSearchField::Name, "李").empty()) << "part-time posts do not count";
+    EXPECT_TRUE(searchCardEmployees(db(), CardSearchField::Name, "李").empty())
+        << "part-time posts do not count";
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::FormalStaffNo, "900").size(), 1u);
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::IdentityCard, "3101000003").size(), 1u);
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::StaffNo, "'").size(), 0u);

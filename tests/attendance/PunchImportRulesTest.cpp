@@ -46,10 +46,7 @@ protected:
         dropEmptyDatabase(target);
         PunchTest::TearDown();
     }
-    ExternalRead read(bool byCode = true)
-    {
-        return readExternalPunches(ext, "生产部", start, end, byCode);
-    }
+    ExternalRead read(bool byCode = true) { return readExternalPunches(ext, "生产部", start, end, byCode); }
     ConnectionTarget target;
     Db ext{QStringLiteral("test_external")};
     const QDateTime start{QDate(2026, 12, 1), QTime(0, 0)};
@@ -65,8 +62,12 @@ TEST(PunchImportRules, CodesAreWrittenWithSixDigitsAndComparedAsNumbers)
         const char* code;
         const char* six;
         const char* key;
-    } cases[] = {{"123", "000123", "123"},       {"000123", "000123", "123"}, {"1234567", "1234567", "1234567"},
-                 {"0001234567", "1234567", "1234567"}, {"A12", "A12", "A12"},  {"0", "000000", "0"},
+    } cases[] = {{"123", "000123", "123"},
+                 {"000123", "000123", "123"},
+                 {"1234567", "1234567", "1234567"},
+                 {"0001234567", "1234567", "1234567"},
+                 {"A12", "A12", "A12"},
+                 {"0", "000000", "0"},
                  {"", "", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(sixDigitStaffNo(c.code), QString::fromLatin1(c.six)) << c.code;
@@ -92,8 +93,10 @@ TEST(PunchImportRules, ATypesCutOffDaySetsThePeriodOfTheShownMonth)
         EXPECT_EQ(p.start, c.start) << c.cutoff;
         EXPECT_EQ(p.end, c.end) << c.cutoff;
     }
-    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2027, 1, 31), QTime(10, 0))), QDateTime(QDate(2027, 1, 28), QTime(10, 0)));
-    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2026, 12, 14), QTime(9, 30))), QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
+    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2027, 1, 31), QTime(10, 0))),
+              QDateTime(QDate(2027, 1, 28), QTime(10, 0)));
+    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2026, 12, 14), QTime(9, 30))),
+              QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
 }
 
 TEST_F(PunchImportTest, TheReadTakesTheDepartmentsPunchesOfThePeriodBothBoundsIncluded)
@@ -102,7 +105,7 @@ TEST_F(PunchImportTest, TheReadTakesTheDepartmentsPunchesOfThePeriodBothBoundsIn
     ASSERT_TRUE(r.departmentFound);
     QStringList got;
     for (const ExternalPunch& p : r.punches)
-        got << p.code + ' ' + p.time.toString("MM-dd HH:mm:ss");
+        got << p.code + ' ' + p.time.mid(5);
     EXPECT_EQ(got, QStringList({"123 12-01 00:00:00", "123 12-01 08:00:00", "123 12-31 00:00:00",
                                 "555 12-01 00:00:00", "555 12-01 08:00:00", "555 12-31 00:00:00",
                                 "9001 12-01 00:00:00", "9001 12-01 08:00:00", "9001 12-31 00:00:00"}));
@@ -137,15 +140,16 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
               QStringList({"000123|2026-12-01 00:00:00||1", "000123|2026-12-01 08:00:00||1",
                            "000123|2026-12-31 00:00:00||1"}));
     EXPECT_EQ(punchRows("CodeNo = 'T77'"),
-              QStringList({"T77|2026-12-01 00:00:00||0", "T77|2026-12-01 08:00:00||0", "T77|2026-12-31 00:00:00||0",
-                           "T77|2026-12-31 00:00:01||"}));
+              QStringList({"T77|2026-12-01 00:00:00||0", "T77|2026-12-01 08:00:00||0",
+                           "T77|2026-12-31 00:00:00||0", "T77|2026-12-31 00:00:01||"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '000124'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo LIKE '%555%'"), 0);
 }
 
 TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
 {
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('000123', ?)", {QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('000123', ?)",
+        {QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
     failWritesOf("考勤机数据", "CodeNo", "T77");
     ExternalRead r = read();
     checkStaffCodes(db(), r.entries);
@@ -157,9 +161,11 @@ TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
 TEST_F(PunchImportTest, TheExternalDatabaseIsReachedThroughItsOwnSettings)
 {
     Db other(QStringLiteral("test_external_2"));
-    EXPECT_THROW(openExternalAttendanceDb(other, readExternalAttendanceSettings()), DbError) << "nothing is built in";
+    EXPECT_THROW(openExternalAttendanceDb(other, readExternalAttendanceSettings()), DbError)
+        << "nothing is built in";
     ExternalAttendanceSettings s;
-    s.server = target.backend == Backend::PostgreSQL ? target.host + ',' + QString::number(target.port) : QString();
+    s.server =
+        target.backend == Backend::PostgreSQL ? target.host + ',' + QString::number(target.port) : QString();
     s.database = target.backend == Backend::PostgreSQL ? target.database : target.file;
     s.user = target.user;
     s.password = target.password;

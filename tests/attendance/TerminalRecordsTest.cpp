@@ -30,9 +30,9 @@ TEST(TerminalRecords, TheClockIsSentAsBinaryNumbersWithSundayAsZero)
         QDateTime t;
         const char* record;
     } cases[] = {
-        {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)), "1A 0C 00 0D 09 05 07"},   // a Sunday
-        {QDateTime(QDate(2027, 1, 2), QTime(23, 59, 45)), "1B 01 06 02 17 3B 2D"},  // a Saturday
-        {QDateTime(QDate(2030, 6, 3), QTime(0, 0, 0)), "1E 06 01 03 00 00 00"},     // a Monday
+        {QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)), "1A 0C 00 0D 09 05 07"},  // a Sunday
+        {QDateTime(QDate(2027, 1, 2), QTime(23, 59, 45)), "1B 01 06 02 17 3B 2D"}, // a Saturday
+        {QDateTime(QDate(2030, 6, 3), QTime(0, 0, 0)), "1E 06 01 03 00 00 00"},    // a Monday
     };
     for (const Case& c : cases)
         EXPECT_EQ(hex(encodeClock(c.t)), QString::fromLatin1(c.record)) << c.t.toString().toStdString();

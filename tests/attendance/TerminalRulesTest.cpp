@@ -84,7 +84,8 @@ TEST_F(TerminalRulesTest, AReadingThatFailsKeepsWhatWasReadAndLeavesTheRestInThe
         EXPECT_EQ(static_cast<int>(stored(true).size()), c.keptLocally);
         EXPECT_EQ(s.storedPunches(), c.leftInTerminal);
         EXPECT_FALSE(s.portOpen()) << "a failed reading closes the port";
-        EXPECT_TRUE(std::string(c.routine) == "SD_ReadRecord" ? r.recordResult == 3 : r.stopped && r.eventResult == 3);
+        EXPECT_TRUE(std::string(c.routine) == "SD_ReadRecord" ? r.recordResult == 3
+                                                              : r.stopped && r.eventResult == 3);
     }
 }
 
@@ -100,10 +101,12 @@ TEST_F(TerminalRulesTest, APunchThatCannotBeKeptStaysInTheTerminal)
 
 TEST_F(TerminalRulesTest, TheUploadWritesThePunchesUnderTheirCardsAndMarksThemAfterItsCommit)
 {
-    for (const auto& [card, time] : {std::pair{"0A1B2C3D", "2026-12-01 08:00:05"}, {"00001234", "2026-12-01 17:31:00"}})
+    for (const auto& [card, time] :
+         {std::pair{"0A1B2C3D", "2026-12-01 08:00:05"}, {"00001234", "2026-12-01 17:31:00"}})
         storePunch(mdf, card, time);
     uploadPunches(db(), mdf, 7, readPendingPunches(mdf), QDateTime(today, QTime(9, 0)));
-    EXPECT_EQ(punchRows(), QStringList({"0A1B2C3D|2026-12-01 08:00:05|7|", "00001234|2026-12-01 17:31:00|7|"}));
+    EXPECT_EQ(punchRows(),
+              QStringList({"0A1B2C3D|2026-12-01 08:00:05|7|", "00001234|2026-12-01 17:31:00|7|"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0"), 2);
     EXPECT_TRUE(stored(true).isEmpty());
     EXPECT_EQ(mdf.scalar("SELECT MIN(UploadTime) FROM AttData").toString(), "2026-12-14 09:00:00");
@@ -198,6 +201,7 @@ TEST_F(TerminalRulesTest, TheCardHoldersAreThoseOfTheTickedDepartmentsOwnPostsWi
     QStringList got;
     for (const CardListRow& r : readCardHolders(db(), {"D1", "D2"}))
         got << QStringList{r.dept, r.post, r.staffNo, r.name, r.card}.join('|');
-    EXPECT_EQ(got, QStringList({"D1 生产部|P2 岗位P2|000002|乙|0000000A", "D1 生产部|P1 岗位P1|000001|甲|0000000B",
-                                "D2 销售部|P5 岗位P5|000001|甲|0000000B"}));
+    EXPECT_EQ(got,
+              QStringList({"D1 生产部|P2 岗位P2|000002|乙|0000000A", "D1 生产部|P1 岗位P1|000001|甲|0000000B",
+                           "D2 销售部|P5 岗位P5|000001|甲|0000000B"}));
 }
