@@ -160,6 +160,43 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     return out;
 }
 
+CodeNames allPostCategories(Db& db)
+{
+    CodeNames out;
+    Query r(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY ") +
+                    db.dialect().length(QStringLiteral("岗位类别编号")) + QStringLiteral(", 岗位类别编号"));
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+CodeNames departmentPostCategories(Db& db, const QString& department)
+{
+    CodeNames out;
+    Query r(db,
+            QStringLiteral("SELECT DISTINCT 岗位类别.岗位类别编号, 岗位类别.岗位类别名称 FROM 岗位信息new "
+                           "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                           "WHERE 岗位信息new.终止日期 IS NULL AND 岗位信息new.职能部门代号 = ? "
+                           "ORDER BY 岗位类别.岗位类别编号"),
+            {department});
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+CodeNames attendanceGroupDepartments(Db& db, qint64 attendanceId)
+{
+    CodeNames out;
+    Query r(db,
+            QStringLiteral("SELECT 职能部门new.职能部门编号, 职能部门new.职能部门名称 FROM 考勤范围设置 "
+                           "INNER JOIN 职能部门new ON 考勤范围设置.部门编号 = 职能部门new.职能部门编号 "
+                           "WHERE 考勤范围设置.终止日期 IS NULL AND 考勤范围设置.考勤ID = ?"),
+            {attendanceId});
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
 std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo, const QString& fromDay,
                                                           const QString& toDay)
 {

@@ -68,6 +68,15 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
 std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo, const QString& fromDay,
                                                           const QString& toDay);
 
+// What the calendar offers to choose, as (code, name) pairs:
+using CodeNames = std::vector<std::pair<QString, QString>>;
+// every post category, by code length and code;
+CodeNames allPostCategories(Db& db);
+// the categories of the department's current posts, by code;
+CodeNames departmentPostCategories(Db& db, const QString& department);
+// the departments of an attendance type's current coverage rows, in the database's order.
+CodeNames attendanceGroupDepartments(Db& db, qint64 attendanceId);
+
 // The text before the first blank (the whole text without one).
 QString datePart(const QString& moment);
 // The last blank-separated part of a moment: its "HH:MM".
