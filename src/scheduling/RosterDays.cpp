@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace q {
 
@@ -29,6 +30,16 @@ QString timePart(const QString& moment)
     return blank < 0 ? moment : moment.mid(blank + 1);
 }
 
+namespace {
+
+QStringView dateView(const QString& moment)
+{
+    const qsizetype blank = moment.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QStringView(moment) : QStringView(moment).left(blank);
+}
+
+} // namespace
+
 quint32 dayColour(const RosterDay& day, bool byShiftColour)
 {
     if (!day.stored() && (day.onTime.isEmpty() || day.offTime.isEmpty()))
@@ -37,7 +48,7 @@ quint32 dayColour(const RosterDay& day, bool byShiftColour)
         return day.shiftColour != 0 ? day.shiftColour : kPlainDayColour;
     if (day.rest != 0)
         return 0;
-    return datePart(day.onTime) < datePart(day.offTime) ? kLaterEndDayColour : kPlainDayColour;
+    return dateView(day.onTime).compare(dateView(day.offTime)) < 0 ? kLaterEndDayColour : kPlainDayColour;
 }
 
 namespace {
@@ -68,25 +79,48 @@ std::vector<QVariant> holdingsParams(const RosterRange& range)
     return p;
 }
 
-RosterDay dayOf(const Query& r)
+// The colours of the shifts and the names of the teams, read once per load: the roster's
+// codes are looked up here instead of being joined row by row. Of two shifts of one code
+// the later one counts, as a join's later row would.
+struct Lookups
+{
+    QHash<QString, quint32> shiftColours;
+    QHash<QString, QString> teamNames;
+
+    explicit Lookups(Db& db)
+    {
+        Query s(db, QStringLiteral("SELECT 班次代号, 颜色 FROM 班次设置 ORDER BY ID"));
+        while (s.next())
+            shiftColours.insert(s.str(0), s.isNull(1) ? 0 : static_cast<quint32>(s.value(1).toLongLong()));
+        Query t(db, QStringLiteral("SELECT 班组编号, 班组名称 FROM 班组设置 ORDER BY ID"));
+        while (t.next())
+            teamNames.insert(t.str(0), t.str(1));
+    }
+};
+
+// Texts of the roster's columns: a Null reads as an empty text.
+QString textOf(const QSqlQuery& q, int i)
+{
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+RosterDay dayOf(QSqlQuery& r, const Lookups& l)
 {
     RosterDay day;
     day.rowId = r.value(0).toLongLong();
-    day.onTime = r.str(3);
-    day.offTime = r.str(4);
-    day.shiftCode = r.str(5);
-    day.teamCode = r.str(6);
-    day.rest = r.boolean(7) ? 1 : 0;
-    day.shiftColour = r.isNull(8) ? 0 : static_cast<quint32>(r.value(8).toLongLong());
-    day.teamName = r.str(9);
+    day.onTime = textOf(r, 3);
+    day.offTime = textOf(r, 4);
+    day.shiftCode = textOf(r, 5);
+    day.teamCode = textOf(r, 6);
+    day.rest = r.value(7).toInt() != 0 ? 1 : 0;
+    day.shiftColour = day.shiftCode.isEmpty() ? 0 : l.shiftColours.value(day.shiftCode, 0);
+    day.teamName = day.teamCode.isEmpty() ? QString() : l.teamNames.value(day.teamCode);
     return day;
 }
 
-const QString kRosterColumns =
-    QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, r.班次代号, r.班组编号, r.休假, "
-                   "s.颜色, t.班组名称 FROM 员工工作时间表 r "
-                   "LEFT JOIN 班次设置 s ON r.班次代号 = s.班次代号 "
-                   "LEFT JOIN 班组设置 t ON r.班组编号 = t.班组编号 ");
+const QString kRosterColumns = QStringLiteral(
+    "SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
 
 } // namespace
 
@@ -143,14 +177,22 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
                 QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") + from +
                 QStringLiteral(") ORDER BY r.工号, r.日期, r.ID"),
             rosterParams);
-    while (r.next()) {
-        const auto entries = entriesOf.constFind(r.str(1));
-        if (entries == entriesOf.constEnd())
+    const Lookups lookups(db);
+    QSqlQuery& raw = r.raw();
+    QString staff;
+    const std::vector<int>* entries = nullptr;
+    while (raw.next()) {
+        if (const QString no = raw.value(1).toString(); !entries || no != staff) {
+            staff = no;
+            const auto it = entriesOf.constFind(staff);
+            entries = it == entriesOf.constEnd() ? nullptr : &*it;
+        }
+        if (!entries)
             continue;
-        const auto day = dayIndex.constFind(r.str(2));
+        const auto day = dayIndex.constFind(raw.value(2).toString());
         if (day == dayIndex.constEnd())
             continue;
-        const RosterDay read = dayOf(r);
+        const RosterDay read = dayOf(raw, lookups);
         for (int e : *entries) {
             EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
             if (entry.covers(*day))
@@ -201,14 +243,15 @@ std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString&
                                                           const QString& toDay)
 {
     std::vector<std::pair<QString, RosterDay>> out;
+    const Lookups lookups(db);
     Query r(db, kRosterColumns + QStringLiteral("WHERE r.工号 = ? AND r.日期 >= ? AND r.日期 <= ? ORDER BY r.日期, r.ID"),
             {staffNo, fromDay, toDay});
     while (r.next()) {
         const QString day = r.str(2);
         if (!out.empty() && out.back().first == day)
-            out.back().second = dayOf(r);
+            out.back().second = dayOf(r.raw(), lookups);
         else
-            out.emplace_back(day, dayOf(r));
+            out.emplace_back(day, dayOf(r.raw(), lookups));
     }
     return out;
 }
