@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "personnel/EmployeeRecordRules.h"
+#include "personnel/SideRecords.h"
 
 #include <QSqlRecord>
 
@@ -191,11 +192,6 @@ const std::array<DetailPageInfo, kDetailPages>& detailPages()
          -1},
     }};
     return pages;
-}
-
-QString periodText(const QString& start, const QString& end)
-{
-    return start + QStringLiteral(" - ") + end;
 }
 
 EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)

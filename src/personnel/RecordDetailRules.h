@@ -66,7 +66,4 @@ struct EmployeeDetail
 // record has it; nothing else is filled then.
 EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo);
 
-// "start - end", each side empty when missing.
-QString periodText(const QString& start, const QString& end);
-
 } // namespace q::personnel

@@ -279,7 +279,7 @@ void frm员工档案详细显示::showDetail(const EmployeeDetail& d)
                 e->setText(value);
             break;
         case DetailShow::Sex:
-            static_cast<QRadioButton*>(boxes_.value(value == QLatin1String("男")
+            static_cast<QRadioButton*>(boxes_.value(value == QStringLiteral("男")
                                                         ? QStringLiteral("optMan")
                                                         : QStringLiteral("optWomen")))
                 ->setChecked(true);
@@ -343,6 +343,7 @@ void OpenRecordDetail(const QString& staffNo)
     auto* w = dynamic_cast<frm员工档案详细显示*>(WindowRegistry::instance().create(ids::frm员工档案详细显示));
     if (!w)
         return;
+    w->ensureLoaded();
     w->txtNumber->setText(staffNo);
     QMdiArea* host = WindowRegistry::instance().host();
     const bool wasActive = host && host->activeSubWindow() && host->activeSubWindow() == w->frame();

@@ -121,7 +121,7 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
     if (!r.postCode)
         dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
     QString post = r.postName;
-    if (post == QLatin1String("已离职"))
+    if (post == QStringLiteral("已离职"))
         post += QLatin1Char('[') + dateCell(r.left) + QLatin1Char(']');
     return {dept,
             post,

@@ -272,8 +272,9 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
         if (maxWidthPx_[static_cast<size_t>(c)] > 0 && want > g->colWidth(c))
             g->setColWidth(c, want);
     }
-    if (g->rows() > 1)
-        g->setRow(1);
+    // Nobody is chosen until the user clicks a row.
+    chosenRow_ = 0;
+    g->clearSelection();
 }
 
 void frm员工档案::bandRows(int from)
@@ -292,8 +293,7 @@ void frm员工档案::renumber(int from)
 
 int frm员工档案::currentEmployeeRow() const
 {
-    const int r = MSFlexGrid1->row();
-    return MSFlexGrid1->rows() > 1 && r >= 1 && r < MSFlexGrid1->rows() ? r : 0;
+    return chosenRow_ >= 1 && chosenRow_ < MSFlexGrid1->rows() ? chosenRow_ : 0;
 }
 
 QString frm员工档案::cell(int row, int col) const
@@ -370,6 +370,7 @@ void frm员工档案::MSFlexGrid1_Click(int row, int)
     if (row < 1 || row >= MSFlexGrid1->rows())
         return;
     MSFlexGrid1->setRow(row);
+    chosenRow_ = row;
     // The node that fits the row: the department of its post, or a pseudo-node.
     const QString post = cell(row, colPostCodeHidden);
     NodeKind kind = NodeKind::Unplaced;
@@ -416,6 +417,8 @@ void frm员工档案::headingPressed(int x)
         renumber(1);
         bandRows(1);
         g->setRedraw(true);
+        chosenRow_ = 0;
+        g->clearSelection();
         g->setTextMatrix(0, col,
                          (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
@@ -462,6 +465,7 @@ void frm员工档案::comAdd_Click()
     auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().create(ids::frm员工信息编辑));
     if (!form)
         return;
+    form->ensureLoaded();
     form->forgetLoaded();
     form->setTag(QStringLiteral("0"));
     form->Label2->setText(kModeNewCaption);
@@ -485,6 +489,7 @@ void frm员工档案::Command4_Click()
     auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().create(ids::frm员工信息编辑));
     if (!form)
         return;
+    form->ensureLoaded();
     form->forgetLoaded();
     form->setTag(QString::number(id));
     form->txtNumberTag = cell(row, colStaffNoHidden);
@@ -576,6 +581,8 @@ void frm员工档案::Command6_Click()
     } else {
         MSFlexGrid1->setRows(1);
     }
+    chosenRow_ = 0;
+    MSFlexGrid1->clearSelection();
     Picture1->hide();
 }
 

@@ -66,6 +66,8 @@ public:
     void Command29_Click(); // hide the tree
     void Command28_Click(); // show the tree
 
+    // The list row the user chose by a click; 0 while nobody is chosen.
+    int chosenRow() const { return chosenRow_; }
     // Fills the employee list from rows; the list's earlier rows go.
     void FillEmployeeGrid(const std::vector<personnel::EmployeeListRow>& rows);
 
@@ -84,6 +86,7 @@ private:
     void notYetAvailable();
 
     QDate today_;
+    int chosenRow_ = 0; // the row the user clicked; 0 while nobody is chosen
     DepartmentTreeList departments_;
     std::vector<int> maxWidthPx_; // per column, the widest text seen since the window opened
 
