@@ -97,8 +97,7 @@ inline const QStringList kOpenedWithoutMenu = {
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm员工档案,
-                                         frm人事审核,
+inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
                                          frm人事统计信息,
                                          frm人事统计自定义报表,
