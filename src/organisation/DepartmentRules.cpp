@@ -105,7 +105,7 @@ std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
     r.notes = q.str(9);
     r.invoices = q.boolean(10);
     r.position = q.integer(11);
-    r.ended = q.date(12);
+    r.ended = q.dateTime(12);
     return r;
 }
 
@@ -381,15 +381,16 @@ QString checkRevocation(const QDateTime& date, const QDate& start, const QString
 void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted)
 {
+    // The department and its posts keep the moment; the staff's leaving date is a day.
     const QDate day = date.date();
     Transaction t(db);
     db.exec(
         QStringLiteral(
             "UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
-        {day, text(reason), code});
+        {date, text(reason), code});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = '因职能部门被撤销' "
                            "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
-            {day, code});
+            {date, code});
     const QString staffOfDepartment =
         QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
     if (markDeparted)

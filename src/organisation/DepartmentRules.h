@@ -24,13 +24,6 @@ namespace q {
 // First entry of the parent boxes: no parent.
 inline const QString kNoParentEntry = QStringLiteral("无上级部门");
 
-struct CodeName
-{
-    QString code;
-    QString name;
-    QString text() const { return codeAndName(code, name); }
-};
-
 // ---- reading
 
 // Active departments (终止日期 Null). orderByCode: by code length, then code; otherwise in
@@ -48,7 +41,7 @@ struct DepartmentRecord
     QString duties, address, phone, notes;
     bool invoices = false;
     int position = 0;
-    QDate ended;
+    QDateTime ended; // the moment of its revocation; invalid while active
 };
 std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code);
 

@@ -158,12 +158,12 @@ void frm岗位设置::onLoad()
 void frm岗位设置::获取性质()
 {
     List2->hide();
-    const std::vector<pc::Attribute> attrs = pc::attributes();
+    const std::vector<CodeName> attrs = pc::attributes();
     Combo1->clear();
     List2->clear();
-    for (const pc::Attribute& a : attrs) {
-        Combo1->addItem(a.display());
-        List2->addItem(a.display());
+    for (const CodeName& a : attrs) {
+        Combo1->addItem(a.text());
+        List2->addItem(a.text());
     }
     Combo1->setCurrentIndex(-1);
 }
@@ -184,8 +184,8 @@ void frm岗位设置::refillCategories()
     List1->clear();
     List1->blockSignals(false);
     try {
-        for (const pc::CategoryEntry& c : pc::categories(attribute))
-            List1->addItem(c.display());
+        for (const CodeName& c : pc::categories(attribute))
+            List1->addItem(c.text());
     } catch (const DbError& e) {
         errorBoxTitled(e, QString());
     }

@@ -428,7 +428,9 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
         revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
 
         const auto d = readDepartment(db(), QStringLiteral("D"));
-        EXPECT_EQ(d->ended, when.date());
+        EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
+        EXPECT_EQ(Query::toDateTime(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
+                  when);
         EXPECT_EQ(
             value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
             QStringLiteral("合并"));

@@ -18,7 +18,7 @@ protected:
     {
         QStringList out;
         for (const auto& c : categories(attr))
-            out << c.display();
+            out << c.text();
         return out;
     }
 };
@@ -143,7 +143,7 @@ TEST_F(PostCategoryRulesTest, CategoriesAreListedByAttributeOrWithoutOne)
     EXPECT_EQ(categoriesOfAttribute("0002"), 0);
     QStringList attrs;
     for (const auto& a : attributes())
-        attrs << a.display();
+        attrs << a.text();
     EXPECT_EQ(attrs, QStringList({"0001 一线", "0002 二线"}));
 }
 
