@@ -131,9 +131,19 @@ QString addAttribute(const QString& name, Db& db)
     return sc.code;
 }
 
-void renameAttribute(const QString& code, const QString& name, Db& db)
+RowStamp stampAttribute(Db& db, const QString& code)
 {
+    return stampRow(db, QStringLiteral("岗位属性"), {QStringLiteral("岗位属性")}, {code});
+}
+
+QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("UPDATE 岗位属性 SET 岗位属性名称 = ? WHERE 岗位属性 = ?"), {name, code});
+    t.commit();
+    return {};
 }
 
 int categoriesOfAttribute(const QString& code, Db& db)

@@ -50,7 +50,11 @@ void assignAttribute(const QString& categoryCode, const QString& attribute, Db& 
 SerialCode nextAttributeCode(Db& db = Db::shared());
 // Adds an attribute with the next free code; returns that code.
 QString addAttribute(const QString& name, Db& db = Db::shared());
-void renameAttribute(const QString& code, const QString& name, Db& db = Db::shared());
+// The stamp of an attribute as the rename form loaded it.
+RowStamp stampAttribute(Db& db, const QString& code);
+// Renames the attribute in one transaction unless another user changed or deleted it since
+// `loaded` was taken; returns the refusal (empty = renamed).
+QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded);
 // Number of categories filed under the attribute.
 int categoriesOfAttribute(const QString& code, Db& db = Db::shared());
 void deleteAttribute(const QString& code, Db& db = Db::shared());
