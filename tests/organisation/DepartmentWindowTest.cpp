@@ -70,7 +70,7 @@ protected:
     void click(const QString& key)
     {
         ASSERT_TRUE(w->TreeView1->selectKey(key));
-        w->showDepartment(key);
+        w->TreeView1_NodeClick(key);
     }
     QTreeWidgetItem* office(const QString& code) { return w->TreeView2->node(QLatin1Char('G') + code); }
     int openOfficeRows(const QString& dept, const QString& office)
