@@ -2,7 +2,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
-#include "organisation/PostWindowKit.h"
+#include "ui/FormKit.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
