@@ -2,7 +2,6 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
-#include "ui/FormKit.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
@@ -146,7 +145,8 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
 
     Picture1 = new QScrollArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The panel keeps its designed size: centred in the area, scrolled when the area is smaller.
+    Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setWidgetResizable(false);
     Picture6 = new QWidget;
     Picture6->setObjectName(QStringLiteral("Picture6"));
@@ -170,7 +170,10 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture5"));
-    auto* barLayout = new QHBoxLayout(bar);
+    barLayout_ = new QHBoxLayout(bar);
+    QHBoxLayout* barLayout = barLayout_;
+    barRightMargin_ = barLayout->contentsMargins().right();
+    barLayout->setSpacing(0); // the gaps below are the designed ones
     Label2 = new QLabel(bar);
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont lf = Label2->font();
@@ -194,6 +197,8 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     barLayout->addSpacing(8);
     barLayout->addWidget(Command5);
     outer->addWidget(bar);
+    // The bar's buttons follow the panel's right edge.
+    Picture6->installEventFilter(this);
 
     on(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     on(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -987,6 +992,29 @@ void frm员工信息编辑::onLoad()
                 Form_Activate();
         });
     }
+}
+
+bool frm员工信息编辑::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Picture6 && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        alignBarToPanel();
+    return MdiChild::eventFilter(watched, e);
+}
+
+void frm员工信息编辑::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    alignBarToPanel();
+}
+
+void frm员工信息编辑::alignBarToPanel()
+{
+    // 关闭 ends flush with the panel's right edge while the panel lies inside the window.
+    const int panelRight = Picture6->mapTo(this, QPoint(Picture6->width(), 0)).x();
+    const QMargins m = barLayout_->contentsMargins();
+    const int right = std::max(barRightMargin_, width() - panelRight);
+    if (m.right() != right)
+        barLayout_->setContentsMargins(m.left(), m.top(), right, m.bottom());
 }
 
 void frm员工信息编辑::changeEvent(QEvent* e)

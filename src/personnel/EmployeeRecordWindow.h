@@ -35,6 +35,7 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QGroupBox;
+class QHBoxLayout;
 
 namespace q {
 
@@ -145,6 +146,8 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildBasicPage(QWidget* page);
@@ -181,6 +184,9 @@ private:
     void rewardDeleteClick();
     void loadPostHistory();
 
+    void alignBarToPanel();
+    QHBoxLayout* barLayout_ = nullptr;
+    int barRightMargin_ = 9;
     void handBack(const RecordSaved& saved);
     QPointer<QObject> savedReceiver_;
     std::function<void(const RecordSaved&)> savedHandler_;

@@ -321,7 +321,10 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 c << text(q, i);
             return c;
         });
-    d.photo = cmdlYGDA(db).GetGYZPInfo(staffNo);
+    // The person's own photo; an empty number would list everyone's.
+    if (!staffNo.isEmpty())
+        if (const auto photos = cmdlYGDA(db).GetGYZPInfo(staffNo); !photos.empty())
+            d.photo = photos.front().picture;
     return d;
 }
 
