@@ -110,6 +110,7 @@ struct frm员工信息编辑::SideTabUi
     QPushButton* del = nullptr;
     SideTabCycle cycle{true};
     QWidget* firstBox = nullptr;
+    std::map<qint64, RowStamp> stamps; // of the listed rows, as read or last written here
     // grid cells 1..n-2 from the stored values
     std::function<QStringList(const std::vector<QVariant>&)> cells;
     // boxes from the cells 1..n-2 of a grid row
@@ -1568,8 +1569,10 @@ void frm员工信息编辑::loadSideList(SideTabUi& t)
     const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
     FlexGrid* g = t.grid;
     g->setRows(1);
+    t.stamps.clear();
     const QFontMetrics fm(font());
     for (const SideRow& row : rows) {
+        t.stamps[row.id] = row.stamp;
         const int r = g->rows();
         g->setRows(r + 1);
         QStringList cells{QString::number(r)};
@@ -1625,6 +1628,7 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
     const QFontMetrics fm(font());
     if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
         const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
+        t.stamps[id] = sideRowStamp(db, t.tab, id);
         const int r = g->rows();
         g->setRows(r + 1);
         QStringList cells{QString::number(r)};
@@ -1639,10 +1643,15 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
         return;
     }
     const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
-    if (!updateSideRow(db, t.tab, id, v, login().OperatorNo)) {
-        Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+    const SideRowUpdate u = updateSideRow(db, t.tab, id, v, login().OperatorNo, t.stamps[id]);
+    if (!u.refusal.isEmpty()) {
+        // Another user changed or deleted the row since it was listed: nothing was written.
+        Messages::info(u.refusal, kPromptTitle);
+        if (Messages::ask(kReloadQuestion))
+            loadSideList(t);
         return;
     }
+    t.stamps[id] = u.stamp;
     QStringList cells{QString::number(step.row)};
     cells += t.cells(v);
     cells << QString::number(id);
@@ -1702,8 +1711,10 @@ void frm员工信息编辑::loadRewardList()
     const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
     MSFlexGrid6->setRows(1);
     rewardRow_ = -1;
+    rewardStamps_.clear();
     const QFontMetrics fm(font());
     for (const SideRow& row : rows) {
+        rewardStamps_[row.id] = row.stamp;
         const int r = MSFlexGrid6->rows();
         MSFlexGrid6->setRows(r + 1);
         const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
@@ -1729,6 +1740,7 @@ void frm员工信息编辑::rewardGridClick(int row)
     for (int i = 0; i < 7; ++i)
         setBoxText(Text35[static_cast<size_t>(i)], MSFlexGrid6->textMatrix(row, i + 2));
     rewardId_ = MSFlexGrid6->textMatrix(row, 9);
+    rewardStamp_ = rewardStamps_[rewardId_.toLongLong()];
     rewardRow_ = row;
     MSFlexGrid6->setRow(row);
     Command9->setText(kAddCaption);
@@ -1780,8 +1792,16 @@ void frm员工信息编辑::rewardSaveClick()
         loadRewardList();
         Command9->setText(kAddCaption);
     } else {
-        if (!updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo))
-            Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+        const SideRowUpdate u =
+            updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo, rewardStamp_);
+        if (!u.refusal.isEmpty()) {
+            // Another user changed or deleted the entry since it was listed: nothing was written.
+            Messages::info(u.refusal, kPromptTitle);
+            if (Messages::ask(kReloadQuestion))
+                loadRewardList();
+            return;
+        }
+        rewardStamp_ = u.stamp;
         loadRewardList();
     }
 }

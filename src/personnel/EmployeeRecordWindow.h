@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -215,6 +216,8 @@ private:
     QPushButton* Command8 = nullptr; // 确定
     QPushButton* Command9 = nullptr; // 新增
     QString rewardId_;               // the row the boxes were taken from
+    RowStamp rewardStamp_;           // of that row as listed or last written here
+    std::map<qint64, RowStamp> rewardStamps_;
     int rewardRow_ = -1;
 };
 

@@ -336,12 +336,21 @@ TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
     EXPECT_EQ(rows[0].id, a);
     EXPECT_EQ(rows[0].values[4].toString(), " 上海 ");
     EXPECT_TRUE(rows[0].values[1].isNull());
-    EXPECT_TRUE(updateSideRow(db(), SideTab::Relations, a,
-                              {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2"));
+    const SideRowUpdate u =
+        updateSideRow(db(), SideTab::Relations, a,
+                      {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2", rows[0].stamp);
+    EXPECT_TRUE(u.refusal.isEmpty()) << u.refusal.toStdString();
     EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE ID = ?", {a}).toString(), "父亲");
     EXPECT_EQ(cell("SELECT CzyDH FROM 社会关系new WHERE ID = ?", {a}).toString(), "OP2");
+    // written over what was listed, after another user's change: refused, nothing written
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, a, {QStringLiteral("王五"), {}, {}, {}, {}, {}}, "OP3",
+                            rows[0].stamp)
+                  .refusal,
+              kRowChangedByOtherUser);
+    EXPECT_EQ(cell("SELECT 姓名 FROM 社会关系new WHERE ID = ?", {a}).toString(), "李四");
     deleteSideRow(db(), SideTab::Relations, a);
-    EXPECT_FALSE(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2"));
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2", u.stamp).refusal,
+              kRowDeletedByOtherUser);
     // certificates: an empty date stays empty
     const qint64 c =
         insertSideRow(db(), SideTab::Certificates, "E001",

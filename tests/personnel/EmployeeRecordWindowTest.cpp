@@ -561,6 +561,37 @@ TEST_F(EmployeeRecordWindow, ASecondConfirmAfterAnInsertDoesNotBlankTheNewRow)
     EXPECT_EQ(grid->textMatrix(1, 2), "母亲");
 }
 
+TEST_F(EmployeeRecordWindow, ASideRowAnotherUserChangedIsNotOverwritten)
+{
+    const qint64 id = savedPerson("E001");
+    sql("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES ('E001', '李四', '父亲')");
+    sql("INSERT INTO 奖惩记录 (员工编号, 奖惩, 奖惩名称, 奖惩日期) VALUES ('E001', 1, '先进', ?)",
+        {QDate(2024, 1, 5)});
+    openChange(id, "E001");
+    auto* relations = ctl<FlexGrid>("MSFlexGrid2");
+    Q_EMIT relations->cellClicked(1, 1);
+    auto* rewards = ctl<FlexGrid>("MSFlexGrid6");
+    Q_EMIT rewards->cellClicked(1, 1);
+    sql("UPDATE 社会关系new SET 关系 = '岳父'"); // another user, meanwhile
+    sql("UPDATE 奖惩记录 SET 奖惩名称 = '优秀员工'");
+    type("txtJGX", "母亲");
+    answerNext(MsgAnswer::Yes); // read the list again
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, kRowChangedByOtherUser);
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new").toString(), "岳父");
+    EXPECT_EQ(relations->textMatrix(1, 2), "岳父");
+    type("Text35(2)", "年度考核");
+    answerNext(MsgAnswer::No);
+    ctl<QPushButton>("Command8")->click();
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, kRowChangedByOtherUser);
+    EXPECT_TRUE(cell("SELECT 奖惩原因 FROM 奖惩记录").isNull());
+    // once read again, the change goes through
+    Q_EMIT relations->cellClicked(1, 1);
+    type("txtJGX", "母亲");
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new").toString(), "母亲");
+}
+
 TEST_F(EmployeeRecordWindow, ACertificateWithoutInspectionDateStoresNoDate)
 {
     const qint64 id = savedPerson("E001");
