@@ -321,10 +321,12 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 c << text(q, i);
             return c;
         });
-    // The person's own photo; an empty number would list everyone's.
-    if (!staffNo.isEmpty())
-        if (const auto photos = cmdlYGDA(db).GetGYZPInfo(staffNo); !photos.empty())
+    // An empty number would list every stored photo; the detail view shows one person's.
+    if (!staffNo.isEmpty()) {
+        const auto photos = cmdlYGDA(db).GetGYZPInfo(staffNo);
+        if (!photos.empty())
             d.photo = photos.front().picture;
+    }
     return d;
 }
 
