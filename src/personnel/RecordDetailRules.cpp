@@ -321,7 +321,9 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 c << text(q, i);
             return c;
         });
-    d.photo = cmdlYGDA(db).GetGYZPInfo(staffNo);
+    const std::vector<StoredPhoto> photos = cmdlYGDA(db).GetGYZPInfo(staffNo);
+    if (!photos.empty())
+        d.photo = photos.front().picture;
     return d;
 }
 
