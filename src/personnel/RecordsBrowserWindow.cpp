@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -274,7 +275,7 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
     }
     // Nobody is chosen until the user clicks a row.
     chosenRow_ = 0;
-    g->clearSelection();
+    g->selectionModel()->clear();
 }
 
 void frm员工档案::bandRows(int from)
@@ -418,7 +419,7 @@ void frm员工档案::headingPressed(int x)
         bandRows(1);
         g->setRedraw(true);
         chosenRow_ = 0;
-        g->clearSelection();
+        g->selectionModel()->clear();
         g->setTextMatrix(0, col,
                          (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
@@ -582,7 +583,7 @@ void frm员工档案::Command6_Click()
         MSFlexGrid1->setRows(1);
     }
     chosenRow_ = 0;
-    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->selectionModel()->clear();
     Picture1->hide();
 }
 
