@@ -22,13 +22,13 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
