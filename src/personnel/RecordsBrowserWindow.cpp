@@ -195,7 +195,10 @@ void frm员工档案::Form_Activate()
         DTPicker1->setDate(QDate::currentDate());
         Db& db = Db::shared();
         if (tag().isEmpty()) {
-            const int level = recordsAccessLevel(db, login().OperatorDeptCode, login().OperatorPostCode);
+            // The super user holds every special right, so he browses at the top level.
+            const int level = login().isSuperUser()
+                                  ? 2
+                                  : recordsAccessLevel(db, login().OperatorDeptCode, login().OperatorPostCode);
             setTag(QString::number(level));
             applyButtons(levelButtons(level));
             LoadBrowserTree();

@@ -119,6 +119,22 @@ TEST_F(BrowserWindow, ButtonsFollowTheLevelTheNodeAndTheClickedRow)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+TEST_F(BrowserWindow, TheSuperUserBrowsesEveryDepartmentAtTheTopLevel)
+{
+    sql("DELETE FROM 专项审核权限表");
+    login().OperatorNo = kSuperUserMarker;
+    login().OperatorDeptCode.clear();
+    login().OperatorPostCode.clear();
+    w = std::make_unique<frm员工档案>();
+    w->resize(1500, 900);
+    w->show();
+    w->ensureLoaded();
+    EXPECT_EQ(w->RecordsAccessLevel(), 2);
+    clickNode(w.get(), "TreeView1", "$D2");
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(enabled("comAdd"));
+}
+
 TEST_F(BrowserWindow, AnOrdinaryUserSeesTheWholeTreeButListsOnlyHisOwnBranch)
 {
     open(0);
