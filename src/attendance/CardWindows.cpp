@@ -1,9 +1,9 @@
 #include "attendance/CardWindows.h"
 
-#include "core/Codes.h"
-#include "core/Settings.h"
 #include "attendance/Terminal.h"
 #include "attendance/TerminalStore.h"
+#include "core/Codes.h"
+#include "core/Settings.h"
 #include "organisation/DepartmentTree.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
@@ -28,8 +28,8 @@ namespace q {
 
 namespace {
 
-const QString kEmployeeGridFormat =
-    QStringLiteral("<序  |<部门                |<岗位             |<工号       |<姓名        |<考勤卡号    |");
+const QString kEmployeeGridFormat = QStringLiteral(
+    "<序  |<部门                |<岗位             |<工号       |<姓名        |<考勤卡号    |");
 
 struct WaitCursor
 {
@@ -47,7 +47,8 @@ void fillCardGrid(FlexGrid* grid, const std::vector<QStringList>& rows, const st
     grid->setRows(static_cast<int>(rows.size()) + 1);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
-        grid->setRowTexts(r, QStringList{QString::number(r)} + rows[i] + QStringList{QString::number(ids[i])});
+        grid->setRowTexts(r,
+                          QStringList{QString::number(r)} + rows[i] + QStringList{QString::number(ids[i])});
         grid->setRowData(r, ids[i]);
         if (r % 2 == 0)
             for (int c = 1; c <= 5; ++c)
@@ -227,8 +228,8 @@ void frm考勤卡发放::Command4_Click()
         Text1->setFocus();
         return;
     }
-    FillEmployeeGrid(searchCardEmployees(SharedConnection(), static_cast<CardSearchField>(Combo6->currentIndex()),
-                                         Text1->text()));
+    FillEmployeeGrid(searchCardEmployees(
+        SharedConnection(), static_cast<CardSearchField>(Combo6->currentIndex()), Text1->text()));
 }
 
 void frm考勤卡发放::MSFlexGrid1_Click()
@@ -271,8 +272,8 @@ void frm考勤卡发放::Command2_Click()
     if (const QString refusal = cardHolderRefusal(db, e.id, e.name, card); !refusal.isEmpty())
         return Messages::plain(refusal);
     const QString question = shownCard.isEmpty()
-                                 ? QStringLiteral("确定将卡号[") + card + QStringLiteral("]发给员工[") + e.name +
-                                       QStringLiteral("]吗？")
+                                 ? QStringLiteral("确定将卡号[") + card + QStringLiteral("]发给员工[") +
+                                       e.name + QStringLiteral("]吗？")
                                  : QStringLiteral("员工[") + e.name + QStringLiteral("]已有卡号，是否替换？");
     if (!Messages::ask(question, {}, MsgIcon::Exclamation))
         return;
@@ -409,12 +410,14 @@ void Frm考勤机考勤卡数据导入::Command2_Click()
         return Messages::info(s.refusal, Messages::executableName());
     if (s.openResult != 0) {
         Messages::plain(QStringLiteral("串口打开失败，请检查连线是否正常和考勤机是否打开"));
-        return setStatusPanelText(StatusBar1, 2, QStringLiteral("打开端口失败，错误号为：") + QString::number(s.openResult));
+        return setStatusPanelText(StatusBar1, 2,
+                                  QStringLiteral("打开端口失败，错误号为：") + QString::number(s.openResult));
     }
     if (s.clearResult != 0)
-        return setStatusPanelText(StatusBar1, 2,
-                                  QStringLiteral("清用户名单失败，错误号为： ") + QString::number(s.clearResult));
-    setStatusPanelText(StatusBar1, 2, s.sent ? QStringLiteral("名单已发送！") : QStringLiteral("发名单失败！"));
+        return setStatusPanelText(
+            StatusBar1, 2, QStringLiteral("清用户名单失败，错误号为： ") + QString::number(s.clearResult));
+    setStatusPanelText(StatusBar1, 2,
+                       s.sent ? QStringLiteral("名单已发送！") : QStringLiteral("发名单失败！"));
 }
 
 } // namespace q

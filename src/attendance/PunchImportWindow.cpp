@@ -41,7 +41,8 @@ struct WaitCursor
 // executable name.
 void errorBox(const DbError& e)
 {
-    Messages::show(e.connectionLost() ? e.description() : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+    Messages::show(e.connectionLost() ? e.description()
+                                      : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
                    MsgButtons::Ok, MsgIcon::None, Messages::executableName(), e.statement());
 }
 
@@ -56,22 +57,24 @@ Frm考勤数据读取::Frm考勤数据读取() : MdiChild(ids::Frm考勤数据�
     Combo1 = combo(this, "Combo1", 1500, 150, 3600);
     captioned(this, QStringLiteral("选择考勤类型"), Combo1, 120, "Label3");
 
-    Frame3 = kit::frame(this, "Frame3", QStringLiteral("时段"), 5300, 0, 6300, 700);
-    DTPicker1 = dateTimeBox(Frame3, "DTPicker1", 0, 0, 2300, kShownTime);
-    DTPicker2 = dateTimeBox(Frame3, "DTPicker2", 0, 0, 2300, kShownTime);
+    Frame3 = kit::frame(this, "Frame3", QStringLiteral("时段"), 5300, 0, 6900, 700);
+    DTPicker1 = dateTimeBox(Frame3, "DTPicker1", 0, 0, 2650, kShownTime);
+    DTPicker2 = dateTimeBox(Frame3, "DTPicker2", 0, 0, 2650, kShownTime);
     flow(Frame3, 150, 280,
          {static_cast<QWidget*>(label(Frame3, QStringLiteral("从"), 0, 0, 0, "Label1")),
-          static_cast<QWidget*>(DTPicker1), static_cast<QWidget*>(label(Frame3, QStringLiteral("至"), 0, 0, 0, "Label2")),
+          static_cast<QWidget*>(DTPicker1),
+          static_cast<QWidget*>(label(Frame3, QStringLiteral("至"), 0, 0, 0, "Label2")),
           static_cast<QWidget*>(DTPicker2)},
          90);
-    Frame4 = kit::frame(this, "Frame4", QStringLiteral("排序"), 11800, 0, 3000, 700);
+    Frame4 = kit::frame(this, "Frame4", QStringLiteral("排序"), 12400, 0, 3000, 700);
     Option1 = option(Frame4, "Option1", QStringLiteral("按工号"), 0, 0);
     Option2 = option(Frame4, "Option2", QStringLiteral("按时间"), 0, 0);
     flow(Frame4, 150, 300, {static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}, 240);
 
     Frame1 = kit::frame(this, "Frame1", QStringLiteral("本次读取考勤数据清单"), 10, 800, 10400, 7600);
-    MSFlexGrid1 = grid(Frame1, "MSFlexGrid1", 75, 280, 10250, 7250,
-                       QStringLiteral("序号  |<员工工号      |<员工姓名        |<考勤时间                    |"));
+    MSFlexGrid1 =
+        grid(Frame1, "MSFlexGrid1", 75, 280, 10250, 7250,
+             QStringLiteral("序号  |<员工工号      |<员工姓名        |<考勤时间                    |"));
     MSFlexGrid1->setColWidth(4, 0);
     MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("未匹配到的员工工号列表"), 10410, 800, 5100, 7600);
@@ -159,7 +162,8 @@ void Frm考勤数据读取::layoutWindow()
         Frame1->setGeometry(twipsToPx(10), Frame1->y(), frameW, frameH);
         MSFlexGrid1->resize(std::max(10, frameW - twipsToPx(150)), std::max(10, frameH - twipsToPx(350)));
         Frame2->setGeometry(Frame1->x() + Frame1->width(), Frame1->y(), Frame2->width(), frameH);
-        MSFlexGrid2->resize(std::max(10, Frame2->width() - twipsToPx(100)), std::max(10, frameH - twipsToPx(350)));
+        MSFlexGrid2->resize(std::max(10, Frame2->width() - twipsToPx(100)),
+                            std::max(10, frameH - twipsToPx(350)));
     }
     Picture1->setGeometry(Frame1->x(), Frame1->y() + Frame1->height(), std::max(10, W - twipsToPx(10)),
                           Picture1->height());
@@ -214,8 +218,8 @@ void Frm考勤数据读取::Command2_Click()
         if (!ext.isOpen()) // a later read connects again
             openExternalAttendanceDb(ext, readExternalAttendanceSettings());
         const QString dept = login().OperatorDeptName;
-        ExternalRead r =
-            readExternalPunches(ext, dept, DTPicker1->dateTime(), DTPicker2->dateTime(), Option1->isChecked());
+        ExternalRead r = readExternalPunches(ext, dept, DTPicker1->dateTime(), DTPicker2->dateTime(),
+                                             Option1->isChecked());
         if (!r.departmentFound) {
             disconnectExternal();
             Command2->setEnabled(false);
@@ -267,15 +271,17 @@ void Frm考勤数据读取::Command5_Click()
     }
     Messages::plain(QStringLiteral("数据核对结束！"));
     Command5->setEnabled(false);
-    status(QStringLiteral("数据核对结束！匹配成功数：%1，不成功数：%2。").arg(matches).arg(MSFlexGrid2->rows() - 1));
+    status(QStringLiteral("数据核对结束！匹配成功数：%1，不成功数：%2。")
+               .arg(matches)
+               .arg(MSFlexGrid2->rows() - 1));
 }
 
 void Frm考勤数据读取::Command3_Click()
 {
     const QDateTime start = DTPicker1->dateTime();
     const QDateTime end = DTPicker2->dateTime();
-    if (!Messages::ask(QStringLiteral("如果原先已导入") + start.toString(kShownTime) + QStringLiteral(" 至 ") +
-                           end.toString(kShownTime) +
+    if (!Messages::ask(QStringLiteral("如果原先已导入") + start.toString(kShownTime) +
+                           QStringLiteral(" 至 ") + end.toString(kShownTime) +
                            QStringLiteral(" 的时段考勤记录，则这些记录将被清除！确定要导入考勤数据吗？"),
                        QStringLiteral("提醒"), MsgIcon::Information))
         return;

@@ -57,7 +57,7 @@ frm考勤机设置::frm考勤机设置() : MdiChild(ids::frm考勤机设置)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("考勤机设置"));
-    resizeTwips(this, 7200, 5300);
+    resizeTwips(this, 7200, 4700);
     keepDesignedSize(this);
     auto* Frame1 = kit::frame(this, "Frame1", QStringLiteral("考勤机参数"), 120, 60, 6960, 2100);
     Combo1 = combo(Frame1, "Combo1", 1700, 330, 1500);
@@ -80,8 +80,8 @@ frm考勤机设置::frm考勤机设置() : MdiChild(ids::frm考勤机设置)
     Command5 = button(this, "Command5", QStringLiteral("时间读取"), 120, 3200, 1300);
     Command6 = button(this, "Command6", QStringLiteral("保存参数"), 1520, 3200, 1300);
     Command7 = button(this, "Command7", QStringLiteral("关闭"), 4320, 3200, 1300);
-    label(this, QString(9, QLatin1Char(' ')) + QStringLiteral("请在初始化成功后10秒钟后再进行其它操作"), 120, 3750,
-          0, "Label8");
+    label(this, QString(9, QLatin1Char(' ')) + QStringLiteral("请在初始化成功后10秒钟后再进行其它操作"), 120,
+          3750, 0, "Label8");
     StatusBar1 = operatorStatusBar(this);
 
     on(Command1, &QPushButton::clicked, this, &frm考勤机设置::Command1_Click);
@@ -201,7 +201,8 @@ void frm考勤机设置::Command4_Click()
     const int terminal = linkedTerminal();
     if (!terminal)
         return;
-    if (const int r = terminalLibrary().SD_WriteTime(terminal, encodeClock(QDateTime::currentDateTime())); r != 0)
+    if (const int r = terminalLibrary().SD_WriteTime(terminal, encodeClock(QDateTime::currentDateTime()));
+        r != 0)
         return status(QStringLiteral("通讯连接失败，错误号为： ") + QString::number(r));
     status(QStringLiteral("写时钟成功！"));
 }
@@ -230,12 +231,13 @@ frm考勤机数据处理::frm考勤机数据处理() : MdiChild(ids::frm考勤�
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("考勤机数据处理"));
-    resizeTwips(this, 8400, 7000);
+    resizeTwips(this, 8400, 6500);
     keepDesignedSize(this);
     label(this, QStringLiteral("考勤机考勤数据"), 120, 90, 0, "Label1_0");
     Label1_1 = label(this, QStringLiteral("待上传数据：0 条"), 5400, 90, 2800, "Label1_1");
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 420, 8160, 4900,
-                       QStringLiteral("<序 |<考勤卡号                |<打卡时间                            |"));
+    MSFlexGrid1 =
+        grid(this, "MSFlexGrid1", 120, 420, 8160, 4900,
+             QStringLiteral("<序 |<考勤卡号                |<打卡时间                            |"));
     MSFlexGrid1->setColWidth(3, 0);
     MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
     Command1 = button(this, "Command1", QStringLiteral("读取考勤机内数据"), 120, 5520, 2000);
@@ -303,8 +305,8 @@ void frm考勤机数据处理::onLoad()
 void frm考勤机数据处理::Command1_Click()
 {
     const WaitCursor wait;
-    const TerminalReading r =
-        readTerminalPunches(terminalLibrary(), AttendanceMdfConnection(), port_, terminal_, QDate::currentDate());
+    const TerminalReading r = readTerminalPunches(terminalLibrary(), AttendanceMdfConnection(), port_,
+                                                  terminal_, QDate::currentDate());
     if (r.openResult != 0) {
         Messages::plain(QStringLiteral("串口打开失败，请检查连线是否正常和考勤机是否打开"));
         return status(QStringLiteral("打开端口失败，错误号为：") + QString::number(r.openResult));
@@ -341,7 +343,8 @@ void frm考勤机数据处理::Command2_Click()
         return;
     std::vector<StoredPunch> punches;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        punches.push_back({MSFlexGrid1->rowData(r), MSFlexGrid1->textMatrix(r, 1), MSFlexGrid1->textMatrix(r, 2)});
+        punches.push_back(
+            {MSFlexGrid1->rowData(r), MSFlexGrid1->textMatrix(r, 1), MSFlexGrid1->textMatrix(r, 2)});
     if (punches.empty())
         return;
     try {

@@ -21,9 +21,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QPointer>
 
 using namespace q;
 using namespace qt_test;
@@ -268,10 +268,10 @@ TEST_F(PunchWindowsTest, TheCardListOfTheTickedDepartmentsIsSentToTheTerminal)
 TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
 {
     employee("000123", "甲");
-    const qint64 type = db().insertReturningId(
-        "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 考勤截止日期) VALUES ('K1', '全厂', "
-        "'D1', 25)",
-        {}, "考勤ID");
+    const qint64 type = db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, "
+                                               "考勤部门编号, 考勤截止日期) VALUES ('K1', '全厂', "
+                                               "'D1', 25)",
+                                               {}, "考勤ID");
     sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P9')", {type});
     loginAs("D1", "P9");
     login().OperatorDeptName = QStringLiteral("生产部");
@@ -282,7 +282,8 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
         ext.exec("CREATE TABLE KQZ_Brch (BrchID VARCHAR(20), BrchName VARCHAR(100))");
         ext.exec("CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode VARCHAR(20), EmployeeName "
                  "VARCHAR(50), BrchID VARCHAR(20))");
-        ext.exec(ext.dialect().schemaSql("CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})"));
+        ext.exec(ext.dialect().schemaSql(
+            "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})"));
         ext.exec("INSERT INTO KQZ_Brch VALUES ('1', '生产部')");
         ext.exec("INSERT INTO KQZ_Employee VALUES (1, '123', '甲', '1'), (2, '555', '丙', '1')");
         const QDate month = QDate::currentDate();
@@ -293,7 +294,8 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     }
     saveExternalAttendanceSettings(
         {target.backend == Backend::PostgreSQL ? target.host + ',' + QString::number(target.port) : QString(),
-         target.backend == Backend::PostgreSQL ? target.database : target.file, target.user, target.password});
+         target.backend == Backend::PostgreSQL ? target.database : target.file, target.user,
+         target.password});
 
     open<Frm考勤数据读取>();
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
@@ -303,8 +305,10 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     EXPECT_EQ(Messages::lastText(), "考勤数据库连接成功，您现在可以读取数据！");
     EXPECT_EQ(SharedConnection().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 1)
         << "the shared connection stays on the main database";
-    ctl<QDateTimeEdit>(w.get(), "DTPicker1")->setDateTime(QDateTime(QDate(shown.year(), shown.month(), 1), QTime(0, 0)));
-    ctl<QDateTimeEdit>(w.get(), "DTPicker2")->setDateTime(QDateTime(QDate(shown.year(), shown.month(), 28), QTime(0, 0)));
+    ctl<QDateTimeEdit>(w.get(), "DTPicker1")
+        ->setDateTime(QDateTime(QDate(shown.year(), shown.month(), 1), QTime(0, 0)));
+    ctl<QDateTimeEdit>(w.get(), "DTPicker2")
+        ->setDateTime(QDateTime(QDate(shown.year(), shown.month(), 28), QTime(0, 0)));
     press(w.get(), "Command2");
     EXPECT_EQ(column(grid(), 1), QStringList({"123", "555"}));
     EXPECT_FALSE(AttendanceServerConnection().isOpen()) << "the read gives the connection back";
@@ -313,7 +317,9 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command3");
     EXPECT_EQ(Messages::lastText(), "数据导入成功！");
-    EXPECT_EQ(punchRows(), QStringList({QStringLiteral("000123|%1 08:00:00||1").arg(QDate(shown.year(), shown.month(), 10).toString("yyyy-MM-dd"))}));
+    EXPECT_EQ(punchRows(),
+              QStringList({QStringLiteral("000123|%1 08:00:00||1")
+                               .arg(QDate(shown.year(), shown.month(), 10).toString("yyyy-MM-dd"))}));
     EXPECT_EQ(grid()->rows(), 1);
     w.reset();
     dropEmptyDatabase(target);
