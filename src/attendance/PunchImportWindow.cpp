@@ -38,11 +38,12 @@ struct WaitCursor
 };
 
 // The error box of the window's steps: number and description, titled with the program's
-// executable name.
+// executable name; the program's own refusals (number -1) and a lost connection in words alone.
 void errorBox(const DbError& e)
 {
-    Messages::show(e.connectionLost() ? e.description()
-                                      : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
+    const bool wordsAlone = e.connectionLost() || e.number() == -1;
+    Messages::show(wordsAlone ? e.description()
+                              : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
                    MsgButtons::Ok, MsgIcon::None, Messages::executableName(), e.statement());
 }
 

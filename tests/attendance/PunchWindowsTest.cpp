@@ -324,3 +324,15 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     w.reset();
     dropEmptyDatabase(target);
 }
+
+TEST_F(PunchWindowsTest, AConnectionThatCannotBeMadeLeavesTheWindowReadyToTryAgain)
+{
+    open<Frm考勤数据读取>();
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts(), QStringList({kAttendanceServerNotSet}));
+    EXPECT_EQ(panel(5), "正在连接数据库，请稍等...");
+    EXPECT_TRUE(button("Command1")->isEnabled());
+    EXPECT_FALSE(button("Command2")->isEnabled());
+    EXPECT_EQ(SharedConnection().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0)
+        << "the main database is in use";
+}
