@@ -1,5 +1,6 @@
 #include "attendance/Windows.h"
 
+#include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
 #include "attendance/CardWindows.h"
 #include "attendance/MembershipWindow.h"
@@ -20,6 +21,7 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm考勤机数据处理, [] { return new frm考勤机数据处理; });
     WindowRegistry::instance().add(ids::frm考勤卡发放, [] { return new frm考勤卡发放; });
     WindowRegistry::instance().add(ids::Frm考勤机考勤卡数据导入, [] { return new Frm考勤机考勤卡数据导入; });
+    WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
 }
 
 } // namespace q
