@@ -145,13 +145,8 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Picture5 = new QLabel(MSFlexGrid1->viewport());
     Picture5->setObjectName(QStringLiteral("Picture5"));
     Picture5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Picture5->setAutoFillBackground(true);
-    {
-        QPalette p = Picture5->palette();
-        p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
-        p.setColor(QPalette::WindowText, Qt::white);
-        Picture5->setPalette(p);
-    }
+    Picture5->setStyleSheet(QStringLiteral("background: %1; color: white;")
+                                .arg(QApplication::palette().color(QPalette::Highlight).name()));
     Picture7 = new QLabel(MSFlexGrid1->viewport());
     Picture7->setObjectName(QStringLiteral("Picture7"));
     Picture7->setStyleSheet(QStringLiteral("background: red;"));

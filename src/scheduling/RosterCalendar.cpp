@@ -127,6 +127,10 @@ QVariant RosterCalendarModel::data(const QModelIndex& index, int role) const
 
 QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Horizontal && role == Qt::ForegroundRole && section >= kNameColumns)
+        return QColor(192, 0, 0);
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     if (section < kNameColumns)
@@ -135,37 +139,11 @@ QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int rol
     return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + d.toString(QStringLiteral("M-d"));
 }
 
-void CalendarHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
-    QStyleOptionHeader opt;
-    initStyleOption(&opt);
-    opt.rect = rect;
-    opt.section = logicalIndex;
-    opt.text.clear();
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-    const QStringList lines = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString().split(
-                                            QLatin1Char('\n'))
-                                      : QStringList();
-    painter->save();
-    if (lines.size() == 2) {
-        const QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
-        const QRect bottom(rect.left(), rect.top() + rect.height() / 2, rect.width(), rect.height() - rect.height() / 2);
-        painter->setPen(QColor(192, 0, 0));
-        painter->drawText(top, Qt::AlignCenter, lines[0]);
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(bottom, Qt::AlignCenter, lines[1]);
-    } else if (!lines.isEmpty()) {
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(rect, Qt::AlignCenter, lines[0]);
-    }
-    painter->restore();
-}
-
 RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this))
 {
-    setHorizontalHeader(new CalendarHeader(this));
     verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // the selected day is shown by the window's marker, so that a cell keeps its colour
+    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
