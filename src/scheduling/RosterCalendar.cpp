@@ -109,7 +109,9 @@ QVariant RosterCalendarModel::data(const QModelIndex& index, int role) const
     if (col < kNameColumns) {
         if (role != Qt::DisplayRole)
             return {};
-        return col == 0 ? QVariant(QString::number(row + 1)) : col == 1 ? QVariant(e.staffNo) : QVariant(e.staffName);
+        return col == 0   ? QVariant(QString::number(row + 1))
+               : col == 1 ? QVariant(e.staffNo)
+                          : QVariant(e.staffName);
     }
     const int day = col - kNameColumns;
     if (day >= static_cast<int>(e.days.size()))
