@@ -1008,7 +1008,6 @@ void frm按人员排班调整::统一排班保存()
     if (const QString refusal = writeRosterDays(Db::shared(), writes); !refusal.isEmpty())
         return offerReload(refusal);
     const int row = selRow_, day = selDay_;
-    const int lastDay = writes.empty() ? day : day + static_cast<int>(writes.size() / employees.size()) - 1;
     QStringList chosen;
     for (int i = 0; i < List3->count(); ++i)
         chosen << List3->item(i)->text();
@@ -1027,7 +1026,6 @@ void frm按人员排班调整::统一排班保存()
         Label7_0->setText(datePart(w.on->toString()));
         Label7_3->setText(datePart(w.off->toString()));
     }
-    Q_UNUSED(lastDay);
     MSFlexGrid1->setCurrentIndex(model_->index(row, day + RosterCalendarModel::kNameColumns));
     markRow_ = row;
     markDay_ = day;
