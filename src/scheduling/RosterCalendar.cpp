@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 
 namespace q {
@@ -141,6 +142,24 @@ QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int rol
     return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + d.toString(QStringLiteral("M-d"));
 }
 
+namespace {
+
+// The name columns alone, for the view over the left edge: it then lays out three columns, not
+// the whole range.
+class NameColumns : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override
+    {
+        return column < RosterCalendarModel::kNameColumns;
+    }
+};
+
+} // namespace
+
 RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this))
 {
     verticalHeader()->hide();
@@ -180,7 +199,9 @@ RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), fr
 void RosterCalendarView::setCalendarModel(RosterCalendarModel* model)
 {
     setModel(model);
-    frozen_->setModel(model);
+    auto* names = new NameColumns(this);
+    names->setSourceModel(model);
+    frozen_->setModel(names);
     connect(model, &QAbstractItemModel::modelReset, this, &RosterCalendarView::layoutColumns);
     layoutColumns();
 }
@@ -192,8 +213,6 @@ void RosterCalendarView::layoutColumns()
         setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
         frozen_->setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
     }
-    for (int c = RosterCalendarModel::kNameColumns; c < cols; ++c)
-        frozen_->setColumnHidden(c, true);
     placeFrozen();
 }
 
