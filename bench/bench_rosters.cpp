@@ -42,16 +42,18 @@ const QDate kYearEnd(2023, 12, 31);
 void fillYearCalendar(q::Db& db)
 {
     db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
-    db.exec(QStringLiteral(
-        "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D2', '生产部', 2), ('D3', '仓储部', 3)"));
+    db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D2', "
+                           "'生产部', 2), ('D3', '仓储部', 3)"));
     db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
                            "('P2', '操作工', 'D2', '02'), ('P3', '仓管员', 'D3', '02')"));
-    db.exec(QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
-                           "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', "
-                           "'06:00:00', '1', 65280)"));
+    db.exec(
+        QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
+                       "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', "
+                       "'06:00:00', '1', 65280)"));
     auto hold = [&](const QString& no, const QString& post) {
         db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, '员工')"), {no});
-        db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, 1, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, 1, ?)"),
                 {post, no, QDate(2020, 1, 1)});
     };
     std::vector<std::vector<QVariant>> rows;
@@ -71,13 +73,14 @@ void fillYearCalendar(q::Db& db)
         const QString no = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
         hold(no, QStringLiteral("P3"));
         const QString d0 = q::dayKey(kYearStart), d1 = q::dayKey(kYearStart.addDays(1));
-        rows.push_back({no, d0, d0 + QStringLiteral(" 08:00"), d0 + QStringLiteral(" 17:00"), QStringLiteral("A"), 0});
-        rows.push_back({no, d1, d1 + QStringLiteral(" 22:00"), q::dayKey(kYearStart.addDays(2)) + QStringLiteral(" 06:00"),
-                        QStringLiteral("N"), 0});
+        rows.push_back(
+            {no, d0, d0 + QStringLiteral(" 08:00"), d0 + QStringLiteral(" 17:00"), QStringLiteral("A"), 0});
+        rows.push_back({no, d1, d1 + QStringLiteral(" 22:00"),
+                        q::dayKey(kYearStart.addDays(2)) + QStringLiteral(" 06:00"), QStringLiteral("N"), 0});
     }
     db.insertRows(QStringLiteral("员工工作时间表"),
-                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"), QStringLiteral("下班时间"),
-                   QStringLiteral("班次代号"), QStringLiteral("休假")},
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"),
+                   QStringLiteral("下班时间"), QStringLiteral("班次代号"), QStringLiteral("休假")},
                   rows);
 }
 

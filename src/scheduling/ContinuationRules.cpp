@@ -23,7 +23,8 @@ std::pair<QString, QString> moved(const RosterDay& source, const QDate& target)
         span = on.daysTo(off);
     else if (onDate == source.onTime && offClock < onClock)
         span = 1; // bare clock times of a shift that ends after midnight
-    return {dayKey(target) + QLatin1Char(' ') + onClock, dayKey(target.addDays(span)) + QLatin1Char(' ') + offClock};
+    return {dayKey(target) + QLatin1Char(' ') + onClock,
+            dayKey(target.addDays(span)) + QLatin1Char(' ') + offClock};
 }
 
 RosterWrite continued(const EmployeeRosterDays& e, int s, int t, bool listed)

@@ -36,10 +36,11 @@ ShiftCatalogue loadDepartmentShifts(Db& db, const QString& department)
 {
     ShiftCatalogue out;
     Query r(db,
-            QStringLiteral("SELECT B.ID, 班次设置.班次代号, 班次设置.班次名称, 班次设置.上班时间, 班次设置.下班时间, "
-                           "班次设置.间隔天数, 班次设置.颜色 FROM 班次设置 LEFT JOIN "
-                           "(SELECT ID, 班次代号 FROM 部门班次 WHERE 部门编号 = ?) B "
-                           "ON 班次设置.班次代号 = B.班次代号 ORDER BY 班次设置.ID, B.ID"),
+            QStringLiteral(
+                "SELECT B.ID, 班次设置.班次代号, 班次设置.班次名称, 班次设置.上班时间, 班次设置.下班时间, "
+                "班次设置.间隔天数, 班次设置.颜色 FROM 班次设置 LEFT JOIN "
+                "(SELECT ID, 班次代号 FROM 部门班次 WHERE 部门编号 = ?) B "
+                "ON 班次设置.班次代号 = B.班次代号 ORDER BY 班次设置.ID, B.ID"),
             {department});
     while (r.next()) {
         OfferedShift s;
@@ -71,7 +72,8 @@ void saveDepartmentShifts(Db& db, const QString& department, const QStringList& 
         db.exec(QStringLiteral("DELETE FROM 部门班次 WHERE ID = ? AND 部门编号 = ?"), {id, department});
     for (const QString& code : offer)
         if (!already.contains(code)) {
-            db.exec(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES (?, ?)"), {department, code});
+            db.exec(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES (?, ?)"),
+                    {department, code});
             already.insert(code);
         }
     t.commit();

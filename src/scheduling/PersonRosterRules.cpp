@@ -16,7 +16,8 @@ namespace q {
 QString specialTimesQuestion(const QString& shiftText)
 {
     return QStringLiteral("上下班时间同【") + shiftText +
-           QStringLiteral("】设置的上下班时间不同，请核对\r\n是否是特殊上下班时间？\r\n\r\n[是]将删除班次\t[否]请修改上下"
+           QStringLiteral("】设置的上下班时间不同，请核对\r\n是否是特殊上下班时间？\r\n\r\n[是]将删除班次\t["
+                          "否]请修改上下"
                           "班时间");
 }
 
@@ -99,8 +100,9 @@ QString checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
     QSet<QString> occupied; // staff + '|' + day
     for (const auto& [staff, span] : spans) {
         Query r(db,
-                QStringLiteral("SELECT ID, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假 FROM 员工工作时间表 "
-                               "WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ?"),
+                QStringLiteral(
+                    "SELECT ID, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假 FROM 员工工作时间表 "
+                    "WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ?"),
                 {staff, span.first, span.second});
         while (r.next()) {
             StoredRow s{staff, r.str(1), r.str(2), r.str(3), r.str(4), r.str(5), r.boolean(6) ? 1 : 0};
@@ -219,7 +221,8 @@ int lastDay(const EmployeeRosterDays& e, int d0, int following)
 
 } // namespace
 
-std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, const DaySetting& s, int following)
+std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, const DaySetting& s,
+                                       int following)
 {
     std::vector<RosterWrite> out;
     const int last = lastDay(e, d0, following);

@@ -53,9 +53,9 @@ int followingDaysCount(const QString& typed);
 struct RosterWrite
 {
     QString staffNo;
-    QString day;           // "YYYYMMDD"
-    qint64 rowId = 0;      // the row shown for the day; 0: insert a new row
-    RosterDay loaded;      // what the calendar showed of that row
+    QString day;               // "YYYYMMDD"
+    qint64 rowId = 0;          // the row shown for the day; 0: insert a new row
+    RosterDay loaded;          // what the calendar showed of that row
     bool mustBeAbsent = false; // the calendar showed the day without a row
     int rest = 0;
     // The columns written; an absent one is left alone by an update and to its default by an
@@ -72,7 +72,8 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes);
 // The day save of slot d0 with the panel's dates as they are, then the `following` days
 // after it up to the end of the range, each with the panel's times moved to its own date
 // (the off date as many days after the on date as in the panel).
-std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, const DaySetting& s, int following);
+std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, const DaySetting& s,
+                                       int following);
 
 // The uniform roster: slot d0 and the `following` days after it (up to the end of the range)
 // for each of the employees (the clicked one first), each day with its own date.

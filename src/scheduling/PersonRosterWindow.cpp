@@ -58,7 +58,8 @@ QString weekday(const QDate& d)
 // "日期：2015年08月08日 周六"
 QString dayCaption(const QDate& d)
 {
-    return QStringLiteral("日期：") + d.toString(QStringLiteral("yyyy年MM月dd日")) + QLatin1Char(' ') + weekday(d);
+    return QStringLiteral("日期：") + d.toString(QStringLiteral("yyyy年MM月dd日")) + QLatin1Char(' ') +
+           weekday(d);
 }
 
 QPushButton* closeButton(QWidget* panel, const char* name, int panelWidth)
@@ -145,13 +146,8 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Picture5 = new QLabel(MSFlexGrid1->viewport());
     Picture5->setObjectName(QStringLiteral("Picture5"));
     Picture5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Picture5->setAutoFillBackground(true);
-    {
-        QPalette p = Picture5->palette();
-        p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Highlight));
-        p.setColor(QPalette::WindowText, Qt::white);
-        Picture5->setPalette(p);
-    }
+    Picture5->setStyleSheet(QStringLiteral("background: %1; color: white;")
+                                .arg(QApplication::palette().color(QPalette::Highlight).name()));
     Picture7 = new QLabel(MSFlexGrid1->viewport());
     Picture7->setObjectName(QStringLiteral("Picture7"));
     Picture7->setStyleSheet(QStringLiteral("background: red;"));
@@ -196,8 +192,8 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Label6_5 = field(Picture4, "Label6_5", 2300, 1880, 420);
     label(Picture4, QStringLiteral(":"), 2770, 1900, 0, "Label6_6");
     Label6_7 = field(Picture4, "Label6_7", 2900, 1880, 420);
-    kit::note(Picture4, QStringLiteral("上下班时间格式说明\n20150825 08:30\n   日期       时间"), 3600, 1450, 1900,
-              800, "Label3_legend");
+    kit::note(Picture4, QStringLiteral("上下班时间格式说明\n20150825 08:30\n   日期       时间"), 3600, 1450,
+              1900, 800, "Label3_legend");
     label(Picture4, QStringLiteral("班次"), 120, 2320, 0, "Label3_5");
     Label6_8 = valueLabel(Picture4, "Label6_8", 1100, 2300, 2900);
     Image2 = button(Picture4, "Image2", QStringLiteral("▼"), 4020, 2290, 330, 320);
@@ -257,8 +253,9 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Picture6 = panel(this, "Picture6", 2500, 1600, 9800, 5400);
     captionPanel(Picture6, QStringLiteral("部门班次设置"));
     Image1_1 = closeButton(Picture6, "Image1_1", 9800);
-    MSFlexGrid3 = grid(Picture6, "MSFlexGrid3", 120, 420, 9560, 4200,
-                       QStringLiteral("^序  |^选 |^班次代号  |^班次名称      |^上班时间|^下班时间|^间隔天数|^颜色 |"));
+    MSFlexGrid3 =
+        grid(Picture6, "MSFlexGrid3", 120, 420, 9560, 4200,
+             QStringLiteral("^序  |^选 |^班次代号  |^班次名称      |^上班时间|^下班时间|^间隔天数|^颜色 |"));
     Label2_6 = button(Picture6, "Label2_6", QStringLiteral("保存选择"), 8300, 4850, 1300, 360);
     Picture6->hide();
 
@@ -323,9 +320,8 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
         List1->setVisible(!List1->isVisible());
         List1->raise();
     });
-    connectListChoice(List1, [this](QListWidgetItem* it) {
-        guard(this, [&] { shiftChosen(false, List1->row(it)); });
-    });
+    connectListChoice(
+        List1, [this](QListWidgetItem* it) { guard(this, [&] { shiftChosen(false, List1->row(it)); }); });
     on(Label2_2, &QPushButton::clicked, this, &frm按人员排班调整::保存工作时间);
     on(Label2_3, &QPushButton::clicked, this, &frm按人员排班调整::延续排班处理);
     on(Label2_4, &QPushButton::clicked, this, [this] { moveDay(-1); });
@@ -340,9 +336,8 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
         List4->setVisible(!List4->isVisible());
         List4->raise();
     });
-    connectListChoice(List4, [this](QListWidgetItem* it) {
-        guard(this, [&] { shiftChosen(true, List4->row(it)); });
-    });
+    connectListChoice(
+        List4, [this](QListWidgetItem* it) { guard(this, [&] { shiftChosen(true, List4->row(it)); }); });
     auto moveRight = [this] {
         if (QListWidgetItem* it = List2->currentItem(); it && it->isSelected()) {
             List3->addItem(it->text());
@@ -432,7 +427,8 @@ void frm按人员排班调整::onLoad()
 
 bool frm按人员排班调整::获取考勤ID()
 {
-    const ClerkGroup g = FindClerkAttendanceGroup(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
+    const ClerkGroup g =
+        FindClerkAttendanceGroup(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
     if (!g.found) {
         Messages::plain(kNotAClerkText);
         return false;
@@ -447,7 +443,8 @@ void frm按人员排班调整::resizeEvent(QResizeEvent* e)
     const int w = pxToTwips(width()), h = pxToTwips(height());
     QStatusBar* bar = findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
     const int bottom = h - (bar ? pxToTwips(bar->height()) : 0) - 60;
-    placeTwips(MSFlexGrid1, 120, kGridTop, std::max(w - 120 - 45 - 120, 3000), std::max(bottom - kGridTop, 1500));
+    placeTwips(MSFlexGrid1, 120, kGridTop, std::max(w - 120 - 45 - 120, 3000),
+               std::max(bottom - kGridTop, 1500));
     Command8->move(std::max(width() - Command8->width() - twipsToPx(120), Command1->geometry().right() + 8),
                    Command8->y());
 }
@@ -565,9 +562,9 @@ void frm按人员排班调整::BuildCalendarColumns()
 
 void frm按人员排班调整::获取排班信息()
 {
-    for (QWidget* w : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture5),
-                       static_cast<QWidget*>(Picture7), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Command4), static_cast<QWidget*>(Picture1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture5), static_cast<QWidget*>(Picture7),
+          static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command4), static_cast<QWidget*>(Picture1)})
         w->hide();
     continuationMode_ = false;
     pointDay_ = -1;
@@ -575,10 +572,6 @@ void frm按人员排班调整::获取排班信息()
     selRow_ = selDay_ = -1;
     RosterRange range;
     range.department = department();
-    for (QListWidgetItem* it : List7->selectedItems())
-        range.categories << codeOf(it->text());
-    // selectedItems() follows the selection's order; the list's order is wanted
-    range.categories.clear();
     for (int i = 0; i < List7->count(); ++i)
         if (List7->item(i)->isSelected())
             range.categories << codeOf(List7->item(i)->text());
@@ -624,11 +617,11 @@ void frm按人员排班调整::LoadDepartmentShifts()
     MSFlexGrid3->setRows(static_cast<int>(catalogue_.size()) + 1);
     int r = 1;
     for (const OfferedShift& s : catalogue_) {
-        MSFlexGrid3->setRowTexts(r, {QString::number(r), s.offered() ? kTicked : QString(), s.code, s.name, s.on,
-                                     s.off, QString::number(s.days), QString(),
+        MSFlexGrid3->setRowTexts(r, {QString::number(r), s.offered() ? kTicked : QString(), s.code, s.name,
+                                     s.on, s.off, QString::number(s.days), QString(),
                                      s.offered() ? QString::number(s.offerId) : QString()});
-        MSFlexGrid3->setCellBackColor(r, 7, s.hasColour ? calendarColour(s.colour)
-                                                        : QApplication::palette().color(QPalette::Button));
+        MSFlexGrid3->setCellBackColor(
+            r, 7, s.hasColour ? calendarColour(s.colour) : QApplication::palette().color(QPalette::Button));
         if (s.offered()) {
             List1->addItem(s.pickEntry());
             List4->addItem(s.pickEntry());
@@ -709,15 +702,17 @@ void frm按人员排班调整::selectDay(int row, int day)
 
 void frm按人员排班调整::placeMarker(QWidget* marker, int row, int day)
 {
-    const QRect r = MSFlexGrid1->cellRect(row, day + RosterCalendarModel::kNameColumns, MSFlexGrid1->viewport());
+    const QRect r =
+        MSFlexGrid1->cellRect(row, day + RosterCalendarModel::kNameColumns, MSFlexGrid1->viewport());
     if (r.isEmpty()) {
         marker->hide();
         return;
     }
     marker->setGeometry(r);
     if (marker == Picture5)
-        Picture5->setText(model_->data(model_->index(row, day + RosterCalendarModel::kNameColumns), Qt::DisplayRole)
-                              .toString());
+        Picture5->setText(
+            model_->data(model_->index(row, day + RosterCalendarModel::kNameColumns), Qt::DisplayRole)
+                .toString());
     marker->show();
     marker->raise();
 }
@@ -762,7 +757,8 @@ void frm按人员排班调整::排班内容显示()
     const EmployeeRosterDays& e = roster_[static_cast<size_t>(selRow_)];
     const RosterDay& day = e.days[static_cast<size_t>(selDay_)];
     Label3_0->setText(QStringLiteral("工号：") + e.staffNo + QStringLiteral("  姓名：") + e.staffName);
-    Label3_1->setText(QStringLiteral("岗位类别：") + e.postCategoryName + QStringLiteral("  岗位：") + e.postName);
+    Label3_1->setText(QStringLiteral("岗位类别：") + e.postCategoryName + QStringLiteral("  岗位：") +
+                      e.postName);
     Label3_2->setText(dayCaption(e.date(selDay_)));
     if (day.stored()) {
         Label2_3->setEnabled(true);
@@ -792,8 +788,9 @@ void frm按人员排班调整::统一排班内容显示()
     List4->hide();
     const EmployeeRosterDays& e = roster_[static_cast<size_t>(selRow_)];
     const RosterDay& day = e.days[static_cast<size_t>(selDay_)];
-    Label1_7->setText(QStringLiteral("当前员工 工号：") + e.staffNo + QStringLiteral(" 姓名：") + e.staffName +
-                      QStringLiteral(" 岗位类别：") + e.postCategoryName + QStringLiteral(" 岗位：") + e.postName);
+    Label1_7->setText(QStringLiteral("当前员工 工号：") + e.staffNo + QStringLiteral(" 姓名：") +
+                      e.staffName + QStringLiteral(" 岗位类别：") + e.postCategoryName +
+                      QStringLiteral(" 岗位：") + e.postName);
     Label1_8->setText(dayCaption(e.date(selDay_)));
     if (day.stored()) {
         Label2_9->setEnabled(true);
@@ -902,7 +899,8 @@ void frm按人员排班调整::shiftChosen(bool uniform, int item)
 
 bool frm按人员排班调整::confirmSpecialTimes(QLabel* shiftField, const QString& onTime, const QString& offTime)
 {
-    if (shiftField->text().isEmpty() || !timesDifferFromShift(catalogue_, shiftField->text(), onTime, offTime))
+    if (shiftField->text().isEmpty() ||
+        !timesDifferFromShift(catalogue_, shiftField->text(), onTime, offTime))
         return true;
     if (!Messages::ask(specialTimesQuestion(shiftField->text()), QString(), MsgIcon::None))
         return false;
@@ -1010,7 +1008,6 @@ void frm按人员排班调整::统一排班保存()
     if (const QString refusal = writeRosterDays(Db::shared(), writes); !refusal.isEmpty())
         return offerReload(refusal);
     const int row = selRow_, day = selDay_;
-    const int lastDay = writes.empty() ? day : day + static_cast<int>(writes.size() / employees.size()) - 1;
     QStringList chosen;
     for (int i = 0; i < List3->count(); ++i)
         chosen << List3->item(i)->text();
@@ -1029,7 +1026,6 @@ void frm按人员排班调整::统一排班保存()
         Label7_0->setText(datePart(w.on->toString()));
         Label7_3->setText(datePart(w.off->toString()));
     }
-    Q_UNUSED(lastDay);
     MSFlexGrid1->setCurrentIndex(model_->index(row, day + RosterCalendarModel::kNameColumns));
     markRow_ = row;
     markDay_ = day;

@@ -131,9 +131,9 @@ private:
     qint64 ClerkAttendanceId = 0;
     bool CategoryClicksArmed = false;
     bool continuationMode_ = false;
-    int continuationRow_ = -1; // Command1.Tag
-    int pointDay_ = -1;        // Picture7.Tag; -1 until a point is chosen
-    int selRow_ = -1, selDay_ = -1; // the current cell (Picture5.Tag)
+    int continuationRow_ = -1;        // Command1.Tag
+    int pointDay_ = -1;               // Picture7.Tag; -1 until a point is chosen
+    int selRow_ = -1, selDay_ = -1;   // the current cell (Picture5.Tag)
     int markRow_ = -1, markDay_ = -1; // where the selected-day marker lies
     int uniformRow_ = -1;             // Label1(7).Tag
     bool inert_ = false;              // not a clerk: the window can only be closed

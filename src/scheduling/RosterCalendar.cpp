@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
 
 namespace q {
@@ -109,7 +110,9 @@ QVariant RosterCalendarModel::data(const QModelIndex& index, int role) const
     if (col < kNameColumns) {
         if (role != Qt::DisplayRole)
             return {};
-        return col == 0 ? QVariant(QString::number(row + 1)) : col == 1 ? QVariant(e.staffNo) : QVariant(e.staffName);
+        return col == 0   ? QVariant(QString::number(row + 1))
+               : col == 1 ? QVariant(e.staffNo)
+                          : QVariant(e.staffName);
     }
     const int day = col - kNameColumns;
     if (day >= static_cast<int>(e.days.size()))
@@ -127,6 +130,10 @@ QVariant RosterCalendarModel::data(const QModelIndex& index, int role) const
 
 QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Horizontal && role == Qt::ForegroundRole && section >= kNameColumns)
+        return QColor(192, 0, 0);
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     if (section < kNameColumns)
@@ -135,37 +142,29 @@ QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int rol
     return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + d.toString(QStringLiteral("M-d"));
 }
 
-void CalendarHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+namespace {
+
+// The name columns alone, for the view over the left edge: it then lays out three columns, not
+// the whole range.
+class NameColumns : public QSortFilterProxyModel
 {
-    QStyleOptionHeader opt;
-    initStyleOption(&opt);
-    opt.rect = rect;
-    opt.section = logicalIndex;
-    opt.text.clear();
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-    const QStringList lines = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString().split(
-                                            QLatin1Char('\n'))
-                                      : QStringList();
-    painter->save();
-    if (lines.size() == 2) {
-        const QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
-        const QRect bottom(rect.left(), rect.top() + rect.height() / 2, rect.width(), rect.height() - rect.height() / 2);
-        painter->setPen(QColor(192, 0, 0));
-        painter->drawText(top, Qt::AlignCenter, lines[0]);
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(bottom, Qt::AlignCenter, lines[1]);
-    } else if (!lines.isEmpty()) {
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(rect, Qt::AlignCenter, lines[0]);
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override
+    {
+        return column < RosterCalendarModel::kNameColumns;
     }
-    painter->restore();
-}
+};
+
+} // namespace
 
 RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this))
 {
-    setHorizontalHeader(new CalendarHeader(this));
     verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // the selected day is shown by the window's marker, so that a cell keeps its colour
+    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
@@ -200,7 +199,9 @@ RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), fr
 void RosterCalendarView::setCalendarModel(RosterCalendarModel* model)
 {
     setModel(model);
-    frozen_->setModel(model);
+    auto* names = new NameColumns(this);
+    names->setSourceModel(model);
+    frozen_->setModel(names);
     connect(model, &QAbstractItemModel::modelReset, this, &RosterCalendarView::layoutColumns);
     layoutColumns();
 }
@@ -212,8 +213,6 @@ void RosterCalendarView::layoutColumns()
         setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
         frozen_->setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
     }
-    for (int c = RosterCalendarModel::kNameColumns; c < cols; ++c)
-        frozen_->setColumnHidden(c, true);
     placeFrozen();
 }
 

@@ -57,17 +57,6 @@ private:
 // The colour of a stored 0x00BBGGRR value; a system colour (high bit set) as the palette's.
 QColor calendarColour(quint32 stored);
 
-// Day headings in two lines: the weekday in dark red over "M-D".
-class CalendarHeader : public QHeaderView
-{
-    Q_OBJECT
-public:
-    explicit CalendarHeader(QWidget* parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-};
-
 class RosterCalendarView : public QTableView
 {
     Q_OBJECT

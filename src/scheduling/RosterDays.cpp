@@ -119,8 +119,8 @@ RosterDay dayOf(QSqlQuery& r, const Lookups& l)
     return day;
 }
 
-const QString kRosterColumns = QStringLiteral(
-    "SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
+const QString kRosterColumns = QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, "
+                                              "r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
 
 } // namespace
 
@@ -140,12 +140,13 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
 
     QHash<QString, std::vector<int>> entriesOf; // staff number -> entry indexes
     {
-        Query h(db,
-                QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称, "
-                               "岗位类别.岗位类别编号, 岗位类别.岗位类别名称, 岗位员工new.入岗日期, "
-                               "岗位员工new.离岗日期") +
-                    from + order,
-                params);
+        Query h(
+            db,
+            QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称, "
+                           "岗位类别.岗位类别编号, 岗位类别.岗位类别名称, 岗位员工new.入岗日期, "
+                           "岗位员工new.离岗日期") +
+                from + order,
+            params);
         while (h.next()) {
             EmployeeRosterDays e;
             e.staffNo = h.str(0);
@@ -170,14 +171,15 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     for (int i = 0; i < n; ++i)
         dayIndex.insert(dayKey(range.first.addDays(i)), i);
 
+    // read before the roster's query: a server connection answers one query at a time
+    const Lookups lookups(db);
     std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
     rosterParams.insert(rosterParams.end(), params.begin(), params.end());
     Query r(db,
             kRosterColumns +
-                QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") + from +
-                QStringLiteral(") ORDER BY r.工号, r.日期, r.ID"),
+                QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
+                from + QStringLiteral(") ORDER BY r.工号, r.日期, r.ID"),
             rosterParams);
-    const Lookups lookups(db);
     QSqlQuery& raw = r.raw();
     QString staff;
     const std::vector<int>* entries = nullptr;
@@ -239,12 +241,14 @@ CodeNames attendanceGroupDepartments(Db& db, qint64 attendanceId)
     return out;
 }
 
-std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo, const QString& fromDay,
-                                                          const QString& toDay)
+std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo,
+                                                          const QString& fromDay, const QString& toDay)
 {
     std::vector<std::pair<QString, RosterDay>> out;
     const Lookups lookups(db);
-    Query r(db, kRosterColumns + QStringLiteral("WHERE r.工号 = ? AND r.日期 >= ? AND r.日期 <= ? ORDER BY r.日期, r.ID"),
+    Query r(db,
+            kRosterColumns +
+                QStringLiteral("WHERE r.工号 = ? AND r.日期 >= ? AND r.日期 <= ? ORDER BY r.日期, r.ID"),
             {staffNo, fromDay, toDay});
     while (r.next()) {
         const QString day = r.str(2);

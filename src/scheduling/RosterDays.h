@@ -26,7 +26,7 @@ inline constexpr quint32 kLaterEndDayColour = 0xDDE3FF; // a working day that en
 
 struct RosterDay
 {
-    qint64 rowId = 0; // 0: the day has no stored row
+    qint64 rowId = 0;        // 0: the day has no stored row
     QString onTime, offTime; // as stored: "YYYYMMDD HH:MM", or a bare "HH:MM" of team planning
     QString shiftCode;
     quint32 shiftColour = 0; // 班次设置.颜色 of the shift, 0 when none
@@ -65,8 +65,8 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
 
 // The stored days of one employee from one day to another, keyed by "YYYYMMDD" (the later
 // row of a day wins), to refresh an entry after a save.
-std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo, const QString& fromDay,
-                                                          const QString& toDay);
+std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo,
+                                                          const QString& fromDay, const QString& toDay);
 
 // What the calendar offers to choose, as (code, name) pairs:
 using CodeNames = std::vector<std::pair<QString, QString>>;

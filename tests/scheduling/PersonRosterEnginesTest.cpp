@@ -33,10 +33,10 @@ TEST(PersonRosterEngines, TypedTimesAreCheckedBeforeAnythingIsWritten)
         QString refusal;
     } cases[] = {
         {"20150808", "08:00", "20150808", "17:00", {}},
-        {"20150808", "22:00", "20150809", "06:00", {}},       // a night shift
+        {"20150808", "22:00", "20150809", "06:00", {}}, // a night shift
         {"20150808", "08:00", "20150808", "08:00", kOnNotBeforeOff},
         {"20150808", "8:30", "20150808", "17:30", kOnNotBeforeOff}, // compared as texts
-        {"20150808", "17:00", "20150807", "18:00", {}},       // an earlier off date passes
+        {"20150808", "17:00", "20150807", "18:00", {}},             // an earlier off date passes
         {"20150808", "25:00", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:x0", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:00'); DELETE", "20150808", "17:00", kOnTimeInvalid},
@@ -56,8 +56,8 @@ TEST(PersonRosterEngines, TypedTimesAreCheckedBeforeAnythingIsWritten)
 
 TEST(PersonRosterEngines, FollowingDaysCountReadsTheLeadingNumberRoundedHalfToEven)
 {
-    const std::pair<const char*, int> cases[] = {{"0", 0},  {"3", 3},   {" 7天", 7}, {"2.5", 2}, {"3.5", 4},
-                                                 {"", 0},   {"x", 0},   {"-2", -2},  {"00", 0}};
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"3", 3}, {" 7天", 7}, {"2.5", 2}, {"3.5", 4},
+                                                 {"", 0},  {"x", 0}, {"-2", -2},  {"00", 0}};
     for (const auto& [typed, n] : cases)
         EXPECT_EQ(followingDaysCount(QString::fromUtf8(typed)), n) << typed;
 }
@@ -68,22 +68,48 @@ TEST(PersonRosterEngines, AShiftChoiceMovesTheOffDateOneDayForAnyPositiveInterva
         {"20150808", 0, "20150808"}, {"20150808", 1, "20150809"}, {"20150808", 2, "20150809"},
         {"20151231", 1, "20160101"}, {"20150228", 1, "20150301"}, {"", 1, ""}};
     for (const auto& [on, days, off] : cases)
-        EXPECT_EQ(offDateForShift(QString::fromLatin1(on), days), QString::fromLatin1(off)) << on << " " << days;
+        EXPECT_EQ(offDateForShift(QString::fromLatin1(on), days), QString::fromLatin1(off))
+            << on << " " << days;
 }
 
 TEST(PersonRosterEngines, ShiftLookupsTakeTheFirstShiftOfACodeAndCompareTimesAsTexts)
 {
     ShiftCatalogue c(3);
-    c[0] = {0, QStringLiteral("A"), QStringLiteral("早班"), QStringLiteral("08:30"), QStringLiteral("17:00"), 0, true, 0xFF};
-    c[1] = {7, QStringLiteral("N"), QStringLiteral("夜班"), QStringLiteral("22:00"), QStringLiteral("06:00"), 1, false, 0};
-    c[2] = {0, QStringLiteral("A"), QStringLiteral("旧早班"), QStringLiteral("07:00"), QStringLiteral("15:00"), 0, true, 0xFF00};
+    c[0] = {0,
+            QStringLiteral("A"),
+            QStringLiteral("早班"),
+            QStringLiteral("08:30"),
+            QStringLiteral("17:00"),
+            0,
+            true,
+            0xFF};
+    c[1] = {7,
+            QStringLiteral("N"),
+            QStringLiteral("夜班"),
+            QStringLiteral("22:00"),
+            QStringLiteral("06:00"),
+            1,
+            false,
+            0};
+    c[2] = {0,
+            QStringLiteral("A"),
+            QStringLiteral("旧早班"),
+            QStringLiteral("07:00"),
+            QStringLiteral("15:00"),
+            0,
+            true,
+            0xFF00};
     EXPECT_EQ(shiftText(c, QStringLiteral("A")), QStringLiteral("A 早班"));
     EXPECT_EQ(shiftText(c, QStringLiteral("X")), QString());
     EXPECT_EQ(shiftColour(c, QStringLiteral("A")), 0xFFu);
-    EXPECT_FALSE(timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("08:30"), QStringLiteral("17:00")));
-    EXPECT_TRUE(timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("8:30"), QStringLiteral("17:00")));
-    EXPECT_TRUE(timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("08:30"), QStringLiteral("17:30")));
-    EXPECT_FALSE(timesDifferFromShift(c, QStringLiteral("X 无此班"), QStringLiteral("01:00"), QStringLiteral("02:00")));
+    EXPECT_FALSE(
+        timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("08:30"), QStringLiteral("17:00")));
+    EXPECT_TRUE(
+        timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("8:30"), QStringLiteral("17:00")));
+    EXPECT_TRUE(
+        timesDifferFromShift(c, QStringLiteral("A 早班"), QStringLiteral("08:30"), QStringLiteral("17:30")));
+    EXPECT_FALSE(timesDifferFromShift(c, QStringLiteral("X 无此班"), QStringLiteral("01:00"),
+                                      QStringLiteral("02:00")));
     EXPECT_EQ(c[1].pickEntry(), QStringLiteral("N     夜班    22:00-06:00"));
     c[1].code = QStringLiteral("NIGHT1");
     EXPECT_TRUE(c[1].pickEntry().startsWith(QStringLiteral("NIGHT1 "))); // the code stays apart
@@ -134,10 +160,17 @@ EmployeeRosterDays entry(const QString& staff)
 TEST(PersonRosterEngines, AContinuationRepeatsTheStretchCyclicallyToTheEndOfTheRange)
 {
     EmployeeRosterDays e = entry(QStringLiteral("E1"));
-    e.days[0] = {11, QStringLiteral("20150828 08:00"), QStringLiteral("20150828 17:00"), QStringLiteral("A"), 0, 0,
-                 QStringLiteral("T1"), {}};
-    e.days[1] = {12, QStringLiteral("20150829 22:00"), QStringLiteral("20150830 06:00"), QStringLiteral("N"), 0, 0,
-                 {}, {}};
+    e.days[0] = {11,
+                 QStringLiteral("20150828 08:00"),
+                 QStringLiteral("20150828 17:00"),
+                 QStringLiteral("A"),
+                 0,
+                 0,
+                 QStringLiteral("T1"),
+                 {}};
+    e.days[1] = {
+        12, QStringLiteral("20150829 22:00"), QStringLiteral("20150830 06:00"), QStringLiteral("N"), 0, 0, {},
+        {}};
     e.days[4] = {15, QStringLiteral("20150901 09:00"), QStringLiteral("20150901 10:00"), {}, 0, 0, {}, {}};
     const std::vector<RosterWrite> w = continuationWrites(e, {}, 0, 2);
     ASSERT_EQ(w.size(), 4u); // days 3..6 take sources 0, 1, 2, 0
@@ -147,7 +180,7 @@ TEST(PersonRosterEngines, AContinuationRepeatsTheStretchCyclicallyToTheEndOfTheR
     EXPECT_EQ(w[0].rowId, 0);
     EXPECT_TRUE(w[0].mustBeAbsent);
     EXPECT_EQ(w[1].day, QStringLiteral("20150901"));
-    EXPECT_EQ(w[1].rowId, 15); // updated by its ID
+    EXPECT_EQ(w[1].rowId, 15);                                         // updated by its ID
     EXPECT_EQ(w[1].off->toString(), QStringLiteral("20150902 06:00")); // the night shift ends a day later
     EXPECT_TRUE(w[1].team->isNull());
     EXPECT_EQ(w[2].rest, 1); // a day without a row repeats as a rest day
@@ -163,10 +196,16 @@ TEST(PersonRosterEngines, ColleaguesRepeatTheirOwnDaysAndTheirRestRowsKeepTheirC
     EmployeeRosterDays e = entry(QStringLiteral("E1")), c = entry(QStringLiteral("E2"));
     e.days[0] = {11, QStringLiteral("20150828 08:00"), QStringLiteral("20150828 17:00"), {}, 0, 0, {}, {}};
     c.days[0] = {21, {}, {}, {}, 0, 1, {}, {}};
-    c.days[2] = {23, QStringLiteral("20150830 07:00"), QStringLiteral("20150830 15:00"), QStringLiteral("A"), 0, 1,
-                 QStringLiteral("T9"), {}};
+    c.days[2] = {23,
+                 QStringLiteral("20150830 07:00"),
+                 QStringLiteral("20150830 15:00"),
+                 QStringLiteral("A"),
+                 0,
+                 1,
+                 QStringLiteral("T9"),
+                 {}};
     const std::vector<RosterWrite> w = continuationWrites(e, {&c}, 0, 1);
-    ASSERT_EQ(w.size(), 10u); // days 2..6, each for both
+    ASSERT_EQ(w.size(), 10u);             // days 2..6, each for both
     const RosterWrite& restUpdate = w[1]; // day 2 of E2 from his rest day 0
     EXPECT_EQ(restUpdate.staffNo, QStringLiteral("E2"));
     EXPECT_EQ(restUpdate.rowId, 23);

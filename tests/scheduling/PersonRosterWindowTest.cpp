@@ -36,17 +36,19 @@ protected:
         SchedTest::SetUp();
         sql(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
         sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02'"));
-        sql(QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
-                           "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "
-                           "'1', NULL)"));
+        sql(QStringLiteral(
+            "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
+            "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "
+            "'1', NULL)"));
         sql(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES ('D1', 'A')"));
         sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '张三'), ('E2', '李四')"));
         sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES "
-                           "('P1', 'E1', 1, ?), ('P1', 'E2', 1, ?)"),
-            {QDate(2024, 6, 10), QDate(2024, 1, 1)});
+                           "('P1', 'E1', ?, ?), ('P1', 'E2', ?, ?)"),
+            {true, QDate(2024, 6, 10), true, QDate(2024, 1, 1)});
         night = db().insertReturningId(
-            QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班次代号, 休假) VALUES "
-                           "('E1', '20240612', '20240612 22:00', '20240613 06:00', 'N', 0)"),
+            QStringLiteral(
+                "INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班次代号, 休假) VALUES "
+                "('E1', '20240612', '20240612 22:00', '20240613 06:00', 'N', 0)"),
             {});
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorPostCode = QStringLiteral("P1");
@@ -58,7 +60,8 @@ protected:
     }
     void grantRight()
     {
-        sql(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P1')"));
+        sql(QStringLiteral(
+            "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P1')"));
     }
     void open()
     {
@@ -101,9 +104,11 @@ protected:
     }
     QString stored(const QString& staff, const QString& day)
     {
-        return text(QStringLiteral("SELECT COALESCE(上班时间, '∅') || '|' || COALESCE(下班时间, '∅') || '|' || "
-                                   "COALESCE(班次代号, '∅') || '|' || 休假 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ?"),
-                    {staff, day});
+        return text(
+            QStringLiteral(
+                "SELECT COALESCE(上班时间, '∅') || '|' || COALESCE(下班时间, '∅') || '|' || "
+                "COALESCE(班次代号, '∅') || '|' || 休假 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ?"),
+            {staff, day});
     }
     using SchedTest::text;
     std::unique_ptr<frm按人员排班调整> w;
@@ -201,8 +206,10 @@ TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAske
     answerNext(MsgAnswer::Yes);
     box("Label6_28")->setText(QStringLiteral("2"));
     press("Label2_2");
-    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240603")), QStringLiteral("20240603 09:00|20240603 17:00|∅|0"));
-    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240605")), QStringLiteral("20240605 09:00|20240605 17:00|∅|0"));
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240603")),
+              QStringLiteral("20240603 09:00|20240603 17:00|∅|0"));
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240605")),
+              QStringLiteral("20240605 09:00|20240605 17:00|∅|0"));
     EXPECT_EQ(w->roster()[1].days[4].onTime, QStringLiteral("20240605 09:00"));
     EXPECT_EQ(w->calendar()->cellColour(1, 4), kPlainDayColour);
 }
@@ -216,7 +223,8 @@ TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgai
     answerNext(MsgAnswer::Yes);
     press("Label2_2");
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
-    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")), QStringLiteral("20240612 22:00|20240613 07:00|N|0"));
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")),
+              QStringLiteral("20240612 22:00|20240613 07:00|N|0"));
     EXPECT_EQ(w->roster()[0].days[11].offTime, QStringLiteral("20240613 07:00"));
 }
 
@@ -238,8 +246,11 @@ TEST_F(PersonRosterWindowTest, TheUniformPanelWritesTheChosenColleaguesToo)
     box("Label7_5")->setText(QStringLiteral("00"));
     box("Label7_9")->setText(QStringLiteral("1"));
     press("Label2_10");
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 IN ('20240620', '20240621')")), 4);
-    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240621")), QStringLiteral("20240621 22:00|20240622 06:00|∅|0"));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 IN ('20240620', '20240621')")),
+        4);
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240621")),
+              QStringLiteral("20240621 22:00|20240622 06:00|∅|0"));
     EXPECT_EQ(control<QListWidget>(w.get(), "List3")->count(), 1); // the colleague stays chosen
     EXPECT_TRUE(control<QFrame>(w.get(), "Picture1")->isVisible());
 }
@@ -259,11 +270,12 @@ TEST_F(PersonRosterWindowTest, AContinuationNeedsAPointBeforeItIsConfirmed)
     EXPECT_FALSE(w->calendar()->previewing());
     clickDay(1, 10); // 11 June: the point, taken on the continued row
     EXPECT_TRUE(w->calendar()->previewing());
-    EXPECT_EQ(w->calendar()->cellColour(0, 12), 0u);                  // 13 June takes 11 June's look
+    EXPECT_EQ(w->calendar()->cellColour(0, 12), 0u);                 // 13 June takes 11 June's look
     EXPECT_EQ(w->calendar()->cellColour(0, 13), kLaterEndDayColour); // 14 June takes 12 June's
     press("Command4");
     EXPECT_FALSE(w->continuationMode());
-    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240614")), QStringLiteral("20240614 22:00|20240615 06:00|N|0"));
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240614")),
+              QStringLiteral("20240614 22:00|20240615 06:00|N|0"));
     EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240613")), QStringLiteral("∅|∅|∅|1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 1 + 18);
 }
