@@ -402,19 +402,18 @@ void frm部门岗位设置::comCancel_Save_Click()
     }
     const int r = MSFlexGrid1->row();
     selectWholeRow(r);
-    const QString refusal = posts::checkRevocation(posts::fromChineseDate(MSFlexGrid1->textMatrix(r, 6)),
-                                                   DTPicker2->date(), txtCancel_Meno->text());
     const posts::PostRow* post = postOfRow(r);
     if (!post)
         return;
+    const QString refusal = posts::checkRevocation(post->setupDate, DTPicker2->date(), txtCancel_Meno->text());
     if (!refusal.isEmpty()) {
         Messages::info(refusal);
         return;
     }
     // The question comes before anything is written.
-    if (!Messages::ask(QStringLiteral("确信要撤消") + MSFlexGrid1->textMatrix(r, 1) +
-                           MSFlexGrid1->textMatrix(r, 2) + QStringLiteral("“") +
-                           MSFlexGrid1->textMatrix(r, 4).trimmed() + QStringLiteral("”岗位吗?"),
+    const QStringList cells = posts::registerCells(*post);
+    if (!Messages::ask(QStringLiteral("确信要撤消") + cells.at(0) + cells.at(1) + QStringLiteral("“") +
+                           cells.at(3).trimmed() + QStringLiteral("”岗位吗?"),
                        QStringLiteral("询问"))) {
         Picture2->hide();
         setRevocationMode(false);
