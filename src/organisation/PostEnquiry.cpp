@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "organisation/PostRules.h"
+#include "shell/SpecialRights.h"
 
 #include <algorithm>
 
@@ -141,14 +142,9 @@ std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
     return out;
 }
 
-bool hasFullScope(const QString& operatorDeptCode, Db& db)
+bool hasFullScope(Db& db, const LoginContext& who)
 {
-    Query r(db, QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE 类型 = ?"),
-            {QStringLiteral("人事")});
-    while (r.next())
-        if (!r.isNull(0) && r.str(0) == operatorDeptCode)
-            return true;
-    return false;
+    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), SpecialRightScope::DepartmentOnly);
 }
 
 bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,
