@@ -65,12 +65,14 @@ void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
         params.reserve(3 * n);
         for (std::size_t i = 0; i < n; ++i) {
             const Retimed& r = rows[first + i];
-            values += i == 0 ? QStringLiteral("(CAST(? AS INTEGER), ?, ?)") : QStringLiteral(", (CAST(? AS INTEGER), ?, ?)");
+            values += i == 0 ? QStringLiteral("(CAST(? AS INTEGER), ?, ?)")
+                             : QStringLiteral(", (CAST(? AS INTEGER), ?, ?)");
             params.insert(params.end(), {r.id, r.on, r.off});
         }
         // Both backends name the columns of a VALUES list column1, column2 ...
-        db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 上班时间 = v.column2, 下班时间 = v.column3 FROM (VALUES %1) "
-                               "AS v WHERE 员工工作时间表.ID = v.column1")
+        db.exec(QStringLiteral(
+                    "UPDATE 员工工作时间表 SET 上班时间 = v.column2, 下班时间 = v.column3 FROM (VALUES %1) "
+                    "AS v WHERE 员工工作时间表.ID = v.column1")
                     .arg(values),
                 params);
     }

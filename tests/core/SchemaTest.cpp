@@ -163,7 +163,8 @@ TEST_F(EmptyDb, EndDatesStoredBeforeTheyKeptTheTimeOfDaySurviveTheChangeOfTheirT
     q::applySchema(other_, older);
     other_.exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 终止日期) VALUES ('D1', '甲', ?)",
                 {QDate(2024, 5, 6)});
-    other_.exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 终止日期) VALUES ('P1', '岗', ?)", {QDate(2024, 5, 7)});
+    other_.exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 终止日期) VALUES ('P1', '岗', ?)",
+                {QDate(2024, 5, 7)});
 
     q::applySchema(other_);
 
@@ -179,6 +180,7 @@ TEST_F(EmptyDb, EndDatesStoredBeforeTheyKeptTheTimeOfDaySurviveTheChangeOfTheirT
         EXPECT_EQ(q::Query::toDateTime(other_.scalar(select)), QDateTime(r.ended, QTime(0, 0))) << r.table;
         const QDateTime when(QDate(2025, 1, 2), QTime(15, 4, 5));
         other_.exec(QStringLiteral("UPDATE %1 SET 终止日期 = ? WHERE %2").arg(r.table, r.key), {when});
-        EXPECT_EQ(q::Query::toDateTime(other_.scalar(select)), when) << r.table << ": the time of day is kept";
+        EXPECT_EQ(q::Query::toDateTime(other_.scalar(select)), when)
+            << r.table << ": the time of day is kept";
     }
 }

@@ -126,11 +126,9 @@ TEST_F(PostEnquiryTest, FullScopeNeedsThePersonnelRightOfTheOperatorsDepartment)
         const char* dept;
         bool full;
     } cases[] = {
-        {"E1", "D1", true},
-        {"E1", "D2", false}, // another kind of right
-        {"E1", "d1", false}, // compared exactly
-        {"E1", "", false},
-        {nullptr, "", true}, // the super user holds every right
+        {"E1", "D1", true},  {"E1", "D2", false}, // another kind of right
+        {"E1", "d1", false},                      // compared exactly
+        {"E1", "", false},   {nullptr, "", true}, // the super user holds every right
     };
     for (const auto& c : cases) {
         LoginContext who;
