@@ -42,7 +42,8 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
 
     // Boxes that feed a column take no more than the column holds.
     const int lx = 3250, fx = 4600, fw = 3600;
-    txtNumber = textBox(this, "txtNumber", fx, 270, fw, columnLength(db, table, QStringLiteral("部门类别代号")));
+    txtNumber =
+        textBox(this, "txtNumber", fx, 270, fw, columnLength(db, table, QStringLiteral("部门类别代号")));
     captioned(this, QStringLiteral("部门类别编号"), txtNumber, lx);
     txtName = textBox(this, "txtName", fx, 670, fw, columnLength(db, table, QStringLiteral("部门类别名称")));
     captioned(this, QStringLiteral("部门类别名称"), txtName, lx);

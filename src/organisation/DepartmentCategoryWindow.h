@@ -27,14 +27,15 @@ public:
     // Refills List1 from the table.
     void LoadDepartmentCategoryList();
 
-    // Handlers.
+    // The title of this window's message boxes.
+    static QString messageTitle();
+
+private:
+    // Handlers, named after the control and event. Controls are found by their object names.
     void List1_Click(QListWidgetItem* item);
     void cmdAdd_Click();
     void cmdOk_Click();
     void cmdDel_Click();
-
-    // The title of this window's message boxes.
-    static QString messageTitle();
 
     QGroupBox* Frame1;
     QListWidget* List1;
@@ -44,7 +45,6 @@ public:
     QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdExit;
     QStatusBar* StatusBar2;
 
-private:
     bool adding() const;
     void say(const QString& text);
     void leaveAddMode();

@@ -144,7 +144,8 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     captioned(Picture2, QStringLiteral("撤消日期"), DTPicker2, 200);
     txtCancel_Meno = lineEdit(Picture2, "txtCancel_Meno", 1400, 970, 3700, length("终止原因"));
     captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200);
-    note(Picture2, QStringLiteral("注意：部门一旦撤消后无法重新添加相同编号的部门信息"), 200, 1450, 5000, 600);
+    note(Picture2, QStringLiteral("注意：部门一旦撤消后无法重新添加相同编号的部门信息"), 200, 1450, 5000,
+         600);
     comCancel_Save = cmd(Picture2, "comCancel_Save", QStringLiteral("撤销确定"), 1300, 2400, 1200);
     Command3 = cmd(Picture2, "Command3", QStringLiteral("取消"), 2900, 2400, 1200);
 
@@ -545,8 +546,8 @@ void frm部门设置::Command1_Click()
         Messages::info(QStringLiteral("请选择需要进行调整的部门"), QStringLiteral("提示"));
         return;
     }
-    const ParentChange change{txtBM_Number->text(), chosenParent(Combo1), Text2->text(), DTPicker3->dateTime(),
-                              newLevel_};
+    const ParentChange change{txtBM_Number->text(), chosenParent(Combo1), Text2->text(),
+                              DTPicker3->dateTime(), newLevel_};
     {
         const QString refusal = checkParentChange(db(), change);
         if (!refusal.isEmpty()) {

@@ -98,7 +98,7 @@ private:
 
     DepartmentTreeList departments_;
     bool fillingOffices_ = false;
-    RowStamp loaded_; // the department shown, as it was read
+    RowStamp loaded_;             // the department shown, as it was read
     std::optional<int> level_;    // the level shown in laJB
     std::optional<int> newLevel_; // the level under the new parent, shown in lblLevel
 };

@@ -70,7 +70,8 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     List1 = placed<QListWidget>(this, "List1", 120, 880, 3000, 5300);
 
     const QString table = QStringLiteral("岗位类别");
-    txtNumber = textBox(this, "txtNumber", 4900, 880, 3000, columnLength(db, table, QStringLiteral("岗位类别编号")));
+    txtNumber =
+        textBox(this, "txtNumber", 4900, 880, 3000, columnLength(db, table, QStringLiteral("岗位类别编号")));
     txtNumber->setEnabled(false);
     caption(this, QStringLiteral("岗位类别编号"), txtNumber, 3400, true);
     txtName = textBox(this, "txtName", 4900, 1330, 3000, 50);
@@ -134,7 +135,8 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     on(cmdDel, &QPushButton::clicked, this, &frm岗位设置::cmdDel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     on(Command6, &QPushButton::clicked, this, &frm岗位设置::Command6_Click);
-    connectListChoice(List2, [this](QListWidgetItem* it) { guard(this, [&] { List2_Click(List2->row(it)); }); });
+    connectListChoice(List2,
+                      [this](QListWidgetItem* it) { guard(this, [&] { List2_Click(List2->row(it)); }); });
     on(Command7, &QPushButton::clicked, this, &frm岗位设置::Command7_Click);
     on(Command1, &QPushButton::clicked, this, &frm岗位设置::Command1_Click);
     on(Command2, &QPushButton::clicked, this, &frm岗位设置::Command2_Click);

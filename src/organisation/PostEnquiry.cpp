@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "organisation/PostRules.h"
+#include "shell/SpecialRights.h"
 
 #include <algorithm>
 
@@ -32,8 +33,17 @@ QStringList listingRow(const Query& r)
     QString mainPost = QStringLiteral("未知");
     if (holderKnown)
         mainPost = r.boolean(9) ? QStringLiteral("主要") : QStringLiteral("兼职");
-    return {r.str(5), r.str(0), r.str(6), r.str(3), r.isNull(8) ? kNoHolder : r.str(8),
-            posts::chineseDate(r.date(10)), r.str(11), mainPost, r.str(1), r.str(2), r.str(7)};
+    return {r.str(5),
+            r.str(0),
+            r.str(6),
+            r.str(3),
+            r.isNull(8) ? kNoHolder : r.str(8),
+            posts::chineseDate(r.date(10)),
+            r.str(11),
+            mainPost,
+            r.str(1),
+            r.str(2),
+            r.str(7)};
 }
 
 std::vector<QStringList> readListing(Query& r)
@@ -71,7 +81,8 @@ std::vector<QStringList> companyVacancies(Db& db)
     // The rows are put in order here rather than by the server: sorting every vacant post of
     // the company on nine keys cost PostgreSQL more than finding them (it compares texts
     // through the locale), while both backends return them unsorted at the same speed.
-    Query r(db, kListing + QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"));
+    Query r(db, kListing +
+                    QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"));
     struct Keyed
     {
         QString deptCategory, dept, postCategory;
@@ -81,7 +92,8 @@ std::vector<QStringList> companyVacancies(Db& db)
     };
     std::vector<Keyed> rows;
     while (r.next())
-        rows.push_back({r.str(4), r.str(1), r.str(12), r.isNull(3) ? QString() : r.str(3), r.str(2), listingRow(r)});
+        rows.push_back(
+            {r.str(4), r.str(1), r.str(12), r.isNull(3) ? QString() : r.str(3), r.str(2), listingRow(r)});
     // Codes by length, then text; names as text with Null first.
     auto nameLess = [](const QString& a, const QString& b) {
         if (a.isNull() != b.isNull())
@@ -141,14 +153,9 @@ std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
     return out;
 }
 
-bool hasFullScope(const QString& operatorDeptCode, Db& db)
+bool hasFullScope(Db& db, const LoginContext& who)
 {
-    Query r(db, QStringLiteral("SELECT 部门代号 FROM 专项审核权限表 WHERE 类型 = ?"),
-            {QStringLiteral("人事")});
-    while (r.next())
-        if (!r.isNull(0) && r.str(0) == operatorDeptCode)
-            return true;
-    return false;
+    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), SpecialRightScope::DepartmentOnly);
 }
 
 bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,

@@ -4,6 +4,7 @@
 // operator's scope and the heading sort. No widgets here; nothing is written.
 
 #include "core/Db.h"
+#include "core/LoginContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,9 @@ std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing);
 // The 8 data cells of every period in which somebody held the post, oldest first.
 std::vector<QStringList> holderHistory(const QString& postCode, Db& db = Db::shared());
 
-// True when the operator's department holds the 人事 special right (may list everything).
-bool hasFullScope(const QString& operatorDeptCode, Db& db = Db::shared());
+// True when the operator may list every department: the operator's department holds the 人事
+// special right, or the operator is the super user (who holds every right).
+bool hasFullScope(Db& db, const LoginContext& who);
 // True when the node or one of its ancestors is the operator's department node.
 bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,
                  const std::function<QString(const QString&)>& parentKeyOf);

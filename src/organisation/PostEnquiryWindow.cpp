@@ -82,7 +82,7 @@ void frm部门员工岗位::onLoad()
         setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
         LoadDepartmentTree(*TreeView1, departments_);
         resetListing(MSFlexGrid1);
-        fullScope_ = enquiry::hasFullScope(login().OperatorDeptCode);
+        fullScope_ = enquiry::hasFullScope(Db::shared(), login());
     });
 }
 

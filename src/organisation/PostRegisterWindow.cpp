@@ -52,9 +52,10 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
     Command1 = button(Picture5, "Command1", QStringLiteral("岗位类别统计"), 7400, 60, 1400, 360);
     Command2 = button(Picture5, "Command2", QStringLiteral("岗位统计"), 8900, 60, 1400, 360);
 
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 3030, 500, 10400, 6700,
-                       QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
-                                      "|<设置日期  |<备注 |^主管 |<层次    ||||"));
+    MSFlexGrid1 =
+        grid(this, "MSFlexGrid1", 3030, 500, 10400, 6700,
+             QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
+                            "|<设置日期  |<备注 |^主管 |<层次    ||||"));
 
     Picture3 = panel(this, "Picture3", 6400, 7245, 7000, 450);
     cmdAdd = button(Picture3, "cmdAdd", QStringLiteral("新增"), 0, 30, 1300, 390);
@@ -86,8 +87,9 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
     // The revocation keeps the moment it is made; the box shows its day.
     DTPicker2 = dateTimeBox(Picture2, "DTPicker2", 1200, 480, 2400, QStringLiteral("yyyy年MM月dd日"));
     captioned(Picture2, QStringLiteral("撤消日期"), DTPicker2, 200, "Label5");
-    txtCancel_Meno = textBox(Picture2, "txtCancel_Meno", 1200, 980, 3500,
-                             columnLength(Db::shared(), QStringLiteral("岗位信息new"), QStringLiteral("终止原因")));
+    txtCancel_Meno =
+        textBox(Picture2, "txtCancel_Meno", 1200, 980, 3500,
+                columnLength(Db::shared(), QStringLiteral("岗位信息new"), QStringLiteral("终止原因")));
     captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200, "Label6");
     comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"), 3400, 1600, 1200, 390);
     Picture2->hide();
@@ -96,8 +98,10 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
 
     on(TreeView1, &KeyedTree::nodeClicked, this, &frm部门岗位设置::TreeView1_NodeClick);
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { MSFlexGrid1_Scroll(); });
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { MSFlexGrid1_Scroll(); });
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm部门岗位设置::MSFlexGrid2_Click);
     on(Command1, &QPushButton::clicked, this, &frm部门岗位设置::Command1_Click);
     on(Command2, &QPushButton::clicked, this, &frm部门岗位设置::Command2_Click);
@@ -402,19 +406,19 @@ void frm部门岗位设置::comCancel_Save_Click()
     }
     const int r = MSFlexGrid1->row();
     selectWholeRow(r);
-    const QString refusal = posts::checkRevocation(posts::fromChineseDate(MSFlexGrid1->textMatrix(r, 6)),
-                                                   DTPicker2->date(), txtCancel_Meno->text());
     const posts::PostRow* post = postOfRow(r);
     if (!post)
         return;
+    const QString refusal =
+        posts::checkRevocation(post->setupDate, DTPicker2->date(), txtCancel_Meno->text());
     if (!refusal.isEmpty()) {
         Messages::info(refusal);
         return;
     }
     // The question comes before anything is written.
-    if (!Messages::ask(QStringLiteral("确信要撤消") + MSFlexGrid1->textMatrix(r, 1) +
-                           MSFlexGrid1->textMatrix(r, 2) + QStringLiteral("“") +
-                           MSFlexGrid1->textMatrix(r, 4).trimmed() + QStringLiteral("”岗位吗?"),
+    const QStringList cells = posts::registerCells(*post);
+    if (!Messages::ask(QStringLiteral("确信要撤消") + cells.at(0) + cells.at(1) + QStringLiteral("“") +
+                           cells.at(3).trimmed() + QStringLiteral("”岗位吗?"),
                        QStringLiteral("询问"))) {
         Picture2->hide();
         setRevocationMode(false);
@@ -517,7 +521,8 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     Check2 = checkBox(this, "Check2", QStringLiteral("部门主管"), 1300, 3600);
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = QStringLiteral("Option1(%1)").arg(i).toUtf8();
-        Option1[static_cast<size_t>(i)] = option(this, name.constData(), posts::kLevels.at(i), 2700 + i * 1200, 3600);
+        Option1[static_cast<size_t>(i)] =
+            option(this, name.constData(), posts::kLevels.at(i), 2700 + i * 1200, 3600);
     }
     Option1[2]->setChecked(true);
 
@@ -535,7 +540,8 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     List1->hide();
 
     on(Command2, &QPushButton::clicked, this, &frm部门岗位编辑::Command2_Click);
-    connectListChoice(List1, [this](QListWidgetItem* it) { guard(this, [&] { List1_Click(List1->row(it)); }); });
+    connectListChoice(List1,
+                      [this](QListWidgetItem* it) { guard(this, [&] { List1_Click(List1->row(it)); }); });
     on(Check1, &QCheckBox::clicked, this, &frm部门岗位编辑::Check1_Click);
     on(cmdOk, &QPushButton::clicked, this, &frm部门岗位编辑::cmdOk_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { close(); });
@@ -678,8 +684,8 @@ bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
     {
-        const QString refused =
-            posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo, loaded_);
+        const QString refused = posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in,
+                                                login().OperatorNo, loaded_);
         if (!refused.isEmpty()) {
             Messages::info(refused);
             if (refused != kRowChangedByOtherUser && refused != kRowDeletedByOtherUser)

@@ -7,7 +7,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace q {
 
@@ -42,6 +44,53 @@ QDate lastDay(const QDate& month)
 }
 
 const QString kCategoryTeams = QStringLiteral("SELECT 班组编号 FROM 班组设置 WHERE 班组类别编号 = ?");
+
+// Rows changed or removed by a plan replace go to the database many at a time: one statement
+// per slice instead of one per row, which on a server is one round trip per slice.
+constexpr std::size_t kRowsPerStatement = 300;
+
+struct Retimed
+{
+    qint64 id;
+    QString on, off;
+};
+
+// Sets each roster row to its own times, a slice of rows joined to a list of values at a time.
+void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
+{
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const std::size_t n = std::min(kRowsPerStatement, rows.size() - first);
+        QString values;
+        std::vector<QVariant> params;
+        params.reserve(3 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Retimed& r = rows[first + i];
+            values += i == 0 ? QStringLiteral("(CAST(? AS INTEGER), ?, ?)")
+                             : QStringLiteral(", (CAST(? AS INTEGER), ?, ?)");
+            params.insert(params.end(), {r.id, r.on, r.off});
+        }
+        // Both backends name the columns of a VALUES list column1, column2 ...
+        db.exec(QStringLiteral(
+                    "UPDATE 员工工作时间表 SET 上班时间 = v.column2, 下班时间 = v.column3 FROM (VALUES %1) "
+                    "AS v WHERE 员工工作时间表.ID = v.column1")
+                    .arg(values),
+                params);
+    }
+}
+
+void removeRosterRows(Db& db, const std::vector<qint64>& ids)
+{
+    for (std::size_t first = 0; first < ids.size(); first += kRowsPerStatement) {
+        const std::size_t n = std::min(kRowsPerStatement, ids.size() - first);
+        QString marks;
+        std::vector<QVariant> params;
+        for (std::size_t i = 0; i < n; ++i) {
+            marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            params.push_back(ids[first + i]);
+        }
+        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID IN (%1)").arg(marks), params);
+    }
+}
 
 } // namespace
 
@@ -201,10 +250,10 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     BulkInsert insertRoster(db, QStringLiteral("员工工作时间表"),
                             {QStringLiteral("班组编号"), QStringLiteral("工号"), QStringLiteral("上班时间"),
                              QStringLiteral("下班时间"), QStringLiteral("日期")});
-    Prepared retime(db, QStringLiteral("UPDATE 员工工作时间表 SET 上班时间 = ?, 下班时间 = ? WHERE ID = ?"));
+    std::vector<Retimed> retimed;
+    std::vector<qint64> removedIds;
     Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
                                             "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
-    Prepared remove(db, QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID = ?"));
     for (const RosterRow& r : roster) {
         auto it = existing.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
         if (it == existing.end() || it->empty()) {
@@ -214,20 +263,19 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
         const Existing e = it->front();
         it->pop_front();
         if (!e.locked && (e.on != r.on || e.off != r.off)) {
-            retime.run({r.on, r.off, e.id});
+            retimed.push_back({e.id, r.on, r.off});
             if (covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
                 retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
         }
     }
     insertRoster.flush();
-    bool removed = false;
+    retimeRosterRows(db, retimed);
     for (auto it = existing.cbegin(); it != existing.cend(); ++it)
         for (const Existing& e : *it)
-            if (!e.locked) {
-                remove.run({e.id});
-                removed = true;
-            }
-    if (removed)
+            if (!e.locked)
+                removedIds.push_back(e.id);
+    removeRosterRows(db, removedIds);
+    if (!removedIds.empty())
         db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
                     QStringLiteral(
                         ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "

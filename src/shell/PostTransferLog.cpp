@@ -19,8 +19,8 @@ bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QS
                            const QString& newPost, const QDate& date)
 {
     try {
-        const QString refusal =
-            shell::writePostTransfer(SharedConnection(), {staffNo, kind, oldPost, newPost, date}, login().OperatorNo);
+        const QString refusal = shell::writePostTransfer(
+            SharedConnection(), {staffNo, kind, oldPost, newPost, date}, login().OperatorNo);
         if (refusal.isEmpty())
             return true;
         report(13, refusal); // the callers expect the number of a type mismatch here

@@ -9,10 +9,11 @@ QString writePostTransfer(Db& db, const PostTransfer& move, const QString& opera
 {
     if (!move.date.isValid())
         return kPostTransferDateRefusal;
-    db.exec(QStringLiteral("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {move.staffNo, move.kind, nullIfEmpty(move.oldPost), nullIfEmpty(move.newPost), move.date,
-             QDateTime::currentDateTime(), operatorNo});
+    db.exec(
+        QStringLiteral("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {move.staffNo, move.kind, nullIfEmpty(move.oldPost), nullIfEmpty(move.newPost), move.date,
+         QDateTime::currentDateTime(), operatorNo});
     return {};
 }
 

@@ -149,3 +149,38 @@ TEST_F(EmptyDb, TwoClientsStartingTogetherOnAnEmptyDatabaseBothSucceed)
               static_cast<int>(q::bundledSchemaFiles().size()));
     EXPECT_EQ(catalog(other_), catalog(db()));
 }
+
+TEST_F(EmptyDb, EndDatesStoredBeforeTheyKeptTheTimeOfDaySurviveTheChangeOfTheirType)
+{
+    // A database made before department and post ends became date-times, with an ended row each.
+    std::vector<q::SchemaFile> older;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
+        if (f.name.startsWith(QStringLiteral("03_2_revocation_moments")))
+            break;
+        older.push_back(f);
+    }
+    ASSERT_LT(older.size(), q::bundledSchemaFiles().size());
+    q::applySchema(other_, older);
+    other_.exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 终止日期) VALUES ('D1', '甲', ?)",
+                {QDate(2024, 5, 6)});
+    other_.exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 终止日期) VALUES ('P1', '岗', ?)",
+                {QDate(2024, 5, 7)});
+
+    q::applySchema(other_);
+
+    const struct
+    {
+        const char* table;
+        const char* key;
+        QDate ended;
+    } rows[] = {{"职能部门new", "职能部门编号 = 'D1'", QDate(2024, 5, 6)},
+                {"岗位信息new", "岗位代号 = 'P1'", QDate(2024, 5, 7)}};
+    for (const auto& r : rows) {
+        const QString select = QStringLiteral("SELECT 终止日期 FROM %1 WHERE %2").arg(r.table, r.key);
+        EXPECT_EQ(q::Query::toDateTime(other_.scalar(select)), QDateTime(r.ended, QTime(0, 0))) << r.table;
+        const QDateTime when(QDate(2025, 1, 2), QTime(15, 4, 5));
+        other_.exec(QStringLiteral("UPDATE %1 SET 终止日期 = ? WHERE %2").arg(r.table, r.key), {when});
+        EXPECT_EQ(q::Query::toDateTime(other_.scalar(select)), when)
+            << r.table << ": the time of day is kept";
+    }
+}

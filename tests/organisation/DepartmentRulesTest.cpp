@@ -306,7 +306,8 @@ TEST_F(DepartmentRulesTest, ParentChangeChecksAndCycleRefusal)
     };
     for (const Case& c : cases) {
         const ParentChange pc{QStringLiteral("A"), c.parent, QString::fromUtf8(c.reason), c.date, 1};
-        EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message)) << c.parent.value_or("(none)").toStdString();
+        EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message))
+            << c.parent.value_or("(none)").toStdString();
     }
 }
 
@@ -316,9 +317,8 @@ TEST_F(DepartmentRulesTest, ParentChangeEndsTheOpenLinkAndAddsTheNewOne)
     dept(QStringLiteral("B"), QStringLiteral("乙"), 0, {}, QDate(2020, 1, 1), 1);
     link(QStringLiteral("B"), QStringLiteral("A"));
     const QDateTime when(QDate(2025, 2, 3), QTime(14, 30, 5));
-    changeParent(
-        db(), {QStringLiteral("B"), QStringLiteral(""), QStringLiteral(" 调整 "), when, 0},
-        QStringLiteral("A001"));
+    changeParent(db(), {QStringLiteral("B"), QStringLiteral(""), QStringLiteral(" 调整 "), when, 0},
+                 QStringLiteral("A001"));
     EXPECT_EQ(tree(), QStringLiteral("A|B"));
     EXPECT_EQ(readDepartment(db(), QStringLiteral("B"))->level, 0);
     Query q(db(), QStringLiteral("SELECT 上级部门编号, 起始日期, 终止日期, 设置原因 FROM 上级部门new "
@@ -423,7 +423,8 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
 
         const auto d = readDepartment(db(), QStringLiteral("D"));
         EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
-        EXPECT_EQ(Query::toDateTime(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
+        EXPECT_EQ(Query::toDateTime(
+                      value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
                   when);
         EXPECT_EQ(
             value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),

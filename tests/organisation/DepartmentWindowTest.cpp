@@ -359,61 +359,75 @@ protected:
         w.reset();
         OrgTest::TearDown();
     }
+    // The window's controls, found by their names as a user finds them by their places.
+    template <class W> W* find(const char* name) const
+    {
+        W* c = w->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    QListWidget* list() const { return find<QListWidget>("List1"); }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    // Clicks a category of the list.
+    void choose(int row)
+    {
+        list()->setCurrentRow(row);
+        Q_EMIT list()->itemClicked(list()->item(row));
+    }
     std::unique_ptr<frm部门类别> w;
 };
 
 TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
 {
-    EXPECT_EQ(w->List1->count(), 1);
-    EXPECT_FALSE(w->txtNumber->isEnabled());
-    w->cmdAdd->click();
-    w->txtNumber->setText(QStringLiteral("C2"));
-    w->txtName->setText(QStringLiteral("生产"));
-    w->cmdOk->click();
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_FALSE(box("txtNumber")->isEnabled());
+    button("cmdAdd")->click();
+    box("txtNumber")->setText(QStringLiteral("C2"));
+    box("txtName")->setText(QStringLiteral("生产"));
+    button("cmdOk")->click();
     EXPECT_TRUE(messageTexts().isEmpty());
-    EXPECT_EQ(w->List1->count(), 2);
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("新增"));
 
-    w->List1->setCurrentRow(1);
-    w->List1_Click(w->List1->item(1));
-    EXPECT_EQ(w->txtNumber->text(), QStringLiteral("C2"));
-    w->txtName->setText(QStringLiteral("生产部门"));
-    w->cmdOk->click();
+    choose(1);
+    EXPECT_EQ(box("txtNumber")->text(), QStringLiteral("C2"));
+    box("txtName")->setText(QStringLiteral("生产部门"));
+    button("cmdOk")->click();
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C2"))->name, QStringLiteral("生产部门"));
-    w->cmdOk->click(); // the list was refilled: nothing is chosen any more
+    button("cmdOk")->click(); // the list was refilled: nothing is chosen any more
     EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择一条需要修改的数据！"));
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("Tessaline2008版"));
 }
 
 TEST_F(DepartmentCategoryWindowTest, ASecondUsersChangeIsRefusedAndReadAgain)
 {
-    w->List1->setCurrentRow(0);
-    w->List1_Click(w->List1->item(0));
+    choose(0);
     sql(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = '新名' WHERE 部门类别代号 = 'C1'"));
-    w->txtName->setText(QStringLiteral("我的名字"));
+    box("txtName")->setText(QStringLiteral("我的名字"));
     qt_test::answerNext(MsgAnswer::Yes); // read it again
-    w->cmdOk->click();
+    button("cmdOk")->click();
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C1"))->name, QStringLiteral("新名"));
-    EXPECT_EQ(w->txtName->text(), QStringLiteral("新名"));
+    EXPECT_EQ(box("txtName")->text(), QStringLiteral("新名"));
 }
 
 TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
 {
     dept(QStringLiteral("D"), QStringLiteral("部门"));
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
-    w->List1->setCurrentRow(0);
-    w->cmdDel->click();
+    list()->setCurrentRow(0);
+    button("cmdDel")->click();
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(Messages::lastText().contains(QStringLiteral("使用")));
     EXPECT_TRUE(readDepartmentCategory(db(), QStringLiteral("C1")));
 
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = ''"));
     qt_test::answerNext(MsgAnswer::Yes);
-    w->cmdDel->click();
+    button("cmdDel")->click();
     EXPECT_EQ(Messages::log().at(1).text, QStringLiteral("是否要删除  部门类别编号为C1的信息?"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("删除成功!"));
-    EXPECT_EQ(w->List1->count(), 0);
+    EXPECT_EQ(list()->count(), 0);
 }
 
 } // namespace

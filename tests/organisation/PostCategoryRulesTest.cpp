@@ -114,7 +114,8 @@ TEST_F(PostCategoryRulesTest, SaveRefusesAnotherUsersChange)
     };
     const Case cases[] = {
         {"", QString(), "营销"},
-        {"UPDATE 岗位类别 SET 岗位类别名称 = '别人改的' WHERE 岗位类别编号 = '20'", q::kRowChangedByOtherUser, "别人改的"},
+        {"UPDATE 岗位类别 SET 岗位类别名称 = '别人改的' WHERE 岗位类别编号 = '20'", q::kRowChangedByOtherUser,
+         "别人改的"},
         {"DELETE FROM 岗位类别 WHERE 岗位类别编号 = '20'", q::kRowDeletedByOtherUser, ""},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST_F(PostCategoryRulesTest, SaveRefusesAnotherUsersChange)
         const q::RowStamp loaded = stampCategory(db(), "20");
         if (*c.otherUser)
             sql(c.otherUser);
-        EXPECT_EQ(saveCategory(db(), {.code = "20", .name = "营销"}, "E02", loaded), c.refusal) << c.otherUser;
+        EXPECT_EQ(saveCategory(db(), {.code = "20", .name = "营销"}, "E02", loaded), c.refusal)
+            << c.otherUser;
         const auto now = readCategory("20");
         EXPECT_EQ(now ? now->name : QString(), c.nameAfter) << c.otherUser;
         EXPECT_EQ(db().transactionDepth(), 0);
@@ -140,7 +142,8 @@ TEST_F(PostCategoryRulesTest, AttributeRenameRefusesAnotherUsersChange)
     };
     const Case cases[] = {
         {"", QString(), "一线员工"},
-        {"UPDATE 岗位属性 SET 岗位属性名称 = '别人改的' WHERE 岗位属性 = '0001'", q::kRowChangedByOtherUser, "别人改的"},
+        {"UPDATE 岗位属性 SET 岗位属性名称 = '别人改的' WHERE 岗位属性 = '0001'", q::kRowChangedByOtherUser,
+         "别人改的"},
         {"DELETE FROM 岗位属性 WHERE 岗位属性 = '0001'", q::kRowDeletedByOtherUser, ""},
     };
     for (const Case& c : cases) {

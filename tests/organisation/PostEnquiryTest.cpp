@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+using namespace q;
 using namespace q::enquiry;
 using qt_test::PostTest;
 
@@ -119,10 +120,22 @@ TEST_F(PostEnquiryTest, FullScopeNeedsThePersonnelRightOfTheOperatorsDepartment)
     sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', NULL), ('考勤', 'D2', "
         "NULL),"
         " ('人事', NULL, 'P1')");
-    EXPECT_TRUE(hasFullScope("D1"));
-    EXPECT_FALSE(hasFullScope("D2")) << "another kind of right";
-    EXPECT_FALSE(hasFullScope("d1")) << "compared exactly";
-    EXPECT_FALSE(hasFullScope(""));
+    const struct
+    {
+        const char* operatorNo;
+        const char* dept;
+        bool full;
+    } cases[] = {
+        {"E1", "D1", true},  {"E1", "D2", false}, // another kind of right
+        {"E1", "d1", false},                      // compared exactly
+        {"E1", "", false},   {nullptr, "", true}, // the super user holds every right
+    };
+    for (const auto& c : cases) {
+        LoginContext who;
+        who.OperatorNo = c.operatorNo ? QString::fromUtf8(c.operatorNo) : kSuperUserMarker;
+        who.OperatorDeptCode = QString::fromUtf8(c.dept);
+        EXPECT_EQ(hasFullScope(db(), who), c.full) << c.dept;
+    }
 }
 
 TEST(PostEnquiryPure, OwnBranchIsTheOperatorsDepartmentAndEverythingBelowIt)

@@ -114,8 +114,8 @@ TEST(PostRulesPure, OneHeadPostPerDepartment)
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"--", "", false}, // no head yet
-        {"-H", "", true},  // adding while a head exists
+        {"--", "", false},  // no head yet
+        {"-H", "", true},   // adding while a head exists
         {"-H", "2", false}, // editing the head post itself
         {"-H", "1", true},  // editing another post
         {"", "", false},    // no posts
@@ -253,7 +253,8 @@ TEST_F(PostRulesTest, EditorSaveRefusesAnotherUsersChange)
     };
     const Case cases[] = {
         {"", QString(), "新名称"},
-        {"UPDATE 岗位信息new SET 岗位名称 = '别人改的' WHERE 岗位代号 = '0007'", q::kRowChangedByOtherUser, "别人改的"},
+        {"UPDATE 岗位信息new SET 岗位名称 = '别人改的' WHERE 岗位代号 = '0007'", q::kRowChangedByOtherUser,
+         "别人改的"},
         {"DELETE FROM 岗位信息new WHERE 岗位代号 = '0007'", q::kRowDeletedByOtherUser, ""},
     };
     department("D1", "总部");
