@@ -418,7 +418,7 @@ void frm考勤表::layoutWindow()
     const int top = Picture11->height();
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, top, twipsToPx(2600), std::max(40, bottom - top));
-    const int left = TreeView1->isVisible() ? TreeView1->width() + twipsToPx(30) : twipsToPx(30);
+    const int left = !TreeView1->isHidden() ? TreeView1->width() + twipsToPx(30) : twipsToPx(30);
     const int gw = std::max(100, w - left - twipsToPx(45));
     if (!matchView_) {
         MSFlexGrid1->setGeometry(left, top, gw, std::max(60, bottom - top));
