@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -210,7 +211,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Text7->setReadOnly(true);
     MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 4560, 1350, 4900, 1400, QStringLiteral("序 |^考勤记录                 "),
                        {450, 3000});
-    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 120, 2850, 9340, 1700, QStringLiteral("序 |<考勤项目                  |>数量  |情况说明|单位||||"),
+    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 120, 2850, 9340, 1700, QStringLiteral("序 |<考勤项目                  |>数量  |情况说明|单位|||"),
                        {450, 2600, 900, 3000, 800, 0, 1200, 0});
     Combo1 = combo(Picture5, "Combo1", 0, 0, 2500);
     Text3 = textBox(Picture5, "Text3", 0, 0, 800, 16);
@@ -229,16 +230,16 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture5->hide();
 
     // specified times, inside the day panel
-    Picture16 = panel(Picture5, "Picture16", 4560, 600, 4900, 2100, true);
+    Picture16 = panel(Picture5, "Picture16", 120, 1350, 4400, 2100, true);
     label(Picture16, QStringLiteral("指定上下班时间"), 90, 30, 0, "Label1_13");
     Option2[0] = option(Picture16, "Option2_0", QStringLiteral("指定下班时间"), 90, 330);
-    Option2[1] = option(Picture16, "Option2_1", QStringLiteral("夜班上班"), 2400, 330);
+    Option2[1] = option(Picture16, "Option2_1", QStringLiteral("夜班上班"), 2250, 330);
     Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
-    Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2400, 690);
+    Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
     Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
     flow(Picture16, 90, 1080, {QStringLiteral("指定下班"), Combo3}, 100);
-    auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2400, 1550, 1100);
-    auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3650, 1550, 1100);
+    auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
+    auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
     Picture16->hide();
 
     // ---- voucher form
@@ -609,8 +610,11 @@ void frm考勤表::fillSheetGrid()
         const int c = g::sheetColumnOfItem(int(i));
         const ItemColumn& it = sheet_.items[i];
         gr->setTextMatrix(0, c, it.categoryCode + QLatin1Char(' ') + it.categoryName);
-        gr->setTextMatrix(1, c, it.code + QStringLiteral(" \r\n") + it.name);
-        gr->setColWidth(c, std::max(600, 180 * int(std::max(it.name.size(), it.code.size() + 1)) + 90));
+        gr->setTextMatrix(1, c, it.code + QStringLiteral(" \n") + it.name);
+        const QFontMetrics fm(gr->font());
+        const int textTwips = 15 * std::max({fm.horizontalAdvance(it.name), fm.horizontalAdvance(it.code + QLatin1Char(' ')),
+                                             fm.horizontalAdvance(it.categoryCode + QLatin1Char(' ') + it.categoryName)});
+        gr->setColWidth(c, std::max(600, textTwips + 240));
     }
     for (int c = 0; c < gr->cols(); ++c)
         gr->setFixedAlignment(c, flexAlignCenterCenter);
@@ -622,8 +626,18 @@ void frm考勤表::fillSheetGrid()
     for (int c : {0, 1, 2, 3, 4, 9})
         gr->setMergeCol(c, true);
     gr->setRows(g::kSheetHeadingRows + sheet_.rowCount());
-    for (int r = 0; r < sheet_.rowCount(); ++r)
+    const QFontMetrics fm(gr->font());
+    int deptTwips = 900, postTwips = 1400, nameTwips = 900;
+    for (int r = 0; r < sheet_.rowCount(); ++r) {
         fillSheetRow(r);
+        const SheetRow& row = sheet_.rows[size_t(r)];
+        deptTwips = std::max(deptTwips, 15 * fm.horizontalAdvance(row.deptCode + QLatin1Char(' ') + row.deptName) + 240);
+        postTwips = std::max(postTwips, 15 * std::max(fm.horizontalAdvance(row.postName), fm.horizontalAdvance(row.postCode)) + 240);
+        nameTwips = std::max(nameTwips, 15 * fm.horizontalAdvance(row.name) + 240);
+    }
+    gr->setColWidth(1, std::min(deptTwips, 3600));
+    gr->setColWidth(2, std::min(postTwips, 3600));
+    gr->setColWidth(4, std::min(nameTwips, 2400));
     gr->setRedraw(true);
 }
 
@@ -634,7 +648,7 @@ void frm考勤表::fillSheetRow(int row)
     FlexGrid* s = MSFlexGrid1;
     s->setTextMatrix(gr, 0, QString::number(row + 1));
     s->setTextMatrix(gr, 1, r.deptCode + QLatin1Char(' ') + r.deptName);
-    s->setTextMatrix(gr, 2, r.postCode + QStringLiteral(" \r\n") + r.postName);
+    s->setTextMatrix(gr, 2, r.postCode + QStringLiteral(" \n") + r.postName);
     s->setTextMatrix(gr, 3, r.staffNo);
     s->setTextMatrix(gr, 4, r.name);
     s->setTextMatrix(gr, 5, r.regularDayShift ? QStringLiteral("是") : QString());
