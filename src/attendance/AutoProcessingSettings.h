@@ -43,13 +43,13 @@ struct AutoRule
 
 struct AutoProcessingSettings
 {
-    AutoRule weekdayOvertime; // [平时加班]   不处理 签发调休单 正常 计数
-    AutoRule late;            // [迟到]       不处理 正常 计数
-    AutoRule earlyLeave;      // [早退]       不处理 正常 计数
-    AutoRule abnormalPunches; // [不正常考勤] 不处理 正常
-    AutoRule restDayOvertime; // [双休日加班] 计数 正常 不处理 签发调休单
-    AutoRule holidayOvertime; // [国定假加班] 不处理 正常 计数
-    AutoRule noPunch;         // [未考勤]     不处理 正常
+    AutoRule weekdayOvertime;     // [平时加班]   不处理 签发调休单 正常 计数
+    AutoRule late;                // [迟到]       不处理 正常 计数
+    AutoRule earlyLeave;          // [早退]       不处理 正常 计数
+    AutoRule abnormalPunches;     // [不正常考勤] 不处理 正常
+    AutoRule restDayOvertime;     // [双休日加班] 计数 正常 不处理 签发调休单
+    AutoRule holidayOvertime;     // [国定假加班] 不处理 正常 计数
+    AutoRule noPunch;             // [未考勤]     不处理 正常
     bool nightCount = false;      // 夜班计数: add "YB 是夜班"
     bool nightItemsCount = false; // 考勤项目计数: add every item of nightItems
     QString nightItems;           // "code name" entries joined by ","

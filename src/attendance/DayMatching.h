@@ -1,22 +1,23 @@
 #pragma once
 // The daily punch matching and evaluation engine: pure code over plain data, no database and
 // no widgets. The attendance sheet window keeps one EmployeeDays per sheet row (one
-// EmployeeDay per day of the attendance period, index 0 = the period's first day), fills the
-// schedules from the roster and the holidays, and hands the employee's punches to the engine;
-// the engine chooses the actual on and off times of each day, evaluates lateness, early leave,
-// overtime and the day state, and composes the day's match text. What it returns is what the
-// window stores in 考勤机数据匹配信息 (the window writes it with bound values).
+// EmployeeDay per day of the attendance period, consecutive, index 0 = the period's first
+// day), fills the schedules from the roster and the holidays, and hands the employee's
+// punches to the engine; the engine chooses the actual on and off times of each day,
+// evaluates lateness, early leave, overtime and the day state, and composes the day's match
+// text. What it leaves in the EmployeeDay is what the window stores in 考勤机数据匹配信息
+// (with bound values).
 //
 // Time texts:
 //   scheduled   "YYYYMMDD HH:MM"   (a night shift's end carries the next date)
 //   actual      "YYYY-MM-DD HH:MM" or empty
 //   day         "YYYYMMDD"
-// Rosters written by older tools hold a bare "HH:MM"; completeScheduledTimes() dates such
-// times with the roster day (and an end earlier than the start with the next day) before the
-// engine sees them.
+// Rosters written by older tools hold a bare "HH:MM": the engine dates such times in place
+// with completeScheduledTimes() (the roster day; an end earlier than the start the next day),
+// so the stored result carries the completed texts.
 //
 // A scheduled or actual text that is not a valid date and time is refused with
-// DayDataError, whose text names the day and the value.
+// DayDataError, whose text names the value.
 
 #include <QDate>
 #include <QDateTime>
@@ -86,7 +87,7 @@ struct EmployeeDay
     QString matchText;            // 匹配情况
 
     // Stored row.
-    qint64 resultId = 0; // ID of the day's row in 考勤机数据匹配信息; 0 while it has none
+    qint64 resultId = 0;    // ID of the day's row in 考勤机数据匹配信息; 0 while it has none
     bool processed = false; // 已处理
 
     bool scheduled() const { return !scheduledOn.isEmpty() && !scheduledOff.isEmpty(); }
@@ -134,7 +135,7 @@ enum class MatchScope : int {
 struct DayAfterPeriod
 {
     QString dayText;                // "YYYYMMDD"
-    std::vector<QDateTime> punches; // the employee's punches of that day
+    std::vector<QDateTime> punches; // the employee's punches of that day (each minute counts once)
     QString scheduledOn;            // that day's roster start ("YYYYMMDD HH:MM"), empty when none
 };
 
