@@ -1,9 +1,12 @@
 #include "attendance/DayItemRules.h"
 
+#include "attendance/AutoProcessingPlan.h"
 #include "attendance/VoucherRules.h"
 #include "core/Codes.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace q::att {
 
@@ -196,6 +199,53 @@ std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint6
     done.push_back(resultId);
     t.commit();
     return done;
+}
+
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx)
+{
+    if (!m.editable())
+        return 0;
+    QHash<QString, QString> unitOf;
+    for (const ItemColumn& it : m.items)
+        unitOf.insert(it.code + QLatin1Char(' ') + it.name, it.unit);
+    QHash<qint64, QSet<QString>> stored;
+    {
+        Query q(db,
+                QStringLiteral("SELECT d.匹配ID, d.考勤项目代号 FROM 考勤机数据匹配信息详细 d "
+                               "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ?"),
+                {m.period.start, m.period.end});
+        while (q.next())
+            stored[q.value(0).toLongLong()].insert(q.str(1));
+    }
+    QSet<qint64> done;
+    Transaction t(db);
+    for (SheetRow& row : m.rows) {
+        for (DayRecord& day : row.days) {
+            if (day.resultId == 0 || done.contains(day.resultId))
+                continue;
+            const DayPlan plan = planAutomaticProcessing(day, ctx.settings, unitOf, stored.value(day.resultId), ctx.today);
+            for (const PlannedItem& it : plan.items) {
+                QVariant number;
+                if (it.voucher)
+                    number = issueVoucherInTransaction(db, {row.staffNo, day.dayText, it.quantity, kAutoVoucherReason,
+                                                            ctx.issuer, ctx.voucherPrefix, ctx.now});
+                insertItem(db, day.resultId, it.code, it.quantity, it.unit, it.voucher, kAutoProcessingRemark, number,
+                           Null());
+                stored[day.resultId].insert(it.code);
+            }
+            if (plan.markProcessed) {
+                db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {day.resultId});
+                done.insert(day.resultId);
+            }
+        }
+    }
+    t.commit();
+    // A day shared by two rows of one employee is processed on both.
+    for (SheetRow& row : m.rows)
+        for (DayRecord& day : row.days)
+            if (done.contains(day.resultId))
+                day.processed = true;
+    return int(done.size());
 }
 
 } // namespace q::att

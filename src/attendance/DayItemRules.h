@@ -4,6 +4,8 @@
 // confirming days. Compensatory-leave vouchers and public leave: VoucherRules.h and
 // PublicLeaveRules.h. No widgets; refusals come back as text, DbError for the database.
 
+#include "attendance/AttendanceSheetModel.h"
+#include "attendance/AutoProcessingSettings.h"
 #include "core/Db.h"
 
 #include <QDateTime>
@@ -99,5 +101,18 @@ bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& ac
 // Marks the panel's day processed, and each batch day that holds at least one item; returns
 // the result ids marked.
 std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint64>& batchResultIds);
+
+// The automatic processing of the sheet's unprocessed days by the settings: each day's items
+// (vouchers issued for them), the days marked processed, all in one transaction. Refused for a
+// sheet that can no longer be changed. Returns the number of days processed.
+struct AutoRunContext
+{
+    AutoProcessingSettings settings;
+    QString issuer;
+    QString voucherPrefix;
+    QDateTime now;
+    QDate today;
+};
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx);
 
 } // namespace q::att

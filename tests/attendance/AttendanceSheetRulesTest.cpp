@@ -50,6 +50,7 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     // The days carry their schedules: the night shift, the public holiday.
     const auto& days = rowOf(m, "E1")->days;
     ASSERT_EQ(days.size(), 30u);
+    EXPECT_TRUE(days[3].nightShift);
     EXPECT_EQ(days[3].scheduledOff, QStringLiteral("20240605 08:00"));
     EXPECT_EQ(days[9].holidayKind, kPublicHoliday);
 }
@@ -236,6 +237,25 @@ TEST_F(SheetTest, DayResultsLoadIntoTheRowsAndDecideTheSubmission)
     sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?", {late});
     loadDayResults(db(), m);
     EXPECT_FALSE(hasUnprocessedAbnormalDays(m));
+}
+
+TEST_F(SheetTest, TheMatchingRunStoresEachDayUpToYesterdayOnce)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    for (const QTime& t : {QTime(8, 9, 10), QTime(8, 9, 50), QTime(17, 10)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
+    SheetModel m = build().model;
+    const PunchTolerances tol = PunchTolerances::fromStored(5, 5, 1, 1);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
+    EXPECT_EQ(value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toInt(), kDayLateOrEarly);
+    EXPECT_EQ(value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toString(),
+              QStringLiteral("2024-06-03 08:09"));
+    EXPECT_NE(m.rows[0].days[2].resultId, 0);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 0);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::All, tol, QDate(2024, 6, 5)), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
 }
 
 TEST_F(SheetTest, TimesOfASubmittedSheetCannotBeChanged)

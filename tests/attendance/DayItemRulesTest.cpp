@@ -265,3 +265,66 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
 }
 
 } // namespace qt_test
+
+namespace qt_test {
+
+TEST_F(DayItemTest, AutomaticProcessingWritesItemsVouchersAndMarksInOneTransaction)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
+    SheetModel m = build().model;
+    result("E1", {2024, 6, 3}, kDayLateOrEarly);
+    result("E1", {2024, 6, 4}, kDayOvertime);
+    loadDayResults(db(), m);
+    auto& days = m.rows[0].days;
+    days[2].lateMinutes = 15; // known since the evaluation of this session
+    days[3].overtimeType = kOvertimeWeekday;
+    days[3].overtimeHours = 2.5;
+    AutoRunContext ctx;
+    ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
+    ctx.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
+    ctx.issuer = QStringLiteral("王考勤");
+    ctx.now = QDateTime(QDate(2024, 7, 1), QTime(9, 0));
+    ctx.today = QDate(2024, 7, 1);
+
+    failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
+    EXPECT_THROW(autoProcessDays(db(), m, ctx), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单") + count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细")
+                  + count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 已处理 = 1"),
+              0);
+}
+
+TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    memberFrom("E1", "P2", {2024, 1, 1}); // the same days on a second row are processed once
+    SheetModel m = build().model;
+    const qint64 lateDay = result("E1", {2024, 6, 3}, kDayLateOrEarly);
+    const qint64 overtimeDay = result("E1", {2024, 6, 4}, kDayOvertime);
+    loadDayResults(db(), m);
+    for (auto& row : m.rows) {
+        row.days[2].lateMinutes = 15;
+        row.days[3].overtimeType = kOvertimeWeekday;
+        row.days[3].overtimeHours = 2.5;
+    }
+    AutoRunContext ctx;
+    ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
+    ctx.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
+    ctx.issuer = QStringLiteral("王考勤");
+    ctx.now = QDateTime(QDate(2024, 7, 1), QTime(9, 0));
+    ctx.today = QDate(2024, 7, 1);
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 2);
+    EXPECT_EQ(codesOf(lateDay), QStringList{"02"});
+    EXPECT_EQ(loadDayItems(db(), lateDay).front().quantity, 15);
+    const auto v = loadDayItems(db(), overtimeDay);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].voucherNo, QStringLiteral("2024-000001"));
+    EXPECT_EQ(readVoucher(db(), v[0].voucherNo)->hours, 2.5);
+    EXPECT_TRUE(m.rows[1].days[3].processed);
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 0); // processed days are not visited again
+    m.state = kStateInApproval;
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 0);
+}
+
+} // namespace qt_test
