@@ -143,6 +143,9 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         sw->setPalette(pal);
         x = flow(Picture2, x + 200, 60, {sw, caption}, 60);
     }
+    auto* Image2 = button(Picture2, "Image2", QStringLiteral("自动处理设置"), 0, 0, 1500, 330);
+    auto* Label7_3 = button(Picture2, "Label7_3", QStringLiteral("未处理自动处理"), 0, 0, 1700, 330);
+    flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kMatchFormat);
     MSFlexGrid2->setFixedCols(g::kMatchFirstDayColumn);
     Picture10->hide();
@@ -286,6 +289,55 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     auto* Image1_3 = button(Picture14, "Image1_3", QStringLiteral("关闭"), 4600, 3300, 1100);
     Picture14->hide();
 
+    // ---- automatic processing settings
+    Picture6 = panel(this, "Picture6", 3000, 1500, 11400, 5200, true);
+    overlay(Picture6);
+    label(Picture6, QStringLiteral("自动处理设置"), 240, 60, 0, "Label1_20");
+    struct GroupDef
+    {
+        const char* caption;
+        AutoRule AutoProcessingSettings::*rule;
+        std::vector<AutoChoice> choices;
+        bool item;
+    };
+    const GroupDef defs[] = {
+        {"平时加班", &AutoProcessingSettings::weekdayOvertime, {AutoChoice::Leave, AutoChoice::Voucher, AutoChoice::Normal, AutoChoice::Count}, true},
+        {"迟到", &AutoProcessingSettings::late, {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count}, true},
+        {"早退", &AutoProcessingSettings::earlyLeave, {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count}, true},
+        {"不正常考勤", &AutoProcessingSettings::abnormalPunches, {AutoChoice::Leave, AutoChoice::Normal}, false},
+        {"双休日加班", &AutoProcessingSettings::restDayOvertime, {AutoChoice::Count, AutoChoice::Normal, AutoChoice::Leave, AutoChoice::Voucher}, true},
+        {"国定假加班", &AutoProcessingSettings::holidayOvertime, {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count}, true},
+        {"未考勤", &AutoProcessingSettings::noPunch, {AutoChoice::Leave, AutoChoice::Normal}, false},
+    };
+    int gy = 420, gi = 0;
+    for (const GroupDef& d : defs) {
+        auto* row = panel(Picture6, QStringLiteral("Picture13_%1").arg(gi).toUtf8().constData(), 120, gy, 11100, 420);
+        AutoGroup grp{d.rule, {}, nullptr};
+        std::vector<FlowPiece> pieces;
+        int ox = 1500;
+        label(row, QString::fromUtf8(d.caption), 60, 60, 1300);
+        for (AutoChoice c : d.choices) {
+            auto* o = option(row, nullptr, autoChoiceCaption(c), ox, 60, 1300);
+            grp.options.push_back({c, o});
+            ox += 1350;
+        }
+        if (d.item) {
+            grp.item = combo(row, nullptr, 0, 0, 2200);
+            flow(row, 7200, 30, {QStringLiteral("对应考勤项目"), grp.item}, 60);
+        }
+        autoGroups_.push_back(grp);
+        gy += 450;
+        ++gi;
+    }
+    label(Picture6, QStringLiteral("夜班处理"), 180, gy + 60, 1300, "Label1_43");
+    Check3[0] = checkBox(Picture6, "Check3_0", QStringLiteral("夜班计数"), 1620, gy + 60);
+    Check3[1] = checkBox(Picture6, "Check3_1", QStringLiteral("考勤项目计数"), 2970, gy + 60);
+    List2 = placed<QListWidget>(Picture6, "List2", 4500, gy + 30, 6600, 1000);
+    auto* Label7_4 = button(Picture6, "Label7_4", QStringLiteral("确定"), 8700, gy + 1150, 1100);
+    auto* Image1_2 = button(Picture6, "Image1_2", QStringLiteral("关闭"), 10000, gy + 1150, 1100);
+    Picture6->resize(Picture6->width(), twipsToPx(gy + 1650));
+    Picture6->hide();
+
     // ---- attachments
     Picture15 = panel(this, "Picture15", 4000, 4000, 6400, 3200, true);
     overlay(Picture15);
@@ -376,6 +428,13 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         Picture14->hide();
         Command7->setEnabled(true);
     });
+    on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
+    on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
+    on(Image1_2, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Label7_3, &QPushButton::clicked, this, [this] {
+        if (Messages::ask(QStringLiteral("【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))
+            全部自动处理();
+    });
     on(Label7_6, &QPushButton::clicked, this, &frm考勤表::addAttachmentCommand);
     on(Label7_7, &QPushButton::clicked, this, &frm考勤表::deleteAttachmentCommand);
     on(MSFlexGrid9, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid9_Click);
@@ -391,6 +450,7 @@ void frm考勤表::onLoad()
     const int year = QDate::currentDate().year();
     for (int y = year - 5; y <= year + 5; ++y)
         List3->addItem(QString::number(y));
+    readAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_);
     LoadAttendanceGroupList(Combo2, false);
     if (Combo2->count() > 0) {
         Combo2->setCurrentIndex(0);
@@ -1564,6 +1624,94 @@ void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
     const QString copy = privateCopyOf(Db::shared(), MSFlexGrid9->textMatrix(gridRow, 2).toLongLong());
     if (!copy.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+}
+
+// ---------------------------------------------------------------- automatic processing
+
+void frm考勤表::showSettings()
+{
+    settingsToPanel();
+    Picture6->move(std::max(0, (width() - Picture6->width()) / 2), std::max(0, (height() - Picture6->height()) / 2));
+    Picture6->show();
+    Picture6->raise();
+}
+
+void frm考勤表::settingsToPanel()
+{
+    QStringList entries;
+    for (const ItemColumn& it : sheet_.items.empty() ? readItemColumns(Db::shared()) : sheet_.items)
+        entries << it.code + QLatin1Char(' ') + it.name;
+    for (AutoGroup& grp : autoGroups_) {
+        const AutoRule& r = autoSettings_.*grp.rule;
+        for (auto& [choice, o] : grp.options)
+            o->setChecked(choice == r.choice);
+        if (grp.item) {
+            grp.item->clear();
+            grp.item->addItem(QString());
+            grp.item->addItems(entries);
+            if (!r.item.isEmpty() && grp.item->findText(r.item) < 0)
+                grp.item->addItem(r.item);
+            grp.item->setCurrentIndex(grp.item->findText(r.item));
+        }
+    }
+    Check3[0]->setChecked(autoSettings_.nightCount);
+    Check3[1]->setChecked(autoSettings_.nightItemsCount);
+    const QStringList night = autoSettings_.nightItems.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    List2->clear();
+    for (const QString& e : entries + night) {
+        if (!List2->findItems(e, Qt::MatchExactly).isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(e, List2);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(night.contains(e) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+AutoProcessingSettings frm考勤表::settingsFromPanel() const
+{
+    AutoProcessingSettings s = autoSettings_;
+    for (const AutoGroup& grp : autoGroups_) {
+        AutoRule& r = s.*grp.rule;
+        for (const auto& [choice, o] : grp.options)
+            if (o->isChecked())
+                r.choice = choice;
+        if (grp.item)
+            r.item = grp.item->currentText();
+    }
+    s.nightCount = Check3[0]->isChecked();
+    s.nightItemsCount = Check3[1]->isChecked();
+    QStringList night;
+    for (int i = 0; i < List2->count(); ++i)
+        if (List2->item(i)->checkState() == Qt::Checked)
+            night << List2->item(i)->text();
+    s.nightItems = night.join(QLatin1Char(','));
+    return s;
+}
+
+void frm考勤表::保存自动处理设置()
+{
+    autoSettings_ = settingsFromPanel();
+    if (QString r = writeAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_); !r.isEmpty())
+        return Messages::info(r);
+    Picture6->hide();
+}
+
+void frm考勤表::全部自动处理()
+{
+    if (!sheet_.editable())
+        return Messages::info(kResultsLocked);
+    Check2->setChecked(false);
+    {
+        WaitCursor wait;
+        autoProcessDays(Db::shared(), sheet_,
+                        {autoSettings_, login().OperatorName, VoucherNumberPrefix, QDateTime::currentDateTime(),
+                         QDate::currentDate()});
+    }
+    for (int r = 0; r < sheet_.rowCount(); ++r) {
+        refreshRowTotals(Db::shared(), sheet_, r);
+        fillSheetRow(r);
+    }
+    Check2_Click();
 }
 
 // ---------------------------------------------------------------- batch
