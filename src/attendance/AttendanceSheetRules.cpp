@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,23 @@ QString key(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// "YYYYMMDD HH:MM" → date and time; invalid when it is no such text.
+// "YYYYMMDD HH:MM" → date and time (as UTC: plain arithmetic, no time zone to consult);
+// invalid when it is no such text.
 QDateTime moment(const QString& scheduled)
 {
-    return QDateTime::fromString(scheduled, QStringLiteral("yyyyMMdd HH:mm"));
+    if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' '))
+        return {};
+    const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+}
+
+// A stored punch time ("YYYY-MM-DD HH:MM[:SS...]") cut to the minute, as UTC.
+QDateTime punchTime(const QString& stored)
+{
+    const QDate d(stored.mid(0, 4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt());
+    const QTime t(stored.mid(11, 2).toInt(), stored.mid(14, 2).toInt());
+    return QDateTime(d, t, Qt::UTC);
 }
 
 // The first day of the month after the one of `d`.
@@ -720,13 +734,14 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     // The period's punches of every member, read once.
     QHash<QString, std::vector<QDateTime>> punches;
     {
-        Query q(db,
-                QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
-                               "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
-                {QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0))});
-        while (q.next())
-            if (staff.contains(q.str(0)))
-                punches[q.str(0)].push_back(q.dateTime(1));
+        // Typed day items share the table; they are no punches.
+        Query q(db, QStringLiteral("SELECT CodeNo, 时间, 考勤项目编号 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
+                {QDateTime(p.start, QTime(0, 0), Qt::UTC), QDateTime(p.end.addDays(1), QTime(0, 0), Qt::UTC)});
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (staff.contains(code) && q.value(2).toString().isEmpty())
+                punches[code].push_back(punchTime(q.str(1)));
+        }
     }
     // Shifts of the day before the period that end on its first day.
     QHash<QString, QString> carried;
@@ -740,6 +755,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     }
 
     int stored = 0;
+    std::vector<std::vector<QVariant>> fresh;
     Transaction t(db);
     for (SheetRow& r : m.rows) {
         EmployeeMatchInput in;
@@ -752,16 +768,43 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             Query q(db, QStringLiteral("SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
                     {r.staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
             while (q.next())
-                a.punches.push_back(q.dateTime(0));
+                a.punches.push_back(punchTime(q.str(0)));
             const auto roster = readRoster(db, after, after, {r.staffNo});
             if (const auto it = roster.constFind(r.staffNo); it != roster.constEnd() && !it->empty())
                 a.scheduledOn = it->front().on;
             in.daysAfterPeriod.push_back(a);
         }
         for (int i : matchEmployeeDays(r.days, in, scope, tol, today)) {
-            storeDay(db, r.staffNo, r.days[size_t(i)]);
+            DayRecord& d = r.days[size_t(i)];
+            if (d.resultId != 0)
+                storeDay(db, r.staffNo, d);
+            else
+                fresh.push_back({r.staffNo, QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd")), d.dayState,
+                                 d.matchText, nullIfEmpty(d.scheduledOn), nullIfEmpty(d.scheduledOff),
+                                 nullIfEmpty(d.actualOn), nullIfEmpty(d.actualOff), d.nightShift ? 1 : 0,
+                                 nullIfEmpty(d.overtimeType), d.overtimeHours, d.punchCount});
             ++stored;
         }
+    }
+    // New day results go in together; their IDs are read back by employee and day.
+    if (!fresh.empty()) {
+        db.insertRows(QStringLiteral("考勤机数据匹配信息"),
+                      {QStringLiteral("工号"), QStringLiteral("考勤日期"), QStringLiteral("考勤情况"), QStringLiteral("匹配情况"),
+                       QStringLiteral("上班时间"), QStringLiteral("下班时间"), QStringLiteral("实际上班"),
+                       QStringLiteral("实际下班"), QStringLiteral("夜班"), QStringLiteral("加班类型"),
+                       QStringLiteral("加班时数"), QStringLiteral("考勤次数")},
+                      fresh);
+        QHash<QString, qint64> ids;
+        Query q(db,
+                QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
+                               "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
+                {p.start, p.end, kTypedItemRemark});
+        while (q.next())
+            ids.insert(q.str(1) + QLatin1Char('|') + isoDate(q.date(2)), q.value(0).toLongLong());
+        for (SheetRow& r : m.rows)
+            for (DayRecord& d : r.days)
+                if (d.resultId == 0)
+                    d.resultId = ids.value(r.staffNo + QLatin1Char('|') + isoDate(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))));
     }
     t.commit();
     // Two rows of one employee (two posts) share the stored days.
