@@ -321,7 +321,12 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 c << text(q, i);
             return c;
         });
-    d.photo = cmdlYGDA(db).GetGYZPInfo(staffNo);
+    // An empty number would list every stored photo; the detail view shows one person's.
+    if (!staffNo.isEmpty()) {
+        const auto photos = cmdlYGDA(db).GetGYZPInfo(staffNo);
+        if (!photos.empty())
+            d.photo = photos.front().picture;
+    }
     return d;
 }
 
