@@ -256,6 +256,13 @@ TEST_F(SheetTest, TheMatchingRunStoresEachDayUpToYesterdayOnce)
     EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 0);
     EXPECT_EQ(runMatching(db(), m, MatchScope::All, tol, QDate(2024, 6, 5)), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
+
+    // The clerk takes the first punch as no arrival: the day is evaluated again and stored.
+    EXPECT_TRUE(specifyTimes(db(), m, 0, 2, TimeChoice::NoOn, {}, {}, tol, QDate(2024, 6, 5)).isEmpty());
+    EXPECT_EQ(value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toInt(),
+              kDayOnePunchMissing);
+    EXPECT_TRUE(value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
 }
 
 TEST_F(SheetTest, TimesOfASubmittedSheetCannotBeChanged)
