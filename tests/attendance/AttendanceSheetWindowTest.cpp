@@ -6,10 +6,10 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <memory>
 
 using namespace q;
@@ -31,7 +31,8 @@ protected:
         late = result("E1", {2024, 6, 4}, 1);
         result("E2", {2024, 6, 3}, 0);
         sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '迟到：10 分钟 '");
-        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+            {group});
     }
     void TearDown() override
     {
