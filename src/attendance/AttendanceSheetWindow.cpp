@@ -345,7 +345,6 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         auto* row =
             panel(Picture6, QStringLiteral("Picture13_%1").arg(gi).toUtf8().constData(), 120, gy, 11100, 420);
         AutoGroup grp{d.rule, {}, nullptr};
-        std::vector<FlowPiece> pieces;
         int ox = 1500;
         label(row, QString::fromUtf8(d.caption), 60, 60, 1300);
         for (AutoChoice c : d.choices) {
