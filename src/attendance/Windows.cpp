@@ -2,7 +2,10 @@
 
 #include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
+#include "attendance/CardWindows.h"
 #include "attendance/MembershipWindow.h"
+#include "attendance/PunchImportWindow.h"
+#include "attendance/TerminalWindows.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -13,6 +16,11 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm考勤部门及负责考勤部门范围设置,
                                    [] { return new frm考勤部门及负责考勤部门范围设置; });
     WindowRegistry::instance().add(ids::frm员工考勤部门设置, [] { return new frm员工考勤部门设置; });
+    WindowRegistry::instance().add(ids::Frm考勤数据读取, [] { return new Frm考勤数据读取; });
+    WindowRegistry::instance().add(ids::frm考勤机设置, [] { return new frm考勤机设置; });
+    WindowRegistry::instance().add(ids::frm考勤机数据处理, [] { return new frm考勤机数据处理; });
+    WindowRegistry::instance().add(ids::frm考勤卡发放, [] { return new frm考勤卡发放; });
+    WindowRegistry::instance().add(ids::Frm考勤机考勤卡数据导入, [] { return new Frm考勤机考勤卡数据导入; });
     WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
 }
 
