@@ -6,6 +6,7 @@
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
+#include "attendance/AttendanceSheetRules.h"
 #include "attendance/MembershipRules.h"
 #include "attendance/MembershipWindow.h"
 #include "attendance/PunchImportRules.h"
@@ -234,12 +235,119 @@ void BM_ImportMonthPunches(benchmark::State& state)
 }
 BENCHMARK(BM_ImportMonthPunches)->Unit(benchmark::kMillisecond);
 
+// The monthly sheet of a type of 2,000 members (June 2024, 20 attendance items, rosters on
+// working days, 250,000 punches): building a new sheet, saving it, and the month's matching run.
+// Goals on SQLite: at most 1 s each.
+constexpr int kSheetMembers = 2000;
+qint64 gSheetType = 0;
+const QDate kSheetMonth(2024, 6, 1);
+
+QString sheetStaff(int e)
+{
+    return QStringLiteral("%1").arg(e + 1, 5, 10, QLatin1Char('0'));
+}
+
+void fillSheetType(q::Db& db)
+{
+    q::Transaction t(db);
+    gSheetType = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 考勤截止日期) "
+                       "VALUES ('S1', '月考勤', 'D001', 'D001 部门1', 0)"),
+        {}, QStringLiteral("考勤ID"));
+    db.exec(QStringLiteral("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1), ('B', '其他', 0)"));
+    std::vector<std::vector<QVariant>> items, members, roster, holidays, results;
+    for (int i = 0; i < 20; ++i)
+        items.push_back({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("项目%1").arg(i + 1),
+                         i % 3 ? QStringLiteral("小时") : QStringLiteral("次数"), i % 2 ? QStringLiteral("A") : QStringLiteral("B")});
+    db.insertRows(QStringLiteral("考勤项目"),
+                  {QStringLiteral("考勤项目编号"), QStringLiteral("考勤项目"), QStringLiteral("考勤方式"), QStringLiteral("考勤类别")},
+                  items);
+    for (int d = 1; d <= 30; ++d)
+        if (QDate(2024, 6, d).dayOfWeek() >= 6)
+            holidays.push_back({202406, d, QStringLiteral("双休日")});
+    db.insertRows(QStringLiteral("年度假期设置"), {QStringLiteral("年月"), QStringLiteral("日期"), QStringLiteral("类型")}, holidays);
+    for (int e = 0; e < kSheetMembers; ++e) {
+        const QString no = sheetStaff(e);
+        members.push_back({gSheetType, deptCode(e % kDepartments + 1), QStringLiteral("P") + no, no, QDate(2023, 1, 1)});
+        for (int d = 1; d <= 30; ++d) {
+            const QDate day(2024, 6, d);
+            if (day.dayOfWeek() >= 6)
+                continue;
+            const QString k = day.toString(QStringLiteral("yyyyMMdd"));
+            roster.push_back({no, k, k + QStringLiteral(" 08:00"), k + QStringLiteral(" 17:00")});
+        }
+    }
+    db.insertRows(QStringLiteral("员工考勤部门设置"),
+                  {QStringLiteral("考勤ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
+                   QStringLiteral("设置日期")},
+                  members);
+    db.insertRows(QStringLiteral("员工工作时间表"),
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"), QStringLiteral("下班时间")}, roster);
+    t.commit();
+}
+
+void BM_BuildSheet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto b = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1});
+        if (b.model.rows.size() != size_t(kSheetMembers) || b.model.items.size() != 20)
+            state.SkipWithError("unexpected sheet size");
+    }
+}
+BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSheet(benchmark::State& state)
+{
+    const q::att::SheetModel built = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    for (auto _ : state) {
+        q::att::SheetModel m = built;
+        const auto r = q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        state.PauseTiming();
+        if (!r.refusal.isEmpty() || q::att::deleteSheet(q::Db::shared(), m.sheetId) != QString())
+            state.SkipWithError("the sheet was not stored");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
+
+// About 250,000 punches: four a working day for every member, some on rest days; added for
+// this benchmark and removed after it.
+void BM_MatchMonth(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    {
+        q::Transaction t(db);
+        std::vector<std::vector<QVariant>> punches;
+        for (int e = 0; e < kSheetMembers; ++e)
+            for (int d = 1; d <= 30; ++d) {
+                const QDate day(2024, 6, d);
+                const int n = day.dayOfWeek() >= 6 ? (e % 4 == 0 ? 2 : 0) : 5;
+                for (int p = 0; p < n; ++p)
+                    punches.push_back({sheetStaff(e), QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
+            }
+        db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")}, punches);
+        t.commit();
+    }
+    const q::att::SheetModel built = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
+    for (auto _ : state) {
+        q::att::SheetModel m = built;
+        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1), QDate(2024, 7, 1));
+        state.PauseTiming();
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+        state.ResumeTiming();
+    }
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
+            {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
+}
+BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return runBenchmarks(argc, argv, [](q::Db& db) {
         fillCompany(db);
+        fillSheetType(db);
         q::login().OperatorDeptCode = QStringLiteral("D001");
         q::login().OperatorPostCode = QStringLiteral("P00001");
         db.exec(QStringLiteral(

@@ -12,7 +12,8 @@ namespace q::att {
 std::vector<Attachment> attachmentsOf(Db& db, qint64 resultId)
 {
     std::vector<Attachment> out;
-    Query q(db, QStringLiteral("SELECT ID, 文件名 FROM 考勤机数据匹配信息附件 WHERE 匹配ID = ? ORDER BY ID"), {resultId});
+    Query q(db, QStringLiteral("SELECT ID, 文件名 FROM 考勤机数据匹配信息附件 WHERE 匹配ID = ? ORDER BY ID"),
+            {resultId});
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.str(1)});
     return out;
@@ -47,7 +48,8 @@ QString deleteAttachment(Db& db, qint64 id, bool editable)
 
 QString sanitizedFileName(const QString& stored)
 {
-    QString name = stored.mid(std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString name =
+        stored.mid(std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\'))) + 1);
     QString out;
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>:\"|?*/\\").contains(c))

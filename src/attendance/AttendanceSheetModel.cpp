@@ -93,7 +93,8 @@ void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const Item
             row.nightShifts = q;
         } else if (code == QLatin1String("GX")) {
             row.attended -= row.byHours ? 8 * q : q;
-        } else if (code == QLatin1String("00") || code == QLatin1String("99") || code == QLatin1String("DD")) {
+        } else if (code == QLatin1String("00") || code == QLatin1String("99") ||
+                   code == QLatin1String("DD")) {
             // no effect on the sheet
         } else {
             int c = -1;

@@ -111,15 +111,42 @@ inline constexpr int kSheetFixedColumns = 10;
 inline constexpr int kMatchHeadingRows = 1;
 inline constexpr int kMatchFirstDayColumn = 5;
 
-inline int sheetRowOf(int row) { return row + kSheetHeadingRows; }
-inline int rowOfSheetRow(int gridRow) { return gridRow - kSheetHeadingRows; }
-inline int sheetColumnOfItem(int item) { return kSheetFixedColumns + item; }
-inline int itemOfSheetColumn(int gridCol) { return gridCol - kSheetFixedColumns; }
-inline int sheetColumnCount(int items) { return kSheetFixedColumns + items + 2; }
-inline int matchRowOf(int row) { return row + kMatchHeadingRows; }
-inline int rowOfMatchRow(int gridRow) { return gridRow - kMatchHeadingRows; }
-inline int matchColumnOfDay(int day) { return kMatchFirstDayColumn + day; }
-inline int dayOfMatchColumn(int gridCol) { return gridCol - kMatchFirstDayColumn; }
+inline int sheetRowOf(int row)
+{
+    return row + kSheetHeadingRows;
+}
+inline int rowOfSheetRow(int gridRow)
+{
+    return gridRow - kSheetHeadingRows;
+}
+inline int sheetColumnOfItem(int item)
+{
+    return kSheetFixedColumns + item;
+}
+inline int itemOfSheetColumn(int gridCol)
+{
+    return gridCol - kSheetFixedColumns;
+}
+inline int sheetColumnCount(int items)
+{
+    return kSheetFixedColumns + items + 2;
+}
+inline int matchRowOf(int row)
+{
+    return row + kMatchHeadingRows;
+}
+inline int rowOfMatchRow(int gridRow)
+{
+    return gridRow - kMatchHeadingRows;
+}
+inline int matchColumnOfDay(int day)
+{
+    return kMatchFirstDayColumn + day;
+}
+inline int dayOfMatchColumn(int gridCol)
+{
+    return gridCol - kMatchFirstDayColumn;
+}
 } // namespace gridmap
 
 // Totals of one employee's day items in the period, by item code.

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -17,10 +18,23 @@ QString key(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// "YYYYMMDD HH:MM" → date and time; invalid when it is no such text.
+// "YYYYMMDD HH:MM" → date and time (as UTC: plain arithmetic, no time zone to consult);
+// invalid when it is no such text.
 QDateTime moment(const QString& scheduled)
 {
-    return QDateTime::fromString(scheduled, QStringLiteral("yyyyMMdd HH:mm"));
+    if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' '))
+        return {};
+    const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+}
+
+// A stored punch time ("YYYY-MM-DD HH:MM[:SS...]") cut to the minute, as UTC.
+QDateTime punchTime(const QString& stored)
+{
+    const QDate d(stored.mid(0, 4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt());
+    const QTime t(stored.mid(11, 2).toInt(), stored.mid(14, 2).toInt());
+    return QDateTime(d, t, Qt::UTC);
 }
 
 // The first day of the month after the one of `d`.
@@ -72,9 +86,11 @@ Calendar readCalendar(Db& db, const Period& p)
     Calendar c;
     const int from = p.start.year() * 100 + p.start.month();
     const int to = p.end.year() * 100 + p.end.month();
-    Query q(db, QStringLiteral("SELECT 年月, 日期, 类型 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?"), {from, to});
+    Query q(db, QStringLiteral("SELECT 年月, 日期, 类型 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?"),
+            {from, to});
     while (q.next()) {
-        const QString day = QStringLiteral("%1%2").arg(q.integer(0)).arg(q.integer(1), 2, 10, QLatin1Char('0'));
+        const QString day =
+            QStringLiteral("%1%2").arg(q.integer(0)).arg(q.integer(1), 2, 10, QLatin1Char('0'));
         const QDate d = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
         if (p.indexOf(d) < 0)
             continue;
@@ -138,7 +154,8 @@ void fillSchedules(Db& db, SheetModel& m)
 
 QString sheetNumberOf(Db& db, qint64 sheetId)
 {
-    return db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
+    return db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId})
+        .toString();
 }
 
 } // namespace
@@ -148,7 +165,8 @@ QString sheetNumberOf(Db& db, qint64 sheetId)
 DeptTolerances readTolerances(Db& db, const QString& deptCode)
 {
     double late = 0, early = 0, arrival = 0, leave = 0, rest = 0;
-    Query q(db, QStringLiteral("SELECT 项目, 值 FROM 考勤上下班时间区间设置 WHERE 考勤部门编号 = ? ORDER BY ID"),
+    Query q(db,
+            QStringLiteral("SELECT 项目, 值 FROM 考勤上下班时间区间设置 WHERE 考勤部门编号 = ? ORDER BY ID"),
             {deptCode});
     while (q.next()) {
         const QString item = q.str(0);
@@ -169,7 +187,8 @@ DeptTolerances readTolerances(Db& db, const QString& deptCode)
 
 std::optional<TypeSettings> readTypeSettings(Db& db, qint64 groupId)
 {
-    Query q(db, QStringLiteral("SELECT 部门主管审批, 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"), {groupId});
+    Query q(db, QStringLiteral("SELECT 部门主管审批, 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"),
+            {groupId});
     if (!q.next())
         return std::nullopt;
     return TypeSettings{groupId, q.isNull(1) ? 0 : q.integer(1), q.boolean(0)};
@@ -186,7 +205,8 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
     Query q(db,
             QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
                            "WHERE 考勤ID = ? AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表ID"),
-            {groupId, QString::number(year) + QStringLiteral("01"), QString::number(year) + QStringLiteral("12")});
+            {groupId, QString::number(year) + QStringLiteral("01"),
+             QString::number(year) + QStringLiteral("12")});
     while (q.next()) {
         std::optional<bool> approved;
         if (!q.isNull(5))
@@ -202,9 +222,10 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
 std::vector<ItemColumn> readItemColumns(Db& db)
 {
     std::vector<ItemColumn> out;
-    Query q(db, QStringLiteral("SELECT c.考勤类别编号, c.类别, i.考勤项目编号, i.考勤项目, c.扣减, i.考勤方式 "
-                               "FROM 考勤项目 i JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
-                               "ORDER BY c.考勤类别编号, i.考勤项目编号"));
+    Query q(db,
+            QStringLiteral("SELECT c.考勤类别编号, c.类别, i.考勤项目编号, i.考勤项目, c.扣减, i.考勤方式 "
+                           "FROM 考勤项目 i JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
+                           "ORDER BY c.考勤类别编号, i.考勤项目编号"));
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.str(5), q.integer(4) != 0});
     return out;
@@ -249,20 +270,22 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         res.holidaysMissing =
             in.cutOffDay > 0
                 ? QStringLiteral("未设置从%1到%2的节假日，请设置").arg(isoDate(p.start), isoDate(p.end))
-                : QStringLiteral("未设置%1的节假日，请设置").arg(p.month.toString(QStringLiteral("yyyy年MM月")));
+                : QStringLiteral("未设置%1的节假日，请设置")
+                      .arg(p.month.toString(QStringLiteral("yyyy年MM月")));
 
     m.items = readItemColumns(db);
 
     // Memberships that began in the end month or earlier and do not end within it.
     const QDate after = nextMonth(p.end);
     Query q(db,
-            QStringLiteral("SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
-                           "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
-                           "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
-                           "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                           "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                           "WHERE m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?) "
-                           "ORDER BY d.职能部门编号, %1, e.工号, m.ID")
+            QStringLiteral(
+                "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+                "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
+                "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+                "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+                "WHERE m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?) "
+                "ORDER BY d.职能部门编号, %1, e.工号, m.ID")
                 .arg(db.dialect().length(QStringLiteral("e.工号"))),
             {in.groupId, after, after});
     while (q.next()) {
@@ -374,29 +397,37 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         if (cleared.contains(k))
             continue;
         cleared.insert(k);
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID IN (SELECT ID FROM 考勤机数据匹配信息 "
-                               "WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?)"),
+        db.exec(QStringLiteral(
+                    "DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID IN (SELECT ID FROM 考勤机数据匹配信息 "
+                    "WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?)"),
                 {x.staff, x.day, kTypedItemRemark});
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?"),
-                {x.staff, x.day, kTypedItemRemark});
+        db.exec(
+            QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?"),
+            {x.staff, x.day, kTypedItemRemark});
     }
     int taken = 0;
     for (const Typed& x : typed) {
         // An employee-day that already holds the item, from whatever source, keeps it.
         const bool held =
-            db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 考勤项目代号 = ?"),
-                      {x.staff, x.day, x.code})
-            || db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
-                                        "WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
-                         {x.staff, x.day, x.code});
+            db.exists(
+                QStringLiteral(
+                    "SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 考勤项目代号 = ?"),
+                {x.staff, x.day, x.code}) ||
+            db.exists(
+                QStringLiteral(
+                    "SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
+                    "WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
+                {x.staff, x.day, x.code});
         if (held)
             continue;
         const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 情况说明) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 情况说明) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
             {x.staff, monthKey(x.day), x.day, x.code, x.quantity, kTypedItemRemark});
-        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
-                               "VALUES (?, ?, ?, 0, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
+                    "VALUES (?, ?, ?, 0, ?)"),
                 {id, x.code, x.quantity, kTypedItemRemark});
         ++taken;
     }
@@ -410,9 +441,10 @@ void loadDayResults(Db& db, SheetModel& m)
     for (int i = 0; i < m.rowCount(); ++i)
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
     Query q(db,
-            QStringLiteral("SELECT ID, 工号, 考勤日期, 考勤情况, 匹配情况, 实际上班, 实际下班, 已处理, 夜班, 加班类型, "
-                           "加班时数, 考勤次数 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
-                           "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
+            QStringLiteral(
+                "SELECT ID, 工号, 考勤日期, 考勤情况, 匹配情况, 实际上班, 实际下班, 已处理, 夜班, 加班类型, "
+                "加班时数, 考勤次数 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
+                "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
             {m.period.start, m.period.end, kTypedItemRemark});
     while (q.next()) {
         const auto it = rowsOf.constFind(q.str(1));
@@ -459,26 +491,30 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             ++n;
         const QString number = zeroPad(n, 8);
         const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
-                           "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+            QStringLiteral(
+                "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+                "VALUES (?, ?, ?, ?, ?, ?, 0)"),
             {number, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName, n},
             QStringLiteral("考勤表ID"));
         std::vector<std::vector<QVariant>> items;
         items.reserve(m.rows.size() * m.items.size());
         for (SheetRow& r : m.rows) {
             r.detailId = db.insertReturningId(
-                QStringLiteral("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 出勤天数, 常日班, "
-                               "工作日天数, 实际出勤小时, 夜班天数, 按工时, 有排班) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {number, r.staffNo, r.deptCode, r.postCode, r.attended, r.regularDayShift ? 1 : 0, r.scheduled,
-                 r.scheduledAmount, r.nightShifts, r.byHours ? 1 : 0, r.hasRoster ? 1 : 0},
+                QStringLiteral(
+                    "INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 出勤天数, 常日班, "
+                    "工作日天数, 实际出勤小时, 夜班天数, 按工时, 有排班) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)"),
+                {number, r.staffNo, r.deptCode, r.postCode, r.attended, r.regularDayShift ? 1 : 0,
+                 r.scheduled, r.scheduledAmount, r.nightShifts, r.byHours ? 1 : 0, r.hasRoster ? 1 : 0},
                 QStringLiteral("详细ID"));
             for (size_t c = 0; c < m.items.size(); ++c)
-                items.push_back({r.detailId, m.items[c].code, m.items[c].name, r.items.size() > c ? r.items[c] : 0.0});
+                items.push_back(
+                    {r.detailId, m.items[c].code, m.items[c].name, r.items.size() > c ? r.items[c] : 0.0});
         }
         if (!items.empty())
             db.insertRows(QStringLiteral("考勤记录"),
-                          {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"), QStringLiteral("考勤项目"),
-                           QStringLiteral("数量")},
+                          {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"),
+                           QStringLiteral("考勤项目"), QStringLiteral("数量")},
                           items);
         t.commit();
         m.sheetId = id;
@@ -493,14 +529,16 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         res.refusal = r;
         return res;
     }
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"), {m.sheetId})) {
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
+                  {m.sheetId})) {
         res.refusal = kSheetNotEditable;
         return res;
     }
     for (const SheetRow& r : m.rows) {
         if (r.detailId == 0)
             continue;
-        db.exec(QStringLiteral("UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 夜班天数 = ?, 有排班 = ? WHERE 详细ID = ?"),
+        db.exec(QStringLiteral("UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 夜班天数 = ?, 有排班 = ? "
+                               "WHERE 详细ID = ?"),
                 {r.attended, r.scheduled, r.nightShifts, r.hasRoster ? 1 : 0, r.detailId});
         for (size_t c = 0; c < m.items.size(); ++c)
             db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
@@ -518,9 +556,11 @@ QString deleteSheet(Db& db, qint64 sheetId)
     const QString number = sheetNumberOf(db, sheetId);
     if (number.isEmpty())
         return {};
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"), {sheetId}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
+                  {sheetId}))
         return kSheetNotEditable;
-    db.exec(QStringLiteral("DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
+    db.exec(QStringLiteral(
+                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
             {number});
     db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
@@ -534,7 +574,8 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
     SheetModel& m = res.model;
     {
         Query h(db,
-                QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过 FROM 考勤表 WHERE 考勤表ID = ?"),
+                QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过 FROM "
+                               "考勤表 WHERE 考勤表ID = ?"),
                 {sheetId});
         if (!h.next())
             return std::nullopt;
@@ -549,17 +590,19 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
     }
     res.stamp = stampSheet(db, sheetId);
     m.items = readItemColumns(db);
-    Query q(db,
-            QStringLiteral("SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, e.姓名, e.员工卡号, "
-                           "t.常日班, t.按工时, t.有排班, t.工作日天数, t.出勤天数, t.夜班天数, t.实际出勤小时, "
-                           "r.考勤项目编号, r.数量 FROM 考勤表详细 t "
-                           "JOIN 考勤记录 r ON r.详细ID = t.详细ID "
-                           "JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
-                           "JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
-                           "JOIN 员工档案 e ON t.员工编号 = e.工号 "
-                           "WHERE t.考勤表编号 = ? ORDER BY t.部门编号, %1, t.员工编号, t.详细ID, r.ID")
-                .arg(db.dialect().length(QStringLiteral("t.员工编号"))),
-            {m.sheetNumber});
+    Query q(
+        db,
+        QStringLiteral("SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, "
+                       "e.姓名, e.员工卡号, "
+                       "t.常日班, t.按工时, t.有排班, t.工作日天数, t.出勤天数, t.夜班天数, t.实际出勤小时, "
+                       "r.考勤项目编号, r.数量 FROM 考勤表详细 t "
+                       "JOIN 考勤记录 r ON r.详细ID = t.详细ID "
+                       "JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
+                       "JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
+                       "JOIN 员工档案 e ON t.员工编号 = e.工号 "
+                       "WHERE t.考勤表编号 = ? ORDER BY t.部门编号, %1, t.员工编号, t.详细ID, r.ID")
+            .arg(db.dialect().length(QStringLiteral("t.员工编号"))),
+        {m.sheetNumber});
     qint64 last = 0;
     while (q.next()) {
         const qint64 detail = q.value(0).toLongLong();
@@ -605,7 +648,8 @@ bool hasUnprocessedAbnormalDays(const SheetModel& m)
 
 bool isSubmitted(Db& db, qint64 sheetId)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"), {sheetId});
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
+                     {sheetId});
 }
 
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
@@ -620,8 +664,9 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     int step = 0;
     if (ctx.deptHeadFirst) {
         Query q(db,
-                QStringLiteral("SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
-                               "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                QStringLiteral(
+                    "SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
+                    "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
                 {ctx.operatorDeptCode});
         if (!q.next())
             return kNoDeptHead;
@@ -640,7 +685,8 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
         post = q.str(1);
         step = 1;
     }
-    db.exec(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
             {number, step, dept, post});
     db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?"), {now, sheetId});
     db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
@@ -654,7 +700,8 @@ std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber)
 {
     std::vector<TrailRow> out;
     Query q(db,
-            QStringLiteral("SELECT a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, a.同意, a.审批意见 "
+            QStringLiteral("SELECT a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, "
+                           "a.同意, a.审批意见 "
                            "FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
                            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 "
                            "LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
@@ -695,16 +742,20 @@ void storeDay(Db& db, const QString& staffNo, DayRecord& d)
     if (d.resultId != 0) {
         std::vector<QVariant> p = values;
         p.push_back(d.resultId);
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 考勤情况 = ?, 匹配情况 = ?, 上班时间 = ?, 下班时间 = ?, "
-                               "实际上班 = ?, 实际下班 = ?, 夜班 = ?, 加班类型 = ?, 加班时数 = ?, 考勤次数 = ? WHERE ID = ?"),
+        db.exec(QStringLiteral(
+                    "UPDATE 考勤机数据匹配信息 SET 考勤情况 = ?, 匹配情况 = ?, 上班时间 = ?, 下班时间 = ?, "
+                    "实际上班 = ?, 实际下班 = ?, 夜班 = ?, 加班类型 = ?, 加班时数 = ?, 考勤次数 = ? WHERE ID "
+                    "= ?"),
                 p);
         return;
     }
     std::vector<QVariant> p{staffNo, day};
     p.insert(p.end(), values.begin(), values.end());
     d.resultId = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
-                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
+            "实际上班, "
+            "实际下班, 夜班, 加班类型, 加班时数, 考勤次数) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         p);
 }
 
@@ -720,13 +771,16 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     // The period's punches of every member, read once.
     QHash<QString, std::vector<QDateTime>> punches;
     {
-        Query q(db,
-                QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
-                               "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
-                {QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0))});
-        while (q.next())
-            if (staff.contains(q.str(0)))
-                punches[q.str(0)].push_back(q.dateTime(1));
+        // Typed day items share the table; they are no punches.
+        Query q(
+            db,
+            QStringLiteral("SELECT CodeNo, 时间, 考勤项目编号 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
+            {QDateTime(p.start, QTime(0, 0), Qt::UTC), QDateTime(p.end.addDays(1), QTime(0, 0), Qt::UTC)});
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (staff.contains(code) && q.value(2).toString().isEmpty())
+                punches[code].push_back(punchTime(q.str(1)));
+        }
     }
     // Shifts of the day before the period that end on its first day.
     QHash<QString, QString> carried;
@@ -740,6 +794,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     }
 
     int stored = 0;
+    std::vector<std::vector<QVariant>> fresh;
     Transaction t(db);
     for (SheetRow& r : m.rows) {
         EmployeeMatchInput in;
@@ -749,19 +804,52 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             DayAfterPeriod a;
             a.dayText = after;
             const QDate d = QDate::fromString(after, QStringLiteral("yyyyMMdd"));
-            Query q(db, QStringLiteral("SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-                    {r.staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
+            Query q(
+                db,
+                QStringLiteral(
+                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+                {r.staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
             while (q.next())
-                a.punches.push_back(q.dateTime(0));
+                a.punches.push_back(punchTime(q.str(0)));
             const auto roster = readRoster(db, after, after, {r.staffNo});
             if (const auto it = roster.constFind(r.staffNo); it != roster.constEnd() && !it->empty())
                 a.scheduledOn = it->front().on;
             in.daysAfterPeriod.push_back(a);
         }
         for (int i : matchEmployeeDays(r.days, in, scope, tol, today)) {
-            storeDay(db, r.staffNo, r.days[size_t(i)]);
+            DayRecord& d = r.days[size_t(i)];
+            if (d.resultId != 0)
+                storeDay(db, r.staffNo, d);
+            else
+                fresh.push_back({r.staffNo, QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd")),
+                                 d.dayState, d.matchText, nullIfEmpty(d.scheduledOn),
+                                 nullIfEmpty(d.scheduledOff), nullIfEmpty(d.actualOn),
+                                 nullIfEmpty(d.actualOff), d.nightShift ? 1 : 0, nullIfEmpty(d.overtimeType),
+                                 d.overtimeHours, d.punchCount});
             ++stored;
         }
+    }
+    // New day results go in together; their IDs are read back by employee and day.
+    if (!fresh.empty()) {
+        db.insertRows(QStringLiteral("考勤机数据匹配信息"),
+                      {QStringLiteral("工号"), QStringLiteral("考勤日期"), QStringLiteral("考勤情况"),
+                       QStringLiteral("匹配情况"), QStringLiteral("上班时间"), QStringLiteral("下班时间"),
+                       QStringLiteral("实际上班"), QStringLiteral("实际下班"), QStringLiteral("夜班"),
+                       QStringLiteral("加班类型"), QStringLiteral("加班时数"), QStringLiteral("考勤次数")},
+                      fresh);
+        QHash<QString, qint64> ids;
+        Query q(
+            db,
+            QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
+                           "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
+            {p.start, p.end, kTypedItemRemark});
+        while (q.next())
+            ids.insert(q.str(1) + QLatin1Char('|') + isoDate(q.date(2)), q.value(0).toLongLong());
+        for (SheetRow& r : m.rows)
+            for (DayRecord& d : r.days)
+                if (d.resultId == 0)
+                    d.resultId = ids.value(r.staffNo + QLatin1Char('|') +
+                                           isoDate(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))));
     }
     t.commit();
     // Two rows of one employee (two posts) share the stored days.
@@ -824,7 +912,9 @@ QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& da
     QSet<QString> seen;
     QStringList out;
     for (const QDate& d : days) {
-        Query q(db, QStringLiteral("SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
                 {staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
         while (q.next()) {
             const QString t = q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm"));

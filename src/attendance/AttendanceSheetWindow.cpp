@@ -1,7 +1,7 @@
 #include "attendance/AttendanceSheetWindow.h"
 
-#include "attendance/AttendanceGroupCombo.h"
 #include "attendance/Attachments.h"
+#include "attendance/AttendanceGroupCombo.h"
 #include "attendance/PublicLeaveRules.h"
 #include "attendance/VoucherRules.h"
 #include "core/Codes.h"
@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +45,8 @@ struct WaitCursor
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-const QString kSheetFormat = QStringLiteral("<序 |<部门  |<岗位          |<员工编号  |<姓名     |^考勤  |^考勤  |>排班天数|>出勤天数|夜班数|");
+const QString kSheetFormat = QStringLiteral(
+    "<序 |<部门  |<岗位          |<员工编号  |<姓名     |^考勤  |^考勤  |>排班天数|>出勤天数|夜班数|");
 const QString kMatchFormat = QStringLiteral("<序 |<部门   |<岗位          |<工号       |<姓名      |");
 
 QString cellNumber(double v)
@@ -130,9 +132,12 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture2 = panel(this, "Picture2", 2640, 6075, 21000, 420);
     Check2 = checkBox(Picture2, "Check2", QStringLiteral("只显示匹配情况"), 0, 0);
     const std::pair<DayPaint, QString> legendItems[] = {
-        {DayPaint::NightShift, QStringLiteral("上夜班")},         {DayPaint::NoPunch, QStringLiteral("未进")},
-        {DayPaint::LateOrEarly, QStringLiteral("迟到或早退")},   {DayPaint::Overtime, QStringLiteral("加班(顶班/调班)")},
-        {DayPaint::OnePunchMissing, QStringLiteral("不正常考勤")}, {DayPaint::Processed, QStringLiteral("已处理")}};
+        {DayPaint::NightShift, QStringLiteral("上夜班")},
+        {DayPaint::NoPunch, QStringLiteral("未进")},
+        {DayPaint::LateOrEarly, QStringLiteral("迟到或早退")},
+        {DayPaint::Overtime, QStringLiteral("加班(顶班/调班)")},
+        {DayPaint::OnePunchMissing, QStringLiteral("不正常考勤")},
+        {DayPaint::Processed, QStringLiteral("已处理")}};
     int x = flow(Picture2, 120, 60, {Check2, QStringLiteral("匹配图例")}, 160);
     for (const auto& [paint, caption] : legendItems) {
         auto* sw = panel(Picture2, nullptr, 0, 0, 400, 240, true);
@@ -142,6 +147,9 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         sw->setPalette(pal);
         x = flow(Picture2, x + 200, 60, {sw, caption}, 60);
     }
+    auto* Image2 = button(Picture2, "Image2", QStringLiteral("自动处理设置"), 0, 0, 1500, 330);
+    auto* Label7_3 = button(Picture2, "Label7_3", QStringLiteral("未处理自动处理"), 0, 0, 1700, 330);
+    flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kMatchFormat);
     MSFlexGrid2->setFixedCols(g::kMatchFirstDayColumn);
     Picture10->hide();
@@ -162,7 +170,9 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Command18 = button(Picture1, "Command18", QStringLiteral("同类全选"), 0, 0, 1300);
     Command6 = button(Picture1, "Command6", QStringLiteral("退出"), 0, 0, 1100);
     flow(Picture1, 120, 110,
-         {Command4, Command13, Command11, Command10, Command19, Command3, Command2, Command9, Command17, Command18}, 120);
+         {Command4, Command13, Command11, Command10, Command19, Command3, Command2, Command9, Command17,
+          Command18},
+         120);
     for (QPushButton* b : {Command11, Command10, Command3, Command2})
         b->setEnabled(false);
     for (QPushButton* b : {Command9, Command17, Command18})
@@ -174,7 +184,8 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     overlay(Picture7);
     label(Picture7, QStringLiteral("审批情况"), 120, 60, 0, "Label5_1");
     MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
-                       QStringLiteral("<序 |<部门                           |<审批人     |<审批日期           |<结果       |<审批意见                                    |"));
+                       QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
+                                      " |<结果       |<审批意见                                    |"));
     auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
     on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     Picture7->hide();
@@ -204,18 +215,21 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Label1_14 = label(Picture5, {}, 4300, 420, 2600, "Label1_14");
     Label1_38 = label(Picture5, {}, 0, 0, 2200, "Label1_38");
     Label1_39 = label(Picture5, {}, 0, 0, 2200, "Label1_39");
-    flow(Picture5, 120, 1020, {QStringLiteral("实际上班："), Label1_38, QStringLiteral("实际下班："), Label1_39}, 120);
+    flow(Picture5, 120, 1020,
+         {QStringLiteral("实际上班："), Label1_38, QStringLiteral("实际下班："), Label1_39}, 120);
     label(Picture5, QStringLiteral("匹配情况"), 120, 1350, 0, "Label1_0");
     Text7 = memoBox(Picture5, "Text7", 120, 1650, 4300, 1100);
     Text7->setReadOnly(true);
-    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 4560, 1350, 4900, 1400, QStringLiteral("序 |^考勤记录                 "),
-                       {450, 3000});
-    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 120, 2850, 9340, 1700, QStringLiteral("序 |<考勤项目                  |>数量  |情况说明|单位||||"),
+    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 4560, 1350, 4900, 1400,
+                       QStringLiteral("序 |^考勤记录                 "), {450, 3000});
+    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 120, 2850, 9340, 1700,
+                       QStringLiteral("序 |<考勤项目                  |>数量  |情况说明|单位|||"),
                        {450, 2600, 900, 3000, 800, 0, 1200, 0});
     Combo1 = combo(Picture5, "Combo1", 0, 0, 2500);
     Text3 = textBox(Picture5, "Text3", 0, 0, 800, 16);
     Label6_1 = label(Picture5, QStringLiteral("次数"), 0, 0, 500, "Label6_1");
-    flow(Picture5, 120, 4650, {QStringLiteral("考勤项目"), Combo1, QStringLiteral("考勤数量"), Text3, Label6_1}, 100);
+    flow(Picture5, 120, 4650,
+         {QStringLiteral("考勤项目"), Combo1, QStringLiteral("考勤数量"), Text3, Label6_1}, 100);
     Text4 = textBox(Picture5, "Text4", 0, 0, 5200, 255);
     Command14 = button(Picture5, "Command14", QStringLiteral("＋"), 0, 0, 500);
     Command15 = button(Picture5, "Command15", QStringLiteral("×"), 0, 0, 500);
@@ -229,16 +243,16 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture5->hide();
 
     // specified times, inside the day panel
-    Picture16 = panel(Picture5, "Picture16", 4560, 600, 4900, 2100, true);
+    Picture16 = panel(Picture5, "Picture16", 120, 1350, 4400, 2100, true);
     label(Picture16, QStringLiteral("指定上下班时间"), 90, 30, 0, "Label1_13");
     Option2[0] = option(Picture16, "Option2_0", QStringLiteral("指定下班时间"), 90, 330);
-    Option2[1] = option(Picture16, "Option2_1", QStringLiteral("夜班上班"), 2400, 330);
+    Option2[1] = option(Picture16, "Option2_1", QStringLiteral("夜班上班"), 2250, 330);
     Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
-    Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2400, 690);
+    Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
     Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
     flow(Picture16, 90, 1080, {QStringLiteral("指定下班"), Combo3}, 100);
-    auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2400, 1550, 1100);
-    auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3650, 1550, 1100);
+    auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
+    auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
     Picture16->hide();
 
     // ---- voucher form
@@ -253,7 +267,8 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Label8_8 = label(Picture4, {}, 0, 0, 1400, "Label8_8");
     Text5 = textBox(Picture4, "Text5", 0, 0, 900);
     Text5->setReadOnly(true);
-    flow(Picture4, 240, 1200, {QStringLiteral("加班日期"), Label8_8, QStringLiteral("调休小时数"), Text5}, 120);
+    flow(Picture4, 240, 1200, {QStringLiteral("加班日期"), Label8_8, QStringLiteral("调休小时数"), Text5},
+         120);
     label(Picture4, QStringLiteral("加班原因："), 240, 1600, 0, "Label8_10");
     Text2 = memoBox(Picture4, "Text2", 240, 1900, 5900, 1200, 255);
     Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3500, 1400);
@@ -265,7 +280,8 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     overlay(Picture12);
     label(Picture12, QStringLiteral("调休单抵充处理"), 240, 90, 0, "Label1_17");
     MSFlexGrid7 = grid(Picture12, "MSFlexGrid7", 240, 450, 5900, 2400,
-                       QStringLiteral("序  |   |编号                |签发日期         |加班时数|"), {450, 450, 2200, 1500, 1000, 0});
+                       QStringLiteral("序  |   |编号                |签发日期         |加班时数|"),
+                       {450, 450, 2200, 1500, 1000, 0});
     Label1_19 = label(Picture12, QStringLiteral("0.00"), 0, 0, 900, "Label1_19");
     flow(Picture12, 240, 3000, {QStringLiteral("核销时数合计"), Label1_19}, 120);
     auto* Label7_2 = button(Picture12, "Label7_2", QStringLiteral("确定"), 3500, 3300, 1200);
@@ -276,8 +292,9 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture14 = panel(this, "Picture14", 4000, 3000, 6000, 3800, true);
     overlay(Picture14);
     label(Picture14, QStringLiteral("公休处理"), 240, 90, 0, "Label1_44");
-    MSFlexGrid8 = grid(Picture14, "MSFlexGrid8", 240, 450, 5500, 2000,
-                       QStringLiteral("序 |    |<休假日期                  |>天数|"), {450, 450, 2600, 900, 0});
+    MSFlexGrid8 =
+        grid(Picture14, "MSFlexGrid8", 240, 450, 5500, 2000,
+             QStringLiteral("序 |    |<休假日期                  |>天数|"), {450, 450, 2600, 900, 0});
     Label1_45 = label(Picture14, QStringLiteral("年度公休天数："), 240, 2550, 2600, "Label1_45");
     Label1_46 = label(Picture14, QStringLiteral("已休假天数："), 240, 2880, 2600, "Label1_46");
     Label1_47 = label(Picture14, QStringLiteral("剩余天数："), 3000, 2550, 2600, "Label1_47");
@@ -285,14 +302,82 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     auto* Image1_3 = button(Picture14, "Image1_3", QStringLiteral("关闭"), 4600, 3300, 1100);
     Picture14->hide();
 
+    // ---- automatic processing settings
+    Picture6 = panel(this, "Picture6", 3000, 1500, 11400, 5200, true);
+    overlay(Picture6);
+    label(Picture6, QStringLiteral("自动处理设置"), 240, 60, 0, "Label1_20");
+    struct GroupDef
+    {
+        const char* caption;
+        AutoRule AutoProcessingSettings::*rule;
+        std::vector<AutoChoice> choices;
+        bool item;
+    };
+    const GroupDef defs[] = {
+        {"平时加班",
+         &AutoProcessingSettings::weekdayOvertime,
+         {AutoChoice::Leave, AutoChoice::Voucher, AutoChoice::Normal, AutoChoice::Count},
+         true},
+        {"迟到",
+         &AutoProcessingSettings::late,
+         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
+         true},
+        {"早退",
+         &AutoProcessingSettings::earlyLeave,
+         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
+         true},
+        {"不正常考勤",
+         &AutoProcessingSettings::abnormalPunches,
+         {AutoChoice::Leave, AutoChoice::Normal},
+         false},
+        {"双休日加班",
+         &AutoProcessingSettings::restDayOvertime,
+         {AutoChoice::Count, AutoChoice::Normal, AutoChoice::Leave, AutoChoice::Voucher},
+         true},
+        {"国定假加班",
+         &AutoProcessingSettings::holidayOvertime,
+         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
+         true},
+        {"未考勤", &AutoProcessingSettings::noPunch, {AutoChoice::Leave, AutoChoice::Normal}, false},
+    };
+    int gy = 420, gi = 0;
+    for (const GroupDef& d : defs) {
+        auto* row =
+            panel(Picture6, QStringLiteral("Picture13_%1").arg(gi).toUtf8().constData(), 120, gy, 11100, 420);
+        AutoGroup grp{d.rule, {}, nullptr};
+        int ox = 1500;
+        label(row, QString::fromUtf8(d.caption), 60, 60, 1300);
+        for (AutoChoice c : d.choices) {
+            auto* o = option(row, nullptr, autoChoiceCaption(c), ox, 60, 1300);
+            grp.options.push_back({c, o});
+            ox += 1350;
+        }
+        if (d.item) {
+            grp.item = combo(row, nullptr, 0, 0, 2200);
+            flow(row, 7200, 30, {QStringLiteral("对应考勤项目"), grp.item}, 60);
+        }
+        autoGroups_.push_back(grp);
+        gy += 450;
+        ++gi;
+    }
+    label(Picture6, QStringLiteral("夜班处理"), 180, gy + 60, 1300, "Label1_43");
+    Check3[0] = checkBox(Picture6, "Check3_0", QStringLiteral("夜班计数"), 1620, gy + 60);
+    Check3[1] = checkBox(Picture6, "Check3_1", QStringLiteral("考勤项目计数"), 2970, gy + 60);
+    List2 = placed<QListWidget>(Picture6, "List2", 4500, gy + 30, 6600, 1000);
+    auto* Label7_4 = button(Picture6, "Label7_4", QStringLiteral("确定"), 8700, gy + 1150, 1100);
+    auto* Image1_2 = button(Picture6, "Image1_2", QStringLiteral("关闭"), 10000, gy + 1150, 1100);
+    Picture6->resize(Picture6->width(), twipsToPx(gy + 1650));
+    Picture6->hide();
+
     // ---- attachments
     Picture15 = panel(this, "Picture15", 4000, 4000, 6400, 3200, true);
     overlay(Picture15);
     label(Picture15, QStringLiteral("考勤附件"), 240, 90, 0, "Label1_49");
     Label1_48 = label(Picture15, QStringLiteral("共有 0 件"), 2000, 90, 1600, "Label1_48");
-    MSFlexGrid9 = grid(Picture15, "MSFlexGrid9", 240, 450, 5900, 2000,
-                       QStringLiteral("<附件文件名                                                            |^浏览   |"),
-                       {4600, 900, 0});
+    MSFlexGrid9 = grid(
+        Picture15, "MSFlexGrid9", 240, 450, 5900, 2000,
+        QStringLiteral("<附件文件名                                                            |^浏览   |"),
+        {4600, 900, 0});
     MSFlexGrid9->setFixedCols(0);
     auto* Label7_6 = button(Picture15, "Label7_6", QStringLiteral("添加"), 2400, 2650, 1100);
     Label7_7 = button(Picture15, "Label7_7", QStringLiteral("删除"), 3650, 2650, 1100);
@@ -375,6 +460,14 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         Picture14->hide();
         Command7->setEnabled(true);
     });
+    on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
+    on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
+    on(Image1_2, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Label7_3, &QPushButton::clicked, this, [this] {
+        if (Messages::ask(QStringLiteral(
+                "【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))
+            全部自动处理();
+    });
     on(Label7_6, &QPushButton::clicked, this, &frm考勤表::addAttachmentCommand);
     on(Label7_7, &QPushButton::clicked, this, &frm考勤表::deleteAttachmentCommand);
     on(MSFlexGrid9, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid9_Click);
@@ -390,6 +483,7 @@ void frm考勤表::onLoad()
     const int year = QDate::currentDate().year();
     for (int y = year - 5; y <= year + 5; ++y)
         List3->addItem(QString::number(y));
+    readAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_);
     LoadAttendanceGroupList(Combo2, false);
     if (Combo2->count() > 0) {
         Combo2->setCurrentIndex(0);
@@ -418,7 +512,7 @@ void frm考勤表::layoutWindow()
     const int top = Picture11->height();
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, top, twipsToPx(2600), std::max(40, bottom - top));
-    const int left = TreeView1->isVisible() ? TreeView1->width() + twipsToPx(30) : twipsToPx(30);
+    const int left = !TreeView1->isHidden() ? TreeView1->width() + twipsToPx(30) : twipsToPx(30);
     const int gw = std::max(100, w - left - twipsToPx(45));
     if (!matchView_) {
         MSFlexGrid1->setGeometry(left, top, gw, std::max(60, bottom - top));
@@ -433,7 +527,8 @@ void frm考勤表::layoutWindow()
     }
     Picture7->setGeometry(left, std::max(top, bottom - Picture7->height()), gw, Picture7->height());
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
-    Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2), std::max(0, bottom - Picture17->height() - twipsToPx(90)));
+    Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
+                    std::max(0, bottom - Picture17->height() - twipsToPx(90)));
 }
 
 bool frm考勤表::eventFilter(QObject* o, QEvent* e)
@@ -514,7 +609,8 @@ void frm考勤表::考勤表列表()
             n->setExpanded(true);
     }
     for (const SheetEntry& s : sheetsOfYear(Db::shared(), CurrentGroupId, year))
-        TreeView1->addNode(s.monthKey + QStringLiteral("K"), QString::number(s.id) + QStringLiteral("B"), s.text());
+        TreeView1->addNode(s.monthKey + QStringLiteral("K"), QString::number(s.id) + QStringLiteral("B"),
+                           s.text());
 }
 
 void frm考勤表::List3_Click()
@@ -597,10 +693,11 @@ void frm考勤表::fillSheetGrid()
     gr->setRedraw(false);
     gr->setCols(g::sheetColumnCount(int(sheet_.items.size())));
     gr->setRows(g::kSheetHeadingRows);
-    const QStringList second{QStringLiteral("序"), QStringLiteral("部门"), QStringLiteral("岗位"),
-                             QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("常日班"),
-                             QStringLiteral("按工时"), QStringLiteral("标准工时"), QStringLiteral("实际工时"),
-                             QStringLiteral("夜班数")};
+    const QStringList second{QStringLiteral("序"),       QStringLiteral("部门"),
+                             QStringLiteral("岗位"),     QStringLiteral("员工编号"),
+                             QStringLiteral("姓名"),     QStringLiteral("常日班"),
+                             QStringLiteral("按工时"),   QStringLiteral("标准工时"),
+                             QStringLiteral("实际工时"), QStringLiteral("夜班数")};
     for (int c = 0; c < g::kSheetFixedColumns; ++c)
         gr->setTextMatrix(1, c, second[c]);
     gr->setTextMatrix(0, 5, QStringLiteral("考勤"));
@@ -609,8 +706,12 @@ void frm考勤表::fillSheetGrid()
         const int c = g::sheetColumnOfItem(int(i));
         const ItemColumn& it = sheet_.items[i];
         gr->setTextMatrix(0, c, it.categoryCode + QLatin1Char(' ') + it.categoryName);
-        gr->setTextMatrix(1, c, it.code + QStringLiteral(" \r\n") + it.name);
-        gr->setColWidth(c, std::max(600, 180 * int(std::max(it.name.size(), it.code.size() + 1)) + 90));
+        gr->setTextMatrix(1, c, it.code + QStringLiteral(" \n") + it.name);
+        const QFontMetrics fm(gr->font());
+        const int textTwips =
+            15 * std::max({fm.horizontalAdvance(it.name), fm.horizontalAdvance(it.code + QLatin1Char(' ')),
+                           fm.horizontalAdvance(it.categoryCode + QLatin1Char(' ') + it.categoryName)});
+        gr->setColWidth(c, std::max(600, textTwips + 240));
     }
     for (int c = 0; c < gr->cols(); ++c)
         gr->setFixedAlignment(c, flexAlignCenterCenter);
@@ -622,8 +723,21 @@ void frm考勤表::fillSheetGrid()
     for (int c : {0, 1, 2, 3, 4, 9})
         gr->setMergeCol(c, true);
     gr->setRows(g::kSheetHeadingRows + sheet_.rowCount());
-    for (int r = 0; r < sheet_.rowCount(); ++r)
+    const QFontMetrics fm(gr->font());
+    int deptTwips = 900, postTwips = 1400, nameTwips = 900;
+    for (int r = 0; r < sheet_.rowCount(); ++r) {
         fillSheetRow(r);
+        const SheetRow& row = sheet_.rows[size_t(r)];
+        deptTwips = std::max(deptTwips,
+                             15 * fm.horizontalAdvance(row.deptCode + QLatin1Char(' ') + row.deptName) + 240);
+        postTwips = std::max(
+            postTwips,
+            15 * std::max(fm.horizontalAdvance(row.postName), fm.horizontalAdvance(row.postCode)) + 240);
+        nameTwips = std::max(nameTwips, 15 * fm.horizontalAdvance(row.name) + 240);
+    }
+    gr->setColWidth(1, std::min(deptTwips, 3600));
+    gr->setColWidth(2, std::min(postTwips, 3600));
+    gr->setColWidth(4, std::min(nameTwips, 2400));
     gr->setRedraw(true);
 }
 
@@ -634,7 +748,7 @@ void frm考勤表::fillSheetRow(int row)
     FlexGrid* s = MSFlexGrid1;
     s->setTextMatrix(gr, 0, QString::number(row + 1));
     s->setTextMatrix(gr, 1, r.deptCode + QLatin1Char(' ') + r.deptName);
-    s->setTextMatrix(gr, 2, r.postCode + QStringLiteral(" \r\n") + r.postName);
+    s->setTextMatrix(gr, 2, r.postCode + QStringLiteral(" \n") + r.postName);
     s->setTextMatrix(gr, 3, r.staffNo);
     s->setTextMatrix(gr, 4, r.name);
     s->setTextMatrix(gr, 5, r.regularDayShift ? QStringLiteral("是") : QString());
@@ -643,7 +757,8 @@ void frm考勤表::fillSheetRow(int row)
     s->setTextMatrix(gr, 8, plainNumber(r.attended));
     s->setTextMatrix(gr, 9, cellNumber(r.nightShifts));
     for (size_t i = 0; i < sheet_.items.size(); ++i)
-        s->setTextMatrix(gr, g::sheetColumnOfItem(int(i)), i < r.items.size() ? cellNumber(r.items[i]) : QString());
+        s->setTextMatrix(gr, g::sheetColumnOfItem(int(i)),
+                         i < r.items.size() ? cellNumber(r.items[i]) : QString());
     s->setTextMatrix(gr, s->cols() - 2, r.cardNo);
     s->setTextMatrix(gr, s->cols() - 1, r.detailId ? QString::number(r.detailId) : QString());
     s->setRowData(gr, r.hasRoster ? 1 : 0);
@@ -722,15 +837,18 @@ void frm考勤表::Command11_Click()
 
 bool frm考勤表::saveCommand()
 {
-    if (!Messages::ask(QStringLiteral("是否要保存%1月的考勤表？").arg(sheet_.period.monthKey()), {}, MsgIcon::Information))
+    if (!Messages::ask(QStringLiteral("是否要保存%1月的考勤表？").arg(sheet_.period.monthKey()), {},
+                       MsgIcon::Information))
         return false;
     cancelBatch();
     Picture5->hide();
     const bool isNew = sheet_.sheetId == 0;
-    const SaveResult r = saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    const SaveResult r =
+        saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal);
-        if ((r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) && Messages::ask(kReloadQuestion)) {
+        if ((r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) &&
+            Messages::ask(kReloadQuestion)) {
             if (r.refusal == kRowDeletedByOtherUser) {
                 resetWindow();
                 考勤表列表();
@@ -759,8 +877,9 @@ void frm考勤表::showTrail()
 {
     MSFlexGrid3->setRows(1);
     for (const TrailRow& t : approvalTrail(Db::shared(), sheet_.sheetNumber))
-        MSFlexGrid3->addItem(QStringList{QString::number(t.step), t.dept, t.approver, t.date, t.result, t.opinion}.join(
-            QLatin1Char('\t')));
+        MSFlexGrid3->addItem(
+            QStringList{QString::number(t.step), t.dept, t.approver, t.date, t.result, t.opinion}.join(
+                QLatin1Char('\t')));
 }
 
 void frm考勤表::Command10_Click()
@@ -771,7 +890,8 @@ void frm考勤表::Command10_Click()
         Picture7->raise();
         return;
     }
-    if (!Messages::ask(QStringLiteral("确认要考勤表提交审批吗？"), QStringLiteral("提交审批"), MsgIcon::Information))
+    if (!Messages::ask(QStringLiteral("确认要考勤表提交审批吗？"), QStringLiteral("提交审批"),
+                       MsgIcon::Information))
         return;
     // Submitted meanwhile (here or by another clerk): nothing is written.
     if (sheet_.sheetId != 0 && isSubmitted(Db::shared(), sheet_.sheetId))
@@ -782,9 +902,10 @@ void frm考勤表::Command10_Click()
         return Messages::info(kUnprocessedDays);
     if (!saveCommand())
         return; // answered No, or refused: nothing is submitted
-    const QString refusal = submitSheet(Db::shared(), sheet_.sheetId,
-                                        {CurrentGroupId, DeptHeadApprovesFirst, login().OperatorDeptCode, sheet_.period},
-                                        QDateTime::currentDateTime());
+    const QString refusal =
+        submitSheet(Db::shared(), sheet_.sheetId,
+                    {CurrentGroupId, DeptHeadApprovesFirst, login().OperatorDeptCode, sheet_.period},
+                    QDateTime::currentDateTime());
     if (!refusal.isEmpty())
         return Messages::info(refusal);
     sheet_.state = kStateInApproval;
@@ -798,8 +919,10 @@ void frm考勤表::Command10_Click()
 
 void frm考勤表::Command19_Click()
 {
-    const QString m = sheet_.period.month.isValid() ? sheet_.period.month.toString(QStringLiteral("yyyy年MM月"))
-                                                     : parseDate(Text6->text().left(7) + QStringLiteral("-01")).toString(QStringLiteral("yyyy年MM月"));
+    const QString m =
+        sheet_.period.month.isValid()
+            ? sheet_.period.month.toString(QStringLiteral("yyyy年MM月"))
+            : parseDate(Text6->text().left(7) + QStringLiteral("-01")).toString(QStringLiteral("yyyy年MM月"));
     ExportGridToExcel(MSFlexGrid1, m + QStringLiteral("考勤汇总表"), m + QStringLiteral("考勤汇总表"),
                       QStringLiteral("考勤年月：") + m);
 }
@@ -887,11 +1010,13 @@ void frm考勤表::runMatchingCommand()
 {
     MatchScope scope = MatchScope::Unmatched;
     if (Option3[0]->isChecked()) {
-        if (!Messages::ask(QStringLiteral("选择全部匹配处理，可能会导致已经指定过实际上下班时间记录被覆盖\r\n\r\n是否要继续？")))
+        if (!Messages::ask(QStringLiteral(
+                "选择全部匹配处理，可能会导致已经指定过实际上下班时间记录被覆盖\r\n\r\n是否要继续？")))
             return;
         scope = MatchScope::All;
     } else if (Option3[2]->isChecked()) {
-        if (!Messages::ask(QStringLiteral("选择不处理已匹配的记录处理，可能会导致已经指定过实际上下班时间记录被覆盖\r\n\r\n是否要继续？")))
+        if (!Messages::ask(QStringLiteral("选择不处理已匹配的记录处理，可能会导致已经指定过实际上下班时间记录"
+                                          "被覆盖\r\n\r\n是否要继续？")))
             return;
         scope = MatchScope::Unprocessed;
     }
@@ -909,9 +1034,9 @@ void frm考勤表::runMatchingCommand()
 
 void frm考勤表::closeSidePanels()
 {
-    for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture12),
-                       static_cast<QWidget*>(Picture14), static_cast<QWidget*>(Picture15),
-                       static_cast<QWidget*>(Picture16)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture12), static_cast<QWidget*>(Picture14),
+          static_cast<QWidget*>(Picture15), static_cast<QWidget*>(Picture16)})
         p->hide();
     Command7->setEnabled(true);
 }
@@ -963,12 +1088,16 @@ void frm考勤表::openDayPanel(int row, int day)
     pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(255, 255, 0));
     Label1_10->setPalette(pal);
     Label1_10->setText(QStringLiteral("日期 %1 工号 %2  姓名 %3")
-                           .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd")),
+                           .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))
+                                    .toString(QStringLiteral("yyyy-MM-dd")),
                                 r.staffNo, r.name));
-    Label1_14->setText(d.overtimeHours != 0 ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours, 0, 'f', 2) : QString());
+    Label1_14->setText(d.overtimeHours != 0 ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours, 0, 'f', 2)
+                                            : QString());
     if (!d.scheduledOn.isEmpty() || !d.scheduledOff.isEmpty()) {
-        Label2->setText(QStringLiteral("上班时间：") + (d.scheduledOn.isEmpty() ? QStringLiteral("未设置上班时间") : d.scheduledOn));
-        Label3->setText(QStringLiteral("下班时间：") + (d.scheduledOff.isEmpty() ? QStringLiteral("未设置下班时间") : d.scheduledOff));
+        Label2->setText(QStringLiteral("上班时间：") +
+                        (d.scheduledOn.isEmpty() ? QStringLiteral("未设置上班时间") : d.scheduledOn));
+        Label3->setText(QStringLiteral("下班时间：") +
+                        (d.scheduledOff.isEmpty() ? QStringLiteral("未设置下班时间") : d.scheduledOff));
     } else {
         Label2->setText(QStringLiteral("休息"));
         Label3->clear();
@@ -1002,7 +1131,8 @@ void frm考勤表::openDayPanel(int row, int day)
     Combo1->setCurrentIndex(-1);
     loadItems();
     // Place the panel under the cell, or above it when there is no room.
-    const QRect cell = MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(g::matchRowOf(row), g::matchColumnOfDay(day)));
+    const QRect cell =
+        MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(g::matchRowOf(row), g::matchColumnOfDay(day)));
     const QPoint at = MSFlexGrid2->viewport()->mapTo(this, cell.bottomLeft());
     int top = at.y() + 1;
     if (top + Picture5->height() > Picture1->y())
@@ -1029,8 +1159,9 @@ void frm考勤表::loadItems()
     };
     for (size_t i = 0; i < items_.size(); ++i) {
         const DayItem& it = items_[i];
-        MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code), QString::number(it.quantity, 'f', 2),
-                                         it.remark, it.unit, it.voucherIssued ? QStringLiteral("1") : QStringLiteral("0"),
+        MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code),
+                                         QString::number(it.quantity, 'f', 2), it.remark, it.unit,
+                                         it.voucherIssued ? QStringLiteral("1") : QStringLiteral("0"),
                                          it.reference(), QString::number(it.id)}
                                  .join(QLatin1Char('\t')));
     }
@@ -1073,7 +1204,8 @@ void frm考勤表::Combo1_Click(int index)
     if (!loading) {
         for (int r = 1; r < MSFlexGrid5->rows() - 1; ++r)
             if (MSFlexGrid5->textMatrix(r, 1) == Combo1->itemText(index)) {
-                if (Messages::ask(Combo1->itemText(index) + QStringLiteral(" 这个项目已经在列表之中\r\n\r\n是否要查看考勤情况？")))
+                if (Messages::ask(Combo1->itemText(index) +
+                                  QStringLiteral(" 这个项目已经在列表之中\r\n\r\n是否要查看考勤情况？")))
                     MSFlexGrid5_Click(r);
                 else
                     Combo1->setCurrentIndex(-1);
@@ -1104,7 +1236,9 @@ void frm考勤表::Combo1_Click(int index)
     Text3->setReadOnly(false);
     Label1_34->show();
     const QString qty = MSFlexGrid5->textMatrix(row, 2);
-    Text3->setText(!qty.isEmpty() ? qty : unit == QStringLiteral("次数") ? QStringLiteral("1") : QStringLiteral("0"));
+    Text3->setText(!qty.isEmpty()                   ? qty
+                   : unit == QStringLiteral("次数") ? QStringLiteral("1")
+                                                    : QStringLiteral("0"));
     const bool issued = MSFlexGrid5->textMatrix(row, 5) == QStringLiteral("1");
     const QString ref = MSFlexGrid5->textMatrix(row, 6);
     Command1->setProperty("ref", ref);
@@ -1120,13 +1254,15 @@ void frm考勤表::Combo1_Click(int index)
         break;
     case 2:
         Command1->setText(!ref.isEmpty() ? QStringLiteral("核销的调休单") : QStringLiteral("选择调休单"));
-        Label1_34->setText(!ref.isEmpty() ? QStringLiteral("已核销调休单") : QStringLiteral("请选择已签发的调休单"));
+        Label1_34->setText(!ref.isEmpty() ? QStringLiteral("已核销调休单")
+                                          : QStringLiteral("请选择已签发的调休单"));
         break;
     case 3:
         if (qty.isEmpty())
             Text3->setText(QStringLiteral("1"));
         Command1->setText(!ref.isEmpty() ? QStringLiteral("查看公休处理") : QStringLiteral("公休处理"));
-        Label1_34->setText(!ref.isEmpty() ? QStringLiteral("已公休处理") : QStringLiteral("尚未进行公休处理"));
+        Label1_34->setText(!ref.isEmpty() ? QStringLiteral("已公休处理")
+                                          : QStringLiteral("尚未进行公休处理"));
         break;
     case 4:
         Text3->setReadOnly(true);
@@ -1194,11 +1330,12 @@ void frm考勤表::Command14_Click()
     }
     if (codeOf(r.entry) == QLatin1String("00")) {
         const DayRecord& d = curDay();
-        if (needsNightConfirmation({}, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff)
-            && !Messages::ask(kNormalNightQuestion))
+        if (needsNightConfirmation({}, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
+            !Messages::ask(kNormalNightQuestion))
             return;
-        const bool others = std::any_of(items_.begin(), items_.end(),
-                                        [&](const DayItem& i) { return i.id != r.removeNormalRowId && i.id != r.itemId; });
+        const bool others = std::any_of(items_.begin(), items_.end(), [&](const DayItem& i) {
+            return i.id != r.removeNormalRowId && i.id != r.itemId;
+        });
         if (others) {
             if (!Messages::ask(kNormalOthersQuestion))
                 return;
@@ -1217,7 +1354,8 @@ void frm考勤表::Command15_Click()
         return;
     if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid5->textMatrix(row, 1) + QStringLiteral("?")))
         return;
-    if (QString r = removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheet_.editable());
+    if (QString r =
+            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheet_.editable());
         !r.isEmpty())
         return Messages::plain(r);
     loadItems();
@@ -1231,8 +1369,8 @@ void frm考勤表::Command7_Click()
     const QStringList refusals = confirmRefusals(items_, Text7->toPlainText());
     if (items_.empty())
         return Messages::plain(kConfirmNoItems);
-    if (needsNightConfirmation(items_, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff)
-        && !Messages::ask(kNightConfirmQuestion))
+    if (needsNightConfirmation(items_, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
+        !Messages::ask(kNightConfirmQuestion))
         return;
     for (const QString& r : refusals)
         Messages::plain(r);
@@ -1248,7 +1386,8 @@ void frm考勤表::Command7_Click()
                 day.processed = true;
     for (int r = 0; r < sheet_.rowCount(); ++r)
         for (int k = 0; k < sheet_.period.days(); ++k)
-            if (std::find(done.begin(), done.end(), sheet_.rows[size_t(r)].days[size_t(k)].resultId) != done.end())
+            if (std::find(done.begin(), done.end(), sheet_.rows[size_t(r)].days[size_t(k)].resultId) !=
+                done.end())
                 paintCell(r, k);
     MSFlexGrid2->setEnabled(true);
 }
@@ -1269,7 +1408,8 @@ void frm考勤表::Command1_Click()
     const QString ref = Command1->property("ref").toString();
     const SheetRow& r = curSheetRow();
     if (caption == QLatin1String("签发调休单")) {
-        const bool offsetItem = std::any_of(items_.begin(), items_.end(), [](const DayItem& i) { return i.code == QLatin1String("DD"); });
+        const bool offsetItem = std::any_of(items_.begin(), items_.end(),
+                                            [](const DayItem& i) { return i.code == QLatin1String("DD"); });
         const auto qty = parseQuantity(Text3->text());
         if (!qty)
             return Messages::plain(kBadQuantity);
@@ -1278,7 +1418,8 @@ void frm考勤表::Command1_Click()
         Label8_2->setText(QStringLiteral("<自动生成编号>"));
         Label8_4->setText(r.staffNo);
         Label8_6->setText(r.name);
-        Label8_8->setText(QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd")));
+        Label8_8->setText(QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
+                              .toString(QStringLiteral("yyyy-MM-dd")));
         Text5->setText(plainNumber(*qty));
         Command8->setText(QStringLiteral("签发确定"));
         Command8->setEnabled(true);
@@ -1308,8 +1449,8 @@ void frm考勤表::Command1_Click()
             const bool ticked = offsetListed_.contains(v.number);
             if (ticked)
                 total += v.hours;
-            MSFlexGrid7->addItem(QStringList{QString::number(++n), ticked ? QStringLiteral("√") : QString(), v.number,
-                                             v.issued.toString(QStringLiteral("yyyy-MM-dd")),
+            MSFlexGrid7->addItem(QStringList{QString::number(++n), ticked ? QStringLiteral("√") : QString(),
+                                             v.number, v.issued.toString(QStringLiteral("yyyy-MM-dd")),
                                              QString::number(v.hours, 'f', 2), QString::number(v.id)}
                                      .join(QLatin1Char('\t')));
         }
@@ -1323,7 +1464,8 @@ void frm考勤表::Command1_Click()
         MSFlexGrid8->setRows(1);
         int n = 0;
         for (const LeaveBooking& b : s.bookings)
-            MSFlexGrid8->addItem(QStringList{QString::number(++n), QStringLiteral("√"), b.day.toString(QStringLiteral("yyyy-MM-dd")),
+            MSFlexGrid8->addItem(QStringList{QString::number(++n), QStringLiteral("√"),
+                                             b.day.toString(QStringLiteral("yyyy-MM-dd")),
                                              QString::number(b.days, 'f', 1), QString::number(b.id)}
                                      .join(QLatin1Char('\t')));
         Label1_45->setText(QStringLiteral("年度公休天数：%1 天").arg(plainNumber(s.allowance)));
@@ -1335,7 +1477,8 @@ void frm考勤表::Command1_Click()
                 Messages::plain(refusal);
             } else {
                 MSFlexGrid8->addItem(QStringList{QString::number(++n), QString(),
-                                                 QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd")),
+                                                 QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
+                                                     .toString(QStringLiteral("yyyy-MM-dd")),
                                                  Text3->text(), QString()}
                                          .join(QLatin1Char('\t')));
                 Command20->show();
@@ -1359,8 +1502,9 @@ void frm考勤表::Command8_Click()
             r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
         r.remark = Text4->text();
         r.editable = sheet_.editable();
-        r.voucher = {curSheetRow().staffNo, dayKeyText(), leadingNumber(Text5->text()), Text2->toPlainText(),
-                     login().OperatorName, VoucherNumberPrefix, QDateTime::currentDateTime()};
+        r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
+                     Text2->toPlainText(),        login().OperatorName, VoucherNumberPrefix,
+                     QDateTime::currentDateTime()};
         const IssueResult res = issueVoucherForDay(Db::shared(), r);
         if (!res.refusal.isEmpty()) {
             Command8->setEnabled(true);
@@ -1371,8 +1515,8 @@ void frm考勤表::Command8_Click()
         refreshDayRow();
         return;
     }
-    if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(), login().OperatorName,
-                                        QDateTime::currentDateTime());
+    if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(),
+                                        login().OperatorName, QDateTime::currentDateTime());
         !r.isEmpty())
         Messages::plain(r);
 }
@@ -1404,8 +1548,9 @@ void frm考勤表::offsetCommand()
         Command7->setEnabled(true);
         return;
     }
-    if (hours > Label1_19->text().toDouble()
-        && !Messages::ask(QStringLiteral("您所选择的抵充调休单的加班时数合计小于实际调休时间，请核对\r\n是否要继续?")))
+    if (hours > Label1_19->text().toDouble() &&
+        !Messages::ask(
+            QStringLiteral("您所选择的抵充调休单的加班时数合计小于实际调休时间，请核对\r\n是否要继续?")))
         return;
     OffsetRequest r;
     r.resultId = curDay().resultId;
@@ -1485,10 +1630,12 @@ void frm考勤表::specifyTimesCommand()
         if (Option2[size_t(i)]->isChecked())
             choice = i;
     if (choice >= 0) {
-        static const TimeChoice kinds[] = {TimeChoice::Off, TimeChoice::NightOn, TimeChoice::NoOn, TimeChoice::NoOff};
-        const QString refusal = specifyTimes(Db::shared(), sheet_, curRow_, curDay_, kinds[choice], clickedPunch_,
-                                             Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString(),
-                                             tolerances_.punch, QDate::currentDate());
+        static const TimeChoice kinds[] = {TimeChoice::Off, TimeChoice::NightOn, TimeChoice::NoOn,
+                                           TimeChoice::NoOff};
+        const QString refusal =
+            specifyTimes(Db::shared(), sheet_, curRow_, curDay_, kinds[choice], clickedPunch_,
+                         Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString(), tolerances_.punch,
+                         QDate::currentDate());
         if (refusal == kNotMatchedYet || refusal == kResultsLocked)
             return Messages::plain(refusal);
     }
@@ -1504,7 +1651,8 @@ void frm考勤表::showAttachments()
         return;
     Label7_7->setEnabled(false);
     MSFlexGrid9->setRows(1);
-    const auto list = curDay().resultId ? attachmentsOf(Db::shared(), curDay().resultId) : std::vector<Attachment>{};
+    const auto list =
+        curDay().resultId ? attachmentsOf(Db::shared(), curDay().resultId) : std::vector<Attachment>{};
     for (const Attachment& a : list) {
         MSFlexGrid9->addItem(a.name + QStringLiteral("\t查看\t") + QString::number(a.id));
         MSFlexGrid9->setCellForeColor(MSFlexGrid9->rows() - 1, 1, QColor(0, 0, 255));
@@ -1519,7 +1667,8 @@ void frm考勤表::addAttachmentCommand()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("添加附件"), {},
-        QStringLiteral("图片文件 (*.jpg *.bmp *.jpeg);;PDF文件 (*.pdf);;Office文件 (*.doc *.docx *.xls *.xlsx);;所有文件 (*)"));
+        QStringLiteral("图片文件 (*.jpg *.bmp *.jpeg);;PDF文件 (*.pdf);;Office文件 (*.doc *.docx *.xls "
+                       "*.xlsx);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     if (QString r = addAttachment(Db::shared(), curDay().resultId, path, sheet_.editable()); !r.isEmpty())
@@ -1534,7 +1683,8 @@ void frm考勤表::deleteAttachmentCommand()
         return;
     if (!Messages::ask(QStringLiteral("确认要删除 %1 这个附件？").arg(MSFlexGrid9->textMatrix(row, 0))))
         return;
-    if (QString r = deleteAttachment(Db::shared(), MSFlexGrid9->textMatrix(row, 2).toLongLong(), sheet_.editable());
+    if (QString r =
+            deleteAttachment(Db::shared(), MSFlexGrid9->textMatrix(row, 2).toLongLong(), sheet_.editable());
         !r.isEmpty())
         return Messages::plain(r);
     showAttachments();
@@ -1550,6 +1700,95 @@ void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
     const QString copy = privateCopyOf(Db::shared(), MSFlexGrid9->textMatrix(gridRow, 2).toLongLong());
     if (!copy.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+}
+
+// ---------------------------------------------------------------- automatic processing
+
+void frm考勤表::showSettings()
+{
+    settingsToPanel();
+    Picture6->move(std::max(0, (width() - Picture6->width()) / 2),
+                   std::max(0, (height() - Picture6->height()) / 2));
+    Picture6->show();
+    Picture6->raise();
+}
+
+void frm考勤表::settingsToPanel()
+{
+    QStringList entries;
+    for (const ItemColumn& it : sheet_.items.empty() ? readItemColumns(Db::shared()) : sheet_.items)
+        entries << it.code + QLatin1Char(' ') + it.name;
+    for (AutoGroup& grp : autoGroups_) {
+        const AutoRule& r = autoSettings_.*grp.rule;
+        for (auto& [choice, o] : grp.options)
+            o->setChecked(choice == r.choice);
+        if (grp.item) {
+            grp.item->clear();
+            grp.item->addItem(QString());
+            grp.item->addItems(entries);
+            if (!r.item.isEmpty() && grp.item->findText(r.item) < 0)
+                grp.item->addItem(r.item);
+            grp.item->setCurrentIndex(grp.item->findText(r.item));
+        }
+    }
+    Check3[0]->setChecked(autoSettings_.nightCount);
+    Check3[1]->setChecked(autoSettings_.nightItemsCount);
+    const QStringList night = autoSettings_.nightItems.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    List2->clear();
+    for (const QString& e : entries + night) {
+        if (!List2->findItems(e, Qt::MatchExactly).isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(e, List2);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(night.contains(e) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+AutoProcessingSettings frm考勤表::settingsFromPanel() const
+{
+    AutoProcessingSettings s = autoSettings_;
+    for (const AutoGroup& grp : autoGroups_) {
+        AutoRule& r = s.*grp.rule;
+        for (const auto& [choice, o] : grp.options)
+            if (o->isChecked())
+                r.choice = choice;
+        if (grp.item)
+            r.item = grp.item->currentText();
+    }
+    s.nightCount = Check3[0]->isChecked();
+    s.nightItemsCount = Check3[1]->isChecked();
+    QStringList night;
+    for (int i = 0; i < List2->count(); ++i)
+        if (List2->item(i)->checkState() == Qt::Checked)
+            night << List2->item(i)->text();
+    s.nightItems = night.join(QLatin1Char(','));
+    return s;
+}
+
+void frm考勤表::保存自动处理设置()
+{
+    autoSettings_ = settingsFromPanel();
+    if (QString r = writeAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_); !r.isEmpty())
+        return Messages::info(r);
+    Picture6->hide();
+}
+
+void frm考勤表::全部自动处理()
+{
+    if (!sheet_.editable())
+        return Messages::info(kResultsLocked);
+    Check2->setChecked(false);
+    {
+        WaitCursor wait;
+        autoProcessDays(Db::shared(), sheet_,
+                        {autoSettings_, login().OperatorName, VoucherNumberPrefix,
+                         QDateTime::currentDateTime(), QDate::currentDate()});
+    }
+    for (int r = 0; r < sheet_.rowCount(); ++r) {
+        refreshRowTotals(Db::shared(), sheet_, r);
+        fillSheetRow(r);
+    }
+    Check2_Click();
 }
 
 // ---------------------------------------------------------------- batch

@@ -7,6 +7,7 @@
 
 #include "attendance/AttendanceSheetModel.h"
 #include "attendance/AttendanceSheetRules.h"
+#include "attendance/AutoProcessingSettings.h"
 #include "attendance/DayItemRules.h"
 #include "core/RowCheck.h"
 #include "ui/MdiChild.h"
@@ -99,6 +100,12 @@ private:
     void addAttachmentCommand();
     void deleteAttachmentCommand();
     void MSFlexGrid9_Click(int gridRow, int gridCol);
+    // Automatic processing
+    void showSettings();
+    void settingsToPanel();
+    AutoProcessingSettings settingsFromPanel() const;
+    void 保存自动处理设置();
+    void 全部自动处理();
     // Batch
     void Check1_Click(bool on);
     void Command18_Click();
@@ -211,6 +218,18 @@ private:
     QLabel* Label1_46;
     QLabel* Label1_47;
     QPushButton* Command20;
+    // Automatic processing settings: per situation its choices and, where it counts, its item
+    QFrame* Picture6;
+    struct AutoGroup
+    {
+        AutoRule AutoProcessingSettings::*rule;
+        std::vector<std::pair<AutoChoice, QRadioButton*>> options;
+        QComboBox* item = nullptr;
+    };
+    std::vector<AutoGroup> autoGroups_;
+    std::array<QCheckBox*, 2> Check3{};
+    QListWidget* List2;
+    AutoProcessingSettings autoSettings_;
     // Attachments
     QFrame* Picture15;
     FlexGrid* MSFlexGrid9;

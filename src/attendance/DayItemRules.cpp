@@ -1,26 +1,32 @@
 #include "attendance/DayItemRules.h"
 
+#include "attendance/AutoProcessingPlan.h"
 #include "attendance/VoucherRules.h"
 #include "core/Codes.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace q::att {
 
 namespace {
 
-void insertItem(Db& db, qint64 resultId, const QString& code, double quantity, const QString& unit, bool issued,
-                const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
+void insertItem(Db& db, qint64 resultId, const QString& code, double quantity, const QString& unit,
+                bool issued, const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
 {
-    db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
-                           "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {resultId, code, quantity, nullIfEmpty(unit), issued ? 1 : 0, nullIfEmpty(remark), voucherNo, offsets});
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
+                "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {resultId, code, quantity, nullIfEmpty(unit), issued ? 1 : 0, nullIfEmpty(remark), voucherNo,
+             offsets});
 }
 
 bool dayHolds(Db& db, qint64 resultId, const QString& code)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
-                     {resultId, code});
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
+        {resultId, code});
 }
 
 bool dayHasItems(Db& db, qint64 resultId)
@@ -42,12 +48,13 @@ std::vector<DayItem> loadDayItems(Db& db, qint64 resultId)
 {
     std::vector<DayItem> out;
     Query q(db,
-            QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
-                           "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
+            QStringLiteral(
+                "SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
+                "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
             {resultId});
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.str(1), q.number(2), q.str(3), q.integer(4) != 0, q.str(5), q.str(6),
-                       q.str(7)});
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.number(2), q.str(3), q.integer(4) != 0, q.str(5),
+                       q.str(6), q.str(7)});
     return out;
 }
 
@@ -79,8 +86,9 @@ QString checkDayItem(const SaveItemRequest& r)
     if (*qty == 0) {
         if (code != QLatin1String("00"))
             return kEnterQuantity;
-        if ((r.matchText.contains(QStringLiteral("当天考勤记录不正常")) || r.matchText.contains(QStringLiteral("当天没有考勤记录")))
-            && r.remark.trimmed().isEmpty())
+        if ((r.matchText.contains(QStringLiteral("当天考勤记录不正常")) ||
+             r.matchText.contains(QStringLiteral("当天没有考勤记录"))) &&
+            r.remark.trimmed().isEmpty())
             return kEnterRemark;
     }
     if (!r.batch.empty()) {
@@ -107,8 +115,9 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
         if (code == QLatin1String("00") && dayHasItems(db, b.resultId))
             continue;
         if (code == QLatin1String("99")) {
-            const QString no = issueVoucherInTransaction(
-                db, {b.staffNo, b.dayText, b.overtimeHours, kAutoVoucherReason, r.issuer, r.voucherPrefix, r.now});
+            const QString no =
+                issueVoucherInTransaction(db, {b.staffNo, b.dayText, b.overtimeHours, kAutoVoucherReason,
+                                               r.issuer, r.voucherPrefix, r.now});
             insertItem(db, b.resultId, code, b.overtimeHours, r.unit, true, r.remark, no, Null());
         } else {
             insertItem(db, b.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
@@ -126,13 +135,15 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
             if (it.voucherIssued && !it.voucherNo.isEmpty())
                 db.exec(QStringLiteral("DELETE FROM 员工调休单 WHERE 调休单编号 = ?"), {it.voucherNo});
             for (const QString& n : it.offsetVouchers.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ?"), {n.trimmed()});
+                db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ?"),
+                        {n.trimmed()});
         }
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {r.resultId});
         itemId = 0;
     }
     if (itemId != 0)
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = ?, 情况说明 = ? WHERE ID = ? AND 匹配ID = ?"),
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = ?, 情况说明 = ? WHERE ID "
+                               "= ? AND 匹配ID = ?"),
                 {qty, nullIfEmpty(r.unit), nullIfEmpty(r.remark), itemId, r.resultId});
     else
         insertItem(db, r.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
@@ -168,8 +179,8 @@ QStringList confirmRefusals(const std::vector<DayItem>& items, const QString& ma
     return out;
 }
 
-bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& actualOn, const QString& actualOff,
-                            const QString& scheduledOn, const QString& scheduledOff)
+bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& actualOn,
+                            const QString& actualOff, const QString& scheduledOn, const QString& scheduledOff)
 {
     const bool actual = !actualOn.isEmpty() && !actualOff.isEmpty();
     const QString a = actual ? dateOf(actualOn) : dateOf(scheduledOn);
@@ -196,6 +207,57 @@ std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint6
     done.push_back(resultId);
     t.commit();
     return done;
+}
+
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx)
+{
+    if (!m.editable())
+        return 0;
+    QHash<QString, QString> unitOf;
+    for (const ItemColumn& it : m.items)
+        unitOf.insert(it.code + QLatin1Char(' ') + it.name, it.unit);
+    QHash<qint64, QSet<QString>> stored;
+    {
+        Query q(
+            db,
+            QStringLiteral("SELECT d.匹配ID, d.考勤项目代号 FROM 考勤机数据匹配信息详细 d "
+                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ?"),
+            {m.period.start, m.period.end});
+        while (q.next())
+            stored[q.value(0).toLongLong()].insert(q.str(1));
+    }
+    QSet<qint64> done;
+    Transaction t(db);
+    for (SheetRow& row : m.rows) {
+        for (DayRecord& day : row.days) {
+            if (day.resultId == 0 || done.contains(day.resultId))
+                continue;
+            const DayPlan plan =
+                planAutomaticProcessing(day, ctx.settings, unitOf, stored.value(day.resultId), ctx.today);
+            for (const PlannedItem& it : plan.items) {
+                QVariant number;
+                if (it.voucher)
+                    number = issueVoucherInTransaction(db, {row.staffNo, day.dayText, it.quantity,
+                                                            kAutoVoucherReason, ctx.issuer, ctx.voucherPrefix,
+                                                            ctx.now});
+                insertItem(db, day.resultId, it.code, it.quantity, it.unit, it.voucher, kAutoProcessingRemark,
+                           number, Null());
+                stored[day.resultId].insert(it.code);
+            }
+            if (plan.markProcessed) {
+                db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"),
+                        {day.resultId});
+                done.insert(day.resultId);
+            }
+        }
+    }
+    t.commit();
+    // A day shared by two rows of one employee is processed on both.
+    for (SheetRow& row : m.rows)
+        for (DayRecord& day : row.days)
+            if (done.contains(day.resultId))
+                day.processed = true;
+    return int(done.size());
 }
 
 } // namespace q::att

@@ -4,6 +4,8 @@
 // confirming days. Compensatory-leave vouchers and public leave: VoucherRules.h and
 // PublicLeaveRules.h. No widgets; refusals come back as text, DbError for the database.
 
+#include "attendance/AttendanceSheetModel.h"
+#include "attendance/AutoProcessingSettings.h"
 #include "core/Db.h"
 
 #include <QDateTime>
@@ -43,7 +45,8 @@ inline const QString kNormalFirstQuestion =
 inline const QString kNormalOthersQuestion =
     QStringLiteral("正常情况下，不应该有其他的考勤项目，是否要删除其他考勤项目?");
 inline const QString kNormalNightQuestion =
-    QStringLiteral("安排是夜班，如果是正常的话，应该选择[YB 是夜班]这个考勤项目，否则就不会计算进夜班天数里。\r\n是否要继续？");
+    QStringLiteral("安排是夜班，如果是正常的话，应该选择[YB "
+                   "是夜班]这个考勤项目，否则就不会计算进夜班天数里。\r\n是否要继续？");
 inline const QString kNightConfirmQuestion =
     QStringLiteral("安排是夜班，但您没有夜班确认标志，是否继续保存？");
 inline const QString kConfirmNoItems = QStringLiteral("请确定考勤项目");
@@ -93,11 +96,25 @@ QString removeDayItem(Db& db, qint64 itemId, bool editable);
 // confirmed. The night-shift question is asked apart (needsNightConfirmation).
 QStringList confirmRefusals(const std::vector<DayItem>& items, const QString& matchText);
 // The day's work crosses midnight and no item confirms the night shift.
-bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& actualOn, const QString& actualOff,
-                            const QString& scheduledOn, const QString& scheduledOff);
+bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& actualOn,
+                            const QString& actualOff, const QString& scheduledOn,
+                            const QString& scheduledOff);
 
 // Marks the panel's day processed, and each batch day that holds at least one item; returns
 // the result ids marked.
 std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint64>& batchResultIds);
+
+// The automatic processing of the sheet's unprocessed days by the settings: each day's items
+// (vouchers issued for them), the days marked processed, all in one transaction. Refused for a
+// sheet that can no longer be changed. Returns the number of days processed.
+struct AutoRunContext
+{
+    AutoProcessingSettings settings;
+    QString issuer;
+    QString voucherPrefix;
+    QDateTime now;
+    QDate today;
+};
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx);
 
 } // namespace q::att

@@ -8,7 +8,8 @@ LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
 {
     LeaveSummary s;
     {
-        Query q(db, QStringLiteral("SELECT 公休天数 FROM 员工公休假设置 WHERE 年度 = ? AND 工号 = ?"), {year, staffNo});
+        Query q(db, QStringLiteral("SELECT 公休天数 FROM 员工公休假设置 WHERE 年度 = ? AND 工号 = ?"),
+                {year, staffNo});
         if (q.next()) {
             s.hasAllowance = true;
             s.allowance = q.number(0);
@@ -16,7 +17,9 @@ LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
     }
     if (!s.hasAllowance)
         return s;
-    Query q(db, QStringLiteral("SELECT ID, 日期, 天数 FROM 员工公休记录 WHERE 年度 = ? AND 工号 = ? ORDER BY 日期, ID"),
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 日期, 天数 FROM 员工公休记录 WHERE 年度 = ? AND 工号 = ? ORDER BY 日期, ID"),
             {year, staffNo});
     while (q.next()) {
         s.bookings.push_back({q.value(0).toLongLong(), q.date(1), q.number(2)});
@@ -51,10 +54,12 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),
             {b.year, b.staffNo, b.day, *days});
     if (b.itemId != 0)
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '天', 情况说明 = ? WHERE ID = ? AND 匹配ID = ?"),
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '天', 情况说明 = ? WHERE "
+                               "ID = ? AND 匹配ID = ?"),
                 {*days, nullIfEmpty(b.remark), b.itemId, b.resultId});
     else
-        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 抵充调休单编号) "
+        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
+                               "签发调休单, 情况说明, 抵充调休单编号) "
                                "VALUES (?, 'GX', ?, '天', 0, ?, ?)"),
                 {b.resultId, *days, nullIfEmpty(b.remark), b.day.toString(QStringLiteral("yyyy-MM-dd"))});
     t.commit();

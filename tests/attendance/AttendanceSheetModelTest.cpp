@@ -20,7 +20,7 @@ TEST(SheetPeriod, MonthAndCutOffDay)
         {{2018, 1, 1}, 10, {2017, 12, 11}, {2018, 1, 10}, 31},
         {{2016, 2, 1}, 0, {2016, 2, 1}, {2016, 2, 29}, 29},
         {{2018, 2, 1}, 0, {2018, 2, 1}, {2018, 2, 28}, 28},
-        {{2100, 2, 1}, 0, {2100, 2, 1}, {2100, 2, 28}, 28}, // no leap day in a century year
+        {{2100, 2, 1}, 0, {2100, 2, 1}, {2100, 2, 28}, 28},   // no leap day in a century year
         {{2018, 2, 1}, 30, {2018, 1, 31}, {2018, 2, 28}, 29}, // the cut-off day ends on the month's last day
     };
     for (const Case& c : cases) {
@@ -51,7 +51,11 @@ TEST(SheetTotals, DeductionsByUnitAndRowKind)
         {"90 minutes round to 0.2 days", false, {{"02", 90}}, 21.8, 0},
         {"half days", false, {{"03", 3}}, 20.5, 0},
         {"a count deducts itself", false, {{"04", 2}}, 20, 0},
-        {"night shifts and codes of no column", false, {{"YB", 4}, {"ZZ", 9}, {"99", 2}, {"DD", 3}, {"00", 1}}, 22, 4},
+        {"night shifts and codes of no column",
+         false,
+         {{"YB", 4}, {"ZZ", 9}, {"99", 2}, {"DD", 3}, {"00", 1}},
+         22,
+         4},
         {"hours row: public leave in 8-hour days", true, {{"GX", 2}}, 176 - 16, 0},
         {"hours row: minutes deduct as hours", true, {{"02", 1.26}}, 176 - 1.3, 0},
     };

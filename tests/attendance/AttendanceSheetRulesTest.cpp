@@ -21,10 +21,10 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
 {
     juneCalendar(); // 10 weekend days and one public holiday: 19 working days
     memberFrom("E1", "P1", {2024, 1, 1});
-    memberFrom("E2", "P2", {2024, 6, 20});                       // began in the month: on the sheet
-    memberFrom("E0", "P0", {2024, 1, 1}, {2024, 6, 15});         // ends within the month: not
-    memberFrom("E10", "P1", {2024, 1, 1}, {}, true);             // regular day shift
-    memberFrom("E9", "P2", {2024, 1, 1}, {}, false, true, 160);  // kept by hours, no roster
+    memberFrom("E2", "P2", {2024, 6, 20});                      // began in the month: on the sheet
+    memberFrom("E0", "P0", {2024, 1, 1}, {2024, 6, 15});        // ends within the month: not
+    memberFrom("E10", "P1", {2024, 1, 1}, {}, true);            // regular day shift
+    memberFrom("E9", "P2", {2024, 1, 1}, {}, false, true, 160); // kept by hours, no roster
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
     roster("E1", "20240604", "20240604 20:00", "20240605 08:00");
     roster("E1", "20240610", "20240610 08:00", "20240610 17:00"); // public holiday: not counted
@@ -50,6 +50,7 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     // The days carry their schedules: the night shift, the public holiday.
     const auto& days = rowOf(m, "E1")->days;
     ASSERT_EQ(days.size(), 30u);
+    EXPECT_TRUE(days[3].nightShift);
     EXPECT_EQ(days[3].scheduledOff, QStringLiteral("20240605 08:00"));
     EXPECT_EQ(days[9].holidayKind, kPublicHoliday);
 }
@@ -58,7 +59,8 @@ TEST_F(SheetTest, BuildWarnsWhenTheMonthHasNoNonWorkingDays)
 {
     memberFrom("E1", "P1", {2024, 1, 1});
     EXPECT_EQ(build().holidaysMissing, QStringLiteral("未设置2024年06月的节假日，请设置"));
-    EXPECT_EQ(build(june, 25).holidaysMissing, QStringLiteral("未设置从2024-05-26到2024-06-25的节假日，请设置"));
+    EXPECT_EQ(build(june, 25).holidaysMissing,
+              QStringLiteral("未设置从2024-05-26到2024-06-25的节假日，请设置"));
     EXPECT_EQ(build().model.rows.front().scheduled, 30);
 }
 
@@ -99,7 +101,8 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     juneCalendar();
     memberFrom("E1", "P1", {2024, 1, 1});
     memberFrom("E2", "P2", {2024, 1, 1});
-    sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) VALUES ('00000007', 99, '202401', 7, 1)");
+    sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) VALUES ('00000007', 99, '202401', "
+        "7, 1)");
     sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000008', 99, '202401', 2)");
     SheetModel m = build().model;
     m.rows[0].items = {2, 0, 1};
@@ -107,11 +110,16 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     ASSERT_TRUE(s.refusal.isEmpty());
     EXPECT_EQ(m.sheetNumber, QStringLiteral("00000009"));
     EXPECT_EQ(m.state, kStateUnsubmitted);
-    EXPECT_EQ(value("SELECT 考勤年月 FROM 考勤表 WHERE 考勤表ID = ?", {m.sheetId}).toString(), QStringLiteral("202406"));
-    EXPECT_EQ(value("SELECT 考勤员 FROM 考勤表 WHERE 考勤表ID = ?", {m.sheetId}).toString(), QStringLiteral("王考勤"));
+    EXPECT_EQ(value("SELECT 考勤年月 FROM 考勤表 WHERE 考勤表ID = ?", {m.sheetId}).toString(),
+              QStringLiteral("202406"));
+    EXPECT_EQ(value("SELECT 考勤员 FROM 考勤表 WHERE 考勤表ID = ?", {m.sheetId}).toString(),
+              QStringLiteral("王考勤"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = '00000009'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6); // every item, zeros included
-    EXPECT_EQ(value("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId}).toDouble(), 1);
+    EXPECT_EQ(
+        value("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId})
+            .toDouble(),
+        1);
 
     // A second save updates the same rows.
     m.rows[0].items = {3, 0, 0};
@@ -119,7 +127,8 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     ASSERT_TRUE(saveSheet(db(), m, ctx(), s.stamp).refusal.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6);
-    EXPECT_EQ(value("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}).toDouble(), 17.5);
+    EXPECT_EQ(value("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}).toDouble(),
+              17.5);
 
     // Read back: the grid as saved.
     const auto read = readSheet(db(), m.sheetId, 0);
@@ -160,8 +169,8 @@ TEST_F(SheetTest, MonthCheckAndDeletion)
     EXPECT_EQ(checkMonthForNewSheet(db(), group, "202406").replaceable->id, m.sheetId);
     EXPECT_FALSE(checkMonthForNewSheet(db(), group, "202406").blocking);
     EXPECT_TRUE(deleteSheet(db(), m.sheetId).isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表") + count("SELECT COUNT(*) FROM 考勤表详细")
-                  + count("SELECT COUNT(*) FROM 考勤记录"),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表") + count("SELECT COUNT(*) FROM 考勤表详细") +
+                  count("SELECT COUNT(*) FROM 考勤记录"),
               0);
 
     struct Case
@@ -175,7 +184,8 @@ TEST_F(SheetTest, MonthCheckAndDeletion)
     for (const Case& c : cases) {
         SheetModel s = build().model;
         ASSERT_TRUE(saveSheet(db(), s, ctx(), {}).refusal.isEmpty());
-        sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(c.columns)), {s.sheetId});
+        sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(c.columns)),
+            {s.sheetId});
         EXPECT_EQ(bool(checkMonthForNewSheet(db(), group, "202406").blocking), c.blocks) << c.columns;
         EXPECT_EQ(deleteSheet(db(), s.sheetId), kSheetNotEditable);
         sql("UPDATE 考勤表 SET 考勤年月 = '202405' WHERE 考勤表ID = ?", {s.sheetId});
@@ -196,7 +206,8 @@ TEST_F(SheetTest, SubmissionWritesTheFirstStepAndLocksTheRosterOnce)
 
     EXPECT_EQ(submitSheet(db(), m.sheetId, sc, now), kNoApprovalPath);
     EXPECT_FALSE(isSubmitted(db(), m.sheetId));
-    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
     EXPECT_TRUE(submitSheet(db(), m.sheetId, sc, now).isEmpty());
     EXPECT_EQ(submitSheet(db(), m.sheetId, sc, now), kAlreadySubmitted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 1);
@@ -236,6 +247,37 @@ TEST_F(SheetTest, DayResultsLoadIntoTheRowsAndDecideTheSubmission)
     sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?", {late});
     loadDayResults(db(), m);
     EXPECT_FALSE(hasUnprocessedAbnormalDays(m));
+}
+
+TEST_F(SheetTest, TheMatchingRunStoresEachDayUpToYesterdayOnce)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    for (const QTime& t : {QTime(8, 9, 10), QTime(8, 9, 50), QTime(17, 10)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
+    SheetModel m = build().model;
+    const PunchTolerances tol = PunchTolerances::fromStored(5, 5, 1, 1);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
+    EXPECT_EQ(
+        value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toInt(),
+        kDayLateOrEarly);
+    EXPECT_EQ(
+        value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toString(),
+        QStringLiteral("2024-06-03 08:09"));
+    EXPECT_NE(m.rows[0].days[2].resultId, 0);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 0);
+    EXPECT_EQ(runMatching(db(), m, MatchScope::All, tol, QDate(2024, 6, 5)), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
+
+    // The clerk takes the first punch as no arrival: the day is evaluated again and stored.
+    EXPECT_TRUE(specifyTimes(db(), m, 0, 2, TimeChoice::NoOn, {}, {}, tol, QDate(2024, 6, 5)).isEmpty());
+    EXPECT_EQ(
+        value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).toInt(),
+        kDayOnePunchMissing);
+    EXPECT_TRUE(
+        value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 3)}).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
 }
 
 TEST_F(SheetTest, TimesOfASubmittedSheetCannotBeChanged)

@@ -113,7 +113,8 @@ TEST_F(DayItemTest, BatchDaysTakeTheItemOnceAndTheirOwnVouchers)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].quantity, 1.5);
     EXPECT_EQ(items[0].voucherNo, QStringLiteral("2024-000001"));
-    EXPECT_EQ(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = '2024-000001'").toString(), kAutoVoucherReason);
+    EXPECT_EQ(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = '2024-000001'").toString(),
+              kAutoVoucherReason);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
 }
 
@@ -121,13 +122,16 @@ TEST_F(DayItemTest, ConfirmationChecksAndMarksBatchDaysWithItemsOnly)
 {
     const std::vector<DayItem> none;
     EXPECT_EQ(confirmRefusals(none, {}), QStringList{kConfirmNoItems});
-    const std::vector<DayItem> items{{1, "99", 2, "小时", false, {}, {}, {}}, {2, "DD", 2, "小时", false, {}, {}, {}}};
+    const std::vector<DayItem> items{{1, "99", 2, "小时", false, {}, {}, {}},
+                                     {2, "DD", 2, "小时", false, {}, {}, {}}};
     EXPECT_EQ(confirmRefusals(items, QStringLiteral("平时加班 加班时间：2.00 小时")),
               (QStringList{"调休单未签发，请核对", "未冲抵调休单，请核对"}));
     EXPECT_EQ(confirmRefusals(items, QStringLiteral("正常")), QStringList{"当天无加班，不能签发调休单"});
     EXPECT_TRUE(needsNightConfirmation({}, {}, {}, "20240603 20:00", "20240604 08:00"));
-    EXPECT_FALSE(needsNightConfirmation({{1, "YB", 1, {}, false, {}, {}, {}}}, {}, {}, "20240603 20:00", "20240604 08:00"));
-    EXPECT_FALSE(needsNightConfirmation({}, "2024-06-03 08:00", "2024-06-03 17:00", "20240603 20:00", "20240604 08:00"));
+    EXPECT_FALSE(needsNightConfirmation({{1, "YB", 1, {}, false, {}, {}, {}}}, {}, {}, "20240603 20:00",
+                                        "20240604 08:00"));
+    EXPECT_FALSE(needsNightConfirmation({}, "2024-06-03 08:00", "2024-06-03 17:00", "20240603 20:00",
+                                        "20240604 08:00"));
 
     const qint64 own = result("E1", {2024, 6, 3});
     const qint64 withItem = result("E2", {2024, 6, 3});
@@ -142,12 +146,17 @@ TEST_F(DayItemTest, AVoucherIsIssuedTogetherWithItsDayItemOrNotAtAll)
     sql("INSERT INTO SystemSetup (Code, Value) VALUES ('调休单字', 'TX')");
     EXPECT_EQ(voucherPrefix(db()), QStringLiteral("TX"));
     EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), false, 2), kNoOvertimeForVoucher);
-    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("平时加班 加班时间：2.00 小时"), false, 0), kEnterOvertimeHours);
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("平时加班 加班时间：2.00 小时"), false, 0),
+              kEnterOvertimeHours);
     EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), true, 0), kEnterBalanceHours);
 
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("TX2024-000041", "E1", 1, {}, 41);
-    IssueForDay r{day, 0, {}, true, {"E1", "20240603", 2.5, {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{day,
+                  0,
+                  {},
+                  true,
+                  {"E1", "20240603", 2.5, {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
     EXPECT_THROW(issueVoucherForDay(db(), r), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
@@ -158,7 +167,11 @@ TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("2024-000042", "E9", 1, {}, 40);
     voucher("X", "E9", 1, {}, 41);
-    IssueForDay r{day, 0, {}, true, {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{day,
+                  0,
+                  {},
+                  true,
+                  {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     const IssueResult res = issueVoucherForDay(db(), r);
     ASSERT_TRUE(res.refusal.isEmpty());
     EXPECT_EQ(res.number, QStringLiteral("2024-000043"));
@@ -193,7 +206,8 @@ TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单 WHERE 调休日期 = '20240605'"), 2); // nothing changed
     r.chosen = {"B"};
     ASSERT_TRUE(offsetDay(db(), r).isEmpty());
-    EXPECT_EQ(value("SELECT 调休单编号 FROM 员工调休单 WHERE 调休日期 = '20240605'").toString(), QStringLiteral("B"));
+    EXPECT_EQ(value("SELECT 调休单编号 FROM 员工调休单 WHERE 调休日期 = '20240605'").toString(),
+              QStringLiteral("B"));
     EXPECT_EQ(codesOf(day), QStringList{"DD"});
 }
 
@@ -262,6 +276,70 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
     EXPECT_EQ(deleteAttachment(db(), list[0].id, false), kDayLocked);
     EXPECT_TRUE(deleteAttachment(db(), list[0].id, true).isEmpty());
     EXPECT_TRUE(privateCopyOf(db(), list[0].id).isEmpty());
+}
+
+} // namespace qt_test
+
+namespace qt_test {
+
+TEST_F(DayItemTest, AutomaticProcessingWritesItemsVouchersAndMarksInOneTransaction)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
+    SheetModel m = build().model;
+    result("E1", {2024, 6, 3}, kDayLateOrEarly);
+    result("E1", {2024, 6, 4}, kDayOvertime);
+    loadDayResults(db(), m);
+    auto& days = m.rows[0].days;
+    days[2].lateMinutes = 15; // known since the evaluation of this session
+    days[3].overtimeType = kOvertimeWeekday;
+    days[3].overtimeHours = 2.5;
+    AutoRunContext ctx;
+    ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
+    ctx.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
+    ctx.issuer = QStringLiteral("王考勤");
+    ctx.now = QDateTime(QDate(2024, 7, 1), QTime(9, 0));
+    ctx.today = QDate(2024, 7, 1);
+
+    failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
+    EXPECT_THROW(autoProcessDays(db(), m, ctx), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单") +
+                  count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细") +
+                  count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 已处理 = 1"),
+              0);
+}
+
+TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    memberFrom("E1", "P2", {2024, 1, 1}); // the same days on a second row are processed once
+    SheetModel m = build().model;
+    const qint64 lateDay = result("E1", {2024, 6, 3}, kDayLateOrEarly);
+    const qint64 overtimeDay = result("E1", {2024, 6, 4}, kDayOvertime);
+    loadDayResults(db(), m);
+    for (auto& row : m.rows) {
+        row.days[2].lateMinutes = 15;
+        row.days[3].overtimeType = kOvertimeWeekday;
+        row.days[3].overtimeHours = 2.5;
+    }
+    AutoRunContext ctx;
+    ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
+    ctx.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
+    ctx.issuer = QStringLiteral("王考勤");
+    ctx.now = QDateTime(QDate(2024, 7, 1), QTime(9, 0));
+    ctx.today = QDate(2024, 7, 1);
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 2);
+    EXPECT_EQ(codesOf(lateDay), QStringList{"02"});
+    EXPECT_EQ(loadDayItems(db(), lateDay).front().quantity, 15);
+    const auto v = loadDayItems(db(), overtimeDay);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].voucherNo, QStringLiteral("2024-000001"));
+    EXPECT_EQ(readVoucher(db(), v[0].voucherNo)->hours, 2.5);
+    EXPECT_TRUE(m.rows[1].days[3].processed);
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 0); // processed days are not visited again
+    m.state = kStateInApproval;
+    EXPECT_EQ(autoProcessDays(db(), m, ctx), 0);
 }
 
 } // namespace qt_test

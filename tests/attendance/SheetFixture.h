@@ -36,20 +36,23 @@ protected:
 
     void category(const QString& code, const QString& name, bool deducts)
     {
-        sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES (?, ?, ?)", {code, name, deducts ? 1 : 0});
+        sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES (?, ?, ?)",
+            {code, name, deducts ? 1 : 0});
     }
     void item(const QString& code, const QString& name, const QString& cat, const QString& unit)
     {
-        sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES (?, ?, ?, ?)", {code, name, unit, cat});
+        sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES (?, ?, ?, ?)",
+            {code, name, unit, cat});
     }
     // A membership from `from` (ending `ended` when valid).
     qint64 memberFrom(const QString& staff, const QString& post, const QDate& from, const QDate& ended = {},
                       bool regular = false, bool byHours = false, QVariant standard = {})
     {
-        return db().insertReturningId("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, "
-                                      "常日班, 综合工时, 工时标准) VALUES (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
-                                      {group, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(),
-                                       regular ? 1 : 0, byHours ? 1 : 0, standard});
+        return db().insertReturningId(
+            "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, "
+            "常日班, 综合工时, 工时标准) VALUES (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
+            {group, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(), regular ? 1 : 0,
+             byHours ? 1 : 0, standard});
     }
     void holiday(int yyyymm, int day, const QString& kind)
     {
@@ -73,22 +76,25 @@ protected:
     // A stored day result with items (code, quantity); returns its ID.
     qint64 result(const QString& staff, const QDate& day, int state = 0, bool processed = false)
     {
-        return db().insertReturningId("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?)",
-                                      {staff, day, state, processed ? 1 : 0});
+        return db().insertReturningId(
+            "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?)",
+            {staff, day, state, processed ? 1 : 0});
     }
     qint64 dayItem(qint64 resultId, const QString& code, double qty, const QString& voucher = {},
                    const QString& offsets = {})
     {
-        return db().insertReturningId("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 调休单编号, "
-                                      "抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?)",
-                                      {resultId, code, qty, voucher.isEmpty() ? 0 : 1,
-                                       voucher.isEmpty() ? QVariant() : QVariant(voucher),
-                                       offsets.isEmpty() ? QVariant() : QVariant(offsets)});
+        return db().insertReturningId(
+            "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 调休单编号, "
+            "抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?)",
+            {resultId, code, qty, voucher.isEmpty() ? 0 : 1,
+             voucher.isEmpty() ? QVariant() : QVariant(voucher),
+             offsets.isEmpty() ? QVariant() : QVariant(offsets)});
     }
     void voucher(const QString& number, const QString& staff, double hours, const QString& offsetDay = {},
                  int serial = 1)
     {
-        sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 流水号, 调休日期) VALUES (?, ?, '20240601', ?, ?, ?)",
+        sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 流水号, 调休日期) VALUES (?, ?, "
+            "'20240601', ?, ?, ?)",
             {number, staff, hours, serial, offsetDay.isEmpty() ? QVariant() : QVariant(offsetDay)});
     }
     q::att::BuildResult build(const QDate& month = QDate(2024, 6, 1), int cutOff = 0, double breakHours = 1)
