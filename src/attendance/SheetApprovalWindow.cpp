@@ -95,8 +95,9 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     overlay(List1);
     List1->hide();
 
-    TreeView1 = tree(this, "TreeView1", 0, 500, 3300, 8000);
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 3330, 500, 12000, 8000, QString());
+    TreeView1 = tree(this, "TreeView1", 0, 500, 4200, 8000);
+    TreeView1->setTextElideMode(Qt::ElideNone);
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 4230, 500, 11000, 8000, QString());
     MSFlexGrid1->setCols(kFixedCols);
     MSFlexGrid1->setRows(kHeadingRows);
     MSFlexGrid1->setFixedRows(kHeadingRows);
@@ -117,7 +118,7 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     for (int c : {0, 1, 2, 3, 4, 9})
         MSFlexGrid1->setMergeCol(c, true);
 
-    Picture6 = panel(this, "Picture6", 3330, 5000, 12000, 360);
+    Picture6 = panel(this, "Picture6", 4230, 5000, 11000, 360);
     overlay(Picture6);
     {
         const std::pair<QString, QColor> swatches[] = {{QStringLiteral("迟到或早退"), kLateColor},
@@ -136,7 +137,7 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
         }
     }
     Picture6->hide();
-    MSFlexGrid2 = grid(this, "MSFlexGrid2", 3330, 5400, 12000, 3000,
+    MSFlexGrid2 = grid(this, "MSFlexGrid2", 4230, 5400, 11000, 3000,
                        QStringLiteral("^序 |部门|岗位|<工号     |<姓名    "));
     MSFlexGrid2->setFixedCols(5);
     MSFlexGrid2->hide();
@@ -168,7 +169,7 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     });
     MSFlexGrid5 =
         grid(Picture4, "MSFlexGrid5", 120, 420, 6960, 3000,
-             QStringLiteral("^序 |<考勤日期   |<考勤项目编号|<考勤项目名称|>数量  |<情况说明        "));
+             QStringLiteral("^序 |<考勤日期        |<考勤项目编号|<考勤项目名称|>数量  |<情况说明        "));
     Label7[6] = button(Picture4, "Label7_6", QStringLiteral("查看附件"), 120, 3600, 1200);
     Label7[1] = button(Picture4, "Label7_1", QStringLiteral("查看公休记录"), 1450, 3600, 1500);
     Label7[4] = button(Picture4, "Label7_4", QStringLiteral("查看调休单冲抵情况"), 3080, 3600, 2100);
@@ -221,18 +222,18 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Picture7 = pane(this, "Picture7", QStringLiteral("查看附件"), 6400, 3600, "Image1_6", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     MSFlexGrid10 = grid(Picture7, "MSFlexGrid10", 120, 420, 6160, 3000,
-                        QStringLiteral("^序 |<日期       |<附件                  |^查看|"));
+                        QStringLiteral("^序 |<日期          |<附件                  |^查看|"));
     MSFlexGrid10->setColWidth(4, 0);
     Picture10 = pane(this, "Picture10", QStringLiteral("调休单签发情况"), 7600, 3600, "Image1_7", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture10->hide(); });
     MSFlexGrid11 =
         grid(Picture10, "MSFlexGrid11", 120, 420, 7360, 3000,
-             QStringLiteral("^序 |<编号           |<日期       |>数量  |<加班原因          |<签发人  "));
+             QStringLiteral("^序 |<编号           |<日期          |>数量  |<加班原因          |<签发人  "));
     Picture11 = pane(this, "Picture11", QStringLiteral("查看调休单抵充情况"), 7600, 3900, "Image1_8", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture11->hide(); });
     MSFlexGrid12 =
         grid(Picture11, "MSFlexGrid12", 120, 420, 7360, 2900,
-             QStringLiteral("^序 |<抵充日期   |>抵充时数|<编号           |<签发日期   |>加班时数"));
+             QStringLiteral("^序 |<抵充日期      |>抵充时数|<编号           |<签发日期      |>加班时数"));
     MSFlexGrid12->setMergeCells(FlexMerge::RestrictColumns);
     MSFlexGrid12->setMergeCol(0, true);
     MSFlexGrid12->setMergeCol(1, true);
@@ -243,7 +244,7 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Picture12 = pane(this, "Picture12", QStringLiteral("查看调休单抵充情况"), 6000, 3600, "Image1_2", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture12->hide(); });
     MSFlexGrid7 = grid(Picture12, "MSFlexGrid7", 120, 420, 5760, 2700,
-                       QStringLiteral("^序 |^  |<编号           |<签发日期   |>加班时数|"));
+                       QStringLiteral("^序 |^  |<编号           |<签发日期      |>加班时数|"));
     MSFlexGrid7->setColWidth(5, 0);
     label(Picture12, QStringLiteral("核销时数合计"), 120, 3200);
     Label1_23 = label(Picture12, QStringLiteral("0.00"), 1400, 3200, 1000, "Label1_23");
@@ -321,7 +322,7 @@ void frm考勤表审批::layoutWindow()
         Command8->y());
     const int top = Picture1_0->height();
     const int bottom = StatusBar1->y() > top ? StatusBar1->y() : h;
-    TreeView1->setGeometry(0, top, twipsToPx(3300), std::max(40, bottom - top));
+    TreeView1->setGeometry(0, top, twipsToPx(4200), std::max(40, bottom - top));
     const int left = TreeView1->width() + twipsToPx(30);
     const int gw = std::max(100, w - left - twipsToPx(60));
     if (!matchView_) {
@@ -432,9 +433,9 @@ void frm考勤表审批::读取考勤表(qint64 sheetId)
         const QString item = items[i].code + QStringLiteral(" \r\n") + items[i].name;
         MSFlexGrid1->setTextMatrix(0, c, cat);
         MSFlexGrid1->setTextMatrix(1, c, item);
-        const int need = pxToTwips(std::max(fm.horizontalAdvance(items[i].code + QLatin1Char(' ')),
-                                            fm.horizontalAdvance(items[i].name))) +
-                         90;
+        // Wide enough for the heading also where the grid shows it on one line.
+        const int need =
+            pxToTwips(fm.horizontalAdvance(items[i].code + QStringLiteral("   ") + items[i].name)) + 90;
         MSFlexGrid1->setColWidth(c, std::max(720, need));
         MSFlexGrid1->setFixedAlignment(c, 4);
         itemCodes_ << items[i].code;
@@ -465,6 +466,7 @@ void frm考勤表审批::读取考勤表(qint64 sheetId)
         MSFlexGrid1->setRowHeight(row, pxToTwips(fm.height() * 2) + 40 + 60);
     }
     MSFlexGrid1->setRedraw(true);
+    MSFlexGrid1->setRowHeight(1, pxToTwips(fm.height() * 2) + 250);
 }
 
 void frm考勤表审批::审批情况列表(const QString& sheetNumber)
