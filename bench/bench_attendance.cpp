@@ -10,6 +10,7 @@
 #include "attendance/MembershipRules.h"
 #include "attendance/MembershipWindow.h"
 #include "attendance/PunchImportRules.h"
+#include "attendance/SheetApprovalRules.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 
@@ -340,6 +341,125 @@ void BM_MatchMonth(benchmark::State& state)
             {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
 }
 BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
+// The decisions on an attendance sheet of 2,000 members (June 2024, calendar month): each
+// member has two vouchers in the month, 30 locked roster days and two punches a day, half of
+// them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
+// voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
+// The goal for each is at most 1 s on SQLite.
+constexpr int kSheetMembers = 2000;
+int gSheetSerial = 900000;
+
+QString memberNo(int i)
+{
+    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Filled by the first of the two cases, after the punch import has counted its own rows.
+void fillSheetMembers(q::Db& db)
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    q::Transaction t(db);
+    db.exec(QStringLiteral(
+        "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
+    std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
+    for (int i = 0; i < kSheetMembers; ++i) {
+        const QString no = memberNo(i);
+        const QString code = i % 2 ? QStringLiteral("C") + no : no;
+        if (i % 2)
+            cards.push_back({no, code, QDate(2024, 1, 1)});
+        vouchers.push_back({no + QStringLiteral("-1"), no, QStringLiteral("20240605")});
+        vouchers.push_back({no + QStringLiteral("-2"), no, QStringLiteral("20240620")});
+        for (int d = 1; d <= 30; ++d) {
+            const QDate day(2024, 6, d);
+            roster.push_back({no, day.toString(QStringLiteral("yyyyMMdd")), 1});
+            punches.push_back({code, QDateTime(day, QTime(8, 0)), 1});
+            punches.push_back({code, QDateTime(day, QTime(17, 0)), 1});
+        }
+    }
+    db.insertRows(QStringLiteral("员工考勤卡信息"),
+                  {QStringLiteral("工号"), QStringLiteral("CodeNo"), QStringLiteral("开始日期")}, cards);
+    db.insertRows(QStringLiteral("员工调休单"),
+                  {QStringLiteral("调休单编号"), QStringLiteral("工号"), QStringLiteral("日期")}, vouchers);
+    db.insertRows(QStringLiteral("员工工作时间表"),
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("审批")}, roster);
+    db.insertRows(QStringLiteral("考勤机数据"),
+                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("读取")}, punches);
+    t.commit();
+}
+
+// A submitted sheet of the members waiting at its only step; returns the decision on it.
+q::att::Decision sheetAtLastStep(q::Db& db)
+{
+    q::Transaction t(db);
+    const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 提交日期, 流水号) "
+                       "VALUES (?, ?, 'D001', '202406', ?, ?)"),
+        {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < kSheetMembers; ++i)
+        rows.push_back({number, memberNo(i), QStringLiteral("D001")});
+    db.insertRows(QStringLiteral("考勤表详细"),
+                  {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
+                  rows);
+    const qint64 step =
+        db.insertReturningId(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, "
+                                            "岗位代号) VALUES (?, 1, 'D001', 'AP1')"),
+                             {number});
+    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0"));
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1"));
+    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1"));
+    t.commit();
+    return {id,
+            step,
+            QStringLiteral("同意"),
+            QStringLiteral("D001"),
+            QStringLiteral("AP1"),
+            QStringLiteral("审核人"),
+            QDate(2024, 7, 2)};
+}
+
+void BM_ApproveSheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const q::att::Decision d = sheetAtLastStep(db);
+        state.ResumeTiming();
+        if (q::att::agreeSheet(db, d).outcome != q::att::Outcome::Approved)
+            state.SkipWithError("the sheet was not approved");
+        state.PauseTiming();
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1")).toInt() !=
+            2 * kSheetMembers)
+            state.SkipWithError("not every voucher was audited");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond);
+
+void BM_RejectSheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        q::att::Decision d = sheetAtLastStep(db);
+        d.opinion = QStringLiteral("不同意");
+        state.ResumeTiming();
+        if (q::att::disagreeSheet(db, d).outcome != q::att::Outcome::Rejected)
+            state.SkipWithError("the sheet was not rejected");
+        state.PauseTiming();
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1")).toInt() != 0 ||
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1")).toInt() != 0)
+            state.SkipWithError("punches or roster days were not released");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

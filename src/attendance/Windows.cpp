@@ -6,6 +6,7 @@
 #include "attendance/MembershipWindow.h"
 #include "attendance/PunchImportWindow.h"
 #include "attendance/TerminalWindows.h"
+#include "attendance/SheetApprovalWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -22,6 +23,7 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm考勤卡发放, [] { return new frm考勤卡发放; });
     WindowRegistry::instance().add(ids::Frm考勤机考勤卡数据导入, [] { return new Frm考勤机考勤卡数据导入; });
     WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
+    WindowRegistry::instance().add(ids::frm考勤表审批, [] { return new frm考勤表审批; });
 }
 
 } // namespace q

@@ -1,0 +1,259 @@
+#include "ApprovalFixture.h"
+
+#include <thread>
+
+using namespace q::att;
+using qt_test::ApprovalTest;
+
+namespace {
+
+struct DecisionCase
+{
+    const char* name;
+    int waiting;           // the step that waits (0 = the department head)
+    std::vector<int> path; // path steps in the order they were added
+    bool agree;
+    Outcome outcome;
+    int nextStep;          // the new waiting step, -1 for none
+    QVariant approvedFlag; // 考勤表.审批通过 afterwards
+};
+
+class Decisions : public ApprovalTest, public ::testing::WithParamInterface<DecisionCase>
+{
+};
+
+const QString kPostOf[] = {"H0", "A1", "A2", "A3"};
+
+} // namespace
+
+TEST_P(Decisions, MoveTheSheetAlongItsPath)
+{
+    const DecisionCase& c = GetParam();
+    for (int s : c.path)
+        path(s, kPostOf[s]);
+    const QString dept = c.waiting == 0 ? "D1" : "D2";
+    const qint64 step = waitingStep(c.waiting, dept, kPostOf[c.waiting]);
+
+    const auto d = decision(step, dept, kPostOf[c.waiting], "好");
+    const DecisionResult r = c.agree ? agreeSheet(db(), d) : disagreeSheet(db(), d);
+
+    EXPECT_EQ(r.outcome, c.outcome) << c.name;
+    EXPECT_EQ(value("SELECT 同意 FROM 考勤表审批 WHERE ID = ?", {step}).toInt(), c.agree ? 1 : 0);
+    EXPECT_EQ(value("SELECT 审批人 FROM 考勤表审批 WHERE ID = ?", {step}).toString(), "李审批");
+    const auto trail = approvalTrailOf(db(), number);
+    if (c.nextStep < 0) {
+        EXPECT_EQ(trail.size(), 1u) << c.name;
+        EXPECT_EQ(approved().toInt(), c.approvedFlag.toInt()) << c.name;
+        EXPECT_EQ(value("SELECT 审批日期 FROM 考勤表 WHERE 考勤表ID = ?", {sheet}).toDate(),
+                  QDate(2024, 6, 28));
+    } else {
+        ASSERT_EQ(trail.size(), 2u) << c.name;
+        EXPECT_EQ(trail.back().step, c.nextStep);
+        EXPECT_TRUE(trail.back().open());
+        EXPECT_EQ(trail.back().dept, "D2 审核部");
+        EXPECT_EQ(value("SELECT 岗位代号 FROM 考勤表审批 WHERE ID = ?", {trail.back().id}).toString(),
+                  kPostOf[c.nextStep]);
+        EXPECT_TRUE(approved().isNull()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StateMachine, Decisions,
+    ::testing::Values(DecisionCase{"head agrees, path follows", 0, {1, 2, 3}, true, Outcome::NextStep, 1, {}},
+                      DecisionCase{"head agrees, no path", 0, {}, true, Outcome::Approved, -1, 1},
+                      DecisionCase{
+                          "path step to the next number", 1, {3, 1, 2}, true, Outcome::NextStep, 2, {}},
+                      DecisionCase{"last step approves", 3, {1, 2, 3}, true, Outcome::Approved, -1, 1},
+                      DecisionCase{"head disagrees", 0, {1, 2, 3}, false, Outcome::Rejected, -1, 0},
+                      DecisionCase{"path step disagrees", 2, {1, 2, 3}, false, Outcome::Rejected, -1, 0}));
+
+TEST_F(ApprovalTest, ADecisionIsRefusedWhenTheStepIsClosedOrNotTheOperators)
+{
+    path(1, "A1");
+    const qint64 step = waitingStep(1, "D2", "A1");
+    EXPECT_EQ(agreeSheet(db(), decision(step, "D2", "A2")).refusal, kNotYourStep);
+    EXPECT_EQ(checkStep(db(), decision(step, "D1", "A1")), kNotYourStep);
+    EXPECT_EQ(disagreeSheet(db(), decision(step, "D2", "A1")).outcome, Outcome::Rejected);
+    EXPECT_EQ(agreeSheet(db(), decision(step, "D2", "A1")).refusal, kAlreadyDecided);
+    EXPECT_EQ(checkStep(db(), decision(step + 100, "D2", "A1")), kAlreadyDecided);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 1);
+    EXPECT_EQ(approved().toInt(), 0);
+}
+
+TEST_F(ApprovalTest, AnEmptyOpinionIsStoredAsNullAndBlanksAsTyped)
+{
+    path(1, "A1");
+    path(2, "A2");
+    const qint64 s1 = waitingStep(1, "D2", "A1");
+    agreeSheet(db(), decision(s1, "D2", "A1", QString()));
+    EXPECT_TRUE(value("SELECT 审批意见 FROM 考勤表审批 WHERE ID = ?", {s1}).isNull());
+    const qint64 s2 = approvalTrailOf(db(), number).back().id;
+    agreeSheet(db(), decision(s2, "D2", "A2", "  "));
+    EXPECT_EQ(value("SELECT 审批意见 FROM 考勤表审批 WHERE ID = ?", {s2}).toString(), "  ");
+}
+
+TEST_F(ApprovalTest, FinalAgreementAuditsOnlyTheStaffsValidVouchersOfThePeriod)
+{
+    cutOff(25); // 2024-05-26 .. 2024-06-25
+    const auto v = [&](const QString& no, const QString& staff, const QString& day, int voided = 0) {
+        sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 作废) VALUES (?, ?, ?, ?)",
+            {no, staff, day, voided});
+    };
+    v("first", "E1", "20240526");
+    v("last", "E2", "20240625");
+    v("before", "E1", "20240525");
+    v("after", "E1", "20240626");
+    v("void", "E1", "20240601", 1);
+    v("other", "E9", "20240601");
+    const qint64 step = waitingStep(1, "D2", "A1");
+    ASSERT_EQ(agreeSheet(db(), decision(step, "D2", "A1")).outcome, Outcome::Approved);
+
+    q::Query q(db(), "SELECT 调休单编号 FROM 员工调休单 WHERE 审核通过 = 1 ORDER BY 调休单编号");
+    QStringList marked;
+    while (q.next())
+        marked << q.str(0);
+    EXPECT_EQ(marked, (QStringList{"first", "last"}));
+}
+
+TEST_F(ApprovalTest, RejectionReleasesPunchesAndRosterDaysOfTheWholePeriod)
+{
+    cutOff(25);
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'CARD2', ?)", {QDate(2024, 1, 1)});
+    const auto punch = [&](const QString& code, const QDateTime& t) {
+        return db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取) VALUES (?, ?, 1)",
+                                      {code, t});
+    };
+    struct P
+    {
+        const char* code;
+        QDateTime at;
+        bool released;
+    };
+    const std::vector<P> punches{
+        {"E1", QDateTime(QDate(2024, 5, 26), QTime(0, 0)), true},
+        {"E1", QDateTime(QDate(2024, 6, 25), QTime(23, 59, 30)), true}, // the whole last day
+        {"CARD2", QDateTime(QDate(2024, 6, 10), QTime(8, 0)), true},    // stored under a card
+        {"E1", QDateTime(QDate(2024, 5, 25), QTime(23, 59)), false},
+        {"E1", QDateTime(QDate(2024, 6, 26), QTime(0, 0)), false},
+        {"E9", QDateTime(QDate(2024, 6, 10), QTime(8, 0)), false},
+    };
+    std::vector<qint64> ids;
+    for (const P& p : punches)
+        ids.push_back(punch(p.code, p.at));
+    struct R
+    {
+        const char* staff;
+        const char* day;
+        bool released;
+    };
+    const std::vector<R> days{{"E1", "20240526", true},
+                              {"E2", "20240625", true},
+                              {"E1", "20240525", false},
+                              {"E1", "20240626", false},
+                              {"E9", "20240601", false}};
+    for (const R& r : days)
+        sql("INSERT INTO 员工工作时间表 (工号, 日期, 审批) VALUES (?, ?, 1)", {r.staff, r.day});
+
+    const qint64 step = waitingStep(0, "D1", "H0");
+    ASSERT_EQ(disagreeSheet(db(), decision(step, "D1", "H0", "不对")).outcome, Outcome::Rejected);
+
+    for (size_t i = 0; i < punches.size(); ++i)
+        EXPECT_EQ(value("SELECT 读取 FROM 考勤机数据 WHERE ID = ?", {ids[i]}).toInt(),
+                  punches[i].released ? 0 : 1)
+            << punches[i].code << " " << punches[i].at.toString().toStdString();
+    for (const R& r : days)
+        EXPECT_EQ(
+            value("SELECT 审批 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ?", {r.staff, r.day}).toInt(),
+            r.released ? 0 : 1)
+            << r.staff << " " << r.day;
+}
+
+TEST_F(ApprovalTest, APeriodFollowsTheSheetsKind)
+{
+    struct C
+    {
+        bool byHours;
+        int typeCut, globalCut;
+        QDate start, end;
+    };
+    const std::vector<C> cases{{false, 25, 0, {2024, 5, 26}, {2024, 6, 25}},
+                               {false, 0, 20, {2024, 6, 1}, {2024, 6, 30}},
+                               {true, 25, 0, {2024, 6, 1}, {2024, 6, 30}},
+                               {true, 0, 20, {2024, 5, 21}, {2024, 6, 20}}};
+    int n = 2;
+    for (const C& c : cases) {
+        cutOff(c.typeCut);
+        sql("DELETE FROM 考勤截止日期设置");
+        sql("INSERT INTO 考勤截止日期设置 (日期) VALUES (?)", {c.globalCut});
+        const qint64 id = storedSheet(QString("%1").arg(n++, 8, 10, QChar('0')), "202406", {"E1"}, c.byHours);
+        const auto s = readApprovalSheet(db(), id);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->period.start, c.start);
+        EXPECT_EQ(s->period.end, c.end);
+    }
+}
+
+TEST_F(ApprovalTest, TheInboxSplitsWaitingAndDecidedSheetsOfTheYear)
+{
+    const qint64 may = storedSheet("00000002", "202405", {"E1"});
+    storedSheet("00000003", "202305", {"E1"});
+    waitingStep(1, "D2", "A1");
+    waitingStep(1, "D2", "A1", "00000002");
+    waitingStep(1, "D2", "A1", "00000003");
+    waitingStep(1, "D2", "A2", "00000002");
+    sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1 WHERE 考勤表编号 = '00000002'", {QDate(2024, 6, 1)});
+
+    const Inbox in = approvalInbox(db(), "D2", "A1", 2024);
+    ASSERT_EQ(in.waiting.size(), 1u);
+    EXPECT_EQ(in.waiting[0].text(), "202406 一车间[编号:00000001]");
+    ASSERT_EQ(in.decided.size(), 1u);
+    EXPECT_EQ(in.decided[0].sheetId, may);
+}
+
+TEST_F(ApprovalTest, TheSheetRowsJoinOnePostsRecordsInNaturalOrder)
+{
+    const qint64 s = storedSheet("00000009", "202406", {"E10", "E9", "E2"});
+    sql("UPDATE 考勤表详细 SET 岗位编号 = 'P1' WHERE 考勤表编号 = '00000009'");
+    (void)s;
+    const auto rows = approvalRows(db(), "00000009");
+    QStringList staff;
+    for (const auto& r : rows)
+        staff << r.staffNo;
+    // One department and post: one row, its fixed columns from the first record.
+    EXPECT_EQ(staff, (QStringList{"E2"}));
+    const auto sheetRows = approvalRows(db(), number);
+    ASSERT_EQ(sheetRows.size(), 2u);
+    EXPECT_EQ(sheetRows[0].items.at("01"), 8.0);
+}
+
+TEST_F(ApprovalTest, TwoApproversOnTwoConnectionsGiveOneDecision)
+{
+    path(1, "A1");
+    path(2, "A2");
+    const qint64 step = waitingStep(1, "D2", "A1");
+    const q::ConnectionTarget target = q::login().MainTarget;
+    DecisionResult second;
+    QString failure;
+    std::thread other;
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(agreeSheet(db(), decision(step, "D2", "A1")).outcome, Outcome::NextStep);
+        other = std::thread([&] {
+            try {
+                q::Db db2("approver2");
+                db2.open(target);
+                second = disagreeSheet(db2, decision(step, "D2", "A1", "不同意"));
+            } catch (const q::DbError& e) {
+                failure = e.description();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    }
+    other.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(second.refusal, kAlreadyDecided);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {number}), 2);
+    EXPECT_EQ(value("SELECT 同意 FROM 考勤表审批 WHERE ID = ?", {step}).toInt(), 1);
+    EXPECT_TRUE(approved().isNull());
+}

@@ -1,0 +1,163 @@
+#include "ApprovalFixture.h"
+#include "WindowTestSupport.h"
+
+#include "LayoutCheck.h"
+#include "attendance/SheetApprovalWindow.h"
+#include "ui/KeyedTree.h"
+#include "ui/Messages.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+// Sheet 00000001 waits at path step 1 (D2 A1), the operator's post; path step 2 follows.
+class SheetApprovalWindowTest : public ApprovalTest
+{
+protected:
+    qint64 step = 0;
+    void SetUp() override
+    {
+        ApprovalTest::SetUp();
+        path(1, "A1");
+        path(2, "A2");
+        step = waitingStep(1, "D2", "A1");
+        loginAs("D2", "A1");
+        q::login().OperatorName = QStringLiteral("李审批");
+        sql("UPDATE 考勤表 SET 考勤年月 = ?", {QDate::currentDate().toString("yyyyMM")});
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ApprovalTest::TearDown();
+    }
+    void open()
+    {
+        w = std::make_unique<frm考勤表审批>();
+        w->ensureLoaded();
+        w->resize(1500, 900);
+        w->show();
+        QApplication::processEvents();
+    }
+    KeyedTree* tree() { return ctl<KeyedTree>(w.get(), "TreeView1"); }
+    FlexGrid* grid(const char* name) { return ctl<FlexGrid>(w.get(), name); }
+    QPushButton* button(const char* name) { return ctl<QPushButton>(w.get(), name); }
+    QString sheetKey() const { return QStringLiteral("B") + QString::number(sheet); }
+    void openSheet()
+    {
+        Q_EMIT tree()->nodeClicked(sheetKey());
+        QApplication::processEvents();
+    }
+    std::unique_ptr<frm考勤表审批> w;
+};
+
+} // namespace
+
+TEST_F(SheetApprovalWindowTest, AWaitingSheetOpensReadOnlyWithItsTrail)
+{
+    open();
+    EXPECT_EQ(tree()->childKeys("DSP"), QStringList{sheetKey()});
+    EXPECT_FALSE(button("Command1")->isEnabled());
+    openSheet();
+    auto* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(g->textMatrix(2, 3), "E1");
+    EXPECT_EQ(g->textMatrix(2, 10), "8"); // item 01
+    EXPECT_EQ(g->textMatrix(2, 11), "");  // item 02, not on the sheet
+    EXPECT_EQ(grid("MSFlexGrid3")->rows(), 2);
+    EXPECT_TRUE(button("Command1")->isEnabled());
+    press(w.get(), "Command7");
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture9")->isVisible());
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+}
+
+TEST_F(SheetApprovalWindowTest, AgreementRoutesTheSheetAndItMovesToTheDecidedList)
+{
+    open();
+    openSheet();
+    press(w.get(), "Command7");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts(), QStringList{att::kAgreeQuestion});
+    EXPECT_FALSE(tree()->contains(sheetKey()));
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
+    EXPECT_FALSE(button("Command1")->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批 WHERE 审批环节序号 = 2 AND 审批日期 IS NULL"), 1);
+
+    auto* years = ctl<QListWidget>(w.get(), "List1");
+    press(w.get(), "Command3");
+    years->setCurrentRow(0);
+    Q_EMIT years->itemClicked(years->item(0));
+    EXPECT_EQ(tree()->childKeys("YSP"), QStringList{sheetKey()});
+}
+
+TEST_F(SheetApprovalWindowTest, DisagreementNeedsAnOpinionAndTwoYeses)
+{
+    open();
+    openSheet();
+    press(w.get(), "Command7");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command2");
+    EXPECT_EQ(messageTexts(), (QStringList{att::kRejectQuestion, att::kOpinionNeeded}));
+    EXPECT_TRUE(value("SELECT 审批日期 FROM 考勤表审批 WHERE ID = ?", {step}).isNull());
+
+    ctl<QPlainTextEdit>(w.get(), "Text1")->setPlainText("天数不对");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::No);
+    press(w.get(), "Command2");
+    EXPECT_TRUE(value("SELECT 审批日期 FROM 考勤表审批 WHERE ID = ?", {step}).isNull());
+
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command2");
+    EXPECT_EQ(approved().toInt(), 0);
+    EXPECT_EQ(value("SELECT 审批意见 FROM 考勤表审批 WHERE ID = ?", {step}).toString(), "天数不对");
+}
+
+TEST_F(SheetApprovalWindowTest, ASecondApproverOfThePostIsToldTheStepIsDecided)
+{
+    open();
+    openSheet();
+    sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1 WHERE ID = ?", {QDate::currentDate(), step});
+    press(w.get(), "Command7");
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts(), QStringList{att::kAlreadyDecided});
+}
+
+TEST_F(SheetApprovalWindowTest, AnItemTotalAndADayOpenWhatLiesBehindThem)
+{
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const qint64 r1 = result("E1", first, 2);
+    dayItem(r1, "01", 3);
+    dayItem(r1, "99", 2, "V-1");
+    dayItem(result("E1", first.addDays(1)), "01", 5);
+    sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量) VALUES ('V-1', 'E1', ?, 2)",
+        {first.toString("yyyyMMdd")});
+    open();
+    openSheet();
+
+    clickCell(grid("MSFlexGrid1"), 2, 10);
+    EXPECT_EQ(column(grid("MSFlexGrid5"), 4), (QStringList{"3", "5", "8"}));
+    EXPECT_EQ(grid("MSFlexGrid5")->textMatrix(3, 1), "小计");
+
+    press(w.get(), "Command4");
+    auto* match = grid("MSFlexGrid2");
+    ASSERT_EQ(match->rows(), 3);
+    EXPECT_EQ(match->textMatrix(0, 5), "01");
+    EXPECT_EQ(match->cellBackColor(1, 5), QColor(128, 255, 128));
+    clickCell(match, 1, 5);
+    auto* items = grid("MSFlexGrid6");
+    EXPECT_EQ(column(items, 1), (QStringList{"01 事假", "99 签发调休单"}));
+    EXPECT_FALSE(button("Label7_2")->isEnabled());
+    clickCell(items, 2, 1);
+    EXPECT_EQ(button("Label7_2")->text(), "查看调休单");
+    press(w.get(), "Label7_2");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_15")->text(), "2");
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+}
