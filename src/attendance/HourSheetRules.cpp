@@ -78,6 +78,20 @@ void touchSheet(Db& db, qint64 sheetId)
 
 } // namespace
 
+std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)
+{
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT t.考勤ID, t.部门主管审批 FROM 考勤部门设置 t JOIN 考勤人员设置 c ON t.考勤ID = c.考勤ID "
+            "WHERE t.终止日期 IS NULL AND c.终止日期 IS NULL AND t.考勤部门编号 = ? AND c.岗位编号 = ? "
+            "ORDER BY t.考勤ID"),
+        {deptCode, postCode});
+    if (!q.next())
+        return std::nullopt;
+    return HourClerk{q.value(0).toLongLong(), q.boolean(1)};
+}
+
 int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
 {
     const int days = hourSheetPeriod(cutOffDay, month).days();
@@ -147,16 +161,30 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     return s;
 }
 
-std::vector<HourSheetEntry> hourSheetsOfMonth(Db& db, qint64 groupId, const QString& monthKey)
+namespace {
+std::vector<HourSheetEntry> hourSheetsBetween(Db& db, qint64 groupId, const QString& from, const QString& to)
 {
     std::vector<HourSheetEntry> out;
-    Query q(db,
-            QStringLiteral("SELECT 考勤表ID, 考勤表编号, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
-                           "WHERE 考勤ID = ? AND 按小时 = 1 AND 考勤年月 = ? ORDER BY 考勤表编号"),
-            {groupId, monthKey});
+    Query q(
+        db,
+        QStringLiteral("SELECT 考勤表ID, 考勤表编号, 提交日期, 审批日期, 审批通过, 考勤年月 FROM 考勤表 "
+                       "WHERE 考勤ID = ? AND 按小时 = 1 AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表编号"),
+        {groupId, from, to});
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.str(1), stateOf(q, 2, 3, 4)});
+        out.push_back({q.value(0).toLongLong(), q.str(1), stateOf(q, 2, 3, 4), q.str(5)});
     return out;
+}
+} // namespace
+
+std::vector<HourSheetEntry> hourSheetsOfMonth(Db& db, qint64 groupId, const QString& monthKey)
+{
+    return hourSheetsBetween(db, groupId, monthKey, monthKey);
+}
+
+std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year)
+{
+    return hourSheetsBetween(db, groupId, QString::number(year) + QStringLiteral("01"),
+                             QString::number(year) + QStringLiteral("12"));
 }
 
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)

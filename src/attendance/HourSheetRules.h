@@ -24,6 +24,15 @@ namespace q::att {
 
 inline const QString kStatutoryHours = QStringLiteral("174");
 
+// The attendance type the logged-in clerk keeps (the first current one of his department and
+// post), with whether its sheets go to the department head first.
+struct HourClerk
+{
+    qint64 groupId = 0;
+    bool deptHeadFirst = false;
+};
+std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode);
+
 // One line of the hour sheet: one current member post of the type.
 struct HourSheetLine
 {
@@ -69,8 +78,10 @@ struct HourSheetEntry
     qint64 id = 0;
     QString number;
     QString state;
+    QString monthKey; // "YYYYMM"
 };
 std::vector<HourSheetEntry> hourSheetsOfMonth(Db& db, qint64 groupId, const QString& monthKey);
+std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year);
 
 struct HourSheetRead
 {
