@@ -247,7 +247,7 @@ void Frm月工时考勤表::fillSheetGrid()
     g->setRowHeight(1, 600);
     g->setMergeCells(FlexMerge::Free);
     g->setMergeRow(0, true);
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < kFirstItemCol; ++c)
         g->setMergeCol(c, true);
     for (size_t l = 0; l < sheet_.lines.size(); ++l)
         fillSheetRow(int(l));
@@ -336,7 +336,7 @@ void Frm月工时考勤表::Command2_Click()
     g->setCols(kFirstDayCol + int(keys.size()));
     for (int i = 0; i < keys.size(); ++i) {
         g->setTextMatrix(0, kFirstDayCol + i, keys[i]);
-        g->setColWidth(kFirstDayCol + i, 450);
+        g->setColWidth(kFirstDayCol + i, 1000); // the whole day key shows
         g->setColAlignment(kFirstDayCol + i, 7);
     }
     g->show();
