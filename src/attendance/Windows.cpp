@@ -3,6 +3,7 @@
 #include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
 #include "attendance/CardWindows.h"
+#include "attendance/HourSheetWindow.h"
 #include "attendance/MembershipWindow.h"
 #include "attendance/PunchImportWindow.h"
 #include "attendance/TerminalWindows.h"
@@ -24,6 +25,7 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::Frm考勤机考勤卡数据导入, [] { return new Frm考勤机考勤卡数据导入; });
     WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
     WindowRegistry::instance().add(ids::frm考勤表审批, [] { return new frm考勤表审批; });
+    WindowRegistry::instance().add(ids::Frm月工时考勤表, [] { return new Frm月工时考勤表; });
 }
 
 } // namespace q

@@ -1,0 +1,516 @@
+#include "attendance/HourSheetWindow.h"
+
+#include "attendance/AttendanceItemRules.h"
+#include "attendance/AttendanceSheetRules.h"
+#include "core/LoginContext.h"
+#include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
+#include "ui/KeyedTree.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+#include "ui/WindowIds.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace q {
+
+using namespace att;
+
+namespace {
+
+const QString kSheetFormat = QStringLiteral("<序 |<部门            |<岗位          |<员工编号|<姓名   "
+                                            "|^常日班|>工作天数|>出勤天数|>法定工作小时|>实际出勤小时|"
+                                            ">夜班天数|>平时加班小时|>节日加班小时|>午餐补贴天数");
+const QString kDayFormat = QStringLiteral("<序 |<部门             |<岗位          |<工号    |<姓名   ");
+constexpr int kFirstItemCol = 14;
+constexpr int kFirstDayCol = 5;
+
+QString* figureOfColumn(HourFigures& f, int col)
+{
+    QString* cols[] = {&f.attendedDays, &f.statutory,    &f.actualHours, &f.nights,
+                       &f.overtime,     &f.holidayHours, &f.lunchDays};
+    return col >= 7 && col <= 13 ? cols[col - 7] : nullptr;
+}
+
+struct Legend
+{
+    HourDayMark mark;
+    const char* caption;
+};
+const Legend kLegend[] = {
+    {HourDayMark::LateOrEarly, "迟到或早退："},
+    {HourDayMark::Processed, "已处理："},
+    {HourDayMark::Absent, "未进："},
+    {HourDayMark::Overtime, "加班(顶班、调班)："},
+    {HourDayMark::Irregular, "不正常考勤："},
+};
+
+} // namespace
+
+QColor Frm月工时考勤表::colourOf(HourDayMark m)
+{
+    switch (m) {
+    case HourDayMark::LateOrEarly:
+        return {255, 224, 192};
+    case HourDayMark::Absent:
+        return {0, 192, 192};
+    case HourDayMark::Overtime:
+        return {128, 255, 128};
+    case HourDayMark::Irregular:
+        return {192, 192, 0};
+    case HourDayMark::Processed:
+        return {255, 128, 0};
+    case HourDayMark::None:
+        break;
+    }
+    return {};
+}
+
+Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考勤表)
+{
+    using namespace kit;
+    setWindowTitle(QStringLiteral("月工时考勤表"));
+    setOpensMaximised(true);
+    resizeTwips(this, 24000, 14000);
+
+    TreeView1 = tree(this, "TreeView1", 0, 0, 2600, 9000);
+    TreeView1->setHeaderHidden(true);
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 2640, 0, 21000, 9000, kSheetFormat);
+    MSFlexGrid1->setFixedCols(0);
+    Text1 = textBox(MSFlexGrid1->viewport(), "Text1", 0, 0, 900);
+    Text1->hide();
+
+    Picture2 = panel(this, "Picture2", 2640, 6075, 21000, 420);
+    int x = 120;
+    for (const Legend& l : kLegend) {
+        x = flow(Picture2, x, 60, {QString::fromUtf8(l.caption)}, 60);
+        auto* sw = panel(Picture2, nullptr, 0, 0, 400, 240, true);
+        sw->setAutoFillBackground(true);
+        QPalette pal = sw->palette();
+        pal.setColor(QPalette::Window, colourOf(l.mark));
+        sw->setPalette(pal);
+        x = flow(Picture2, x, 60, {sw}, 60) + 240;
+    }
+    MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kDayFormat);
+    MSFlexGrid2->setFixedCols(kFirstDayCol);
+    Picture2->hide();
+    MSFlexGrid2->hide();
+
+    Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
+    DTPicker1 = dateBox(Picture1, "DTPicker1", 0, 0, 1300);
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    Command4 = button(Picture1, "Command4", QStringLiteral("新建考勤表"), 0, 0, 1300);
+    Command2 = button(Picture1, "Command2", QStringLiteral("读取考勤时段"), 0, 0, 1500);
+    Command17 = button(Picture1, "Command17", QStringLiteral("读取考勤机数据"), 0, 0, 1700);
+    Command3 = button(Picture1, "Command3", QStringLiteral("考勤数据匹配"), 0, 0, 1500);
+    Command11 = button(Picture1, "Command11", QStringLiteral("保存"), 0, 0, 1100);
+    Command10 = button(Picture1, "Command10", QStringLiteral("提交考勤表"), 0, 0, 1300);
+    Command6 = button(Picture1, "Command6", QStringLiteral("关闭"), 0, 0, 1100);
+    flow(Picture1, 120, 110,
+         {QStringLiteral("考勤年月"), DTPicker1, Command4, Command2, Command17, Command3, Command11,
+          Command10},
+         120);
+    for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10})
+        b->setEnabled(false);
+    operatorStatusBar(this);
+
+    on(TreeView1, &KeyedTree::nodeClicked, this, &Frm月工时考勤表::TreeView1_NodeClick);
+    on(DTPicker1, &QDateEdit::dateChanged, this, [this](const QDate&) { 考勤表列表(); });
+    on(Command4, &QPushButton::clicked, this, &Frm月工时考勤表::Command4_Click);
+    on(Command2, &QPushButton::clicked, this, &Frm月工时考勤表::Command2_Click);
+    on(Command17, &QPushButton::clicked, this, &Frm月工时考勤表::Command17_Click);
+    on(Command3, &QPushButton::clicked, this, &Frm月工时考勤表::Command3_Click);
+    on(Command11, &QPushButton::clicked, this, &Frm月工时考勤表::Command11_Click);
+    on(Command10, &QPushButton::clicked, this, &Frm月工时考勤表::Command10_Click);
+    on(Command6, &QPushButton::clicked, this, [this] { unload(); });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &Frm月工时考勤表::MSFlexGrid1_Click);
+    on(Text1, &QLineEdit::returnPressed, this, &Frm月工时考勤表::Text1_Commit);
+    on(Text1, &QLineEdit::editingFinished, this, &Frm月工时考勤表::Text1_Commit);
+}
+
+void Frm月工时考勤表::onLoad()
+{
+    cutOffDay_ = readCutOffDay(Db::shared());
+    const QSignalBlocker block(DTPicker1);
+    DTPicker1->setDate(QDate::currentDate());
+    if (获取考勤ID())
+        考勤表列表();
+}
+
+QDate Frm月工时考勤表::month() const
+{
+    const QDate d = DTPicker1->date();
+    return {d.year(), d.month(), 1};
+}
+
+bool Frm月工时考勤表::获取考勤ID()
+{
+    const auto c = hourClerk(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
+    if (!c) {
+        Messages::info(kNotAClerk);
+        for (QWidget* w : std::initializer_list<QWidget*>{Command2, Command3, Command4, Command10, Command11,
+                                                          Command17, DTPicker1})
+            w->setEnabled(false);
+        return false;
+    }
+    clerk_ = *c;
+    return true;
+}
+
+void Frm月工时考勤表::考勤表列表()
+{
+    TreeView1->clearNodes();
+    const int year = month().year();
+    for (int m = 1; m <= 12; ++m) {
+        const QString key = QStringLiteral("%1%2").arg(year).arg(m, 2, 10, QLatin1Char('0'));
+        TreeView1->addNode({}, key + QLatin1Char('K'), key);
+    }
+    for (const HourSheetEntry& e : hourSheetsOfYear(Db::shared(), clerk_.groupId, year))
+        TreeView1->addNode(e.monthKey + QLatin1Char('K'), QString::number(e.id) + QLatin1Char('B'),
+                           e.number + QLatin1Char(' ') + e.state);
+    TreeView1->expandAll();
+}
+
+void Frm月工时考勤表::TreeView1_NodeClick(const QString& key)
+{
+    Text1->hide();
+    if (key.endsWith(QLatin1Char('K'))) {
+        sheet_ = {};
+        days_.clear();
+        fillSheetGrid();
+        for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10})
+            b->setEnabled(false);
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(QDate::fromString(key.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
+        return;
+    }
+    showSheet(key.chopped(1).toLongLong());
+}
+
+void Frm月工时考勤表::showSheet(qint64 sheetId)
+{
+    auto read = readHourSheet(Db::shared(), sheetId);
+    if (!read) {
+        考勤表列表();
+        return;
+    }
+    sheet_ = std::move(read->sheet);
+    stamp_ = read->stamp;
+    days_.clear();
+    MSFlexGrid2->hide();
+    Picture2->hide();
+    {
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(
+            QDate::fromString(sheet_.monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
+    }
+    fillSheetGrid();
+    setStoredButtons();
+    placeControls();
+}
+
+void Frm月工时考勤表::setStoredButtons()
+{
+    const bool open = sheet_.state == kStateUnsubmitted;
+    Command11->setEnabled(open && !sheet_.lines.empty());
+    Command10->setEnabled(open && !sheet_.isNew());
+    Command2->setEnabled(open);
+    Command17->setEnabled(false);
+    Command3->setEnabled(false);
+}
+
+void Frm月工时考勤表::fillSheetGrid()
+{
+    FlexGrid* g = MSFlexGrid1;
+    g->setRedraw(false);
+    kit::applyFormatString(g, kSheetFormat);
+    const int items = int(sheet_.items.size());
+    g->setCols(kFirstItemCol + items + 2);
+    g->setRows(std::max<int>(2, 2 + int(sheet_.lines.size())));
+    g->setFixedRows(2);
+    for (int c = 0; c < kFirstItemCol; ++c)
+        g->setTextMatrix(1, c, g->textMatrix(0, c));
+    for (int i = 0; i < items; ++i) {
+        const ItemColumn& it = sheet_.items[size_t(i)];
+        g->setTextMatrix(0, kFirstItemCol + i, it.categoryCode + QLatin1Char(' ') + it.categoryName);
+        g->setTextMatrix(1, kFirstItemCol + i, it.code + QStringLiteral(" \n") + it.name);
+        g->setColWidth(kFirstItemCol + i, 900);
+        g->setColAlignment(kFirstItemCol + i, 7);
+    }
+    g->setColWidth(kFirstItemCol + items, 0);
+    g->setColWidth(kFirstItemCol + items + 1, 0);
+    g->setRowHeight(1, 600);
+    g->setMergeCells(FlexMerge::Free);
+    g->setMergeRow(0, true);
+    for (int c = 0; c < kFirstItemCol; ++c)
+        g->setMergeCol(c, true);
+    for (size_t l = 0; l < sheet_.lines.size(); ++l)
+        fillSheetRow(int(l));
+    g->setRedraw(true);
+}
+
+void Frm月工时考勤表::fillSheetRow(int line)
+{
+    const HourSheetLine& l = sheet_.lines[size_t(line)];
+    const int r = line + 2;
+    HourFigures f = l.figures;
+    QStringList texts = {QString::number(line + 1),
+                         l.deptCode + QLatin1Char(' ') + l.deptName,
+                         l.postCode + QLatin1Char(' ') + l.postName,
+                         l.staffNo,
+                         l.name,
+                         l.regularDayShift ? QStringLiteral("是") : QStringLiteral("否"),
+                         l.workingDays};
+    for (int c = 7; c <= 13; ++c)
+        texts << *figureOfColumn(f, c);
+    for (const QString& q : l.items)
+        texts << q;
+    texts << l.cardNo << (l.detailId ? QString::number(l.detailId) : QString());
+    MSFlexGrid1->setRowTexts(r, texts);
+}
+
+void Frm月工时考勤表::Command4_Click()
+{
+    Text1->hide();
+    MSFlexGrid2->hide();
+    Picture2->hide();
+    Command3->setEnabled(false);
+    placeControls();
+    const QString monthKey = month().toString(QStringLiteral("yyyyMM"));
+    for (const HourSheetEntry& e : hourSheetsOfMonth(Db::shared(), clerk_.groupId, monthKey)) {
+        if (e.state == kStateUnsubmitted) {
+            if (Messages::ask(QStringLiteral("考勤表已经建立，是否要重建考勤表？"))) {
+                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
+                showSheet(e.id);
+                const HourSaveResult r = rebuildHourSheet(Db::shared(), sheet_, month(), cutOffDay_, stamp_);
+                if (!r.refusal.isEmpty()) {
+                    Messages::info(r.refusal);
+                    showSheet(e.id);
+                    return;
+                }
+                stamp_ = r.stamp;
+                fillSheetGrid();
+                setStoredButtons();
+                return;
+            }
+            if (Messages::ask(QStringLiteral("是否要查看考勤表？"))) {
+                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
+                showSheet(e.id);
+            }
+            return;
+        }
+        if (e.state == kStateInApproval || e.state == kStateApproved) {
+            if (Messages::ask(QStringLiteral("考勤表已经建立，不能新建！，是否要查看考勤表？"))) {
+                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
+                showSheet(e.id);
+            }
+            return;
+        }
+    }
+    buildNew();
+}
+
+void Frm月工时考勤表::buildNew()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sheet_ = newHourSheet(Db::shared(), clerk_.groupId, month(), cutOffDay_);
+    QApplication::restoreOverrideCursor();
+    stamp_ = {};
+    days_.clear();
+    fillSheetGrid();
+    setStoredButtons();
+}
+
+void Frm月工时考勤表::Command2_Click()
+{
+    period_ = hourSheetPeriod(cutOffDay_, month());
+    FlexGrid* g = MSFlexGrid2;
+    kit::applyFormatString(g, kDayFormat);
+    g->setRows(1);
+    const QStringList keys = period_.dayKeys();
+    g->setCols(kFirstDayCol + int(keys.size()));
+    for (int i = 0; i < keys.size(); ++i) {
+        g->setTextMatrix(0, kFirstDayCol + i, keys[i]);
+        g->setColWidth(kFirstDayCol + i, 1000); // the whole day key shows
+        g->setColAlignment(kFirstDayCol + i, 7);
+    }
+    g->show();
+    Picture2->show();
+    placeControls();
+    Command17->setEnabled(true);
+    Command3->setEnabled(!days_.empty());
+}
+
+void Frm月工时考勤表::Command17_Click()
+{
+    if (sheet_.lines.empty() || MSFlexGrid2->cols() <= kFirstDayCol)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    days_ = hourScheduleDays(Db::shared(), sheet_.lines, period_);
+    QStringList staff;
+    for (const HourSheetLine& l : sheet_.lines)
+        staff << l.staffNo;
+    staff.removeDuplicates();
+    assignHourPunches(days_, hourPunches(Db::shared(), staff, period_));
+    QApplication::restoreOverrideCursor();
+    Command3->setEnabled(true);
+    Messages::info(QStringLiteral("考勤机数据读取完成！"));
+}
+
+void Frm月工时考勤表::Command3_Click()
+{
+    // The day table must be the one of the lines now in the grid.
+    if (days_.size() != sheet_.lines.size())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::map<QString, QString> mapping = hourItemMapping(Db::shared());
+    FlexGrid* g = MSFlexGrid2;
+    g->setRedraw(false);
+    g->setRows(1);
+    for (size_t i = 0; i < sheet_.lines.size(); ++i) {
+        HourSheetLine& l = sheet_.lines[i];
+        const HourLineMatch m = matchHourLine(days_[i].days, processedDays(Db::shared(), l.staffNo, period_));
+        applyHourMatch(l.figures, m);
+        for (const auto& [code, text] : mappedItemCells(l.figures, mapping))
+            for (size_t c = 0; c < sheet_.items.size(); ++c)
+                if (sheet_.items[c].code == code) {
+                    l.items[c] = text;
+                    break;
+                }
+        fillSheetRow(int(i));
+        if (!m.listed())
+            continue;
+        const int r = g->rows();
+        g->setRows(r + 1);
+        g->setRowTexts(r, {QString::number(r), MSFlexGrid1->textMatrix(int(i) + 2, 1),
+                           MSFlexGrid1->textMatrix(int(i) + 2, 2), l.staffNo, l.name});
+        for (size_t k = 0; k < m.marks.size(); ++k)
+            if (m.marks[k] != HourDayMark::None)
+                g->setCellBackColor(r, kFirstDayCol + int(k), colourOf(m.marks[k]));
+    }
+    g->setMergeCells(FlexMerge::Free);
+    g->setMergeCol(1, true);
+    g->setRedraw(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void Frm月工时考勤表::MSFlexGrid1_Click(int row, int col)
+{
+    Text1_Commit();
+    const bool open = sheet_.state == kStateUnsubmitted;
+    if (!open || row < 2 || col < 6 || col >= kFirstItemCol + int(sheet_.items.size()) ||
+        lineOfRow(row) >= int(sheet_.lines.size()))
+        return;
+    editRow_ = row;
+    editCol_ = col;
+    const QRect rect = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row, col));
+    Text1->setGeometry(rect);
+    Text1->setText(MSFlexGrid1->textMatrix(row, col));
+    Text1->show();
+    Text1->setFocus();
+    Text1->selectAll();
+}
+
+void Frm月工时考勤表::Text1_Commit()
+{
+    if (!Text1->isVisible() || editRow_ < 0)
+        return;
+    const int row = editRow_, col = editCol_;
+    editRow_ = editCol_ = -1;
+    Text1->hide();
+    HourSheetLine& l = sheet_.lines[size_t(lineOfRow(row))];
+    const QString text = Text1->text().trimmed();
+    if (col == 6)
+        l.workingDays = text;
+    else if (QString* f = figureOfColumn(l.figures, col))
+        *f = text;
+    else
+        l.items[size_t(col - kFirstItemCol)] = text;
+    fillSheetRow(lineOfRow(row));
+}
+
+void Frm月工时考勤表::Command11_Click()
+{
+    Text1_Commit();
+    if (!Messages::ask(QStringLiteral("是否要保存") + month().toString(QStringLiteral("yyyyMM")) +
+                       QStringLiteral("月的考勤表")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool wasNew = sheet_.isNew();
+    HourSaveResult r;
+    const bool ok = guard(this, [&] {
+        r = saveHourSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    });
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        return;
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal);
+        return;
+    }
+    stamp_ = r.stamp;
+    for (size_t i = 0; i < sheet_.lines.size(); ++i)
+        fillSheetRow(int(i));
+    if (wasNew) {
+        TreeView1->addNode(sheet_.monthKey + QLatin1Char('K'),
+                           QString::number(sheet_.sheetId) + QLatin1Char('B'),
+                           sheet_.number + QLatin1Char(' ') + sheet_.state);
+        TreeView1->selectKey(QString::number(sheet_.sheetId) + QLatin1Char('B'));
+    }
+    Command10->setEnabled(true);
+}
+
+void Frm月工时考勤表::Command10_Click()
+{
+    if (sheet_.isNew() || sheet_.state != kStateUnsubmitted)
+        return;
+    if (!Messages::ask(QStringLiteral("确认要提交审批？")))
+        return;
+    const QString refusal = submitHourSheet(Db::shared(), sheet_.sheetId,
+                                            {clerk_.groupId, clerk_.deptHeadFirst, login().OperatorDeptCode},
+                                            QDateTime::currentDateTime());
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    sheet_.state = kStateInApproval;
+    if (auto* node = TreeView1->currentItem())
+        node->setText(0, sheet_.number + QLatin1Char(' ') + sheet_.state);
+    setStoredButtons();
+}
+
+void Frm月工时考勤表::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    placeControls();
+}
+
+void Frm月工时考勤表::placeControls()
+{
+    const int w = width();
+    const int h = height();
+    const int status = twipsToPx(330);
+    const int barH = twipsToPx(600);
+    Picture1->setGeometry(0, h - status - barH, w, barH);
+    Command6->move(w - Command6->width() - twipsToPx(120), Command4->y());
+    const int bottom = Picture1->y();
+    TreeView1->setGeometry(0, 0, twipsToPx(2600), std::max(40, bottom));
+    const int left = TreeView1->width() + twipsToPx(30);
+    const int gw = std::max(100, w - left - twipsToPx(45));
+    if (!MSFlexGrid2->isVisible()) {
+        MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, bottom - twipsToPx(60)));
+        return;
+    }
+    const int half = bottom / 2;
+    MSFlexGrid1->setGeometry(left, 0, gw, half);
+    Picture2->setGeometry(left, half + twipsToPx(45), gw, twipsToPx(420));
+    const int top = Picture2->geometry().bottom() + 1;
+    MSFlexGrid2->setGeometry(left, top, gw, std::max(40, bottom - top - twipsToPx(60)));
+}
+
+} // namespace q

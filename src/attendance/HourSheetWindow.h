@@ -1,0 +1,75 @@
+#pragma once
+// The clerk's monthly hour sheet: the month, the tree of the type's hour sheets of a year, the
+// sheet grid with its hour and item columns, and below a splitter the day grid of the lines
+// with irregular days. New sheet, rebuild, schedules and punches of the period, the hour
+// matching, saving and submitting. Rules: HourSheetRules.h; engine: HourMatching.h.
+
+#include "attendance/HourSheetRules.h"
+#include "core/RowCheck.h"
+#include "ui/MdiChild.h"
+
+#include <QColor>
+
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace q {
+
+class FlexGrid;
+class KeyedTree;
+
+class Frm月工时考勤表 : public MdiChild
+{
+public:
+    Frm月工时考勤表();
+    void onLoad() override;
+
+    const att::HourSheet& sheet() const { return sheet_; }
+    static QColor colourOf(HourDayMark m);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool 获取考勤ID();
+    void 考勤表列表();
+    void TreeView1_NodeClick(const QString& key);
+    void showSheet(qint64 sheetId);
+    void fillSheetGrid();
+    void fillSheetRow(int line);
+    void setStoredButtons();
+    void Command4_Click();
+    void buildNew();
+    void Command2_Click();
+    void Command17_Click();
+    void Command3_Click();
+    void Command11_Click();
+    void Command10_Click();
+    void MSFlexGrid1_Click(int row, int col);
+    void Text1_Commit();
+    void placeControls();
+    QDate month() const;
+    int lineOfRow(int row) const { return row - 2; }
+
+    KeyedTree* TreeView1 = nullptr;
+    QDateEdit* DTPicker1 = nullptr;
+    FlexGrid* MSFlexGrid1 = nullptr;
+    FlexGrid* MSFlexGrid2 = nullptr;
+    QFrame* Picture1 = nullptr; // button bar
+    QFrame* Picture2 = nullptr; // legend bar over the day grid
+    QLineEdit* Text1 = nullptr;
+    QPushButton *Command4 = nullptr, *Command2 = nullptr, *Command17 = nullptr, *Command3 = nullptr,
+                *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr;
+
+    att::HourClerk clerk_;
+    int cutOffDay_ = 0;
+    att::HourSheet sheet_;
+    RowStamp stamp_;
+    HourSheetPeriod period_;
+    std::vector<HourLineDays> days_; // one per line, after the punches are read
+    int editRow_ = -1, editCol_ = -1;
+};
+
+} // namespace q

@@ -1,0 +1,249 @@
+#include "SheetFixture.h"
+
+#include "attendance/HourSheetRules.h"
+
+using namespace q;
+using namespace q::att;
+
+namespace qt_test {
+
+// Type 1 of department D1: E1 on a regular day shift (P1), E2 rostered on P2 and on a regular
+// day shift on P1,
+// E10 on a post of a category not attended by hours, E9 whose membership ended.
+class HourSheetTest : public SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        catPost("P3", "D1", "C2", "E10");
+        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
+        memberFrom("E2", "P2", QDate(2024, 1, 1));
+        memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);
+        memberFrom("E10", "P3", QDate(2024, 1, 1), {}, true);
+        memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 3, 1), true);
+        juneCalendar(); // 11 non-working days: 19 working days
+        sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+    }
+    HourSheet fresh() { return newHourSheet(db(), group, june, 0); }
+    HourSaveContext saveCtx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
+    QVariant detail(const QString& column, const QString& staff, const QString& post)
+    {
+        return db().scalar("SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
+                           {staff, post});
+    }
+};
+
+TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
+{
+    roster("E2", "20240603", "08:00", "17:00");
+    roster("E2", "20240604", "08:00", "17:00");
+    roster("E2", "20240608", "", "", 1); // a rest-day row counts too
+    roster("E2", "20240701", "08:00", "17:00");
+    const HourSheet s = fresh();
+    struct Want
+    {
+        const char *post, *staff, *working;
+        bool regular;
+    } want[] = {{"P1", "E1", "19", true}, {"P1", "E2", "19", true}, {"P2", "E2", "3", false}};
+    ASSERT_EQ(s.lines.size(), std::size(want));
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const HourSheetLine& l = s.lines[i];
+        EXPECT_EQ(l.postCode.toStdString(), want[i].post);
+        EXPECT_EQ(l.staffNo.toStdString(), want[i].staff);
+        EXPECT_EQ(l.workingDays.toStdString(), want[i].working);
+        EXPECT_EQ(l.figures.attendedDays, l.workingDays);
+        EXPECT_EQ(l.figures.statutory, QStringLiteral("174"));
+        EXPECT_EQ(l.regularDayShift, want[i].regular);
+        EXPECT_EQ(l.items.size(), 3u);
+    }
+    EXPECT_EQ(s.state, QStringLiteral("未提交"));
+}
+
+TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)
+{
+    sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000041', ?, '202401', 41)",
+        {group});
+    sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000042', ?, '202402', 7)",
+        {group});
+    HourSheet s = fresh();
+    s.lines[0].figures.actualHours = QStringLiteral("180");
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    EXPECT_EQ(s.number, QStringLiteral("00000043"));
+    EXPECT_EQ(db().scalar("SELECT 按小时 FROM 考勤表 WHERE 考勤表ID = ?", {s.sheetId}).toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), 9);
+    EXPECT_EQ(detail("实际出勤小时", "E1", "P1").toDouble(), 180.0);
+    EXPECT_TRUE(detail("夜班天数", "E1", "P1").isNull()); // an empty hour cell stays empty
+
+    const auto read = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->sheet.lines.size(), 3u);
+    EXPECT_EQ(read->sheet.lines[0].figures.actualHours, QStringLiteral("180"));
+    EXPECT_EQ(read->sheet.lines[0].figures.nights, QString());
+    EXPECT_EQ(read->sheet.lines[2].workingDays, QStringLiteral("19"));
+
+    HourSheet empty = fresh();
+    empty.lines.clear();
+    EXPECT_EQ(saveHourSheet(db(), empty, saveCtx(), {}).refusal, kNothingToSaveAsNew);
+}
+
+TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductions)
+{
+    struct Case
+    {
+        const char *leave, *absentMinutes, *corrections, *attended;
+    } cases[] = {
+        {"", "", "", "19"},          {"16", "", "", "17"}, // 16 hours = 2 days
+        {"4", "240", "", "18"},                            // half a day and half a day
+        {"", "", "3", "19"},                               // a category that does not deduct
+        {"12", "120", "2", "17.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leave) + "/" + c.absentMinutes + "/" + c.corrections);
+        HourSheet s = fresh();
+        s.lines[0].figures.attendedDays = QStringLiteral("25"); // what the matching left
+        s.lines[0].items = {QString::fromLatin1(c.leave), QString::fromLatin1(c.absentMinutes),
+                            QString::fromLatin1(c.corrections)};
+        ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+        EXPECT_EQ(s.lines[0].figures.attendedDays.toStdString(), c.attended);
+        EXPECT_DOUBLE_EQ(
+            db().scalar("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {s.lines[0].detailId}).toDouble(),
+            QString::fromLatin1(c.attended).toDouble());
+    }
+}
+
+TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
+{
+    HourSheet s = fresh();
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    auto mine = readHourSheet(db(), s.sheetId);
+    auto theirs = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(mine && theirs);
+
+    mine->sheet.lines[0].items[0] = QStringLiteral("8");
+    const HourSaveResult first = saveHourSheet(db(), mine->sheet, saveCtx(), mine->stamp);
+    ASSERT_EQ(first.refusal, QString());
+    EXPECT_EQ(db().scalar("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'",
+                          {mine->sheet.lines[0].detailId})
+                  .toDouble(),
+              8.0);
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 18.0);
+
+    theirs->sheet.lines[0].items[0] = QStringLiteral("16");
+    EXPECT_EQ(saveHourSheet(db(), theirs->sheet, saveCtx(), theirs->stamp).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 18.0);
+
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    ASSERT_EQ(
+        submitHourSheet(db(), s.sheetId, {group, false, QStringLiteral("D1")}, QDateTime(june, QTime(9, 0))),
+        QString());
+    const auto submitted = readHourSheet(db(), s.sheetId);
+    EXPECT_EQ(saveHourSheet(db(), mine->sheet, saveCtx(), submitted->stamp).refusal, kHourSheetSubmitted);
+}
+
+TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTodaysMembershipInOneGo)
+{
+    HourSheet s = fresh();
+    s.lines[0].items[0] = QStringLiteral("8");
+    s.lines[0].figures.actualHours = QStringLiteral("150");
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    auto stored = readHourSheet(db(), s.sheetId);
+    sql("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 员工编号 = 'E2' AND 岗位编号 = 'P1'", {june});
+    memberFrom("E0", "P0", QDate(2024, 6, 1));
+
+    const HourSaveResult r = rebuildHourSheet(db(), stored->sheet, june, 0, stored->stamp);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 3);
+    EXPECT_TRUE(detail("员工编号", "E0", "P0").isValid());
+    EXPECT_FALSE(detail("员工编号", "E2", "P1").isValid());
+    EXPECT_EQ(db().scalar("SELECT SUM(数量) FROM 考勤记录").toDouble(), 0.0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), 9);
+    EXPECT_TRUE(detail("实际出勤小时", "E1", "P1").isNull());
+    EXPECT_EQ(detail("法定工作小时", "E1", "P1").toDouble(), 174.0);
+
+    // Over a stale stamp nothing is touched.
+    memberFrom("E10", "P1", QDate(2024, 6, 1));
+    EXPECT_EQ(rebuildHourSheet(db(), stored->sheet, june, 0, stored->stamp).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 3);
+}
+
+TEST_F(HourSheetTest, SubmittingWritesTheFirstStepOfTheHeadOrThePath)
+{
+    struct Case
+    {
+        const char* what;
+        bool headFirst, head, path;
+        QString refusal;
+        int step;
+    } cases[] = {
+        {"path", false, false, true, {}, 1},
+        {"no path", false, true, false, kNoApprovalPath, -1},
+        {"head", true, true, false, {}, 0},
+        {"no head", true, false, true, kNoDeptHead, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM 考勤表审批路径设置");
+        sql("UPDATE 岗位信息new SET 部门主管 = ?", {c.head ? 1 : 0});
+        if (c.path)
+            sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+                {group});
+        HourSheet s = fresh();
+        ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+        const HourSubmitContext ctx{group, c.headFirst, QStringLiteral("D1")};
+        EXPECT_EQ(submitHourSheet(db(), s.sheetId, ctx, QDateTime(june, QTime(9, 0))), c.refusal);
+        const QVariant step =
+            db().scalar("SELECT 审批环节序号 FROM 考勤表审批 WHERE 考勤表编号 = ?", {s.number});
+        EXPECT_EQ(step.isValid() ? step.toInt() : -1, c.step);
+        EXPECT_EQ(db().scalar("SELECT 提交日期 FROM 考勤表 WHERE 考勤表ID = ?", {s.sheetId}).isNull(),
+                  c.step < 0);
+        if (c.step >= 0)
+            EXPECT_EQ(submitHourSheet(db(), s.sheetId, ctx, QDateTime(june, QTime(9, 0))), kAlreadySubmitted);
+    }
+}
+
+TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
+{
+    roster("E2", "20240603", "08:00", "17:00");
+    roster("E2", "20240630", "20240630 20:00", "20240701 08:00");
+    auto punchAt = [&](const char* code, const QDateTime& t) {
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {QString::fromLatin1(code), t});
+    };
+    punchAt("E1", QDateTime(QDate(2024, 6, 3), QTime(7, 55)));
+    punchAt("E1", QDateTime(QDate(2024, 6, 3), QTime(17, 5)));
+    punchAt("E2", QDateTime(QDate(2024, 6, 3), QTime(7, 50)));
+    punchAt("E2", QDateTime(QDate(2024, 6, 3), QTime(17, 1)));
+    punchAt("E2", QDateTime(QDate(2024, 6, 30), QTime(19, 58)));
+    punchAt("E2", QDateTime(QDate(2024, 7, 1), QTime(8, 2)));
+    punchAt("C77", QDateTime(QDate(2024, 6, 3), QTime(7, 58)));
+    result("E2", QDate(2024, 6, 4));
+
+    const HourSheet s = fresh();
+    const HourSheetPeriod p = hourSheetPeriod(0, june);
+    std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_TRUE(days[0].days[2].scheduled);  // E1 regular, Monday 3rd
+    EXPECT_FALSE(days[0].days[9].scheduled); // the holiday on the 10th
+    EXPECT_EQ(days[0].days[2].planOn, QStringLiteral("08:00"));
+    EXPECT_TRUE(days[1].days[2].scheduled);   // E2's regular line
+    EXPECT_FALSE(days[1].days[29].scheduled); // a Sunday
+    EXPECT_TRUE(days[2].days[2].scheduled);   // E2's roster
+    EXPECT_EQ(days[2].days[29].planOn, QStringLiteral("20:00"));
+    EXPECT_EQ(days[2].days[29].planOff, QStringLiteral("08:00"));
+
+    assignHourPunches(days, hourPunches(db(), {QStringLiteral("E1"), QStringLiteral("E2")}, p));
+    EXPECT_EQ(days[0].days[2].punchCount, 2);
+    // E2's punches go to the first of his lines that schedules the day.
+    EXPECT_EQ(days[1].days[2].punchCount, 2);
+    EXPECT_EQ(days[2].days[2].punchCount, 0);
+    EXPECT_EQ(days[1].days[29].punchCount, 0);
+    EXPECT_EQ(days[2].days[29].punchCount, 2); // with the night's morning after the period
+    EXPECT_EQ(days[2].days[29].lastPunch, QStringLiteral("08:02"));
+
+    EXPECT_EQ(processedDays(db(), QStringLiteral("E2"), p), (std::set<QString>{QStringLiteral("20240604")}));
+}
+
+} // namespace qt_test
