@@ -253,23 +253,24 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
     return r;
 }
 
+double dayEquivalent(double quantity, const QString& unit)
+{
+    const auto oneDecimal = [](double v) { return std::round(v * 10.0) / 10.0; };
+    if (unit == QStringLiteral("分钟"))
+        return oneDecimal(quantity / 480.0);
+    if (unit == QStringLiteral("小时"))
+        return oneDecimal(quantity / 8.0);
+    if (unit == QStringLiteral("半天"))
+        return oneDecimal(quantity * 0.5);
+    return quantity;
+}
+
 double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items)
 {
     double days = leadingNumber(line.workingDays);
-    for (size_t c = 0; c < items.size() && c < line.items.size(); ++c) {
-        if (!items[c].deducts)
-            continue;
-        const double q = leadingNumber(line.items[c]);
-        const QString& unit = items[c].unit;
-        if (unit == QStringLiteral("分钟"))
-            days -= q / 480.0;
-        else if (unit == QStringLiteral("小时"))
-            days -= q / 8.0;
-        else if (unit == QStringLiteral("半天"))
-            days -= q * 0.5;
-        else
-            days -= q;
-    }
+    for (size_t c = 0; c < items.size() && c < line.items.size(); ++c)
+        if (items[c].deducts)
+            days -= dayEquivalent(leadingNumber(line.items[c]), items[c].unit);
     return std::round(days * 10000.0) / 10000.0;
 }
 
@@ -490,6 +491,23 @@ std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetP
     while (q.next())
         out.insert(q.value(0).toDate().toString(kKey));
     return out;
+}
+
+QString itemPairedWithHour(Db& db, const QString& hourName)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 考勤项目编号 FROM 工时项目对应考勤项目设置 WHERE 工时项目名称 = ?"),
+                {hourName})
+        .toString();
+}
+
+QString hourPairedWithItem(Db& db, const QString& itemCode)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 工时项目名称 FROM 工时项目对应考勤项目设置 WHERE 考勤项目编号 = ? "
+                               "ORDER BY 工时项目名称"),
+                {itemCode})
+        .toString();
 }
 
 std::map<QString, QString> hourItemMapping(Db& db)

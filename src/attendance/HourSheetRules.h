@@ -90,6 +90,9 @@ struct HourSheetRead
 };
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 
+// A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
+// rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
+double dayEquivalent(double quantity, const QString& unit);
 // 出勤天数 as a save leaves it: the working days less every deducting item, in days.
 double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
 
@@ -136,6 +139,11 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
 std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& period);
 // The days of the period with a stored day result for the staff number.
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
+// The pairing of one hour column and one attendance item, one small lookup each time a cell of
+// the sheet changes: the item code paired with an hour name, or the hour name paired with an
+// item code (the first pairing when an item has several); empty when there is none.
+QString itemPairedWithHour(Db& db, const QString& hourName);
+QString hourPairedWithItem(Db& db, const QString& itemCode);
 // Hour item name -> attendance item code, from the mapping settings.
 std::map<QString, QString> hourItemMapping(Db& db);
 

@@ -6,6 +6,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
+#include "ui/InputChecks.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace q {
 
@@ -84,6 +86,7 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     MSFlexGrid1->setFixedCols(0);
     Text1 = textBox(MSFlexGrid1->viewport(), "Text1", 0, 0, 900);
     Text1->hide();
+    installNumericKeyFilter(Text1);
 
     Picture2 = panel(this, "Picture2", 2640, 6075, 21000, 420);
     int x = 120;
@@ -129,8 +132,10 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     on(Command10, &QPushButton::clicked, this, &Frm月工时考勤表::Command10_Click);
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, &Frm月工时考勤表::MSFlexGrid1_Click);
-    on(Text1, &QLineEdit::returnPressed, this, &Frm月工时考勤表::Text1_Commit);
-    on(Text1, &QLineEdit::editingFinished, this, &Frm月工时考勤表::Text1_Commit);
+    on(Text1, &QLineEdit::textChanged, this, &Frm月工时考勤表::Text1_Change);
+    on(Text1, &QLineEdit::returnPressed, this, &Frm月工时考勤表::Text1_Enter);
+    for (QScrollBar* bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
+        on(bar, &QScrollBar::valueChanged, this, [this](int) { Text1_Commit(); });
 }
 
 void Frm月工时考勤表::onLoad()
@@ -178,7 +183,7 @@ void Frm月工时考勤表::考勤表列表()
 
 void Frm月工时考勤表::TreeView1_NodeClick(const QString& key)
 {
-    Text1->hide();
+    Text1_Commit();
     if (key.endsWith(QLatin1Char('K'))) {
         sheet_ = {};
         days_.clear();
@@ -227,6 +232,8 @@ void Frm月工时考勤表::setStoredButtons()
 void Frm月工时考勤表::fillSheetGrid()
 {
     FlexGrid* g = MSFlexGrid1;
+    Text1_Commit();
+    highlighted_ = -1;
     g->setRedraw(false);
     kit::applyFormatString(g, kSheetFormat);
     const int items = int(sheet_.items.size());
@@ -276,7 +283,7 @@ void Frm月工时考勤表::fillSheetRow(int line)
 
 void Frm月工时考勤表::Command4_Click()
 {
-    Text1->hide();
+    Text1_Commit();
     MSFlexGrid2->hide();
     Picture2->hide();
     Command3->setEnabled(false);
@@ -401,37 +408,130 @@ void Frm月工时考勤表::Command3_Click()
 
 void Frm月工时考勤表::MSFlexGrid1_Click(int row, int col)
 {
-    Text1_Commit();
-    const bool open = sheet_.state == kStateUnsubmitted;
-    if (!open || row < 2 || col < 6 || col >= kFirstItemCol + int(sheet_.items.size()) ||
-        lineOfRow(row) >= int(sheet_.lines.size()))
+    const int lastItemCol = kFirstItemCol + int(sheet_.items.size()) - 1;
+    if (row < 2 || lineOfRow(row) >= int(sheet_.lines.size()))
         return;
+    highlightRow(row);
+    const bool open = sheet_.state == kStateUnsubmitted;
+    if (!open || col < 6 || col > std::max(lastItemCol, 13)) {
+        Text1_Commit();
+        return;
+    }
+    MSFlexGrid1->scrollTo(MSFlexGrid1->model()->index(row, col)); // may hide the editor
     editRow_ = row;
     editCol_ = col;
     const QRect rect = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row, col));
     Text1->setGeometry(rect);
+    // Giving the editor the cell's text is a change: the cell's pair takes it too.
     Text1->setText(MSFlexGrid1->textMatrix(row, col));
     Text1->show();
     Text1->setFocus();
     Text1->selectAll();
 }
 
-void Frm月工时考勤表::Text1_Commit()
+void Frm月工时考勤表::highlightRow(int row)
 {
-    if (!Text1->isVisible() || editRow_ < 0)
-        return;
-    const int row = editRow_, col = editCol_;
-    editRow_ = editCol_ = -1;
-    Text1->hide();
+    FlexGrid* g = MSFlexGrid1;
+    const QColor selBack = g->palette().color(QPalette::Highlight);
+    const QColor selFore = g->palette().color(QPalette::HighlightedText);
+    g->setRedraw(false);
+    for (int c = 6; c < g->cols(); ++c) {
+        if (highlighted_ >= 2 && highlighted_ < g->rows()) {
+            g->setCellBackColor(highlighted_, c, QColor());
+            g->setCellForeColor(highlighted_, c, QColor());
+        }
+        g->setCellBackColor(row, c, selBack);
+        g->setCellForeColor(row, c, selFore);
+    }
+    g->setRedraw(true);
+    highlighted_ = row;
+}
+
+void Frm月工时考勤表::setCell(int row, int col, const QString& text)
+{
     HourSheetLine& l = sheet_.lines[size_t(lineOfRow(row))];
-    const QString text = Text1->text().trimmed();
     if (col == 6)
         l.workingDays = text;
     else if (QString* f = figureOfColumn(l.figures, col))
         *f = text;
-    else
+    else if (col >= kFirstItemCol && col - kFirstItemCol < int(l.items.size()))
         l.items[size_t(col - kFirstItemCol)] = text;
-    fillSheetRow(lineOfRow(row));
+    else
+        return;
+    MSFlexGrid1->setTextMatrix(row, col, text);
+}
+
+void Frm月工时考勤表::Text1_Change(const QString& text)
+{
+    if (editRow_ < 0)
+        return;
+    const int row = editRow_, col = editCol_;
+    setCell(row, col, text);
+    const int items = int(sheet_.items.size());
+    if (col >= 8 && col <= 13) {
+        const QString code = itemPairedWithHour(Db::shared(), MSFlexGrid1->textMatrix(0, col));
+        if (code.isEmpty())
+            return;
+        for (int i = 0; i < items; ++i)
+            if (sheet_.items[size_t(i)].code == code) {
+                setCell(row, kFirstItemCol + i, text);
+                return;
+            }
+    } else if (col >= kFirstItemCol && col < kFirstItemCol + items) {
+        const QString hour = hourPairedWithItem(Db::shared(), sheet_.items[size_t(col - kFirstItemCol)].code);
+        if (hour.isEmpty())
+            return;
+        for (int c = 7; c <= 13; ++c)
+            if (MSFlexGrid1->textMatrix(0, c) == hour) {
+                setCell(row, c, text);
+                return;
+            }
+    }
+}
+
+void Frm月工时考勤表::RecomputeAttendanceDays(int row)
+{
+    const HourSheetLine& l = sheet_.lines[size_t(lineOfRow(row))];
+    setCell(row, 7, plainNumber(attendedDaysAfterDeductions(l, sheet_.items)));
+}
+
+void Frm月工时考勤表::Text1_Enter()
+{
+    if (!Text1->isVisible() || editRow_ < 0)
+        return;
+    const int row = editRow_, col = editCol_;
+    setCell(row, col, Text1->text());
+    RecomputeAttendanceDays(row);
+    const int lastItemCol = kFirstItemCol + int(sheet_.items.size()) - 1;
+    const auto num = [&](int c) { return leadingNumber(MSFlexGrid1->textMatrix(row, c)); };
+    if (col < std::max(lastItemCol, 13)) {
+        int next = col + 1;
+        if (col == 6) {
+            next = 8;
+        } else if (col == 9) {
+            if (!MSFlexGrid1->textMatrix(row, 8).trimmed().isEmpty() && num(8) < num(9))
+                setCell(row, 11, plainNumber(num(9) - num(8)));
+            next = 10;
+        } else if (col == 10) {
+            if (num(10) < num(7))
+                setCell(row, 13, plainNumber(num(7) - num(10)));
+            next = 11;
+        }
+        MSFlexGrid1_Click(row, next);
+        return;
+    }
+    if (lineOfRow(row) + 1 < int(sheet_.lines.size())) {
+        MSFlexGrid1_Click(row + 1, 6);
+        return;
+    }
+    Text1_Commit();
+}
+
+// The editor has already written every change into its cell; closing it only hides it.
+void Frm月工时考勤表::Text1_Commit()
+{
+    editRow_ = editCol_ = -1;
+    Text1->hide();
 }
 
 void Frm月工时考勤表::Command11_Click()

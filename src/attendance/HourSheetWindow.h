@@ -48,7 +48,12 @@ private:
     void Command11_Click();
     void Command10_Click();
     void MSFlexGrid1_Click(int row, int col);
+    void Text1_Change(const QString& text);
+    void Text1_Enter();
     void Text1_Commit();
+    void setCell(int row, int col, const QString& text);
+    void RecomputeAttendanceDays(int row);
+    void highlightRow(int row);
     void placeControls();
     QDate month() const;
     int lineOfRow(int row) const { return row - 2; }
@@ -70,6 +75,7 @@ private:
     HourSheetPeriod period_;
     std::vector<HourLineDays> days_; // one per line, after the punches are read
     int editRow_ = -1, editCol_ = -1;
+    int highlighted_ = -1; // the employee row shown in the selection colours
 };
 
 } // namespace q

@@ -103,3 +103,78 @@ TEST_F(HourSheetWindowTest, ANewSheetIsMatchedSavedAndSubmitted)
     press(w.get(), "Command4");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("考勤表已经建立，不能新建！，是否要查看考勤表？"));
 }
+
+// Cell entry as the clerk keys it in: Enter recomputes 出勤天数, derives overtime and lunch days
+// and moves on; an hour column and its paired item column show the same text as it is typed.
+TEST_F(HourSheetWindowTest, CellEntryMirrorsPairsAndRecomputesOnEnter)
+{
+    open();
+    press(w.get(), "Command4");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* editor = ctl<QLineEdit>(w.get(), "Text1");
+    const int leave = 14, absent = 15, fix = 16; // 01 事假 hours, 02 旷工 minutes, 11 补卡 paired
+    const auto key = [&](const QString& text) {
+        editor->selectAll();
+        typeKeys(editor, text);
+        pressKey(editor, Qt::Key_Return);
+    };
+    const auto at = [&](int col) { return g->textMatrix(2, col).toStdString(); };
+
+    clickCell(g, 2, 6);
+    ASSERT_TRUE(editor->isVisible());
+    key("22");
+    EXPECT_EQ(at(7), "22");
+    key("174"); // Enter from 工作天数 landed on 法定工作小时
+    EXPECT_EQ(at(8), "174");
+    key("170"); // below the statutory hours: 平时加班小时 keeps its text
+    EXPECT_EQ(at(11), "");
+    clickCell(g, 2, 9);
+    key("180");
+    EXPECT_EQ(at(11), "6");
+    key("22"); // 夜班天数 not below 出勤天数: 午餐补贴天数 keeps its text
+    EXPECT_EQ(at(13), "");
+    clickCell(g, 2, 10);
+    key("3");
+    EXPECT_EQ(at(13), "19");
+    // The editor is now on 平时加班小时; opening it already mirrored 6 into the paired item.
+    EXPECT_EQ(editor->text(), QStringLiteral("6"));
+    EXPECT_EQ(at(fix), "6");
+    editor->selectAll();
+    typeKeys(editor, QStringLiteral("1"));
+    EXPECT_EQ(at(fix), "1");
+    typeKeys(editor, QStringLiteral("7"));
+    EXPECT_EQ(at(fix), "17");
+    clickCell(g, 2, fix);
+    editor->selectAll();
+    typeKeys(editor, QStringLiteral("5"));
+    EXPECT_EQ(at(11), "5") << "the item mirrors back into its hour column";
+
+    // Deductions in days, each unit rounded to one decimal.
+    clickCell(g, 2, leave);
+    key("3"); // 0.375 day -> 0.4
+    EXPECT_EQ(at(7), "21.6");
+    key("90"); // on 旷工 now: 0.1875 day -> 0.2
+    EXPECT_EQ(at(absent), "90");
+    EXPECT_EQ(at(7), "21.4");
+    clickCell(g, 2, 7);
+    key("99");
+    EXPECT_EQ(at(7), "21.4") << "出勤天数 is always recomputed";
+    clickCell(g, 2, absent);
+    pressKey(editor, Qt::Key_Return);
+    EXPECT_EQ(at(7), "21.4");
+    ASSERT_TRUE(editor->isVisible());
+    pressKey(editor, Qt::Key_Return); // the last item column of the last row
+    EXPECT_FALSE(editor->isVisible());
+
+    struct Refused
+    {
+        const char *typed, *message;
+    } refused[] = {{"a", "只能输入数字和小数点"}, {"1..", "小数点已经存在"}};
+    for (const Refused& r : refused) {
+        clickCell(g, 2, 9);
+        editor->selectAll();
+        typeKeys(editor, QString::fromUtf8(r.typed));
+        EXPECT_EQ(messageTexts().last(), QString::fromUtf8(r.message));
+    }
+    EXPECT_EQ(at(9), "1.");
+}
