@@ -10,6 +10,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -104,6 +105,11 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Picture2->hide();
     MSFlexGrid2->hide();
 
+    Picture8 = panel(this, "Picture8", 2640, 7000, 21000, 1500, true);
+    Grid1 = grid(Picture8, "Grid1", 60, 60, 20880, 1000, QString());
+    Command14 = button(Picture8, "Command14", QStringLiteral("退出"), 60, 1100, 1100);
+    Picture8->hide();
+
     Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
     DTPicker1 = dateBox(Picture1, "DTPicker1", 0, 0, 1300);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM"));
@@ -113,10 +119,11 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Command3 = button(Picture1, "Command3", QStringLiteral("考勤数据匹配"), 0, 0, 1500);
     Command11 = button(Picture1, "Command11", QStringLiteral("保存"), 0, 0, 1100);
     Command10 = button(Picture1, "Command10", QStringLiteral("提交考勤表"), 0, 0, 1300);
+    Command13 = button(Picture1, "Command13", QStringLiteral("列隐藏"), 0, 0, 1100);
     Command6 = button(Picture1, "Command6", QStringLiteral("关闭"), 0, 0, 1100);
     flow(Picture1, 120, 110,
          {QStringLiteral("考勤年月"), DTPicker1, Command4, Command2, Command17, Command3, Command11,
-          Command10},
+          Command10, Command13},
          120);
     for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10})
         b->setEnabled(false);
@@ -131,6 +138,13 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     on(Command11, &QPushButton::clicked, this, &Frm月工时考勤表::Command11_Click);
     on(Command10, &QPushButton::clicked, this, &Frm月工时考勤表::Command10_Click);
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
+    on(Command13, &QPushButton::clicked, this, &Frm月工时考勤表::Command13_Click);
+    on(Command14, &QPushButton::clicked, this, [this] {
+        Picture8->hide();
+        placeControls();
+    });
+    on(Grid1, &FlexGrid::cellClicked, this, &Frm月工时考勤表::Grid1_Click);
+    on(Grid1, &FlexGrid::cellDoubleClicked, this, &Frm月工时考勤表::Grid1_DblClick);
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, &Frm月工时考勤表::MSFlexGrid1_Click);
     on(Text1, &QLineEdit::textChanged, this, &Frm月工时考勤表::Text1_Change);
     on(Text1, &QLineEdit::returnPressed, this, &Frm月工时考勤表::Text1_Enter);
@@ -259,6 +273,13 @@ void Frm月工时考勤表::fillSheetGrid()
     for (size_t l = 0; l < sheet_.lines.size(); ++l)
         fillSheetRow(int(l));
     g->setRedraw(true);
+    columnWidths_.clear();
+    for (int c = 0; c < g->cols(); ++c)
+        columnWidths_.push_back(g->colWidth(c));
+    if (Picture8->isVisible()) {
+        Picture8->hide();
+        placeControls();
+    }
 }
 
 void Frm月工时考勤表::fillSheetRow(int line)
@@ -534,6 +555,60 @@ void Frm月工时考勤表::Text1_Commit()
     Text1->hide();
 }
 
+void Frm月工时考勤表::Command13_Click()
+{
+    if (Picture8->isVisible()) {
+        Picture8->hide();
+        placeControls();
+        return;
+    }
+    FillColumnChooser();
+    Picture8->show();
+    Picture8->raise();
+    placeControls();
+}
+
+void Frm月工时考勤表::FillColumnChooser()
+{
+    FlexGrid* g = Grid1;
+    g->setRedraw(false);
+    g->setCols(MSFlexGrid1->cols());
+    g->setRows(3);
+    g->setFixedRows(2);
+    g->setFixedCols(0);
+    for (int c = 0; c < g->cols(); ++c) {
+        g->setTextMatrix(0, c, MSFlexGrid1->textMatrix(0, c));
+        g->setTextMatrix(1, c, MSFlexGrid1->textMatrix(1, c));
+        g->setTextMatrix(2, c, QStringLiteral("√"));
+        g->setFixedAlignment(c, MSFlexGrid1->fixedAlignment(c));
+        g->setColAlignment(c, 4);
+    }
+    g->setRowHeight(1, 600);
+    AutoFitColumns(g, this);
+    for (int c = 0; c < g->cols(); ++c)
+        if (g->textMatrix(0, c).isEmpty())
+            g->setColWidth(c, 0);
+    g->setRedraw(true);
+}
+
+void Frm月工时考勤表::Grid1_Click(int, int col)
+{
+    if (col < 0 || col >= Grid1->cols() || col >= MSFlexGrid1->cols())
+        return;
+    Grid1->setTextMatrix(2, col, QStringLiteral("√"));
+    if (size_t(col) < columnWidths_.size())
+        MSFlexGrid1->setColWidth(col, columnWidths_[size_t(col)]);
+}
+
+void Frm月工时考勤表::Grid1_DblClick(int, int col)
+{
+    if (col < 0 || col >= Grid1->cols() || col >= MSFlexGrid1->cols())
+        return;
+    Text1_Commit();
+    Grid1->setTextMatrix(2, col, QStringLiteral(""));
+    MSFlexGrid1->setColWidth(col, 0);
+}
+
 void Frm月工时考勤表::Command11_Click()
 {
     Text1_Commit();
@@ -602,12 +677,23 @@ void Frm月工时考勤表::placeControls()
     TreeView1->setGeometry(0, 0, twipsToPx(2600), std::max(40, bottom));
     const int left = TreeView1->width() + twipsToPx(30);
     const int gw = std::max(100, w - left - twipsToPx(45));
+    // The column chooser, when open, takes the foot of the sheet grid's area.
+    const auto placeSheet = [&](int areaBottom) {
+        if (!Picture8->isVisible()) {
+            MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, areaBottom));
+            return;
+        }
+        const int ph = twipsToPx(1500);
+        MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, areaBottom - ph - twipsToPx(45)));
+        Picture8->setGeometry(left, MSFlexGrid1->geometry().bottom() + 1 + twipsToPx(45), gw, ph);
+        Grid1->setGeometry(twipsToPx(60), twipsToPx(60), gw - twipsToPx(120), twipsToPx(1000));
+    };
     if (!MSFlexGrid2->isVisible()) {
-        MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, bottom - twipsToPx(60)));
+        placeSheet(bottom - twipsToPx(60));
         return;
     }
     const int half = bottom / 2;
-    MSFlexGrid1->setGeometry(left, 0, gw, half);
+    placeSheet(half);
     Picture2->setGeometry(left, half + twipsToPx(45), gw, twipsToPx(420));
     const int top = Picture2->geometry().bottom() + 1;
     MSFlexGrid2->setGeometry(left, top, gw, std::max(40, bottom - top - twipsToPx(60)));

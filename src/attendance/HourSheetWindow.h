@@ -54,6 +54,10 @@ private:
     void setCell(int row, int col, const QString& text);
     void RecomputeAttendanceDays(int row);
     void highlightRow(int row);
+    void Command13_Click();
+    void FillColumnChooser();
+    void Grid1_Click(int row, int col);
+    void Grid1_DblClick(int row, int col);
     void placeControls();
     QDate month() const;
     int lineOfRow(int row) const { return row - 2; }
@@ -64,9 +68,12 @@ private:
     FlexGrid* MSFlexGrid2 = nullptr;
     QFrame* Picture1 = nullptr; // button bar
     QFrame* Picture2 = nullptr; // legend bar over the day grid
+    QFrame* Picture8 = nullptr; // column chooser
+    FlexGrid* Grid1 = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton *Command4 = nullptr, *Command2 = nullptr, *Command17 = nullptr, *Command3 = nullptr,
-                *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr;
+                *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr, *Command13 = nullptr,
+                *Command14 = nullptr;
 
     att::HourClerk clerk_;
     int cutOffDay_ = 0;
@@ -75,7 +82,8 @@ private:
     HourSheetPeriod period_;
     std::vector<HourLineDays> days_; // one per line, after the punches are read
     int editRow_ = -1, editCol_ = -1;
-    int highlighted_ = -1; // the employee row shown in the selection colours
+    std::vector<int> columnWidths_; // twips, as the sheet grid's columns were laid out
+    int highlighted_ = -1;          // the employee row shown in the selection colours
 };
 
 } // namespace q

@@ -95,11 +95,11 @@ TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductio
     {
         const char *leave, *absentMinutes, *corrections, *attended;
     } cases[] = {
-        {"", "", "", "19"},          {"16", "", "", "17"}, // 16 hours = 2 days
-        {"4", "240", "", "18"},                            // half a day and half a day
-        {"", "", "3", "19"},                               // a category that does not deduct
-        {"12", "120", "2", "17.2"},                        // 120 minutes = 0.25, rounded 0.3
-        {"3", "90", "", "18.4"},                           // 0.375 -> 0.4, 0.1875 -> 0.2
+        {"", "", "", "19"},         {"16", "", "", "17"}, // 16 hours = 2 days
+        {"4", "240", "", "18"},                           // half a day and half a day
+        {"", "", "3", "19"},                              // a category that does not deduct
+        {"12", "120", "2", "17.2"},                       // 120 minutes = 0.25, rounded 0.3
+        {"3", "90", "", "18.4"},                          // 0.375 -> 0.4, 0.1875 -> 0.2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.leave) + "/" + c.absentMinutes + "/" + c.corrections);
@@ -256,8 +256,8 @@ TEST(HourDayEquivalent, EachUnitCountsInDaysRoundedToOneDecimal)
         double q;
         const char* unit;
         double days;
-    } cases[] = {{3, "小时", 0.4},  {90, "分钟", 0.2},  {3, "半天", 1.5},
-                 {2.25, "天数", 2.25}, {2, "次数", 2},   {120, "分钟", 0.3}};
+    } cases[] = {{3, "小时", 0.4},     {90, "分钟", 0.2}, {3, "半天", 1.5},
+                 {2.25, "天数", 2.25}, {2, "次数", 2},    {120, "分钟", 0.3}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(dayEquivalent(c.q, QString::fromUtf8(c.unit)), c.days) << c.q << c.unit;
 }

@@ -178,3 +178,30 @@ TEST_F(HourSheetWindowTest, CellEntryMirrorsPairsAndRecomputesOnEnter)
     }
     EXPECT_EQ(at(9), "1.");
 }
+
+TEST_F(HourSheetWindowTest, TheColumnChooserHidesAndShowsSheetColumns)
+{
+    open();
+    press(w.get(), "Command4");
+    FlexGrid* g = grid("MSFlexGrid1");
+    const int laidOut = g->colWidth(9);
+    ASSERT_GT(laidOut, 0);
+    press(w.get(), "Command13");
+    FlexGrid* chooser = grid("Grid1");
+    ASSERT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->cols(), g->cols());
+    EXPECT_EQ(chooser->textMatrix(0, 9), QStringLiteral("实际出勤小时"));
+    EXPECT_EQ(chooser->colWidth(g->cols() - 1), 0) << "the key column has no heading";
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    const QModelIndex i = chooser->model()->index(2, 9);
+    Q_EMIT chooser->clicked(i);
+    Q_EMIT chooser->doubleClicked(i);
+    EXPECT_EQ(g->colWidth(9), 0);
+    EXPECT_EQ(chooser->textMatrix(2, 9), QString());
+    Q_EMIT chooser->clicked(i);
+    EXPECT_EQ(g->colWidth(9), laidOut);
+    EXPECT_EQ(chooser->textMatrix(2, 9), QStringLiteral("√"));
+    press(w.get(), "Command14");
+    EXPECT_FALSE(chooser->isVisible());
+}
