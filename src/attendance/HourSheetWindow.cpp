@@ -585,9 +585,12 @@ void Frm月工时考勤表::FillColumnChooser()
     }
     g->setRowHeight(1, 600);
     AutoFitColumns(g, this);
-    for (int c = 0; c < g->cols(); ++c)
+    for (int c = 0; c < g->cols(); ++c) {
         if (g->textMatrix(0, c).isEmpty())
             g->setColWidth(c, 0);
+        else if (c >= kFirstItemCol) // the two-line item headings fit in the sheet's width
+            g->setColWidth(c, std::max(g->colWidth(c), 900));
+    }
     g->setRedraw(true);
 }
 
@@ -683,10 +686,11 @@ void Frm月工时考勤表::placeControls()
             MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, areaBottom));
             return;
         }
-        const int ph = twipsToPx(1500);
+        const int ph = twipsToPx(2000);
         MSFlexGrid1->setGeometry(left, 0, gw, std::max(60, areaBottom - ph - twipsToPx(45)));
         Picture8->setGeometry(left, MSFlexGrid1->geometry().bottom() + 1 + twipsToPx(45), gw, ph);
-        Grid1->setGeometry(twipsToPx(60), twipsToPx(60), gw - twipsToPx(120), twipsToPx(1000));
+        Grid1->setGeometry(twipsToPx(60), twipsToPx(60), gw - twipsToPx(120), twipsToPx(1450));
+        Command14->move(twipsToPx(60), twipsToPx(1560));
     };
     if (!MSFlexGrid2->isVisible()) {
         placeSheet(bottom - twipsToPx(60));
