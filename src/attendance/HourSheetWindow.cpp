@@ -516,6 +516,24 @@ void Frm月工时考勤表::RecomputeAttendanceDays(int row)
     setCell(row, 7, plainNumber(attendedDaysAfterDeductions(l, sheet_.items)));
 }
 
+void Frm月工时考勤表::扣减考勤数量(int row, const QString& earlierItem, const QString& earlierQuantity)
+{
+    if (row < 2 || lineOfRow(row) >= int(sheet_.lines.size()))
+        return;
+    const QString code = earlierItem.section(QLatin1Char(' '), 0, 0);
+    if (!code.isEmpty())
+        for (size_t i = 0; i < sheet_.items.size(); ++i) {
+            if (sheet_.items[i].code != code)
+                continue;
+            const int col = kFirstItemCol + int(i);
+            const double total = leadingNumber(MSFlexGrid1->textMatrix(row, col));
+            if (total > 0)
+                setCell(row, col, plainNumber(total - leadingNumber(earlierQuantity)));
+            break;
+        }
+    RecomputeAttendanceDays(row);
+}
+
 void Frm月工时考勤表::Text1_Enter()
 {
     if (!Text1->isVisible() || editRow_ < 0)

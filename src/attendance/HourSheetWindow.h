@@ -27,6 +27,10 @@ public:
     void onLoad() override;
 
     const att::HourSheet& sheet() const { return sheet_; }
+    // Takes a reopened day's earlier item quantity off the month total of the sheet row before
+    // the day is entered again: `earlierItem` is "code name" (or empty), `earlierQuantity` the
+    // day's quantity; 出勤天数 is then recomputed.
+    void 扣减考勤数量(int row, const QString& earlierItem, const QString& earlierQuantity);
     static QColor colourOf(HourDayMark m);
 
 protected:

@@ -205,3 +205,35 @@ TEST_F(HourSheetWindowTest, TheColumnChooserHidesAndShowsSheetColumns)
     press(w.get(), "Command14");
     EXPECT_FALSE(chooser->isVisible());
 }
+
+TEST_F(HourSheetWindowTest, AReopenedDayTakesItsEarlierQuantityOffTheMonthTotal)
+{
+    struct Case
+    {
+        const char *item, *quantity, *leaveAfter, *attended;
+    } cases[] = {
+        {"01 事假", "3", "5", "18.4"}, // 5 hours = 0.625 day, 0.6
+        {"", "3", "8", "18"},          // no earlier item: only 出勤天数 is recomputed
+        {"02 旷工", "30", "8", "18"},  // an empty total is left alone
+    };
+    open();
+    press(w.get(), "Command4");
+    FlexGrid* g = grid("MSFlexGrid1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        clickCell(g, 2, 14);
+        auto* editor = ctl<QLineEdit>(w.get(), "Text1");
+        editor->selectAll();
+        typeKeys(editor, QStringLiteral("8"));
+        clickCell(g, 2, 7);
+        editor->selectAll();
+        typeKeys(editor, QStringLiteral("30")); // a stale 出勤天数
+        clickCell(g, 2, 15);
+        editor->selectAll();
+        pressKey(editor, Qt::Key_Backspace);
+        w->扣减考勤数量(2, QString::fromUtf8(c.item), QString::fromUtf8(c.quantity));
+        EXPECT_EQ(g->textMatrix(2, 14).toStdString(), c.leaveAfter);
+        EXPECT_EQ(g->textMatrix(2, 15).toStdString(), "");
+        EXPECT_EQ(g->textMatrix(2, 7).toStdString(), c.attended);
+    }
+}
