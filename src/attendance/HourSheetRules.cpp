@@ -336,6 +336,26 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
     return res;
 }
 
+QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded)
+{
+    Transaction t(db);
+    QString refusal;
+    refuseUnlessOpen(db, sheetId, loaded, refusal);
+    if (refusal == kHourSheetSubmitted)
+        refusal = kSubmittedNoDelete;
+    if (!refusal.isEmpty())
+        return refusal;
+    const QString number =
+        db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
+    db.exec(QStringLiteral(
+                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
+            {number});
+    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
+    t.commit();
+    return {};
+}
+
 HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, int cutOffDay,
                                 const RowStamp& loaded)
 {

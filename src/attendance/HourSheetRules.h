@@ -118,6 +118,11 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
 HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, int cutOffDay,
                                 const RowStamp& loaded);
 
+inline const QString kSubmittedNoDelete = QStringLiteral("已提交,不能进行删除操作!");
+// Deletes an unsubmitted sheet with its lines and item records, in one transaction (refused
+// once submitted, or when another user changed the sheet since `loaded`).
+QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded);
+
 struct HourSubmitContext
 {
     qint64 groupId = 0;

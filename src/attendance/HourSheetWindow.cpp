@@ -118,14 +118,15 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Command17 = button(Picture1, "Command17", QStringLiteral("读取考勤机数据"), 0, 0, 1700);
     Command3 = button(Picture1, "Command3", QStringLiteral("考勤数据匹配"), 0, 0, 1500);
     Command11 = button(Picture1, "Command11", QStringLiteral("保存"), 0, 0, 1100);
+    Command9 = button(Picture1, "Command9", QStringLiteral("删除考勤表"), 0, 0, 1300);
     Command10 = button(Picture1, "Command10", QStringLiteral("提交考勤表"), 0, 0, 1300);
     Command13 = button(Picture1, "Command13", QStringLiteral("列隐藏"), 0, 0, 1100);
     Command6 = button(Picture1, "Command6", QStringLiteral("关闭"), 0, 0, 1100);
     flow(Picture1, 120, 110,
-         {QStringLiteral("考勤年月"), DTPicker1, Command4, Command2, Command17, Command3, Command11,
+         {QStringLiteral("考勤年月"), DTPicker1, Command4, Command2, Command17, Command3, Command11, Command9,
           Command10, Command13},
          120);
-    for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10})
+    for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
         b->setEnabled(false);
     operatorStatusBar(this);
 
@@ -138,6 +139,7 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     on(Command11, &QPushButton::clicked, this, &Frm月工时考勤表::Command11_Click);
     on(Command10, &QPushButton::clicked, this, &Frm月工时考勤表::Command10_Click);
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
+    on(Command9, &QPushButton::clicked, this, &Frm月工时考勤表::Command9_Click);
     on(Command13, &QPushButton::clicked, this, &Frm月工时考勤表::Command13_Click);
     on(Command14, &QPushButton::clicked, this, [this] {
         Picture8->hide();
@@ -202,7 +204,7 @@ void Frm月工时考勤表::TreeView1_NodeClick(const QString& key)
         sheet_ = {};
         days_.clear();
         fillSheetGrid();
-        for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10})
+        for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
             b->setEnabled(false);
         const QSignalBlocker block(DTPicker1);
         DTPicker1->setDate(QDate::fromString(key.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
@@ -238,6 +240,7 @@ void Frm月工时考勤表::setStoredButtons()
     const bool open = sheet_.state == kStateUnsubmitted;
     Command11->setEnabled(open && !sheet_.lines.empty());
     Command10->setEnabled(open && !sheet_.isNew());
+    Command9->setEnabled(open && !sheet_.isNew());
     Command2->setEnabled(open);
     Command17->setEnabled(false);
     Command3->setEnabled(false);
@@ -573,6 +576,33 @@ void Frm月工时考勤表::Text1_Commit()
     Text1->hide();
 }
 
+void Frm月工时考勤表::Command9_Click()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node || sheet_.isNew() || !node->isSelected())
+        return;
+    if (sheet_.state != kStateUnsubmitted) {
+        Messages::info(kSubmittedNoDelete);
+        return;
+    }
+    if (!Messages::ask(QStringLiteral("您确定要删除该考勤表吗？")))
+        return;
+    const QString refusal = deleteHourSheet(Db::shared(), sheet_.sheetId, stamp_);
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    delete node;
+    TreeView1->clearSelection();
+    TreeView1->setCurrentItem(nullptr);
+    sheet_ = {};
+    stamp_ = {};
+    days_.clear();
+    fillSheetGrid();
+    for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
+        b->setEnabled(false);
+}
+
 void Frm月工时考勤表::Command13_Click()
 {
     if (Picture8->isVisible()) {
@@ -659,6 +689,7 @@ void Frm月工时考勤表::Command11_Click()
         TreeView1->selectKey(QString::number(sheet_.sheetId) + QLatin1Char('B'));
     }
     Command10->setEnabled(true);
+    Command9->setEnabled(true);
 }
 
 void Frm月工时考勤表::Command10_Click()

@@ -59,6 +59,7 @@ private:
     void RecomputeAttendanceDays(int row);
     void highlightRow(int row);
     void Command13_Click();
+    void Command9_Click();
     void FillColumnChooser();
     void Grid1_Click(int row, int col);
     void Grid1_DblClick(int row, int col);
@@ -77,7 +78,7 @@ private:
     QLineEdit* Text1 = nullptr;
     QPushButton *Command4 = nullptr, *Command2 = nullptr, *Command17 = nullptr, *Command3 = nullptr,
                 *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr, *Command13 = nullptr,
-                *Command14 = nullptr;
+                *Command9 = nullptr, *Command14 = nullptr;
 
     att::HourClerk clerk_;
     int cutOffDay_ = 0;

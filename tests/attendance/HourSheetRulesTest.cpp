@@ -247,6 +247,32 @@ TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
     EXPECT_EQ(processedDays(db(), QStringLiteral("E2"), p), (std::set<QString>{QStringLiteral("20240604")}));
 }
 
+TEST_F(HourSheetTest, DeletingRemovesTheSheetWithItsLinesOnlyWhileOpenAndUnchanged)
+{
+    HourSheet other = fresh();
+    ASSERT_EQ(saveHourSheet(db(), other, saveCtx(), {}).refusal, QString());
+    HourSheet s = fresh();
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    const auto stale = readHourSheet(db(), s.sheetId);
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), stale->stamp).refusal, QString());
+    EXPECT_EQ(deleteHourSheet(db(), s.sheetId, stale->stamp), kRowChangedByOtherUser);
+
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    ASSERT_EQ(submitHourSheet(db(), other.sheetId, {group, false, QStringLiteral("D1")},
+                              QDateTime(june, QTime(9, 0))),
+              QString());
+    EXPECT_EQ(deleteHourSheet(db(), other.sheetId, readHourSheet(db(), other.sheetId)->stamp),
+              kSubmittedNoDelete);
+
+    const int records = db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt();
+    ASSERT_EQ(deleteHourSheet(db(), s.sheetId, readHourSheet(db(), s.sheetId)->stamp), QString());
+    EXPECT_FALSE(readHourSheet(db(), s.sheetId));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), records / 2)
+        << "the other sheet keeps its";
+}
+
 } // namespace qt_test
 
 TEST(HourDayEquivalent, EachUnitCountsInDaysRoundedToOneDecimal)

@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include "attendance/HourSheetWindow.h"
+#include "ui/KeyedTree.h"
 
 #include <QDateEdit>
 #include <memory>
@@ -236,4 +237,29 @@ TEST_F(HourSheetWindowTest, AReopenedDayTakesItsEarlierQuantityOffTheMonthTotal)
         EXPECT_EQ(g->textMatrix(2, 15).toStdString(), "");
         EXPECT_EQ(g->textMatrix(2, 7).toStdString(), c.attended);
     }
+}
+
+TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
+{
+    open();
+    press(w.get(), "Command4");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
+    const int nodes = tree->topLevelItem(5)->childCount();
+    ASSERT_EQ(nodes, 1);
+
+    answerNext(MsgAnswer::No);
+    press(w.get(), "Command9");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("您确定要删除该考勤表吗？"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command9");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 0);
+    EXPECT_EQ(tree->topLevelItem(5)->childCount(), 0);
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command9")->isEnabled());
 }
