@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -88,6 +89,7 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Text1 = textBox(MSFlexGrid1->viewport(), "Text1", 0, 0, 900);
     Text1->hide();
     installNumericKeyFilter(Text1);
+    Text1->installEventFilter(this);
 
     Picture2 = panel(this, "Picture2", 2640, 6075, 21000, 420);
     int x = 120;
@@ -709,6 +711,31 @@ void Frm月工时考勤表::Command10_Click()
     if (auto* node = TreeView1->currentItem())
         node->setText(0, sheet_.number + QLatin1Char(' ') + sheet_.state);
     setStoredButtons();
+}
+
+// The arrow keys move the cell editor, on release, between column 6 and the last item column
+// and among the employee rows.
+bool Frm月工时考勤表::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 && event->type() == QEvent::KeyRelease && Text1->isVisible() && editRow_ >= 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int lastCol = MSFlexGrid1->cols() - 3;
+        const int lastRow = MSFlexGrid1->rows() - 1;
+        int row = editRow_, col = editCol_;
+        if (key == Qt::Key_Left && col > 6)
+            --col;
+        else if (key == Qt::Key_Right && col < lastCol)
+            ++col;
+        else if (key == Qt::Key_Up && row > 2)
+            --row;
+        else if (key == Qt::Key_Down && row < lastRow)
+            ++row;
+        if (row != editRow_ || col != editCol_) {
+            MSFlexGrid1_Click(row, col);
+            return true;
+        }
+    }
+    return MdiChild::eventFilter(watched, event);
 }
 
 void Frm月工时考勤表::resizeEvent(QResizeEvent* e)

@@ -263,3 +263,35 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command9")->isEnabled());
 }
+
+TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
+{
+    memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);
+    open();
+    press(w.get(), "Command4");
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 4);
+    auto* editor = ctl<QLineEdit>(w.get(), "Text1");
+    const auto release = [&](int key) {
+        QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(editor, &e);
+    };
+    const auto cellOfEditor = [&] { return g->indexAt(editor->geometry().center()); };
+    struct Case
+    {
+        int row, col, key, toRow, toCol;
+    } cases[] = {
+        {2, 6, Qt::Key_Left, 2, 6},   {2, 6, Qt::Key_Right, 2, 7}, {2, 16, Qt::Key_Right, 2, 16},
+        {2, 9, Qt::Key_Up, 2, 9},     {2, 9, Qt::Key_Down, 3, 9},  {3, 9, Qt::Key_Down, 3, 9},
+        {3, 14, Qt::Key_Left, 3, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " key " << c.key);
+        clickCell(g, c.row, c.col);
+        release(c.key);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(cellOfEditor().row(), c.toRow);
+        EXPECT_EQ(cellOfEditor().column(), c.toCol);
+        EXPECT_EQ(editor->text(), g->textMatrix(c.toRow, c.toCol));
+    }
+}
