@@ -112,6 +112,16 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Command14 = button(Picture8, "Command14", QStringLiteral("退出"), 60, 1100, 1100);
     Picture8->hide();
 
+    Picture7 = panel(this, "Picture7", 2640, 9000, 21000, 3000, true);
+    overlay(Picture7);
+    label(Picture7, QStringLiteral("审批情况"), 120, 60, 0, "Label5_1");
+    MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
+                       QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
+                                      " |<结果       |<审批意见                                    |"));
+    auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭审批情况"), 19000, 2500, 1600);
+    on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
+    Picture7->hide();
+
     Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
     DTPicker1 = dateBox(Picture1, "DTPicker1", 0, 0, 1300);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM"));
@@ -233,15 +243,28 @@ void Frm月工时考勤表::showSheet(qint64 sheetId)
             QDate::fromString(sheet_.monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
     }
     fillSheetGrid();
+    审批情况列表();
+    Picture7->hide();
     setStoredButtons();
     placeControls();
+}
+
+void Frm月工时考勤表::审批情况列表()
+{
+    MSFlexGrid3->setRows(1);
+    for (const TrailRow& t : approvalTrail(Db::shared(), sheet_.number))
+        MSFlexGrid3->addItem(
+            QStringList{QString::number(t.step), t.dept, t.approver, t.date, t.result, t.opinion}.join(
+                QLatin1Char('\t')));
 }
 
 void Frm月工时考勤表::setStoredButtons()
 {
     const bool open = sheet_.state == kStateUnsubmitted;
     Command11->setEnabled(open && !sheet_.lines.empty());
-    Command10->setEnabled(open && !sheet_.isNew());
+    // A submitted sheet's button shows its approval trail instead.
+    Command10->setText(open ? QStringLiteral("提交考勤表") : QStringLiteral("审批情况"));
+    Command10->setEnabled(!sheet_.isNew());
     Command9->setEnabled(open && !sheet_.isNew());
     Command2->setEnabled(open);
     Command17->setEnabled(false);
@@ -696,8 +719,15 @@ void Frm月工时考勤表::Command11_Click()
 
 void Frm月工时考勤表::Command10_Click()
 {
-    if (sheet_.isNew() || sheet_.state != kStateUnsubmitted)
+    if (sheet_.isNew())
         return;
+    if (sheet_.state != kStateUnsubmitted) {
+        审批情况列表();
+        Picture7->show();
+        Picture7->raise();
+        placeControls();
+        return;
+    }
     if (!Messages::ask(QStringLiteral("确认要提交审批？")))
         return;
     const QString refusal = submitHourSheet(Db::shared(), sheet_.sheetId,
@@ -710,6 +740,7 @@ void Frm月工时考勤表::Command10_Click()
     sheet_.state = kStateInApproval;
     if (auto* node = TreeView1->currentItem())
         node->setText(0, sheet_.number + QLatin1Char(' ') + sheet_.state);
+    审批情况列表();
     setStoredButtons();
 }
 
@@ -768,12 +799,22 @@ void Frm月工时考勤表::placeControls()
         Grid1->setGeometry(twipsToPx(60), twipsToPx(60), gw - twipsToPx(120), twipsToPx(1450));
         Command14->move(twipsToPx(60), twipsToPx(1560));
     };
+    // The approval trail lies over the foot of the grids, just above the button bar.
+    const auto placeTrail = [&] {
+        const int th = twipsToPx(3000);
+        Picture7->setGeometry(left, std::max(0, bottom - th), gw, th);
+        MSFlexGrid3->resize(gw - twipsToPx(240), MSFlexGrid3->height());
+        Picture7->findChild<QPushButton*>(QStringLiteral("Command16"))
+            ->move(gw - twipsToPx(1600 + 240), twipsToPx(2500));
+    };
     if (!MSFlexGrid2->isVisible()) {
         placeSheet(bottom - twipsToPx(60));
+        placeTrail();
         return;
     }
     const int half = bottom / 2;
     placeSheet(half);
+    placeTrail();
     Picture2->setGeometry(left, half + twipsToPx(45), gw, twipsToPx(420));
     const int top = Picture2->geometry().bottom() + 1;
     MSFlexGrid2->setGeometry(left, top, gw, std::max(40, bottom - top - twipsToPx(60)));

@@ -61,6 +61,7 @@ private:
     void highlightRow(int row);
     void Command13_Click();
     void Command9_Click();
+    void 审批情况列表();
     void FillColumnChooser();
     void Grid1_Click(int row, int col);
     void Grid1_DblClick(int row, int col);
@@ -76,6 +77,8 @@ private:
     QFrame* Picture2 = nullptr; // legend bar over the day grid
     QFrame* Picture8 = nullptr; // column chooser
     FlexGrid* Grid1 = nullptr;
+    QFrame* Picture7 = nullptr; // approval trail
+    FlexGrid* MSFlexGrid3 = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton *Command4 = nullptr, *Command2 = nullptr, *Command17 = nullptr, *Command3 = nullptr,
                 *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr, *Command13 = nullptr,

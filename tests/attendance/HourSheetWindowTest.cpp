@@ -6,6 +6,7 @@
 #include "ui/KeyedTree.h"
 
 #include <QDateEdit>
+#include <QPushButton>
 #include <memory>
 
 using namespace q;
@@ -97,7 +98,16 @@ TEST_F(HourSheetWindowTest, ANewSheetIsMatchedSavedAndSubmitted)
     press(w.get(), "Command10");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批 WHERE 审批环节序号 = 1"), 1);
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
-    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command10")->isEnabled());
+    // Once submitted the button shows the approval trail.
+    EXPECT_EQ(ctl<QPushButton>(w.get(), "Command10")->text(), QStringLiteral("审批情况"));
+    press(w.get(), "Command10");
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture7")->isVisible());
+    ASSERT_EQ(grid("MSFlexGrid3")->rows(), 2);
+    EXPECT_EQ(grid("MSFlexGrid3")->textMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid("MSFlexGrid3")->textMatrix(1, 4), QString()) << "no decision yet";
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    press(w.get(), "Command16");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture7")->isVisible());
 
     // The month's sheet is in approval: a new one is refused, viewing is offered.
     answerNext(MsgAnswer::No);
