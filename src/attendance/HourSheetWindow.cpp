@@ -143,7 +143,12 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     operatorStatusBar(this);
 
     on(TreeView1, &KeyedTree::nodeClicked, this, &Frm月工时考勤表::TreeView1_NodeClick);
-    on(DTPicker1, &QDateEdit::dateChanged, this, [this](const QDate&) { 考勤表列表(); });
+    on(DTPicker1, &QDateEdit::dateChanged, this, [this](const QDate&) {
+        // The grid no longer belongs to the picked month: it can be neither saved nor deleted.
+        for (QPushButton* b : {Command9, Command10, Command11})
+            b->setEnabled(false);
+        考勤表列表();
+    });
     on(Command4, &QPushButton::clicked, this, &Frm月工时考勤表::Command4_Click);
     on(Command2, &QPushButton::clicked, this, &Frm月工时考勤表::Command2_Click);
     on(Command17, &QPushButton::clicked, this, &Frm月工时考勤表::Command17_Click);

@@ -272,6 +272,12 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
     EXPECT_EQ(tree->topLevelItem(5)->childCount(), 0);
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command9")->isEnabled());
+
+    // A sheet built for one month cannot be saved once another month is picked.
+    press(w.get(), "Command4");
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
+    ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(june.addMonths(1));
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
 }
 
 TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
