@@ -346,7 +346,7 @@ BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
 // them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
 // voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
 // The goal for each is at most 1 s on SQLite.
-constexpr int kSheetMembers = 2000;
+constexpr int kApprovalMembers = 2000;
 int gSheetSerial = 900000;
 
 QString memberNo(int i)
@@ -365,7 +365,7 @@ void fillSheetMembers(q::Db& db)
     db.exec(QStringLiteral(
         "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
     std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
-    for (int i = 0; i < kSheetMembers; ++i) {
+    for (int i = 0; i < kApprovalMembers; ++i) {
         const QString no = memberNo(i);
         const QString code = i % 2 ? QStringLiteral("C") + no : no;
         if (i % 2)
@@ -400,7 +400,7 @@ q::att::Decision sheetAtLastStep(q::Db& db)
                        "VALUES (?, ?, 'D001', '202406', ?, ?)"),
         {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
     std::vector<std::vector<QVariant>> rows;
-    for (int i = 0; i < kSheetMembers; ++i)
+    for (int i = 0; i < kApprovalMembers; ++i)
         rows.push_back({number, memberNo(i), QStringLiteral("D001")});
     db.insertRows(QStringLiteral("考勤表详细"),
                   {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
@@ -434,7 +434,7 @@ void BM_ApproveSheet(benchmark::State& state)
             state.SkipWithError("the sheet was not approved");
         state.PauseTiming();
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1")).toInt() !=
-            2 * kSheetMembers)
+            2 * kApprovalMembers)
             state.SkipWithError("not every voucher was audited");
         state.ResumeTiming();
     }
