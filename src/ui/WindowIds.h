@@ -108,10 +108,8 @@ inline const QStringList kNotBuiltYet = {frm员工档案,
                                          frm考勤表,
                                          frm考勤表审批,
                                          Frm月工时考勤表,
-                                         frm对应考勤项目设置,
                                          frm员工排班及出勤情况,
                                          Frm考勤数据读取,
-                                         frm员工年假设置,
                                          frm工资单审批,
                                          frm奖金及补贴单审批,
                                          frm工资单,
@@ -144,9 +142,6 @@ inline const QStringList kNotBuiltYet = {frm员工档案,
                                          frm员工转正审批路径设置,
                                          frm员工录用审批路径设置,
                                          frm员工合同审批路径设置,
-                                         frm员工离职审批路径设置,
-                                         Frm考勤项目,
-                                         frm年度假期设置,
-                                         frm按工时考勤设置};
+                                         frm员工离职审批路径设置};
 
 } // namespace q::ids
