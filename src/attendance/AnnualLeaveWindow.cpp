@@ -78,8 +78,12 @@ frm员工年假设置::frm员工年假设置() : MdiChild(ids::frm员工年假�
                                       "|^岗位                                  |^工号               "
                                       "|^姓名                |^工龄 |^司龄|^年假天数|                  |"));
     MSFlexGrid1->setFixedCols(7);
-    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+    for (int c = 0; c < MSFlexGrid1->cols(); ++c) {
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+        MSFlexGrid1->setTextMatrix(0, c, MSFlexGrid1->textMatrix(0, c).trimmed());
+        if (c <= kDaysCol)
+            MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
+    }
     MSFlexGrid1->setColAlignment(kDaysCol, flexAlignCenterCenter);
     MSFlexGrid1->setColWidth(kKeyCol, 0);
     Picture1[1] = panel(this, "Picture1_1", 0, 8760, 16000, 240);

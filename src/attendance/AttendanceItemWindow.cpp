@@ -44,11 +44,11 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("考勤项目设置"));
-    resizeTwips(this, 11200, 8400);
+    resizeTwips(this, 11200, 7400);
     Db& db = Db::shared();
 
     // The item panel.
-    Picture1 = panel(this, "Picture1", 0, 0, 11200, 5900);
+    Picture1 = panel(this, "Picture1", 0, 0, 11200, 5400);
     label(Picture1, QStringLiteral("考勤项目设置"), 120, 90, 0, "Label1");
     MSFlexGrid1 = grid(Picture1, "MSFlexGrid1", 120, 420, 10960, 2900,
                        QStringLiteral("序|编号|考勤项目|考勤方式|考勤类别|备注"), {500, 1200, 2400, 1100, 2400, 2400});
@@ -71,19 +71,19 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     cmdDel = button(Picture1, "cmdDel", QStringLiteral("删除"), 4000, 4860, 1200);
 
     // The monthly cut-off day.
-    Frame1 = kit::frame(this, "Frame1", QStringLiteral("月考勤截止日期设置"), 120, 6000, 10960, 1600);
+    Frame1 = kit::frame(this, "Frame1", QStringLiteral("月考勤截止日期设置"), 120, 5450, 10960, 1150);
     Text7 = textBox(Frame1, "Text7", 1700, 330, 800, 3);
     Text7->setText(QStringLiteral("0"));
     captioned(Frame1, QStringLiteral("考勤截止日期"), Text7, 120);
     Command6 = button(Frame1, "Command6", QStringLiteral("确定"), 2650, 300, 1000, 340);
     note(Frame1, QStringLiteral("【注】如设置为0，表示考勤的时间范围是自然月。如是1-28日的某一天，"
                                 "表示考勤日期范围是从上月截止日次日至本月截止日。"),
-         3900, 300, 6900, 1100, "Label9");
+         3900, 300, 6900, 700, "Label9");
     installNumericKeyFilter(Text7);
-    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 9980, 7800, 1100);
+    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 9980, 6800, 1100);
 
     // The category panel, shown over the item panel.
-    Picture2 = panel(this, "Picture2", 0, 0, 11200, 5900, true);
+    Picture2 = panel(this, "Picture2", 0, 0, 11200, 5400, true);
     overlay(Picture2);
     label(Picture2, QStringLiteral("考勤类别设置"), 120, 90, 0, "Label2");
     MSFlexGrid2 = grid(Picture2, "MSFlexGrid2", 120, 420, 10900, 2900,
@@ -97,19 +97,19 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     captioned(Picture2, QStringLiteral("类别名称"), Text5, 4000);
     Text6 = textBox(Picture2, "Text6", 1300, 3900, 6900, columnLength(db, "考勤类别", "备注"));
     captioned(Picture2, QStringLiteral("备注"), Text6, 120);
-    Check1 = checkBox(Picture2, "Check1", QStringLiteral("扣减出勤天数"), 1300, 4320);
+    Check1 = checkBox(Picture2, "Check1", QStringLiteral("扣减出勤天数"), 1300, 4250);
     Check1->setAutoFillBackground(true);
     QPalette pal = Check1->palette();
     pal.setColor(QPalette::Window, kFrameBack);
     Check1->setPalette(pal);
     Frame1->setAutoFillBackground(true);
     Frame1->setPalette(pal);
-    label(Picture2, QStringLiteral("（表示出勤天数为月工作日天数减去扣减天数）"), 3000, 4330, 0, "Label8");
-    Check2 = checkBox(Picture2, "Check2", QStringLiteral("可以签发调休单"), 1300, 4700);
-    Command1 = button(Picture2, "Command1", kNew, 1300, 5220, 1100);
-    Command2 = button(Picture2, "Command2", QStringLiteral("确定"), 2550, 5220, 1100);
-    Command3 = button(Picture2, "Command3", QStringLiteral("删除"), 3800, 5220, 1100);
-    Command4 = button(Picture2, "Command4", QStringLiteral("关闭"), 5050, 5220, 1100);
+    label(Picture2, QStringLiteral("（表示出勤天数为月工作日天数减去扣减天数）"), 3000, 4260, 0, "Label8");
+    Check2 = checkBox(Picture2, "Check2", QStringLiteral("可以签发调休单"), 1300, 4560);
+    Command1 = button(Picture2, "Command1", kNew, 1300, 4920, 1100);
+    Command2 = button(Picture2, "Command2", QStringLiteral("确定"), 2550, 4920, 1100);
+    Command3 = button(Picture2, "Command3", QStringLiteral("删除"), 3800, 4920, 1100);
+    Command4 = button(Picture2, "Command4", QStringLiteral("关闭"), 5050, 4920, 1100);
     Picture2->hide();
 
     focusBehaviour(Text1, Text2);

@@ -40,14 +40,14 @@ frm年度假期设置::frm年度假期设置() : MdiChild(ids::frm年度假期�
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("年度假期设置"));
-    resizeTwips(this, 9200, 6700);
+    resizeTwips(this, 9000, 6400);
 
     Label8 = label(this, QString(), 120, 120, 6400, "Label8");
     QPalette red = Label8->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label8->setPalette(red);
     Label8->hide();
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 480, 6600, 5380,
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 480, 6345, 5180,
                        QStringLiteral("^日      |^一      |^二      |^三      |^四      |^五      |^六      "));
     MSFlexGrid1->setFixedCols(0);
     MSFlexGrid1->setRows(7);
@@ -55,9 +55,10 @@ frm年度假期设置::frm年度假期设置() : MdiChild(ids::frm年度假期�
         MSFlexGrid1->setColWidth(c, 900);
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
         MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
+        MSFlexGrid1->setTextMatrix(0, c, MSFlexGrid1->textMatrix(0, c).trimmed());
     }
 
-    const int legendTop = 6000;
+    const int legendTop = 5800;
     Label6 = square(this, "Label6", QApplication::palette().color(QPalette::Base), 120, legendTop);
     label(this, QStringLiteral("代表工作日"), 480, legendTop, 0, "Label7");
     Label2 = square(this, "Label2", kWeekendColour, 2100, legendTop);
@@ -65,7 +66,7 @@ frm年度假期设置::frm年度假期设置() : MdiChild(ids::frm年度假期�
     Label4 = square(this, "Label4", kHolidayColour, 4080, legendTop);
     label(this, QStringLiteral("代表国定假日"), 4440, legendTop, 0, "Label5");
 
-    const int x = 6900, w = 2180;
+    const int x = 6660, w = 2180;
     Text1 = textBox(this, "Text1", x + 600, 120, 800, 4);
     captioned(this, QStringLiteral("年份"), Text1, x);
     Command3[0] = button(this, "Command3_0", QStringLiteral("▲"), x + 1460, 100, 360, 340);

@@ -41,7 +41,7 @@ frm按工时考勤设置::frm按工时考勤设置() : MdiChild(ids::frm按工�
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("按工时考勤设置"));
-    resizeTwips(this, 13000, 7900);
+    resizeTwips(this, 13000, 7450);
     label(this, QStringLiteral("职能部门列表"), 120, 120, 0, "Label1");
     TreeView1 = tree(this, "TreeView1", 120, 420, 3300, 6300);
     label(this, QStringLiteral("岗位类别"), 3540, 120, 0, "Label2");
@@ -181,7 +181,7 @@ frm对应考勤项目设置::frm对应考勤项目设置() : MdiChild(ids::frm�
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("对应考勤项目设置"));
-    resizeTwips(this, 10400, 7000);
+    resizeTwips(this, 10400, 6500);
     label(this, QStringLiteral("工时项目对应考勤项目设置"), 120, 120, 0, "Label2");
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 450, 10160, 3600,
                        QStringLiteral("^序|综合工时项目名称|考勤类别|考勤项目名称|备注|"),

@@ -41,7 +41,7 @@ frm考勤期设置::frm考勤期设置() : MdiChild(ids::frm考勤期设置)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("考勤期设置"));
-    resizeTwips(this, 4600, 2600);
+    resizeTwips(this, 4600, 2450);
     Frame1 = kit::frame(this, "Frame1", QString(), 120, 60, 4360, 1500);
     Text1 = textBox(Frame1, "Text1", 1500, 360, 1200, 9);
     captioned(Frame1, QStringLiteral("起始日期"), Text1, 240, "Label1");
@@ -95,7 +95,7 @@ frm迟到早退期限设置::frm迟到早退期限设置() : MdiChild(ids::frm�
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("时限设置"));
-    resizeTwips(this, 5600, 5200);
+    resizeTwips(this, 5600, 4950);
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 120, 5360, 2800, QStringLiteral("^序|<名称|<时限|"),
                        {600, 1500, 1500, 0});
     listGrid(MSFlexGrid1);
