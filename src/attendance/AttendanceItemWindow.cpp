@@ -281,10 +281,14 @@ void Frm考勤项目::cmdOk_Click()
     }
     const ItemSave s = changeAttendanceItem(Db::shared(), it, item_);
     if (!s.refusal.isEmpty())
-        return refuse(s.refusal, [this] {
+        return refuse(s.refusal, [this, code = it.code] {
             loadItems();
             itemAddMode();
-            cmdAdd->setText(kNew);
+            for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+                if (MSFlexGrid1->textMatrix(r, 1) == code) {
+                    MSFlexGrid1->setRow(r);
+                    showItemRow(); // the item as the other user left it
+                }
         });
     if (!s.stored)
         return;
@@ -400,9 +404,14 @@ void Frm考勤项目::Command2_Click()
     }
     const ItemSave s = changeAttendanceCategory(Db::shared(), c, category_);
     if (!s.refusal.isEmpty())
-        return refuse(s.refusal, [this] {
+        return refuse(s.refusal, [this, code = c.code] {
             loadCategories();
             categoryAddMode();
+            for (int r = 1; r < MSFlexGrid2->rows(); ++r)
+                if (MSFlexGrid2->textMatrix(r, 1) == code) {
+                    MSFlexGrid2->setRow(r);
+                    showCategoryRow();
+                }
         });
     if (!s.stored)
         return;

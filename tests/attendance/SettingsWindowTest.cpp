@@ -111,10 +111,11 @@ TEST_F(SettingsWindowTest, ItemWindowEditsDeletesAndKeepsCategoriesInUse)
     EXPECT_FALSE(box("Text1")->isEnabled());
     box("Text3")->setText("节日");
     sql("UPDATE 考勤项目 SET 考勤项目 = '他改' WHERE 考勤项目编号 = 'A2'");
-    answerNext(MsgAnswer::No);
+    answerNext(MsgAnswer::Yes);
     press(w.get(), "cmdOk");
     EXPECT_EQ(messageTexts().mid(0, 2), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
-    clickCell(grid("MSFlexGrid1"), 2, 1);
+    EXPECT_EQ(box("Text2")->text(), "他改") << "the item is read again";
+    EXPECT_TRUE(box("Text3")->text().isEmpty());
     box("Text3")->setText("节日");
     press(w.get(), "cmdOk");
     EXPECT_EQ(value("SELECT 备注 FROM 考勤项目 WHERE 考勤项目编号 = 'A2'").toString(), "节日");
