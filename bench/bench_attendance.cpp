@@ -8,6 +8,7 @@
 #include "DbFixture.h"
 #include "attendance/MembershipRules.h"
 #include "attendance/MembershipWindow.h"
+#include "attendance/PunchImportRules.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
@@ -140,6 +142,98 @@ void BM_AddAllNewEmployees(benchmark::State& state)
 }
 BENCHMARK(BM_AddAllNewEmployees)->Unit(benchmark::kMillisecond);
 
+// A department's month of punches from the external attendance database: 500 employees, 22
+// working days, four punches a day (44,000). One import reads them, checks the codes against
+// the staff numbers, removes the period's earlier rows of these employees and adds the
+// punches. The goal is at most 1 s on SQLite.
+constexpr int kPunchEmployees = 500;
+constexpr int kPunchDays = 22;
+constexpr int kPunchesPerDay = 4;
+const QDateTime kMonthStart(QDate(2026, 12, 1), QTime(0, 0));
+const QDateTime kMonthEnd(QDate(2026, 12, 31), QTime(23, 59, 59));
+
+struct ExternalFixture
+{
+    q::ConnectionTarget target;
+    q::Db db{QStringLiteral("bench_external")};
+    ~ExternalFixture()
+    {
+        db.close();
+        qt_test::dropEmptyDatabase(target);
+    }
+};
+
+// Employee e of the department: every tenth is known by his 正式工号, the others by 工号.
+QString externalCode(int e)
+{
+    return e % 10 == 0 ? QString::number(80000 + e) : QString::number(700000 + e);
+}
+
+void fillPunchDepartment(q::Db& main, ExternalFixture& ext)
+{
+    ext.target = qt_test::createEmptyDatabase();
+    ext.db.open(ext.target);
+    for (const char* ddl : {"CREATE TABLE KQZ_Brch (BrchID VARCHAR(20), BrchName VARCHAR(100))",
+                            "CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode VARCHAR(20), "
+                            "EmployeeName VARCHAR(50), "
+                            "BrchID VARCHAR(20))",
+                            "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})",
+                            "CREATE INDEX ix_card ON KQZ_Card (CardTime)",
+                            "CREATE UNIQUE INDEX ix_employee ON KQZ_Employee (EmployeeID)",
+                            "CREATE UNIQUE INDEX ix_brch ON KQZ_Brch (BrchID)"})
+        ext.db.exec(ext.db.dialect().schemaSql(QString::fromUtf8(ddl)));
+    q::Transaction te(ext.db);
+    ext.db.exec(QStringLiteral("INSERT INTO KQZ_Brch VALUES ('1', '部门1'), ('2', '部门2')"));
+    std::vector<std::vector<QVariant>> employees, cards;
+    int card = 0;
+    for (int e = 1; e <= kPunchEmployees; ++e) {
+        employees.push_back({e, externalCode(e), QStringLiteral("员工%1").arg(e), QStringLiteral("1")});
+        for (int d = 0; d < kPunchDays; ++d)
+            for (int p = 0; p < kPunchesPerDay; ++p)
+                cards.push_back({++card, e, kMonthStart.addDays(d).addSecs(7 * 3600 + p * 3 * 3600 + e)});
+    }
+    ext.db.insertRows(QStringLiteral("KQZ_Employee"),
+                      {QStringLiteral("EmployeeID"), QStringLiteral("EmployeeCode"),
+                       QStringLiteral("EmployeeName"), QStringLiteral("BrchID")},
+                      employees);
+    ext.db.insertRows(QStringLiteral("KQZ_Card"),
+                      {QStringLiteral("CardID"), QStringLiteral("EmployeeID"), QStringLiteral("CardTime")},
+                      cards);
+    te.commit();
+
+    q::Transaction tm(main);
+    std::vector<std::vector<QVariant>> staff;
+    for (int e = 1; e <= kPunchEmployees; ++e)
+        staff.push_back(e % 10 == 0
+                            ? std::vector<QVariant>{QStringLiteral("T%1").arg(e),
+                                                    QString::number(80000 + e).rightJustified(6, u'0')}
+                            : std::vector<QVariant>{QString::number(700000 + e), QVariant()});
+    main.insertRows(QStringLiteral("员工档案"), {QStringLiteral("工号"), QStringLiteral("正式工号")}, staff);
+    tm.commit();
+}
+
+ExternalFixture* gExternal = nullptr;
+
+int importMonth()
+{
+    q::ExternalRead r =
+        q::readExternalPunches(gExternal->db, QStringLiteral("部门1"), kMonthStart, kMonthEnd, true);
+    q::checkStaffCodes(q::Db::shared(), r.entries);
+    return q::importPunches(q::Db::shared(), r.entries, r.punches, kMonthStart, kMonthEnd);
+}
+
+void BM_ImportMonthPunches(benchmark::State& state)
+{
+    importMonth(); // each timed import replaces the month imported before
+    for (auto _ : state)
+        if (importMonth() != kPunchEmployees * kPunchDays * kPunchesPerDay)
+            state.SkipWithError("not every punch was imported");
+    if (q::Db::shared().scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据")).toInt() !=
+        kPunchEmployees * kPunchDays * kPunchesPerDay)
+        state.SkipWithError("the period was not replaced");
+}
+BENCHMARK(BM_ImportMonthPunches)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,5 +244,8 @@ int main(int argc, char** argv)
         q::login().OperatorPostCode = QStringLiteral("P00001");
         db.exec(QStringLiteral(
             "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D001', 'P00001')"));
+        gExternal = new ExternalFixture;
+        fillPunchDepartment(db, *gExternal);
+        qAddPostRoutine([] { delete gExternal; });
     });
 }

@@ -83,11 +83,11 @@ void BM_CompanyVacancyListFill(benchmark::State& state)
     q::frm部门员工岗位 w;
     w.ensureLoaded();
     w.show();
-    w.nodeClicked(QStringLiteral("$D0001"));
+    w.TreeView1_NodeClick(QStringLiteral("$D0001"));
     QApplication::processEvents();
     w.Check2->setChecked(true);
     for (auto _ : state) {
-        w.check2Click();
+        w.Check2_Click();
         QApplication::processEvents();
     }
     if (w.MSFlexGrid3->rows() != kVacant + 1)

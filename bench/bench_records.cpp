@@ -2,22 +2,31 @@
 // post holding and post-change log in one transaction, then five side rows (two relations,
 // an education period, a former job and a certificate), as the record form and its tabs
 // write them. The goal is at most 50 ms per person.
+// The company-wide list of the records browser: the 15,000 post holders (beside 2,000
+// departed staff, and a current contract for every third person) read by one query into the
+// browser's grid. The goal is at most 300 ms.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
+#include "core/LoginContext.h"
 #include "personnel/EmployeeRecordRules.h"
+#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/SideRecords.h"
+#include "ui/FlexGrid.h"
 
 #include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCheckBox>
 
 namespace {
 
 constexpr int kRecords = 15000;
 constexpr int kFreePosts = 400; // one per saved person
 constexpr int kIterations = 300;
+constexpr int kDeparted = 2000;
 
 void fillCompany(q::Db& db)
 {
@@ -43,6 +52,27 @@ void fillCompany(q::Db& db)
             db.exec(QStringLiteral("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES (?, '亲属', '父母')"),
                     {no});
     }
+    std::vector<std::vector<QVariant>> departed;
+    for (int i = 1; i <= kDeparted; ++i)
+        departed.push_back({QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')),
+                            QStringLiteral("离职%1").arg(i), QStringLiteral("正式工"),
+                            QDate(2024, 1, 1).addDays(i % 300)});
+    db.insertRows(QStringLiteral("员工档案"),
+                  {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("员工类别"),
+                   QStringLiteral("离职日期")},
+                  departed);
+    std::vector<std::vector<QVariant>> contracts;
+    for (int i = 1; i <= kRecords; i += 3)
+        contracts.push_back({QStringLiteral("HT%1").arg(i),
+                             QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0')), QDate(2025, 1, 1),
+                             QDate(2026, 1, 1).addDays(i % 700), QDate(2025, 1, 1), true, QDate(2025, 1, 2)});
+    db.insertRows(QStringLiteral("员工合同信息"),
+                  {QStringLiteral("合同编号"), QStringLiteral("员工编号"), QStringLiteral("合同起始日期"),
+                   QStringLiteral("合同终止日期"), QStringLiteral("提交日期"), QStringLiteral("通过"),
+                   QStringLiteral("流转结束日期")},
+                  contracts);
+    db.exec(
+        QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', 'H1')"));
     for (int p = 1; p <= kFreePosts; ++p)
         db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
                                "VALUES (?, '空岗', 'D1', 'C1')"),
@@ -113,6 +143,27 @@ void BM_SaveNewRecord(benchmark::State& state)
                                     r.operatorNo);
     }
 }
+// Checking 全公司 lists every post holder of the company.
+void BM_CompanyWideList(benchmark::State& state)
+{
+    q::login().OperatorDeptCode = QStringLiteral("D1");
+    q::login().OperatorPostCode = QStringLiteral("H1");
+    q::frm员工档案 w;
+    w.resize(1500, 900);
+    w.ensureLoaded();
+    auto* all = w.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* grid = w.findChild<q::FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    for (auto _ : state) {
+        all->setChecked(false);
+        all->click();
+        if (grid->rows() != kRecords + 1) {
+            state.SkipWithError("the list does not hold every post holder");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CompanyWideList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
 } // namespace

@@ -4,14 +4,28 @@
 //   /0: the month is saved for the first time (9,000 roster rows inserted);
 //   /1: a plan whose teams all moved to another slot replaces the stored one (9,000 rows
 //       re-timed, their marks kept).
+//
+// The per-person roster calendar:
+// BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
+//   (182,500 roster rows), read by one query for the holdings and one for their rows and shown
+//   in the calendar's model/view grid (184,000 cells); the goal is at most 1 s.
+// BM_ContinueYear: a two-day stretch of 50 employees (one continued, 49 chosen with him)
+//   continued over the rest of a 365-day range, 18,150 roster rows written in one transaction;
+//   the goal is at most 1 s.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
+#include "core/Dates.h"
+#include "scheduling/ContinuationRules.h"
+#include "scheduling/PersonRosterRules.h"
 #include "scheduling/PlanRules.h"
+#include "scheduling/RosterCalendar.h"
+#include "scheduling/RosterDays.h"
 
 #include "BenchMain.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,6 +34,67 @@ constexpr int kTeams = 10;
 constexpr int kMembersPerTeam = 30;
 const QString kCategory = QStringLiteral("C1");
 const QDate kMonth(2024, 6, 1);
+constexpr int kYearHolders = 500;
+constexpr int kContinued = 50;
+const QDate kYearStart(2023, 1, 1);
+const QDate kYearEnd(2023, 12, 31);
+
+void fillYearCalendar(q::Db& db)
+{
+    db.exec(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D2', '生产部', 2), ('D3', '仓储部', 3)"));
+    db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
+                           "('P2', '操作工', 'D2', '02'), ('P3', '仓管员', 'D3', '02')"));
+    db.exec(QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
+                           "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', "
+                           "'06:00:00', '1', 65280)"));
+    auto hold = [&](const QString& no, const QString& post) {
+        db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, '员工')"), {no});
+        db.exec(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, 1, ?)"),
+                {post, no, QDate(2020, 1, 1)});
+    };
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 1; i <= kYearHolders; ++i) {
+        const QString no = QStringLiteral("Y%1").arg(i, 4, 10, QLatin1Char('0'));
+        hold(no, QStringLiteral("P2"));
+        for (QDate d = kYearStart; d <= kYearEnd; d = d.addDays(1)) {
+            const QString day = q::dayKey(d);
+            const bool nightShift = (i + d.day()) % 3 == 0;
+            rows.push_back({no, day, day + (nightShift ? QStringLiteral(" 22:00") : QStringLiteral(" 08:00")),
+                            (nightShift ? q::dayKey(d.addDays(1)) + QStringLiteral(" 06:00")
+                                        : day + QStringLiteral(" 17:00")),
+                            nightShift ? QStringLiteral("N") : QStringLiteral("A"), 0});
+        }
+    }
+    for (int i = 1; i <= kContinued; ++i) {
+        const QString no = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+        hold(no, QStringLiteral("P3"));
+        const QString d0 = q::dayKey(kYearStart), d1 = q::dayKey(kYearStart.addDays(1));
+        rows.push_back({no, d0, d0 + QStringLiteral(" 08:00"), d0 + QStringLiteral(" 17:00"), QStringLiteral("A"), 0});
+        rows.push_back({no, d1, d1 + QStringLiteral(" 22:00"), q::dayKey(kYearStart.addDays(2)) + QStringLiteral(" 06:00"),
+                        QStringLiteral("N"), 0});
+    }
+    db.insertRows(QStringLiteral("员工工作时间表"),
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"), QStringLiteral("下班时间"),
+                   QStringLiteral("班次代号"), QStringLiteral("休假")},
+                  rows);
+}
+
+// The year's data is added when its cases first run, after the month plan's case, which
+// clears the whole roster.
+void ensureYearCalendar()
+{
+    q::Db& db = q::Db::shared();
+    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = 'P2'")))
+        return;
+    {
+        q::Transaction t(db);
+        fillYearCalendar(db);
+        t.commit();
+    }
+    db.exec(QStringLiteral("ANALYZE"));
+}
 
 void fillCategory(q::Db& db)
 {
@@ -100,6 +175,66 @@ void BM_SaveMonthPlan(benchmark::State& state)
     state.counters["roster_rows"] = rows;
 }
 BENCHMARK(BM_SaveMonthPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+q::RosterRange yearOf(const QString& department)
+{
+    return {department, {QStringLiteral("02")}, kYearStart, kYearStart.addDays(364), false};
+}
+
+void BM_LoadYearCalendar(benchmark::State& state)
+{
+    ensureYearCalendar();
+    std::vector<q::EmployeeRosterDays> roster;
+    q::RosterCalendarModel model;
+    q::RosterCalendarView view;
+    view.setCalendarModel(&model);
+    view.resize(1560, 900);
+    view.show();
+    long long painted = 0;
+    for (auto _ : state) {
+        roster = q::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D2")));
+        model.setRange(kYearStart, 365);
+        model.setRoster(&roster);
+        // every cell's colour once, as a full scroll through the year would ask for it
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int d = 0; d < model.days(); ++d)
+                painted += model.cellColour(r, d) != 0;
+        view.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    const long long cells = static_cast<long long>(model.rowCount()) * model.columnCount();
+    if (model.rowCount() != kYearHolders || cells < 184000)
+        state.SkipWithError("the calendar does not hold 500 rows of 365 days");
+    state.counters["cells"] = static_cast<double>(cells);
+    benchmark::DoNotOptimize(painted);
+}
+BENCHMARK(BM_LoadYearCalendar)->Unit(benchmark::kMillisecond);
+
+void BM_ContinueYear(benchmark::State& state)
+{
+    ensureYearCalendar();
+    q::Db& db = q::Db::shared();
+    const QString stretchEnd = q::dayKey(kYearStart.addDays(1));
+    int written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE 工号 LIKE 'C%' AND 日期 > ?"), {stretchEnd});
+        const std::vector<q::EmployeeRosterDays> roster = q::loadRosterDays(db, yearOf(QStringLiteral("D3")));
+        std::vector<const q::EmployeeRosterDays*> listed;
+        for (size_t i = 1; i < roster.size(); ++i)
+            listed.push_back(&roster[i]);
+        state.ResumeTiming();
+        const std::vector<q::RosterWrite> writes = q::continuationWrites(roster.front(), listed, 0, 1);
+        const QString refusal = q::writeRosterDays(db, writes);
+        if (!refusal.isEmpty())
+            state.SkipWithError(refusal.toStdString().c_str());
+        written = static_cast<int>(writes.size());
+    }
+    if (written != kContinued * 363)
+        state.SkipWithError("the continuation does not write 363 days of 50 employees");
+    state.counters["roster_rows"] = written;
+}
+BENCHMARK(BM_ContinueYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

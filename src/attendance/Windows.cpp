@@ -2,6 +2,7 @@
 
 #include "attendance/AnnualLeaveWindow.h"
 #include "attendance/AttendanceItemWindow.h"
+#include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
 #include "attendance/HolidayWindow.h"
 #include "attendance/HourBasedWindow.h"
@@ -25,6 +26,7 @@ void registerAttendanceWindows()
     // Reached by no menu command: opened by name through the registry.
     WindowRegistry::instance().add(ids::frm考勤期设置, [] { return new frm考勤期设置; });
     WindowRegistry::instance().add(ids::frm迟到早退期限设置, [] { return new frm迟到早退期限设置; });
+    WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
 }
 
 } // namespace q

@@ -41,4 +41,9 @@ QString nextDocumentNumber(const QString& prefix, const QString& period, qint64 
     return candidate;
 }
 
+QString CodeName::text() const
+{
+    return codeAndName(code, name);
+}
+
 } // namespace q

@@ -4,6 +4,15 @@
 
 namespace q {
 
+// A code with its name, as lists and combo boxes show them ("code name").
+struct CodeName
+{
+    QString code;
+    QString name;
+    QString text() const; // codeAndName(code, name)
+    bool operator==(const CodeName&) const = default;
+};
+
 // Lists show "code name"; the code is the text before the first blank.
 QString codeOf(const QString& display);
 QString nameOf(const QString& display); // the text after the first blank

@@ -3,8 +3,6 @@
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentCategoryRules.h"
-#include "organisation/FormKit.h"
-#include "organisation/PostWindowKit.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
@@ -28,70 +26,46 @@ namespace {
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消");
 
-using form::named;
-
-void label(QWidget* parent, const QString& text, int left, int top, int width = 1300)
-{
-    form::label(parent, text, left, top, width);
-}
-
 } // namespace
 
 frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类别, parent)
 {
+    using namespace kit;
+    Db& db = Db::shared();
+    const QString table = QStringLiteral("职能部门类别");
     setWindowTitle(QStringLiteral("职能部门类别设置"));
+    setFailureTitle(this, messageTitle());
     resizeTwips(this, 8400, 5200);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("部门类别"), this), "Frame1");
-    placeTwips(Frame1, 60, 60, 3000, 4600);
-    List1 = named(new QListWidget(Frame1), "List1");
-    placeTwips(List1, 90, 270, 2820, 4240);
+    Frame1 = kit::frame(this, "Frame1", QStringLiteral("部门类别"), 60, 60, 3000, 4600);
+    List1 = placed<QListWidget>(Frame1, "List1", 90, 270, 2820, 4240);
 
+    // Boxes that feed a column take no more than the column holds.
     const int lx = 3250, fx = 4600, fw = 3600;
-    label(this, QStringLiteral("部门类别编号"), lx, 300);
-    txtNumber = named(new QLineEdit(this), "txtNumber");
-    txtNumber->setMaxLength(50);
-    placeTwips(txtNumber, fx, 270, fw, 300);
-    label(this, QStringLiteral("部门类别名称"), lx, 700);
-    txtName = named(new QLineEdit(this), "txtName");
-    txtName->setMaxLength(50);
-    placeTwips(txtName, fx, 670, fw, 300);
-    label(this, QStringLiteral("设置日期"), lx, 1100);
-    DTPicker1 = named(new QDateEdit(this), "DTPicker1");
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    placeTwips(DTPicker1, fx, 1070, 1800, 300);
-    label(this, QStringLiteral("备注信息"), lx, 1500);
-    txtMemo = named(new QPlainTextEdit(this), "txtMemo");
-    placeTwips(txtMemo, fx, 1470, fw, 1000);
+    txtNumber = textBox(this, "txtNumber", fx, 270, fw, columnLength(db, table, QStringLiteral("部门类别代号")));
+    captioned(this, QStringLiteral("部门类别编号"), txtNumber, lx);
+    txtName = textBox(this, "txtName", fx, 670, fw, columnLength(db, table, QStringLiteral("部门类别名称")));
+    captioned(this, QStringLiteral("部门类别名称"), txtName, lx);
+    DTPicker1 = dateBox(this, "DTPicker1", fx, 1070, 1800);
+    captioned(this, QStringLiteral("设置日期"), DTPicker1, lx);
+    txtMemo = memoBox(this, "txtMemo", fx, 1470, fw, 1000, columnLength(db, table, QStringLiteral("备注")));
+    captioned(this, QStringLiteral("备注信息"), txtMemo, lx);
     label(this, QStringLiteral("*为必填字段"), lx, 2600, 3000);
     label(this, QStringLiteral("部门类别编号不能重复"), lx, 2900, 3000);
     label(this, QStringLiteral("部门类别名称不能重复"), lx, 3200, 3000);
 
-    cmdAdd = named(new QPushButton(kAddCaption, this), "cmdAdd");
-    cmdOk = named(new QPushButton(QStringLiteral("确定"), this), "cmdOk");
-    cmdDel = named(new QPushButton(QStringLiteral("删除"), this), "cmdDel");
-    cmdExit = named(new QPushButton(QStringLiteral("退出"), this), "cmdExit");
-    int x = lx;
-    for (QPushButton* b : {cmdAdd, cmdOk, cmdDel, cmdExit}) {
-        placeTwips(b, x, 4000, 1100, 360);
-        x += 1220;
-    }
+    cmdAdd = button(this, "cmdAdd", kAddCaption, lx, 4000, 1100, 360);
+    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), lx + 1220, 4000, 1100, 360);
+    cmdDel = button(this, "cmdDel", QStringLiteral("删除"), lx + 2440, 4000, 1100, 360);
+    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), lx + 3660, 4000, 1100, 360);
 
-    StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
-    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-
-    // Boxes that feed a column take no more than the column holds.
-    kit::limitToColumn(txtNumber, Db::shared(), QStringLiteral("职能部门类别"),
-                       QStringLiteral("部门类别代号"));
-    kit::limitToColumn(txtName, Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称"));
-    kit::limitToColumn(txtMemo, Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("备注"));
+    StatusBar2 = operatorStatusBar(this, "StatusBar2");
     txtNumber->setEnabled(false);
 
-    connectListChoice(List1, [this](QListWidgetItem* item) { list1Click(item); });
-    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    connectListChoice(List1, [this](QListWidgetItem* item) { guard(this, [&] { List1_Click(item); }); });
+    on(cmdAdd, &QPushButton::clicked, this, &frm部门类别::cmdAdd_Click);
+    on(cmdOk, &QPushButton::clicked, this, &frm部门类别::cmdOk_Click);
+    on(cmdDel, &QPushButton::clicked, this, &frm部门类别::cmdDel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
@@ -110,11 +84,6 @@ void frm部门类别::say(const QString& text)
     Messages::info(text, messageTitle());
 }
 
-void frm部门类别::report(const DbError& e)
-{
-    errorBoxTitled(e, messageTitle());
-}
-
 void frm部门类别::leaveAddMode()
 {
     cmdAdd->setText(kAddCaption);
@@ -127,17 +96,11 @@ void frm部门类别::leaveAddMode()
 void frm部门类别::onLoad()
 {
     CenterInMdi(this);
-    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))
-        ->setText(login().OperatorDeptName + QLatin1Char(' '));
-    StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))
-        ->setText(login().OperatorPostName + QLatin1Char(' '));
+    kit::setStatusPanelText(StatusBar2, 2, login().OperatorDeptName + QLatin1Char(' '));
+    kit::setStatusPanelText(StatusBar2, 4, login().OperatorPostName + QLatin1Char(' '));
     DTPicker1->setDate(QDate::currentDate());
     DTPicker1->show();
-    try {
-        LoadDepartmentCategoryList();
-    } catch (const DbError& e) {
-        report(e);
-    }
+    guard(this, [this] { LoadDepartmentCategoryList(); });
 }
 
 void frm部门类别::LoadDepartmentCategoryList()
@@ -148,11 +111,11 @@ void frm部门类别::LoadDepartmentCategoryList()
         List1->addItem(r.text());
 }
 
-void frm部门类别::list1Click(QListWidgetItem* item)
+void frm部门类别::List1_Click(QListWidgetItem* item)
 {
     if (!item)
         return;
-    try {
+    {
         loaded_ = stampDepartmentCategory(Db::shared(), codeOf(item->text()));
         const std::optional<DepartmentCategory> c =
             readDepartmentCategory(Db::shared(), codeOf(item->text()));
@@ -163,8 +126,6 @@ void frm部门类别::list1Click(QListWidgetItem* item)
         if (c->start.isValid())
             DTPicker1->setDate(c->start);
         txtMemo->setPlainText(c->notes);
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
@@ -182,12 +143,12 @@ void frm部门类别::reloadCategory(const QString& code)
     LoadDepartmentCategoryList();
     reselect(code);
     if (QListWidgetItem* item = List1->currentItem())
-        list1Click(item);
+        List1_Click(item);
     else
         leaveAddMode();
 }
 
-void frm部门类别::cmdAddClick()
+void frm部门类别::cmdAdd_Click()
 {
     if (!adding()) {
         cmdAdd->setText(kCancelAddCaption);
@@ -204,7 +165,7 @@ void frm部门类别::cmdAddClick()
     }
 }
 
-void frm部门类别::cmdOkClick()
+void frm部门类别::cmdOk_Click()
 {
     const DepartmentCategory c{txtNumber->text(), txtName->text(), DTPicker1->date(), txtMemo->toPlainText()};
     const bool selected = List1->currentItem() && List1->currentItem()->isSelected();
@@ -213,7 +174,7 @@ void frm部门类别::cmdOkClick()
         say(refusal);
         return;
     }
-    try {
+    {
         if (adding()) {
             const QString refused = addDepartmentCategory(Db::shared(), c, login().OperatorNo);
             if (!refused.isEmpty()) {
@@ -233,12 +194,10 @@ void frm部门类别::cmdOkClick()
             loaded_ = stampDepartmentCategory(Db::shared(), c.code);
             LoadDepartmentCategoryList();
         }
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
-void frm部门类别::cmdDelClick()
+void frm部门类别::cmdDel_Click()
 {
     QListWidgetItem* item = List1->currentItem();
     if (!item || !item->isSelected()) {
@@ -246,7 +205,7 @@ void frm部门类别::cmdDelClick()
         return;
     }
     const QString code = codeOf(item->text());
-    try {
+    {
         const QString refusal = checkDeleteDepartmentCategory(Db::shared(), code);
         if (!refusal.isEmpty()) {
             say(refusal);
@@ -259,8 +218,6 @@ void frm部门类别::cmdDelClick()
         LoadDepartmentCategoryList();
         say(QStringLiteral("删除成功!"));
         leaveAddMode();
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 

@@ -28,10 +28,10 @@ public:
     void LoadDepartmentCategoryList();
 
     // Handlers.
-    void list1Click(QListWidgetItem* item);
-    void cmdAddClick();
-    void cmdOkClick();
-    void cmdDelClick();
+    void List1_Click(QListWidgetItem* item);
+    void cmdAdd_Click();
+    void cmdOk_Click();
+    void cmdDel_Click();
 
     // The title of this window's message boxes.
     static QString messageTitle();
@@ -47,7 +47,6 @@ public:
 private:
     bool adding() const;
     void say(const QString& text);
-    void report(const DbError& e);
     void leaveAddMode();
     void reselect(const QString& code);
     void reloadCategory(const QString& code);

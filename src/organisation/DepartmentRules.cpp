@@ -105,7 +105,7 @@ std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code)
     r.notes = q.str(9);
     r.invoices = q.boolean(10);
     r.position = q.integer(11);
-    r.ended = q.date(12);
+    r.ended = q.dateTime(12);
     return r;
 }
 
@@ -150,14 +150,14 @@ bool hasPosts(Db& db, const QString& code)
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 职能部门代号 = ?"), {code});
 }
 
-std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry)
+std::optional<int> levelUnder(Db& db, const ParentChoice& parent)
 {
-    if (index < 0)
+    if (!parent)
         return std::nullopt;
-    if (index == 0 && entry == kNoParentEntry)
+    if (parent->isEmpty())
         return 0;
     const QVariant level =
-        db.scalar(QStringLiteral("SELECT 级别 FROM 职能部门new WHERE 职能部门编号 = ?"), {codeOf(entry)});
+        db.scalar(QStringLiteral("SELECT 级别 FROM 职能部门new WHERE 职能部门编号 = ?"), {*parent});
     if (!level.isValid())
         return std::nullopt;
     return level.toInt() + 1;
@@ -171,14 +171,13 @@ QString checkDepartmentForm(const DepartmentForm& f)
         return QStringLiteral("部门名称不能为空!");
     if (f.code.isEmpty())
         return QStringLiteral("部门编号不能为空!");
-    if (f.parentEnabled && f.parentIndex < 0)
+    if (f.isNew && !f.parent)
         return QStringLiteral("请选择上级部门编号!");
     if (f.headcountText.isEmpty())
         return QStringLiteral("请选择编制人数!");
     if (f.code.contains(QLatin1Char(' ')))
         return QStringLiteral("部门编号中不允许有空格,请重新输入!");
-    if (f.parentIndex >= 0 && !f.parentEntry.isEmpty() && f.parentEntry != kNoParentEntry &&
-        codeOf(f.parentEntry) == f.code)
+    if (f.parent && *f.parent == f.code)
         return QStringLiteral("不能选择自身上级部门!");
     if (!f.start.isValid())
         return QStringLiteral("起始日期必须填写!");
@@ -187,9 +186,7 @@ QString checkDepartmentForm(const DepartmentForm& f)
 
 QString parentCodeOf(const DepartmentForm& f)
 {
-    if (f.parentIndex < 0 || (f.parentIndex == 0 && f.parentEntry == kNoParentEntry))
-        return QStringLiteral("");
-    return codeOf(f.parentEntry);
+    return f.parent && !f.parent->isEmpty() ? *f.parent : QStringLiteral("");
 }
 
 QString departmentValues(const DepartmentForm& f, DepartmentRecord& r)
@@ -200,8 +197,7 @@ QString departmentValues(const DepartmentForm& f, DepartmentRecord& r)
     r.category = f.category;
     r.code = f.code;
     r.name = f.name;
-    if (QString refusal = toSmallInt(f.levelText, QStringLiteral("部门级别"), r.level); !refusal.isEmpty())
-        return refusal;
+    r.level = f.level;
     if (QString refusal = toSmallInt(f.headcountText, QStringLiteral("编制人数"), r.headcount);
         !refusal.isEmpty())
         return refusal;
@@ -275,9 +271,7 @@ namespace {
 
 QString newParentCode(const ParentChange& c)
 {
-    if (c.newEntry.isEmpty() || (c.newIndex == 0 && c.newEntry == kNoParentEntry))
-        return QStringLiteral("");
-    return codeOf(c.newEntry);
+    return c.newParent && !c.newParent->isEmpty() ? *c.newParent : QStringLiteral("");
 }
 
 } // namespace
@@ -327,9 +321,9 @@ bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent)
 
 QString checkParentChange(Db& db, const ParentChange& c)
 {
-    if (c.newIndex < 0 || c.newEntry.isEmpty())
+    if (!c.newParent)
         return QStringLiteral("请选择上级部门编号!");
-    if (c.newEntry != kNoParentEntry && codeOf(c.newEntry) == c.code)
+    if (*c.newParent == c.code)
         return QStringLiteral("不能选择自身上级部门!");
     if (c.reason.trimmed().isEmpty())
         return QStringLiteral("变更原因必须填写!");
@@ -342,8 +336,6 @@ QString checkParentChange(Db& db, const ParentChange& c)
 
 void changeParent(Db& db, const ParentChange& c, const QString& stamp)
 {
-    std::optional<int> level;
-    toSmallInt(c.levelText, QString(), level); // the level label holds a number or nothing
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 上级部门new SET 终止日期 = ? WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
             {c.date, c.code});
@@ -353,7 +345,7 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp)
             "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {c.code, newParentCode(c), text(c.reason), c.date, QStringLiteral(""), text(stamp), updateStamp()});
     db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"),
-            {nullable(level), c.code});
+            {nullable(c.level), c.code});
     t.commit();
 }
 
@@ -381,15 +373,16 @@ QString checkRevocation(const QDateTime& date, const QDate& start, const QString
 void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted)
 {
+    // The department and its posts keep the moment; the staff's leaving date is a day.
     const QDate day = date.date();
     Transaction t(db);
     db.exec(
         QStringLiteral(
             "UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
-        {day, text(reason), code});
+        {date, text(reason), code});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = '因职能部门被撤销' "
                            "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
-            {day, code});
+            {date, code});
     const QString staffOfDepartment =
         QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
     if (markDeparted)

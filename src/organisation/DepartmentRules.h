@@ -24,13 +24,6 @@ namespace q {
 // First entry of the parent boxes: no parent.
 inline const QString kNoParentEntry = QStringLiteral("无上级部门");
 
-struct CodeName
-{
-    QString code;
-    QString name;
-    QString text() const { return codeAndName(code, name); }
-};
-
 // ---- reading
 
 // Active departments (终止日期 Null). orderByCode: by code length, then code; otherwise in
@@ -48,7 +41,7 @@ struct DepartmentRecord
     QString duties, address, phone, notes;
     bool invoices = false;
     int position = 0;
-    QDate ended;
+    QDateTime ended; // the moment of its revocation; invalid while active
 };
 std::optional<DepartmentRecord> readDepartment(Db& db, const QString& code);
 
@@ -69,10 +62,13 @@ bool hasSubDepartments(Db& db, const QString& code);
 // Whether any post, ended ones included, belongs to the department.
 bool hasPosts(Db& db, const QString& code);
 
-// The level of a department under the chosen entry of a parent box: 0 for "无上级部门"
-// at index 0, the parent's 级别 + 1 for a department; nothing when no entry is chosen
-// or the parent is not found.
-std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry);
+// A parent as a window's parent box gives it: no value while nothing is chosen, empty text
+// for "无上级部门" (the top level), otherwise the parent's code.
+using ParentChoice = std::optional<QString>;
+
+// The level of a department under the chosen parent: 0 at the top level, the parent's 级别 + 1
+// under a department; nothing when no parent is chosen or the parent is not found.
+std::optional<int> levelUnder(Db& db, const ParentChoice& parent);
 
 // ---- save (insert or update)
 
@@ -80,12 +76,11 @@ std::optional<int> levelUnderEntry(Db& db, int index, const QString& entry);
 struct DepartmentForm
 {
     QString code, name;
-    QString category;           // code of the chosen category, empty when none
-    int parentIndex = -1;       // chosen index of the parent box
-    QString parentEntry;        // its text
-    bool parentEnabled = false; // the parent box is enabled (add state)
-    QString levelText;          // the level label
-    QString headcountText;
+    QString category;         // code of the chosen category, empty when none
+    bool isNew = false;       // a new department: its parent must be chosen
+    ParentChoice parent;      // only read for a new department
+    std::optional<int> level; // Null when not set
+    QString headcountText;    // as typed
     QDate start;
     QString duties, address, phone, notes;
     bool invoices = false;
@@ -94,12 +89,11 @@ struct DepartmentForm
 // The checks that come before either save, in their order; the refusal text or empty.
 QString checkDepartmentForm(const DepartmentForm& f);
 
-// The parent code of the form's parent entry: '' for none.
+// The parent code of the form's parent: '' for the top level or none chosen.
 QString parentCodeOf(const DepartmentForm& f);
 
 // Converts the fields for storing into out. Returns the refusal when no category is chosen or
-// the level or headcount is not a whole number in the 16-bit range; an empty level or
-// headcount is Null.
+// the headcount is not a whole number in the 16-bit range; an empty headcount is Null.
 QString departmentValues(const DepartmentForm& f, DepartmentRecord& out);
 
 // The display position of a new department: the highest in use, 0 for none.
@@ -121,11 +115,10 @@ QString updateDepartment(Db& db, const DepartmentRecord& d, const QString& stamp
 struct ParentChange
 {
     QString code;
-    int newIndex = -1; // chosen index of the new-parent box
-    QString newEntry;  // its text
-    QString reason;    // as typed
-    QDateTime date;    // start of the new link and end of the open one
-    QString levelText; // the level label under the new parent
+    ParentChoice newParent;   // chosen in the new-parent box
+    QString reason;           // as typed
+    QDateTime date;           // start of the new link and end of the open one
+    std::optional<int> level; // the level under the new parent (levelUnder)
 };
 // Checks in order, including the refusal of a parent inside the department's own branch.
 QString checkParentChange(Db& db, const ParentChange& c);

@@ -3,8 +3,6 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentCategoryRules.h"
 #include "organisation/DepartmentRules.h"
-#include "organisation/FormKit.h"
-#include "organisation/PostWindowKit.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
@@ -33,47 +31,45 @@ namespace {
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消");
 
-using form::named;
-
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 1100)
+// The window's controls, on the kit with the heights this window was designed with.
+QLineEdit* lineEdit(QWidget* parent, const char* name, int left, int top, int width, int maxLength)
 {
-    return form::label(parent, text, left, top, width);
+    return kit::textBox(parent, name, left, top, width, maxLength);
 }
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, int left, int top, int width)
+QPushButton* cmd(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width = 1000)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setMaxLength(maxLength);
-    placeTwips(e, left, top, width, 300);
-    return e;
+    return kit::button(parent, name, caption, left, top, width, 360);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width = 1000)
+// A panel shown over the window (revocation, parent change), outlined, with its title.
+QFrame* panel(QWidget* parent, const char* name, const QString& title)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    placeTwips(b, left, top, width, 360);
-    return b;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width)
-{
-    auto* c = named(new QComboBox(parent), name);
-    placeTwips(c, left, top, width, 300);
-    return c;
-}
-
-QWidget* panel(QWidget* parent, const char* name, const QString& title)
-{
-    auto* p = named(new QFrame(parent), name);
-    static_cast<QFrame*>(p)->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    resizeTwips(p, 5400, 3300);
-    auto* t = new QLabel(title, p);
+    QFrame* p = kit::panel(parent, name, 0, 0, 5400, 3300, true);
+    kit::overlay(p);
+    QLabel* t = kit::label(p, title, 0, 60, 5400);
     t->setAlignment(Qt::AlignCenter);
-    placeTwips(t, 0, 60, 5400, 300);
     p->hide();
     return p;
+}
+
+// Fills a parent box: "无上级部门" (the top level, kept as empty text) and the departments,
+// each with its code as the entry's data; nothing chosen.
+void fillParents(QComboBox* box, const std::vector<CodeName>& rows)
+{
+    box->clear();
+    box->addItem(kNoParentEntry, QStringLiteral(""));
+    for (const CodeName& r : rows)
+        box->addItem(r.text(), r.code);
+    box->setCurrentIndex(-1);
+}
+
+ParentChoice chosenParent(const QComboBox* box)
+{
+    if (box->currentIndex() < 0)
+        return std::nullopt;
+    return box->currentData().toString();
 }
 
 Db& db()
@@ -81,150 +77,113 @@ Db& db()
     return Db::shared();
 }
 
-void report(const DbError& e)
-{
-    reportDbError(e);
-}
-
 } // namespace
 
 frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设置, parent)
 {
+    using namespace kit;
+    // Boxes that feed a column take no more than the column holds.
+    const QString table = QStringLiteral("职能部门new");
+    auto length = [&](const char* column) { return columnLength(db(), table, QString::fromUtf8(column)); };
     setWindowTitle(QStringLiteral("部门设置"));
     resizeTwips(this, 12300, 8000);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("部门信息"), this), "Frame1");
-    placeTwips(Frame1, 60, 60, 3400, 7450);
-    TreeView1 = named(new KeyedTree(Frame1), "TreeView1");
-    placeTwips(TreeView1, 90, 270, 3220, 7090);
+    Frame1 = kit::frame(this, "Frame1", QStringLiteral("部门信息"), 60, 60, 3400, 7450);
+    TreeView1 = tree(Frame1, "TreeView1", 90, 270, 3220, 7090);
 
-    Frame4 = named(new QGroupBox(QStringLiteral("对应管理项目列表"), this), "Frame4");
-    placeTwips(Frame4, 3520, 60, 2700, 7450);
-    TreeView2 = named(new KeyedTree(Frame4), "TreeView2");
-    placeTwips(TreeView2, 90, 270, 2520, 7090);
+    Frame4 = kit::frame(this, "Frame4", QStringLiteral("对应管理项目列表"), 3520, 60, 2700, 7450);
+    TreeView2 = tree(Frame4, "TreeView2", 90, 270, 2520, 7090);
 
-    Frame2 = named(new QGroupBox(QStringLiteral("操作区域"), this), "Frame2");
-    placeTwips(Frame2, 6280, 60, 5960, 7450);
+    Frame2 = kit::frame(this, "Frame2", QStringLiteral("操作区域"), 6280, 60, 5960, 7450);
     const int lx = 150, fx = 1300, fw = 4450;
-    label(Frame2, QStringLiteral("部门编号"), lx, 330);
-    txtBM_Number = lineEdit(Frame2, "txtBM_Number", 50, fx, 300, fw);
-    label(Frame2, QStringLiteral("部门名称"), lx, 690);
-    txtBM_Name = lineEdit(Frame2, "txtBM_Name", 255, fx, 660, fw);
-    label(Frame2, QStringLiteral("部门类别"), lx, 1050);
+    txtBM_Number = lineEdit(Frame2, "txtBM_Number", fx, 300, fw, length("职能部门编号"));
+    captioned(Frame2, QStringLiteral("部门编号"), txtBM_Number, lx);
+    txtBM_Name = lineEdit(Frame2, "txtBM_Name", fx, 660, fw, length("职能部门名称"));
+    captioned(Frame2, QStringLiteral("部门名称"), txtBM_Name, lx);
     cobBM_Type = combo(Frame2, "cobBM_Type", fx, 1020, fw);
-    label(Frame2, QStringLiteral("上级部门"), lx, 1410);
+    captioned(Frame2, QStringLiteral("部门类别"), cobBM_Type, lx);
     cobBM_Header = combo(Frame2, "cobBM_Header", fx, 1380, 2500);
-    cmdBM_Change = button(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2560, 1350, 1300);
-    laJB = named(new QLabel(Frame2), "laJB");
-    placeTwips(laJB, fx + 3920, 1410, 500, 285);
-    label(Frame2, QStringLiteral("编制人数"), lx, 1770);
-    txtBM_Count = lineEdit(Frame2, "txtBM_Count", 50, fx, 1740, 1500);
-    label(Frame2, QStringLiteral("部门设立日期"), lx + 2900, 1770, 1200);
-    DTPicker1 = named(new QDateEdit(Frame2), "DTPicker1");
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    captioned(Frame2, QStringLiteral("上级部门"), cobBM_Header, lx);
+    cmdBM_Change = cmd(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2560, 1350, 1300);
+    laJB = label(Frame2, QString(), fx + 3920, 1410, 500, "laJB");
+    txtBM_Count = lineEdit(Frame2, "txtBM_Count", fx, 1740, 1500, 50);
+    captioned(Frame2, QStringLiteral("编制人数"), txtBM_Count, lx);
+    DTPicker1 = dateBox(Frame2, "DTPicker1", fx + 2950, 1740, 1500);
     // The earliest date stands for "no start date" and shows as an empty box.
     DTPicker1->setMinimumDate(QDate(1900, 1, 1));
     DTPicker1->setSpecialValueText(QStringLiteral(" "));
-    placeTwips(DTPicker1, fx + 2950, 1740, 1500, 300);
-    label(Frame2, QStringLiteral("办公电话"), lx, 2130);
-    txtBM_Phone = lineEdit(Frame2, "txtBM_Phone", 50, fx, 2100, fw);
-    label(Frame2, QStringLiteral("办公地点"), lx, 2490);
-    txtBM_Address = lineEdit(Frame2, "txtBM_Address", 50, fx, 2460, fw);
-    label(Frame2, QStringLiteral("职责描述"), lx, 2850);
-    txtBM_Prower = named(new QPlainTextEdit(Frame2), "txtBM_Prower");
-    placeTwips(txtBM_Prower, fx, 2820, fw, 900);
-    label(Frame2, QStringLiteral("备注信息"), lx, 3810);
-    txtBM_Meno = named(new QPlainTextEdit(Frame2), "txtBM_Meno");
-    placeTwips(txtBM_Meno, fx, 3780, fw, 600);
-    Check1 = named(new QCheckBox(QStringLiteral("可领用票据"), Frame2), "Check1");
-    placeTwips(Check1, fx, 4470, 2000, 300);
+    captioned(Frame2, QStringLiteral("部门设立日期"), DTPicker1, lx + 2900);
+    txtBM_Phone = lineEdit(Frame2, "txtBM_Phone", fx, 2100, fw, length("电话"));
+    captioned(Frame2, QStringLiteral("办公电话"), txtBM_Phone, lx);
+    txtBM_Address = lineEdit(Frame2, "txtBM_Address", fx, 2460, fw, length("办公地点"));
+    captioned(Frame2, QStringLiteral("办公地点"), txtBM_Address, lx);
+    txtBM_Prower = memoBox(Frame2, "txtBM_Prower", fx, 2820, fw, 900);
+    captioned(Frame2, QStringLiteral("职责描述"), txtBM_Prower, lx);
+    txtBM_Meno = memoBox(Frame2, "txtBM_Meno", fx, 3780, fw, 600, length("备注"));
+    captioned(Frame2, QStringLiteral("备注信息"), txtBM_Meno, lx);
+    Check1 = checkBox(Frame2, "Check1", QStringLiteral("可领用票据"), fx, 4470);
 
-    cmdAdd = button(Frame2, "cmdAdd", kAddCaption, 300, 4920);
-    cmdOk = button(Frame2, "cmdOk", QStringLiteral("确定"), 1400, 4920);
-    cmdDel = button(Frame2, "cmdDel", QStringLiteral("删除"), 2500, 4920);
-    cmdCancel = button(Frame2, "cmdCancel", QStringLiteral("撤消"), 3600, 4920);
-    cmdExit = button(Frame2, "cmdExit", QStringLiteral("退出"), 4700, 4920);
+    cmdAdd = cmd(Frame2, "cmdAdd", kAddCaption, 300, 4920);
+    cmdOk = cmd(Frame2, "cmdOk", QStringLiteral("确定"), 1400, 4920);
+    cmdDel = cmd(Frame2, "cmdDel", QStringLiteral("删除"), 2500, 4920);
+    cmdCancel = cmd(Frame2, "cmdCancel", QStringLiteral("撤消"), 3600, 4920);
+    cmdExit = cmd(Frame2, "cmdExit", QStringLiteral("退出"), 4700, 4920);
 
-    Frame3 = named(new QGroupBox(QStringLiteral("显示排序位置调整"), Frame2), "Frame3");
-    placeTwips(Frame3, 150, 5500, 5650, 1100);
-    label(Frame3, QStringLiteral("排序位置在"), 120, 450, 1000);
+    Frame3 = kit::frame(Frame2, "Frame3", QStringLiteral("显示排序位置调整"), 150, 5500, 5650, 1100);
     Combo2 = combo(Frame3, "Combo2", 1150, 420, 2500);
+    captioned(Frame3, QStringLiteral("排序位置在"), Combo2, 120);
     Combo3 = combo(Frame3, "Combo3", 3700, 420, 800);
     Combo3->addItems({QStringLiteral("之前"), QStringLiteral("之后")});
-    Command4 = button(Frame3, "Command4", QStringLiteral("调整"), 4560, 390, 900);
+    Command4 = cmd(Frame3, "Command4", QStringLiteral("调整"), 4560, 390, 900);
 
     // The revocation panel.
     Picture2 = panel(this, "Picture2", QStringLiteral("部 门 撤 消"));
-    ImageBM_Close = named(new QToolButton(Picture2), "ImageBM_Close");
+    ImageBM_Close = placed<QToolButton>(Picture2, "ImageBM_Close", 5040, 60, 300, 300);
     ImageBM_Close->setText(QStringLiteral("×"));
-    placeTwips(ImageBM_Close, 5040, 60, 300, 300);
-    label(Picture2, QStringLiteral("撤消日期"), 200, 600);
-    DTPicker2 = named(new QDateTimeEdit(Picture2), "DTPicker2");
-    DTPicker2->setCalendarPopup(true);
-    DTPicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    placeTwips(DTPicker2, 1400, 570, 2000, 300);
-    label(Picture2, QStringLiteral("撤消原因"), 200, 1000);
-    txtCancel_Meno = named(new QLineEdit(Picture2), "txtCancel_Meno");
-    placeTwips(txtCancel_Meno, 1400, 970, 3700, 300);
-    auto* note = new QLabel(QStringLiteral("注意：部门一旦撤消后无法重新添加相同编号的部门信息"), Picture2);
-    note->setWordWrap(true);
-    placeTwips(note, 200, 1450, 5000, 600);
-    comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("撤销确定"), 1300, 2400, 1200);
-    Command3 = button(Picture2, "Command3", QStringLiteral("取消"), 2900, 2400, 1200);
+    DTPicker2 = dateTimeBox(Picture2, "DTPicker2", 1400, 570, 2000);
+    captioned(Picture2, QStringLiteral("撤消日期"), DTPicker2, 200);
+    txtCancel_Meno = lineEdit(Picture2, "txtCancel_Meno", 1400, 970, 3700, length("终止原因"));
+    captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200);
+    note(Picture2, QStringLiteral("注意：部门一旦撤消后无法重新添加相同编号的部门信息"), 200, 1450, 5000, 600);
+    comCancel_Save = cmd(Picture2, "comCancel_Save", QStringLiteral("撤销确定"), 1300, 2400, 1200);
+    Command3 = cmd(Picture2, "Command3", QStringLiteral("取消"), 2900, 2400, 1200);
 
     // The parent-change panel.
     Picture3 = panel(this, "Picture3", QStringLiteral("变更上级部门"));
-    label(Picture3, QStringLiteral("原上级部门"), 200, 500);
-    Text3 = named(new QLineEdit(Picture3), "Text3");
+    Text3 = lineEdit(Picture3, "Text3", 1400, 470, 3700, 0);
     Text3->setReadOnly(true);
-    placeTwips(Text3, 1400, 470, 3700, 300);
-    label(Picture3, QStringLiteral("新上级部门"), 200, 880);
+    captioned(Picture3, QStringLiteral("原上级部门"), Text3, 200);
     Combo1 = combo(Picture3, "Combo1", 1400, 850, 3000);
-    lblLevel = named(new QLabel(Picture3), "lblLevel");
-    placeTwips(lblLevel, 4500, 880, 600, 285);
-    label(Picture3, QStringLiteral("起始时间"), 200, 1260);
-    DTPicker3 = named(new QDateTimeEdit(Picture3), "DTPicker3");
-    DTPicker3->setCalendarPopup(true);
-    DTPicker3->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    placeTwips(DTPicker3, 1400, 1230, 2000, 300);
-    label(Picture3, QStringLiteral("变更原因"), 200, 1640);
-    Text2 = named(new QLineEdit(Picture3), "Text2");
-    placeTwips(Text2, 1400, 1610, 3700, 300);
-    Command1 = button(Picture3, "Command1", QStringLiteral("变更确定"), 1300, 2400, 1200);
-    Command2 = button(Picture3, "Command2", QStringLiteral("取消"), 2900, 2400, 1200);
+    captioned(Picture3, QStringLiteral("新上级部门"), Combo1, 200);
+    lblLevel = label(Picture3, QString(), 4500, 880, 600, "lblLevel");
+    DTPicker3 = dateTimeBox(Picture3, "DTPicker3", 1400, 1230, 2000);
+    captioned(Picture3, QStringLiteral("起始时间"), DTPicker3, 200);
+    Text2 = lineEdit(Picture3, "Text2", 1400, 1610, 3700,
+                     columnLength(db(), QStringLiteral("上级部门new"), QStringLiteral("设置原因")));
+    captioned(Picture3, QStringLiteral("变更原因"), Text2, 200);
+    Command1 = cmd(Picture3, "Command1", QStringLiteral("变更确定"), 1300, 2400, 1200);
+    Command2 = cmd(Picture3, "Command2", QStringLiteral("取消"), 2900, 2400, 1200);
 
-    StatusBar2 = makeOperatorStatusBar(this, QString(), QString());
-    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-
-    // Boxes that feed a column take no more than the column holds.
-    const QString table = QStringLiteral("职能部门new");
-    kit::limitToColumn(txtBM_Number, db(), table, QStringLiteral("职能部门编号"));
-    kit::limitToColumn(txtBM_Name, db(), table, QStringLiteral("职能部门名称"));
-    kit::limitToColumn(txtBM_Phone, db(), table, QStringLiteral("电话"));
-    kit::limitToColumn(txtBM_Address, db(), table, QStringLiteral("办公地点"));
-    kit::limitToColumn(txtBM_Meno, db(), table, QStringLiteral("备注"));
-    kit::limitToColumn(txtCancel_Meno, db(), table, QStringLiteral("终止原因"));
-    kit::limitToColumn(Text2, db(), QStringLiteral("上级部门new"), QStringLiteral("设置原因"));
+    StatusBar2 = operatorStatusBar(this, "StatusBar2");
     txtBM_Number->setEnabled(false);
 
-    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm部门设置::TreeView1_NodeClick);
     on(TreeView2, &QTreeWidget::itemChanged, this,
-       [this](QTreeWidgetItem* item, int) { officeTicked(item); });
-    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    on(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+       [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
+    on(cmdAdd, &QPushButton::clicked, this, &frm部门设置::cmdAdd_Click);
+    on(cmdOk, &QPushButton::clicked, this, &frm部门设置::cmdOk_Click);
+    on(cmdDel, &QPushButton::clicked, this, &frm部门设置::cmdDel_Click);
+    on(cmdCancel, &QPushButton::clicked, this, &frm部门设置::cmdCancel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
-    on(cmdBM_Change, &QPushButton::clicked, this, [this] { cmdBMChangeClick(); });
-    on(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
-    on(Command3, &QPushButton::clicked, this, [this] { closeRevocationPanel(); });
-    on(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
-    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    on(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
-    on(cobBM_Header, &QComboBox::activated, this, [this](int) { cobBMHeaderClick(); });
-    on(Combo1, &QComboBox::activated, this, [this](int) { combo1Click(); });
+    on(cmdBM_Change, &QPushButton::clicked, this, &frm部门设置::cmdBM_Change_Click);
+    on(comCancel_Save, &QPushButton::clicked, this, &frm部门设置::comCancel_Save_Click);
+    on(Command3, &QPushButton::clicked, this, &frm部门设置::Command3_Click);
+    on(ImageBM_Close, &QToolButton::clicked, this, &frm部门设置::Command3_Click);
+    on(Command1, &QPushButton::clicked, this, &frm部门设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm部门设置::Command2_Click);
+    on(Command4, &QPushButton::clicked, this, &frm部门设置::Command4_Click);
+    on(cobBM_Header, &QComboBox::activated, this, &frm部门设置::cobBM_Header_Click);
+    on(Combo1, &QComboBox::activated, this, &frm部门设置::Combo1_Click);
 }
 
 // ---------------------------------------------------------------- state helpers
@@ -266,12 +225,7 @@ bool frm部门设置::confirm(const QString& text)
 
 void frm部门设置::fillParentBox(bool orderByCode)
 {
-    const std::vector<CodeName> rows = activeDepartments(db(), orderByCode);
-    cobBM_Header->clear();
-    cobBM_Header->addItem(kNoParentEntry);
-    for (const CodeName& r : rows)
-        cobBM_Header->addItem(r.text());
-    cobBM_Header->setCurrentIndex(-1);
+    fillParents(cobBM_Header, activeDepartments(db(), orderByCode));
 }
 
 void frm部门设置::showFirstDepartment()
@@ -279,7 +233,7 @@ void frm部门设置::showFirstDepartment()
     if (TreeView1->topLevelItemCount() == 0)
         return;
     const QString key = TreeView1->keyOf(TreeView1->topLevelItem(0));
-    showDepartment(key);
+    TreeView1_NodeClick(key);
     TreeView1->selectKey(key);
 }
 
@@ -305,11 +259,9 @@ void frm部门设置::onLoad()
 {
     CenterInMdi(this);
     departments_.clear();
-    try {
-        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel2"))
-            ->setText(login().OperatorDeptName + QLatin1Char(' '));
-        StatusBar2->findChild<QLabel*>(QStringLiteral("Panel4"))
-            ->setText(login().OperatorPostName + QLatin1Char(' '));
+    guard(this, [this] {
+        kit::setStatusPanelText(StatusBar2, 2, login().OperatorDeptName + QLatin1Char(' '));
+        kit::setStatusPanelText(StatusBar2, 4, login().OperatorPostName + QLatin1Char(' '));
         reloadTree();
         FillDepartmentCategories();
         const QDate today = QDate::currentDate();
@@ -317,33 +269,22 @@ void frm部门设置::onLoad()
         DTPicker2->setDateTime(QDateTime(today, QTime(0, 0)));
         DTPicker3->setDateTime(QDateTime(today, QTime(0, 0)));
         const std::vector<CodeName> rows = activeDepartments(db(), true);
-        for (QComboBox* box : {cobBM_Header, Combo1}) {
-            box->clear();
-            box->addItem(kNoParentEntry);
-            for (const CodeName& r : rows)
-                box->addItem(r.text());
-            box->setCurrentIndex(-1);
-        }
+        for (QComboBox* box : {cobBM_Header, Combo1})
+            fillParents(box, rows);
         LoadManagementOffices();
         if (TreeView1->topLevelItemCount() > 0) {
             TreeView1->topLevelItem(0)->setExpanded(true);
             showFirstDepartment();
         }
         Combo3->setCurrentIndex(0);
-    } catch (const DbError& e) {
-        report(e);
-    }
+    });
 }
 
 void frm部门设置::FillDepartmentCategories()
 {
     cobBM_Type->clear();
-    try {
-        for (const CodeName& c : departmentCategories(db()))
-            cobBM_Type->addItem(c.text(), c.code);
-    } catch (const DbError& e) {
-        report(e);
-    }
+    for (const CodeName& c : departmentCategories(db()))
+        cobBM_Type->addItem(c.text(), c.code);
     cobBM_Type->setCurrentIndex(-1);
 }
 
@@ -362,7 +303,7 @@ void frm部门设置::LoadManagementOffices()
     fillingOffices_ = false;
 }
 
-void frm部门设置::showDepartment(const QString& key)
+void frm部门设置::TreeView1_NodeClick(const QString& key)
 {
     txtBM_Number->setEnabled(false);
     cobBM_Header->setCurrentIndex(-1);
@@ -378,7 +319,7 @@ void frm部门设置::showDepartment(const QString& key)
             txtBM_Number->setText(d->code);
             txtBM_Name->setText(d->name);
             // A Null level, headcount or start date shows as nothing and stays Null when saved.
-            laJB->setText(d->level ? QString::number(*d->level) : QString());
+            setLevel(d->level);
             txtBM_Address->setText(d->address);
             txtBM_Phone->setText(d->phone);
             txtBM_Prower->setPlainText(d->duties);
@@ -390,12 +331,10 @@ void frm部门设置::showDepartment(const QString& key)
             cobBM_Header->setCurrentIndex(-1);
             const QString parent = openParentCode(db(), code);
             if (!parent.isEmpty())
-                cobBM_Header->setCurrentIndex(cobBM_Header->findText(
-                    codeAndName(parent, departmentName(db(), parent)), Qt::MatchExactly));
+                cobBM_Header->setCurrentIndex(cobBM_Header->findData(parent));
 
             Combo2->clear();
-            const QString shownParent =
-                cobBM_Header->currentIndex() >= 0 ? codeOf(cobBM_Header->currentText()) : QString();
+            const QString shownParent = chosenParent(cobBM_Header).value_or(QString());
             for (const SiblingEntry& s : openSiblings(db(), code, shownParent))
                 Combo2->addItem(codeAndName(s.code, s.name), s.position);
             Combo2->setCurrentIndex(-1);
@@ -421,13 +360,13 @@ void frm部门设置::showDepartment(const QString& key)
             }
         }
         fillingOffices_ = false;
-    } catch (const DbError& e) {
-        fillingOffices_ = false;
-        report(e);
+    } catch (const DbError&) {
+        fillingOffices_ = false; // ticks are the user's again; the guard reports the failure
+        throw;
     }
 }
 
-void frm部门设置::officeTicked(QTreeWidgetItem* item)
+void frm部门设置::TreeView2_NodeCheck(QTreeWidgetItem* item)
 {
     if (fillingOffices_ || !item)
         return;
@@ -442,13 +381,16 @@ void frm部门设置::officeTicked(QTreeWidgetItem* item)
     try {
         setOfficeLink(db(), department, office, item->checkState(0) == Qt::Checked, QDate::currentDate());
     } catch (const DbError& e) {
+        // This tick reports a failure by its description alone, under the program's name.
+        if (e.connectionLost())
+            throw;
         Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Information, Messages::executableName());
     }
 }
 
 // ---------------------------------------------------------------- add and save
 
-void frm部门设置::cmdAddClick()
+void frm部门设置::cmdAdd_Click()
 {
     if (!adding()) {
         clearForAdding();
@@ -464,45 +406,46 @@ void frm部门设置::cmdAddClick()
     if (TreeView1->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem* item = TreeView1->currentItem() ? TreeView1->currentItem() : TreeView1->topLevelItem(0);
-    showDepartment(TreeView1->keyOf(item));
+    TreeView1_NodeClick(TreeView1->keyOf(item));
 }
 
-void frm部门设置::cobBMHeaderClick()
+void frm部门设置::setLevel(std::optional<int> level)
 {
-    try {
-        if (const std::optional<int> level =
-                levelUnderEntry(db(), cobBM_Header->currentIndex(), cobBM_Header->currentText()))
-            laJB->setText(QString::number(*level));
-    } catch (const DbError& e) {
-        report(e);
-    }
+    level_ = level;
+    laJB->setText(level ? QString::number(*level) : QString());
 }
 
-void frm部门设置::combo1Click()
+void frm部门设置::setNewLevel(std::optional<int> level)
+{
+    newLevel_ = level;
+    lblLevel->setText(level ? QString::number(*level) : QString());
+}
+
+void frm部门设置::cobBM_Header_Click()
+{
+    if (const std::optional<int> level = levelUnder(db(), chosenParent(cobBM_Header)))
+        setLevel(level);
+}
+
+void frm部门设置::Combo1_Click()
 {
     if (Combo1->currentIndex() < 0) {
-        lblLevel->setText(QStringLiteral("0"));
+        setNewLevel(0);
         return;
     }
-    try {
-        if (const std::optional<int> level =
-                levelUnderEntry(db(), Combo1->currentIndex(), Combo1->currentText()))
-            lblLevel->setText(QString::number(*level));
-    } catch (const DbError& e) {
-        report(e);
-    }
+    if (const std::optional<int> level = levelUnder(db(), chosenParent(Combo1)))
+        setNewLevel(level);
 }
 
-void frm部门设置::cmdOkClick()
+void frm部门设置::cmdOk_Click()
 {
     DepartmentForm f;
     f.code = txtBM_Number->text();
     f.name = txtBM_Name->text();
     f.category = cobBM_Type->currentIndex() >= 0 ? cobBM_Type->currentData().toString() : QString();
-    f.parentIndex = cobBM_Header->currentIndex();
-    f.parentEntry = cobBM_Header->currentText();
-    f.parentEnabled = cobBM_Header->isEnabled();
-    f.levelText = laJB->text();
+    f.isNew = adding();
+    f.parent = chosenParent(cobBM_Header);
+    f.level = level_;
     f.headcountText = txtBM_Count->text();
     f.start = DTPicker1->date() == DTPicker1->minimumDate() ? QDate() : DTPicker1->date();
     f.duties = txtBM_Prower->toPlainText();
@@ -519,7 +462,7 @@ void frm部门设置::cmdOkClick()
         Messages::info(refusal);
         return;
     }
-    try {
+    {
         if (!adding()) {
             if (TreeView1->nodeCount() == 0) {
                 Messages::info(QStringLiteral("没有可修改的部门信息,新选择新增重新输入!"));
@@ -535,7 +478,7 @@ void frm部门设置::cmdOkClick()
                 if (Messages::ask(kReloadQuestion)) {
                     reloadTree();
                     TreeView1->selectKey(departmentNodeKey(f.code));
-                    showDepartment(departmentNodeKey(f.code));
+                    TreeView1_NodeClick(departmentNodeKey(f.code));
                 }
                 return;
             }
@@ -565,14 +508,12 @@ void frm部门设置::cmdOkClick()
             }
         }
         fillParentBox(false);
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
 // ---------------------------------------------------------------- parent change
 
-void frm部门设置::cmdBMChangeClick()
+void frm部门设置::cmdBM_Change_Click()
 {
     if (!TreeView1->currentItem()) {
         Messages::info(QStringLiteral("请选择需要进行调整的部门"), QStringLiteral("提示"));
@@ -582,15 +523,10 @@ void frm部门设置::cmdBMChangeClick()
     Picture3->setVisible(Picture3->isHidden());
     Picture2->hide();
     Picture3->raise();
-    try {
+    {
         if (!Picture3->isHidden()) {
             Frame1->setEnabled(false);
-            const std::vector<CodeName> rows = activeDepartments(db(), true, txtBM_Number->text());
-            Combo1->clear();
-            Combo1->addItem(kNoParentEntry);
-            for (const CodeName& r : rows)
-                Combo1->addItem(r.text());
-            Combo1->setCurrentIndex(-1);
+            fillParents(Combo1, activeDepartments(db(), true, txtBM_Number->text()));
         } else {
             Frame1->setEnabled(true);
         }
@@ -598,12 +534,10 @@ void frm部门设置::cmdBMChangeClick()
             Text3->setText(cobBM_Header->currentIndex() >= 0 ? cobBM_Header->currentText() : QString());
         DTPicker3->setDateTime(QDateTime::currentDateTime());
         Text2->clear();
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
-void frm部门设置::command1Click()
+void frm部门设置::Command1_Click()
 {
     // While a new department is entered the fields no longer show the department the panel
     // was opened for; its code box may hold a code that does not exist yet.
@@ -611,9 +545,9 @@ void frm部门设置::command1Click()
         Messages::info(QStringLiteral("请选择需要进行调整的部门"), QStringLiteral("提示"));
         return;
     }
-    const ParentChange change{txtBM_Number->text(), Combo1->currentIndex(), Combo1->currentText(),
-                              Text2->text(),        DTPicker3->dateTime(),  lblLevel->text()};
-    try {
+    const ParentChange change{txtBM_Number->text(), chosenParent(Combo1), Text2->text(), DTPicker3->dateTime(),
+                              newLevel_};
+    {
         const QString refusal = checkParentChange(db(), change);
         if (!refusal.isEmpty()) {
             Messages::info(refusal);
@@ -624,12 +558,10 @@ void frm部门设置::command1Click()
         reloadTree();
         showFirstDepartment();
         Frame1->setEnabled(true);
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
-void frm部门设置::command2Click()
+void frm部门设置::Command2_Click()
 {
     Picture3->hide();
     Frame1->setEnabled(true);
@@ -637,7 +569,7 @@ void frm部门设置::command2Click()
 
 // ---------------------------------------------------------------- deletion
 
-void frm部门设置::cmdDelClick()
+void frm部门设置::cmdDel_Click()
 {
     if (adding()) {
         Messages::show(QStringLiteral("在新增状态下不能删除选项!"), MsgButtons::Ok, MsgIcon::Question);
@@ -651,7 +583,7 @@ void frm部门设置::cmdDelClick()
     const QString key = TreeView1->keyOf(node);
     const QString code = departmentCodeFromKey(key);
     const QString text = node->text(0);
-    try {
+    {
         if (node->childCount() > 0 || hasSubDepartments(db(), code)) {
             Messages::show(text + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
                            MsgIcon::Question);
@@ -669,14 +601,12 @@ void frm部门设置::cmdDelClick()
         TreeView1->removeNode(key);
         showFirstDepartment();
         fillParentBox(false);
-    } catch (const DbError& e) {
-        report(e);
     }
 }
 
 // ---------------------------------------------------------------- revocation
 
-void frm部门设置::cmdCancelClick()
+void frm部门设置::cmdCancel_Click()
 {
     if (adding()) {
         Messages::info(QStringLiteral("新增状态下不能撤销部门!"));
@@ -687,15 +617,9 @@ void frm部门设置::cmdCancelClick()
         Messages::info(QStringLiteral("请选择需要撤消的部门"), QStringLiteral("提示"));
         return;
     }
-    try {
-        if (node->childCount() > 0 ||
-            hasSubDepartments(db(), departmentCodeFromKey(TreeView1->keyOf(node)))) {
-            Messages::show(node->text(0) + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
-                           MsgIcon::Question, QStringLiteral("提示"));
-            return;
-        }
-    } catch (const DbError& e) {
-        report(e);
+    if (node->childCount() > 0 || hasSubDepartments(db(), departmentCodeFromKey(TreeView1->keyOf(node)))) {
+        Messages::show(node->text(0) + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
+                       MsgIcon::Question, QStringLiteral("提示"));
         return;
     }
     Picture3->hide();
@@ -708,7 +632,7 @@ void frm部门设置::cmdCancelClick()
     DTPicker2->setDateTime(QDateTime::currentDateTime());
 }
 
-void frm部门设置::comCancelSaveClick()
+void frm部门设置::comCancel_Save_Click()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (TreeView1->nodeCount() == 0 || !node) {
@@ -731,6 +655,9 @@ void frm部门设置::comCancelSaveClick()
     try {
         revokeDepartment(db(), code, DTPicker2->dateTime(), txtCancel_Meno->text(), departed);
     } catch (const DbError& e) {
+        // The revocation tells its failure in two boxes of its own; the panel stays open.
+        if (e.connectionLost())
+            throw;
         Messages::plain(e.description());
         Messages::info(QStringLiteral("部门撤销失败!"));
         return;
@@ -741,17 +668,13 @@ void frm部门设置::comCancelSaveClick()
         showFirstDepartment();
     else
         clearDetails();
-    try {
-        fillParentBox(false);
-    } catch (const DbError& e) {
-        report(e);
-    }
     Frame1->setEnabled(true);
     Picture2->hide();
     setPanelButtonsEnabled(true);
+    fillParentBox(false);
 }
 
-void frm部门设置::closeRevocationPanel()
+void frm部门设置::Command3_Click()
 {
     Picture2->hide();
     Frame1->setEnabled(true);
@@ -760,14 +683,14 @@ void frm部门设置::closeRevocationPanel()
 
 // ---------------------------------------------------------------- display order
 
-void frm部门设置::command4Click()
+void frm部门设置::Command4_Click()
 {
     if (Combo2->currentIndex() < 0)
         return;
     const int sibling = Combo2->currentData().toInt();
     const bool after = Combo3->currentIndex() != 0;
     const QString code = txtBM_Number->text();
-    try {
+    {
         moveDepartment(db(), code, sibling, after);
         reloadTree();
         QTreeWidgetItem* node = TreeView1->node(departmentNodeKey(code));
@@ -776,9 +699,7 @@ void frm部门设置::command4Click()
         if (node->parent())
             node->parent()->setExpanded(true);
         TreeView1->selectKey(departmentNodeKey(code));
-        showDepartment(departmentNodeKey(code));
-    } catch (const DbError& e) {
-        report(e);
+        TreeView1_NodeClick(departmentNodeKey(code));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "organisation/DepartmentTree.h"
 #include "ui/MdiChild.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -33,25 +35,24 @@ public:
 
     void onLoad() override;
 
-    // Shows the department of the node (the node click of TreeView1).
-    void showDepartment(const QString& key);
     void LoadManagementOffices();
     void FillDepartmentCategories();
 
     // Handlers.
-    void cmdAddClick();
-    void cmdOkClick();
-    void cmdDelClick();
-    void cmdCancelClick();       // opens the revocation panel
-    void comCancelSaveClick();   // revokes
-    void closeRevocationPanel(); // Command3 and ImageBM_Close
-    void cmdBMChangeClick();     // opens or closes the parent-change panel
-    void command1Click();        // changes the parent
-    void command2Click();        // closes the parent-change panel
-    void command4Click();        // moves in the display order
-    void cobBMHeaderClick();     // level under the chosen parent
-    void combo1Click();          // level under the chosen new parent
-    void officeTicked(QTreeWidgetItem* item);
+    void TreeView1_NodeClick(const QString& key); // shows the department of the node
+    void TreeView2_NodeCheck(QTreeWidgetItem* item);
+    void cmdAdd_Click();
+    void cmdOk_Click();
+    void cmdDel_Click();
+    void cmdCancel_Click();      // opens the revocation panel
+    void comCancel_Save_Click(); // revokes
+    void Command3_Click();       // closes the revocation panel (also ImageBM_Close)
+    void cmdBM_Change_Click();   // opens or closes the parent-change panel
+    void Command1_Click();       // changes the parent
+    void Command2_Click();       // closes the parent-change panel
+    void Command4_Click();       // moves in the display order
+    void cobBM_Header_Click();   // level under the chosen parent
+    void Combo1_Click();         // level under the chosen new parent
 
     // The list behind TreeView1.
     const DepartmentTreeList& departments() const { return departments_; }
@@ -92,10 +93,14 @@ private:
     void setPanelButtonsEnabled(bool on);
     void centre(QWidget* panel);
     void reloadTree();
+    void setLevel(std::optional<int> level);
+    void setNewLevel(std::optional<int> level);
 
     DepartmentTreeList departments_;
     bool fillingOffices_ = false;
     RowStamp loaded_; // the department shown, as it was read
+    std::optional<int> level_;    // the level shown in laJB
+    std::optional<int> newLevel_; // the level under the new parent, shown in lblLevel
 };
 
 } // namespace q

@@ -5,33 +5,23 @@
 
 namespace q::postcategories {
 
-QString Attribute::display() const
-{
-    return codeAndName(code, name);
-}
-
-QString CategoryEntry::display() const
-{
-    return codeAndName(code, name);
-}
-
-std::vector<Attribute> attributes(Db& db)
+std::vector<CodeName> attributes(Db& db)
 {
     Query r(db, QStringLiteral("SELECT 岗位属性, 岗位属性名称 FROM 岗位属性 ORDER BY 岗位属性"));
-    std::vector<Attribute> out;
+    std::vector<CodeName> out;
     while (r.next())
         out.push_back({r.str(0), r.str(1)});
     return out;
 }
 
-std::vector<CategoryEntry> categories(const QString& attribute, Db& db)
+std::vector<CodeName> categories(const QString& attribute, Db& db)
 {
     const QString sql = attribute.isEmpty() ? QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
                                                              " WHERE 岗位属性 IS NULL ORDER BY 岗位类别编号")
                                             : QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别"
                                                              " WHERE 岗位属性 = ? ORDER BY 岗位类别编号");
     Query r(db, sql, attribute.isEmpty() ? std::vector<QVariant>{} : std::vector<QVariant>{attribute});
-    std::vector<CategoryEntry> out;
+    std::vector<CodeName> out;
     while (r.next())
         out.push_back({r.str(0), r.str(1)});
     return out;
@@ -141,9 +131,19 @@ QString addAttribute(const QString& name, Db& db)
     return sc.code;
 }
 
-void renameAttribute(const QString& code, const QString& name, Db& db)
+RowStamp stampAttribute(Db& db, const QString& code)
 {
+    return stampRow(db, QStringLiteral("岗位属性"), {QStringLiteral("岗位属性")}, {code});
+}
+
+QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("UPDATE 岗位属性 SET 岗位属性名称 = ? WHERE 岗位属性 = ?"), {name, code});
+    t.commit();
+    return {};
 }
 
 int categoriesOfAttribute(const QString& code, Db& db)

@@ -2,6 +2,7 @@
 // Post categories (岗位类别) with their department-head approval flags, and post
 // attributes (岗位属性) that group them. No widgets here.
 
+#include "core/Codes.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
 #include "organisation/SerialCode.h"
@@ -12,21 +13,12 @@
 
 namespace q::postcategories {
 
-struct Attribute
-{
-    QString code, name;
-    QString display() const; // "code name"
-};
-std::vector<Attribute> attributes(Db& db = Db::shared());
+// The post attributes, each as its code and name.
+std::vector<CodeName> attributes(Db& db = Db::shared());
 
-struct CategoryEntry
-{
-    QString code, name;
-    QString display() const;
-};
 // The categories of one attribute, or those without an attribute when `attribute` is
 // empty; in code order.
-std::vector<CategoryEntry> categories(const QString& attribute, Db& db = Db::shared());
+std::vector<CodeName> categories(const QString& attribute, Db& db = Db::shared());
 
 struct Category
 {
@@ -58,7 +50,11 @@ void assignAttribute(const QString& categoryCode, const QString& attribute, Db& 
 SerialCode nextAttributeCode(Db& db = Db::shared());
 // Adds an attribute with the next free code; returns that code.
 QString addAttribute(const QString& name, Db& db = Db::shared());
-void renameAttribute(const QString& code, const QString& name, Db& db = Db::shared());
+// The stamp of an attribute as the rename form loaded it.
+RowStamp stampAttribute(Db& db, const QString& code);
+// Renames the attribute in one transaction unless another user changed or deleted it since
+// `loaded` was taken; returns the refusal (empty = renamed).
+QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded);
 // Number of categories filed under the attribute.
 int categoriesOfAttribute(const QString& code, Db& db = Db::shared());
 void deleteAttribute(const QString& code, Db& db = Db::shared());

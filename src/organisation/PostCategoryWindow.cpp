@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "organisation/PostCategoryRules.h"
-#include "organisation/PostWindowKit.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -30,127 +30,123 @@ namespace {
 const QString kAdd = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width = 1200)
+// The window's buttons are 390 twips high, 1200 wide unless designed otherwise.
+QPushButton* cmd(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width = 1200)
 {
-    auto* b = placed<QPushButton>(parent, name, left, top, width, 390);
-    b->setText(caption);
-    return b;
+    return kit::button(parent, name, caption, left, top, width, 390);
 }
 
-void caption(QWidget* parent, const QString& text, int left, int top, bool required = false)
+// A caption; a required field's caption carries a red star.
+QLabel* caption(QWidget* parent, const QString& text, QWidget* box, int left, bool required = false)
 {
-    auto* l = new QLabel(text + (required ? QStringLiteral(" <span style='color:red'>*</span>") : QString()),
-                         parent);
-    placeTwips(l, left, top, 1500, 300);
+    QLabel* l = kit::captioned(parent, text + (required ? QStringLiteral(" *") : QString()), box, left);
+    if (required)
+        l->setText(text + QStringLiteral(" <span style='color:red'>*</span>"));
+    return l;
 }
 
-void redNote(QWidget* parent, const QString& text, int left, int top)
+QLabel* redNote(QWidget* parent, const QString& text, int left, int top)
 {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = kit::label(parent, text, left, top);
     l->setStyleSheet(QStringLiteral("color: red"));
-    placeTwips(l, left, top, 3000, 300);
+    return l;
 }
 
 } // namespace
 
 frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设置, parent)
 {
+    using namespace kit;
+    Db& db = Db::shared();
     setWindowTitle(QStringLiteral("岗位类别设置"));
+    setFailureTitle(this, kBoxTitle);
     resizeTwips(this, 9600, 7200);
 
-    Combo1 = placed<QComboBox>(this, "Combo1", 120, 120, 3000, 330);
+    Combo1 = combo(this, "Combo1", 120, 120, 3000, 330);
     Combo1->setEditable(false);
-    Command1 = button(this, "Command1", QStringLiteral("编辑岗位属性"), 3200, 100, 1500);
-    Check1 = placed<QCheckBox>(this, "Check1", 120, 520, 3000, 300);
-    Check1->setText(QStringLiteral("无岗位性质列表"));
+    Command1 = cmd(this, "Command1", QStringLiteral("编辑岗位属性"), 3200, 100, 1500);
+    Check1 = checkBox(this, "Check1", QStringLiteral("无岗位性质列表"), 120, 520);
     List1 = placed<QListWidget>(this, "List1", 120, 880, 3000, 5300);
 
-    caption(this, QStringLiteral("岗位类别编号"), 3400, 900, true);
-    txtNumber = placed<QLineEdit>(this, "txtNumber", 4900, 880, 3000, 330);
-    txtNumber->setMaxLength(50);
+    const QString table = QStringLiteral("岗位类别");
+    txtNumber = textBox(this, "txtNumber", 4900, 880, 3000, columnLength(db, table, QStringLiteral("岗位类别编号")));
     txtNumber->setEnabled(false);
-    caption(this, QStringLiteral("岗位类别名称"), 3400, 1350, true);
-    txtName = placed<QLineEdit>(this, "txtName", 4900, 1330, 3000, 330);
-    txtName->setMaxLength(50);
-    caption(this, QStringLiteral("岗位职责描述"), 3400, 1800);
-    txtMemo = placed<QPlainTextEdit>(this, "txtMemo", 4900, 1780, 3000, 900);
+    caption(this, QStringLiteral("岗位类别编号"), txtNumber, 3400, true);
+    txtName = textBox(this, "txtName", 4900, 1330, 3000, 50);
+    caption(this, QStringLiteral("岗位类别名称"), txtName, 3400, true);
+    txtMemo = memoBox(this, "txtMemo", 4900, 1780, 3000, 900, 50);
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitPlainText(txtMemo, 50);
-    Check2 = placed<QCheckBox>(this, "Check2", 4900, 2800, 3500, 300);
-    Check2->setText(QStringLiteral("员工录用及转正部门主管审批"));
-    Check3 = placed<QCheckBox>(this, "Check3", 4900, 3150, 3500, 300);
-    Check3->setText(QStringLiteral("人事信息修改部门主管审批"));
+    caption(this, QStringLiteral("岗位职责描述"), txtMemo, 3400);
+    Check2 = checkBox(this, "Check2", QStringLiteral("员工录用及转正部门主管审批"), 4900, 2800);
+    Check3 = checkBox(this, "Check3", QStringLiteral("人事信息修改部门主管审批"), 4900, 3150);
 
-    caption(this, QStringLiteral("岗位性质"), 3400, 3620);
-    Text2 = placed<QLineEdit>(this, "Text2", 4900, 3600, 2700, 330);
+    Text2 = textBox(this, "Text2", 4900, 3600, 2700);
     Text2->setReadOnly(true);
-    Command6 = button(this, "Command6", QStringLiteral("…"), 7620, 3600, 330);
-    Command7 = button(this, "Command7", QStringLiteral("调整岗位属性确定"), 4900, 4050, 2000);
+    caption(this, QStringLiteral("岗位性质"), Text2, 3400);
+    Command6 = cmd(this, "Command6", QStringLiteral("…"), 7620, 3600, 330);
+    Command7 = cmd(this, "Command7", QStringLiteral("调整岗位属性确定"), 4900, 4050, 2000);
     // The attribute pick list pops up just above its box.
     List2 = placed<QListWidget>(this, "List2", 4900, 1900, 3000, 1680);
+    overlay(List2);
     List2->hide();
 
     redNote(this, QStringLiteral("* 为必填字段。"), 3400, 4600);
     redNote(this, QStringLiteral("岗位类别编号不能重复。"), 3400, 4900);
     redNote(this, QStringLiteral("岗位类别名称不能重复。"), 3400, 5200);
 
-    cmdAdd = button(this, "cmdAdd", kAdd, 3400, 5700);
-    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 4700, 5700);
-    cmdDel = button(this, "cmdDel", QStringLiteral("删除"), 6000, 5700);
-    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 7300, 5700);
+    cmdAdd = cmd(this, "cmdAdd", kAdd, 3400, 5700);
+    cmdOk = cmd(this, "cmdOk", QStringLiteral("确定"), 4700, 5700);
+    cmdDel = cmd(this, "cmdDel", QStringLiteral("删除"), 6000, 5700);
+    cmdExit = cmd(this, "cmdExit", QStringLiteral("退出"), 7300, 5700);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd, cmdOk, cmdDel, Command7})
         w->setEnabled(false);
 
-    Picture1 = placed<QWidget>(this, "Picture1", 60, 60, 4700, 2400);
-    Picture1->setAutoFillBackground(true);
-    new QLabel(QStringLiteral("岗位属性编辑"), Picture1);
-    caption(Picture1, QStringLiteral("编号"), 120, 450);
-    Text1[0] = placed<QLineEdit>(Picture1, "Text1(0)", 900, 430, 3500, 330);
+    // The attribute editor lies over the lists while it is shown.
+    Picture1 = panel(this, "Picture1", 60, 60, 4700, 2400, true);
+    overlay(Picture1);
+    label(Picture1, QStringLiteral("岗位属性编辑"), 60, 60);
+    Text1[0] = textBox(Picture1, "Text1(0)", 900, 430, 3500);
     Text1[0]->setReadOnly(true);
-    caption(Picture1, QStringLiteral("名称"), 120, 900);
-    Text1[1] = placed<QLineEdit>(Picture1, "Text1(1)", 900, 880, 3500, 330);
-    kit::limitToColumn(Text1[1], Db::shared(), QStringLiteral("岗位属性"), QStringLiteral("岗位属性名称"));
-    Command2 = button(Picture1, "Command2", kAdd, 120, 1700, 1000);
-    Command3 = button(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
-    Command4 = button(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);
-    Command5 = button(Picture1, "Command5", QStringLiteral("取消"), 3510, 1700, 1000);
+    captioned(Picture1, QStringLiteral("编号"), Text1[0], 120);
+    Text1[1] = textBox(Picture1, "Text1(1)", 900, 880, 3500,
+                       columnLength(db, QStringLiteral("岗位属性"), QStringLiteral("岗位属性名称")));
+    captioned(Picture1, QStringLiteral("名称"), Text1[1], 120);
+    Command2 = cmd(Picture1, "Command2", kAdd, 120, 1700, 1000);
+    Command3 = cmd(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
+    Command4 = cmd(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);
+    Command5 = cmd(Picture1, "Command5", QStringLiteral("取消"), 3510, 1700, 1000);
     Picture1->hide();
 
-    StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
-    placeTwips(StatusBar1, 0, 6800, 9600, 400);
+    StatusBar1 = operatorStatusBar(this);
 
-    on(Combo1, &QComboBox::activated, this, [this](int i) { attributeChosen(i); });
-    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
+    on(Combo1, &QComboBox::activated, this, &frm岗位设置::Combo1_Click);
+    on(Check1, &QCheckBox::clicked, this, &frm岗位设置::Check1_Click);
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            categoryClicked();
+            guard(this, [this] { List1_Click(); });
     });
     // A click also on the category that is already selected shows it again (and so leaves
     // add mode), as the change of the current row alone would not.
-    connectListChoice(List1, [this](QListWidgetItem*) { categoryClicked(); });
-    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
-    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
+    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
+    on(cmdAdd, &QPushButton::clicked, this, &frm岗位设置::cmdAdd_Click);
+    on(cmdOk, &QPushButton::clicked, this, &frm岗位设置::cmdOk_Click);
+    on(cmdDel, &QPushButton::clicked, this, &frm岗位设置::cmdDel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command6, &QPushButton::clicked, this, [this] { command6Click(); });
-    connectListChoice(List2, [this](QListWidgetItem* it) { attributePicked(List2->row(it)); });
-    on(Command7, &QPushButton::clicked, this, [this] { command7Click(); });
-    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    on(Command3, &QPushButton::clicked, this, [this] { command3Click(); });
-    on(Command4, &QPushButton::clicked, this, [this] { command4Click(); });
-    on(Command5, &QPushButton::clicked, this, [this] { command5Click(); });
+    on(Command6, &QPushButton::clicked, this, &frm岗位设置::Command6_Click);
+    connectListChoice(List2, [this](QListWidgetItem* it) { guard(this, [&] { List2_Click(List2->row(it)); }); });
+    on(Command7, &QPushButton::clicked, this, &frm岗位设置::Command7_Click);
+    on(Command1, &QPushButton::clicked, this, &frm岗位设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm岗位设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frm岗位设置::Command3_Click);
+    on(Command4, &QPushButton::clicked, this, &frm岗位设置::Command4_Click);
+    on(Command5, &QPushButton::clicked, this, &frm岗位设置::Command5_Click);
 }
 
 void frm岗位设置::onLoad()
 {
     CenterInMdi(this);
-    try {
-        获取性质();
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    guard(this, [this] { 获取性质(); });
     setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
     setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
 }
@@ -158,12 +154,12 @@ void frm岗位设置::onLoad()
 void frm岗位设置::获取性质()
 {
     List2->hide();
-    const std::vector<pc::Attribute> attrs = pc::attributes();
+    const std::vector<CodeName> attrs = pc::attributes();
     Combo1->clear();
     List2->clear();
-    for (const pc::Attribute& a : attrs) {
-        Combo1->addItem(a.display());
-        List2->addItem(a.display());
+    for (const CodeName& a : attrs) {
+        Combo1->addItem(a.text());
+        List2->addItem(a.text());
     }
     Combo1->setCurrentIndex(-1);
 }
@@ -183,12 +179,8 @@ void frm岗位设置::refillCategories()
     List1->blockSignals(true);
     List1->clear();
     List1->blockSignals(false);
-    try {
-        for (const pc::CategoryEntry& c : pc::categories(attribute))
-            List1->addItem(c.display());
-    } catch (const DbError& e) {
-        errorBoxTitled(e, QString());
-    }
+    for (const CodeName& c : pc::categories(attribute))
+        List1->addItem(c.text());
 }
 
 QString frm岗位设置::selectedCategoryCode() const
@@ -204,7 +196,7 @@ void frm岗位设置::clearBoxes()
     txtMemo->clear();
 }
 
-void frm岗位设置::attributeChosen(int index)
+void frm岗位设置::Combo1_Click(int index)
 {
     if (index != Combo1->currentIndex())
         Combo1->setCurrentIndex(index);
@@ -216,7 +208,7 @@ void frm岗位设置::attributeChosen(int index)
     cmdDel->setEnabled(false);
 }
 
-void frm岗位设置::check1Click()
+void frm岗位设置::Check1_Click()
 {
     refillCategories();
 }
@@ -250,18 +242,14 @@ void frm岗位设置::showSelectedCategory()
     Command7->setEnabled(true);
 }
 
-void frm岗位设置::categoryClicked()
+void frm岗位设置::List1_Click()
 {
-    try {
-        showSelectedCategory();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kBoxTitle);
-    }
+    showSelectedCategory();
 }
 
-void frm岗位设置::cmdAddClick()
+void frm岗位设置::cmdAdd_Click()
 {
-    try {
+    {
         if (cmdAdd->text() == kAdd) {
             cmdAdd->setText(kCancel);
             txtNumber->setEnabled(true);
@@ -276,12 +264,10 @@ void frm岗位设置::cmdAddClick()
             txtNumber->setEnabled(false);
             showSelectedCategory();
         }
-    } catch (const DbError& e) {
-        errorBoxTitled(e, QStringLiteral("提示"));
     }
 }
 
-void frm岗位设置::cmdOkClick()
+void frm岗位设置::cmdOk_Click()
 {
     pc::Category c;
     c.code = txtNumber->text();
@@ -289,7 +275,7 @@ void frm岗位设置::cmdOkClick()
     c.memo = txtMemo->toPlainText();
     c.headApprovalHiring = Check2->isChecked();
     c.headApprovalChanges = Check3->isChecked();
-    try {
+    {
         if (cmdAdd->text() == kCancel) {
             const bool attributeChosen = Combo1->currentIndex() >= 0;
             if (attributeChosen)
@@ -328,19 +314,17 @@ void frm岗位设置::cmdOkClick()
             return;
         }
         refillCategories();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kBoxTitle);
     }
 }
 
-void frm岗位设置::cmdDelClick()
+void frm岗位设置::cmdDel_Click()
 {
     const QString code = selectedCategoryCode();
     if (code.isEmpty()) {
         Messages::info(QStringLiteral("请选择一条需要删除的数据！"), kBoxTitle);
         return;
     }
-    try {
+    {
         // Posts name their category; without it they would drop out of the login and the lists.
         if (pc::postsOfCategory(code) > 0) {
             Messages::info(pc::categoryInUseText(code), kBoxTitle);
@@ -354,18 +338,16 @@ void frm岗位设置::cmdDelClick()
         Messages::info(QStringLiteral("删除成功!"), kBoxTitle);
         cmdAdd->setText(kAdd);
         clearBoxes();
-    } catch (const DbError& e) {
-        errorBoxTitled(e, kBoxTitle);
     }
 }
 
-void frm岗位设置::command6Click()
+void frm岗位设置::Command6_Click()
 {
     List2->setVisible(!List2->isVisible());
     List2->raise();
 }
 
-void frm岗位设置::attributePicked(int index)
+void frm岗位设置::List2_Click(int index)
 {
     if (index < 0 || index >= List2->count())
         return;
@@ -373,25 +355,21 @@ void frm岗位设置::attributePicked(int index)
     List2->hide();
 }
 
-void frm岗位设置::command7Click()
+void frm岗位设置::Command7_Click()
 {
     if (Text2->text().isEmpty()) {
         Messages::plain(QStringLiteral("请选择岗位属性"));
         return;
     }
-    try {
-        pc::assignAttribute(txtNumber->text(), codeOf(Text2->text()));
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
-    attributeChosen(Combo1->currentIndex());
+    pc::assignAttribute(txtNumber->text(), codeOf(Text2->text()));
+    Combo1_Click(Combo1->currentIndex());
 }
 
 void frm岗位设置::openAttributeForNew()
 {
     Text1[0]->setText(QStringLiteral("<编号自动生成>"));
     Text1[1]->clear();
+    attributeLoaded_ = {};
     Command4->setEnabled(false);
     Command2->setText(kCancel);
 }
@@ -401,11 +379,12 @@ void frm岗位设置::openAttributeSelected()
     const QString text = Combo1->currentText();
     Text1[0]->setText(codeOf(text));
     Text1[1]->setText(nameOf(text));
+    attributeLoaded_ = pc::stampAttribute(Db::shared(), codeOf(text));
     Command4->setEnabled(!Check1->isChecked());
     Command2->setText(kAdd);
 }
 
-void frm岗位设置::command1Click()
+void frm岗位设置::Command1_Click()
 {
     if (Combo1->currentIndex() < 0)
         openAttributeForNew();
@@ -415,7 +394,7 @@ void frm岗位设置::command1Click()
     Picture1->raise();
 }
 
-void frm岗位设置::command2Click()
+void frm岗位设置::Command2_Click()
 {
     if (Command2->text() == kAdd)
         openAttributeForNew();
@@ -423,24 +402,30 @@ void frm岗位设置::command2Click()
         openAttributeSelected();
 }
 
-void frm岗位设置::command3Click()
+void frm岗位设置::Command3_Click()
 {
-    try {
-        if (Command2->text() == kCancel)
-            Text1[0]->setText(pc::addAttribute(Text1[1]->text()));
-        else
-            pc::renameAttribute(Text1[0]->text(), Text1[1]->text());
-        获取性质();
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
+    if (Command2->text() == kCancel) {
+        Text1[0]->setText(pc::addAttribute(Text1[1]->text()));
+    } else {
+        const QString refused =
+            pc::renameAttribute(Db::shared(), Text1[0]->text(), Text1[1]->text(), attributeLoaded_);
+        if (!refused.isEmpty()) {
+            // Another user changed or deleted the attribute: the panel stays open.
+            Messages::info(refused, kBoxTitle);
+            if (Messages::ask(kReloadQuestion, kBoxTitle)) {
+                获取性质();
+                Picture1->hide();
+            }
+            return;
+        }
     }
+    获取性质();
     Picture1->hide();
 }
 
-void frm岗位设置::command4Click()
+void frm岗位设置::Command4_Click()
 {
-    try {
+    {
         // Refused while any category is still filed under the attribute.
         if (pc::categoriesOfAttribute(Text1[0]->text()) > 0) {
             Messages::plain(QStringLiteral("有对应岗位类别存在，不能删除"));
@@ -448,14 +433,11 @@ void frm岗位设置::command4Click()
         }
         pc::deleteAttribute(Text1[0]->text());
         获取性质();
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
     }
     Picture1->hide();
 }
 
-void frm岗位设置::command5Click()
+void frm岗位设置::Command5_Click()
 {
     Picture1->hide();
 }

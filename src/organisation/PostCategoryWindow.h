@@ -31,20 +31,20 @@ public:
     QString 获取性质编号(qint64& serial);
 
     // Handlers.
-    void attributeChosen(int index);
-    void check1Click();
-    void categoryClicked();
-    void cmdAddClick();
-    void cmdOkClick();
-    void cmdDelClick();
-    void command6Click();
-    void attributePicked(int index);
-    void command7Click();
-    void command1Click();
-    void command2Click();
-    void command3Click();
-    void command4Click();
-    void command5Click();
+    void Combo1_Click(int index);
+    void Check1_Click();
+    void List1_Click();
+    void cmdAdd_Click();
+    void cmdOk_Click();
+    void cmdDel_Click();
+    void Command6_Click();
+    void List2_Click(int index);
+    void Command7_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
 
     QComboBox* Combo1;
     QPushButton* Command1;
@@ -62,7 +62,8 @@ public:
     static const QString kBoxTitle;
 
 private:
-    q::RowStamp loaded_; // the category shown, as it was read
+    q::RowStamp loaded_;          // the category shown, as it was read
+    q::RowStamp attributeLoaded_; // the attribute in the editor panel, as it was read
     void refillCategories();
     void showSelectedCategory();
     void clearBoxes();

@@ -1,5 +1,6 @@
 #include "organisation/PostEnquiry.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "organisation/PostRules.h"
 
@@ -16,7 +17,7 @@ const QString kListing = QStringLiteral(
     "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
     " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
     "员工档案.姓名,"
-    " 岗位员工new.主要岗位, 岗位员工new.入岗日期, 岗位信息new.主要职责"
+    " 岗位员工new.主要岗位, 岗位员工new.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
     " FROM 岗位信息new"
     " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
     " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
@@ -25,17 +26,21 @@ const QString kListing = QStringLiteral(
     " AND 岗位员工new.员工代号 = 岗位信息new.工号"
     " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号");
 
+QStringList listingRow(const Query& r)
+{
+    const bool holderKnown = !r.isNull(7);
+    QString mainPost = QStringLiteral("未知");
+    if (holderKnown)
+        mainPost = r.boolean(9) ? QStringLiteral("主要") : QStringLiteral("兼职");
+    return {r.str(5), r.str(0), r.str(6), r.str(3), r.isNull(8) ? kNoHolder : r.str(8),
+            posts::chineseDate(r.date(10)), r.str(11), mainPost, r.str(1), r.str(2), r.str(7)};
+}
+
 std::vector<QStringList> readListing(Query& r)
 {
     std::vector<QStringList> out;
-    while (r.next()) {
-        const bool holderKnown = !r.isNull(7);
-        QString mainPost = QStringLiteral("未知");
-        if (holderKnown)
-            mainPost = r.boolean(9) ? QStringLiteral("主要") : QStringLiteral("兼职");
-        out.push_back({r.str(5), r.str(0), r.str(6), r.str(3), r.isNull(8) ? kNoHolder : r.str(8),
-                       posts::chineseDate(r.date(10)), r.str(11), mainPost, r.str(1), r.str(2), r.str(7)});
-    }
+    while (r.next())
+        out.push_back(listingRow(r));
     return out;
 }
 
@@ -63,19 +68,42 @@ std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
 
 std::vector<QStringList> companyVacancies(Db& db)
 {
-    const Dialect d = db.dialect();
-    Query r(
-        db,
-        kListing +
-            QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL ORDER BY ") +
-            d.length(QStringLiteral("职能部门类别.部门类别代号")) +
-            QStringLiteral(", 职能部门类别.部门类别代号, ") +
-            d.length(QStringLiteral("职能部门new.职能部门编号")) +
-            QStringLiteral(", 职能部门new.职能部门编号, ") +
-            d.length(QStringLiteral("岗位类别.岗位类别编号")) + QStringLiteral(", 岗位类别.岗位类别编号, ") +
-            d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
-            d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"));
-    return readListing(r);
+    // The rows are put in order here rather than by the server: sorting every vacant post of
+    // the company on nine keys cost PostgreSQL more than finding them (it compares texts
+    // through the locale), while both backends return them unsorted at the same speed.
+    Query r(db, kListing + QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"));
+    struct Keyed
+    {
+        QString deptCategory, dept, postCategory;
+        QString postName; // null when Null: such posts come first among their equals
+        QString post;
+        QStringList row;
+    };
+    std::vector<Keyed> rows;
+    while (r.next())
+        rows.push_back({r.str(4), r.str(1), r.str(12), r.isNull(3) ? QString() : r.str(3), r.str(2), listingRow(r)});
+    // Codes by length, then text; names as text with Null first.
+    auto nameLess = [](const QString& a, const QString& b) {
+        if (a.isNull() != b.isNull())
+            return a.isNull();
+        return a < b;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.deptCategory != b.deptCategory)
+            return codeLess(a.deptCategory, b.deptCategory);
+        if (a.dept != b.dept)
+            return codeLess(a.dept, b.dept);
+        if (a.postCategory != b.postCategory)
+            return codeLess(a.postCategory, b.postCategory);
+        if (a.postName != b.postName || a.postName.isNull() != b.postName.isNull())
+            return nameLess(a.postName, b.postName);
+        return codeLess(a.post, b.post);
+    });
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    for (Keyed& k : rows)
+        out.push_back(std::move(k.row));
+    return out;
 }
 
 std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing)

@@ -2,9 +2,9 @@
 
 #include "core/LoginContext.h"
 #include "organisation/PostEnquiry.h"
-#include "organisation/PostWindowKit.h"
 #include "output/ToExcelWindow.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -35,43 +35,40 @@ const QColor kHistoryBandColor{208, 218, 255};
 
 frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(ids::frm部门员工岗位, parent)
 {
+    using namespace kit;
     setWindowTitle(QStringLiteral("部门员工岗位"));
     resizeTwips(this, 13500, 8400);
 
-    Frame1 = placed<QGroupBox>(this, "Frame1", 60, 0, 3000, 7900);
-    Frame1->setTitle(QStringLiteral("部门信息"));
-    TreeView1 = placed<KeyedTree>(Frame1, "TreeView1", 60, 240, 2880, 7600);
+    Frame1 = kit::frame(this, "Frame1", QStringLiteral("部门信息"), 60, 0, 3000, 7900);
+    TreeView1 = tree(Frame1, "TreeView1", 60, 240, 2880, 7600);
 
-    MSFlexGrid1 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid1"), kListingFormat);
-    placeTwips(MSFlexGrid1, 3120, 60, 10300, 7200);
-    MSFlexGrid3 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid3"), kListingFormat);
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 3120, 60, 10300, 7200, kListingFormat);
+    // The vacancy and history listings are shown over the main listing.
+    MSFlexGrid3 = grid(this, "MSFlexGrid3", 3120, 60, 10300, 7200, kListingFormat);
+    overlay(MSFlexGrid3);
     MSFlexGrid3->hide();
-    MSFlexGrid2 = makeFormattedGrid(this, QStringLiteral("MSFlexGrid2"), kHistoryFormat);
+    MSFlexGrid2 = grid(this, "MSFlexGrid2", 3120, 60, 10300, 7200, kHistoryFormat);
+    overlay(MSFlexGrid2);
     MSFlexGrid2->hide();
 
     Picture1 = placed<QWidget>(this, "Picture1", 3120, 7300, 10300, 480);
-    Check1 = placed<QCheckBox>(Picture1, "Check1", 60, 90, 1500, 300);
-    Check1->setText(QStringLiteral("未入岗岗位"));
-    Check2 = placed<QCheckBox>(Picture1, "Check2", 1650, 90, 2200, 300);
-    Check2->setText(QStringLiteral("全公司未入岗岗位"));
-    Command1 = placed<QPushButton>(Picture1, "Command1", 4000, 45, 1600, 390);
-    Command1->setText(kShowHistory);
-    cmdExcel = placed<QPushButton>(Picture1, "cmdExcel", 5700, 45, 1300, 390);
-    cmdExcel->setText(QStringLiteral("输出Excel"));
-    cmdExit = placed<QPushButton>(Picture1, "cmdExit", 7100, 45, 1300, 390);
-    cmdExit->setText(QStringLiteral("退出"));
+    Check1 = checkBox(Picture1, "Check1", QStringLiteral("未入岗岗位"), 60, 90);
+    Check2 = checkBox(Picture1, "Check2", QStringLiteral("全公司未入岗岗位"), 1650, 90);
+    Command1 = button(Picture1, "Command1", kShowHistory, 4000, 45, 1600, 390);
+    cmdExcel = button(Picture1, "cmdExcel", QStringLiteral("输出Excel"), 5700, 45, 1300, 390);
+    cmdExit = button(Picture1, "cmdExit", QStringLiteral("退出"), 7100, 45, 1300, 390);
 
-    StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
+    StatusBar1 = operatorStatusBar(this);
 
     MSFlexGrid1->viewport()->installEventFilter(this);
     if (QTableView* heading = MSFlexGrid1->fixedRowsView())
         heading->viewport()->installEventFilter(this);
 
-    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { nodeClicked(key); });
-    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
-    on(Check2, &QCheckBox::clicked, this, [this] { check2Click(); });
-    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    on(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcelClick(); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm部门员工岗位::TreeView1_NodeClick);
+    on(Check1, &QCheckBox::clicked, this, &frm部门员工岗位::Check1_Click);
+    on(Check2, &QCheckBox::clicked, this, &frm部门员工岗位::Check2_Click);
+    on(Command1, &QPushButton::clicked, this, &frm部门员工岗位::Command1_Click);
+    on(cmdExcel, &QPushButton::clicked, this, &frm部门员工岗位::cmdExcel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     layoutControls();
 }
@@ -79,16 +76,14 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(ids::fr
 void frm部门员工岗位::onLoad()
 {
     setOpensMaximised(true);
-    try {
+    guard(this, [this] {
         CenterInMdi(this);
         setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
         setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
         LoadDepartmentTree(*TreeView1, departments_);
         resetListing(MSFlexGrid1);
         fullScope_ = enquiry::hasFullScope(login().OperatorDeptCode);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    });
 }
 
 void frm部门员工岗位::resetListing(FlexGrid* grid)
@@ -98,7 +93,7 @@ void frm部门员工岗位::resetListing(FlexGrid* grid)
         grid->setColWidth(c, 0);
 }
 
-void frm部门员工岗位::nodeClicked(const QString& key)
+void frm部门员工岗位::TreeView1_NodeClick(const QString& key)
 {
     QTreeWidgetItem* node = TreeView1->node(key);
     if (!node)
@@ -128,10 +123,11 @@ void frm部门员工岗位::departmentListing(const QString& deptCode)
     resetListing(MSFlexGrid1);
     try {
         fillListing(MSFlexGrid1, enquiry::departmentListing(deptCode));
-    } catch (const DbError& e) {
+    } catch (const DbError&) {
+        // The listing is shown again; the guard reports the failure.
         MSFlexGrid1->setRedraw(true);
         MSFlexGrid1->show();
-        reportDbError(e);
+        throw;
     }
 }
 
@@ -139,7 +135,7 @@ void frm部门员工岗位::fillListing(FlexGrid* grid, const std::vector<QStrin
 {
     // The grid stays out of sight while it is filled and is shown once at the end.
     grid->setRedraw(false);
-    appendBandedRows(grid, rows, kListingBandColor);
+    kit::appendBandedRows(grid, rows, kListingBandColor);
     grid->setRedraw(true);
     if (!rows.empty()) {
         AutoFitColumns(grid, this);
@@ -154,7 +150,7 @@ void frm部门员工岗位::placeOverGrid(FlexGrid* overlay)
     overlay->raise();
 }
 
-void frm部门员工岗位::check1Click()
+void frm部门员工岗位::Check1_Click()
 {
     if (Check1->isChecked()) {
         if (MSFlexGrid1->rows() <= 1)
@@ -183,7 +179,7 @@ void frm部门员工岗位::check1Click()
     AutoFitColumns(MSFlexGrid3, this);
 }
 
-void frm部门员工岗位::check2Click()
+void frm部门员工岗位::Check2_Click()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
@@ -191,7 +187,7 @@ void frm部门员工岗位::check2Click()
     if (!Check2->isChecked()) {
         MSFlexGrid3->setRows(1);
         MSFlexGrid3->hide();
-        nodeClicked(TreeView1->keyOf(node));
+        TreeView1_NodeClick(TreeView1->keyOf(node));
         return;
     }
     MSFlexGrid3->setRows(1);
@@ -199,13 +195,13 @@ void frm部门员工岗位::check2Click()
         const std::vector<QStringList> rows = enquiry::companyVacancies();
         fillListing(MSFlexGrid3, rows);
         placeOverGrid(MSFlexGrid3);
-    } catch (const DbError& e) {
-        MSFlexGrid3->setRedraw(true);
-        reportDbError(e);
+    } catch (const DbError&) {
+        MSFlexGrid3->setRedraw(true); // shown again; the guard reports the failure
+        throw;
     }
 }
 
-void frm部门员工岗位::command1Click()
+void frm部门员工岗位::Command1_Click()
 {
     if (Command1->text() != kShowHistory) {
         MSFlexGrid2->hide();
@@ -219,9 +215,10 @@ void frm部门员工岗位::command1Click()
         const std::vector<QStringList> rows = enquiry::holderHistory(postCode);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRedraw(false);
-        appendBandedRows(MSFlexGrid2, rows, kHistoryBandColor);
+        kit::appendBandedRows(MSFlexGrid2, rows, kHistoryBandColor);
         MSFlexGrid2->setRedraw(true);
     } catch (const DbError& e) {
+        // This listing reports a failure as its number and description, and stays hidden.
         MSFlexGrid2->setRedraw(true);
         Messages::plain(QString::number(e.number()) + QLatin1Char(' ') + e.description());
         return;
@@ -233,7 +230,7 @@ void frm部门员工岗位::command1Click()
     Command1->setText(QStringLiteral("关闭显示"));
 }
 
-void frm部门员工岗位::headingPressed(int xTwips)
+void frm部门员工岗位::MSFlexGrid1_MouseDown(int xTwips)
 {
     FlexGrid* g = MSFlexGrid1;
     // The first scrollable column shown.
@@ -277,14 +274,14 @@ bool frm部门员工岗位::eventFilter(QObject* watched, QEvent* e)
                 ? MSFlexGrid1->rowViewportPosition(0) >= 0 && p.y() < twipsToPx(MSFlexGrid1->rowHeight(0))
                 : p.y() < twipsToPx(MSFlexGrid1->rowHeight(0));
         if (inHeading)
-            headingPressed(pxToTwips(p.x()));
+            guard(this, [&] { MSFlexGrid1_MouseDown(pxToTwips(p.x())); });
     }
     return MdiChild::eventFilter(watched, e);
 }
 
-void frm部门员工岗位::cmdExcelClick()
+void frm部门员工岗位::cmdExcel_Click()
 {
-    try {
+    {
         // The sheet name is also the title; no subtitle.
         if (Check2->isChecked())
             ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
@@ -292,8 +289,6 @@ void frm部门员工岗位::cmdExcelClick()
         else
             ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
                               QStringLiteral("部门员工岗位表"));
-    } catch (const DbError& e) {
-        reportDbError(e);
     }
 }
 

@@ -29,13 +29,13 @@ public:
     void onLoad() override;
 
     // Handlers.
-    void nodeClicked(const QString& key);
-    void check1Click();
-    void check2Click();
-    void command1Click();
+    void TreeView1_NodeClick(const QString& key);
+    void Check1_Click();
+    void Check2_Click();
+    void Command1_Click();
     // A mouse press on the main listing at x (twips from its left edge) in its heading row.
-    void headingPressed(int xTwips);
-    void cmdExcelClick();
+    void MSFlexGrid1_MouseDown(int xTwips);
+    void cmdExcel_Click();
 
     // Whether the operator may list every department (decided at opening; empty before).
     std::optional<bool> fullScope() const { return fullScope_; }

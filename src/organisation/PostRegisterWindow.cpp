@@ -3,8 +3,8 @@
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "organisation/PostRules.h"
-#include "organisation/PostWindowKit.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -34,29 +34,6 @@ namespace {
 const QString kTotalCaption = QStringLiteral("   合计：");
 const QString kHeadcountCaption = QStringLiteral("   编制人数：");
 constexpr int kPostCols = 14;
-constexpr int kCodeCol = 13;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QWidget* panel(QWidget* parent, const char* name)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAutoFillBackground(true);
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 } // namespace
 
@@ -64,88 +41,72 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption)
 
 frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::frm部门岗位设置, parent)
 {
+    using namespace kit;
     setWindowTitle(QStringLiteral("部门岗位设置"));
     resizeTwips(this, 13500, 8400);
 
-    TreeView1 = placed<KeyedTree>(this, "TreeView1", 0, 0, 3000, 7800);
+    TreeView1 = tree(this, "TreeView1", 0, 0, 3000, 7800);
 
-    Picture5 = panel(this, "Picture5");
-    placeTwips(Picture5, 3030, 0, 10400, 480);
-    Label3 = label(Picture5, "Label3", QStringLiteral("编制人数："));
-    placeTwips(Label3, 120, 120, 5000, 300);
-    Command1 = button(Picture5, "Command1", QStringLiteral("岗位类别统计"));
-    Command2 = button(Picture5, "Command2", QStringLiteral("岗位统计"));
-    placeTwips(Command1, 7400, 60, 1400, 360);
-    placeTwips(Command2, 8900, 60, 1400, 360);
+    Picture5 = panel(this, "Picture5", 3030, 0, 10400, 480);
+    Label3 = label(Picture5, QStringLiteral("编制人数："), 120, 120, 5000, "Label3");
+    Command1 = button(Picture5, "Command1", QStringLiteral("岗位类别统计"), 7400, 60, 1400, 360);
+    Command2 = button(Picture5, "Command2", QStringLiteral("岗位统计"), 8900, 60, 1400, 360);
 
-    MSFlexGrid1 = makeFormattedGrid(
-        this, QStringLiteral("MSFlexGrid1"),
-        QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
-                       "|<设置日期  |<备注 |^主管 |<层次    ||||"));
-    placeTwips(MSFlexGrid1, 3030, 500, 10400, 6700);
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 3030, 500, 10400, 6700,
+                       QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
+                                      "|<设置日期  |<备注 |^主管 |<层次    ||||"));
 
-    Picture3 = panel(this, "Picture3");
-    placeTwips(Picture3, 6400, 7245, 7000, 450);
-    cmdAdd = button(Picture3, "cmdAdd", QStringLiteral("新增"));
-    cmdEdit = button(Picture3, "cmdEdit", QStringLiteral("修改"));
-    cmdDel = button(Picture3, "cmdDel", QStringLiteral("删除"));
-    cmdCancel = button(Picture3, "cmdCancel", QStringLiteral("撤消"));
-    cmdExit = button(Picture3, "cmdExit", QStringLiteral("退出"));
-    int x = 0;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDel, cmdCancel, cmdExit}) {
-        placeTwips(b, x, 30, 1300, 390);
-        x += 1400;
-    }
+    Picture3 = panel(this, "Picture3", 6400, 7245, 7000, 450);
+    cmdAdd = button(Picture3, "cmdAdd", QStringLiteral("新增"), 0, 30, 1300, 390);
+    cmdEdit = button(Picture3, "cmdEdit", QStringLiteral("修改"), 1400, 30, 1300, 390);
+    cmdDel = button(Picture3, "cmdDel", QStringLiteral("删除"), 2800, 30, 1300, 390);
+    cmdCancel = button(Picture3, "cmdCancel", QStringLiteral("撤消"), 4200, 30, 1300, 390);
+    cmdExit = button(Picture3, "cmdExit", QStringLiteral("退出"), 5600, 30, 1300, 390);
     cmdCancel->setEnabled(false);
 
-    Picture1 = panel(this, "Picture1");
-    placeTwips(Picture1, 3060, 530, 5200, 3000);
-    label(Picture1, "Label2", QStringLiteral("岗位类别统计："))->setGeometry(4, 4, 300, 18);
-    MSFlexGrid2 = makeFormattedGrid(Picture1, QStringLiteral("MSFlexGrid2"),
-                                    QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
-    placeTwips(MSFlexGrid2, 60, 330, 5080, 2610);
+    // The two statistics panels lie over the post grid while they are shown.
+    Picture1 = panel(this, "Picture1", 3060, 530, 5200, 3000);
+    overlay(Picture1);
+    label(Picture1, QStringLiteral("岗位类别统计："), 60, 60, 0, "Label2");
+    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 60, 330, 5080, 2610,
+                       QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
 
-    Picture4 = panel(this, "Picture4");
-    placeTwips(Picture4, 3060, 530, 5200, 3000);
-    label(Picture4, "Label7", QStringLiteral("岗位统计："))->setGeometry(4, 4, 300, 18);
-    MSFlexGrid3 = makeFormattedGrid(Picture4, QStringLiteral("MSFlexGrid3"),
-                                    QStringLiteral("<序  |<岗位名称                |>设置数量  "));
-    placeTwips(MSFlexGrid3, 60, 330, 5080, 2610);
+    Picture4 = panel(this, "Picture4", 3060, 530, 5200, 3000);
+    overlay(Picture4);
+    label(Picture4, QStringLiteral("岗位统计："), 60, 60, 0, "Label7");
+    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 330, 5080, 2610,
+                       QStringLiteral("<序  |<岗位名称                |>设置数量  "));
     Picture4->hide();
 
-    Picture2 = panel(this, "Picture2");
-    resizeTwips(Picture2, 5000, 2200);
-    label(Picture2, "Label4", QStringLiteral("岗位撤消"))->setGeometry(6, 4, 200, 18);
+    Picture2 = panel(this, "Picture2", 0, 0, 5000, 2200, true);
+    overlay(Picture2);
+    label(Picture2, QStringLiteral("岗位撤消"), 90, 60, 0, "Label4");
     ImageBM_Close = placed<QToolButton>(Picture2, "ImageBM_Close", 4650, 30, 300, 300);
     ImageBM_Close->setText(QStringLiteral("×"));
-    placeTwips(label(Picture2, "Label5", QStringLiteral("撤消日期")), 200, 500, 900, 300);
-    DTPicker2 = placed<QDateEdit>(Picture2, "DTPicker2", 1200, 480, 2400, 330);
-    DTPicker2->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    DTPicker2->setCalendarPopup(true);
-    placeTwips(label(Picture2, "Label6", QStringLiteral("撤消原因")), 200, 1000, 900, 300);
-    txtCancel_Meno = placed<QLineEdit>(Picture2, "txtCancel_Meno", 1200, 980, 3500, 330);
-    comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"));
-    placeTwips(comCancel_Save, 3400, 1600, 1200, 390);
+    // The revocation keeps the moment it is made; the box shows its day.
+    DTPicker2 = dateTimeBox(Picture2, "DTPicker2", 1200, 480, 2400, QStringLiteral("yyyy年MM月dd日"));
+    captioned(Picture2, QStringLiteral("撤消日期"), DTPicker2, 200, "Label5");
+    txtCancel_Meno = textBox(Picture2, "txtCancel_Meno", 1200, 980, 3500,
+                             columnLength(Db::shared(), QStringLiteral("岗位信息new"), QStringLiteral("终止原因")));
+    captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200, "Label6");
+    comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"), 3400, 1600, 1200, 390);
     Picture2->hide();
 
-    StatusBar1 = makeOperatorStatusBar(this, QString(), QString());
+    StatusBar1 = operatorStatusBar(this);
 
-    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { departmentClicked(key); });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { postGridClicked(row); });
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { postGridScrolled(); });
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { postGridScrolled(); });
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this,
-       [this](int row, int col) { categoryGridClicked(row, col); });
-    on(Command1, &QPushButton::clicked, this, [this] { command1Click(); });
-    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    on(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
-    on(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditClick(); });
-    on(cmdDel, &QPushButton::clicked, this, [this] { cmdDelClick(); });
-    on(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
-    on(comCancel_Save, &QPushButton::clicked, this, [this] { comCancelSaveClick(); });
-    on(ImageBM_Close, &QToolButton::clicked, this, [this] { closeRevocationPanel(); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm部门岗位设置::TreeView1_NodeClick);
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid1_Scroll(); });
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm部门岗位设置::MSFlexGrid2_Click);
+    on(Command1, &QPushButton::clicked, this, &frm部门岗位设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm部门岗位设置::Command2_Click);
+    on(cmdAdd, &QPushButton::clicked, this, &frm部门岗位设置::cmdAdd_Click);
+    on(cmdEdit, &QPushButton::clicked, this, &frm部门岗位设置::cmdEdit_Click);
+    on(cmdDel, &QPushButton::clicked, this, &frm部门岗位设置::cmdDel_Click);
+    on(cmdCancel, &QPushButton::clicked, this, &frm部门岗位设置::cmdCancel_Click);
+    on(comCancel_Save, &QPushButton::clicked, this, &frm部门岗位设置::comCancel_Save_Click);
+    on(ImageBM_Close, &QToolButton::clicked, this, &frm部门岗位设置::ImageBM_Close_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     layoutControls();
 }
@@ -153,7 +114,7 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
 void frm部门岗位设置::onLoad()
 {
     setOpensMaximised(true);
-    try {
+    guard(this, [this] {
         setStatusPanelText(StatusBar1, 2, login().OperatorDeptName + QLatin1Char(' '));
         setStatusPanelText(StatusBar1, 4, login().OperatorPostName + QLatin1Char(' '));
         LoadDepartmentTree(*TreeView1, departments_);
@@ -166,9 +127,7 @@ void frm部门岗位设置::onLoad()
         MSFlexGridReLoad();
         if (first)
             first->setExpanded(true);
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    });
 }
 
 void frm部门岗位设置::MSFlexGridReLoad()
@@ -181,11 +140,15 @@ void frm部门岗位设置::MSFlexGridReLoad()
     QTreeWidgetItem* node = TreeView1->currentItem();
     const QString code = node ? codeOf(node->text(0)) : SelectedDeptCode;
 
+    posts_ = posts::activePosts(code);
     std::vector<QStringList> rows;
-    for (const posts::PostRow& p : posts::activePosts(code))
+    std::vector<qint64> ids;
+    for (const posts::PostRow& p : posts_) {
         rows.push_back(posts::registerCells(p));
+        ids.push_back(p.id);
+    }
     MSFlexGrid1->setRedraw(false);
-    appendBandedRows(MSFlexGrid1, rows, kListingBandColor);
+    kit::appendBandedRows(MSFlexGrid1, rows, kListingBandColor, ids);
     // Columns grow to their texts while the rows come in; they are fitted once at the end.
     const QFontMetrics fm = fontMetrics();
     for (int i = 1; i < MSFlexGrid1->rows(); ++i)
@@ -216,17 +179,35 @@ void frm部门岗位设置::MSFlexGridReLoad()
     AutoFitColumns(MSFlexGrid1, this);
 }
 
-bool frm部门岗位设置::CancelInformation(const QString& postCode, const QDate& date, const QString& reason)
+bool frm部门岗位设置::CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason)
 {
-    return posts::revokePost(postCode, date, reason);
+    try {
+        posts::revokePost(Db::shared(), postCode, when, reason);
+        return true;
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw; // the guard tells the user plainly
+        return false;
+    }
 }
 
-void frm部门岗位设置::departmentClicked(const QString& key)
+const posts::PostRow* frm部门岗位设置::postOfRow(int row) const
+{
+    if (row < 1 || row >= MSFlexGrid1->rows())
+        return nullptr;
+    const qint64 id = MSFlexGrid1->rowData(row);
+    for (const posts::PostRow& p : posts_)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+void frm部门岗位设置::TreeView1_NodeClick(const QString& key)
 {
     QTreeWidgetItem* node = TreeView1->node(key);
     if (!node)
         return;
-    try {
+    {
         TreeView1->setCurrentItem(node);
         SelectedDeptCode = departmentCodeFromKey(key);
         SelectedDeptName = nameOf(node->text(0));
@@ -238,8 +219,6 @@ void frm部门岗位设置::departmentClicked(const QString& key)
             MSFlexGrid2->setRows(r + 1);
             MSFlexGrid2->setRowTexts(r, {QString(), QString(), kHeadcountCaption, planned});
         }
-    } catch (const DbError& e) {
-        reportDbError(e);
     }
     Picture1->hide();
     Picture2->hide();
@@ -258,7 +237,7 @@ void frm部门岗位设置::selectWholeRow(int row)
     MSFlexGrid1->setColSel(kPostCols - 1);
 }
 
-void frm部门岗位设置::postGridClicked(int row)
+void frm部门岗位设置::MSFlexGrid1_Click(int row)
 {
     if (row >= 1 && row < MSFlexGrid1->rows()) {
         cmdCancel->setEnabled(true);
@@ -269,25 +248,25 @@ void frm部门岗位设置::postGridClicked(int row)
     Picture2->hide();
 }
 
-void frm部门岗位设置::postGridScrolled()
+void frm部门岗位设置::MSFlexGrid1_Scroll()
 {
     Picture1->hide();
     Picture2->hide();
 }
 
-void frm部门岗位设置::command1Click()
+void frm部门岗位设置::Command1_Click()
 {
     Picture1->setVisible(!Picture1->isVisible());
     Picture1->raise();
 }
 
-void frm部门岗位设置::command2Click()
+void frm部门岗位设置::Command2_Click()
 {
     Picture4->setVisible(!Picture4->isVisible());
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node)
         return;
-    try {
+    {
         MSFlexGrid3->setRows(1);
         int n = 0;
         int total = 0;
@@ -299,13 +278,11 @@ void frm部门岗位设置::command2Click()
         }
         MSFlexGrid3->setRows(n + 2);
         MSFlexGrid3->setRowTexts(n + 1, {QString(), kTotalCaption, QString::number(total)});
-    } catch (const DbError& e) {
-        reportDbError(e);
     }
     Picture4->raise();
 }
 
-void frm部门岗位设置::categoryGridClicked(int row, int col)
+void frm部门岗位设置::MSFlexGrid2_Click(int row, int col)
 {
     if (col != 1 || row < 1 || row >= MSFlexGrid2->rows())
         return;
@@ -330,7 +307,7 @@ void frm部门岗位设置::categoryGridClicked(int row, int col)
     MSFlexGrid2->setTextMatrix(totalRow, 3, QString::number(total));
 }
 
-void frm部门岗位设置::cmdAddClick()
+void frm部门岗位设置::cmdAdd_Click()
 {
     if (SelectedDeptCode.isEmpty()) {
         Messages::info(QStringLiteral("请先点击选择一个部门！"));
@@ -340,14 +317,17 @@ void frm部门岗位设置::cmdAddClick()
     openPostEditor();
 }
 
-void frm部门岗位设置::cmdEditClick()
+void frm部门岗位设置::cmdEdit_Click()
 {
     if (!hasPostRow()) {
         Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择或新增项目!"));
         return;
     }
+    const posts::PostRow* post = postOfRow(MSFlexGrid1->row());
+    if (!post)
+        return;
     PostEditMode = posts::kModeEdit;
-    SelectedPostCode = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), kCodeCol);
+    SelectedPostCode = post->code;
     openPostEditor();
 }
 
@@ -362,7 +342,7 @@ void frm部门岗位设置::openPostEditor()
     editor_->show();
 }
 
-void frm部门岗位设置::cmdDelClick()
+void frm部门岗位设置::cmdDel_Click()
 {
     if (TreeView1->nodeCount() == 0 || !TreeView1->currentItem()) {
         Messages::info(QStringLiteral("请选择部门信息!"));
@@ -372,11 +352,13 @@ void frm部门岗位设置::cmdDelClick()
         Messages::info(QStringLiteral("请先点击选择一个岗位设置!"));
         return;
     }
-    try {
+    {
         const int r = MSFlexGrid1->row();
         selectWholeRow(r);
-        // The hidden code column also holds the code of a post without a name.
-        SelectedPostCode = MSFlexGrid1->textMatrix(r, kCodeCol);
+        const posts::PostRow* post = postOfRow(r);
+        if (!post)
+            return;
+        SelectedPostCode = post->code;
         if (posts::everHeld(SelectedPostCode)) {
             Messages::info(MSFlexGrid1->textMatrix(r, 4).trimmed() +
                            QStringLiteral("岗位已经有入岗员工,不能删除该岗位!"));
@@ -390,8 +372,6 @@ void frm部门岗位设置::cmdDelClick()
         MSFlexGridReLoad();
         Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") +
                        SelectedPostName + QStringLiteral("  岗位已成功删除！"));
-    } catch (const DbError& e) {
-        reportDbError(e);
     }
 }
 
@@ -401,7 +381,7 @@ void frm部门岗位设置::setRevocationMode(bool on)
         w->setEnabled(!on);
 }
 
-void frm部门岗位设置::cmdCancelClick()
+void frm部门岗位设置::cmdCancel_Click()
 {
     if (!hasPostRow() || MSFlexGrid1->textMatrix(MSFlexGrid1->row(), 1).isEmpty()) {
         Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择!"));
@@ -410,11 +390,11 @@ void frm部门岗位设置::cmdCancelClick()
     selectWholeRow(MSFlexGrid1->row());
     Picture2->show();
     Picture2->raise();
-    DTPicker2->setDate(QDate::currentDate());
+    DTPicker2->setDateTime(QDateTime::currentDateTime());
     setRevocationMode(true);
 }
 
-void frm部门岗位设置::comCancelSaveClick()
+void frm部门岗位设置::comCancel_Save_Click()
 {
     if (!hasPostRow()) {
         Messages::info(QStringLiteral("没有可以编辑的信息,请重新选择!"));
@@ -424,6 +404,9 @@ void frm部门岗位设置::comCancelSaveClick()
     selectWholeRow(r);
     const QString refusal = posts::checkRevocation(posts::fromChineseDate(MSFlexGrid1->textMatrix(r, 6)),
                                                    DTPicker2->date(), txtCancel_Meno->text());
+    const posts::PostRow* post = postOfRow(r);
+    if (!post)
+        return;
     if (!refusal.isEmpty()) {
         Messages::info(refusal);
         return;
@@ -437,21 +420,17 @@ void frm部门岗位设置::comCancelSaveClick()
         setRevocationMode(false);
         return;
     }
-    if (!CancelInformation(MSFlexGrid1->textMatrix(r, kCodeCol), DTPicker2->date(), txtCancel_Meno->text())) {
+    if (!CancelInformation(post->code, DTPicker2->dateTime(), txtCancel_Meno->text())) {
         Messages::info(QStringLiteral("部门岗位撤销失败!"));
         return;
     }
     Messages::info(QStringLiteral("部门岗位撤销成功!"));
-    try {
-        MSFlexGridReLoad();
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
     Picture2->hide();
     setRevocationMode(false);
+    MSFlexGridReLoad();
 }
 
-void frm部门岗位设置::closeRevocationPanel()
+void frm部门岗位设置::ImageBM_Close_Click()
 {
     setRevocationMode(false);
     Picture2->hide();
@@ -473,7 +452,6 @@ void frm部门岗位设置::layoutControls()
                             StatusBar1->sizeHint().height());
     auto px = [](int twips) { return twipsToPx(twips); };
     const int treeTop = pxToTwips(TreeView1->y());
-    const int treeWidth = pxToTwips(TreeView1->width());
     if (h - treeTop - bar - 30 > 0)
         TreeView1->resize(TreeView1->width(), px(h - treeTop - bar - 30));
     const int barLeft = pxToTwips(Picture5->x());
@@ -505,70 +483,61 @@ void frm部门岗位设置::layoutControls()
 
 frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDialog(owner), owner_(owner)
 {
+    using namespace kit;
+    Db& db = Db::shared();
+    const QString table = QStringLiteral("岗位信息new");
     setObjectName(QStringLiteral("frm部门岗位编辑"));
     setWindowTitle(QStringLiteral("编辑部门岗位"));
     setAttribute(Qt::WA_DeleteOnClose);
     resizeTwips(this, 7000, 6000);
 
-    Label2 = label(this, "Label2", QStringLiteral("部门："));
-    placeTwips(Label2, 240, 120, 6000, 300);
-    auto row = [this](const char* name, const QString& caption, int top) {
-        placeTwips(label(this, name, caption), 240, top + 30, 1000, 300);
-    };
-    row("Label0", QStringLiteral("岗位编号"), 500);
-    Text0 = placed<QLineEdit>(this, "Text0", 1300, 500, 2000, 330);
+    Label2 = label(this, QStringLiteral("部门："), 240, 120, 6000, "Label2");
+    Text0 = textBox(this, "Text0", 1300, 500, 2000);
     Text0->setReadOnly(true);
+    captioned(this, QStringLiteral("岗位编号"), Text0, 240, "Label0");
 
-    row("Label1", QStringLiteral("岗位类别"), 950);
-    Text1 = placed<QLineEdit>(this, "Text1", 1300, 950, 2000, 330);
+    Text1 = textBox(this, "Text1", 1300, 950, 2000);
     Text1->setReadOnly(true);
-    Command2 = button(this, "Command2", QStringLiteral("…"));
-    placeTwips(Command2, 3330, 950, 330, 330);
+    captioned(this, QStringLiteral("岗位类别"), Text1, 240, "Label1");
+    Command2 = button(this, "Command2", QStringLiteral("…"), 3330, 950, 330, 330);
 
-    row("Label4", QStringLiteral("岗位名称"), 1400);
-    Text4 = placed<QLineEdit>(this, "Text4", 1300, 1400, 5000, 330);
+    Text4 = textBox(this, "Text4", 1300, 1400, 5000, columnLength(db, table, QStringLiteral("岗位名称")));
+    captioned(this, QStringLiteral("岗位名称"), Text4, 240, "Label4");
 
-    row("Label5", QStringLiteral("设置时间"), 1850);
-    DTPicker1 = placed<QDateEdit>(this, "DTPicker1", 1300, 1850, 2400, 330);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
-    DTPicker1->setCalendarPopup(true);
+    DTPicker1 = dateBox(this, "DTPicker1", 1300, 1850, 2400, QStringLiteral("yyyy年MM月dd日"));
+    captioned(this, QStringLiteral("设置时间"), DTPicker1, 240, "Label5");
 
-    row("Label6", QStringLiteral("岗位职责"), 2300);
-    Text2 = placed<QLineEdit>(this, "Text2", 1300, 2300, 5000, 330);
-    Text2->setMaxLength(255);
+    Text2 = textBox(this, "Text2", 1300, 2300, 5000, columnLength(db, table, QStringLiteral("主要职责")));
+    captioned(this, QStringLiteral("岗位职责"), Text2, 240, "Label6");
 
-    row("Label7", QStringLiteral("备注信息"), 2750);
-    Text3 = placed<QPlainTextEdit>(this, "Text3", 1300, 2750, 5000, 700);
+    Text3 = memoBox(this, "Text3", 1300, 2750, 5000, 700, 50);
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    limitPlainText(Text3, 50);
+    captioned(this, QStringLiteral("备注信息"), Text3, 240, "Label7");
 
-    Check2 = placed<QCheckBox>(this, "Check2", 1300, 3600, 1200, 300);
-    Check2->setText(QStringLiteral("部门主管"));
+    Check2 = checkBox(this, "Check2", QStringLiteral("部门主管"), 1300, 3600);
     for (int i = 0; i < 3; ++i) {
-        Option1[static_cast<size_t>(i)] = new QRadioButton(posts::kLevels.at(i), this);
-        Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        placeTwips(Option1[static_cast<size_t>(i)], 2700 + i * 1200, 3600, 1150, 300);
+        const QByteArray name = QStringLiteral("Option1(%1)").arg(i).toUtf8();
+        Option1[static_cast<size_t>(i)] = option(this, name.constData(), posts::kLevels.at(i), 2700 + i * 1200, 3600);
     }
     Option1[2]->setChecked(true);
 
-    Check1 = placed<QCheckBox>(this, "Check1", 1300, 4100, 2400, 300);
-    Check1->setText(QStringLiteral("批量添加   添加岗位数"));
-    Text5 = placed<QLineEdit>(this, "Text5", 3750, 4080, 800, 330);
+    Check1 = checkBox(this, "Check1", QStringLiteral("批量添加   添加岗位数"), 1300, 4100);
+    Text5 = textBox(this, "Text5", 3750, 4080, 800);
+    flow(this, 1300, 4100, {Check1, Text5});
     Text5->setEnabled(false);
 
-    cmdOk = button(this, "cmdOk", QStringLiteral("确定"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("退出"));
-    placeTwips(cmdOk, 3800, 5000, 1200, 390);
-    placeTwips(cmdExit, 5200, 5000, 1200, 390);
+    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 3800, 5000, 1200, 390);
+    cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 5200, 5000, 1200, 390);
 
     // The category list opens below the category box, over the fields there.
     List1 = placed<QListWidget>(this, "List1", 1300, 1290, 2360, 1800);
+    overlay(List1);
     List1->hide();
 
-    on(Command2, &QPushButton::clicked, this, [this] { command2Click(); });
-    connectListChoice(List1, [this](QListWidgetItem* it) { categoryPicked(List1->row(it)); });
-    on(Check1, &QCheckBox::clicked, this, [this] { check1Click(); });
-    on(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+    on(Command2, &QPushButton::clicked, this, &frm部门岗位编辑::Command2_Click);
+    connectListChoice(List1, [this](QListWidgetItem* it) { guard(this, [&] { List1_Click(List1->row(it)); }); });
+    on(Check1, &QCheckBox::clicked, this, &frm部门岗位编辑::Check1_Click);
+    on(cmdOk, &QPushButton::clicked, this, &frm部门岗位编辑::cmdOk_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -579,7 +548,7 @@ bool frm部门岗位编辑::editing() const
 
 void frm部门岗位编辑::load()
 {
-    try {
+    guard(this, [this] {
         List1->hide();
         LoadCategoryList();
         Label2->setText(QStringLiteral("部门：") + owner_->SelectedDeptName);
@@ -613,9 +582,7 @@ void frm部门岗位编辑::load()
                     }
             }
         }
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    });
     if (editing()) {
         Check1->setChecked(false);
         Check1->hide();
@@ -627,13 +594,9 @@ void frm部门岗位编辑::LoadCategoryList()
 {
     List1->clear();
     CategoryNotes.clear();
-    try {
-        for (const posts::CategoryChoice& c : posts::categoryChoices()) {
-            List1->addItem(codeAndName(c.code, c.name));
-            CategoryNotes << c.notes;
-        }
-    } catch (const DbError& e) {
-        reportDbError(e);
+    for (const posts::CategoryChoice& c : posts::categoryChoices()) {
+        List1->addItem(codeAndName(c.code, c.name));
+        CategoryNotes << c.notes;
     }
     List1->setCurrentRow(-1);
 }
@@ -643,7 +606,7 @@ QString frm部门岗位编辑::GetNumber(const QString& name)
     return posts::categoryCodeByName(name);
 }
 
-void frm部门岗位编辑::command2Click()
+void frm部门岗位编辑::Command2_Click()
 {
     List1->setVisible(!List1->isVisible());
     if (List1->isVisible())
@@ -651,7 +614,7 @@ void frm部门岗位编辑::command2Click()
     List1->raise();
 }
 
-void frm部门岗位编辑::categoryPicked(int index)
+void frm部门岗位编辑::List1_Click(int index)
 {
     if (index < 0 || index >= List1->count())
         return;
@@ -663,7 +626,7 @@ void frm部门岗位编辑::categoryPicked(int index)
     List1->hide();
 }
 
-void frm部门岗位编辑::check1Click()
+void frm部门岗位编辑::Check1_Click()
 {
     Text5->setEnabled(Check1->isChecked());
     if (Text5->isEnabled())
@@ -692,7 +655,7 @@ posts::PostInput frm部门岗位编辑::input() const
     return in;
 }
 
-void frm部门岗位编辑::cmdOkClick()
+void frm部门岗位编辑::cmdOk_Click()
 {
     const posts::PostInput in = input();
     const QString refusal = posts::checkPostInput(in);
@@ -701,11 +664,7 @@ void frm部门岗位编辑::cmdOkClick()
         return;
     }
     if (in.head) {
-        const FlexGrid* g = owner_->MSFlexGrid1;
-        QStringList marks;
-        for (int r = 1; r < g->rows(); ++r)
-            marks << g->textMatrix(r, 8);
-        if (posts::headPostTaken(marks, editing(), g->row())) {
+        if (posts::headPostTaken(owner_->listedPosts(), editing() ? owner_->SelectedPostCode : QString())) {
             Messages::plain(posts::headPostRefusal());
             return;
         }
@@ -718,7 +677,7 @@ void frm部门岗位编辑::cmdOkClick()
 bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
-    try {
+    {
         const QString refused =
             posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in, login().OperatorNo, loaded_);
         if (!refused.isEmpty()) {
@@ -732,17 +691,10 @@ bool frm部门岗位编辑::savePostChanges()
             }
             return false;
         }
-    } catch (const DbError& e) {
-        // Nothing was written: the editor stays open with what was typed.
-        reportDbError(e);
-        return false;
     }
+    // A database failure above leaves the editor open with what was typed (the guard reports it).
     Messages::info(QStringLiteral("岗位更新成功"));
-    try {
-        owner_->MSFlexGridReLoad();
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    owner_->MSFlexGridReLoad();
     return true;
 }
 
@@ -750,7 +702,7 @@ bool frm部门岗位编辑::addPosts()
 {
     const posts::PostInput in = input();
     const bool batch = Check1->isChecked();
-    try {
+    {
         int count = 1;
         const auto hc = posts::headcount(owner_->SelectedDeptCode);
         if (batch) {
@@ -776,15 +728,8 @@ bool frm部门岗位编辑::addPosts()
         }
         // All posts of a batch are written in one transaction, or none.
         posts::addPosts(owner_->SelectedDeptCode, in, count, batch, login().OperatorNo);
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return false;
     }
-    try {
-        owner_->MSFlexGridReLoad();
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    owner_->MSFlexGridReLoad();
     Messages::info(QStringLiteral("岗位新增成功!"));
     return true;
 }

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,22 +43,27 @@ public:
 
     // Rebuilds the post grid and the category grid for the selected department.
     void MSFlexGridReLoad();
-    // Ends the post and closes its open holder periods; false (nothing changed) on error.
-    bool CancelInformation(const QString& postCode, const QDate& date, const QString& reason);
+    // Ends the post at that moment and closes its open holder periods; false (nothing
+    // changed) when the database refuses.
+    bool CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason);
+    // The posts the grid lists, in its order; the grid's rows keep their ids (岗位ID).
+    const std::vector<posts::PostRow>& listedPosts() const { return posts_; }
+    // The post of a grid row, or none.
+    const posts::PostRow* postOfRow(int row) const;
 
     // Handlers.
-    void departmentClicked(const QString& key);
-    void postGridClicked(int row);
-    void postGridScrolled();
-    void command1Click();
-    void command2Click();
-    void categoryGridClicked(int row, int col);
-    void cmdAddClick();
-    void cmdEditClick();
-    void cmdDelClick();
-    void cmdCancelClick();
-    void comCancelSaveClick();
-    void closeRevocationPanel();
+    void TreeView1_NodeClick(const QString& key);
+    void MSFlexGrid1_Click(int row);
+    void MSFlexGrid1_Scroll();
+    void Command1_Click();
+    void Command2_Click();
+    void MSFlexGrid2_Click(int row, int col);
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDel_Click();
+    void cmdCancel_Click();
+    void comCancel_Save_Click();
+    void ImageBM_Close_Click();
 
     // The post editor while it is open.
     frm部门岗位编辑* editor() const { return editor_; }
@@ -69,7 +75,7 @@ public:
     QWidget *Picture1, *Picture2, *Picture3, *Picture4, *Picture5;
     QLabel* Label3;
     QPushButton *Command1, *Command2, *cmdAdd, *cmdEdit, *cmdDel, *cmdCancel, *cmdExit, *comCancel_Save;
-    QDateEdit* DTPicker2;
+    QDateTimeEdit* DTPicker2;
     QLineEdit* txtCancel_Meno;
     QToolButton* ImageBM_Close;
     QStatusBar* StatusBar1;
@@ -89,6 +95,7 @@ private:
     bool hasPostRow() const;
 
     DepartmentTreeList departments_;
+    std::vector<posts::PostRow> posts_;
     QPointer<frm部门岗位编辑> editor_;
 };
 
@@ -104,10 +111,10 @@ public:
     QString GetNumber(const QString& name);
 
     // Handlers.
-    void command2Click();
-    void categoryPicked(int index);
-    void check1Click();
-    void cmdOkClick();
+    void Command2_Click();
+    void List1_Click(int index);
+    void Check1_Click();
+    void cmdOk_Click();
 
     QLabel* Label2;
     QLineEdit *Text0, *Text1, *Text4, *Text2, *Text5;

@@ -88,12 +88,11 @@ QString checkPostInput(const PostInput& in)
     return {};
 }
 
-bool headPostTaken(const QStringList& headMarks, bool editing, int currentRow)
+bool headPostTaken(const std::vector<PostRow>& posts, const QString& editedCode)
 {
-    for (int i = 0; i < headMarks.size(); ++i) {
-        if (!headMarks.at(i).isEmpty())
-            return !(editing && i + 1 == currentRow);
-    }
+    for (const PostRow& p : posts)
+        if (p.head)
+            return editedCode.isEmpty() || p.code != editedCode;
     return false;
 }
 
@@ -206,7 +205,7 @@ std::vector<PostRow> activePosts(const QString& deptCode, Db& db)
         QStringLiteral("SELECT 职能部门类别.部门类别名称, 职能部门new.职能部门名称, 岗位类别.岗位类别名称,"
                        " 岗位信息new.岗位名称, 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注,"
                        " 岗位信息new.部门主管, 职能部门类别.部门类别代号, 职能部门new.职能部门编号,"
-                       " 岗位类别.岗位类别编号, 岗位信息new.岗位代号, 岗位信息new.层次"
+                       " 岗位类别.岗位类别编号, 岗位信息new.岗位代号, 岗位信息new.层次, 岗位信息new.岗位ID"
                        " FROM 职能部门new"
                        " INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
                        " INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号"
@@ -233,6 +232,7 @@ std::vector<PostRow> activePosts(const QString& deptCode, Db& db)
         p.categoryCode = r.str(10);
         p.code = r.str(11);
         p.level = r.isNull(12) ? kLevelOperational : r.str(12);
+        p.id = r.integer(13);
         out.push_back(std::move(p));
     }
     return out;
@@ -324,21 +324,16 @@ QString checkRevocation(const QDate& setupDate, const QDate& date, const QString
     return {};
 }
 
-bool revokePost(const QString& postCode, const QDate& date, const QString& reason, Db& db)
+void revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason)
 {
-    try {
-        Transaction t(db);
-        db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ?"
-                               " WHERE 终止日期 IS NULL AND 岗位代号 = ?"),
-                {date, reason, postCode});
-        db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ?"
-                               " WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
-                {date, kRevokedHolderNote, postCode});
-        t.commit();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ?"
+                           " WHERE 终止日期 IS NULL AND 岗位代号 = ?"),
+            {when, reason, postCode});
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ?"
+                           " WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
+            {when.date(), kRevokedHolderNote, postCode});
+    t.commit();
 }
 
 QString chineseDate(const QDate& d)

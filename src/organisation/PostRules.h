@@ -60,9 +60,10 @@ struct PostInput
 
 // The first refusal of the input checks, or an empty text when the input passes.
 QString checkPostInput(const PostInput& in);
-// The head-post rule over the register's head marks (one per post row, rows 1..n):
-// true when another post of the department already is the head post.
-bool headPostTaken(const QStringList& headMarks, bool editing, int currentRow);
+struct PostRow;
+// The head-post rule over the department's active posts as the register lists them: true
+// when the first head post among them is another post than `editedCode` (empty while adding).
+bool headPostTaken(const std::vector<PostRow>& posts, const QString& editedCode);
 QString headPostRefusal();
 
 // The post categories the editor offers, in the order of the table.
@@ -105,6 +106,7 @@ std::optional<PostRecord> readPost(const QString& postCode, Db& db = Db::shared(
 // One active post of the register's grid.
 struct PostRow
 {
+    qint64 id = 0; // 岗位ID
     QString deptCategoryName, deptName, categoryName, code, name, duties, notes, level;
     QDate setupDate;
     bool head = false;
@@ -137,9 +139,9 @@ void deletePost(const QString& postCode, Db& db = Db::shared());
 
 // The checks of a revocation; an empty text when it may go on.
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason);
-// Ends the post and closes its open holder periods on that day, in one transaction.
-// False (and nothing changed) on any database error.
-bool revokePost(const QString& postCode, const QDate& date, const QString& reason, Db& db = Db::shared());
+// Ends the post at the moment `when` and closes its open holder periods on that day, in one
+// transaction. Throws DbError; then nothing is changed.
+void revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason);
 
 // "yyyy年MM月dd日", the date form of the post windows.
 QString chineseDate(const QDate& d);

@@ -1,6 +1,8 @@
 #include "output/PaperOrientationDialog.h"
 
 #include "output/GridPrint.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/MdiChild.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -45,30 +47,21 @@ frm纸张方向设置::frm纸张方向设置(QWidget* answerHolder, QWidget* par
     resizeTwips(this, 5250, 1200);
     setFixedSize(size());
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    using namespace kit;
+    Label1 = named(new QLabel(this), "Label1");
     const QFont buttonFont(QStringLiteral("微软雅黑"), 9);
-    OKButton = new QPushButton(QStringLiteral("确定"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setFont(buttonFont);
-    OKButton->setDefault(true);
-    placeTwips(OKButton, 3930, 120, 1215, 375);
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setFont(buttonFont);
-    placeTwips(CancelButton, 3930, 600, 1215, 375);
     // The buttons are made before the options: "确定" comes first in the tab order, then "取消",
     // and the dialog opens on "确定".
-    const char* captions[2] = {"纵向打印", "横向打印"};
-    const int left[2] = {420, 1680};
-    for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(captions[i]), this);
-        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        placeTwips(Option1[i], left[i], 660, 1065, 180);
-    }
+    OKButton = button(this, "OKButton", QStringLiteral("确定"), 3930, 120, 1215, 375);
+    OKButton->setFont(buttonFont);
+    OKButton->setDefault(true);
+    CancelButton = button(this, "CancelButton", QStringLiteral("取消"), 3930, 600, 1215, 375);
+    CancelButton->setFont(buttonFont);
+    Option1[0] = option(this, "Option1(0)", QStringLiteral("纵向打印"), 420, 660, 1065);
+    Option1[1] = option(this, "Option1(1)", QStringLiteral("横向打印"), 1680, 660, 1065);
     OKButton->setFocus();
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    on(OKButton, &QPushButton::clicked, this, &frm纸张方向设置::OKButton_Click);
+    on(CancelButton, &QPushButton::clicked, this, &frm纸张方向设置::CancelButton_Click);
 
     // Load: the printer's name and its orientation.
     Label1->setText(QStringLiteral("当前打印机是：\n") + ProgramPrinter().printerName());

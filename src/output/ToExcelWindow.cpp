@@ -4,6 +4,8 @@
 #include "output/ExcelExport.h"
 #include "ui/Desktop.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/MdiChild.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -98,76 +100,63 @@ frmToExcel::frmToExcel(QWidget* parent)
     resizeTwips(this, 5070, 3795);
     setFixedSize(size());
 
-    const char* labels[3] = {"Excel文件路径和名称", "文档标题", "工作表名称"};
-    const int labelPos[3][4] = {{150, 60, 1710, 180}, {150, 675, 720, 180}, {150, 1035, 900, 180}};
-    const int textPos[3][4] = {{150, 300, 4755, 300}, {1110, 630, 3795, 300}, {1110, 975, 3795, 300}};
-    for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        placeTwips(Label1[i], labelPos[i][0], labelPos[i][1], labelPos[i][2], labelPos[i][3]);
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        placeTwips(Text1[i], textPos[i][0], textPos[i][1], textPos[i][2], textPos[i][3]);
-    }
+    using namespace kit;
+    Text1[0] = textBox(this, "Text1(0)", 150, 300, 4755);
+    Label1[0] = label(this, QStringLiteral("Excel文件路径和名称"), 150, 15, 1710, "Label1(0)");
+    Text1[1] = textBox(this, "Text1(1)", 1110, 630, 3795);
+    Label1[1] = captioned(this, QStringLiteral("文档标题"), Text1[1], 150, "Label1(1)");
+    Text1[2] = textBox(this, "Text1(2)", 1110, 975, 3795);
+    Label1[2] = captioned(this, QStringLiteral("工作表名称"), Text1[2], 150, "Label1(2)");
 
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    // The folder button sits inside the right end of the path box.
+    Command1 = placed<QPushButton>(this, "Command1", 4620, 330, 255, 255);
     Command1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    placeTwips(Command1, 4620, 330, 255, 255);
+    overlay(Command1);
     Command1->raise();
 
-    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1 = checkBox(this, "Check1", QStringLiteral("输出时启动Microsoft Excel程序"), 150, 1380);
     Check1->setChecked(true);
     Check1->setPalette(pal);
     Check1->setAutoFillBackground(true);
-    placeTwips(Check1, 150, 1380, 2925, 225);
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    // The outline drawn around the column picker.
+    Shape1 = placed<QFrame>(this, "Shape1", 60, 1755, 4965, 855);
     Shape1->setFrameShape(QFrame::Box);
-    placeTwips(Shape1, 60, 1755, 4965, 855);
+    overlay(Shape1);
 
-    Grid1 = new FlexGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1 = grid(this, "Grid1", 90, 1785, 4905, 795, QString());
     Grid1->setFont(QFont(QStringLiteral("宋体"), 9));
     Grid1->setCols(0);
     Grid1->setRows(2);
     Grid1->setFixedRows(1);
     Grid1->setFixedCols(0);
-    placeTwips(Grid1, 90, 1785, 4905, 795);
     // A click on a heading does not move the current cell by itself: the column clicked is
     // made current, so the mark of that column changes.
     auto toClicked = [this](int c) {
         if (c >= 0 && c < Grid1->cols() && c != Grid1->col())
             Grid1->setCol(c);
     };
-    connect(Grid1, &FlexGrid::cellClicked, this, [this, toClicked](int, int c) {
+    on(Grid1, &FlexGrid::cellClicked, this, [this, toClicked](int, int c) {
         toClicked(c);
         Grid1_Click();
     });
-    connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this, toClicked](int, int c) {
+    on(Grid1, &FlexGrid::cellDoubleClicked, this, [this, toClicked](int, int c) {
         toClicked(c);
         Grid1_DblClick();
     });
 
-    Command2 = new QPushButton(QStringLiteral("确定"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2 = button(this, "Command2", QStringLiteral("确定"), 2310, 2730, 1185, 645);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    placeTwips(Command2, 2310, 2730, 1185, 645);
-    Command3 = new QPushButton(QStringLiteral("退出"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    Command3 = button(this, "Command3", QStringLiteral("退出"), 3570, 2730, 1185, 645);
     Command3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    placeTwips(Command3, 3570, 2730, 1185, 645);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    on(Command1, &QPushButton::clicked, this, &frmToExcel::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frmToExcel::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frmToExcel::Command3_Click);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
-    auto* hint = new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1);
-    hint->setObjectName(QStringLiteral("StatusBar1Text"));
+    auto* hint = named(new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1),
+                       "StatusBar1Text");
     StatusBar1->addWidget(hint, 1);
     const int barHeight = StatusBar1->sizeHint().height();
     StatusBar1->setGeometry(0, height() - barHeight, width(), barHeight);

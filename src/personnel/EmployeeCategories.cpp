@@ -16,9 +16,9 @@ QString notNull(const QString& s)
 
 } // namespace
 
-std::vector<CodeNameEntry> employeeCategories(Db& db)
+std::vector<CodeName> employeeCategories(Db& db)
 {
-    std::vector<CodeNameEntry> out;
+    std::vector<CodeName> out;
     Query r(db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 ORDER BY ID"));
     while (r.next())
         out.push_back({r.str(0), r.str(1)});

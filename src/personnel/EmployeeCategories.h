@@ -20,13 +20,6 @@ namespace q::personnel {
 // The longest code, name and remark the table keeps.
 inline constexpr int kEmployeeCategoryTextLength = 50;
 
-// A code with its name, as lists show them.
-struct CodeNameEntry
-{
-    QString code;
-    QString name;
-};
-
 inline const QString kEmployeeCategoryInUse = QStringLiteral("该员工类别还有员工档案在使用，不能删除！");
 
 struct EmployeeCategory
@@ -45,7 +38,7 @@ struct LoadedEmployeeCategory
 };
 
 // Every category as code and name, in the order it was added.
-std::vector<CodeNameEntry> employeeCategories(Db& db);
+std::vector<CodeName> employeeCategories(Db& db);
 // The category as it stands now; nullopt when there is none with that code.
 std::optional<LoadedEmployeeCategory> readEmployeeCategory(Db& db, const QString& code);
 

@@ -107,7 +107,7 @@ void frm员工类别::loadList()
 {
     List1->clear();
     shown_.reset();
-    for (const personnel::CodeNameEntry& c : personnel::employeeCategories(Db::shared())) {
+    for (const CodeName& c : personnel::employeeCategories(Db::shared())) {
         auto* item = new QListWidgetItem(c.code + QLatin1Char(' ') + c.name, List1);
         // The code itself, so that a code with a blank in it is still found.
         item->setData(Qt::UserRole, c.code);

@@ -19,6 +19,74 @@ RecordMode recordModeFromCaption(const QString& caption)
     return RecordMode::None;
 }
 
+RecordFormSetup recordFormSetup(const RecordOpening& o)
+{
+    RecordFormSetup s;
+    if (o.newRecord) {
+        if (o.browserNode.isEmpty()) {
+            s.refusal = kChooseDepartment;
+            return s;
+        }
+        // New records are entered at once by personnel only; everyone else hires through the
+        // approval chain.
+        if (o.accessLevel != 2)
+            return s;
+        s.open = true;
+        s.tag = QStringLiteral("0");
+        s.caption = kModeNewCaption;
+        s.label2Tag = o.browserNode == QStringLiteral("未入岗人员") ? QStringLiteral("未入岗") : QString();
+        return s;
+    }
+    bool number = false;
+    const qint64 id = o.recordId.toLongLong(&number);
+    if (!number || id <= 0)
+        return s; // no employee row chosen
+    s.open = true;
+    s.tag = QString::number(id);
+    s.txtNumberTag = o.staffNumber;
+    s.label2Tag = QStringLiteral("修改");
+    if (o.accessLevel == 2) {
+        s.caption = kModeChangeNowCaption;
+        if (o.browserNode == QStringLiteral("未入岗人员"))
+            s.label2Tag = QStringLiteral("未入岗");
+    } else {
+        s.caption = kModeApprovalCaption;
+    }
+    return s;
+}
+
+PendingState pendingState(const QVariant& submitted, const QVariant& decided, const QVariant& returned,
+                          const QVariant& result)
+{
+    const auto yes = [](const QVariant& v) {
+        const QString t = v.toString().trimmed().toLower();
+        return !v.isNull() && (t == QLatin1String("1") || t == QLatin1String("true") ||
+                               t == QLatin1String("t") || t == QLatin1String("-1"));
+    };
+    if (submitted.isNull() || !submitted.isValid())
+        return PendingState::Unsubmitted;
+    if (decided.isNull() || !decided.isValid())
+        return yes(returned) ? PendingState::Returned : PendingState::InApproval;
+    return yes(result) ? PendingState::Approved : PendingState::Rejected;
+}
+
+PendingStateCells pendingStateCells(PendingState s)
+{
+    switch (s) {
+    case PendingState::Unsubmitted:
+        return {QStringLiteral("未提交"), {}};
+    case PendingState::InApproval:
+        return {QStringLiteral("提交"), QStringLiteral("审批中")};
+    case PendingState::Returned:
+        return {QStringLiteral("提交"), QStringLiteral("退回修改")};
+    case PendingState::Approved:
+        return {QStringLiteral("提交"), QStringLiteral("同意")};
+    case PendingState::Rejected:
+        return {QStringLiteral("提交"), QStringLiteral("不同意")};
+    }
+    return {};
+}
+
 Conv RecordField::conv(RecordMode m) const
 {
     switch (m) {

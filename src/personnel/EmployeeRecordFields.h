@@ -21,6 +21,43 @@ inline const QString kModeChangeNowCaption = QStringLiteral("你修改的数据�
 inline const QString kModeApprovalCaption = QStringLiteral("你修改的数据保存后，需经审核后才能生效");
 RecordMode recordModeFromCaption(const QString& caption);
 
+// ---- opening the form
+
+// What the records browser knows when its 新增 or 修改/查看 button opens the form.
+struct RecordOpening
+{
+    bool newRecord = false;
+    QString recordId;    // a change: the text of the chosen row's ID cell
+    QString staffNumber; // a change: the chosen row's 工号
+    QString browserNode; // the text of the browser's selected tree node; empty when none
+    int accessLevel = 0; // the browser's access level: 2 enters new records and changes at once
+};
+// What the opening places on the form: its tag (the row's ID, "0" for a new record), the
+// staff number to load, the mode caption and the tag of the mode label ("修改", "未入岗" or
+// empty). open false: the form is not shown, and refusal (when not empty) is shown instead.
+struct RecordFormSetup
+{
+    bool open = false;
+    QString refusal;
+    QString tag, txtNumberTag, caption, label2Tag;
+};
+inline const QString kChooseDepartment = QStringLiteral("请选择对应部门");
+RecordFormSetup recordFormSetup(const RecordOpening& o);
+
+// ---- pending copies as the browser's review list shows them
+
+// The state of a pending copy (员工档案Temp), read from 提交时间, 审批日期, 退回管理处 and
+// 审批结果 in that order.
+enum class PendingState { Unsubmitted, InApproval, Returned, Approved, Rejected };
+PendingState pendingState(const QVariant& submitted, const QVariant& decided, const QVariant& returned,
+                          const QVariant& result);
+// The review list's cells 提交审批 and 审批结果 of a state.
+struct PendingStateCells
+{
+    QString submission, result;
+};
+PendingStateCells pendingStateCells(PendingState s);
+
 // How a control's text becomes the written value.
 enum class Conv {
     Skip,      // not written in this mode

@@ -395,6 +395,44 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
     return out;
 }
 
+// ---------------------------------------------------------------- review list
+
+QStringList reviewListRow(Db& db, qint64 copyId, int index)
+{
+    Query r(db,
+            QStringLiteral(
+                "SELECT 类型, 工号, 姓名, 提交时间, 审批日期, 退回管理处, 审批结果, 身份证号码, 性别, "
+                "出生日期, 民族, 籍贯, 家庭地址, 手机号码, 婚姻状况, 政治面貌, 学历, 技能等级, 职称, "
+                "参加工作日期, 入职日期, 试用期截止日期, 员工类别, 工种, 合同类型, 岗位薪金, 岗位编号, "
+                "审批日期, 部门, ID FROM 员工档案Temp WHERE ID = ?"),
+            {copyId});
+    if (!r.next())
+        return {};
+    const auto text = [&](int i) { return r.isNull(i) ? QString() : r.str(i); };
+    const auto day = [&](int i) {
+        const QDate d = r.date(i);
+        return d.isValid() ? isoDate(d) : text(i);
+    };
+    const PendingStateCells state =
+        pendingStateCells(pendingState(r.value(3), r.value(4), r.value(5), r.value(6)));
+    QStringList row{QString::number(index), text(0), text(1), text(2), state.submission, state.result};
+    for (int i = 7; i <= 8; ++i)
+        row << text(i);
+    row << day(9);
+    for (int i = 10; i <= 18; ++i)
+        row << text(i);
+    for (int i = 19; i <= 21; ++i)
+        row << day(i);
+    for (int i = 22; i <= 24; ++i)
+        row << text(i);
+    row << (r.isNull(25) ? QStringLiteral("0") : QString::number(r.number(25), 'f', 2));
+    row << text(26);
+    const QDateTime decided = r.dateTime(27);
+    row << (decided.isValid() ? decided.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text(27));
+    row << text(28) << text(29);
+    return row;
+}
+
 // ---------------------------------------------------------------- photos
 
 void cmdlYGDA::InsertYGZP(const QString& staffNo, const QByteArray& photo)
@@ -414,12 +452,21 @@ void cmdlYGDA::DeleteYGZP(const QString& staffNo)
     db_.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
 }
 
-std::optional<QByteArray> cmdlYGDA::GetGYZPInfo(const QString& staffNo)
+std::vector<StoredPhoto> cmdlYGDA::GetGYZPInfo(const QString& staffNo)
 {
-    Query r(db_, QStringLiteral("SELECT 照片 FROM 员工照片 WHERE 工号 = ? ORDER BY ID"), {staffNo});
-    if (!r.next() || r.isNull(0))
-        return std::nullopt;
-    return r.value(0).toByteArray();
+    std::vector<StoredPhoto> out;
+    const bool every = staffNo.isEmpty();
+    Query r(db_,
+            every ? QStringLiteral("SELECT 工号, 照片 FROM 员工照片 ORDER BY ID")
+                  : QStringLiteral("SELECT 工号, 照片 FROM 员工照片 WHERE 工号 = ? ORDER BY ID"),
+            every ? std::vector<QVariant>{} : std::vector<QVariant>{staffNo});
+    while (r.next()) {
+        StoredPhoto p{r.str(0), std::nullopt};
+        if (!r.isNull(1))
+            p.picture = r.value(1).toByteArray();
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 } // namespace q::personnel

@@ -86,8 +86,8 @@ struct LoadedRecord
     QString postCode;    // the person's open post in the browser's department, if any
     RowStamp stamp;
 };
-// The row with this ID. The post is looked up in the department of the browser node (none
-// under a pseudo-node).
+// The row with this ID. The post is looked up in the department
+// of the browser node (none under a pseudo-node).
 LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode);
 // Whether the row differs from the stamp taken when it was loaded (changed or deleted).
 bool recordChangedSince(Db& db, const RowStamp& stamp);
@@ -158,7 +158,23 @@ struct ApprovalCopyResult
 // carries the staff number of the row it was made for, whatever the staff-number box holds.
 ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c);
 
+// ---- the browser's review list of pending copies
+
+// The review list's row of one pending copy: 29 cells, column 0 the row's index in the list,
+// columns 4 and 5 its state (pendingStateCells), the last two its department code and ID.
+// Empty when the copy does not exist.
+inline constexpr int kReviewListColumns = 29;
+QStringList reviewListRow(Db& db, qint64 copyId, int index);
+
 // ---- the photo store
+
+// One row of 员工照片: the staff number it is kept under and the picture file's bytes
+// (nothing when the row holds no picture).
+struct StoredPhoto
+{
+    QString staffNo;
+    std::optional<QByteArray> picture;
+};
 
 // The employee photos in 员工照片: one row per staff number, the file's bytes unchanged.
 class cmdlYGDA
@@ -168,8 +184,9 @@ public:
     // Stores the bytes under the staff number: replaces the row's photo or adds a row.
     void InsertYGZP(const QString& staffNo, const QByteArray& photo);
     void DeleteYGZP(const QString& staffNo);
-    // The stored photo of the staff number; nothing when there is no row or its photo is Null.
-    std::optional<QByteArray> GetGYZPInfo(const QString& staffNo);
+    // The stored photos of the staff number, in the order they were stored; every stored
+    // photo when the number is empty.
+    std::vector<StoredPhoto> GetGYZPInfo(const QString& staffNo);
 
 private:
     Db& db_;

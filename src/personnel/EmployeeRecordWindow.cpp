@@ -2,10 +2,11 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
-#include "organisation/PostWindowKit.h"
+#include "ui/FormKit.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
@@ -199,11 +200,9 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     on(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     on(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
     on(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    on(List1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
+    on(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
     for (int i = 0; i < 3; ++i)
-        on(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { comImage_Click(i); });
+        on(comImage[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { comImage_Click(i); });
     connect(Check4, &QCheckBox::toggled, this, [this](bool on) { Picture3->setEnabled(on); });
     connect(Check5, &QCheckBox::toggled, this, [this](bool on) { Picture4->setEnabled(on); });
     on(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
@@ -223,6 +222,33 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtRZDate"))), &QLineEdit::textChanged,
             this,
             [this](const QString& t) { Label4->setText(companyYearsCaption(t, QDate::currentDate())); });
+    limitBoxesToColumns();
+}
+
+void frm员工信息编辑::limitBoxesToColumns()
+{
+    Db& db = Db::shared();
+    if (!db.isOpen())
+        return;
+    // A change through approval is staged in the pending copies' table: the box takes no
+    // more than either table holds.
+    for (const RecordField& f : recordFields()) {
+        if (f.controlKind != ControlKind::Line || f.kind != ColumnKind::Text)
+            continue;
+        auto* box = static_cast<QLineEdit*>(controls_.value(f.control));
+        kit::limitToColumn(box, db, QStringLiteral("员工档案"), f.column);
+        kit::limitToColumn(box, db, QStringLiteral("员工档案Temp"), f.column);
+    }
+    for (const SideBox& b : sideBoxes()) {
+        const QString& table = sideTable(b.tab).table;
+        QWidget* w = findChild<QWidget*>(b.box);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+            kit::limitToColumn(c->lineEdit(), db, table, b.column);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            kit::limitToColumn(e, db, table, b.column);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            kit::limitToColumn(p, db, table, b.column);
+    }
 }
 
 frm员工信息编辑::~frm员工信息编辑() = default;
@@ -523,11 +549,9 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
 
 void frm员工信息编辑::buildSideTabs()
 {
-    const auto lineBox = [](const char* name, int maxLength = 0) {
+    const auto lineBox = [](const char* name) {
         auto* e = new QLineEdit;
         e->setObjectName(QString::fromUtf8(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
         e->setMinimumWidth(120);
         return e;
     };
@@ -709,9 +733,8 @@ void frm员工信息编辑::buildSideTabs()
                                QStringLiteral("证明人"),
                                {}});
         SideTabUi* t = newTab(SideTab::WorkHistory, grid, "comGAdd", "comGSave", "comGDel", false);
-        std::vector<QLineEdit*> b{lineBox("txtGTime(0)", 50), lineBox("txtGTime(1)", 50),
-                                  lineBox("txtGName", 50),    lineBox("txtGZW", 50),
-                                  lineBox("txtGLZ", 50),      lineBox("txtZMR", 50)};
+        std::vector<QLineEdit*> b{lineBox("txtGTime(0)"), lineBox("txtGTime(1)"), lineBox("txtGName"),
+                                  lineBox("txtGZW"),      lineBox("txtGLZ"),      lineBox("txtZMR")};
         t->firstBox = b[0];
         t->cells = [=](const std::vector<QVariant>& v) {
             QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
@@ -909,14 +932,55 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
     on(Command7, &QPushButton::clicked, this, [this] { rewardDeleteClick(); });
 }
 
+// ---------------------------------------------------------------- opening and handing back
+
+frm员工信息编辑* frm员工信息编辑::OpenRecordEditor(const RecordOpening& o)
+{
+    const RecordFormSetup s = recordFormSetup(o);
+    if (!s.refusal.isEmpty())
+        Messages::plain(s.refusal);
+    if (!s.open)
+        return nullptr;
+    auto* w = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().create(ids::frm员工信息编辑));
+    if (!w)
+        return nullptr;
+    w->ensureLoaded();
+    w->open(s, o.browserNode);
+    showChild(w);
+    // Shown again while it was already the active window: nothing else activates it.
+    w->Form_Activate();
+    return w;
+}
+
+void frm员工信息编辑::open(const RecordFormSetup& s, const QString& node)
+{
+    setTag(s.tag);
+    if (!s.txtNumberTag.isEmpty())
+        txtNumberTag = s.txtNumberTag;
+    Label2->setText(s.caption);
+    label2Tag = s.label2Tag;
+    browserNode = node;
+    forgetLoaded();
+}
+
+void frm员工信息编辑::onSaved(QObject* receiver, std::function<void(const RecordSaved&)> handler)
+{
+    savedReceiver_ = receiver;
+    savedHandler_ = std::move(handler);
+}
+
+void frm员工信息编辑::handBack(const RecordSaved& saved)
+{
+    if (savedReceiver_ && savedHandler_)
+        savedHandler_(saved);
+}
+
 // ---------------------------------------------------------------- load and activation
 
 void frm员工信息编辑::onLoad()
 {
     photos_ = std::make_unique<cmdlYGDA>(Db::shared());
-    guard(this, [&] {
-        获取证件类型();
-    });
+    guard(this, [&] { 获取证件类型(); });
     if (QMdiArea* area = WindowRegistry::instance().host()) {
         on(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (sub && sub == frame())
@@ -1105,11 +1169,14 @@ void frm员工信息编辑::loadSideLists()
 void frm员工信息编辑::showPhoto()
 {
     Image1->clear();
-    const auto bytes = photos_->GetGYZPInfo(txtNumber->text());
-    if (!bytes)
+    // A person without a number has no photo of his own: the store would hand out everyone's.
+    if (txtNumber->text().isEmpty())
+        return;
+    const auto rows = photos_->GetGYZPInfo(txtNumber->text());
+    if (rows.empty() || !rows.front().picture)
         return;
     QPixmap p;
-    if (p.loadFromData(*bytes))
+    if (p.loadFromData(*rows.front().picture))
         Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -1380,6 +1447,7 @@ void frm员工信息编辑::saveNew()
         loadSideList(*t);
     staffNoChanged = false;
     loaded_ = opening();
+    handBack({RecordSaved::Kind::Added, r.id, r.staffNumber, unplaced ? QString() : n.postEntry, 0});
 }
 
 void frm员工信息编辑::saveChangeNow()
@@ -1397,6 +1465,7 @@ void frm员工信息编辑::saveChangeNow()
     }
     stamp_ = r.stamp;
     Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+    handBack({RecordSaved::Kind::Changed, c.id, {}, {}, 0});
 }
 
 void frm员工信息编辑::saveApproval()
@@ -1419,6 +1488,7 @@ void frm员工信息编辑::saveApproval()
         return;
     }
     Messages::plain(QStringLiteral("保存成功！"));
+    handBack({RecordSaved::Kind::Staged, a.id, r.staffNumber, {}, r.copyId});
 }
 
 void frm员工信息编辑::Command6_Click()
@@ -1718,9 +1788,9 @@ void frm员工信息编辑::loadPostHistory()
     for (const PostStay& s : stays) {
         const int r = MSFlexGrid5->rows();
         MSFlexGrid5->setRows(r + 1);
-        MSFlexGrid5->setRowTexts(
-            r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post, s.level,
-                s.main ? QStringLiteral("主") : QStringLiteral("兼"), s.postCode, s.note});
+        MSFlexGrid5->setRowTexts(r, {QString::number(r), s.entered, s.left, s.department, s.category, s.post,
+                                     s.level, s.main ? QStringLiteral("主") : QStringLiteral("兼"),
+                                     s.postCode, s.note});
     }
 }
 

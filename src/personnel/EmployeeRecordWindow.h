@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -42,6 +43,19 @@ namespace personnel {
 class cmdlYGDA;
 }
 
+// What the form hands back to the window that opened it after each save, so that window can
+// show the stored row: a new person (Added), a change of the person stored at once (Changed),
+// or a change staged for approval as a pending copy (Staged; reviewListRow gives its row).
+struct RecordSaved
+{
+    enum class Kind { Added, Changed, Staged };
+    Kind kind = Kind::Added;
+    qint64 id = 0;       // the 员工档案 row
+    QString staffNumber; // Added: as stored; Staged: the number the copy carries
+    QString postEntry;   // Added: the chosen "code name" post; empty for a person without post
+    qint64 copyId = 0;   // Staged: the 员工档案Temp row
+};
+
 class frm员工信息编辑 : public MdiChild
 {
 public:
@@ -49,6 +63,15 @@ public:
     ~frm员工信息编辑() override;
 
     void onLoad() override;
+
+    // The records browser's door into the form (its 新增 and 修改/查看 buttons): shows the one
+    // form with what the opening asks, or the refusal. Returns the form, or nullptr when
+    // nothing was shown.
+    static frm员工信息编辑* OpenRecordEditor(const personnel::RecordOpening& o);
+    // Places an opening on this form and makes its next activation load it afresh.
+    void open(const personnel::RecordFormSetup& s, const QString& browserNode);
+    // Who hears of the saves: the handler runs while the receiver lives (one receiver).
+    void onSaved(QObject* receiver, std::function<void(const RecordSaved&)> handler);
 
     // What the opener sets before showing the form.
     QString txtNumberTag; // the staff number of the row (informational; the row is read by the form's tag)
@@ -128,6 +151,8 @@ private:
     QWidget* fieldCell(const personnel::RecordField& f);
     void buildSideTabs();
     void buildRewardsTab(QWidget* page);
+    // Every text box takes no more than the column it feeds holds.
+    void limitBoxesToColumns();
     void fillLists();
     void loadPerson();
     void enterNewRecord(int lastSideTab = 6);
@@ -155,6 +180,10 @@ private:
     void rewardSaveClick();
     void rewardDeleteClick();
     void loadPostHistory();
+
+    void handBack(const RecordSaved& saved);
+    QPointer<QObject> savedReceiver_;
+    std::function<void(const RecordSaved&)> savedHandler_;
 
     QHash<QString, QWidget*> controls_;
     std::vector<QString> docTypeNames_;

@@ -118,6 +118,43 @@ void deleteSideRow(Db& db, SideTab tab, qint64 id)
     db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(sideTable(tab).table), {id});
 }
 
+const std::vector<SideBox>& sideBoxes()
+{
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    static const std::vector<SideBox> boxes{
+        {s("txtJName"), SideTab::Relations, s("姓名")},
+        {s("txtJGX"), SideTab::Relations, s("关系")},
+        {s("txtJZY"), SideTab::Relations, s("职业")},
+        {s("txtJWork"), SideTab::Relations, s("工作单位")},
+        {s("txtJAdderss"), SideTab::Relations, s("家庭地址")},
+        {s("txtJPhone"), SideTab::Relations, s("联系电话")},
+        {s("txtYTime(0)"), SideTab::Education, s("开始时间")},
+        {s("txtYTime(1)"), SideTab::Education, s("结束时间")},
+        {s("txtYShoocl"), SideTab::Education, s("毕业学校")},
+        {s("txtYZY"), SideTab::Education, s("专业")},
+        {s("txtYXL"), SideTab::Education, s("学历")},
+        {s("Text23"), SideTab::Education, s("学位")},
+        {s("Text34"), SideTab::Education, s("金额")},
+        {s("Text24"), SideTab::Education, s("证书名")},
+        {s("Text25"), SideTab::Education, s("发证单位")},
+        {s("txtGTime(0)"), SideTab::WorkHistory, s("起始日期")},
+        {s("txtGTime(1)"), SideTab::WorkHistory, s("终止日期")},
+        {s("txtGName"), SideTab::WorkHistory, s("公司名称")},
+        {s("txtGZW"), SideTab::WorkHistory, s("职位描述")},
+        {s("txtGLZ"), SideTab::WorkHistory, s("离职原因")},
+        {s("txtZMR"), SideTab::WorkHistory, s("证明人")},
+        {s("Combo2"), SideTab::Certificates, s("操作证")},
+        {s("Text3"), SideTab::Certificates, s("审证单位")},
+        {s("Text35(0)"), SideTab::Rewards, s("档案编号")},
+        {s("Text35(1)"), SideTab::Rewards, s("奖惩名称")},
+        {s("Text35(2)"), SideTab::Rewards, s("奖惩原因")},
+        {s("Text35(3)"), SideTab::Rewards, s("奖惩办法")},
+        {s("Text35(5)"), SideTab::Rewards, s("批准部门")},
+        {s("Text35(6)"), SideTab::Rewards, s("批准人")},
+    };
+    return boxes;
+}
+
 QString periodText(const QString& start, const QString& end)
 {
     return start + QStringLiteral(" - ") + end;

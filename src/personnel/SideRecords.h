@@ -34,6 +34,16 @@ struct SideTableDef
 };
 const SideTableDef& sideTable(SideTab tab);
 
+// The text boxes of the side tabs by object name, and the column each one feeds (so that no
+// box takes more than its column holds).
+struct SideBox
+{
+    QString box;
+    SideTab tab;
+    QString column;
+};
+const std::vector<SideBox>& sideBoxes();
+
 struct SideRow
 {
     qint64 id = 0;

@@ -198,7 +198,7 @@ void frm工号规则设置::onLoad()
         员工类别列表();
         loadRuleCategories();
         List1->clear();
-        for (const CodeNameEntry& p : postCategoryEntries(Db::shared()))
+        for (const CodeName& p : postCategoryEntries(Db::shared()))
             List1->addItem(p.code + QLatin1Char(' ') + p.name);
     });
     emptyGrid();
@@ -325,7 +325,7 @@ void frm工号规则设置::loadRuleCategories()
 void frm工号规则设置::员工类别列表()
 {
     TreeView1->clearNodes();
-    for (const CodeNameEntry& c : unassignedEmployeeCategories(Db::shared()))
+    for (const CodeName& c : unassignedEmployeeCategories(Db::shared()))
         TreeView1->addNode(QString(), kNodePrefix + c.code, c.code + QLatin1Char(' ') + c.name);
     Command9->setEnabled(false);
 }
@@ -399,7 +399,7 @@ void frm工号规则设置::TreeView3_NodeClick(const QString& key)
     Text2->setReadOnly(true);
     Text3->setReadOnly(true);
     TreeView4->clearNodes();
-    for (const CodeNameEntry& c : ruleMembers(Db::shared(), rule.code))
+    for (const CodeName& c : ruleMembers(Db::shared(), rule.code))
         TreeView4->addNode(QString(), kNodePrefix + c.code, c.code + QLatin1Char(' ') + c.name);
     Command14->setEnabled(false);
     selectOptionQuietly(rule.option);

@@ -22,9 +22,9 @@ QString checkMask(const QString& mask)
     return {};
 }
 
-std::vector<CodeNameEntry> readCategories(Db& db, const QString& sql, const std::vector<QVariant>& params)
+std::vector<CodeName> readCategories(Db& db, const QString& sql, const std::vector<QVariant>& params)
 {
-    std::vector<CodeNameEntry> out;
+    std::vector<CodeName> out;
     Query r(db, sql, params);
     while (r.next())
         out.push_back({r.str(0), r.str(1)});
@@ -102,20 +102,20 @@ std::optional<LoadedRuleCategory> readRuleCategory(Db& db, qint64 id)
     return out;
 }
 
-std::vector<CodeNameEntry> postCategoryEntries(Db& db)
+std::vector<CodeName> postCategoryEntries(Db& db)
 {
     return readCategories(
         db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"), {});
 }
 
-std::vector<CodeNameEntry> unassignedEmployeeCategories(Db& db)
+std::vector<CodeName> unassignedEmployeeCategories(Db& db)
 {
     return readCategories(
         db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 IS NULL ORDER BY 类别编号"),
         {});
 }
 
-std::vector<CodeNameEntry> ruleMembers(Db& db, const QString& ruleCode)
+std::vector<CodeName> ruleMembers(Db& db, const QString& ruleCode)
 {
     return readCategories(
         db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 WHERE 类别码 = ? ORDER BY 类别编号"),

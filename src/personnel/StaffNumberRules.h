@@ -49,11 +49,11 @@ std::vector<RuleCategory> loadRuleCategories(Db& db);
 std::optional<LoadedRuleCategory> readRuleCategory(Db& db, qint64 id);
 
 // The post categories that counter rows may name, by code.
-std::vector<CodeNameEntry> postCategoryEntries(Db& db);
+std::vector<CodeName> postCategoryEntries(Db& db);
 // Employee categories that belong to no rule category, by code.
-std::vector<CodeNameEntry> unassignedEmployeeCategories(Db& db);
+std::vector<CodeName> unassignedEmployeeCategories(Db& db);
 // The employee categories of one rule category, by code.
-std::vector<CodeNameEntry> ruleMembers(Db& db, const QString& ruleCode);
+std::vector<CodeName> ruleMembers(Db& db, const QString& ruleCode);
 
 // A new rule category; for options 0 and 1 its single counter row is created with it.
 // Refuses an empty mask or name, a mask of anything but zeros, an empty code and a code

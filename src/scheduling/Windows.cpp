@@ -1,6 +1,7 @@
 #include "scheduling/Windows.h"
 
 #include "scheduling/MembershipWindow.h"
+#include "scheduling/PersonRosterWindow.h"
 #include "scheduling/PlanWindow.h"
 #include "scheduling/ShiftWindows.h"
 #include "scheduling/TeamWindow.h"
@@ -18,6 +19,7 @@ void registerSchedulingWindows()
     r.add(ids::frm常日班上下班时间设置, [] { return new frm常日班上下班时间设置; });
     r.add(ids::frm上下班考勤时段区间设置, [] { return new frm上下班考勤时段区间设置; });
     r.add(ids::frm排班设置, [] { return new frm排班设置; });
+    r.add(ids::frm按人员排班调整, [] { return new frm按人员排班调整; });
 }
 
 } // namespace q

@@ -1,29 +1,35 @@
 #include "shell/SpecialRights.h"
 
+#include "core/Db.h"
 #include "core/LoginContext.h"
-#include "shell/Connection.h"
 
 namespace q {
 
-bool HasSpecialRight(const QString& kind, SpecialRightScope scope)
+namespace shell {
+
+bool holdsSpecialRight(Db& db, const LoginContext& who, const QString& kind, SpecialRightScope scope)
 {
-    const LoginContext& ctx = login();
     // The super user holds every special right; it has no department or post to hold them by.
-    if (ctx.isSuperUser())
+    if (who.isSuperUser())
         return true;
     const QString base = QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ?");
     switch (scope) {
     case SpecialRightScope::DepartmentOnly:
-        return SharedConnection().exists(base + QStringLiteral(" AND 部门代号 = ?"),
-                                         {kind, ctx.OperatorDeptCode});
+        return db.exists(base + QStringLiteral(" AND 部门代号 = ?"), {kind, who.OperatorDeptCode});
     case SpecialRightScope::DepartmentAndPost:
-        return SharedConnection().exists(base + QStringLiteral(" AND 部门代号 = ? AND 岗位代号 = ?"),
-                                         {kind, ctx.OperatorDeptCode, ctx.OperatorPostCode});
+        return db.exists(base + QStringLiteral(" AND 部门代号 = ? AND 岗位代号 = ?"),
+                         {kind, who.OperatorDeptCode, who.OperatorPostCode});
     case SpecialRightScope::PostOnly:
-        return SharedConnection().exists(base + QStringLiteral(" AND 岗位代号 = ?"),
-                                         {kind, ctx.OperatorPostCode});
+        return db.exists(base + QStringLiteral(" AND 岗位代号 = ?"), {kind, who.OperatorPostCode});
     }
     return false;
+}
+
+} // namespace shell
+
+bool HasSpecialRight(const QString& kind, SpecialRightScope scope)
+{
+    return shell::holdsSpecialRight(Db::shared(), login(), kind, scope);
 }
 
 void LoadSpecialAuditFlag()

@@ -1,14 +1,26 @@
 #pragma once
 // Special rights of department posts (专项审核权限表), which widen what a window shows.
+// No widgets here.
 
 #include <QString>
 
 namespace q {
 
+class Db;
+struct LoginContext;
+
 enum class SpecialRightScope { DepartmentOnly, DepartmentAndPost, PostOnly };
 
-// Whether the logged-in post holds a right of the kind ("人事", "排班设置", ...) in the
-// scope; the super user holds every right. Throws DbError.
+namespace shell {
+
+// Whether the operator of `who` holds a right of the kind ("人事", "排班设置", ...) in the
+// scope, by the operator's department and post; the super user holds every right. Throws
+// DbError.
+bool holdsSpecialRight(Db& db, const LoginContext& who, const QString& kind, SpecialRightScope scope);
+
+} // namespace shell
+
+// holdsSpecialRight for the logged-in operator on the shared connection.
 bool HasSpecialRight(const QString& kind, SpecialRightScope scope);
 
 // Sets SpecialPersonnelAudit of the login context: the right "人事" of the operator's

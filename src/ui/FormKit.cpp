@@ -424,8 +424,9 @@ int columnLength(Db& db, const QString& table, const QString& column)
         return *it;
     int length = 0;
     if (db.backend() == Backend::PostgreSQL) {
+        // Names the schema wrote unquoted are kept in lower case ("操作证New" as "操作证new").
         length = db.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                          "WHERE table_name = ? AND column_name = ?"),
+                                          "WHERE table_name = lower(?) AND column_name = lower(?)"),
                            {table, column})
                      .toInt();
     } else {

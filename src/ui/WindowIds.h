@@ -97,15 +97,12 @@ inline const QStringList kOpenedWithoutMenu = {
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm员工档案,
-                                         frm人事审核,
+inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
                                          frm人事统计信息,
                                          frm人事统计自定义报表,
                                          Frm员工变动情况,
-                                         frm按人员排班调整,
                                          frm考勤明细登记,
-                                         frm考勤表,
                                          frm考勤表审批,
                                          Frm月工时考勤表,
                                          frm员工排班及出勤情况,

@@ -16,10 +16,9 @@ protected:
         f.code = QStringLiteral("01");
         f.name = QStringLiteral("总部");
         f.category = QStringLiteral("C1");
-        f.parentIndex = 0;
-        f.parentEntry = kNoParentEntry;
-        f.parentEnabled = true;
-        f.levelText = QStringLiteral("0");
+        f.isNew = true;
+        f.parent = QStringLiteral(""); // the top level
+        f.level = 0;
         f.headcountText = QStringLiteral("12");
         f.start = QDate(2024, 3, 1);
         return f;
@@ -66,11 +65,11 @@ TEST_F(DepartmentRulesTest, SaveChecksRunInOrder)
          "部门名称不能为空!"},
         {[](DepartmentForm& f) {
              f.code.clear();
-             f.parentIndex = -1;
+             f.parent.reset();
          },
          "部门编号不能为空!"},
         {[](DepartmentForm& f) {
-             f.parentIndex = -1;
+             f.parent.reset();
              f.headcountText.clear();
          },
          "请选择上级部门编号!"},
@@ -81,16 +80,15 @@ TEST_F(DepartmentRulesTest, SaveChecksRunInOrder)
          "请选择编制人数!"},
         {[](DepartmentForm& f) { f.code = QStringLiteral("01 2"); }, "部门编号中不允许有空格,请重新输入!"},
         {[](DepartmentForm& f) {
-             f.parentIndex = 3;
-             f.parentEntry = QStringLiteral("01 总部");
+             f.parent = QStringLiteral("01");
              f.start = {};
          },
          "不能选择自身上级部门!"},
         {[](DepartmentForm& f) { f.start = {}; }, "起始日期必须填写!"},
-        // Browse state: the parent box is disabled, nothing chosen is fine.
+        // An existing department: its parent is not chosen here.
         {[](DepartmentForm& f) {
-             f.parentEnabled = false;
-             f.parentIndex = -1;
+             f.isNew = false;
+             f.parent.reset();
          },
          ""},
         // A full-width blank is not a blank.
@@ -114,7 +112,6 @@ TEST_F(DepartmentRulesTest, ValuesThatDoNotConvertAreRefusedAsTextNotAsErrors)
         {[](DepartmentForm& f) { f.category.clear(); }, "请选择部门类别!"},
         {[](DepartmentForm& f) { f.headcountText = QStringLiteral("十二"); }, "编制人数必须是数字!"},
         {[](DepartmentForm& f) { f.headcountText = QStringLiteral("40000"); }, "编制人数超出范围!"},
-        {[](DepartmentForm& f) { f.levelText = QStringLiteral("x"); }, "部门级别必须是数字!"},
     };
     for (const Case& c : cases) {
         DepartmentForm f = validForm();
@@ -135,7 +132,7 @@ TEST_F(DepartmentRulesTest, NullLevelHeadcountAndStartStayNullOnSave)
     EXPECT_FALSE(d->headcount);
     EXPECT_FALSE(d->start.isValid());
     DepartmentForm f = validForm();
-    f.levelText.clear();
+    f.level.reset();
     f.headcountText.clear();
     f.start = QDate();
     f.phone = QStringLiteral("5678");
@@ -192,9 +189,8 @@ TEST_F(DepartmentRulesTest, NewDepartmentSharesTheHighestPositionAndSitsUnderIts
     dept(QStringLiteral("P"), QStringLiteral("上级"), 5, {}, QDate(2020, 1, 1), 2);
     link(QStringLiteral("P"), QStringLiteral(""));
     DepartmentForm f = validForm();
-    f.parentIndex = 1;
-    f.parentEntry = QStringLiteral("P 上级");
-    f.levelText = QString::number(*levelUnderEntry(db(), f.parentIndex, f.parentEntry));
+    f.parent = QStringLiteral("P");
+    f.level = levelUnder(db(), f.parent);
     ASSERT_EQ(insert(f), QString());
     EXPECT_EQ(position(QStringLiteral("01")), 5);
     EXPECT_EQ(readDepartment(db(), QStringLiteral("01"))->level, 3);
@@ -242,13 +238,13 @@ TEST_F(DepartmentRulesTest, UpdateChangesDetailsButNotPositionOrParent)
               kRowDeletedByOtherUser);
 }
 
-TEST_F(DepartmentRulesTest, LevelUnderTheChosenParentEntry)
+TEST_F(DepartmentRulesTest, LevelUnderTheChosenParent)
 {
     dept(QStringLiteral("P"), QStringLiteral("上级"), 1, QDate(2023, 1, 1), QDate(2020, 1, 1), 2);
-    EXPECT_FALSE(levelUnderEntry(db(), -1, QString()));
-    EXPECT_EQ(levelUnderEntry(db(), 0, kNoParentEntry), 0);
-    EXPECT_EQ(levelUnderEntry(db(), 2, QStringLiteral("P 上级")), 3); // ended rows count too
-    EXPECT_FALSE(levelUnderEntry(db(), 2, QStringLiteral("X 无")));
+    EXPECT_FALSE(levelUnder(db(), std::nullopt));
+    EXPECT_EQ(levelUnder(db(), QStringLiteral("")), 0);
+    EXPECT_EQ(levelUnder(db(), QStringLiteral("P")), 3); // ended rows count too
+    EXPECT_FALSE(levelUnder(db(), QStringLiteral("X")));
 }
 
 // ---------------------------------------------------------------- reading for the window
@@ -292,27 +288,25 @@ TEST_F(DepartmentRulesTest, ParentChangeChecksAndCycleRefusal)
     const QDateTime when(QDate(2025, 1, 1), QTime(10, 0));
     struct Case
     {
-        int index;
-        const char* entry;
+        ParentChoice parent;
         const char* reason;
         QDateTime date;
         const char* message;
     };
     const Case cases[] = {
-        {-1, "", "r", when, "请选择上级部门编号!"},
-        {2, "A 甲", "  ", when, "不能选择自身上级部门!"},
-        {2, "E 戊", "  ", when, "变更原因必须填写!"},
-        {2, "E 戊", "r", QDateTime(), "设置日期必须填写!"},
-        {3, "C 丙", "r", when, "不能选择本部门的下级部门作为上级部门!"},
-        {3, "B 乙", "r", when, "不能选择本部门的下级部门作为上级部门!"},
-        {3, "D 丁", "r", when, "不能选择本部门的下级部门作为上级部门!"},
-        {0, "无上级部门", "r", when, ""},
-        {3, "E 戊", "r", when, ""},
+        {std::nullopt, "r", when, "请选择上级部门编号!"},
+        {QStringLiteral("A"), "  ", when, "不能选择自身上级部门!"},
+        {QStringLiteral("E"), "  ", when, "变更原因必须填写!"},
+        {QStringLiteral("E"), "r", QDateTime(), "设置日期必须填写!"},
+        {QStringLiteral("C"), "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {QStringLiteral("B"), "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {QStringLiteral("D"), "r", when, "不能选择本部门的下级部门作为上级部门!"},
+        {QStringLiteral(""), "r", when, ""},
+        {QStringLiteral("E"), "r", when, ""},
     };
     for (const Case& c : cases) {
-        ParentChange pc{QStringLiteral("A"),         c.index, QString::fromUtf8(c.entry),
-                        QString::fromUtf8(c.reason), c.date,  QStringLiteral("1")};
-        EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message)) << c.entry;
+        const ParentChange pc{QStringLiteral("A"), c.parent, QString::fromUtf8(c.reason), c.date, 1};
+        EXPECT_EQ(checkParentChange(db(), pc), QString::fromUtf8(c.message)) << c.parent.value_or("(none)").toStdString();
     }
 }
 
@@ -323,7 +317,7 @@ TEST_F(DepartmentRulesTest, ParentChangeEndsTheOpenLinkAndAddsTheNewOne)
     link(QStringLiteral("B"), QStringLiteral("A"));
     const QDateTime when(QDate(2025, 2, 3), QTime(14, 30, 5));
     changeParent(
-        db(), {QStringLiteral("B"), 0, kNoParentEntry, QStringLiteral(" 调整 "), when, QStringLiteral("0")},
+        db(), {QStringLiteral("B"), QStringLiteral(""), QStringLiteral(" 调整 "), when, 0},
         QStringLiteral("A001"));
     EXPECT_EQ(tree(), QStringLiteral("A|B"));
     EXPECT_EQ(readDepartment(db(), QStringLiteral("B"))->level, 0);
@@ -345,8 +339,8 @@ TEST_F(DepartmentRulesTest, ParentChangeIsAtomic)
     deptUnder(QStringLiteral("B"), QStringLiteral("乙"), QString());
     failWritesOf(QStringLiteral("职能部门new"), QStringLiteral("职能部门编号"), QStringLiteral("B"));
     EXPECT_THROW(changeParent(db(),
-                              {QStringLiteral("B"), 1, QStringLiteral("A 甲"), QStringLiteral("r"),
-                               QDateTime(QDate(2025, 1, 1), QTime()), QStringLiteral("1")},
+                              {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("r"),
+                               QDateTime(QDate(2025, 1, 1), QTime()), 1},
                               QString()),
                  DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'B'")), 1);
@@ -428,7 +422,9 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
         revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
 
         const auto d = readDepartment(db(), QStringLiteral("D"));
-        EXPECT_EQ(d->ended, when.date());
+        EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
+        EXPECT_EQ(Query::toDateTime(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
+                  when);
         EXPECT_EQ(
             value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
             QStringLiteral("合并"));

@@ -70,7 +70,7 @@ protected:
     void click(const QString& key)
     {
         ASSERT_TRUE(w->TreeView1->selectKey(key));
-        w->showDepartment(key);
+        w->TreeView1_NodeClick(key);
     }
     QTreeWidgetItem* office(const QString& code) { return w->TreeView2->node(QLatin1Char('G') + code); }
     int openOfficeRows(const QString& dept, const QString& office)
@@ -375,7 +375,7 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("新增"));
 
     w->List1->setCurrentRow(1);
-    w->list1Click(w->List1->item(1));
+    w->List1_Click(w->List1->item(1));
     EXPECT_EQ(w->txtNumber->text(), QStringLiteral("C2"));
     w->txtName->setText(QStringLiteral("生产部门"));
     w->cmdOk->click();
@@ -388,7 +388,7 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
 TEST_F(DepartmentCategoryWindowTest, ASecondUsersChangeIsRefusedAndReadAgain)
 {
     w->List1->setCurrentRow(0);
-    w->list1Click(w->List1->item(0));
+    w->List1_Click(w->List1->item(0));
     sql(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = '新名' WHERE 部门类别代号 = 'C1'"));
     w->txtName->setText(QStringLiteral("我的名字"));
     qt_test::answerNext(MsgAnswer::Yes); // read it again

@@ -18,7 +18,7 @@ protected:
     {
         QStringList out;
         for (const auto& c : categories(attr))
-            out << c.display();
+            out << c.text();
         return out;
     }
 };
@@ -130,6 +130,32 @@ TEST_F(PostCategoryRulesTest, SaveRefusesAnotherUsersChange)
     }
 }
 
+TEST_F(PostCategoryRulesTest, AttributeRenameRefusesAnotherUsersChange)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user did after the panel loaded the attribute
+        QString refusal;
+        QString nameAfter;
+    };
+    const Case cases[] = {
+        {"", QString(), "一线员工"},
+        {"UPDATE 岗位属性 SET 岗位属性名称 = '别人改的' WHERE 岗位属性 = '0001'", q::kRowChangedByOtherUser, "别人改的"},
+        {"DELETE FROM 岗位属性 WHERE 岗位属性 = '0001'", q::kRowDeletedByOtherUser, ""},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 岗位属性");
+        attribute("0001", "一线", 1);
+        const q::RowStamp loaded = stampAttribute(db(), "0001");
+        if (*c.otherUser)
+            sql(c.otherUser);
+        EXPECT_EQ(renameAttribute(db(), "0001", "一线员工", loaded), c.refusal) << c.otherUser;
+        EXPECT_EQ(value("SELECT 岗位属性名称 FROM 岗位属性 WHERE 岗位属性 = '0001'").toString(), c.nameAfter)
+            << c.otherUser;
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
 TEST_F(PostCategoryRulesTest, CategoriesAreListedByAttributeOrWithoutOne)
 {
     attribute("0001", "一线", 1);
@@ -143,7 +169,7 @@ TEST_F(PostCategoryRulesTest, CategoriesAreListedByAttributeOrWithoutOne)
     EXPECT_EQ(categoriesOfAttribute("0002"), 0);
     QStringList attrs;
     for (const auto& a : attributes())
-        attrs << a.display();
+        attrs << a.text();
     EXPECT_EQ(attrs, QStringList({"0001 一线", "0002 二线"}));
 }
 

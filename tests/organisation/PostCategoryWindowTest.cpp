@@ -49,7 +49,7 @@ protected:
         const auto found = w->List1->findItems(text, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         w->List1->setCurrentItem(found[0]);
-        w->categoryClicked();
+        w->List1_Click();
     }
     std::unique_ptr<frm岗位设置> w;
 };
@@ -64,7 +64,7 @@ TEST_F(PostCategoryWindowTest, ChoosingAnAttributeListsItsCategoriesAndAClickSho
     EXPECT_EQ(w->List1->count(), 0);
     EXPECT_FALSE(w->cmdAdd->isEnabled());
 
-    w->attributeChosen(0);
+    w->Combo1_Click(0);
     EXPECT_EQ(items(w->List1), QStringList({"01 管理", "10 操作"}));
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     EXPECT_FALSE(w->cmdOk->isEnabled());
@@ -80,19 +80,19 @@ TEST_F(PostCategoryWindowTest, ChoosingAnAttributeListsItsCategoriesAndAClickSho
     EXPECT_TRUE(w->Command7->isEnabled());
 
     w->Check1->setChecked(true);
-    w->check1Click();
+    w->Check1_Click();
     EXPECT_EQ(items(w->List1), QStringList({"02 技术"})) << "categories without an attribute";
 }
 
 TEST_F(PostCategoryWindowTest, ClickOnTheSelectedCategoryLeavesAddMode)
 {
     open();
-    w->attributeChosen(0);
+    w->Combo1_Click(0);
     QListWidgetItem* item = w->List1->findItems("10 操作", Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr);
     w->List1->setCurrentItem(item);
     Q_EMIT w->List1->itemClicked(item);
-    w->cmdAddClick();
+    w->cmdAdd->click();
     ASSERT_EQ(w->cmdAdd->text(), "取消");
     ASSERT_EQ(w->txtNumber->text(), "");
 
@@ -107,9 +107,9 @@ TEST_F(PostCategoryWindowTest, ClickOnTheSelectedCategoryLeavesAddMode)
 TEST_F(PostCategoryWindowTest, EmptyBoxRefusalsKeepTheInformationIconWithoutAnAttribute)
 {
     open();
-    w->attributeChosen(0);
+    w->Combo1_Click(0);
     w->Combo1->setCurrentIndex(-1); // e.g. after the attribute panel saved
-    w->cmdAddClick();
+    w->cmdAdd->click();
     struct Case
     {
         QString code, name, text;
@@ -121,7 +121,7 @@ TEST_F(PostCategoryWindowTest, EmptyBoxRefusalsKeepTheInformationIconWithoutAnAt
         Messages::clearLog();
         w->txtNumber->setText(c.code);
         w->txtName->setText(c.name);
-        w->cmdOkClick();
+        w->cmdOk->click();
         ASSERT_EQ(Messages::log().size(), 1u);
         EXPECT_EQ(Messages::log()[0].text, c.text);
         EXPECT_EQ(Messages::log()[0].icon, c.icon) << c.text.toStdString();
@@ -132,20 +132,20 @@ TEST_F(PostCategoryWindowTest, EmptyBoxRefusalsKeepTheInformationIconWithoutAnAt
 TEST_F(PostCategoryWindowTest, AddingNeedsAnAttributeAndAFreeCode)
 {
     open();
-    w->attributeChosen(1);
-    w->cmdAddClick();
+    w->Combo1_Click(1);
+    w->cmdAdd->click();
     EXPECT_EQ(w->cmdAdd->text(), "取消");
     EXPECT_TRUE(w->txtNumber->isEnabled());
     w->txtNumber->setText("01");
     w->txtName->setText("销售");
-    w->cmdOkClick();
+    w->cmdOk->click();
     EXPECT_EQ(messageTexts(), QStringList({"岗位类别编号已经存在,不能新增!"}));
 
     Messages::clearLog();
     w->txtNumber->setText("20");
     w->Check3->setChecked(true);
     Messages::queueAnswer(MsgAnswer::No);
-    w->cmdOkClick();
+    w->cmdOk->click();
     EXPECT_EQ(messageTexts(), QStringList({"岗位类别信息已经保存完毕,是否继续新增!"}));
     EXPECT_EQ(w->cmdAdd->text(), "新增");
     EXPECT_FALSE(w->txtNumber->isEnabled());
@@ -163,9 +163,9 @@ TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
     department("D1", "总部");
     postRow({.code = "0001", .category = "10", .ended = QDate(2022, 1, 1)});
     open();
-    w->attributeChosen(0);
+    w->Combo1_Click(0);
     pickCategory("10 操作");
-    w->cmdDelClick();
+    w->cmdDel->click();
     EXPECT_EQ(messageTexts(), QStringList({"岗位类别编号为10的岗位类别已有岗位在使用,不能删除!"}));
     EXPECT_EQ(Messages::log().back().title, "Tessaline2008版");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位类别 WHERE 岗位类别编号 = '10'"), 1);
@@ -173,7 +173,7 @@ TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
     Messages::clearLog();
     pickCategory("01 管理");
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->cmdDelClick();
+    w->cmdDel->click();
     EXPECT_EQ(messageTexts(), QStringList({"是否要删除  岗位类别编号为01的信息?", "删除成功!"}));
     EXPECT_EQ(items(w->List1), QStringList({"10 操作"}));
 }
@@ -181,31 +181,31 @@ TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
 TEST_F(PostCategoryWindowTest, AttributePanelAddsRenamesAndDeletesOnlyUnusedAttributes)
 {
     open();
-    w->command1Click();
+    w->Command1->click();
     EXPECT_EQ(w->Text1[0]->text(), "<编号自动生成>");
     EXPECT_EQ(w->Command2->text(), "取消");
     w->Text1[1]->setText("三线");
-    w->command3Click();
+    w->Command3->click();
     EXPECT_FALSE(w->Picture1->isVisibleTo(w.get()));
     EXPECT_EQ(w->Combo1->itemText(2), "0003 三线");
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
 
-    w->attributeChosen(0);
-    w->command1Click();
+    w->Combo1_Click(0);
+    w->Command1->click();
     EXPECT_EQ(w->Text1[1]->text(), "一线 生产");
     EXPECT_TRUE(w->Command4->isEnabled());
-    w->command4Click();
+    w->Command4->click();
     EXPECT_EQ(messageTexts(), QStringList({"有对应岗位类别存在，不能删除"}));
     w->Text1[1]->setText("一线");
-    w->command3Click();
+    w->Command3->click();
     EXPECT_EQ(value("SELECT 岗位属性名称 FROM 岗位属性 WHERE 岗位属性 = '0001'").toString(), "一线");
 
     // The check is made against the attribute in the panel, whatever the list shows.
-    w->attributeChosen(1);
-    w->command1Click();
-    w->attributeChosen(0);
+    w->Combo1_Click(1);
+    w->Command1->click();
+    w->Combo1_Click(0);
     Messages::clearLog();
-    w->command4Click();
+    w->Command4->click();
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位属性"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位属性 WHERE 岗位属性 = '0002'"), 0);
@@ -214,12 +214,12 @@ TEST_F(PostCategoryWindowTest, AttributePanelAddsRenamesAndDeletesOnlyUnusedAttr
 TEST_F(PostCategoryWindowTest, ReassigningACategoryMovesItToTheOtherAttribute)
 {
     open();
-    w->attributeChosen(0);
+    w->Combo1_Click(0);
     pickCategory("01 管理");
-    w->command6Click();
-    w->attributePicked(1);
+    w->Command6->click();
+    w->List2_Click(1);
     EXPECT_EQ(w->Text2->text(), "0002 二线");
-    w->command7Click();
+    w->Command7->click();
     EXPECT_EQ(items(w->List1), QStringList({"10 操作"}));
     EXPECT_FALSE(w->Command7->isEnabled());
     EXPECT_EQ(value("SELECT 岗位属性 FROM 岗位类别 WHERE 岗位类别编号 = '01'").toString(), "0002");

@@ -82,11 +82,11 @@ TEST_F(PostEnquiryWindowTest, OwnBranchOnlyWithoutThePersonnelRight)
     open(false);
     EXPECT_EQ(w->fullScope(), false);
     EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
-    w->nodeClicked("$D11");
+    w->TreeView1_NodeClick("$D11");
     EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0011"}));
     EXPECT_FALSE(w->Check2->isVisibleTo(w.get()));
 
-    w->nodeClicked("$D2");
+    w->TreeView1_NodeClick("$D2");
     EXPECT_EQ(messageTexts(), QStringList({"不属于您的部门，无法显示相关人员信息"}));
     EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
 }
@@ -94,7 +94,7 @@ TEST_F(PostEnquiryWindowTest, OwnBranchOnlyWithoutThePersonnelRight)
 TEST_F(PostEnquiryWindowTest, ListingVacanciesAndHolderHistory)
 {
     open(true);
-    w->nodeClicked("$D1");
+    w->TreeView1_NodeClick("$D1");
     EXPECT_TRUE(w->Check2->isVisibleTo(w.get()));
     EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0002", "0001", "0003"}));
     EXPECT_EQ(column(w->MSFlexGrid1, 5), QStringList({"无入岗员工", "张三", "李四"}));
@@ -104,19 +104,19 @@ TEST_F(PostEnquiryWindowTest, ListingVacanciesAndHolderHistory)
     EXPECT_EQ(w->MSFlexGrid1->cellBackColor(1, 1), QColor(208, 218, 250));
 
     w->Check1->setChecked(true);
-    w->check1Click();
+    w->Check1_Click();
     EXPECT_TRUE(w->MSFlexGrid3->isVisibleTo(w.get()));
     EXPECT_EQ(column(w->MSFlexGrid3, 10), QStringList({"0002"}));
     w->Check1->setChecked(false);
-    w->check1Click();
+    w->Check1_Click();
     EXPECT_FALSE(w->MSFlexGrid3->isVisibleTo(w.get()));
 
     w->MSFlexGrid1->setRow(2);
-    w->command1Click();
+    w->Command1->click();
     EXPECT_EQ(w->Command1->text(), "关闭显示");
     EXPECT_TRUE(w->MSFlexGrid2->isVisibleTo(w.get()));
     EXPECT_EQ(column(w->MSFlexGrid2, 5), QStringList({"2018-06-05"})) << "E9 has no record and is not listed";
-    w->command1Click();
+    w->Command1->click();
     EXPECT_EQ(w->Command1->text(), "显示历史员工");
     EXPECT_FALSE(w->MSFlexGrid2->isVisibleTo(w.get()));
 }
@@ -124,17 +124,17 @@ TEST_F(PostEnquiryWindowTest, ListingVacanciesAndHolderHistory)
 TEST_F(PostEnquiryWindowTest, CompanyVacanciesAreExportedUnderTheirOwnName)
 {
     open(true);
-    w->nodeClicked("$D1");
-    w->cmdExcelClick();
+    w->TreeView1_NodeClick("$D1");
+    w->cmdExcel->click();
     EXPECT_EQ(exported(), "部门员工岗位表|部门员工岗位表");
     w->Check2->setChecked(true);
-    w->check2Click();
+    w->Check2_Click();
     EXPECT_EQ(column(w->MSFlexGrid3, 10), QStringList({"0002", "0011", "0021"}));
-    w->cmdExcelClick();
+    w->cmdExcel->click();
     EXPECT_EQ(exported(), "全公司未入岗部门岗位列表|全公司未入岗部门岗位列表");
 
     // A node click closes the company-wide list.
-    w->nodeClicked("$D11");
+    w->TreeView1_NodeClick("$D11");
     EXPECT_FALSE(w->Check2->isChecked());
     EXPECT_FALSE(w->MSFlexGrid3->isVisibleTo(w.get()));
     EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0011"}));
@@ -143,20 +143,20 @@ TEST_F(PostEnquiryWindowTest, CompanyVacanciesAreExportedUnderTheirOwnName)
 TEST_F(PostEnquiryWindowTest, HeadingPressSortsAscendingThenDescending)
 {
     open(true);
-    w->nodeClicked("$D1");
+    w->TreeView1_NodeClick("$D1");
     FlexGrid* g = w->MSFlexGrid1;
     // A press inside the heading of column 5 (员工姓名).
     int x = g->colWidth(0);
     for (int c = 1; c < 5; ++c)
         x += g->colWidth(c);
-    w->headingPressed(x + 10);
+    w->MSFlexGrid1_MouseDown(x + 10);
     EXPECT_EQ(g->textMatrix(0, 5), "▼员工姓名");
     EXPECT_EQ(column(g, 5), QStringList({"张三", "无入岗员工", "李四"}));
     EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
-    w->headingPressed(x + 10);
+    w->MSFlexGrid1_MouseDown(x + 10);
     EXPECT_EQ(g->textMatrix(0, 5), "▲员工姓名");
     EXPECT_EQ(column(g, 5), QStringList({"李四", "无入岗员工", "张三"}));
-    w->headingPressed(g->colWidth(0) + 10);
+    w->MSFlexGrid1_MouseDown(g->colWidth(0) + 10);
     EXPECT_EQ(g->textMatrix(0, 5), "员工姓名") << "the marker moves to the pressed heading";
     EXPECT_EQ(g->textMatrix(0, 1), "▼部门类别");
 }

@@ -67,24 +67,24 @@ protected:
         const int r = rowOf(code);
         ASSERT_GT(r, 0) << code.toStdString();
         w->MSFlexGrid1->setRow(r);
-        w->postGridClicked(r);
+        w->MSFlexGrid1_Click(r);
     }
     frm部门岗位编辑* openEditor(bool edit)
     {
         Messages::clearLog();
         if (edit)
-            w->cmdEditClick();
+            w->cmdEdit->click();
         else
-            w->cmdAddClick();
+            w->cmdAdd->click();
         return w->editor();
     }
     void pickCategory(frm部门岗位编辑* e, const QString& name)
     {
-        e->command2Click();
+        e->Command2->click();
         for (int i = 0; i < e->List1->count(); ++i)
             if (e->List1->item(i)->text().endsWith(QLatin1Char(' ') + name)) {
                 e->List1->setCurrentRow(i);
-                e->categoryPicked(i);
+                e->List1_Click(i);
                 return;
             }
         FAIL() << name.toStdString();
@@ -128,18 +128,18 @@ TEST_F(PostRegisterWindowTest, OpeningListsTheFirstDepartmentsActivePosts)
 TEST_F(PostRegisterWindowTest, DepartmentClickShowsItsHeadcountAndCategoryTicksChangeTheTotal)
 {
     open();
-    w->departmentClicked("$D2");
+    w->TreeView1_NodeClick("$D2");
     EXPECT_EQ(w->Label3->text(), "工厂编制人数为：2");
     EXPECT_EQ(column(w->MSFlexGrid2, 2), QStringList({"01 管理", "   合计：", "   编制人数："}));
     EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "2"}));
 
-    w->departmentClicked("$D1");
-    w->categoryGridClicked(2, 1);
+    w->TreeView1_NodeClick("$D1");
+    w->MSFlexGrid2_Click(2, 1);
     EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "3");
-    w->categoryGridClicked(1, 1);
-    w->categoryGridClicked(3, 1);
+    w->MSFlexGrid2_Click(1, 1);
+    w->MSFlexGrid2_Click(3, 1);
     EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "0");
-    w->categoryGridClicked(2, 1);
+    w->MSFlexGrid2_Click(2, 1);
     EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "2");
 }
 
@@ -164,7 +164,7 @@ TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
     EXPECT_EQ(e->Text4->text(), "设计师");
     e->Option1[1]->setChecked(true);
 
-    e->cmdOkClick();
+    e->cmdOk->click();
 
     EXPECT_EQ(messageTexts(), QStringList({"岗位新增成功!"}));
     EXPECT_FALSE(e->isVisible());
@@ -179,17 +179,17 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
     frm部门岗位编辑* e = openEditor(false);
     pickCategory(e, "操作");
     e->Check1->setChecked(true);
-    e->check1Click();
+    e->Check1_Click();
     EXPECT_TRUE(e->Text5->isEnabled());
 
     e->Text5->setText(" ");
-    e->cmdOkClick();
+    e->cmdOk->click();
     EXPECT_EQ(messageTexts(), QStringList({"请输入数量！"}));
 
     Messages::clearLog();
     e->Text5->setText("8");
     Messages::queueAnswer(MsgAnswer::No);
-    e->cmdOkClick();
+    e->cmdOk->click();
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_EQ(messageTexts()[0],
               "提示：\r\n编制人数为10，现有岗位数为4，\r\n只能添加6个岗位\r\n\r\n是否添加6个岗位？\r\n\r\n"
@@ -199,7 +199,7 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
 
     Messages::clearLog();
     Messages::queueAnswer(MsgAnswer::Yes);
-    e->cmdOkClick();
+    e->cmdOk->click();
     EXPECT_EQ(e->Text5->text(), "6");
     EXPECT_EQ(posts("D1"), 11);
     EXPECT_EQ(messageTexts().last(), "岗位新增成功!");
@@ -212,10 +212,10 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
 TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
 {
     open();
-    w->departmentClicked("$D2");
+    w->TreeView1_NodeClick("$D2");
     frm部门岗位编辑* e = openEditor(false);
     pickCategory(e, "管理");
-    e->cmdOkClick();
+    e->cmdOk->click();
     EXPECT_EQ(messageTexts(),
               QStringList({"提示：\r\n编制人数为2，现有岗位数为2，\r\n不能再添加岗位\r\n\r\n"
                            "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
@@ -229,7 +229,7 @@ TEST_F(PostRegisterWindowTest, OneHeadPostPerDepartment)
     frm部门岗位编辑* e = openEditor(false);
     pickCategory(e, "管理");
     e->Check2->setChecked(true);
-    e->cmdOkClick();
+    e->cmdOk->click();
     EXPECT_EQ(messageTexts(), QStringList({"一个部门只能设置一个主管岗位，如果确定要修改成部门主管，\r\n"
                                            "请先取消原主管岗位的部门主管设置"}));
     e->close();
@@ -240,7 +240,7 @@ TEST_F(PostRegisterWindowTest, OneHeadPostPerDepartment)
     EXPECT_TRUE(e->Check2->isChecked());
     EXPECT_FALSE(e->Check1->isVisibleTo(e));
     e->Text4->setText("总经理");
-    e->cmdOkClick();
+    e->cmdOk->click();
     EXPECT_EQ(messageTexts(), QStringList({"岗位更新成功"})) << "the head post itself may stay the head";
     EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(), "总经理");
 }
@@ -253,7 +253,7 @@ TEST_F(PostRegisterWindowTest, FailedEditIsReportedAndTheEditorStaysOpen)
     EXPECT_TRUE(e->Option1[1]->isChecked()) << "the stored level is shown";
     failWritesOf("岗位信息new", "岗位代号", "0003");
     e->Text4->setText("高级工程师");
-    e->cmdOkClick();
+    e->cmdOk->click();
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].startsWith("错误号：")) << messageTexts()[0].toStdString();
     EXPECT_TRUE(e->isVisible());
@@ -266,18 +266,18 @@ TEST_F(PostRegisterWindowTest, OnlyANeverHeldPostIsDeleted)
     period("0002", "E1", true, QDate(2020, 1, 1), QDate(2021, 1, 1), "调动");
     open();
     Messages::clearLog();
-    w->cmdDelClick();
+    w->cmdDel->click();
     EXPECT_EQ(messageTexts(), QStringList({"请先点击选择一个岗位设置!"}));
 
     Messages::clearLog();
     clickPost("0002");
-    w->cmdDelClick();
+    w->cmdDel->click();
     EXPECT_EQ(messageTexts(), QStringList({"0002 工程师岗位已经有入岗员工,不能删除该岗位!"}));
 
     Messages::clearLog();
     clickPost("0003");
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->cmdDelClick();
+    w->cmdDel->click();
     EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？",
                                            "部门  总部  的  0003 工程师  岗位已成功删除！"}));
     EXPECT_EQ(posts("D1"), 4);
@@ -290,7 +290,7 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
     open();
     clickPost("0002");
     EXPECT_TRUE(w->cmdCancel->isEnabled());
-    w->cmdCancelClick();
+    w->cmdCancel->click();
     EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
     EXPECT_FALSE(w->TreeView1->isEnabled());
     EXPECT_FALSE(w->cmdAdd->isEnabled());
@@ -298,19 +298,19 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
     Messages::clearLog();
     w->DTPicker2->setDate(QDate(2019, 12, 31));
     w->txtCancel_Meno->setText("合并");
-    w->comCancelSaveClick();
+    w->comCancel_Save->click();
     EXPECT_EQ(messageTexts(), QStringList({"撤消日期必须大于设置日期!"}));
 
     Messages::clearLog();
     w->DTPicker2->setDate(QDate(2024, 6, 1));
     Messages::queueAnswer(MsgAnswer::No);
-    w->comCancelSaveClick();
+    w->comCancel_Save->click();
     EXPECT_EQ(messageTexts(), QStringList({"确信要撤消行政总部“0002 工程师”岗位吗?"}));
     EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));
     EXPECT_TRUE(w->TreeView1->isEnabled());
     EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
 
-    w->cmdCancelClick();
+    w->cmdCancel->click();
     w->DTPicker2->setDate(QDate(2024, 6, 1));
     Messages::clearLog();
     int depthAtQuestion = -1;
@@ -319,7 +319,7 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
             depthAtQuestion = db().transactionDepth();
     });
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->comCancelSaveClick();
+    w->comCancel_Save->click();
     EXPECT_EQ(depthAtQuestion, 0) << "the question comes before the transaction";
     EXPECT_EQ(messageTexts().last(), "部门岗位撤销成功!");
     EXPECT_EQ(value("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = '0002'").toString(), "合并");
@@ -335,12 +335,12 @@ TEST_F(PostRegisterWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
     period("0002", "E1", true, QDate(2020, 1, 1));
     open();
     clickPost("0002");
-    w->cmdCancelClick();
+    w->cmdCancel->click();
     w->txtCancel_Meno->setText("合并");
     failWritesOf("岗位员工new", "岗位代号", "0002");
     Messages::clearLog();
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->comCancelSaveClick();
+    w->comCancel_Save->click();
     EXPECT_EQ(messageTexts().last(), "部门岗位撤销失败!");
     EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
     EXPECT_FALSE(w->cmdAdd->isEnabled());

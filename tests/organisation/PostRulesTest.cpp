@@ -109,21 +109,27 @@ TEST(PostRulesPure, OneHeadPostPerDepartment)
 {
     struct Case
     {
-        QStringList marks;
-        bool editing;
-        int currentRow;
+        QString heads;  // one letter per listed post: H the head post, - another
+        QString edited; // the code of the post being edited ("1" is the first), empty while adding
         bool taken;
     };
     const std::vector<Case> cases = {
-        {{"", ""}, false, 0, false},  // no head yet
-        {{"", "是"}, false, 0, true}, // adding while a head exists
-        {{"", "是"}, true, 2, false}, // editing the head post itself
-        {{"", "是"}, true, 1, true},  // editing another post
-        {{}, false, 0, false},        // no posts
+        {"--", "", false}, // no head yet
+        {"-H", "", true},  // adding while a head exists
+        {"-H", "2", false}, // editing the head post itself
+        {"-H", "1", true},  // editing another post
+        {"", "", false},    // no posts
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.marks.join(',').toStdString() + (c.editing ? " editing" : " adding"));
-        EXPECT_EQ(headPostTaken(c.marks, c.editing, c.currentRow), c.taken);
+        SCOPED_TRACE(c.heads.toStdString() + " edited " + c.edited.toStdString());
+        std::vector<PostRow> listed;
+        for (int i = 0; i < c.heads.size(); ++i) {
+            PostRow p;
+            p.code = QString::number(i + 1);
+            p.head = c.heads.at(i) == QLatin1Char('H');
+            listed.push_back(p);
+        }
+        EXPECT_EQ(headPostTaken(listed, c.edited), c.taken);
     }
 }
 
@@ -300,11 +306,12 @@ TEST_F(PostRulesTest, RevocationEndsThePostAndClosesItsOpenHolderPeriods)
     period("0002", "E4", true, QDate(2020, 1, 1));
     const QString reason = QStringLiteral("机构调整'; DELETE FROM 岗位信息new; --");
 
-    ASSERT_TRUE(revokePost("0001", QDate(2024, 5, 6), reason));
+    const QDateTime when(QDate(2024, 5, 6), QTime(14, 35, 20));
+    revokePost(db(), "0001", when, reason);
 
     q::Query p(db(), "SELECT 终止日期, 终止原因 FROM 岗位信息new WHERE 岗位代号 = '0001'");
     ASSERT_TRUE(p.next());
-    EXPECT_EQ(p.date(0), QDate(2024, 5, 6));
+    EXPECT_EQ(p.dateTime(0), when) << "the post keeps the time of day";
     EXPECT_EQ(p.str(1), reason);
     q::Query r(db(), "SELECT 员工代号, 离岗日期, 离岗说明 FROM 岗位员工new ORDER BY 员工代号");
     QStringList seen;
@@ -322,7 +329,7 @@ TEST_F(PostRulesTest, FailedRevocationChangesNothing)
     period("0001", "E1", true, QDate(2020, 1, 1));
     failWritesOf("岗位员工new", "岗位代号", "0001");
 
-    EXPECT_FALSE(revokePost("0001", QDate(2024, 5, 6), "撤"));
+    EXPECT_THROW(revokePost(db(), "0001", QDateTime(QDate(2024, 5, 6), QTime(9, 0)), "撤"), q::DbError);
 
     EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0001'").isNull());
     EXPECT_TRUE(value("SELECT 离岗日期 FROM 岗位员工new").isNull());

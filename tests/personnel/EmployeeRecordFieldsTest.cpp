@@ -5,6 +5,7 @@
 #include "personnel/RecordDerivations.h"
 #include "personnel/SideRecords.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -312,6 +313,79 @@ TEST(SidePeriods, SplitAtTheFirstSeparator)
     EXPECT_EQ(p.start, "2001");
     EXPECT_EQ(p.end, "03 - 2005");
     EXPECT_FALSE(splitPeriod("2001").ok);
+}
+
+struct OpeningCase
+{
+    bool newRecord;
+    const char* id;
+    const char* node;
+    int level;
+    bool open;
+    const char* caption; // "" none
+    const char* labelTag;
+    const char* refusal;
+};
+
+TEST(RecordOpening, TheBrowsersButtonsSetTheModeByAccessLevelAndNode)
+{
+    const OpeningCase cases[] = {
+        // 新增: personnel only, under a department or the unplaced staff
+        {true, "", "D1 生产部", 2, true, "您输入的新的员工信息，将立即生效", "", ""},
+        {true, "", "未入岗人员", 2, true, "您输入的新的员工信息，将立即生效", "未入岗", ""},
+        {true, "", "D1 生产部", 1, false, "", "", ""},
+        {true, "", "", 2, false, "", "", "请选择对应部门"},
+        // 修改/查看: at once for personnel, through approval for everyone else
+        {false, "7", "D1 生产部", 2, true, "你修改的数据保存后立即生效", "修改", ""},
+        {false, "7", "未入岗人员", 2, true, "你修改的数据保存后立即生效", "未入岗", ""},
+        {false, "7", "离职人员", 2, true, "你修改的数据保存后立即生效", "修改", ""},
+        {false, "7", "D1 生产部", 1, true, "你修改的数据保存后，需经审核后才能生效", "修改", ""},
+        {false, "7", "未入岗人员", 0, true, "你修改的数据保存后，需经审核后才能生效", "修改", ""},
+        {false, "", "D1 生产部", 2, false, "", "", ""}, // only the heading row in the list
+        {false, "ID", "D1 生产部", 2, false, "", "", ""},
+    };
+    for (const OpeningCase& c : cases) {
+        const RecordFormSetup s =
+            recordFormSetup({c.newRecord, QString::fromUtf8(c.id), QStringLiteral("E001"),
+                             QString::fromUtf8(c.node), c.level});
+        const std::string what = std::string(c.newRecord ? "new " : "change ") + c.id + " " + c.node + " " +
+                                 std::to_string(c.level);
+        EXPECT_EQ(s.open, c.open) << what;
+        EXPECT_EQ(s.refusal, QString::fromUtf8(c.refusal)) << what;
+        if (!c.open)
+            continue;
+        EXPECT_EQ(s.caption, QString::fromUtf8(c.caption)) << what;
+        EXPECT_EQ(s.label2Tag, QString::fromUtf8(c.labelTag)) << what;
+        EXPECT_EQ(s.tag, c.newRecord ? QStringLiteral("0") : QStringLiteral("7")) << what;
+        EXPECT_EQ(s.txtNumberTag, c.newRecord ? QString() : QStringLiteral("E001")) << what;
+    }
+}
+
+TEST(PendingCopies, TheStateIsReadFromSubmissionDecisionReturnAndResult)
+{
+    const QVariant null, when(QDateTime(QDate(2024, 5, 1), QTime(9, 30))), one(1), zero(0);
+    struct Case
+    {
+        QVariant submitted, decided, returned, result;
+        const char* submission;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {null, null, null, null, "未提交", ""},
+        {null, when, one, one, "未提交", ""}, // nothing counts before the submission
+        {when, null, null, null, "提交", "审批中"},
+        {when, null, zero, one, "提交", "审批中"},
+        {when, null, one, null, "提交", "退回修改"},
+        {when, when, one, one, "提交", "同意"},
+        {when, when, null, zero, "提交", "不同意"},
+        {when, when, null, null, "提交", "不同意"},
+    };
+    for (const Case& c : cases) {
+        const PendingStateCells cells =
+            pendingStateCells(pendingState(c.submitted, c.decided, c.returned, c.result));
+        EXPECT_EQ(cells.submission, QString::fromUtf8(c.submission)) << c.outcome;
+        EXPECT_EQ(cells.result, QString::fromUtf8(c.outcome)) << c.submission;
+    }
 }
 
 } // namespace

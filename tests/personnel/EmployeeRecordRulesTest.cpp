@@ -219,6 +219,38 @@ TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 2);
 }
 
+TEST_F(EmployeeRecordRules, AStagedCopyIsListedForReviewWithItsState)
+{
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    RecordValues v = loaded.values;
+    v["txtGWXZ"] = "3500.5";
+    v["txtBirth"] = "1980-02-29";
+    const qint64 copy =
+        saveApprovalCopy(db(), {id, v, "P1 装配工", loaded.stamp, "D1 生产部", "D1", "OP3"}).copyId;
+    QStringList row = reviewListRow(db(), copy, 1);
+    ASSERT_EQ(row.size(), kReviewListColumns);
+    EXPECT_EQ(row.mid(0, 6), (QStringList{"1", "档案信息修改", "E001", "张三", "未提交", ""}));
+    EXPECT_EQ(row[8], "1980-02-29");  // 出生日期
+    EXPECT_EQ(row[19], "2024-03-01"); // 入司日期
+    EXPECT_EQ(row[24], "3500.50");
+    EXPECT_EQ(row[25], "P1");
+    EXPECT_EQ(row[26], "");
+    EXPECT_EQ(row.mid(27), (QStringList{"D1", QString::number(copy)}));
+    // returned by an approver, then decided
+    sql("UPDATE 员工档案Temp SET 提交时间 = ?, 退回管理处 = 1, 岗位薪金 = NULL WHERE ID = ?",
+        {QDateTime(QDate(2024, 5, 2), QTime(8, 0)), copy});
+    row = reviewListRow(db(), copy, 2);
+    EXPECT_EQ(row.mid(4, 2), (QStringList{"提交", "退回修改"}));
+    EXPECT_EQ(row[24], "0");
+    sql("UPDATE 员工档案Temp SET 审批日期 = ?, 审批结果 = 1 WHERE ID = ?",
+        {QDateTime(QDate(2024, 5, 3), QTime(16, 45, 10)), copy});
+    row = reviewListRow(db(), copy, 2);
+    EXPECT_EQ(row.mid(4, 2), (QStringList{"提交", "同意"}));
+    EXPECT_EQ(row[26], "2024-05-03 16:45:10");
+    EXPECT_TRUE(reviewListRow(db(), copy + 1, 3).isEmpty());
+}
+
 TEST_F(EmployeeRecordRules, OnlyPersonnelChangesACategoryReservedToIt)
 {
     EXPECT_TRUE(categoryNeedsPersonnelRight(db(), "临时工", false));
@@ -248,16 +280,26 @@ TEST_F(EmployeeRecordRules, ARecordLoadsWithoutPostUnderAPseudoNodeAndMissingRow
 TEST_F(EmployeeRecordRules, ThePhotoStoreKeepsOneRowPerNumber)
 {
     cmdlYGDA photos(db());
-    EXPECT_FALSE(photos.GetGYZPInfo("E001").has_value());
+    const auto numbers = [&](const QString& staffNo) {
+        QStringList out;
+        for (const StoredPhoto& p : photos.GetGYZPInfo(staffNo))
+            out << p.staffNo;
+        return out;
+    };
+    EXPECT_TRUE(photos.GetGYZPInfo("E001").empty());
     photos.InsertYGZP("E001", QByteArray("GIF89a\x00\x01", 8));
     photos.InsertYGZP("E001", QByteArray("\xff\xd8\xff\xe0", 4));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'E001'"), 1);
-    EXPECT_EQ(*photos.GetGYZPInfo("E001"), QByteArray("\xff\xd8\xff\xe0", 4));
-    photos.InsertYGZP("O'Neil", QByteArray("x")); // an apostrophe is only a character
+    ASSERT_EQ(photos.GetGYZPInfo("E001").size(), 1u);
+    EXPECT_EQ(photos.GetGYZPInfo("E001").front().picture, QByteArray("\xff\xd8\xff\xe0", 4));
+    photos.InsertYGZP("O'Neil", QByteArray("x"));                    // an apostrophe is only a character
+    sql("INSERT INTO 员工照片 (工号) VALUES ('E002')");              // a row without picture
+    EXPECT_EQ(numbers(""), (QStringList{"E001", "O'Neil", "E002"})); // no number: every photo
+    EXPECT_FALSE(photos.GetGYZPInfo("E002").front().picture.has_value());
     photos.DeleteYGZP("E001");
     photos.DeleteYGZP("E404");
-    EXPECT_FALSE(photos.GetGYZPInfo("E001").has_value());
-    EXPECT_TRUE(photos.GetGYZPInfo("O'Neil").has_value());
+    EXPECT_TRUE(photos.GetGYZPInfo("E001").empty());
+    EXPECT_EQ(numbers("O'Neil"), QStringList{"O'Neil"});
 }
 
 TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)

@@ -7,7 +7,9 @@
 #include "core/RowCheck.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
+#include "personnel/Windows.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -139,6 +142,99 @@ TEST_F(EmployeeRecordWindow, HoldsTheFieldsOfTheRecordWithoutOverlap)
                 << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
         }
     }
+}
+
+// What a box lets the user type: its limit, or 0 for none.
+int typedLimit(QWidget* w)
+{
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit() ? c->lineEdit()->maxLength() : 0;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->maxLength() == 32767 ? 0 : e->maxLength();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        return p->property("maxLength").toInt();
+    return -1;
+}
+
+TEST_F(EmployeeRecordWindow, EveryTextBoxTakesNoMoreThanItsColumnHolds)
+{
+    struct Box
+    {
+        QString name, table, column;
+    };
+    std::vector<Box> boxes;
+    for (const RecordField& f : recordFields())
+        if (f.controlKind == ControlKind::Line && f.kind == ColumnKind::Text)
+            boxes.push_back({f.control, "员工档案", f.column});
+    for (const SideBox& b : sideBoxes())
+        boxes.push_back({b.box, sideTable(b.tab).table, b.column});
+    ASSERT_GT(boxes.size(), 70u);
+    for (const Box& b : boxes) {
+        const int length = kit::columnLength(db(), b.table, b.column);
+        ASSERT_GT(length, 0) << b.table.toStdString() << "." << b.column.toStdString() << " has no size";
+        QWidget* box = w->findChild<QWidget*>(b.name);
+        ASSERT_NE(box, nullptr) << b.name.toStdString();
+        EXPECT_EQ(typedLimit(box), length) << b.name.toStdString() << " feeds " << b.column.toStdString();
+    }
+    // A change through approval stages the same boxes in the pending copies' table.
+    for (const RecordField& f : recordFields()) {
+        if (f.controlKind == ControlKind::Line && f.kind == ColumnKind::Text) {
+            EXPECT_GE(kit::columnLength(db(), "员工档案Temp", f.column), typedLimit(w->control(f.control)))
+                << f.column.toStdString();
+        }
+    }
+}
+
+TEST_F(EmployeeRecordWindow, TheBrowserOpensTheFormAndHearsOfEverySave)
+{
+    registerPersonnelWindows();
+    EXPECT_EQ(frm员工信息编辑::OpenRecordEditor({true, {}, {}, {}, 2}), nullptr);
+    EXPECT_EQ(lastMessage(), kChooseDepartment);
+    EXPECT_EQ(frm员工信息编辑::OpenRecordEditor({true, {}, {}, "D1 生产部", 1}), nullptr);
+
+    w.reset(frm员工信息编辑::OpenRecordEditor({true, {}, {}, "D1 生产部", 2}));
+    ASSERT_NE(w, nullptr);
+    auto browser = std::make_unique<QObject>();
+    std::vector<RecordSaved> heard;
+    w->onSaved(browser.get(), [&](const RecordSaved& s) { heard.push_back(s); });
+    EXPECT_EQ(w->Label2->text(), kModeNewCaption);
+    fillRequired();
+    type("txtNumber", "E010");
+    w->Command1->click();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, RecordSaved::Kind::Added);
+    EXPECT_EQ(heard[0].id, w->tag().toLongLong());
+    EXPECT_EQ(heard[0].staffNumber, "E010");
+    EXPECT_EQ(heard[0].postEntry, "P1 装配工");
+    const qint64 id = heard[0].id;
+
+    // a department user's change is staged; the browser lists the copy for review
+    EXPECT_EQ(frm员工信息编辑::OpenRecordEditor({false, QString::number(id), "E010", "D1 生产部", 1}),
+              w.get());
+    EXPECT_EQ(w->Label2->text(), kModeApprovalCaption);
+    type("txtTelPhone", "139");
+    w->Command1->click();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].kind, RecordSaved::Kind::Staged);
+    EXPECT_EQ(heard[1].staffNumber, "E010");
+    const QStringList row = reviewListRow(db(), heard[1].copyId, 1);
+    ASSERT_EQ(row.size(), kReviewListColumns);
+    EXPECT_EQ(row.mid(2, 4), (QStringList{"E010", "张三", "未提交", ""}));
+    EXPECT_EQ(row[12], "139");
+
+    // personnel's change lands at once
+    frm员工信息编辑::OpenRecordEditor({false, QString::number(id), "E010", "D1 生产部", 2});
+    EXPECT_EQ(w->Label2->text(), kModeChangeNowCaption);
+    EXPECT_TRUE(ctl<QLineEdit>("txtTelPhone")->text().isEmpty()); // the copy is not the record
+    w->Command1->click();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].kind, RecordSaved::Kind::Changed);
+    EXPECT_EQ(heard[2].id, id);
+
+    browser.reset(); // the browser was closed: nobody is told
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)

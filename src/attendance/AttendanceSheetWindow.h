@@ -1,0 +1,221 @@
+#pragma once
+// The attendance clerk's monthly sheet window: the type and month, the tree of the type's
+// sheets of a year, the sheet grid, the match grid of the employee-days below a splitter, and
+// the panels of a day (items, specified times, attachments, vouchers, public leave), the
+// matching options and the approval trail. Rules: AttendanceSheetRules.h, DayItemRules.h,
+// VoucherRules.h, PublicLeaveRules.h, Attachments.h; the sheet itself is an att::SheetModel.
+
+#include "attendance/AttendanceSheetModel.h"
+#include "attendance/AttendanceSheetRules.h"
+#include "attendance/DayItemRules.h"
+#include "core/RowCheck.h"
+#include "ui/MdiChild.h"
+
+#include <QColor>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace q {
+
+class FlexGrid;
+class KeyedTree;
+
+class frm考勤表 : public MdiChild
+{
+public:
+    frm考勤表();
+    void onLoad() override;
+
+    // The sheet shown (tests read it).
+    const att::SheetModel& sheet() const { return sheet_; }
+    // The legend colour of a paint.
+    static QColor colourOf(att::DayPaint p);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // Type, month, tree
+    void Combo2_Click(int index);
+    void loadTypeSettings();
+    void 考勤表列表();
+    void List3_Click();
+    void TreeView1_NodeClick(const QString& key);
+    void resetWindow();
+    void openSheet(qint64 sheetId);
+    void applySheetState();
+    // Sheet
+    void Command4_Click();
+    void Command13_Click();
+    void buildNewSheet();
+    void Command11_Click();
+    bool saveCommand();
+    void Command10_Click();
+    void Command19_Click();
+    void fillSheetGrid();
+    void fillSheetRow(int row);
+    void MSFlexGrid1_Click();
+    void showTrail();
+    // Matching
+    void Command2_Click();
+    void showProcessingView();
+    void paintCell(int row, int day);
+    void Command3_Click();
+    void runMatchingCommand();
+    void Check2_Click();
+    // Day panel
+    void MSFlexGrid2_Click(int gridRow, int gridCol);
+    void openDayPanel(int row, int day);
+    void closeSidePanels();
+    void loadItems();
+    void MSFlexGrid5_Click(int gridRow);
+    void Combo1_Click(int index);
+    void Command14_Click();
+    void Command15_Click();
+    void Command7_Click();
+    void Command1_Click();
+    void refreshDayRow();
+    // Specified times
+    void MSFlexGrid4_Click(int gridRow);
+    void Option2_Click(int index);
+    void specifyTimesCommand();
+    // Vouchers and public leave
+    void Command8_Click();
+    void MSFlexGrid7_Click(int gridRow);
+    void offsetCommand();
+    void Command20_Click();
+    // Attachments
+    void showAttachments();
+    void addAttachmentCommand();
+    void deleteAttachmentCommand();
+    void MSFlexGrid9_Click(int gridRow, int gridCol);
+    // Batch
+    void Check1_Click(bool on);
+    void Command18_Click();
+    void cancelBatch();
+    std::vector<att::BatchDay> batchDays() const;
+
+    void layoutWindow();
+    void centreOverDayPanel(QWidget* panel);
+    bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
+    att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }
+    const att::SheetRow& curSheetRow() const { return sheet_.rows[size_t(curRow_)]; }
+    QString dayKeyText() const;
+
+    // Window state
+    qint64 CurrentGroupId = 0;
+    int CutOffDay = 0;
+    bool DeptHeadApprovesFirst = false;
+    att::DeptTolerances tolerances_;
+    QString VoucherNumberPrefix;
+    att::SheetModel sheet_;
+    RowStamp stamp_;
+    bool matchView_ = false;
+    int curRow_ = -1;
+    int curDay_ = -1;
+    std::vector<att::DayItem> items_;
+    std::vector<att::CellRef> batch_;
+    QStringList offsetListed_;
+    int splitterY_ = 0;
+
+    // Top bar and tree
+    QFrame* Picture11;
+    QComboBox* Combo2;
+    QLabel* Label9;
+    QLineEdit* Text6;
+    QPushButton* Command21;
+    QPushButton* Command28;
+    QPushButton* Command29;
+    QListWidget* List3;
+    KeyedTree* TreeView1;
+    // Grids
+    FlexGrid* MSFlexGrid1;
+    QFrame* Picture10;
+    QFrame* Picture2;
+    QCheckBox* Check2;
+    std::vector<QLabel*> swatches_;
+    FlexGrid* MSFlexGrid2;
+    // Button bar
+    QFrame* Picture1;
+    QPushButton* Command4;
+    QPushButton* Command13;
+    QPushButton* Command11;
+    QPushButton* Command10;
+    QPushButton* Command19;
+    QPushButton* Command3;
+    QPushButton* Command2;
+    QPushButton* Command9;
+    QPushButton* Command17;
+    QPushButton* Command18;
+    QPushButton* Command6;
+    // Approval trail
+    QFrame* Picture7;
+    FlexGrid* MSFlexGrid3;
+    // Matching options
+    QFrame* Picture17;
+    std::array<QRadioButton*, 3> Option3{};
+    // Day panel
+    QFrame* Picture5;
+    QLabel* Label1_10;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label1_14;
+    QLabel* Label1_38;
+    QLabel* Label1_39;
+    QPlainTextEdit* Text7;
+    FlexGrid* MSFlexGrid4;
+    FlexGrid* MSFlexGrid5;
+    QComboBox* Combo1;
+    QLineEdit* Text3;
+    QLabel* Label6_1;
+    QLineEdit* Text4;
+    QLabel* Label1_34;
+    QPushButton* Command14;
+    QPushButton* Command15;
+    QPushButton* Command7;
+    QPushButton* Command1;
+    QCheckBox* Check1;
+    QPushButton* Label7_5;
+    // Specified times
+    QFrame* Picture16;
+    std::array<QRadioButton*, 4> Option2{};
+    QComboBox* Combo3;
+    QString clickedPunch_;
+    // Voucher form
+    QFrame* Picture4;
+    QLabel* Label8_2;
+    QLabel* Label8_4;
+    QLabel* Label8_6;
+    QLabel* Label8_8;
+    QLineEdit* Text5;
+    QPlainTextEdit* Text2;
+    QPushButton* Command8;
+    // Offset panel
+    QFrame* Picture12;
+    FlexGrid* MSFlexGrid7;
+    QLabel* Label1_19;
+    // Public leave
+    QFrame* Picture14;
+    FlexGrid* MSFlexGrid8;
+    QLabel* Label1_45;
+    QLabel* Label1_46;
+    QLabel* Label1_47;
+    QPushButton* Command20;
+    // Attachments
+    QFrame* Picture15;
+    FlexGrid* MSFlexGrid9;
+    QLabel* Label1_48;
+    QPushButton* Label7_7;
+};
+
+} // namespace q

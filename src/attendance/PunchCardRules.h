@@ -1,0 +1,57 @@
+#pragma once
+// Attendance cards: the card reader's port setting, the employees a card can be issued to,
+// and the issue itself. An employee's current card is 员工档案.员工卡号; every card he was
+// given is a row of the history 员工考勤卡信息 under the staff number the issue lists him by
+// (his 正式工号, else his 临时工号, else his 工号, written with at least six digits), open
+// (终止日期 empty) while it is current.
+//
+// Database failures are thrown as DbError; the issue is one transaction.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q {
+
+inline const QString kCardReaderPortSetting = QStringLiteral("发卡机串口");
+inline constexpr int kMaxCardReaderPort = 32;
+
+// The reader's port, none when it is not set (no row, empty, below 1, or beyond COM32).
+std::optional<int> readCardReaderPort(Db& db);
+// Stores the port (0: none chosen).
+void saveCardReaderPort(Db& db, int port);
+
+// A row of the issue window's list.
+struct CardEmployee
+{
+    qint64 id = 0;
+    QString dept, post; // "code name"
+    QString staffNo;    // the listed staff number
+    QString name, card;
+};
+
+// The staff number an employee is listed by.
+QString listedStaffNo(const QString& formalNo, const QString& temporaryNo, const QString& staffNo);
+
+// The holders of the posts of one department (not of the departments below it), once per
+// post held, by the length of 工号 and 工号.
+std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName);
+
+enum class CardSearchField { Name, IdentityCard, StaffNo, FormalStaffNo };
+// Employees whose chosen field contains `value`, once per main post they hold now.
+std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value);
+
+// The refusal when another employee still employed carries the card, else empty.
+QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
+
+// Gives the employee the card: 员工卡号 is set, the open history rows under his listed number
+// end today, and the card's row starts today (a first card as well). `shownCard` is the card
+// the window showed for him; when his card has changed since, nothing is written and the
+// refusal comes back (as when another employee took the card meanwhile).
+QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const QString& card,
+                  const QDate& today);
+
+} // namespace q

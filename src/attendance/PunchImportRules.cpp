@@ -1,0 +1,255 @@
+#include "attendance/PunchImportRules.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+namespace q {
+
+namespace {
+
+bool allDigits(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString withoutLeadingZeros(const QString& digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits.at(i) == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+// 工号 of every employee, and the 工号 of each 正式工号 (the first record that carries it).
+struct StaffNumbers
+{
+    QSet<QString> staffNos;
+    QHash<QString, QString> staffNoOfFormal;
+};
+
+StaffNumbers readStaffNumbers(Db& db)
+{
+    StaffNumbers s;
+    Query r(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"));
+    while (r.next()) {
+        const QString no = r.str(0);
+        s.staffNos.insert(no);
+        const QString formal = r.str(1);
+        if (!formal.isEmpty() && !s.staffNoOfFormal.contains(formal))
+            s.staffNoOfFormal.insert(formal, no);
+    }
+    return s;
+}
+
+// "YYYY-MM-DD hh:mm:ss", the form the database layer binds a date and time in.
+QString punchTimeText(const QDateTime& t)
+{
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[20];
+    const auto put = [&](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            buf[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = '-';
+    put(5, d.month(), 2);
+    buf[7] = '-';
+    put(8, d.day(), 2);
+    buf[10] = ' ';
+    put(11, h.hour(), 2);
+    buf[13] = ':';
+    put(14, h.minute(), 2);
+    buf[16] = ':';
+    put(17, h.second(), 2);
+    return QString::fromLatin1(buf, 19);
+}
+
+// A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": an embedded database's text of that
+// form is taken as it is (a month of punches is tens of thousands of them), anything else goes
+// through the database layer's reading of dates.
+QString punchTime(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const auto num = [&](int at, int len) {
+            int n = 0;
+            for (int i = at; i < at + len; ++i) {
+                const QChar c = s.at(i);
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c.unicode() - '0');
+            }
+            return n;
+        };
+        if (s.size() == 19 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ' && s.at(13) == u':' &&
+            s.at(16) == u':' && QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) &&
+            QTime::isValid(num(11, 2), num(14, 2), num(17, 2)))
+            return s;
+    }
+    const QDateTime t = Query::toDateTime(v);
+    return t.isValid() ? punchTimeText(t) : QString();
+}
+
+} // namespace
+
+QString sixDigitStaffNo(const QString& code)
+{
+    const QString t = code.trimmed();
+    if (!allDigits(t))
+        return code;
+    return withoutLeadingZeros(t).rightJustified(6, u'0');
+}
+
+QString staffNoKey(const QString& code)
+{
+    const QString t = code.trimmed();
+    return allDigits(t) ? withoutLeadingZeros(t) : code;
+}
+
+QDateTime serverMonthEnd(const QDateTime& now)
+{
+    return now.addMonths(1).addDays(-now.date().day());
+}
+
+AttendancePeriod attendancePeriod(int cutoffDay, const QDate& shown)
+{
+    const int y = shown.year();
+    const int m = shown.month();
+    if (cutoffDay == 0) {
+        const QDate first(y, m, 1);
+        return {first, first.addDays(first.daysInMonth() - 1)};
+    }
+    // Day C + 1 of the previous month, running on past that month's end.
+    const QDate previous = QDate(y, m, 1).addMonths(-1);
+    return {previous.addDays(cutoffDay), QDate(y, m, cutoffDay)};
+}
+
+int cutoffDayOfType(Db& db, qint64 typeId)
+{
+    Query r(db, QStringLiteral("SELECT 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId});
+    if (!r.next())
+        throw DbError(-1, QStringLiteral("该考勤类型已不存在。"));
+    return r.isNull(0) ? 0 : r.integer(0);
+}
+
+ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTime& start,
+                                 const QDateTime& end, bool byCode)
+{
+    ExternalRead out;
+    out.departmentFound = ext.exists(QStringLiteral("SELECT 1 FROM KQZ_Brch WHERE BrchName = ?"), {deptName});
+    if (!out.departmentFound)
+        return out;
+    const QString len = ext.dialect().length(QStringLiteral("KQZ_Employee.EmployeeCode"));
+    const QString from = QStringLiteral(
+        " FROM KQZ_Card INNER JOIN KQZ_Employee ON KQZ_Card.EmployeeID = KQZ_Employee.EmployeeID"
+        " INNER JOIN KQZ_Brch ON KQZ_Employee.BrchID = KQZ_Brch.BrchID"
+        " WHERE KQZ_Brch.BrchName = ? AND KQZ_Employee.BrchID <> '-3'"
+        " AND KQZ_Card.CardTime >= ? AND KQZ_Card.CardTime <= ?");
+    const std::vector<QVariant> params{deptName, start, end};
+    {
+        const QString order =
+            byCode ? QStringLiteral(" ORDER BY %1, KQZ_Employee.EmployeeCode, KQZ_Card.CardTime").arg(len)
+                   : QStringLiteral(" ORDER BY KQZ_Card.CardTime, %1, KQZ_Employee.EmployeeCode").arg(len);
+        Query r(
+            ext,
+            QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName, KQZ_Card.CardTime, "
+                           "KQZ_Card.CardID") +
+                from + order,
+            params);
+        while (r.next())
+            out.punches.push_back({r.str(0), r.str(1), punchTime(r.value(2)), r.str(3)});
+    }
+    // One entry per distinct code and name of the punches read, by code length, code and name.
+    QSet<QPair<QString, QString>> seen;
+    for (const ExternalPunch& p : out.punches)
+        if (!seen.contains({p.code, p.name})) {
+            seen.insert({p.code, p.name});
+            out.entries.push_back({p.code, p.name});
+        }
+    std::sort(out.entries.begin(), out.entries.end(), [](const ReadEntry& a, const ReadEntry& b) {
+        if (a.code.size() != b.code.size())
+            return a.code.size() < b.code.size();
+        if (a.code != b.code)
+            return a.code < b.code;
+        return a.name < b.name;
+    });
+    return out;
+}
+
+int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries)
+{
+    const StaffNumbers s = readStaffNumbers(db);
+    int matches = 0;
+    for (ReadEntry& e : entries) {
+        const QString six = sixDigitStaffNo(e.code);
+        e.foundAsStaffNo = s.staffNos.contains(six);
+        e.found = e.foundAsStaffNo || s.staffNoOfFormal.contains(six);
+        if (e.found)
+            ++matches;
+    }
+    return matches;
+}
+
+int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vector<ExternalPunch>& punches,
+                  const QDateTime& start, const QDateTime& end)
+{
+    if (punches.empty())
+        return 0;
+    Transaction t(db);
+    const StaffNumbers s = readStaffNumbers(db);
+    // Who is imported: the codes found as a 工号, and the 工号 of the codes found as a 正式工号.
+    QSet<QString> keys;
+    QHash<QString, const ReadEntry*> entryOf;
+    for (const ReadEntry& e : entries) {
+        if (!entryOf.contains(e.code))
+            entryOf.insert(e.code, &e);
+        if (e.foundAsStaffNo)
+            keys.insert(staffNoKey(e.code));
+        else if (const auto it = s.staffNoOfFormal.constFind(sixDigitStaffNo(e.code));
+                 it != s.staffNoOfFormal.cend())
+            keys.insert(staffNoKey(*it));
+    }
+    if (!keys.isEmpty()) {
+        // The codes stored in the period that mean one of these employees ("123" and "000123").
+        QSet<QString> stored;
+        {
+            Query r(db,
+                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+                    {start, end});
+            while (r.next())
+                if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
+                    stored.insert(r.str(0));
+        }
+        const QStringList codes(stored.begin(), stored.end());
+        constexpr qsizetype kPerStatement = 500;
+        for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+            const QStringList part = codes.mid(from, kPerStatement);
+            std::vector<QVariant> params{start, end};
+            params.insert(params.end(), part.begin(), part.end());
+            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND CodeNo IN (%1)")
+                        .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    params);
+        }
+    }
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(punches.size());
+    for (const ExternalPunch& p : punches) {
+        const ReadEntry* e = entryOf.value(p.code);
+        const QString six = sixDigitStaffNo(p.code);
+        if (e && e->foundAsStaffNo) {
+            rows.push_back({six, p.time, 1});
+        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
+            rows.push_back({*it, p.time, 0});
+        }
+    }
+    db.insertRows(QStringLiteral("考勤机数据"),
+                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")}, rows);
+    t.commit();
+    return static_cast<int>(rows.size());
+}
+
+} // namespace q

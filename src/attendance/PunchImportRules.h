@@ -1,0 +1,79 @@
+#pragma once
+// Bringing the punches of the operator's department from the external attendance database
+// into the punch table 考勤机数据.
+//
+// The read takes the period's punches of the department (by name) from the external database;
+// the check marks which employee codes are known: as a 工号 (the code written with at least
+// six digits) or else as a 正式工号; the import then, in one transaction, removes the
+// period's rows of the imported employees and adds the punches under each employee's 工号.
+// Staff numbers are compared as the codes mean them: "000123" and "123" are the same person,
+// and a code that is not a number only matches itself.
+//
+// Database failures are thrown as DbError; the import writes nothing when it fails.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace q {
+
+// The code read as a number and written with at least six digits ("123" → "000123"); a code
+// that is not a number is given back unchanged.
+QString sixDigitStaffNo(const QString& code);
+// What a staff number means when compared: a number without its leading zeros, any other text
+// as it is.
+QString staffNoKey(const QString& code);
+
+// The last day of the server's month as the server computes it: one month on, less the day of
+// the month (with the time of day of `now`; on the 29th to 31st it can fall before the month's
+// last day).
+QDateTime serverMonthEnd(const QDateTime& now);
+
+// The period of an attendance type for the month that `shown` lies in: with a cut-off day C,
+// from day C + 1 of the previous month (running on into the next month past its end) to day C
+// of the month; without one (0), the calendar month. `end` is invalid when day C does not
+// exist in the month.
+struct AttendancePeriod
+{
+    QDate start, end;
+};
+AttendancePeriod attendancePeriod(int cutoffDay, const QDate& shown);
+// The cut-off day of a type (0 when empty). Throws DbError when the type no longer exists.
+int cutoffDayOfType(Db& db, qint64 typeId);
+
+struct ExternalPunch
+{
+    QString code, name; // EmployeeCode, EmployeeName
+    QString time;       // CardTime, "YYYY-MM-DD hh:mm:ss"
+    QString cardId;     // CardID
+};
+// One entry per distinct code and name of a read.
+struct ReadEntry
+{
+    QString code, name;
+    bool found = false;
+    bool foundAsStaffNo = false; // false: found as a 正式工号 (or not at all)
+};
+struct ExternalRead
+{
+    bool departmentFound = false;
+    std::vector<ExternalPunch> punches; // by code, or by time when byCode is false
+    std::vector<ReadEntry> entries;     // by code length, code and name
+};
+// Reads the punches of the department named `deptName` from start to end (both included);
+// employees of the external department '-3' are never read.
+ExternalRead readExternalPunches(Db& external, const QString& deptName, const QDateTime& start,
+                                 const QDateTime& end, bool byCode);
+
+// Marks the entries found; returns the number of matches.
+int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries);
+
+// Removes the period's rows of the entries' employees and adds the punches; returns the
+// number of punches added. Nothing is written when there are no punches.
+int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vector<ExternalPunch>& punches,
+                  const QDateTime& start, const QDateTime& end);
+
+} // namespace q

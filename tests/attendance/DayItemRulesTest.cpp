@@ -1,0 +1,267 @@
+#include "SheetFixture.h"
+
+#include "attendance/Attachments.h"
+#include "attendance/DayItemRules.h"
+#include "attendance/PublicLeaveRules.h"
+#include "attendance/VoucherRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace q;
+using namespace q::att;
+
+namespace qt_test {
+
+class DayItemTest : public SheetTest
+{
+protected:
+    SaveItemRequest request(qint64 resultId, const QString& entry, const QString& qty = "1")
+    {
+        SaveItemRequest r;
+        r.resultId = resultId;
+        r.entry = entry;
+        r.quantityText = qty;
+        r.issuer = QStringLiteral("王考勤");
+        r.now = QDateTime(QDate(2024, 7, 2), QTime(10, 0));
+        return r;
+    }
+    QStringList codesOf(qint64 resultId)
+    {
+        QStringList out;
+        for (const auto& i : loadDayItems(db(), resultId))
+            out << i.code;
+        return out;
+    }
+};
+
+TEST_F(DayItemTest, TypedQuantitiesAndRemarksAreChecked)
+{
+    const qint64 day = result("E1", {2024, 6, 3});
+    struct Case
+    {
+        const char* entry;
+        const char* qty;
+        const char* remark;
+        const char* match;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"", "1", "", "", kChooseItem},
+        {"01 事假", "0", "", "", kEnterQuantity},
+        {"01 事假", "", "", "", kEnterQuantity},
+        {"01 事假", "2x", "", "", kBadQuantity},
+        {"01 事假", "-1", "", "", kBadQuantity},
+        {"01 事假", "1); DELETE FROM 考勤表", "", "", kBadQuantity},
+        {"00 正常", "0", " ", "当天没有考勤记录\r\n", kEnterRemark},
+        {"00 正常", "0", "病假条", "当天没有考勤记录\r\n", QString()},
+        {"01 事假", "1.5", "it's fine", "", QString()},
+    };
+    for (const Case& c : cases) {
+        SaveItemRequest r = request(day, c.entry, c.qty);
+        r.remark = c.remark;
+        r.matchText = c.match;
+        EXPECT_EQ(checkDayItem(r), c.refusal) << c.entry << " / " << c.qty;
+    }
+    SaveItemRequest r = request(day, "01 事假", "1.5");
+    r.remark = QStringLiteral("it's fine");
+    ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
+    const auto items = loadDayItems(db(), day);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].quantity, 1.5);
+    EXPECT_EQ(items[0].remark, QStringLiteral("it's fine"));
+    r.editable = false;
+    EXPECT_EQ(saveDayItem(db(), r), kDayLocked);
+}
+
+TEST_F(DayItemTest, NormalReplacesTheOtherItemsWithTheirVouchers)
+{
+    const qint64 day = result("E1", {2024, 6, 3});
+    voucher("V1", "E1", 4, {}, 1);
+    voucher("A", "E1", 2, "20240603", 2);
+    voucher("B", "E1", 2, "20240603", 3);
+    dayItem(day, "99", 4, "V1");
+    dayItem(day, "DD", 4, {}, "A,B");
+    SaveItemRequest r = request(day, "00 正常", "0");
+    r.replaceOthers = true;
+    ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
+    EXPECT_EQ(codesOf(day), QStringList{"00"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单 WHERE 调休单编号 = 'V1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单 WHERE 调休日期 IS NULL"), 2);
+
+    // Any item then replaces the "00" row the day starts with.
+    SaveItemRequest other = request(day, "11 补卡", "1");
+    other.removeNormalRowId = loadDayItems(db(), day).front().id;
+    ASSERT_TRUE(saveDayItem(db(), other).isEmpty());
+    EXPECT_EQ(codesOf(day), QStringList{"11"});
+}
+
+TEST_F(DayItemTest, BatchDaysTakeTheItemOnceAndTheirOwnVouchers)
+{
+    const qint64 own = result("E1", {2024, 6, 3});
+    const qint64 second = result("E2", {2024, 6, 3});
+    const qint64 holding = result("E2", {2024, 6, 4});
+    dayItem(holding, "99", 1, "OLD");
+    SaveItemRequest r = request(own, "99 签发调休单", "2");
+    r.unit = QStringLiteral("小时");
+    r.batch = {{own, "E1", "20240603", 2}, {second, "E2", "20240603", 1.5}, {holding, "E2", "20240604", 3}};
+    ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
+    EXPECT_EQ(codesOf(own), QStringList{"99"}); // the panel's own day once, not twice
+    EXPECT_EQ(codesOf(holding), QStringList{"99"});
+    const auto items = loadDayItems(db(), second);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].quantity, 1.5);
+    EXPECT_EQ(items[0].voucherNo, QStringLiteral("2024-000001"));
+    EXPECT_EQ(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = '2024-000001'").toString(), kAutoVoucherReason);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
+}
+
+TEST_F(DayItemTest, ConfirmationChecksAndMarksBatchDaysWithItemsOnly)
+{
+    const std::vector<DayItem> none;
+    EXPECT_EQ(confirmRefusals(none, {}), QStringList{kConfirmNoItems});
+    const std::vector<DayItem> items{{1, "99", 2, "小时", false, {}, {}, {}}, {2, "DD", 2, "小时", false, {}, {}, {}}};
+    EXPECT_EQ(confirmRefusals(items, QStringLiteral("平时加班 加班时间：2.00 小时")),
+              (QStringList{"调休单未签发，请核对", "未冲抵调休单，请核对"}));
+    EXPECT_EQ(confirmRefusals(items, QStringLiteral("正常")), QStringList{"当天无加班，不能签发调休单"});
+    EXPECT_TRUE(needsNightConfirmation({}, {}, {}, "20240603 20:00", "20240604 08:00"));
+    EXPECT_FALSE(needsNightConfirmation({{1, "YB", 1, {}, false, {}, {}, {}}}, {}, {}, "20240603 20:00", "20240604 08:00"));
+    EXPECT_FALSE(needsNightConfirmation({}, "2024-06-03 08:00", "2024-06-03 17:00", "20240603 20:00", "20240604 08:00"));
+
+    const qint64 own = result("E1", {2024, 6, 3});
+    const qint64 withItem = result("E2", {2024, 6, 3});
+    const qint64 empty = result("E2", {2024, 6, 4});
+    dayItem(withItem, "11", 1);
+    EXPECT_EQ(confirmDays(db(), own, {withItem, empty, own}), (std::vector<qint64>{withItem, own}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 已处理 = 1"), 2);
+}
+
+TEST_F(DayItemTest, AVoucherIsIssuedTogetherWithItsDayItemOrNotAtAll)
+{
+    sql("INSERT INTO SystemSetup (Code, Value) VALUES ('调休单字', 'TX')");
+    EXPECT_EQ(voucherPrefix(db()), QStringLiteral("TX"));
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), false, 2), kNoOvertimeForVoucher);
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("平时加班 加班时间：2.00 小时"), false, 0), kEnterOvertimeHours);
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), true, 0), kEnterBalanceHours);
+
+    const qint64 day = result("E1", {2024, 6, 3});
+    voucher("TX2024-000041", "E1", 1, {}, 41);
+    IssueForDay r{day, 0, {}, true, {"E1", "20240603", 2.5, {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
+    EXPECT_THROW(issueVoucherForDay(db(), r), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
+}
+
+TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
+{
+    const qint64 day = result("E1", {2024, 6, 3});
+    voucher("2024-000042", "E9", 1, {}, 40);
+    voucher("X", "E9", 1, {}, 41);
+    IssueForDay r{day, 0, {}, true, {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    const IssueResult res = issueVoucherForDay(db(), r);
+    ASSERT_TRUE(res.refusal.isEmpty());
+    EXPECT_EQ(res.number, QStringLiteral("2024-000043"));
+    const auto v = readVoucher(db(), res.number);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->dayText, QStringLiteral("20240603"));
+    EXPECT_EQ(v->hours, 2.5);
+    EXPECT_TRUE(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = ?", {res.number}).isNull());
+    EXPECT_EQ(loadDayItems(db(), day).front().voucherNo, res.number);
+    EXPECT_EQ(changeVoucherReason(db(), "nope", "x", "王考勤", QDateTime::currentDateTime()), kVoucherGone);
+}
+
+TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
+{
+    const qint64 day = result("E1", {2024, 6, 5});
+    voucher("A", "E1", 3, {}, 1);
+    voucher("B", "E1", 1, {}, 2);
+    voucher("C", "E1", 2, {}, 3);
+    voucher("D", "E1", 2, "20240601", 4); // spent on another day
+    QStringList listed;
+    for (const auto& v : vouchersForOffset(db(), "E1", {}))
+        listed << v.number;
+    EXPECT_EQ(listed, (QStringList{"B", "C", "A"}));
+
+    OffsetRequest r{day, 0, "E1", "20240605", 4, {}, {"C", "A"}, {}, true};
+    ASSERT_TRUE(offsetDay(db(), r).isEmpty());
+    EXPECT_EQ(loadDayItems(db(), day).front().offsetVouchers, QStringLiteral("C,A"));
+    r.itemId = loadDayItems(db(), day).front().id;
+    r.previouslyListed = {"C", "A"};
+    r.chosen = {"B", "D"};
+    EXPECT_EQ(offsetDay(db(), r), kVoucherTaken.arg("D"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单 WHERE 调休日期 = '20240605'"), 2); // nothing changed
+    r.chosen = {"B"};
+    ASSERT_TRUE(offsetDay(db(), r).isEmpty());
+    EXPECT_EQ(value("SELECT 调休单编号 FROM 员工调休单 WHERE 调休日期 = '20240605'").toString(), QStringLiteral("B"));
+    EXPECT_EQ(codesOf(day), QStringList{"DD"});
+}
+
+TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
+{
+    sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");
+    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-01', 1)");
+    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-02', 0.5)");
+    const LeaveSummary s = publicLeaveOf(db(), 2024, "E1");
+    EXPECT_EQ(s.used, 1.5);
+    EXPECT_EQ(s.remaining(), 3.5);
+    EXPECT_TRUE(bookingRefusal(s).isEmpty());
+    EXPECT_EQ(bookingRefusal(publicLeaveOf(db(), 2024, "E2")), kNoLeaveAllowance);
+
+    const qint64 day = result("E1", {2024, 6, 5});
+    BookLeave b{2024, "E1", {2024, 6, 5}, "abc", day, 0, {}, true};
+    EXPECT_EQ(bookPublicLeave(db(), b), kBadQuantity);
+    b.daysText = "1";
+    ASSERT_TRUE(bookPublicLeave(db(), b).isEmpty());
+    EXPECT_EQ(publicLeaveOf(db(), 2024, "E1").used, 2.5);
+    EXPECT_EQ(codesOf(day), QStringList{"GX"});
+    sql("UPDATE 员工公休假设置 SET 公休天数 = 2");
+    EXPECT_EQ(bookPublicLeave(db(), b), kLeaveUsedUp);
+}
+
+TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
+{
+    const struct
+    {
+        const char* stored;
+        const char* safe;
+    } names[] = {{"note.pdf", "note.pdf"},
+                 {"D:\\scans\\note.pdf", "note.pdf"},
+                 {"../../.bashrc", "bashrc"},
+                 {"a:b*c?.txt", "a_b_c_.txt"},
+                 {"..", "附件"},
+                 {"", "附件"}};
+    for (const auto& n : names)
+        EXPECT_EQ(sanitizedFileName(QString::fromUtf8(n.stored)), QString::fromUtf8(n.safe)) << n.stored;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("run.sh");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho hi\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const qint64 day = result("E1", {2024, 6, 5});
+    EXPECT_EQ(addAttachment(db(), day, file, false), kDayLocked);
+    EXPECT_EQ(addAttachment(db(), 0, file, true), kNoDayResultYet);
+    EXPECT_EQ(addAttachment(db(), day, dir.filePath("missing"), true), kUnreadableFile);
+    ASSERT_TRUE(addAttachment(db(), day, file, true).isEmpty());
+    const auto list = attachmentsOf(db(), day);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, QStringLiteral("run.sh"));
+
+    const QString copy = privateCopyOf(db(), list[0].id);
+    ASSERT_FALSE(copy.isEmpty());
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), QByteArray("#!/bin/sh\necho hi\n"));
+    EXPECT_FALSE(c.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    EXPECT_FALSE(c.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    EXPECT_TRUE(copy.startsWith(QDir::tempPath()));
+    EXPECT_EQ(deleteAttachment(db(), list[0].id, false), kDayLocked);
+    EXPECT_TRUE(deleteAttachment(db(), list[0].id, true).isEmpty());
+    EXPECT_TRUE(privateCopyOf(db(), list[0].id).isEmpty());
+}
+
+} // namespace qt_test

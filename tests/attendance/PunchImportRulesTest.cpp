@@ -1,0 +1,177 @@
+// The import of punches from the external attendance database, against a fixture database
+// with the external system's tables on the run's backend.
+
+#include "PunchTestSupport.h"
+
+#include "attendance/ExternalAttendanceDb.h"
+#include "attendance/PunchImportRules.h"
+#include "core/Settings.h"
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+class PunchImportTest : public PunchTest
+{
+protected:
+    void SetUp() override
+    {
+        PunchTest::SetUp();
+        target = createEmptyDatabase();
+        ext.open(target);
+        for (const char* ddl :
+             {"CREATE TABLE KQZ_Brch (BrchID VARCHAR(20), BrchName VARCHAR(100))",
+              "CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode VARCHAR(20), EmployeeName "
+              "VARCHAR(50), BrchID VARCHAR(20))",
+              "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})"})
+            ext.exec(ext.dialect().schemaSql(QString::fromUtf8(ddl)));
+        ext.exec("INSERT INTO KQZ_Brch VALUES ('1', '生产部'), ('2', '销售部'), ('-3', '生产部')");
+        // 123 is the 工号 000123; 9001 is 乙's 正式工号 009001; 555 matches nobody; 777 is in the
+        // other department and 888 in the excluded one.
+        ext.exec("INSERT INTO KQZ_Employee VALUES (1, '123', '甲', '1'), (2, '9001', '乙', '1'), "
+                 "(3, '555', '丙', '1'), (4, '777', '丁', '2'), (5, '888', '戊', '-3')");
+        int id = 0;
+        for (int emp = 1; emp <= 5; ++emp)
+            for (const char* t : {"2026-11-30 23:59:59", "2026-12-01 00:00:00", "2026-12-01 08:00:00",
+                                  "2026-12-31 00:00:00", "2026-12-31 00:00:01"})
+                ext.exec("INSERT INTO KQZ_Card (CardID, EmployeeID, CardTime) VALUES (?, ?, ?)",
+                         {++id, emp, QDateTime::fromString(QString::fromLatin1(t), "yyyy-MM-dd HH:mm:ss")});
+        employee("000123", "甲");
+        employee("T77", "乙", "009001");
+    }
+    void TearDown() override
+    {
+        ext.close();
+        dropEmptyDatabase(target);
+        PunchTest::TearDown();
+    }
+    ExternalRead read(bool byCode = true) { return readExternalPunches(ext, "生产部", start, end, byCode); }
+    ConnectionTarget target;
+    Db ext{QStringLiteral("test_external")};
+    const QDateTime start{QDate(2026, 12, 1), QTime(0, 0)};
+    const QDateTime end{QDate(2026, 12, 31), QTime(0, 0)};
+};
+
+} // namespace
+
+TEST(PunchImportRules, CodesAreWrittenWithSixDigitsAndComparedAsNumbers)
+{
+    const struct
+    {
+        const char* code;
+        const char* six;
+        const char* key;
+    } cases[] = {{"123", "000123", "123"},
+                 {"000123", "000123", "123"},
+                 {"1234567", "1234567", "1234567"},
+                 {"0001234567", "1234567", "1234567"},
+                 {"A12", "A12", "A12"},
+                 {"0", "000000", "0"},
+                 {"", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sixDigitStaffNo(c.code), QString::fromLatin1(c.six)) << c.code;
+        EXPECT_EQ(staffNoKey(c.code), QString::fromLatin1(c.key)) << c.code;
+    }
+}
+
+TEST(PunchImportRules, ATypesCutOffDaySetsThePeriodOfTheShownMonth)
+{
+    const struct
+    {
+        int cutoff;
+        QDate shown, start, end;
+    } cases[] = {
+        {30, QDate(2018, 3, 10), QDate(2018, 3, 3), QDate(2018, 3, 30)},  // 31 February runs into March
+        {30, QDate(2018, 1, 1), QDate(2017, 12, 31), QDate(2018, 1, 30)}, // starts the year before
+        {25, QDate(2026, 12, 1), QDate(2026, 11, 26), QDate(2026, 12, 25)},
+        {0, QDate(2024, 2, 10), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {31, QDate(2026, 4, 1), QDate(2026, 4, 1), QDate()}, // no 31 April: no end
+    };
+    for (const auto& c : cases) {
+        const AttendancePeriod p = attendancePeriod(c.cutoff, c.shown);
+        EXPECT_EQ(p.start, c.start) << c.cutoff;
+        EXPECT_EQ(p.end, c.end) << c.cutoff;
+    }
+    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2027, 1, 31), QTime(10, 0))),
+              QDateTime(QDate(2027, 1, 28), QTime(10, 0)));
+    EXPECT_EQ(serverMonthEnd(QDateTime(QDate(2026, 12, 14), QTime(9, 30))),
+              QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
+}
+
+TEST_F(PunchImportTest, TheReadTakesTheDepartmentsPunchesOfThePeriodBothBoundsIncluded)
+{
+    ExternalRead r = read();
+    ASSERT_TRUE(r.departmentFound);
+    QStringList got;
+    for (const ExternalPunch& p : r.punches)
+        got << p.code + ' ' + p.time.mid(5);
+    EXPECT_EQ(got, QStringList({"123 12-01 00:00:00", "123 12-01 08:00:00", "123 12-31 00:00:00",
+                                "555 12-01 00:00:00", "555 12-01 08:00:00", "555 12-31 00:00:00",
+                                "9001 12-01 00:00:00", "9001 12-01 08:00:00", "9001 12-31 00:00:00"}));
+    ASSERT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(r.entries[0].code + r.entries[1].code + r.entries[2].code, "1235559001");
+    EXPECT_EQ(read(false).punches.at(1).code, "555") << "by time, then by code";
+    EXPECT_FALSE(readExternalPunches(ext, "财务部", start, end, true).departmentFound);
+}
+
+TEST_F(PunchImportTest, TheCheckFindsCodesAsStaffNumbersFirstThenAsFormalNumbers)
+{
+    employee("009001", "另一人"); // 9001 is both a 工号 and a 正式工号: it counts as a 工号
+    ExternalRead r = read();
+    EXPECT_EQ(checkStaffCodes(db(), r.entries), 2);
+    EXPECT_TRUE(r.entries[0].found && r.entries[0].foundAsStaffNo);
+    EXPECT_FALSE(r.entries[1].found);
+    EXPECT_TRUE(r.entries[2].foundAsStaffNo);
+}
+
+TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplacesThem)
+{
+    // Earlier rows of 甲 stored without leading zeros, of 乙 in and out of the period, of someone else.
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('123', ?), ('T77', ?), ('T77', ?), ('000124', ?)",
+        {QDateTime(QDate(2026, 12, 5), QTime(8, 0)), QDateTime(QDate(2026, 12, 6), QTime(8, 0)),
+         QDateTime(QDate(2026, 12, 31), QTime(0, 0, 1)), QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
+    for (int round = 0; round < 2; ++round) {
+        ExternalRead r = read();
+        checkStaffCodes(db(), r.entries);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end), 6);
+    }
+    EXPECT_EQ(punchRows("CodeNo IN ('000123', '123')"),
+              QStringList({"000123|2026-12-01 00:00:00||1", "000123|2026-12-01 08:00:00||1",
+                           "000123|2026-12-31 00:00:00||1"}));
+    EXPECT_EQ(punchRows("CodeNo = 'T77'"),
+              QStringList({"T77|2026-12-01 00:00:00||0", "T77|2026-12-01 08:00:00||0",
+                           "T77|2026-12-31 00:00:00||0", "T77|2026-12-31 00:00:01||"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '000124'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo LIKE '%555%'"), 0);
+}
+
+TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
+{
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('000123', ?)",
+        {QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
+    failWritesOf("考勤机数据", "CodeNo", "T77");
+    ExternalRead r = read();
+    checkStaffCodes(db(), r.entries);
+    EXPECT_THROW(importPunches(db(), r.entries, r.punches, start, end), DbError);
+    EXPECT_EQ(punchRows(), QStringList({"000123|2026-12-05 08:00:00||"}));
+    EXPECT_EQ(importPunches(db(), r.entries, {}, start, end), 0);
+}
+
+TEST_F(PunchImportTest, TheExternalDatabaseIsReachedThroughItsOwnSettings)
+{
+    Db other(QStringLiteral("test_external_2"));
+    EXPECT_THROW(openExternalAttendanceDb(other, readExternalAttendanceSettings()), DbError)
+        << "nothing is built in";
+    ExternalAttendanceSettings s;
+    s.server =
+        target.backend == Backend::PostgreSQL ? target.host + ',' + QString::number(target.port) : QString();
+    s.database = target.backend == Backend::PostgreSQL ? target.database : target.file;
+    s.user = target.user;
+    s.password = target.password;
+    saveExternalAttendanceSettings(s);
+    openExternalAttendanceDb(other, readExternalAttendanceSettings());
+    EXPECT_TRUE(readExternalPunches(other, "生产部", start, end, true).departmentFound);
+    EXPECT_NE(other.connectionName(), Db::shared().connectionName());
+    other.close();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The workstation's local stores in a scratch folder, and the employees, posts and punches of
+// the punch-collection tests.
+
+#include "AttendanceFixture.h"
+
+#include "attendance/TerminalStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qt_test {
+
+class PunchTest : public AttendanceTest
+{
+protected:
+    void openStores(const QString& dir)
+    {
+        q::createAttendanceStores(dir);
+        q::ConnectionTarget t;
+        t.file = QDir(dir).filePath(q::kAttendanceMdfFile);
+        mdf.open(t);
+        t.file = QDir(dir).filePath(q::kAttendanceLdfFile);
+        ldf.open(t);
+    }
+    void TearDown() override
+    {
+        mdf.close();
+        ldf.close();
+        AttendanceTest::TearDown();
+    }
+    // An employee with the numbers given (empty: Null), in no post.
+    qint64 employee(const QString& no, const QString& name, const QString& formal = {},
+                    const QString& temporary = {}, const QString& card = {}, const QDate& left = {})
+    {
+        const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        return db().insertReturningId(
+            "INSERT INTO 员工档案 (工号, 姓名, 正式工号, 临时工号, 员工卡号, 离职日期, 身份证号码) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {v(no), name, v(formal), v(temporary), v(card), left.isValid() ? QVariant(left) : QVariant(),
+             QStringLiteral("3101") + no});
+    }
+    QStringList punchRows(const QString& where = QStringLiteral("1 = 1"))
+    {
+        QStringList out;
+        q::Query r(db(), "SELECT CodeNo, 时间, 考勤机编号, 是否工号 FROM 考勤机数据 WHERE " + where +
+                             " ORDER BY 时间, CodeNo");
+        while (r.next())
+            out << QStringList{r.str(0), r.dateTime(1).toString("yyyy-MM-dd HH:mm:ss"),
+                               r.isNull(2) ? QString() : r.str(2), r.isNull(3) ? QString() : r.str(3)}
+                       .join('|');
+        return out;
+    }
+    q::Db mdf{QStringLiteral("test_mdf")};
+    q::Db ldf{QStringLiteral("test_ldf")};
+};
+
+} // namespace qt_test

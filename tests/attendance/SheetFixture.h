@@ -1,0 +1,101 @@
+#pragma once
+// The attendance-sheet tests' company: department D1 with a clerk post, three employees on
+// type 1, June 2024 with its weekends and one public holiday, two attendance items and rosters.
+
+#include "AttendanceFixture.h"
+
+#include "attendance/AttendanceSheetRules.h"
+
+namespace qt_test {
+
+class SheetTest : public AttendanceTest
+{
+protected:
+    qint64 group = 0;
+    const QDate june{2024, 6, 1};
+
+    void SetUp() override
+    {
+        AttendanceTest::SetUp();
+        topDept("D1", "一车间");
+        catPost("P0", "D1", "C1", "E0");
+        catPost("P1", "D1", "C1", "E1");
+        catPost("P2", "D1", "C1", "E2");
+        for (const char* no : {"E0", "E1", "E2", "E10", "E9"})
+            person(no, "正式工");
+        group = type("T1", "D1");
+        clerk(group, "P0");
+        loginAs("D1", "P0");
+        q::login().OperatorName = QStringLiteral("王考勤");
+        category("A", "缺勤", true);
+        category("B", "其他", false);
+        item("01", "事假", "A", "小时");
+        item("02", "旷工", "A", "分钟");
+        item("11", "补卡", "B", "次数");
+    }
+
+    void category(const QString& code, const QString& name, bool deducts)
+    {
+        sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES (?, ?, ?)", {code, name, deducts ? 1 : 0});
+    }
+    void item(const QString& code, const QString& name, const QString& cat, const QString& unit)
+    {
+        sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES (?, ?, ?, ?)", {code, name, unit, cat});
+    }
+    // A membership from `from` (ending `ended` when valid).
+    qint64 memberFrom(const QString& staff, const QString& post, const QDate& from, const QDate& ended = {},
+                      bool regular = false, bool byHours = false, QVariant standard = {})
+    {
+        return db().insertReturningId("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, "
+                                      "常日班, 综合工时, 工时标准) VALUES (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
+                                      {group, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(),
+                                       regular ? 1 : 0, byHours ? 1 : 0, standard});
+    }
+    void holiday(int yyyymm, int day, const QString& kind)
+    {
+        sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (?, ?, ?)", {yyyymm, day, kind});
+    }
+    // June 2024's weekends and the Dragon Boat holiday on the 10th.
+    void juneCalendar()
+    {
+        for (int d = 1; d <= 30; ++d) {
+            const int dow = QDate(2024, 6, d).dayOfWeek();
+            if (dow >= 6)
+                holiday(202406, d, "双休日");
+        }
+        holiday(202406, 10, "国定假日");
+    }
+    void roster(const QString& staff, const QString& day, const QString& on, const QString& off, int rest = 0)
+    {
+        sql("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 休假) VALUES (?, ?, ?, ?, ?)",
+            {staff, day, on, off, rest});
+    }
+    // A stored day result with items (code, quantity); returns its ID.
+    qint64 result(const QString& staff, const QDate& day, int state = 0, bool processed = false)
+    {
+        return db().insertReturningId("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?)",
+                                      {staff, day, state, processed ? 1 : 0});
+    }
+    qint64 dayItem(qint64 resultId, const QString& code, double qty, const QString& voucher = {},
+                   const QString& offsets = {})
+    {
+        return db().insertReturningId("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 调休单编号, "
+                                      "抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?)",
+                                      {resultId, code, qty, voucher.isEmpty() ? 0 : 1,
+                                       voucher.isEmpty() ? QVariant() : QVariant(voucher),
+                                       offsets.isEmpty() ? QVariant() : QVariant(offsets)});
+    }
+    void voucher(const QString& number, const QString& staff, double hours, const QString& offsetDay = {},
+                 int serial = 1)
+    {
+        sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 流水号, 调休日期) VALUES (?, ?, '20240601', ?, ?, ?)",
+            {number, staff, hours, serial, offsetDay.isEmpty() ? QVariant() : QVariant(offsetDay)});
+    }
+    q::att::BuildResult build(const QDate& month = QDate(2024, 6, 1), int cutOff = 0, double breakHours = 1)
+    {
+        return q::att::buildSheet(db(), {group, month, cutOff, breakHours});
+    }
+    q::att::SaveContext ctx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
+};
+
+} // namespace qt_test

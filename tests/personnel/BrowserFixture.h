@@ -1,0 +1,86 @@
+#pragma once
+// A company small enough to read at a glance for the records browser tests:
+//   D1 生产部 (top) with D11 装配车间 below it, D2 销售部 (top);
+//   E1 张三 (男) holds P1 (main) and P2 (part-time) in D1, with the current contract HT1;
+//   E2 李四 (女) holds P3 in D11; E3 王五 has no post; E4 赵六 has left.
+
+#include "PersonnelFixture.h"
+
+#include <QDate>
+
+namespace qt_test {
+
+class BrowserTest : public PersonnelTest
+{
+protected:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        department("D1", "生产部", "");
+        department("D11", "装配车间", "D1");
+        department("D2", "销售部", "");
+        sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '操作岗'), ('K2', '管理岗')");
+        post("P1", "装配工", "D1", "K1", "E1");
+        post("P2", "安全员", "D1", "K2", "E1");
+        post("P3", "质检员", "D11", "K1", "E2");
+        post("P4", "销售员", "D2", "K2", "");
+        person("E1", "张三", "男", "P1");
+        person("E2", "李四", "女", "P3");
+        person("E3", "王五", "男", "");
+        person("E4", "赵六", "女", "", QDate(2025, 1, 1));
+        holding("E1", "P1", true);
+        holding("E1", "P2", false);
+        holding("E2", "P3", true);
+        contract("HT1", "E1", today().addDays(100), true, true);
+    }
+
+    static QDate today() { return QDate::currentDate(); }
+
+    void department(const QString& code, const QString& name, const QString& parent)
+    {
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES (?, ?)", {code, name});
+        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
+            {code, parent, QDate(2020, 1, 1)});
+    }
+    void post(const QString& code, const QString& name, const QString& dept, const QString& category,
+              const QString& holder)
+    {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, ?, ?, "
+            "?, ?)",
+            {code, name, dept, category, q::nullIfEmpty(holder)});
+    }
+    void person(const QString& no, const QString& name, const QString& sex, const QString& post,
+                const QDate& left = {})
+    {
+        sql("INSERT INTO 员工档案 (工号, 姓名, 性别, 员工类别, 岗位编号, 离职日期) VALUES (?, ?, ?, "
+            "'正式工', ?, ?)",
+            {no, name, sex, q::nullIfEmpty(post), left.isValid() ? QVariant(left) : QVariant()});
+    }
+    void holding(const QString& no, const QString& post, bool main)
+    {
+        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
+            {post, no, main, QDate(2024, 1, 1)});
+    }
+    // A contract; an approved one has ended its circulation unless inApproval.
+    void contract(const QString& number, const QString& no, const QDate& end, bool submitted, bool approved,
+                  bool circulationEnded = true)
+    {
+        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 提交日期, 通过, "
+            "流转结束日期) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {number, no, QDate(2024, 1, 1), end, submitted ? QVariant(QDate(2024, 1, 1)) : QVariant(),
+             approved, circulationEnded ? QVariant(QDate(2024, 1, 2)) : QVariant()});
+    }
+    // The personnel right: level 1 for the department, level 2 when it also names the post.
+    void right(const QString& dept, const QString& post = {})
+    {
+        sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', ?, ?)",
+            {dept, q::nullIfEmpty(post)});
+    }
+    QString text(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        return db().scalar(sqlText, params).toString();
+    }
+};
+
+} // namespace qt_test

@@ -1,0 +1,160 @@
+// The records browser's rules on a small company: access level, lists, search, departure and
+// headcount.
+
+#include "personnel/RecordsBrowserRules.h"
+#include "BrowserFixture.h"
+#include "core/Dates.h"
+
+using namespace q::personnel;
+
+namespace qt_test {
+namespace {
+
+class BrowserRules : public BrowserTest
+{
+protected:
+    static QStringList staffNumbers(const std::vector<EmployeeListRow>& rows)
+    {
+        QStringList out;
+        for (const EmployeeListRow& r : rows)
+            out << r.staffNo;
+        return out;
+    }
+};
+
+TEST_F(BrowserRules, AccessLevelFollowsThePersonnelRightOfTheDepartmentAndItsPost)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> rights; // department, post
+        int level;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{"D2", ""}}, 0},
+        {{{"D1", ""}}, 1},
+        {{{"D1", "P9"}}, 1},
+        {{{"D1", "P9"}, {"D1", "P1"}}, 2},
+        {{{"D1", "P1"}}, 2},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 专项审核权限表");
+        for (const auto& [dept, post] : c.rights)
+            right(QString::fromUtf8(dept), QString::fromUtf8(post));
+        EXPECT_EQ(recordsAccessLevel(db(), "D1", "P1"), c.level) << c.rights.size() << " rights";
+    }
+}
+
+TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
+{
+    person("E10", "钱七", "男", "P4");
+    sql("UPDATE 岗位信息new SET 工号 = 'E10' WHERE 岗位代号 = 'P4'");
+    EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), (QStringList{"E1", "E1"}));
+    EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D11", "装配车间")), (QStringList{"E2"}));
+    // Natural order of staff numbers: E2 before E10.
+    sql("UPDATE 岗位信息new SET 职能部门代号 = 'D2' WHERE 岗位代号 = 'P3'");
+    EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D2", "销售部")), (QStringList{"E2", "E10"}));
+    EXPECT_EQ(staffNumbers(unplacedEmployees(db())), (QStringList{"E3"}));
+    EXPECT_EQ(staffNumbers(departedEmployees(db())), (QStringList{"E4"}));
+    EXPECT_EQ(staffNumbers(companyEmployees(db())), (QStringList{"E1", "E1", "E2", "E10"}));
+}
+
+TEST_F(BrowserRules, RowsShowTheDepartmentPostNumberAndContractOfThePerson)
+{
+    sql("UPDATE 员工档案 SET 正式工号 = 'F001' WHERE 工号 = 'E1'");
+    const QDate today = BrowserTest::today();
+    const QStringList placed = employeeRowCells(departmentEmployees(db(), "D1", "生产部").at(0), today);
+    EXPECT_EQ(placed.mid(0, 4), (QStringList{"生产部", "装配工", "F001", "张三"}));
+    EXPECT_EQ(placed.at(colContract - 1), "HT1 履行中[" + q::isoDate(today.addDays(100)) + "]");
+    EXPECT_EQ(placed.mid(colLeftHidden - 1), (QStringList{"", "P1", "E1", placed.last()}));
+    const QStringList unplaced = employeeRowCells(unplacedEmployees(db()).at(0), today);
+    EXPECT_EQ(unplaced.mid(0, 3), (QStringList{"未入岗", "未入岗", "E3"}));
+    const QStringList departed = employeeRowCells(departedEmployees(db()).at(0), today);
+    EXPECT_EQ(departed.mid(0, 3), (QStringList{"离职", "已离职[2025-01-01]", "E4"}));
+}
+
+TEST_F(BrowserRules, SearchTakesWildcardsAndApostrophesLiterally)
+{
+    person("E20", "百分%之", "男", "");
+    person("E21", "下_划", "男", "");
+    person("E22", "O'Brien", "男", "");
+    person("E23", "反\\斜", "男", "");
+    struct Case
+    {
+        const char* value;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"%", {"E20"}}, {"_", {"E21"}}, {"'", {"E22"}}, {"\\", {"E23"}}, {" 王五 ", {"E3"}}, {"%%", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(staffNumbers(searchEmployees(db(), SearchField::Name, QString::fromUtf8(c.value))), c.found)
+            << c.value;
+}
+
+TEST_F(BrowserRules, SearchLooksThroughPlacedUnplacedAndDepartedStaff)
+{
+    QStringList found = staffNumbers(searchEmployees(db(), SearchField::StaffNo, "E"));
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"E1", "E1", "E2", "E3", "E4"}));
+}
+
+TEST_F(BrowserRules, DepartureFreesThePostsClosesThePostRowsAndEndsTheCurrentContract)
+{
+    contract("HT2", "E1", today().addDays(300), true, false, false); // still in approval
+    contract("HT3", "E2", today().addDays(300), true, true);         // another person's
+    sql("UPDATE 岗位信息new SET 拟入岗员工编号 = 'T9' WHERE 岗位代号 = 'P1'");
+    EXPECT_EQ(departEmployee(db(), {"E1", QDate(2026, 3, 31), "辞职", ""}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL OR 拟入岗员工编号 IS NOT NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL"), 1); // E2's
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E1' AND 岗位编号 IS NULL AND 离职日期 = ? "
+                    "AND 离职类别 = '辞职' AND 离职原因 IS NULL",
+                    {QDate(2026, 3, 31)}),
+              1);
+    EXPECT_EQ(text("SELECT 中止原因 FROM 员工合同信息 WHERE 合同编号 = 'HT1'"), "辞职");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同信息 WHERE 合同中止日期 IS NOT NULL"), 1);
+}
+
+TEST_F(BrowserRules, DepartureIsOneTransaction)
+{
+    failWritesOf("员工合同信息", "员工编号", "E1");
+    EXPECT_THROW(departEmployee(db(), {"E1", QDate(2026, 3, 31), "辞职", "个人原因"}), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 = 'E1'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 离职日期 IS NOT NULL"), 1);
+}
+
+TEST_F(BrowserRules, DepartureWithoutAPersonWritesNothing)
+{
+    EXPECT_EQ(departEmployee(db(), {"", QDate(2026, 3, 31), "辞职", ""}), kNoEmployeeChosen);
+    EXPECT_EQ(departEmployee(db(), {"E99", QDate(2026, 3, 31), "辞职", ""}), kEmployeeGone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 离职日期 IS NOT NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL"), 3);
+}
+
+TEST_F(BrowserRules, HeadcountCountsFilledPostsBySexAndCategory)
+{
+    const QStringList d1 = headcountLines(db(), {HeadcountScope::Department, "D1"});
+    ASSERT_EQ(d1.size(), 5);
+    EXPECT_EQ(d1.mid(0, 3), (QStringList{"男：2", "总人数：2", ""}));
+    EXPECT_EQ(headcountLines(db(), {HeadcountScope::Department, "D2"}), (QStringList{"总人数：0", ""}));
+    const QStringList company = headcountLines(db(), {HeadcountScope::Company, {}});
+    ASSERT_EQ(company.size(), 6);
+    const auto set = [](const QStringList& l) { return QSet<QString>(l.begin(), l.end()); };
+    EXPECT_EQ(set(company.mid(0, 2)), set({"女：1", "男：2"}));
+    EXPECT_EQ(company.mid(2, 2), (QStringList{"总人数：3", ""}));
+    EXPECT_EQ(set(company.mid(4, 2)), set({"操作岗：2", "管理岗：1"}));
+    EXPECT_TRUE(headcountLines(db(), {}).isEmpty());
+}
+
+TEST(BrowserScope, HeadcountScopeFollowsTheCompanyBoxAndTheSelectedNode)
+{
+    EXPECT_EQ(headcountScope(false, false, "$D2", "D1").deptCode, "D1");
+    EXPECT_EQ(headcountScope(true, true, "$D2", "D1").kind, HeadcountScope::Company);
+    EXPECT_EQ(headcountScope(true, false, "$D2", "D1").deptCode, "D2");
+    EXPECT_EQ(headcountScope(true, false, kUnplacedNodeText, "D1").kind, HeadcountScope::Nothing);
+}
+
+} // namespace
+} // namespace qt_test

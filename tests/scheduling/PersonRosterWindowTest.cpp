@@ -1,0 +1,288 @@
+// The per-person roster calendar driven as a clerk drives it.
+
+#include "SchedFixture.h"
+#include "WindowTestBits.h"
+
+#include "core/LoginContext.h"
+#include "core/RowCheck.h"
+#include "scheduling/ClerkGroup.h"
+#include "scheduling/PersonRosterWindow.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <memory>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+const QString kChoosePoint = QStringLiteral("请先选择延续点，然后按延续排班确定按钮");
+
+// D1 with E1 (P1 since 2024-06-10) and E2 (P1); shifts A (08:00-17:00, offered to D1) and
+// N (22:00-06:00 of the next day); E1 has a night shift on 12 June.
+class PersonRosterWindowTest : public SchedTest
+{
+protected:
+    void SetUp() override
+    {
+        SchedTest::SetUp();
+        sql(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
+        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02'"));
+        sql(QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
+                           "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "
+                           "'1', NULL)"));
+        sql(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES ('D1', 'A')"));
+        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '张三'), ('E2', '李四')"));
+        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES "
+                           "('P1', 'E1', 1, ?), ('P1', 'E2', 1, ?)"),
+            {QDate(2024, 6, 10), QDate(2024, 1, 1)});
+        night = db().insertReturningId(
+            QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班次代号, 休假) VALUES "
+                           "('E1', '20240612', '20240612 22:00', '20240613 06:00', 'N', 0)"),
+            {});
+        login().OperatorDeptCode = QStringLiteral("D1");
+        login().OperatorPostCode = QStringLiteral("P1");
+    }
+    void TearDown() override
+    {
+        w.reset();
+        SchedTest::TearDown();
+    }
+    void grantRight()
+    {
+        sql(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P1')"));
+    }
+    void open()
+    {
+        w = std::make_unique<frm按人员排班调整>();
+        w->resize(1500, 900);
+        w->show();
+        w->ensureLoaded();
+        grid = control<QTableView>(w.get(), "MSFlexGrid1");
+    }
+    void pickDay(int index, const QDate& d)
+    {
+        control<QPushButton>(w.get(), index == 0 ? "Command11_0" : "Command11_1")->click();
+        Q_EMIT control<QCalendarWidget>(w.get(), "MonthView1")->clicked(d);
+    }
+    // June 2024 of D1, with the right to plan every department.
+    void openJune()
+    {
+        grantRight();
+        open();
+        pickDay(1, QDate(2024, 6, 30));
+        pickDay(0, QDate(2024, 6, 1));
+        control<QPushButton>(w.get(), "Command9")->click();
+        clickNode(control<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
+        ASSERT_EQ(w->roster().size(), 2u);
+    }
+    void clickDay(int row, int day)
+    {
+        const QModelIndex i = grid->model()->index(row, day + 3);
+        grid->scrollTo(i);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    }
+    QLineEdit* box(const char* name) { return control<QLineEdit>(w.get(), name); }
+    QLabel* text(const char* name) { return control<QLabel>(w.get(), name); }
+    void press(const char* name)
+    {
+        auto* b = control<QPushButton>(w.get(), name);
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    QString stored(const QString& staff, const QString& day)
+    {
+        return text(QStringLiteral("SELECT COALESCE(上班时间, '∅') || '|' || COALESCE(下班时间, '∅') || '|' || "
+                                   "COALESCE(班次代号, '∅') || '|' || 休假 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ?"),
+                    {staff, day});
+    }
+    using SchedTest::text;
+    std::unique_ptr<frm按人员排班调整> w;
+    QTableView* grid = nullptr;
+    qint64 night = 0;
+};
+
+TEST_F(PersonRosterWindowTest, AnOperatorWhoKeepsNoAttendanceIsToldSoAndCanOnlyClose)
+{
+    open();
+    EXPECT_EQ(messageTexts(), QStringList{kNotAClerkText});
+    EXPECT_FALSE(control<QPushButton>(w.get(), "Command9")->isVisibleTo(w.get()));
+    EXPECT_FALSE(control<QPushButton>(w.get(), "Command11_0")->isVisibleTo(w.get()));
+    EXPECT_FALSE(control<QPushButton>(w.get(), "Label2_0")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w.get(), "Image3")->isEnabled());
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->columnCount(), 3);
+}
+
+TEST_F(PersonRosterWindowTest, AClerkPlansOnlyTheDepartmentsHisTypeCovers)
+{
+    const qint64 type = db().insertReturningId(
+        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤部门编号) VALUES ('K1', 'D1')"), {},
+        QStringLiteral("考勤ID"));
+    sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P1')"), {type});
+    sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (?, 'D2')"), {type});
+    sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 终止日期) VALUES (?, 'D1', ?)"),
+        {type, QDate(2024, 1, 1)});
+    open();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    auto* tree = control<KeyedTree>(w.get(), "TreeView1");
+    EXPECT_EQ(tree->nodeCount(), 1);
+    EXPECT_TRUE(tree->contains(QStringLiteral("$D2")));
+}
+
+TEST_F(PersonRosterWindowTest, ARangeLongerThan365DaysIsCutWithAMessage)
+{
+    grantRight();
+    open();
+    pickDay(1, QDate(2024, 12, 31));
+    pickDay(0, QDate(2024, 1, 1)); // 366 days of a leap year
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("最多显示365天的排班信息")});
+    EXPECT_EQ(box("Text3_1")->text(), QStringLiteral("2024-12-30"));
+    EXPECT_EQ(text("Label1_2")->text(), QStringLiteral("排班天数：365天"));
+    EXPECT_EQ(grid->model()->columnCount(), 3 + 365);
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("周一\n1-1"));
+}
+
+TEST_F(PersonRosterWindowTest, ADayOpensWithItsStoredTimesAndOnlyWithinThePostHolding)
+{
+    openJune();
+    clickDay(0, 8); // 9 June, before E1 entered his post
+    EXPECT_FALSE(control<QFrame>(w.get(), "Picture4")->isVisible());
+    clickDay(0, 11); // 12 June
+    ASSERT_TRUE(control<QFrame>(w.get(), "Picture4")->isVisible());
+    EXPECT_EQ(text("Label6_0")->text(), QStringLiteral("20240612"));
+    EXPECT_EQ(box("Label6_1")->text(), QStringLiteral("22"));
+    EXPECT_EQ(box("Label6_4")->text(), QStringLiteral("20240613"));
+    EXPECT_EQ(box("Label6_5")->text(), QStringLiteral("06"));
+    EXPECT_EQ(text("Label6_8")->text(), QStringLiteral("N 夜班"));
+    EXPECT_TRUE(control<QPushButton>(w.get(), "Label2_3")->isEnabled());
+    EXPECT_EQ(w->calendar()->cellColour(0, 11), kLaterEndDayColour);
+    clickDay(0, 12); // a day without a row
+    EXPECT_EQ(text("Label6_0")->text(), QStringLiteral("20240613"));
+    EXPECT_EQ(box("Label6_1")->text(), QString());
+    EXPECT_FALSE(control<QPushButton>(w.get(), "Label2_3")->isEnabled());
+}
+
+TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAskedAbout)
+{
+    openJune();
+    clickDay(1, 2); // E2, 3 June
+    box("Label6_1")->setText(QStringLiteral("8'"));
+    box("Label6_3")->setText(QStringLiteral("00"));
+    box("Label6_5")->setText(QStringLiteral("17"));
+    box("Label6_7")->setText(QStringLiteral("00"));
+    press("Label2_2");
+    EXPECT_EQ(messageTexts().value(0), QStringLiteral("上班时间非法"));
+    auto* list = control<QListWidget>(w.get(), "List1");
+    ASSERT_EQ(list->count(), 2); // 无 and the offered shift A
+    press("Image2");
+    Messages::clearLog();
+    list->setCurrentRow(1);
+    Q_EMIT list->itemClicked(list->item(1));
+    EXPECT_EQ(box("Label6_1")->text(), QStringLiteral("08"));
+    EXPECT_EQ(text("Label6_8")->text(), QStringLiteral("A 早班"));
+    box("Label6_1")->setText(QStringLiteral("8")); // the same hour, compared as text
+    press("Label2_2");
+    EXPECT_EQ(messageTexts().value(0), kOnNotBeforeOff);
+    box("Label6_1")->setText(QStringLiteral("09"));
+    answerNext(MsgAnswer::No);
+    press("Label2_2");
+    EXPECT_TRUE(messageTexts().value(1).startsWith(QStringLiteral("上下班时间同【A 早班】")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2'")), 0);
+    answerNext(MsgAnswer::Yes);
+    box("Label6_28")->setText(QStringLiteral("2"));
+    press("Label2_2");
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240603")), QStringLiteral("20240603 09:00|20240603 17:00|∅|0"));
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240605")), QStringLiteral("20240605 09:00|20240605 17:00|∅|0"));
+    EXPECT_EQ(w->roster()[1].days[4].onTime, QStringLiteral("20240605 09:00"));
+    EXPECT_EQ(w->calendar()->cellColour(1, 4), kPlainDayColour);
+}
+
+TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgain)
+{
+    openJune();
+    clickDay(0, 11);
+    sql(QStringLiteral("UPDATE 员工工作时间表 SET 下班时间 = '20240613 07:00' WHERE ID = ?"), {night});
+    control<QCheckBox>(w.get(), "Check5")->click();
+    answerNext(MsgAnswer::Yes);
+    press("Label2_2");
+    EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")), QStringLiteral("20240612 22:00|20240613 07:00|N|0"));
+    EXPECT_EQ(w->roster()[0].days[11].offTime, QStringLiteral("20240613 07:00"));
+}
+
+TEST_F(PersonRosterWindowTest, TheUniformPanelWritesTheChosenColleaguesToo)
+{
+    openJune();
+    control<QCheckBox>(w.get(), "Check4")->click();
+    clickDay(0, 19); // E1, 20 June
+    ASSERT_TRUE(control<QFrame>(w.get(), "Picture1")->isVisible());
+    auto* available = control<QListWidget>(w.get(), "List2");
+    ASSERT_EQ(available->count(), 1);
+    available->setCurrentRow(0);
+    press("Label2_11");
+    EXPECT_EQ(control<QListWidget>(w.get(), "List3")->count(), 1);
+    box("Label7_1")->setText(QStringLiteral("22"));
+    box("Label7_2")->setText(QStringLiteral("00"));
+    box("Label7_3")->setText(QStringLiteral("20240621"));
+    box("Label7_4")->setText(QStringLiteral("06"));
+    box("Label7_5")->setText(QStringLiteral("00"));
+    box("Label7_9")->setText(QStringLiteral("1"));
+    press("Label2_10");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 IN ('20240620', '20240621')")), 4);
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240621")), QStringLiteral("20240621 22:00|20240622 06:00|∅|0"));
+    EXPECT_EQ(control<QListWidget>(w.get(), "List3")->count(), 1); // the colleague stays chosen
+    EXPECT_TRUE(control<QFrame>(w.get(), "Picture1")->isVisible());
+}
+
+TEST_F(PersonRosterWindowTest, AContinuationNeedsAPointBeforeItIsConfirmed)
+{
+    openJune();
+    clickDay(0, 12); // 13 June, empty
+    clickDay(0, 11); // 12 June, the night shift
+    press("Label2_3");
+    EXPECT_EQ(messageTexts(), QStringList{kChoosePoint});
+    press("Command4"); // confirmed before a point is chosen
+    EXPECT_EQ(messageTexts(), (QStringList{kChoosePoint, kChoosePoint}));
+    EXPECT_TRUE(w->continuationMode());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 1);
+    clickDay(1, 13); // a later day of another row: ignored
+    EXPECT_FALSE(w->calendar()->previewing());
+    clickDay(1, 10); // 11 June: the point, taken on the continued row
+    EXPECT_TRUE(w->calendar()->previewing());
+    EXPECT_EQ(w->calendar()->cellColour(0, 12), 0u);                  // 13 June takes 11 June's look
+    EXPECT_EQ(w->calendar()->cellColour(0, 13), kLaterEndDayColour); // 14 June takes 12 June's
+    press("Command4");
+    EXPECT_FALSE(w->continuationMode());
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240614")), QStringLiteral("20240614 22:00|20240615 06:00|N|0"));
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240613")), QStringLiteral("∅|∅|∅|1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 1 + 18);
+}
+
+TEST_F(PersonRosterWindowTest, TickedShiftsAreOfferedToTheDepartment)
+{
+    openJune();
+    auto* shifts = control<FlexGrid>(w.get(), "MSFlexGrid3");
+    ASSERT_EQ(shifts->rows(), 3);
+    EXPECT_EQ(shifts->textMatrix(2, 2), QStringLiteral("N"));
+    EXPECT_EQ(shifts->textMatrix(2, 4), QStringLiteral("22:00"));
+    press("Image3");
+    clickCell(shifts, 2, 1);
+    clickCell(shifts, 1, 1); // withdraws A
+    press("Label2_6");
+    EXPECT_EQ(text(QStringLiteral("SELECT 班次代号 FROM 部门班次")), QStringLiteral("N"));
+    auto* list = control<QListWidget>(w.get(), "List1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("N ")));
+}
+
+} // namespace
