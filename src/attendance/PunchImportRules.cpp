@@ -214,11 +214,13 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
             keys.insert(staffNoKey(*it));
     }
     if (!keys.isEmpty()) {
-        // The codes stored in the period that mean one of these employees ("123" and "000123").
+        // The codes stored in the period that mean one of these employees ("123" and "000123"). A
+        // terminal's punches are filed under a card, never under an employee, and stay.
         QSet<QString> stored;
         {
             Query r(db,
-                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"
+                                   " AND 考勤机编号 IS NULL"),
                     {start, end});
             while (r.next())
                 if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
@@ -230,9 +232,11 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
             const QStringList part = codes.mid(from, kPerStatement);
             std::vector<QVariant> params{start, end};
             params.insert(params.end(), part.begin(), part.end());
-            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND CodeNo IN (%1)")
-                        .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                    params);
+            db.exec(
+                QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
+                               " AND CodeNo IN (%1)")
+                    .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                params);
         }
     }
     std::vector<std::vector<QVariant>> rows;

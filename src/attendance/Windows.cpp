@@ -4,10 +4,13 @@
 #include "attendance/AttendanceItemWindow.h"
 #include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
+#include "attendance/CardWindows.h"
 #include "attendance/HolidayWindow.h"
 #include "attendance/HourBasedWindow.h"
 #include "attendance/MembershipWindow.h"
 #include "attendance/PeriodWindow.h"
+#include "attendance/PunchImportWindow.h"
+#include "attendance/TerminalWindows.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -26,6 +29,11 @@ void registerAttendanceWindows()
     // Reached by no menu command: opened by name through the registry.
     WindowRegistry::instance().add(ids::frm考勤期设置, [] { return new frm考勤期设置; });
     WindowRegistry::instance().add(ids::frm迟到早退期限设置, [] { return new frm迟到早退期限设置; });
+    WindowRegistry::instance().add(ids::Frm考勤数据读取, [] { return new Frm考勤数据读取; });
+    WindowRegistry::instance().add(ids::frm考勤机设置, [] { return new frm考勤机设置; });
+    WindowRegistry::instance().add(ids::frm考勤机数据处理, [] { return new frm考勤机数据处理; });
+    WindowRegistry::instance().add(ids::frm考勤卡发放, [] { return new frm考勤卡发放; });
+    WindowRegistry::instance().add(ids::Frm考勤机考勤卡数据导入, [] { return new Frm考勤机考勤卡数据导入; });
     WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
 }
 

@@ -196,7 +196,33 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     LoadedRecord out;
     out.id = id;
     out.stamp = stampOf(db, id);
-    Query r(db, QStringLiteral("SELECT * FROM 员工档案 WHERE ID = ?"), {id});
+    // The person with his bank card, his attendance cards and his open post in the browser's
+    // department. A person with several cards or several such posts gives several rows; the
+    // first in the order of the post's entry, then of the cards, is shown.
+    const QString dept = departmentOfNode(browserNode);
+    const QString cards =
+        QStringLiteral(" FROM 员工档案 LEFT JOIN 银行卡设置 ON 员工档案.工号 = 银行卡设置.员工编号"
+                       " LEFT JOIN 员工考勤卡信息 ON 员工档案.工号 = 员工考勤卡信息.工号");
+    QString sql;
+    std::vector<QVariant> params;
+    if (dept.isEmpty()) {
+        sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
+                             "NULL AS 岗位代号, NULL AS 主要岗位") +
+              cards + QStringLiteral(" WHERE 员工档案.ID = ? ORDER BY 银行卡设置.ID, 员工考勤卡信息.ID");
+        params = {id};
+    } else {
+        sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
+                             "GW.岗位代号, GW.主要岗位") +
+              cards +
+              QStringLiteral(
+                  " LEFT JOIN (SELECT 岗位员工new.ID AS 岗位行, 岗位员工new.岗位代号, 岗位员工new.员工代号, "
+                  "岗位员工new.主要岗位 FROM 岗位员工new INNER JOIN 岗位信息new "
+                  "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ? "
+                  "AND 岗位员工new.离岗日期 IS NULL) GW ON 员工档案.工号 = GW.员工代号"
+                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID, 员工考勤卡信息.ID");
+        params = {dept, id};
+    }
+    Query r(db, sql, params);
     if (!r.next())
         return out;
     out.found = true;
@@ -207,17 +233,14 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     out.staffNumber = row.value(QStringLiteral("工号")).toString();
     out.values = displayValues(row);
     out.docType = row.value(QStringLiteral("证件名"));
-    const QString dept = departmentOfNode(browserNode);
-    if (!dept.isEmpty()) {
-        Query p(db,
-                QStringLiteral("SELECT 岗位员工new.岗位代号 FROM 岗位员工new INNER JOIN 岗位信息new "
-                               "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
-                               "WHERE 岗位信息new.职能部门代号 = ? AND 岗位员工new.员工代号 = ? "
-                               "AND 岗位员工new.离岗日期 IS NULL ORDER BY 岗位员工new.ID"),
-                {dept, out.staffNumber});
-        if (p.next())
-            out.postCode = p.str(0);
-    }
+    const auto text = [&](const char* column) {
+        const QVariant v = row.value(QString::fromUtf8(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    out.postCode = text("岗位代号");
+    out.bank = text("银行");
+    out.cardName = text("卡名");
+    out.cardNumber = text("卡号");
     return out;
 }
 

@@ -80,13 +80,14 @@ struct LoadedRecord
 {
     bool found = false;
     qint64 id = 0;
-    QString staffNumber; // 工号 as stored
-    RecordValues values; // the controls' texts
-    QVariant docType;    // 证件名 as stored
-    QString postCode;    // the person's open post in the browser's department, if any
+    QString staffNumber;                // 工号 as stored
+    RecordValues values;                // the controls' texts
+    QVariant docType;                   // 证件名 as stored
+    QString postCode;                   // the person's open post in the browser's department, if any
+    QString bank, cardName, cardNumber; // his bank card (银行卡设置), read and not shown
     RowStamp stamp;
 };
-// The row with this ID. The post is looked up in the department
+// The row with this ID, with the person's bank card. The post is looked up in the department
 // of the browser node (none under a pseudo-node).
 LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode);
 // Whether the row differs from the stamp taken when it was loaded (changed or deleted).

@@ -2,7 +2,6 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
-#include "ui/FormKit.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
 #include "ui/FlexGrid.h"
@@ -111,6 +110,7 @@ struct frm员工信息编辑::SideTabUi
     QPushButton* del = nullptr;
     SideTabCycle cycle{true};
     QWidget* firstBox = nullptr;
+    std::map<qint64, RowStamp> stamps; // of the listed rows, as read or last written here
     // grid cells 1..n-2 from the stored values
     std::function<QStringList(const std::vector<QVariant>&)> cells;
     // boxes from the cells 1..n-2 of a grid row
@@ -146,7 +146,8 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
 
     Picture1 = new QScrollArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The panel keeps its designed size: centred in the area, scrolled when the area is smaller.
+    Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setWidgetResizable(false);
     Picture6 = new QWidget;
     Picture6->setObjectName(QStringLiteral("Picture6"));
@@ -170,7 +171,10 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture5"));
-    auto* barLayout = new QHBoxLayout(bar);
+    barLayout_ = new QHBoxLayout(bar);
+    QHBoxLayout* barLayout = barLayout_;
+    barRightMargin_ = barLayout->contentsMargins().right();
+    barLayout->setSpacing(0); // the gaps below are the designed ones
     Label2 = new QLabel(bar);
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont lf = Label2->font();
@@ -194,6 +198,8 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     barLayout->addSpacing(8);
     barLayout->addWidget(Command5);
     outer->addWidget(bar);
+    // The bar's buttons follow the panel's right edge.
+    Picture6->installEventFilter(this);
 
     on(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     on(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -989,6 +995,29 @@ void frm员工信息编辑::onLoad()
     }
 }
 
+bool frm员工信息编辑::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Picture6 && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        alignBarToPanel();
+    return MdiChild::eventFilter(watched, e);
+}
+
+void frm员工信息编辑::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    alignBarToPanel();
+}
+
+void frm员工信息编辑::alignBarToPanel()
+{
+    // 关闭 ends flush with the panel's right edge while the panel lies inside the window.
+    const int panelRight = Picture6->mapTo(this, QPoint(Picture6->width(), 0)).x();
+    const QMargins m = barLayout_->contentsMargins();
+    const int right = std::max(barRightMargin_, width() - panelRight);
+    if (m.right() != right)
+        barLayout_->setContentsMargins(m.left(), m.top(), right, m.bottom());
+}
+
 void frm员工信息编辑::changeEvent(QEvent* e)
 {
     MdiChild::changeEvent(e);
@@ -1540,8 +1569,10 @@ void frm员工信息编辑::loadSideList(SideTabUi& t)
     const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
     FlexGrid* g = t.grid;
     g->setRows(1);
+    t.stamps.clear();
     const QFontMetrics fm(font());
     for (const SideRow& row : rows) {
+        t.stamps[row.id] = row.stamp;
         const int r = g->rows();
         g->setRows(r + 1);
         QStringList cells{QString::number(r)};
@@ -1597,6 +1628,7 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
     const QFontMetrics fm(font());
     if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
         const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
+        t.stamps[id] = sideRowStamp(db, t.tab, id);
         const int r = g->rows();
         g->setRows(r + 1);
         QStringList cells{QString::number(r)};
@@ -1611,10 +1643,15 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
         return;
     }
     const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
-    if (!updateSideRow(db, t.tab, id, v, login().OperatorNo)) {
-        Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+    const SideRowUpdate u = updateSideRow(db, t.tab, id, v, login().OperatorNo, t.stamps[id]);
+    if (!u.refusal.isEmpty()) {
+        // Another user changed or deleted the row since it was listed: nothing was written.
+        Messages::info(u.refusal, kPromptTitle);
+        if (Messages::ask(kReloadQuestion))
+            loadSideList(t);
         return;
     }
+    t.stamps[id] = u.stamp;
     QStringList cells{QString::number(step.row)};
     cells += t.cells(v);
     cells << QString::number(id);
@@ -1674,8 +1711,10 @@ void frm员工信息编辑::loadRewardList()
     const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
     MSFlexGrid6->setRows(1);
     rewardRow_ = -1;
+    rewardStamps_.clear();
     const QFontMetrics fm(font());
     for (const SideRow& row : rows) {
+        rewardStamps_[row.id] = row.stamp;
         const int r = MSFlexGrid6->rows();
         MSFlexGrid6->setRows(r + 1);
         const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
@@ -1701,6 +1740,7 @@ void frm员工信息编辑::rewardGridClick(int row)
     for (int i = 0; i < 7; ++i)
         setBoxText(Text35[static_cast<size_t>(i)], MSFlexGrid6->textMatrix(row, i + 2));
     rewardId_ = MSFlexGrid6->textMatrix(row, 9);
+    rewardStamp_ = rewardStamps_[rewardId_.toLongLong()];
     rewardRow_ = row;
     MSFlexGrid6->setRow(row);
     Command9->setText(kAddCaption);
@@ -1752,8 +1792,16 @@ void frm员工信息编辑::rewardSaveClick()
         loadRewardList();
         Command9->setText(kAddCaption);
     } else {
-        if (!updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo))
-            Messages::info(kRowDeletedByOtherUser, kPromptTitle);
+        const SideRowUpdate u =
+            updateSideRow(db, SideTab::Rewards, rewardId_.toLongLong(), v, login().OperatorNo, rewardStamp_);
+        if (!u.refusal.isEmpty()) {
+            // Another user changed or deleted the entry since it was listed: nothing was written.
+            Messages::info(u.refusal, kPromptTitle);
+            if (Messages::ask(kReloadQuestion))
+                loadRewardList();
+            return;
+        }
+        rewardStamp_ = u.stamp;
         loadRewardList();
     }
 }

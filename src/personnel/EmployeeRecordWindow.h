@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,7 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QGroupBox;
+class QHBoxLayout;
 
 namespace q {
 
@@ -145,6 +147,8 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildBasicPage(QWidget* page);
@@ -181,6 +185,9 @@ private:
     void rewardDeleteClick();
     void loadPostHistory();
 
+    void alignBarToPanel();
+    QHBoxLayout* barLayout_ = nullptr;
+    int barRightMargin_ = 9;
     void handBack(const RecordSaved& saved);
     QPointer<QObject> savedReceiver_;
     std::function<void(const RecordSaved&)> savedHandler_;
@@ -209,6 +216,8 @@ private:
     QPushButton* Command8 = nullptr; // 确定
     QPushButton* Command9 = nullptr; // 新增
     QString rewardId_;               // the row the boxes were taken from
+    RowStamp rewardStamp_;           // of that row as listed or last written here
+    std::map<qint64, RowStamp> rewardStamps_;
     int rewardRow_ = -1;
 };
 

@@ -205,6 +205,24 @@ std::vector<EmployeeListRow> companyEmployees(Db& db)
     return readRows(q);
 }
 
+std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
+{
+    Query q(db,
+            selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
+                       QStringLiteral("D.职能部门名称")) +
+                QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
+                               " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+            {true, id});
+    std::vector<EmployeeListRow> rows = readRows(q);
+    if (rows.empty())
+        return std::nullopt;
+    EmployeeListRow r = std::move(rows.front());
+    if (!r.postCode)
+        r.postName = r.left.isValid() ? QStringLiteral("已离职") : QStringLiteral("未入岗");
+    return r;
+}
+
 QString containsPattern(const QString& value)
 {
     QString escaped;

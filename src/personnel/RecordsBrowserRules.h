@@ -89,6 +89,9 @@ std::vector<EmployeeListRow> departedEmployees(Db& db);
 // Every post holder of the company, by department code (length, then text), then staff number.
 std::vector<EmployeeListRow> companyEmployees(Db& db);
 
+// One person with his current post (员工档案.岗位编号) and contract; none when the row is gone.
+std::optional<EmployeeListRow> employeeById(Db& db, qint64 id);
+
 // ---- search
 
 enum class SearchField { Name = 0, IdNumber, StaffNo, FormalNo };

@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,7 +195,10 @@ void frm员工档案::Form_Activate()
         DTPicker1->setDate(QDate::currentDate());
         Db& db = Db::shared();
         if (tag().isEmpty()) {
-            const int level = recordsAccessLevel(db, login().OperatorDeptCode, login().OperatorPostCode);
+            // The super user holds every special right, so he browses at the top level.
+            const int level = login().isSuperUser()
+                                  ? 2
+                                  : recordsAccessLevel(db, login().OperatorDeptCode, login().OperatorPostCode);
             setTag(QString::number(level));
             applyButtons(levelButtons(level));
             LoadBrowserTree();
@@ -274,7 +278,7 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
     }
     // Nobody is chosen until the user clicks a row.
     chosenRow_ = 0;
-    g->clearSelection();
+    g->selectionModel()->clear();
 }
 
 void frm员工档案::bandRows(int from)
@@ -418,7 +422,7 @@ void frm员工档案::headingPressed(int x)
         bandRows(1);
         g->setRedraw(true);
         chosenRow_ = 0;
-        g->clearSelection();
+        g->selectionModel()->clear();
         g->setTextMatrix(0, col,
                          (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
@@ -455,25 +459,7 @@ void frm员工档案::notYetAvailable()
 
 void frm员工档案::comAdd_Click()
 {
-    if (!TreeView1->currentItem()) {
-        Messages::plain(QStringLiteral("请选择对应部门"));
-        return;
-    }
-    if (RecordsAccessLevel() != 2)
-        return;
-    const QString node = selectedNodeText();
-    auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().create(ids::frm员工信息编辑));
-    if (!form)
-        return;
-    form->ensureLoaded();
-    form->forgetLoaded();
-    form->setTag(QStringLiteral("0"));
-    form->Label2->setText(kModeNewCaption);
-    // Under a department the new person takes one of its free posts; under 未入岗人员 none.
-    form->label2Tag = node == kUnplacedNodeText ? kUnplacedTag : QString();
-    form->browserNode = node;
-    showChild(form);
-    form->Form_Activate();
+    openRecordForm(RecordOpening{true, {}, {}, selectedNodeText(), RecordsAccessLevel()});
 }
 
 void frm员工档案::Command4_Click()
@@ -481,28 +467,46 @@ void frm员工档案::Command4_Click()
     const int row = currentEmployeeRow();
     if (row == 0)
         return;
-    bool numeric = false;
-    const qint64 id = cell(row, colIdHidden).toLongLong(&numeric);
-    if (!numeric)
-        return;
-    const QString node = selectedNodeText();
-    auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().create(ids::frm员工信息编辑));
+    openRecordForm(RecordOpening{false, cell(row, colIdHidden), cell(row, colStaffNoHidden),
+                                 selectedNodeText(), RecordsAccessLevel()});
+}
+
+void frm员工档案::openRecordForm(const RecordOpening& o)
+{
+    frm员工信息编辑* form = frm员工信息编辑::OpenRecordEditor(o);
     if (!form)
         return;
-    form->ensureLoaded();
-    form->forgetLoaded();
-    form->setTag(QString::number(id));
-    form->txtNumberTag = cell(row, colStaffNoHidden);
-    if (RecordsAccessLevel() == 2) {
-        form->Label2->setText(kModeChangeNowCaption);
-        form->label2Tag = node == kUnplacedNodeText ? kUnplacedTag : QStringLiteral("修改");
+    // The form tells what it stored: a new person becomes the list's last row, a change
+    // rewrites the row it was opened from.
+    const int row = o.newRecord ? 0 : currentEmployeeRow();
+    form->onSaved(this,
+                  [this, row](const RecordSaved& saved) { guard(this, [&] { recordSaved(saved, row); }); });
+}
+
+void frm员工档案::recordSaved(const RecordSaved& saved, int row)
+{
+    if (saved.kind == RecordSaved::Kind::Staged)
+        return;
+    const std::optional<EmployeeListRow> person = employeeById(Db::shared(), saved.id);
+    if (!person)
+        return;
+    const QDate today = today_.isValid() ? today_ : QDate::currentDate();
+    QStringList cells = employeeRowCells(*person, today);
+    FlexGrid* g = MSFlexGrid1;
+    if (saved.kind == RecordSaved::Kind::Added) {
+        row = g->rows();
+        g->setRows(row + 1);
+        g->setTextMatrix(row, colNo, QString::number(row));
+        bandRows(row);
     } else {
-        form->Label2->setText(kModeApprovalCaption);
-        form->label2Tag = QStringLiteral("修改");
+        // The row stays the row of the post it listed; only the person's own cells change.
+        if (row < 1 || row >= g->rows() || cell(row, colIdHidden) != QString::number(saved.id))
+            return;
+        for (const int c : {colDept, colPost, colPostCodeHidden})
+            cells[c - 1] = cell(row, c);
     }
-    form->browserNode = node;
-    showChild(form);
-    form->Form_Activate();
+    for (int c = colDept; c < kEmployeeCols; ++c)
+        g->setTextMatrix(row, c, cells.at(c - 1));
 }
 
 void frm员工档案::comRG_Click()
@@ -582,7 +586,7 @@ void frm员工档案::Command6_Click()
         MSFlexGrid1->setRows(1);
     }
     chosenRow_ = 0;
-    MSFlexGrid1->clearSelection();
+    MSFlexGrid1->selectionModel()->clear();
     Picture1->hide();
 }
 

@@ -28,9 +28,11 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+struct RecordSaved;
 namespace personnel {
 struct EmployeeListRow;
-}
+struct RecordOpening;
+} // namespace personnel
 
 class frm员工档案 : public MdiChild
 {
@@ -84,6 +86,9 @@ private:
     int currentEmployeeRow() const;
     QString cell(int row, int col) const;
     void notYetAvailable();
+    void openRecordForm(const personnel::RecordOpening& o);
+    // Shows what the record form stored: a new person as the last row, a change in `row`.
+    void recordSaved(const RecordSaved& saved, int row);
 
     QDate today_;
     int chosenRow_ = 0; // the row the user clicked; 0 while nobody is chosen

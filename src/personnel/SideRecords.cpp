@@ -62,7 +62,14 @@ std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo)
             row.values.push_back(r.value(i + 1));
         out.push_back(std::move(row));
     }
+    for (SideRow& row : out)
+        row.stamp = sideRowStamp(db, tab, row.id);
     return out;
+}
+
+RowStamp sideRowStamp(Db& db, SideTab tab, qint64 id)
+{
+    return stampRow(db, sideTable(tab).table, {QStringLiteral("ID")}, {id});
 }
 
 namespace {
@@ -97,8 +104,8 @@ qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vec
         vals);
 }
 
-bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
-                   const QString& operatorNo)
+SideRowUpdate updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
+                            const QString& operatorNo, const RowStamp& loaded)
 {
     const SideTableDef& d = sideTable(tab);
     QStringList cols = d.columns;
@@ -108,9 +115,18 @@ bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& 
     for (const QString& c : cols)
         sets << c + QStringLiteral(" = ?");
     vals.push_back(id);
-    return db.exec(
-               QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(d.table, sets.join(QStringLiteral(", "))),
-               vals) == 1;
+    SideRowUpdate out;
+    Transaction t(db);
+    if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
+        return out;
+    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(d.table, sets.join(QStringLiteral(", "))),
+                vals) != 1) {
+        out.refusal = kRowDeletedByOtherUser;
+        return out;
+    }
+    t.commit();
+    out.stamp = sideRowStamp(db, tab, id);
+    return out;
 }
 
 void deleteSideRow(Db& db, SideTab tab, qint64 id)

@@ -4,6 +4,8 @@
 // are described once; reading and writing go through the few functions below. Refusals come
 // back as texts, database failures as DbError.
 
+#include "core/RowCheck.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,14 +50,23 @@ struct SideRow
 {
     qint64 id = 0;
     std::vector<QVariant> values; // one per entry column
+    RowStamp stamp;               // of the row as it was read
 };
 std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo);
 // Inserts a row of the staff number; returns its ID.
 qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vector<QVariant>& values,
                      const QString& operatorNo);
-// Rewrites the entry columns of the row; false when it no longer exists.
-bool updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
-                   const QString& operatorNo);
+// The stamp of a row as it is stored now (of a row the form has just written).
+RowStamp sideRowStamp(Db& db, SideTab tab, qint64 id);
+// Rewrites the entry columns of the row, unless another user changed or deleted it since
+// `loaded` was taken: then nothing is written and the refusal comes back.
+struct SideRowUpdate
+{
+    QString refusal;
+    RowStamp stamp; // of the row as written
+};
+SideRowUpdate updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
+                            const QString& operatorNo, const RowStamp& loaded);
 void deleteSideRow(Db& db, SideTab tab, qint64 id);
 
 // A period cell: start, " - ", end (an empty text for a missing date).

@@ -131,6 +131,9 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
     sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('123', ?), ('T77', ?), ('T77', ?), ('000124', ?)",
         {QDateTime(QDate(2026, 12, 5), QTime(8, 0)), QDateTime(QDate(2026, 12, 6), QTime(8, 0)),
          QDateTime(QDate(2026, 12, 31), QTime(0, 0, 1)), QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
+    // A terminal's punch of the card 00000123 is no punch of 000123.
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤机编号) VALUES ('00000123', ?, 7)",
+        {QDateTime(QDate(2026, 12, 5), QTime(8, 0))});
     for (int round = 0; round < 2; ++round) {
         ExternalRead r = read();
         checkStaffCodes(db(), r.entries);
@@ -143,6 +146,7 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
               QStringList({"T77|2026-12-01 00:00:00||0", "T77|2026-12-01 08:00:00||0",
                            "T77|2026-12-31 00:00:00||0", "T77|2026-12-31 00:00:01||"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '000124'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '00000123'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo LIKE '%555%'"), 0);
 }
 

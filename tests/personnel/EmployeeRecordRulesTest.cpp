@@ -277,6 +277,28 @@ TEST_F(EmployeeRecordRules, ARecordLoadsWithoutPostUnderAPseudoNodeAndMissingRow
     EXPECT_FALSE(loadRecord(db(), id + 100, "D1 生产部").found);
 }
 
+TEST_F(EmployeeRecordRules, ARecordLoadsOnceWithItsFirstPostAndBankCard)
+{
+    const qint64 id = saved("E001"); // holds P1 of D1
+    sql("INSERT INTO 银行卡设置 (员工编号, 银行, 卡名, 卡号) VALUES ('E001', '工商银行', '工资卡', '6222'), "
+        "('E001', '建设银行', '备用卡', '6217'), ('E002', '农业银行', '工资卡', '6228')");
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES ('E001', 'K1'), ('E001', 'K2')");
+    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, ?)",
+        {false, QDate(2024, 6, 1)}); // a second open post of the department
+    for (const char* node : {"D1 生产部", "未入岗人员"}) {
+        const LoadedRecord l = loadRecord(db(), id, QString::fromUtf8(node));
+        ASSERT_TRUE(l.found) << node;
+        EXPECT_EQ(l.postCode, std::string(node) == "D1 生产部" ? "P1" : "") << node;
+        EXPECT_EQ(l.values["txtName"], "张三") << node;
+        EXPECT_EQ(QStringList({l.bank, l.cardName, l.cardNumber}),
+                  (QStringList{"工商银行", "工资卡", "6222"}))
+            << node;
+    }
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    const qint64 other = saved("E002");
+    EXPECT_EQ(loadRecord(db(), other, "D1 生产部").cardNumber, "6228");
+}
+
 TEST_F(EmployeeRecordRules, ThePhotoStoreKeepsOneRowPerNumber)
 {
     cmdlYGDA photos(db());
@@ -314,12 +336,21 @@ TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
     EXPECT_EQ(rows[0].id, a);
     EXPECT_EQ(rows[0].values[4].toString(), " 上海 ");
     EXPECT_TRUE(rows[0].values[1].isNull());
-    EXPECT_TRUE(updateSideRow(db(), SideTab::Relations, a,
-                              {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2"));
+    const SideRowUpdate u =
+        updateSideRow(db(), SideTab::Relations, a,
+                      {QStringLiteral("李四"), QStringLiteral("父亲"), {}, {}, {}, {}}, "OP2", rows[0].stamp);
+    EXPECT_TRUE(u.refusal.isEmpty()) << u.refusal.toStdString();
     EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE ID = ?", {a}).toString(), "父亲");
     EXPECT_EQ(cell("SELECT CzyDH FROM 社会关系new WHERE ID = ?", {a}).toString(), "OP2");
+    // written over what was listed, after another user's change: refused, nothing written
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, a, {QStringLiteral("王五"), {}, {}, {}, {}, {}}, "OP3",
+                            rows[0].stamp)
+                  .refusal,
+              kRowChangedByOtherUser);
+    EXPECT_EQ(cell("SELECT 姓名 FROM 社会关系new WHERE ID = ?", {a}).toString(), "李四");
     deleteSideRow(db(), SideTab::Relations, a);
-    EXPECT_FALSE(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2"));
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, a, {{}, {}, {}, {}, {}, {}}, "OP2", u.stamp).refusal,
+              kRowDeletedByOtherUser);
     // certificates: an empty date stays empty
     const qint64 c =
         insertSideRow(db(), SideTab::Certificates, "E001",

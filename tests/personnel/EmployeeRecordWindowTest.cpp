@@ -11,6 +11,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -235,6 +237,77 @@ TEST_F(EmployeeRecordWindow, TheBrowserOpensTheFormAndHearsOfEverySave)
     w->Command1->click();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_EQ(heard.size(), 3u);
+}
+
+// The texts of the shown labels and buttons that do not fit them, and shown sibling
+// controls that cover each other.
+QStringList clippedOrCovered(QWidget* window)
+{
+    QStringList out;
+    const auto shown = [window](QWidget* w) {
+        return w->isVisibleTo(window) && !w->objectName().startsWith(QLatin1String("qt_"));
+    };
+    const auto widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!shown(w))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull() && !l->wordWrap()) {
+            if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                out << QStringLiteral("label \"%1\" is clipped").arg(l->text());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            const int need = qobject_cast<QPushButton*>(b) ? b->fontMetrics().horizontalAdvance(b->text()) + 6
+                                                           : b->sizeHint().width();
+            if (!b->text().isEmpty() && need > b->width())
+                out << QStringLiteral("button \"%1\" is clipped").arg(b->text());
+        }
+    }
+    for (QWidget* a : widgets)
+        for (QWidget* b : widgets)
+            if (a < b && shown(a) && shown(b) && a->parentWidget() == b->parentWidget() &&
+                !a->parentWidget()->inherits("QAbstractScrollArea") && !a->isWindow() && !b->isWindow() &&
+                a->geometry().intersects(b->geometry()))
+                out << QStringLiteral("%1 covers %2").arg(a->objectName(), b->objectName());
+    return out;
+}
+
+TEST_F(EmployeeRecordWindow, ShowsEveryTextWholeInEveryModeAndTab)
+{
+    const qint64 id = savedPerson("E001");
+    w->resize(1600, 960);
+    w->show();
+    const auto look = [&](const char* mode) {
+        for (int t = 0; t < w->SSTab1->count(); ++t) {
+            w->SSTab1->setCurrentIndex(t);
+            QApplication::processEvents();
+            EXPECT_EQ(clippedOrCovered(w.get()), QStringList()) << mode << " tab " << t;
+        }
+    };
+    openNew();
+    look("new");
+    openChange(id, "E001");
+    look("change at once");
+    openChange(id, "E001", kModeApprovalCaption);
+    look("change through approval");
+    openChange(id, "E001", kModeChangeNowCaption, kDepartedNode);
+    look("read-only");
+}
+
+TEST_F(EmployeeRecordWindow, ThePanelIsCentredAndTheBarsButtonsEndWithIt)
+{
+    openNew();
+    for (const QSize size : {QSize(1600, 1000), QSize(1900, 1150)}) {
+        w->resize(size);
+        w->show();
+        QApplication::processEvents();
+        const QRect panel(w->Picture6->mapTo(w.get(), QPoint()), w->Picture6->size());
+        const QRect close(w->Command5->mapTo(w.get(), QPoint()), w->Command5->size());
+        const QRect add(w->Command6->mapTo(w.get(), QPoint()), w->Command6->size());
+        const QRect area(w->Picture1->viewport()->mapTo(w.get(), QPoint()), w->Picture1->viewport()->size());
+        EXPECT_LE(std::abs(panel.center().x() - area.center().x()), 1) << size.width();
+        EXPECT_LE(std::abs(panel.center().y() - area.center().y()), 1) << size.height();
+        EXPECT_EQ(close.right(), panel.right()) << size.width();
+        EXPECT_EQ(close.left() - add.right() - 1, 8) << size.width(); // 120 twips
+    }
 }
 
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)
@@ -486,6 +559,37 @@ TEST_F(EmployeeRecordWindow, ASecondConfirmAfterAnInsertDoesNotBlankTheNewRow)
     ctl<QPushButton>("comJSave")->click();
     EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new WHERE 工号 = 'E001'").toString(), "母亲");
     EXPECT_EQ(grid->textMatrix(1, 2), "母亲");
+}
+
+TEST_F(EmployeeRecordWindow, ASideRowAnotherUserChangedIsNotOverwritten)
+{
+    const qint64 id = savedPerson("E001");
+    sql("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES ('E001', '李四', '父亲')");
+    sql("INSERT INTO 奖惩记录 (员工编号, 奖惩, 奖惩名称, 奖惩日期) VALUES ('E001', 1, '先进', ?)",
+        {QDate(2024, 1, 5)});
+    openChange(id, "E001");
+    auto* relations = ctl<FlexGrid>("MSFlexGrid2");
+    Q_EMIT relations->cellClicked(1, 1);
+    auto* rewards = ctl<FlexGrid>("MSFlexGrid6");
+    Q_EMIT rewards->cellClicked(1, 1);
+    sql("UPDATE 社会关系new SET 关系 = '岳父'"); // another user, meanwhile
+    sql("UPDATE 奖惩记录 SET 奖惩名称 = '优秀员工'");
+    type("txtJGX", "母亲");
+    answerNext(MsgAnswer::Yes); // read the list again
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, kRowChangedByOtherUser);
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new").toString(), "岳父");
+    EXPECT_EQ(relations->textMatrix(1, 2), "岳父");
+    type("Text35(2)", "年度考核");
+    answerNext(MsgAnswer::No);
+    ctl<QPushButton>("Command8")->click();
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, kRowChangedByOtherUser);
+    EXPECT_TRUE(cell("SELECT 奖惩原因 FROM 奖惩记录").isNull());
+    // once read again, the change goes through
+    Q_EMIT relations->cellClicked(1, 1);
+    type("txtJGX", "母亲");
+    ctl<QPushButton>("comJSave")->click();
+    EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new").toString(), "母亲");
 }
 
 TEST_F(EmployeeRecordWindow, ACertificateWithoutInspectionDateStoresNoDate)

@@ -119,6 +119,22 @@ TEST_F(BrowserWindow, ButtonsFollowTheLevelTheNodeAndTheClickedRow)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+TEST_F(BrowserWindow, TheSuperUserBrowsesEveryDepartmentAtTheTopLevel)
+{
+    sql("DELETE FROM 专项审核权限表");
+    login().OperatorNo = kSuperUserMarker;
+    login().OperatorDeptCode.clear();
+    login().OperatorPostCode.clear();
+    w = std::make_unique<frm员工档案>();
+    w->resize(1500, 900);
+    w->show();
+    w->ensureLoaded();
+    EXPECT_EQ(w->RecordsAccessLevel(), 2);
+    clickNode(w.get(), "TreeView1", "$D2");
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(enabled("comAdd"));
+}
+
 TEST_F(BrowserWindow, AnOrdinaryUserSeesTheWholeTreeButListsOnlyHisOwnBranch)
 {
     open(0);
@@ -219,6 +235,25 @@ TEST_F(BrowserWindow, TheRecordFormOpensInTheModeTheLevelAndNodeAllow)
     EXPECT_EQ(form->tag(), text("SELECT ID FROM 员工档案 WHERE 工号 = 'E1'"));
     EXPECT_EQ(form->label2Tag, "修改");
     EXPECT_EQ(form->browserNode, "D1 生产部");
+}
+
+TEST_F(BrowserWindow, WhatTheFormStoresShowsInTheList)
+{
+    sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?)", {false});
+    category("01", "正式工");
+    sql("UPDATE 员工档案 SET 身份证号码 = '110101198002291234', 入职日期 = ?, 岗位薪金 = 3000",
+        {QDate(2024, 3, 1)});
+    open(2);
+    clickNode(w.get(), "TreeView1", "$D1");
+    clickRow(2); // E1 in P2
+    click(w.get(), "Command4");
+    auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
+    ASSERT_NE(form, nullptr);
+    type(form, "txtName", "张三丰");
+    click(form, "Command1");
+    EXPECT_EQ(messageTexts(), (QStringList{"保存成功！"}));
+    EXPECT_EQ(column(colName), (QStringList{"张三", "张三丰"}));
+    EXPECT_EQ(column(colPost), (QStringList{"装配工", "安全员"}));
 }
 
 TEST_F(BrowserWindow, AtLevelOneTheFormTakesChangesForApproval)
