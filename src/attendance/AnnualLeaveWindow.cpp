@@ -245,9 +245,10 @@ void frm员工年假设置::刷新列表()
     for (const LeaveRow& r : rows_) {
         const int g = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(g + 1);
-        MSFlexGrid1->setRowTexts(g, {QString::number(g), r.employeeCategory, r.postCategoryName, r.staffNo, r.name,
-                                     seniorityYears(r.workStart, today), seniorityYears(r.companyStart, today),
-                                     QString::number(r.days), QString(), r.id ? QString::number(r.id) : QString()});
+        MSFlexGrid1->setRowTexts(g, {QString::number(g), r.employeeCategory, r.postCategoryName, r.staffNo,
+                                     r.name, seniorityYears(r.workStart, today),
+                                     seniorityYears(r.companyStart, today), QString::number(r.days),
+                                     QString(), r.id ? QString::number(r.id) : QString()});
     }
     MSFlexGrid1->setRedraw(true);
 }

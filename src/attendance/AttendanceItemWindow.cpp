@@ -50,8 +50,9 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     // The item panel.
     Picture1 = panel(this, "Picture1", 0, 0, 11200, 5400);
     label(Picture1, QStringLiteral("考勤项目设置"), 120, 90, 0, "Label1");
-    MSFlexGrid1 = grid(Picture1, "MSFlexGrid1", 120, 420, 10960, 2900,
-                       QStringLiteral("序|编号|考勤项目|考勤方式|考勤类别|备注"), {500, 1200, 2400, 1100, 2400, 2400});
+    MSFlexGrid1 =
+        grid(Picture1, "MSFlexGrid1", 120, 420, 10960, 2900,
+             QStringLiteral("序|编号|考勤项目|考勤方式|考勤类别|备注"), {500, 1200, 2400, 1100, 2400, 2400});
     listGrid(MSFlexGrid1);
     Text1 = textBox(Picture1, "Text1", 1300, 3480, 2200, columnLength(db, "考勤项目", "考勤项目编号"));
     captioned(Picture1, QStringLiteral("项目编号"), Text1, 120);
@@ -76,8 +77,9 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     Text7->setText(QStringLiteral("0"));
     captioned(Frame1, QStringLiteral("考勤截止日期"), Text7, 120);
     Command6 = button(Frame1, "Command6", QStringLiteral("确定"), 2650, 300, 1000, 340);
-    note(Frame1, QStringLiteral("【注】如设置为0，表示考勤的时间范围是自然月。如是1-28日的某一天，"
-                                "表示考勤日期范围是从上月截止日次日至本月截止日。"),
+    note(Frame1,
+         QStringLiteral("【注】如设置为0，表示考勤的时间范围是自然月。如是1-28日的某一天，"
+                        "表示考勤日期范围是从上月截止日次日至本月截止日。"),
          3900, 300, 6900, 700, "Label9");
     installNumericKeyFilter(Text7);
     cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 9980, 6800, 1100);
@@ -87,7 +89,8 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     overlay(Picture2);
     label(Picture2, QStringLiteral("考勤类别设置"), 120, 90, 0, "Label2");
     MSFlexGrid2 = grid(Picture2, "MSFlexGrid2", 120, 420, 10900, 2900,
-                       QStringLiteral("序|考勤类别编号|考勤类别|扣减天数|调休单|备注"), {500, 1500, 2600, 1100, 1000, 3900});
+                       QStringLiteral("序|考勤类别编号|考勤类别|扣减天数|调休单|备注"),
+                       {500, 1500, 2600, 1100, 1000, 3900});
     listGrid(MSFlexGrid2);
     MSFlexGrid2->setColAlignment(3, flexAlignCenterCenter);
     MSFlexGrid2->setColAlignment(4, flexAlignCenterCenter);
@@ -177,8 +180,9 @@ void Frm考勤项目::loadItems()
     for (const AttendanceItem& it : attendanceItems(Db::shared())) {
         const int r = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(r, {QString::number(r), it.code, it.name, it.unit,
-                                     it.category.isEmpty() ? QString() : categoryCell(it.category), it.notes});
+        MSFlexGrid1->setRowTexts(r,
+                                 {QString::number(r), it.code, it.name, it.unit,
+                                  it.category.isEmpty() ? QString() : categoryCell(it.category), it.notes});
         widenToRow(MSFlexGrid1, r);
     }
 }
@@ -240,8 +244,8 @@ void Frm考勤项目::fillItemRow(int r, const QString& code)
     const std::optional<AttendanceItem> it = readAttendanceItem(Db::shared(), code);
     if (!it)
         return;
-    MSFlexGrid1->setRowTexts(r, {QString::number(r), it->code, it->name, it->unit, categoryCell(it->category),
-                                 it->notes});
+    MSFlexGrid1->setRowTexts(
+        r, {QString::number(r), it->code, it->name, it->unit, categoryCell(it->category), it->notes});
     widenToRow(MSFlexGrid1, r);
 }
 
@@ -255,11 +259,12 @@ void Frm考勤项目::refuse(const QString& refusal, const std::function<void()>
 
 void Frm考勤项目::cmdOk_Click()
 {
-    const AttendanceItem it{Text1->text(), Text2->text(), Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(),
-                            Combo2->currentIndex() < 0 ? QString() : codeOf(Combo2->currentText()), Text3->text()};
+    const AttendanceItem it{
+        Text1->text(), Text2->text(), Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(),
+        Combo2->currentIndex() < 0 ? QString() : codeOf(Combo2->currentText()), Text3->text()};
     if (const QString r = checkAttendanceItem(it); !r.isEmpty()) {
         say(r);
-        QWidget* focus = r == kItemCodeEmpty ? static_cast<QWidget*>(Text1)
+        QWidget* focus = r == kItemCodeEmpty   ? static_cast<QWidget*>(Text1)
                          : r == kItemNameEmpty ? static_cast<QWidget*>(Text2)
                          : r == kItemUnitEmpty ? static_cast<QWidget*>(Combo1)
                                                : static_cast<QWidget*>(Combo2);
@@ -384,12 +389,14 @@ void Frm考勤项目::fillCategoryRow(int r, const QString& code)
     const std::optional<AttendanceCategory> c = readAttendanceCategory(Db::shared(), code);
     if (!c)
         return;
-    MSFlexGrid2->setRowTexts(r, {QString::number(r), c->code, c->name, yesNo(c->deduct), yesNo(c->voucher), c->notes});
+    MSFlexGrid2->setRowTexts(
+        r, {QString::number(r), c->code, c->name, yesNo(c->deduct), yesNo(c->voucher), c->notes});
 }
 
 void Frm考勤项目::Command2_Click()
 {
-    const AttendanceCategory c{Text4->text(), Text5->text(), Text6->text(), Check1->isChecked(), Check2->isChecked()};
+    const AttendanceCategory c{Text4->text(), Text5->text(), Text6->text(), Check1->isChecked(),
+                               Check2->isChecked()};
     if (c.code.isEmpty() || c.name.isEmpty())
         return Messages::plain(kCategoryEmpty);
     if (categoryAdding()) {
@@ -423,8 +430,8 @@ void Frm考勤项目::Command3_Click()
 {
     if (category_.isNull() || MSFlexGrid2->rows() <= 1)
         return; // no category shown
-    if (Messages::show(QStringLiteral("确认要删除") + Text5->text() + QStringLiteral("?"), MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (Messages::show(QStringLiteral("确认要删除") + Text5->text() + QStringLiteral("?"),
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     const QString refusal = deleteAttendanceCategory(Db::shared(), Text4->text(), Text5->text());
     if (!refusal.isEmpty())

@@ -47,8 +47,9 @@ frm年度假期设置::frm年度假期设置() : MdiChild(ids::frm年度假期�
     red.setColor(QPalette::WindowText, Qt::red);
     Label8->setPalette(red);
     Label8->hide();
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 480, 6345, 5180,
-                       QStringLiteral("^日      |^一      |^二      |^三      |^四      |^五      |^六      "));
+    MSFlexGrid1 =
+        grid(this, "MSFlexGrid1", 120, 480, 6345, 5180,
+             QStringLiteral("^日      |^一      |^二      |^三      |^四      |^五      |^六      "));
     MSFlexGrid1->setFixedCols(0);
     MSFlexGrid1->setRows(7);
     for (int c = 0; c < 7; ++c) {

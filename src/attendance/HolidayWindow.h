@@ -41,8 +41,8 @@ private:
     FlexGrid* MSFlexGrid1;
     QLabel *Label2, *Label4, *Label6, *Label8;
     QPushButton *Command1, *Command2, *Command4, *Command5, *Command6;
-    int shownMonth_ = 0;                // yyyymm of the month shown, 0 when none
-    std::vector<HolidayRow> loaded_;    // its rows as read
+    int shownMonth_ = 0;             // yyyymm of the month shown, 0 when none
+    std::vector<HolidayRow> loaded_; // its rows as read
 };
 
 } // namespace q

@@ -130,7 +130,8 @@ void frm按工时考勤设置::cmdAdd_Click()
     std::vector<PairKey> listed;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
         const QString saved = MSFlexGrid1->textMatrix(r, kCodeCol); // empty in a pending row
-        listed.push_back({MSFlexGrid1->textMatrix(r, 1), saved.isEmpty() ? codeOf(MSFlexGrid1->textMatrix(r, 3)) : saved});
+        listed.push_back(
+            {MSFlexGrid1->textMatrix(r, 1), saved.isEmpty() ? codeOf(MSFlexGrid1->textMatrix(r, 3)) : saved});
     }
     if (const QString r = checkNewPairs(listed, deptCode_, codes); !r.isEmpty())
         return Messages::info(r, QStringLiteral("提醒"));
@@ -193,7 +194,8 @@ frm对应考勤项目设置::frm对应考勤项目设置() : MdiChild(ids::frm�
     captioned(this, QStringLiteral("考勤类别"), Combo2, 120);
     Combo3 = combo(this, "Combo3", 6200, 4700, 3000);
     captioned(this, QStringLiteral("考勤项目"), Combo3, 5000);
-    Text3 = textBox(this, "Text3", 1300, 5150, 7900, columnLength(Db::shared(), "工时项目对应考勤项目设置", "备注"));
+    Text3 = textBox(this, "Text3", 1300, 5150, 7900,
+                    columnLength(Db::shared(), "工时项目对应考勤项目设置", "备注"));
     captioned(this, QStringLiteral("备注"), Text3, 120);
     cmdAdd = button(this, "cmdAdd", kNew, 1300, 5800, 1100);
     cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 2550, 5800, 1100);
@@ -233,7 +235,8 @@ void frm对应考勤项目设置::listMappings()
     for (const HourMappingRow& m : hourMappings(Db::shared())) {
         const int r = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(r, {QString::number(r), m.hourName, m.categoryName, m.itemName, m.notes, QString()});
+        MSFlexGrid1->setRowTexts(
+            r, {QString::number(r), m.hourName, m.categoryName, m.itemName, m.notes, QString()});
     }
 }
 

@@ -69,10 +69,11 @@ void frm考勤期设置::load()
 
 void frm考勤期设置::Command1_Click()
 {
-    if (refuseNumber(Text1, QStringLiteral("请输入起始日期！")) || refuseNumber(Text2, QStringLiteral("请输入截止日期！")))
+    if (refuseNumber(Text1, QStringLiteral("请输入起始日期！")) ||
+        refuseNumber(Text2, QStringLiteral("请输入截止日期！")))
         return;
-    const QString refusal =
-        saveAttendancePeriod(Db::shared(), Text1->text().trimmed().toInt(), Text2->text().trimmed().toInt(), loaded_);
+    const QString refusal = saveAttendancePeriod(Db::shared(), Text1->text().trimmed().toInt(),
+                                                 Text2->text().trimmed().toInt(), loaded_);
     if (!refusal.isEmpty()) {
         say(refusal);
         if (Messages::ask(kReloadQuestion, Messages::executableName()))
@@ -140,7 +141,8 @@ void frm迟到早退期限设置::fillList()
         const int r = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setRow(r);
-        MSFlexGrid1->setRowTexts(r, {QString::number(r), l.name, QString::number(l.minutes), QString::number(l.id)});
+        MSFlexGrid1->setRowTexts(
+            r, {QString::number(r), l.name, QString::number(l.minutes), QString::number(l.id)});
         widenToRow(MSFlexGrid1, r);
     }
 }

@@ -203,7 +203,8 @@ TEST_F(SettingsWindowTest, AnnualLeaveDaysAreTypedIntoTheListAndSaved)
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command1_0")->isVisible());
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
     box("Text4")->setText("2018");
-    for (auto [open, all, ok] : {std::tuple{"Command1_1", "Check1", "Label2_3"}, {"Command1_2", "Check2", "Label2_6"}}) {
+    for (auto [open, all, ok] :
+         {std::tuple{"Command1_1", "Check1", "Label2_3"}, {"Command1_2", "Check2", "Label2_6"}}) {
         press(w.get(), open);
         ctl<QCheckBox>(w.get(), all)->click();
         press(w.get(), ok);
