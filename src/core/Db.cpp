@@ -325,6 +325,9 @@ void Db::openHandle()
     if (target_.backend == Backend::SQLite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A month's punches of a large department span tens of megabytes of pages; the default
+        // cache of 2 MB would read them from the file again for every pass.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
         for (const QString& f :
              {target_.file + QStringLiteral("-wal"), target_.file + QStringLiteral("-shm")})
             if (QFile::exists(f))
