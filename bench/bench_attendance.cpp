@@ -346,7 +346,7 @@ BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
 // them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
 // voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
 // The goal for each is at most 1 s on SQLite.
-constexpr int kSheetMembers = 2000;
+constexpr int kApprovalMembers = 2000;
 int gSheetSerial = 900000;
 
 QString memberNo(int i)
@@ -365,7 +365,7 @@ void fillSheetMembers(q::Db& db)
     db.exec(QStringLiteral(
         "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
     std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
-    for (int i = 0; i < kSheetMembers; ++i) {
+    for (int i = 0; i < kApprovalMembers; ++i) {
         const QString no = memberNo(i);
         const QString code = i % 2 ? QStringLiteral("C") + no : no;
         if (i % 2)
@@ -400,7 +400,7 @@ q::att::Decision sheetAtLastStep(q::Db& db)
                        "VALUES (?, ?, 'D001', '202406', ?, ?)"),
         {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
     std::vector<std::vector<QVariant>> rows;
-    for (int i = 0; i < kSheetMembers; ++i)
+    for (int i = 0; i < kApprovalMembers; ++i)
         rows.push_back({number, memberNo(i), QStringLiteral("D001")});
     db.insertRows(QStringLiteral("考勤表详细"),
                   {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
@@ -409,9 +409,10 @@ q::att::Decision sheetAtLastStep(q::Db& db)
         db.insertReturningId(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, "
                                             "岗位代号) VALUES (?, 1, 'D001', 'AP1')"),
                              {number});
-    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0"));
-    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1"));
-    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1"));
+    // Only the members' own rows: the other cases' company shares these tables.
+    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0 WHERE 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%'"));
     t.commit();
     return {id,
             step,
@@ -430,13 +431,16 @@ void BM_ApproveSheet(benchmark::State& state)
         state.PauseTiming();
         const q::att::Decision d = sheetAtLastStep(db);
         state.ResumeTiming();
-        if (q::att::agreeSheet(db, d).outcome != q::att::Outcome::Approved)
-            state.SkipWithError("the sheet was not approved");
+        const bool approved = q::att::agreeSheet(db, d).outcome == q::att::Outcome::Approved;
         state.PauseTiming();
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1")).toInt() !=
-            2 * kSheetMembers)
-            state.SkipWithError("not every voucher was audited");
+        const bool audited =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1 AND 工号 LIKE 'B%'"))
+                .toInt() == 2 * kApprovalMembers;
         state.ResumeTiming();
+        if (!approved || !audited) {
+            state.SkipWithError(approved ? "not every voucher was audited" : "the sheet was not approved");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond);
@@ -450,13 +454,19 @@ void BM_RejectSheet(benchmark::State& state)
         q::att::Decision d = sheetAtLastStep(db);
         d.opinion = QStringLiteral("不同意");
         state.ResumeTiming();
-        if (q::att::disagreeSheet(db, d).outcome != q::att::Outcome::Rejected)
-            state.SkipWithError("the sheet was not rejected");
+        const bool rejected = q::att::disagreeSheet(db, d).outcome == q::att::Outcome::Rejected;
         state.PauseTiming();
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1")).toInt() != 0 ||
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1")).toInt() != 0)
-            state.SkipWithError("punches or roster days were not released");
+        const bool released =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
+                                     "CodeNo LIKE 'CB%')"))
+                    .toInt() == 0 &&
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 LIKE 'B%'"))
+                    .toInt() == 0;
         state.ResumeTiming();
+        if (!rejected || !released) {
+            state.SkipWithError(rejected ? "punches or roster days were not released" : "the sheet was not rejected");
+            break;
+        }
     }
 }
 BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);

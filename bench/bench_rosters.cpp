@@ -53,8 +53,8 @@ void fillYearCalendar(q::Db& db)
     auto hold = [&](const QString& no, const QString& post) {
         db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, '员工')"), {no});
         db.exec(QStringLiteral(
-                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, 1, ?)"),
-                {post, no, QDate(2020, 1, 1)});
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
+                {post, no, true, QDate(2020, 1, 1)});
     };
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= kYearHolders; ++i) {

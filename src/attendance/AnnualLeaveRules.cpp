@@ -44,7 +44,8 @@ std::vector<LeaveChoice> employeeCategoryChoices(Db& db)
 
 std::vector<LeaveChoice> postCategoryChoices(Db& db)
 {
-    return choices(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
+    return choices(db,
+                   QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
 }
 
 std::vector<LeaveRow> leaveList(Db& db, const LeaveFilter& f)
@@ -111,8 +112,9 @@ QString saveLeaveDays(Db& db, int year, const std::vector<TypedLeave>& rows)
         if (r.id != 0) {
             if (days == r.loadedDays)
                 continue;
-            if (db.exec(QStringLiteral("UPDATE 员工公休假设置 SET 公休天数 = ? WHERE ID = ? AND 公休天数 = ?"),
-                        {days, r.id, r.loadedDays}) != 1)
+            if (db.exec(
+                    QStringLiteral("UPDATE 员工公休假设置 SET 公休天数 = ? WHERE ID = ? AND 公休天数 = ?"),
+                    {days, r.id, r.loadedDays}) != 1)
                 return kRowChangedByOtherUser;
         } else if (days != 0) {
             if (db.exists(QStringLiteral("SELECT 1 FROM 员工公休假设置 WHERE 年度 = ? AND 工号 = ?"),

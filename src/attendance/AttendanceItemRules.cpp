@@ -131,7 +131,8 @@ ItemSave addAttendanceCategory(Db& db, const AttendanceCategory& c)
     lockTableForNewCodes(db, kCategoryTable);
     if (db.exists(QStringLiteral("SELECT 1 FROM 考勤类别 WHERE 考勤类别编号 = ?"), {c.code}))
         return {categoryCodeTaken(c.code)};
-    db.exec(QStringLiteral("INSERT INTO 考勤类别 (考勤类别编号, 类别, 备注, 扣减, 调休单) VALUES (?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤类别 (考勤类别编号, 类别, 备注, 扣减, 调休单) VALUES (?, ?, ?, ?, ?)"),
             {c.code, c.name, nullIfEmpty(c.notes), c.deduct ? 1 : 0, c.voucher ? 1 : 0});
     t.commit();
     return {{}, true};
@@ -146,8 +147,9 @@ ItemSave changeAttendanceCategory(Db& db, const AttendanceCategory& c, const Row
     Transaction t(db);
     if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
         return {r};
-    db.exec(QStringLiteral("UPDATE 考勤类别 SET 类别 = ?, 备注 = ?, 扣减 = ?, 调休单 = ? WHERE 考勤类别编号 = ?"),
-            {c.name, nullIfEmpty(c.notes), c.deduct ? 1 : 0, c.voucher ? 1 : 0, c.code});
+    db.exec(
+        QStringLiteral("UPDATE 考勤类别 SET 类别 = ?, 备注 = ?, 扣减 = ?, 调休单 = ? WHERE 考勤类别编号 = ?"),
+        {c.name, nullIfEmpty(c.notes), c.deduct ? 1 : 0, c.voucher ? 1 : 0, c.code});
     t.commit();
     return {{}, true};
 }

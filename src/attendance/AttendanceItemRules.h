@@ -19,9 +19,9 @@ namespace q {
 
 struct AttendanceCategory
 {
-    QString code;  // 考勤类别编号
-    QString name;  // 类别
-    QString notes; // 备注 (empty: Null)
+    QString code;         // 考勤类别编号
+    QString name;         // 类别
+    QString notes;        // 备注 (empty: Null)
     bool deduct = false;  // 扣减: deducted from the attendance days
     bool voucher = false; // 调休单: may issue compensatory-leave vouchers
     QString text() const { return code + QLatin1Char(' ') + name; }

@@ -76,7 +76,8 @@ int nextYear(const QString& yearText)
 std::vector<HolidayRow> readHolidayMonth(Db& db, int yyyymm)
 {
     std::vector<HolidayRow> out;
-    Query q(db, QStringLiteral("SELECT 日期, 类型 FROM 年度假期设置 WHERE 年月 = ? ORDER BY 日期, ID"), {yyyymm});
+    Query q(db, QStringLiteral("SELECT 日期, 类型 FROM 年度假期设置 WHERE 年月 = ? ORDER BY 日期, ID"),
+            {yyyymm});
     while (q.next())
         out.push_back({q.integer(0), q.str(1)});
     return out;
@@ -112,7 +113,8 @@ QString saveHolidayMonth(Db& db, int yyyymm, const MonthCalendar& calendar,
     for (const auto& week : calendar)
         for (const CalendarCell& cell : week)
             if (cell.day != 0 && cell.kind != DayKind::Working)
-                rows.push_back({yyyymm, cell.day, cell.kind == DayKind::Weekend ? kWeekendType : kHolidayType});
+                rows.push_back(
+                    {yyyymm, cell.day, cell.kind == DayKind::Weekend ? kWeekendType : kHolidayType});
     if (!rows.empty())
         db.insertRows(QStringLiteral("年度假期设置"),
                       {QStringLiteral("年月"), QStringLiteral("日期"), QStringLiteral("类型")}, rows);

@@ -45,17 +45,18 @@ struct PairKey
 QString checkNewPairs(const std::vector<PairKey>& listed, const QString& deptCode, const QStringList& codes);
 // Adds the pending pairs with 设置日期 = day in one transaction. A pair that has become
 // current meanwhile (another user) refuses the whole save with kPairExists.
-QString saveHourPairs(Db& db, const std::vector<PairKey>& pending, const QDate& day, const QString& operatorNo);
+QString saveHourPairs(Db& db, const std::vector<PairKey>& pending, const QDate& day,
+                      const QString& operatorNo);
 // Ends the current row of the pair (终止日期 = day); the rows changed (0 or 1).
 int endHourPair(Db& db, const PairKey& pair, const QDate& day);
 
 // ---- hour quantities mapped to attendance items
 
 // The seven hour quantities, in the order the window offers them.
-inline const QStringList kHourQuantities = {
-    QStringLiteral("法定工作小时"), QStringLiteral("实际出勤天数"), QStringLiteral("实际出勤小时"),
-    QStringLiteral("夜班天数"),     QStringLiteral("平时加班小时"), QStringLiteral("节日加班小时"),
-    QStringLiteral("午餐补贴天数")};
+inline const QStringList kHourQuantities = {QStringLiteral("法定工作小时"), QStringLiteral("实际出勤天数"),
+                                            QStringLiteral("实际出勤小时"), QStringLiteral("夜班天数"),
+                                            QStringLiteral("平时加班小时"), QStringLiteral("节日加班小时"),
+                                            QStringLiteral("午餐补贴天数")};
 
 struct HourMappingRow
 {

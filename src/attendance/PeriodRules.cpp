@@ -41,7 +41,8 @@ QString saveAttendancePeriod(Db& db, int start, int end, const RowStamp& loaded)
     } else {
         if (!loaded.existed)
             return kRowChangedByOtherUser;
-        db.exec(QStringLiteral("UPDATE 考勤期设置 SET 起始日期 = ?, 截止日期 = ? WHERE ID = ?"), {start, end, id});
+        db.exec(QStringLiteral("UPDATE 考勤期设置 SET 起始日期 = ?, 截止日期 = ? WHERE ID = ?"),
+                {start, end, id});
     }
     t.commit();
     return {};
@@ -67,8 +68,8 @@ LimitSave addLatenessLimit(Db& db, const QString& name, int minutes)
     lockTableForNewCodes(db, QStringLiteral("迟到早退期限表"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 迟到早退期限表 WHERE 名称 = ?"), {name}))
         return {kLimitNameExists};
-    const qint64 id =
-        db.insertReturningId(QStringLiteral("INSERT INTO 迟到早退期限表 (名称, 时限) VALUES (?, ?)"), {name, minutes});
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 迟到早退期限表 (名称, 时限) VALUES (?, ?)"), {name, minutes});
     t.commit();
     return {{}, id};
 }

@@ -1,10 +1,15 @@
 #include "attendance/Windows.h"
 
+#include "attendance/AnnualLeaveWindow.h"
+#include "attendance/AttendanceItemWindow.h"
 #include "attendance/AttendanceSheetWindow.h"
 #include "attendance/AttendanceTypeWindow.h"
 #include "attendance/CardWindows.h"
 #include "attendance/HourSheetWindow.h"
+#include "attendance/HolidayWindow.h"
+#include "attendance/HourBasedWindow.h"
 #include "attendance/MembershipWindow.h"
+#include "attendance/PeriodWindow.h"
 #include "attendance/PunchImportWindow.h"
 #include "attendance/TerminalWindows.h"
 #include "attendance/SheetApprovalWindow.h"
@@ -18,6 +23,14 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm考勤部门及负责考勤部门范围设置,
                                    [] { return new frm考勤部门及负责考勤部门范围设置; });
     WindowRegistry::instance().add(ids::frm员工考勤部门设置, [] { return new frm员工考勤部门设置; });
+    WindowRegistry::instance().add(ids::Frm考勤项目, [] { return new Frm考勤项目; });
+    WindowRegistry::instance().add(ids::frm年度假期设置, [] { return new frm年度假期设置; });
+    WindowRegistry::instance().add(ids::frm员工年假设置, [] { return new frm员工年假设置; });
+    WindowRegistry::instance().add(ids::frm按工时考勤设置, [] { return new frm按工时考勤设置; });
+    WindowRegistry::instance().add(ids::frm对应考勤项目设置, [] { return new frm对应考勤项目设置; });
+    // Reached by no menu command: opened by name through the registry.
+    WindowRegistry::instance().add(ids::frm考勤期设置, [] { return new frm考勤期设置; });
+    WindowRegistry::instance().add(ids::frm迟到早退期限设置, [] { return new frm迟到早退期限设置; });
     WindowRegistry::instance().add(ids::Frm考勤数据读取, [] { return new Frm考勤数据读取; });
     WindowRegistry::instance().add(ids::frm考勤机设置, [] { return new frm考勤机设置; });
     WindowRegistry::instance().add(ids::frm考勤机数据处理, [] { return new frm考勤机数据处理; });

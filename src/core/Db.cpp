@@ -325,6 +325,9 @@ void Db::openHandle()
     if (target_.backend == Backend::SQLite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A month's punches of a large department span tens of megabytes of pages; the default
+        // cache of 2 MB would read them from the file again for every pass.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
         for (const QString& f :
              {target_.file + QStringLiteral("-wal"), target_.file + QStringLiteral("-shm")})
             if (QFile::exists(f))
@@ -378,8 +381,16 @@ QSqlQuery Db::takeStatement(const QString& sql, bool& prepared)
         return q;
     }
     prepared = false;
+    return newStatement();
+}
+
+QSqlQuery Db::newStatement()
+{
     QSqlQuery q(handle());
-    q.setForwardOnly(true);
+    // Forward-only reading saves SQLite a copy of every row. PostgreSQL's driver reads such a
+    // query a row at a time, and a second statement on the connection while it is being read
+    // cuts it short; there the whole result is taken at once, as the server sends it anyway.
+    q.setForwardOnly(target_.backend != Backend::PostgreSQL);
     return q;
 }
 
@@ -431,8 +442,7 @@ void Db::run(QSqlQuery& q, const QString& sql, const std::vector<QVariant>& para
         // A kept statement whose table has changed since it was prepared: prepare it afresh.
         if (prepared && target_.backend == Backend::PostgreSQL &&
             e.nativeErrorCode() == QLatin1String("0A000")) {
-            q = QSqlQuery(handle());
-            q.setForwardOnly(true);
+            q = newStatement();
             prepared = false;
             continue;
         }
@@ -616,8 +626,7 @@ Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : 
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
     bool prepared = false;
     if (params.empty()) {
-        q_ = QSqlQuery(db.handle());
-        q_.setForwardOnly(true);
+        q_ = db.newStatement();
     } else {
         q_ = db.takeStatement(sql, prepared);
         epoch_ = db.epoch_;

@@ -181,6 +181,7 @@ private:
     // Statements with bound values are prepared once per connection and kept: on a server,
     // preparing again would cost two more round trips per statement.
     QSqlQuery takeStatement(const QString& sql, bool& prepared);
+    QSqlQuery newStatement();
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();

@@ -103,9 +103,7 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm人事统计自定义报表,
                                          Frm员工变动情况,
                                          frm考勤明细登记,
-                                         frm对应考勤项目设置,
                                          frm员工排班及出勤情况,
-                                         frm员工年假设置,
                                          frm工资单审批,
                                          frm奖金及补贴单审批,
                                          frm工资单,
@@ -138,9 +136,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工转正审批路径设置,
                                          frm员工录用审批路径设置,
                                          frm员工合同审批路径设置,
-                                         frm员工离职审批路径设置,
-                                         Frm考勤项目,
-                                         frm年度假期设置,
-                                         frm按工时考勤设置};
+                                         frm员工离职审批路径设置};
 
 } // namespace q::ids

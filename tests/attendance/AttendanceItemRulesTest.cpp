@@ -51,7 +51,8 @@ TEST_F(AttendanceItemRulesTest, AnEmptyRemarkIsStoredAsNull)
 {
     const RowStamp s = stampAttendanceItem(db(), "A1");
     ASSERT_TRUE(changeAttendanceItem(db(), {"A1", "加班", "分钟", "01", "旧"}, s).stored);
-    ASSERT_TRUE(changeAttendanceItem(db(), {"A1", "加班", "分钟", "01", ""}, stampAttendanceItem(db(), "A1")).stored);
+    ASSERT_TRUE(
+        changeAttendanceItem(db(), {"A1", "加班", "分钟", "01", ""}, stampAttendanceItem(db(), "A1")).stored);
     EXPECT_TRUE(value("SELECT 备注 FROM 考勤项目 WHERE 考勤项目编号 = 'A1'").isNull());
     EXPECT_EQ(value("SELECT 考勤方式 FROM 考勤项目 WHERE 考勤项目编号 = 'A1'").toString(), "分钟");
 }
@@ -68,10 +69,12 @@ TEST_F(AttendanceItemRulesTest, AnotherUsersChangeOrDeletionIsNotOverwritten)
 {
     const RowStamp shown = stampAttendanceItem(db(), "A1");
     sql("UPDATE 考勤项目 SET 考勤项目 = '他改' WHERE 考勤项目编号 = 'A1'");
-    EXPECT_EQ(changeAttendanceItem(db(), {"A1", "我改", "次数", "01", {}}, shown).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(changeAttendanceItem(db(), {"A1", "我改", "次数", "01", {}}, shown).refusal,
+              kRowChangedByOtherUser);
     const RowStamp again = stampAttendanceItem(db(), "A1");
     deleteAttendanceItem(db(), "A1");
-    EXPECT_EQ(changeAttendanceItem(db(), {"A1", "我改", "次数", "01", {}}, again).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(changeAttendanceItem(db(), {"A1", "我改", "次数", "01", {}}, again).refusal,
+              kRowDeletedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤项目"), 0);
 }
 
@@ -88,7 +91,8 @@ TEST_F(AttendanceItemRulesTest, ACategoryIsDeletedOnlyOnceNoItemNamesIt)
 
 TEST_F(AttendanceItemRulesTest, CategoryFlagsAreStoredAsOneOrZero)
 {
-    ASSERT_TRUE(changeAttendanceCategory(db(), {"01", "加班类", "注", true, false}, stampAttendanceCategory(db(), "01"))
+    ASSERT_TRUE(changeAttendanceCategory(db(), {"01", "加班类", "注", true, false},
+                                         stampAttendanceCategory(db(), "01"))
                     .stored);
     EXPECT_EQ(count("SELECT 扣减 FROM 考勤类别"), 1);
     EXPECT_EQ(count("SELECT 调休单 FROM 考勤类别"), 0);

@@ -32,12 +32,12 @@ TEST(HolidayCalendar, MonthLengthsAndWeekRows)
     {
         int year, month, days, rows;
     } cases[] = {
-        {2024, 2, 29, 5}, {2000, 2, 29, 5}, {2023, 2, 28, 5}, {2100, 2, 28, 5},
-        {2015, 2, 28, 4}, // begins on a Sunday
-        {2021, 1, 31, 6}, // 31 days from a Friday
-        {2022, 10, 31, 6}, // 31 days from a Saturday
-        {2020, 8, 31, 6},  // from a Saturday
-        {2019, 6, 30, 6},  // 30 days from a Saturday
+        {2024, 2, 29, 5},  {2000, 2, 29, 5}, {2023, 2, 28, 5},
+        {2100, 2, 28, 5},  {2015, 2, 28, 4}, // begins on a Sunday
+        {2021, 1, 31, 6},                    // 31 days from a Friday
+        {2022, 10, 31, 6},                   // 31 days from a Saturday
+        {2020, 8, 31, 6},                    // from a Saturday
+        {2019, 6, 30, 6},                    // 30 days from a Saturday
         {2018, 4, 30, 5},
     };
     for (const Case& c : cases) {

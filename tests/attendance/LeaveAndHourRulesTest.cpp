@@ -73,7 +73,8 @@ TEST_F(LeaveRulesTest, AnotherUsersDaysAreNotOverwrittenAndNothingOfTheSaveIsKep
     ASSERT_EQ(saveLeaveDays(db(), 2018, {{"E1", 0, 0, "3"}}), QString());
     const std::vector<LeaveRow> rows = list();
     sql("UPDATE 员工公休假设置 SET 公休天数 = 9");
-    EXPECT_EQ(saveLeaveDays(db(), 2018, {{"E2", 0, 0, "4"}, {"E1", rows[0].id, 3, "6"}}), kRowChangedByOtherUser);
+    EXPECT_EQ(saveLeaveDays(db(), 2018, {{"E2", 0, 0, "4"}, {"E1", rows[0].id, 3, "6"}}),
+              kRowChangedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工公休假设置"), 1);
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2018, 'E2', 2)");
     EXPECT_EQ(saveLeaveDays(db(), 2018, {{"E2", 0, 0, "4"}}), kRowChangedByOtherUser);
@@ -95,8 +96,11 @@ TEST(Seniority, CountsMonthBoundariesInTenthsOfAYear)
         QDate from;
         QString shown;
     } cases[] = {
-        {QDate(2010, 3, 31), "8.3"}, {QDate(2017, 3, 1), "1.3"}, {QDate(2018, 12, 1), "-0.5"},
-        {QDate(2018, 6, 30), "0.0"}, {QDate(), ""},
+        {QDate(2010, 3, 31), "8.3"},
+        {QDate(2017, 3, 1), "1.3"},
+        {QDate(2018, 12, 1), "-0.5"},
+        {QDate(2018, 6, 30), "0.0"},
+        {QDate(), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(seniorityYears(c.from, today), c.shown) << c.from.toString().toStdString();
@@ -147,10 +151,12 @@ TEST_F(HourRulesTest, MappingsPointNamesAtItems)
     ASSERT_TRUE(addHourMapping(db(), {"节日加班小时", "A1", "同一项目"}, "0001").stored);
     EXPECT_EQ(addHourMapping(db(), {"平时加班小时", "A2", ""}, "0001").refusal, kMappingExists);
     EXPECT_FALSE(changeHourMapping(db(), {"夜班天数", "A2", ""}, "0001", {}).stored);
-    EXPECT_TRUE(value("SELECT 备注 FROM 工时项目对应考勤项目设置 WHERE 工时项目名称 = '平时加班小时'").isNull());
+    EXPECT_TRUE(
+        value("SELECT 备注 FROM 工时项目对应考勤项目设置 WHERE 工时项目名称 = '平时加班小时'").isNull());
     const RowStamp shown = stampHourMapping(db(), "节日加班小时");
     sql("UPDATE 工时项目对应考勤项目设置 SET 备注 = '他改'");
-    EXPECT_EQ(changeHourMapping(db(), {"节日加班小时", "A2", ""}, "0002", shown).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(changeHourMapping(db(), {"节日加班小时", "A2", ""}, "0002", shown).refusal,
+              kRowChangedByOtherUser);
     deleteAttendanceItem(db(), "A1");
     EXPECT_TRUE(hourMappings(db()).empty()) << "rows of a deleted item are not listed";
     EXPECT_EQ(addHourMapping(db(), {"平时加班小时", "A2", ""}, "0001").refusal, kMappingExists);
@@ -165,8 +171,14 @@ TEST(WholeNumberCheck, EmptyThenNoNumber)
     struct Case
     {
         QString text, refusal;
-    } cases[] = {{"", empty},  {"  ", empty}, {"1.5", kNotWholeNumber}, {"7.", kNotWholeNumber},
-                 {"x", kNotWholeNumber}, {" 26 ", ""}, {"-3", ""}, {"0", ""}};
+    } cases[] = {{"", empty},
+                 {"  ", empty},
+                 {"1.5", kNotWholeNumber},
+                 {"7.", kNotWholeNumber},
+                 {"x", kNotWholeNumber},
+                 {" 26 ", ""},
+                 {"-3", ""},
+                 {"0", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(checkWholeNumber(c.text, empty), c.refusal) << c.text.toStdString();
 }

@@ -251,3 +251,20 @@ TEST(SchemaText, SplitsAtSemicolonsOutsideQuotesAndDropsComments)
     ASSERT_EQ(s.size(), 2);
     EXPECT_EQ(s[1], "INSERT INTO a VALUES ('x;y')");
 }
+
+TEST_F(CoreDb, AStatementRunWhileAnotherIsBeingReadLeavesItsRowsWhole)
+{
+    for (int i = 1; i <= 300; ++i)
+        db().exec("INSERT INTO t_probe (名称) VALUES (?)", {QStringLiteral("n%1").arg(i)});
+    // Readers commonly look something up for each row they read; that lookup, with or without
+    // bound values, must not cost the outer reading any of its rows.
+    q::Query outer(db(), "SELECT 名称 FROM t_probe ORDER BY ID", {});
+    int rows = 0;
+    while (outer.next()) {
+        ++rows;
+        db().scalar("SELECT COUNT(*) FROM t_probe WHERE 名称 = ?", {outer.str(0)});
+        q::Query inner(db(), "SELECT ID FROM t_probe ORDER BY ID DESC", {});
+        ASSERT_TRUE(inner.next());
+    }
+    EXPECT_EQ(rows, 300);
+}
