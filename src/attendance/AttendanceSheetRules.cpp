@@ -652,22 +652,17 @@ bool isSubmitted(Db& db, qint64 sheetId)
                      {sheetId});
 }
 
-QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
+QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
+                              const QString& operatorDeptCode, qint64 groupId)
 {
-    Transaction t(db);
-    // Two clerks submitting at once wait for each other here; the second sees the first.
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId});
-    if (isSubmitted(db, sheetId))
-        return kAlreadySubmitted;
-    const QString number = sheetNumberOf(db, sheetId);
     QString dept, post;
     int step = 0;
-    if (ctx.deptHeadFirst) {
+    if (deptHeadFirst) {
         Query q(db,
                 QStringLiteral(
                     "SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
                     "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                {ctx.operatorDeptCode});
+                {operatorDeptCode});
         if (!q.next())
             return kNoDeptHead;
         dept = q.str(0);
@@ -678,7 +673,7 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
                                "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 "
                                "JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
                                "WHERE s.考勤ID = ? AND s.序号 = 1 ORDER BY s.ID"),
-                {ctx.groupId});
+                {groupId});
         if (!q.next())
             return kNoApprovalPath;
         dept = q.str(0);
@@ -687,7 +682,22 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     }
     db.exec(QStringLiteral(
                 "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
-            {number, step, dept, post});
+            {sheetNumber, step, dept, post});
+    return {};
+}
+
+QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
+{
+    Transaction t(db);
+    // Two clerks submitting at once wait for each other here; the second sees the first.
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId});
+    if (isSubmitted(db, sheetId))
+        return kAlreadySubmitted;
+    const QString number = sheetNumberOf(db, sheetId);
+    if (const QString refused = openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode,
+                                                      ctx.groupId);
+        !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?"), {now, sheetId});
     db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
                            "(SELECT DISTINCT 员工编号 FROM 员工考勤部门设置 WHERE 考勤ID = ?)"),

@@ -158,6 +158,11 @@ struct SubmitContext
 };
 // Writes the first approval step, stamps the submission and locks the roster days of the
 // type's members in the period, in one transaction.
+// Inside the caller's transaction: the first approval step of a submitted sheet, addressed to
+// the operator's department head or to the first step of the type's path. A refusal text when
+// there is nobody to address it to.
+QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
+                              const QString& operatorDeptCode, qint64 groupId);
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 
 struct TrailRow

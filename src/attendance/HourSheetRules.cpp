@@ -389,32 +389,10 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
         db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
     if (number.isEmpty())
         return kRowDeletedByOtherUser;
-    QString dept, post;
-    int step = 0;
-    if (ctx.deptHeadFirst) {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
-                    "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                {ctx.operatorDeptCode});
-        if (!q.next())
-            return kNoDeptHead;
-        dept = q.str(0);
-        post = q.str(1);
-    } else {
-        Query q(db,
-                QStringLiteral("SELECT 部门编号, 岗位编号 FROM 考勤表审批路径设置 WHERE 考勤ID = ? AND 序号 "
-                               "= 1 ORDER BY ID"),
-                {ctx.groupId});
-        if (!q.next())
-            return kNoApprovalPath;
-        dept = q.str(0);
-        post = q.str(1);
-        step = 1;
-    }
-    db.exec(QStringLiteral(
-                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
-            {number, step, dept, post});
+    if (const QString refused = openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode,
+                                                      ctx.groupId);
+        !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ?, 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"),
             {now, sheetId});
     t.commit();
