@@ -476,6 +476,21 @@ RowStamp stampSheet(Db& db, qint64 sheetId)
     return stampRow(db, QStringLiteral("考勤表"), {QStringLiteral("考勤表ID")}, {sheetId});
 }
 
+std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
+                                             const QString& monthKey, const QString& clerk, bool byHours)
+{
+    lockTableForNewCodes(db, QStringLiteral("考勤表"));
+    qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
+    while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
+        ++n;
+    const QString number = zeroPad(n, 8);
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0}, QStringLiteral("考勤表ID"));
+    return {id, number};
+}
+
 SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowStamp& loaded)
 {
     SaveResult res;
@@ -485,17 +500,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             return res;
         }
         Transaction t(db);
-        lockTableForNewCodes(db, QStringLiteral("考勤表"));
-        qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
-        while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
-            ++n;
-        const QString number = zeroPad(n, 8);
-        const qint64 id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
-                "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-            {number, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName, n},
-            QStringLiteral("考勤表ID"));
+        const auto [id, number] =
+            insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName, false);
         std::vector<std::vector<QVariant>> items;
         items.reserve(m.rows.size() * m.items.size());
         for (SheetRow& r : m.rows) {

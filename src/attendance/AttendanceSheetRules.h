@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace q::att {
@@ -158,6 +159,10 @@ struct SubmitContext
 };
 // Writes the first approval step, stamps the submission and locks the roster days of the
 // type's members in the period, in one transaction.
+// Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
+// under the table's lock; its id and number.
+std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
+                                             const QString& monthKey, const QString& clerk, bool byHours);
 // Inside the caller's transaction: the first approval step of a submitted sheet, addressed to
 // the operator's department head or to the first step of the type's path. A refusal text when
 // there is nobody to address it to.

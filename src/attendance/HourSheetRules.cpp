@@ -285,17 +285,8 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
             return res;
         }
         Transaction t(db);
-        lockTableForNewCodes(db, QStringLiteral("考勤表"));
-        qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
-        while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
-            ++n;
-        const QString number = zeroPad(n, 8);
-        const qint64 id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
-                "VALUES (?, ?, ?, ?, ?, ?, 1)"),
-            {number, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey, ctx.operatorName, n},
-            QStringLiteral("考勤表ID"));
+        const auto [id, number] =
+            insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey, ctx.operatorName, true);
         insertLines(db, number, sheet);
         t.commit();
         sheet.sheetId = id;
