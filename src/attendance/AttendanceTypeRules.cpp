@@ -1,6 +1,6 @@
 #include "attendance/AttendanceTypeRules.h"
 
-#include "attendance/IdSlices.h"
+#include "core/IdSlices.h"
 #include "core/Codes.h"
 
 namespace q {

@@ -1,6 +1,6 @@
 #include "attendance/MembershipRules.h"
 
-#include "attendance/IdSlices.h"
+#include "core/IdSlices.h"
 #include "core/Dates.h"
 
 #include <QLocale>

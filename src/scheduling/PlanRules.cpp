@@ -1,6 +1,7 @@
 #include "scheduling/PlanRules.h"
 
 #include "core/Dates.h"
+#include "core/IdSlices.h"
 #include "scheduling/CycleEngine.h"
 #include "scheduling/Prepared.h"
 #include "scheduling/ShiftRules.h"
@@ -80,16 +81,9 @@ void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
 
 void removeRosterRows(Db& db, const std::vector<qint64>& ids)
 {
-    for (std::size_t first = 0; first < ids.size(); first += kRowsPerStatement) {
-        const std::size_t n = std::min(kRowsPerStatement, ids.size() - first);
-        QString marks;
-        std::vector<QVariant> params;
-        for (std::size_t i = 0; i < n; ++i) {
-            marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-            params.push_back(ids[first + i]);
-        }
-        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID IN (%1)").arg(marks), params);
-    }
+    forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
+        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID IN (%1)").arg(marks), values);
+    });
 }
 
 } // namespace
