@@ -10,6 +10,18 @@ namespace q::att {
 
 static const QString kTable = QStringLiteral("考勤机数据匹配信息");
 
+QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
+{
+    QStringList out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+            {staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
+    while (q.next())
+        out << q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return out;
+}
+
 std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day)
 {
     Query q(db,

@@ -9,9 +9,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace q::att {
+
+// The employee's punches of the day, in time order, as "yyyy-MM-dd HH:mm:ss".
+QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day);
 
 struct HourDayItem
 {
