@@ -1041,8 +1041,12 @@ void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
 
     Label1_10->setText(open_.day.toString(QStringLiteral("yyyy-MM-dd")));
     setBackColor(Label1_10, colour);
+    // Nothing of the day opened before stays in the panel: not its remark, unit or voucher tick.
     Text3->setText(QStringLiteral("1"));
     Text4->clear();
+    Label6_1->clear();
+    Check1->setChecked(false);
+    Check1->setEnabled(false);
     const auto remembered = dayChoices_.find({open_.line, open_.slot});
     if (remembered != dayChoices_.end()) {
         Combo1->setCurrentIndex(Combo1->findText(remembered->second.item));
@@ -1091,7 +1095,7 @@ void Frm月工时考勤表::placeDayPanel()
         return;
     const QRect cellRect = g->visualRect(g->model()->index(open_.gridRow, open_.gridCol));
     const QRect cell(g->viewport()->mapTo(this, cellRect.topLeft()), cellRect.size());
-    const int innerBottom = Picture1->geometry().bottom() + 1; // the status bar lies below
+    const int innerBottom = Picture1->y(); // the panel leaves the button bar uncovered
     const int pw = Picture5->width(), ph = Picture5->height();
     int top = cell.bottom() + 1;
     if (top + ph > innerBottom)
@@ -1104,10 +1108,10 @@ void Frm月工时考勤表::placeDayPanel()
     top = std::max(0, std::min(top, innerBottom - ph));
     Picture5->move(left, top);
     const QColor colour = g->cellBackColor(open_.gridRow, open_.gridCol);
-    Picture3->setGeometry(cell.adjusted(-3, -3, 3, 3));
-    Picture3->setStyleSheet(
-        QStringLiteral("QFrame#Picture3 { background: transparent; border: 3px solid %1; }")
-            .arg(colour.darker(130).name()));
+    // The frame lies over the cell in the cell's own colour, outlined so that it stands out.
+    Picture3->setGeometry(cell.adjusted(-2, -2, 2, 2));
+    Picture3->setStyleSheet(QStringLiteral("QFrame#Picture3 { background: %1; border: 2px solid %2; }")
+                                .arg(colour.name(), colour.darker(170).name()));
 }
 
 void Frm月工时考勤表::考勤记录列表()
@@ -1216,7 +1220,7 @@ void Frm月工时考勤表::Command1_Click()
 
 void Frm月工时考勤表::placeVoucherPane()
 {
-    const int innerBottom = Picture1->geometry().bottom() + 1;
+    const int innerBottom = Picture1->y();
     const int left = Picture5->x() + (Picture5->width() - Picture4->width()) / 2;
     const int top = Picture5->y() + (Picture5->height() - Picture4->height()) / 2;
     Picture4->move(std::max(0, std::min(left, width() - Picture4->width())),
