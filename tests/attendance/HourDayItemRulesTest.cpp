@@ -70,6 +70,12 @@ TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
     EXPECT_EQ(readHourDayItem(db(), "E1", day)->code, "02");
 }
 
+TEST_F(HourDayItemTest, ASavedDayCountsAsProcessed)
+{
+    ASSERT_EQ(saveHourDayItem(db(), entry("01", "2")).refusal, QString());
+    EXPECT_EQ(processedDays(db(), "E1", hourSheetPeriod(0, june)), std::set<QString>{"20240603"});
+}
+
 TEST_F(HourDayItemTest, RefusalsWriteNothing)
 {
     struct Case

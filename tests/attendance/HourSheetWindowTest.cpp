@@ -546,3 +546,34 @@ TEST_F(HourSheetWindowTest, DraggingTheSplitterMovesTheBorderBetweenTheGrids)
     }
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
 }
+
+// A day entered before the sheet was saved and its punches read again: the window no longer
+// remembers the entry, so a new entry takes the stored quantity off the stored total instead
+// of counting the day twice.
+TEST_F(HourSheetWindowTest, ADayStoredEarlierIsNotCountedTwice)
+{
+    overtimeOnTheHoliday();
+    matched();
+    FlexGrid* days = grid("MSFlexGrid2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* items = ctl<QComboBox>(w.get(), "Combo1");
+    auto* qty = ctl<QLineEdit>(w.get(), "Text3");
+    clickCell(days, 1, dayCol("20240610"));
+    items->setCurrentIndex(3);
+    qty->setText("8");
+    press(w.get(), "Command7");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    ASSERT_EQ(g->textMatrix(2, 17), "8");
+
+    press(w.get(), "Command17");
+    press(w.get(), "Command3");
+    const int holiday = dayCol("20240610");
+    ASSERT_EQ(days->cellBackColor(1, holiday), Frm月工时考勤表::colourOf(HourDayMark::Processed));
+    clickCell(days, 1, holiday);
+    EXPECT_EQ(items->currentText(), "21 加班");
+    EXPECT_EQ(qty->text(), "8");
+    qty->setText("5");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 17), "5");
+}
