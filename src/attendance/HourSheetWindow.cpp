@@ -1152,6 +1152,12 @@ void Frm月工时考勤表::Command7_Click()
     s.remark = Text4->text();
     s.loaded = open_.stamp;
     const HourDayItemResult r = saveHourDayItem(Db::shared(), s);
+    if (r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) {
+        Messages::info(r.refusal);
+        if (Messages::ask(kReloadQuestion))
+            MSFlexGrid2_Click(open_.gridRow, open_.gridCol);
+        return;
+    }
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal);
         return;

@@ -422,6 +422,14 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     EXPECT_EQ(items->currentText(), "21 加班");
     EXPECT_EQ(qty->text(), "8");
     EXPECT_EQ(remark->text(), "赶工");
+    // Another user changes the day meanwhile: refused, and read again on request.
+    sql("UPDATE 考勤机数据匹配信息 SET 数量 = 7 WHERE 工号 = 'E1'");
+    qty->setText("6");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command7");
+    EXPECT_EQ(messageTexts().at(messageTexts().size() - 2), kRowChangedByOtherUser);
+    EXPECT_EQ(g->textMatrix(2, 17), "8");
+    EXPECT_EQ(qty->text(), "7");
     qty->setText("6");
     press(w.get(), "Command7");
     EXPECT_EQ(g->textMatrix(2, 17), "6");
