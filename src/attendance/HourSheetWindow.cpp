@@ -265,6 +265,14 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     on(Text1, &QLineEdit::returnPressed, this, &Frm月工时考勤表::Text1_Enter);
     for (QScrollBar* bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
         on(bar, &QScrollBar::valueChanged, this, [this](int) { Text1_Commit(); });
+    // The open day panel and the frame of its cell follow the day grid's scrolling.
+    for (QScrollBar* bar : {MSFlexGrid2->verticalScrollBar(), MSFlexGrid2->horizontalScrollBar()})
+        on(bar, &QScrollBar::valueChanged, this, [this](int) {
+            if (Picture5->isVisible())
+                placeDayPanel();
+            if (Picture4->isVisible())
+                placeVoucherPane();
+        });
 }
 
 void Frm月工时考勤表::onLoad()
@@ -1082,7 +1090,6 @@ void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
         }
     }
     placeDayPanel();
-    Picture3->show();
     Picture3->raise();
     Picture5->show();
     Picture5->raise();
@@ -1110,6 +1117,8 @@ void Frm月工时考勤表::placeDayPanel()
     const QColor colour = g->cellBackColor(open_.gridRow, open_.gridCol);
     // The frame lies over the cell in the cell's own colour, outlined so that it stands out.
     Picture3->setGeometry(cell.adjusted(-2, -2, 2, 2));
+    // A cell scrolled out of sight is not framed.
+    Picture3->setVisible(g->viewport()->rect().contains(cellRect));
     Picture3->setStyleSheet(QStringLiteral("QFrame#Picture3 { background: %1; border: 2px solid %2; }")
                                 .arg(colour.name(), colour.darker(170).name()));
 }

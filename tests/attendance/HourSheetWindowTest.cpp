@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 using namespace q;
@@ -553,6 +554,14 @@ TEST_F(HourSheetWindowTest, DraggingTheSplitterMovesTheBorderBetweenTheGrids)
         EXPECT_TRUE(w->rect().contains(ctl<QWidget>(w.get(), "Picture5")->geometry()));
     }
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    // Scrolling the day grid a little: the panel and the cell's frame stay with the cell.
+    days->horizontalScrollBar()->setValue(days->horizontalScrollBar()->value() + 2);
+    QApplication::processEvents();
+    expectPanelBesideCell(holiday);
+    const QRect cell = days->visualRect(days->model()->index(1, holiday))
+                           .translated(days->viewport()->mapTo(w.get(), QPoint(0, 0)));
+    EXPECT_EQ(ctl<QWidget>(w.get(), "Picture3")->geometry().center(), cell.center());
 }
 
 // A day entered before the sheet was saved and its punches read again: the window no longer
