@@ -1823,8 +1823,7 @@ std::optional<QRect> frm考勤表::dayCellRect(CellRef cell) const
     if (!m->isVisible() || cell.row < 0 || cell.day < 0 || r >= m->rows() || c >= m->cols() ||
         m->isRowHidden(r) || m->isColumnHidden(c))
         return std::nullopt;
-    const QRect rect(m->columnViewportPosition(c), m->rowViewportPosition(r), m->columnWidth(c),
-                     m->QTableView::rowHeight(r));
+    const QRect rect = m->visualRect(m->model()->index(r, c));
     if (!rect.intersects(m->viewport()->rect()))
         return std::nullopt;
     return rect;
