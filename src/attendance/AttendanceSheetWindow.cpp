@@ -161,6 +161,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture3->setFrameShape(QFrame::Box);
     Picture3->setLineWidth(2);
     Picture3->setAutoFillBackground(true);
+    Picture3->setBackgroundRole(QPalette::Window); // not the viewport's white
     Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture3->hide();
     addMarker({});
@@ -217,7 +218,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture17->hide();
 
     // ---- day panel
-    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6600, true);
+    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6150, true);
     overlay(Picture5);
     Label1_10 = label(Picture5, {}, 120, 60, 8000, "Label1_10");
     Label1_10->setAutoFillBackground(true);
@@ -544,6 +545,10 @@ void frm考勤表::layoutWindow()
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
     Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
                     std::max(0, bottom - Picture17->height() - twipsToPx(90)));
+    for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture6),
+                       static_cast<QWidget*>(Picture12), static_cast<QWidget*>(Picture14),
+                       static_cast<QWidget*>(Picture15), static_cast<QWidget*>(Picture17)})
+        keepInside(p);
     if (matchView_)
         MSFlexGrid2_Scroll();
 }
@@ -870,7 +875,10 @@ bool frm考勤表::saveCommand()
                        MsgIcon::Information))
         return false;
     cancelBatch();
+    // The day panel closes, as by its close button: nothing reopens it until a cell is chosen.
     Picture5->hide();
+    Picture3->hide();
+    curRow_ = curDay_ = -1;
     const bool isNew = sheet_.sheetId == 0;
     const SaveResult r =
         saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
@@ -1730,8 +1738,12 @@ void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
 void frm考勤表::showSettings()
 {
     settingsToPanel();
-    Picture6->move(std::max(0, (width() - Picture6->width()) / 2),
-                   std::max(0, (height() - Picture6->height()) / 2));
+    // Centred right of the tree, between the top bar and the button bar.
+    const int left = TreeView1->isHidden() ? 0 : TreeView1->width();
+    const int top = Picture11->height();
+    Picture6->move(left + (width() - left - Picture6->width()) / 2,
+                   top + (Picture1->y() - top - Picture6->height()) / 2);
+    keepInside(Picture6);
     Picture6->show();
     Picture6->raise();
 }
@@ -1902,6 +1914,7 @@ void frm考勤表::addMarker(CellRef cell)
     auto* m = new QLabel(MSFlexGrid2->viewport());
     m->setObjectName(QStringLiteral("Picture9_%1").arg(Picture9.size()));
     m->setAutoFillBackground(true);
+    m->setBackgroundRole(QPalette::Window);
     QPalette pal = m->palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 255, 150));
     m->setPalette(pal);

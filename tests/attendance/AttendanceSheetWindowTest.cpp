@@ -435,7 +435,7 @@ TEST_F(BatchWindowTest, TheDayPanelOpensBesideItsCellInsideTheWindow)
         int gridRow, juneDay;
         bool below, right;
     };
-    const Case cases[] = {{{1600, 1300}, 1, 1, true, true}, {{1000, 1000}, 2, 30, false, false}};
+    const Case cases[] = {{{1600, 1300}, 1, 1, true, true}, {{1000, 900}, 2, 30, false, false}};
     openMatchView();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.juneDay);
