@@ -277,6 +277,16 @@ TEST_F(BatchWindowTest, MarkersKeepTheirMarkingOrderAndAClickOnAFurtherMarkerRem
     EXPECT_EQ(marks(), (QStringList{tag(2, 4), tag(2, 12), tag(1, 11)}));
 }
 
+TEST_F(BatchWindowTest, AStartCellWithoutAColourOfItsOwnMatchesNoOtherCell)
+{
+    openMatchView();
+    clickOver(2, col(3)); // E2's normal 3rd
+    press(w.get(), "Check1");
+    clickOver(2, col(5)); // no result either
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("只能选择考勤匹配情况一致的格子"));
+    EXPECT_TRUE(marks().isEmpty());
+}
+
 TEST_F(BatchWindowTest, MarkingAllOfTheStartStateGoesRowByRowAndTheSaveGivesEachDayTheItemOnce)
 {
     openMatchView();
