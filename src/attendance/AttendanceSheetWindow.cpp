@@ -164,7 +164,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture3->setBackgroundRole(QPalette::Window); // not the viewport's white
     Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture3->hide();
-    addMarker({});
+    addMarker();
     Picture10->hide();
     Picture2->hide();
     MSFlexGrid2->hide();
@@ -1094,7 +1094,7 @@ void frm考勤表::MSFlexGrid2_Click(int gridRow, int gridCol)
         if (!same)
             return Messages::plain(QStringLiteral("只能选择考勤匹配情况一致的格子"));
         batch_.push_back(cell);
-        addMarker(cell);
+        addMarker();
         placeMarkers(batch_.size());
         return;
     }
@@ -1887,6 +1887,8 @@ void frm考勤表::drawCurrentFrame()
 
 void frm考勤表::MSFlexGrid2_Scroll()
 {
+    if (!MSFlexGrid2->isVisible())
+        return; // placed again when the grid is shown
     if (cellOpen()) {
         const CellRef cur{curRow_, curDay_};
         if (const auto cell = dayCellRect(cur)) {
@@ -1909,7 +1911,13 @@ void frm考勤表::MSFlexGrid2_Scroll()
 
 // ---------------------------------------------------------------- batch
 
-void frm考勤表::addMarker(CellRef cell)
+// A marker's tag: the grid row and column of its cell, as "row,column".
+static QString cellTag(CellRef cell)
+{
+    return QStringLiteral("%1,%2").arg(g::matchRowOf(cell.row)).arg(g::matchColumnOfDay(cell.day));
+}
+
+void frm考勤表::addMarker()
 {
     auto* m = new QLabel(MSFlexGrid2->viewport());
     m->setObjectName(QStringLiteral("Picture9_%1").arg(Picture9.size()));
@@ -1919,33 +1927,32 @@ void frm考勤表::addMarker(CellRef cell)
     pal.setColor(QPalette::Window, QColor(0, 0, 255, 150));
     m->setPalette(pal);
     m->setCursor(Qt::PointingHandCursor);
-    m->setProperty(
-        "Tag", cell.row < 0
-                   ? QString()
-                   : QStringLiteral("%1,%2").arg(g::matchRowOf(cell.row)).arg(g::matchColumnOfDay(cell.day)));
     m->installEventFilter(this);
     m->hide();
     Picture9.push_back(m);
 }
 
+void frm考勤表::unloadLastMarker()
+{
+    QLabel* m = Picture9.back();
+    Picture9.pop_back();
+    m->hide();
+    m->setObjectName({});
+    m->deleteLater(); // it may be the marker whose click is being handled
+}
+
 void frm考勤表::unloadMarkers()
 {
     batch_.clear();
-    while (Picture9.size() > 1) {
-        QLabel* m = Picture9.back();
-        Picture9.pop_back();
-        m->hide();
-        m->setObjectName({});
-        m->deleteLater(); // it may be the marker whose click is being handled
-    }
+    while (Picture9.size() > 1)
+        unloadLastMarker();
 }
 
 void frm考勤表::placeMarkers(size_t from)
 {
     for (size_t i = std::max<size_t>(from, 1); i < Picture9.size(); ++i) {
         const CellRef cell = batch_[i - 1];
-        Picture9[i]->setProperty(
-            "Tag", QStringLiteral("%1,%2").arg(g::matchRowOf(cell.row)).arg(g::matchColumnOfDay(cell.day)));
+        Picture9[i]->setProperty("Tag", cellTag(cell));
         placeOverCell(Picture9[i], cell);
     }
 }
@@ -1955,11 +1962,7 @@ void frm考勤表::Picture9_Click(size_t index)
     if (index == 0 || index >= Picture9.size())
         return; // the start cell stays
     batch_.erase(batch_.begin() + std::ptrdiff_t(index - 1));
-    QLabel* last = Picture9.back();
-    Picture9.pop_back();
-    last->hide();
-    last->setObjectName({});
-    last->deleteLater();
+    unloadLastMarker();
     placeMarkers(index);
 }
 
@@ -1977,8 +1980,7 @@ void frm考勤表::Check1_Click(bool on)
     for (QPushButton* b : {Command9, Command17, Command18})
         b->show();
     unloadMarkers();
-    Picture9[0]->setProperty(
-        "Tag", QStringLiteral("%1,%2").arg(g::matchRowOf(curRow_)).arg(g::matchColumnOfDay(curDay_)));
+    Picture9[0]->setProperty("Tag", cellTag({curRow_, curDay_}));
     placeOverCell(Picture9[0], {curRow_, curDay_});
 }
 
@@ -2018,7 +2020,7 @@ void frm考勤表::Command18_Click()
     }
     for (const CellRef& c : cells) {
         batch_.push_back(c);
-        addMarker(c);
+        addMarker();
     }
     placeMarkers();
 }

@@ -115,7 +115,8 @@ private:
     void Command18_Click();
     void cancelBatch();
     void Picture9_Click(size_t index);
-    void addMarker(att::CellRef cell);
+    void addMarker();
+    void unloadLastMarker();
     void unloadMarkers();
     void placeMarkers(size_t from = 1);
     std::vector<att::BatchDay> batchDays() const;
