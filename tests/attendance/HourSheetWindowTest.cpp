@@ -594,3 +594,31 @@ TEST_F(HourSheetWindowTest, ADayStoredEarlierIsNotCountedTwice)
     press(w.get(), "Command7");
     EXPECT_EQ(g->textMatrix(2, 17), "5");
 }
+
+// An employee on two lines: whichever of his day-grid rows is clicked, the day is entered on his
+// first line.
+TEST_F(HourSheetWindowTest, AnEmployeeOnTwoLinesIsEnteredOnHisFirstLine)
+{
+    memberFrom("E1", "P2", QDate(2024, 1, 1), {}, true);
+    overtimeOnTheHoliday();
+    open();
+    press(w.get(), "Command4");
+    press(w.get(), "Command2");
+    press(w.get(), "Command17");
+    press(w.get(), "Command3");
+    FlexGrid* days = grid("MSFlexGrid2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 4);
+    ASSERT_GE(days->rows(), 2);
+    const int lastRow = days->rows() - 1;
+    ASSERT_EQ(days->textMatrix(lastRow, 3), "E1");
+    const int col = dayCol("20240603");
+    ASSERT_TRUE(days->cellBackColor(lastRow, col).isValid());
+    clickCell(days, lastRow, col);
+    ASSERT_TRUE(shown("Picture5"));
+    ctl<QComboBox>(w.get(), "Combo1")->setCurrentIndex(0);
+    ctl<QLineEdit>(w.get(), "Text3")->setText("4");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 14), "4");
+    EXPECT_EQ(g->textMatrix(3, 14), "");
+}
