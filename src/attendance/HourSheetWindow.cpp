@@ -149,6 +149,7 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Check1 = checkBox(Picture5, "Check1", QStringLiteral("签发调休单"), 0, 0);
     flow(Picture5, 120, 2140, {QStringLiteral("考勤项目"), Combo1, Check1}, 100);
     Text3 = textBox(Picture5, "Text3", 0, 0, 1000, 16);
+    installNumericKeyFilter(Text3);
     Label6_1 = label(Picture5, QStringLiteral("次"), 0, 0, 900, "Label6_1");
     flow(Picture5, 120, 2520, {QStringLiteral("考勤数量"), Text3, Label6_1}, 100);
     Text4 = textBox(Picture5, "Text4", 0, 0, 5100, 255);
