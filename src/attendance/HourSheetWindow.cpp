@@ -223,7 +223,13 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Command10 = button(Picture1, "Command10", QStringLiteral("提交考勤表"), 0, 0, 1300);
     Command13 = button(Picture1, "Command13", QStringLiteral("列隐藏"), 0, 0, 1100);
     Command6 = button(Picture1, "Command6", QStringLiteral("关闭"), 0, 0, 1100);
-    flow(Picture1, 120, 110,
+    // The tree gives its width to the grids and takes it back.
+    Command29 = button(Picture1, "Command29", QStringLiteral("◀"), 60, 110, 360);
+    Command29->setToolTip(QStringLiteral("隐藏考勤表列表"));
+    Command28 = button(Picture1, "Command28", QStringLiteral("▶"), 60, 110, 360);
+    Command28->setToolTip(QStringLiteral("显示考勤表列表"));
+    Command28->hide();
+    flow(Picture1, 540, 110,
          {QStringLiteral("考勤年月"), DTPicker1, Command4, Command2, Command17, Command3, Command11, Command9,
           Command10, Command13},
          120);
@@ -247,6 +253,8 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
     on(Command9, &QPushButton::clicked, this, &Frm月工时考勤表::Command9_Click);
     on(Command13, &QPushButton::clicked, this, &Frm月工时考勤表::Command13_Click);
+    on(Command28, &QPushButton::clicked, this, &Frm月工时考勤表::Command28_Click);
+    on(Command29, &QPushButton::clicked, this, &Frm月工时考勤表::Command29_Click);
     on(Command14, &QPushButton::clicked, this, [this] {
         Picture8->hide();
         placeControls();
@@ -295,7 +303,7 @@ bool Frm月工时考勤表::获取考勤ID()
 {
     const auto c = hourClerk(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
     if (!c) {
-        Messages::info(kNotAClerk);
+        Messages::plain(kNotAClerk);
         for (QWidget* w : std::initializer_list<QWidget*>{Command2, Command3, Command4, Command10, Command11,
                                                           Command17, DTPicker1})
             w->setEnabled(false);
@@ -736,7 +744,8 @@ void Frm月工时考勤表::Command9_Click()
         Messages::info(kSubmittedNoDelete);
         return;
     }
-    if (!Messages::ask(QStringLiteral("您确定要删除该考勤表吗？")))
+    if (!Messages::ask(QStringLiteral("您确定要删除该考勤表吗？"), QStringLiteral("提示"),
+                       MsgIcon::Information))
         return;
     const QString refusal = deleteHourSheet(Db::shared(), sheet_.sheetId, stamp_);
     if (!refusal.isEmpty()) {
@@ -765,6 +774,24 @@ void Frm月工时考勤表::Command13_Click()
     FillColumnChooser();
     Picture8->show();
     Picture8->raise();
+    placeControls();
+}
+
+void Frm月工时考勤表::Command28_Click()
+{
+    Text1_Commit();
+    TreeView1->show();
+    Command29->show();
+    Command28->hide();
+    placeControls();
+}
+
+void Frm月工时考勤表::Command29_Click()
+{
+    Text1_Commit();
+    TreeView1->hide();
+    Command28->show();
+    Command29->hide();
     placeControls();
 }
 
@@ -914,7 +941,7 @@ void Frm月工时考勤表::placeControls()
     Command6->move(w - Command6->width() - twipsToPx(120), Command4->y());
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, 0, twipsToPx(2600), std::max(40, bottom));
-    const int left = TreeView1->width() + twipsToPx(30);
+    const int left = TreeView1->isHidden() ? twipsToPx(10) : TreeView1->width() + twipsToPx(30);
     const int gw = std::max(100, w - left - twipsToPx(45));
     // The column chooser, when open, takes the foot of the sheet grid's area.
     const auto placeSheet = [&](int areaBottom) {

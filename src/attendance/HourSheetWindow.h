@@ -67,6 +67,8 @@ private:
     void RecomputeAttendanceDays(int row);
     void highlightRow(int row);
     void Command13_Click();
+    void Command28_Click();
+    void Command29_Click();
     void Command9_Click();
     void 审批情况列表();
     void FillColumnChooser();
@@ -116,6 +118,7 @@ private:
     QPushButton *Command4 = nullptr, *Command2 = nullptr, *Command17 = nullptr, *Command3 = nullptr,
                 *Command11 = nullptr, *Command10 = nullptr, *Command6 = nullptr, *Command13 = nullptr,
                 *Command9 = nullptr, *Command14 = nullptr;
+    QPushButton *Command28 = nullptr, *Command29 = nullptr; // show and hide the sheet tree
 
     att::HourClerk clerk_;
     int cutOffDay_ = 0;

@@ -267,6 +267,34 @@ TEST_F(HourSheetWindowTest, TheColumnChooserHidesAndShowsSheetColumns)
     EXPECT_FALSE(chooser->isVisible());
 }
 
+TEST_F(HourSheetWindowTest, TheSheetTreeGivesItsWidthToTheGridsAndTakesItBack)
+{
+    open();
+    press(w.get(), "Command4");
+    press(w.get(), "Command2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* tree = ctl<QWidget>(w.get(), "TreeView1");
+    clickCell(g, 2, 6);
+    ASSERT_TRUE(shown("Text1"));
+    const int width = g->width();
+
+    press(w.get(), "Command29");
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_FALSE(shown("Text1"));
+    EXPECT_FALSE(shown("Command29"));
+    EXPECT_LT(g->x(), twipsToPx(100));
+    EXPECT_EQ(grid("MSFlexGrid2")->x(), g->x());
+    EXPECT_EQ(ctl<QWidget>(w.get(), "Picture2")->x(), g->x());
+    EXPECT_GT(g->width(), width);
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    press(w.get(), "Command28");
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_FALSE(shown("Command28"));
+    EXPECT_GT(g->x(), tree->geometry().right());
+    EXPECT_EQ(g->width(), width);
+}
+
 TEST_F(HourSheetWindowTest, AReopenedDayTakesItsEarlierQuantityOffTheMonthTotal)
 {
     struct Case
@@ -313,6 +341,8 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
     answerNext(MsgAnswer::No);
     press(w.get(), "Command9");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("您确定要删除该考勤表吗？"));
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(Messages::log().back().icon, MsgIcon::Information);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command9");
