@@ -413,12 +413,20 @@ void Frm月工时考勤表::fillSheetGrid()
     g->setFixedRows(2);
     for (int c = 0; c < kFirstItemCol; ++c)
         g->setTextMatrix(1, c, g->textMatrix(0, c));
+    for (int c = 0; c < kFirstDayCol + 1; ++c)
+        g->setFixedAlignment(c, 4);
+    const QFontMetrics fm(font());
     for (int i = 0; i < items; ++i) {
         const ItemColumn& it = sheet_.items[size_t(i)];
-        g->setTextMatrix(0, kFirstItemCol + i, it.categoryCode + QLatin1Char(' ') + it.categoryName);
-        g->setTextMatrix(1, kFirstItemCol + i, it.code + QStringLiteral(" \n") + it.name);
-        g->setColWidth(kFirstItemCol + i, 900);
-        g->setColAlignment(kFirstItemCol + i, 7);
+        const int c = kFirstItemCol + i;
+        g->setTextMatrix(0, c, it.categoryCode + QLatin1Char(' ') + it.categoryName);
+        g->setTextMatrix(1, c, it.code + QStringLiteral(" \n") + it.name);
+        // Wide enough for the longer line of the item's heading.
+        const int heading =
+            std::max(fm.horizontalAdvance(it.code + QLatin1Char(' ')), fm.horizontalAdvance(it.name));
+        g->setColWidth(c, std::max(900, pxToTwips(heading) + 90));
+        g->setColAlignment(c, 7);
+        g->setFixedAlignment(c, 4);
     }
     g->setColWidth(kFirstItemCol + items, 0);
     g->setColWidth(kFirstItemCol + items + 1, 0);
@@ -446,7 +454,7 @@ void Frm月工时考勤表::fillSheetRow(int line)
     HourFigures f = l.figures;
     QStringList texts = {QString::number(line + 1),
                          l.deptCode + QLatin1Char(' ') + l.deptName,
-                         l.postCode + QLatin1Char(' ') + l.postName,
+                         l.postCode + QStringLiteral(" \n") + l.postName.trimmed(),
                          l.staffNo,
                          l.name,
                          l.regularDayShift ? QStringLiteral("是") : QStringLiteral("否"),
@@ -457,6 +465,10 @@ void Frm月工时考勤表::fillSheetRow(int line)
         texts << q;
     texts << l.cardNo << (l.detailId ? QString::number(l.detailId) : QString());
     MSFlexGrid1->setRowTexts(r, texts);
+    // The post's code and name stand on two lines.
+    const int twoLines = pxToTwips(QFontMetrics(MSFlexGrid1->font()).height() * 2) + 80;
+    if (MSFlexGrid1->rowHeight(r) < twoLines)
+        MSFlexGrid1->setRowHeight(r, twoLines);
 }
 
 void Frm月工时考勤表::Command4_Click()
@@ -578,7 +590,7 @@ void Frm月工时考勤表::Command3_Click()
         const int r = g->rows();
         g->setRows(r + 1);
         g->setRowTexts(r, {QString::number(r), MSFlexGrid1->textMatrix(int(i) + 2, 1),
-                           MSFlexGrid1->textMatrix(int(i) + 2, 2), l.staffNo, l.name});
+                           l.postCode + QLatin1Char(' ') + l.postName, l.staffNo, l.name});
         for (size_t k = 0; k < m.marks.size(); ++k)
             if (m.marks[k] != HourDayMark::None)
                 g->setCellBackColor(r, kFirstDayCol + int(k), colourOf(m.marks[k]));
