@@ -213,7 +213,7 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
 
     Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
     DTPicker1 = dateBox(Picture1, "DTPicker1", 0, 0, 1300);
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM"));
     Command4 = button(Picture1, "Command4", QStringLiteral("新建考勤表"), 0, 0, 1300);
     Command2 = button(Picture1, "Command2", QStringLiteral("读取考勤时段"), 0, 0, 1500);
     Command17 = button(Picture1, "Command17", QStringLiteral("读取考勤机数据"), 0, 0, 1700);
