@@ -239,10 +239,11 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
 
     on(TreeView1, &KeyedTree::nodeClicked, this, &Frm月工时考勤表::TreeView1_NodeClick);
     on(DTPicker1, &QDateEdit::dateChanged, this, [this](const QDate&) {
-        // The grid no longer belongs to the picked month: it can be neither saved nor deleted.
-        for (QPushButton* b : {Command9, Command10, Command11})
-            b->setEnabled(false);
+        // A sheet of another month no longer stands in the grid.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        showNoSheet();
         考勤表列表();
+        QApplication::restoreOverrideCursor();
     });
     on(Command4, &QPushButton::clicked, this, &Frm月工时考勤表::Command4_Click);
     on(Command2, &QPushButton::clicked, this, &Frm月工时考勤表::Command2_Click);
@@ -332,12 +333,7 @@ void Frm月工时考勤表::TreeView1_NodeClick(const QString& key)
 {
     Text1_Commit();
     if (key.endsWith(QLatin1Char('K'))) {
-        sheet_ = {};
-        days_.clear();
-        dayChoices_.clear();
-        fillSheetGrid();
-        for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
-            b->setEnabled(false);
+        showNoSheet();
         const QSignalBlocker block(DTPicker1);
         DTPicker1->setDate(QDate::fromString(key.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
         return;
@@ -767,13 +763,26 @@ void Frm月工时考勤表::Command9_Click()
     delete node;
     TreeView1->clearSelection();
     TreeView1->setCurrentItem(nullptr);
+    showNoSheet();
+}
+
+// The grid keeps its item columns and holds no sheet; nothing can be read, matched, saved,
+// submitted or deleted until a sheet is built or chosen.
+void Frm月工时考勤表::showNoSheet()
+{
     sheet_ = {};
+    sheet_.items = readItemColumns(Db::shared());
     stamp_ = {};
     days_.clear();
     dayChoices_.clear();
+    MSFlexGrid2->hide();
+    Picture2->hide();
+    Picture7->hide();
     fillSheetGrid();
     for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
         b->setEnabled(false);
+    Command10->setText(QStringLiteral("提交考勤表"));
+    placeControls();
 }
 
 void Frm月工时考勤表::Command13_Click()

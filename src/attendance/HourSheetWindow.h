@@ -49,6 +49,7 @@ private:
     void 考勤表列表();
     void TreeView1_NodeClick(const QString& key);
     void showSheet(qint64 sheetId);
+    void showNoSheet();
     void fillSheetGrid();
     void fillSheetRow(int line);
     void setStoredButtons();

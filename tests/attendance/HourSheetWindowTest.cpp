@@ -355,9 +355,15 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
 
     // A sheet built for one month cannot be saved once another month is picked.
     press(w.get(), "Command4");
+    press(w.get(), "Command2");
     EXPECT_TRUE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
+    const int columns = grid("MSFlexGrid1")->cols();
     ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(june.addMonths(1));
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command2")->isEnabled());
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
+    EXPECT_EQ(grid("MSFlexGrid1")->cols(), columns) << "the item columns stay";
+    EXPECT_FALSE(shown("MSFlexGrid2"));
 }
 
 TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
