@@ -347,3 +347,41 @@ TEST_F(ApprovalTest, TheDaysPunchListTakesTheValidCardAndEachMinuteOnce)
               (QStringList{"2024-06-05 08:00", "2024-06-05 17:00"}));
     EXPECT_TRUE(punchesBetween(db(), "E1", day, "无", "17:00").isEmpty());
 }
+
+TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)
+{
+    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("审核\r\n部")});
+    const qint64 decided = waitingStep(0, "D1", "H0");
+    sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1, 审批人 = '张前任', 审批意见 = '可' WHERE ID = ?",
+        {QDate(2024, 6, 27), decided});
+    waitingStep(1, "D2", "A1");
+    waitingStep(2, "D9", "A2"); // a department that no longer exists
+
+    const auto trail = approvalTrailOf(db(), number);
+    ASSERT_EQ(trail.size(), 2u);
+    EXPECT_EQ(trail[0].approver, "张前任");
+    EXPECT_EQ(trail[0].date, "2024-06-27");
+    EXPECT_EQ(trail[0].result, "同意");
+    EXPECT_EQ(trail[1].approver, "姓名E10");
+    EXPECT_EQ(trail[1].dept, "D2 审核部");
+    EXPECT_TRUE(trail[1].open());
+    EXPECT_TRUE(trail[1].result.isEmpty());
+}
+
+TEST_F(ApprovalTest, ThePeriodAttachmentsAreTheEmployeesOwnByDay)
+{
+    cutOff(25);
+    const Period p = readApprovalSheet(db(), sheet)->period;
+    const auto attach = [this](const char* staff, const QDate& day, const char* name) {
+        sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, ?)", {result(staff, day), name});
+    };
+    attach("E1", {2024, 6, 25}, "c.pdf");
+    attach("E1", {2024, 5, 26}, "a.jpg");
+    attach("E1", {2024, 5, 25}, "before.jpg");
+    attach("E1", {2024, 6, 26}, "after.jpg");
+    attach("E2", {2024, 6, 1}, "other.jpg");
+    QStringList names;
+    for (const PeriodAttachment& a : periodAttachmentsOf(db(), " E1 ", p))
+        names << a.name;
+    EXPECT_EQ(names, (QStringList{"a.jpg", "c.pdf"}));
+}
