@@ -86,6 +86,15 @@ inline void clickCell(q::FlexGrid* g, int row, int col)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// The texts of a grid's column below its heading row.
+inline QStringList column(const q::FlexGrid* g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r)
+        out << g->textMatrix(r, col);
+    return out;
+}
+
 // Replaces the text of a box by typing it: keys for plain characters, the input method's
 // committed text for Chinese ones.
 inline void type(QLineEdit* box, const QString& text)
