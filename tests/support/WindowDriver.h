@@ -24,11 +24,13 @@ template <class T = QWidget> T* ctl(const QObject* window, const char* name)
     return c;
 }
 
-// Clicks a button with the mouse. The window must be shown for a disabled button to ignore it
-// as it does on screen; a click on a hidden button still reaches it.
+// Clicks a button with the mouse; a disabled button ignores it, as on screen. The button must
+// have its size (a button in a layout has it once the window was shown), or the click would
+// miss it unseen.
 inline void press(QAbstractButton* b)
 {
     ASSERT_NE(b, nullptr);
+    ASSERT_FALSE(b->rect().isEmpty()) << b->objectName().toStdString() << " has no size to click";
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
