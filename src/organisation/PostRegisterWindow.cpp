@@ -67,22 +67,17 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
     cmdCancel->setEnabled(false);
 
     // The two statistics panels lie over the post grid while they are shown.
-    Picture1 = panel(this, "Picture1", 3060, 530, 5200, 3000);
-    overlay(Picture1);
-    label(Picture1, QStringLiteral("岗位类别统计："), 60, 60, 0, "Label2");
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位类别统计："), 3060, 530, 5200, 3000, false, 60,
+                         "Label2");
     MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 60, 330, 5080, 2610,
                        QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
 
-    Picture4 = panel(this, "Picture4", 3060, 530, 5200, 3000);
-    overlay(Picture4);
-    label(Picture4, QStringLiteral("岗位统计："), 60, 60, 0, "Label7");
+    Picture4 =
+        overPanel(this, "Picture4", QStringLiteral("岗位统计："), 3060, 530, 5200, 3000, false, 60, "Label7");
     MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 330, 5080, 2610,
                        QStringLiteral("<序  |<岗位名称                |>设置数量  "));
-    Picture4->hide();
 
-    Picture2 = panel(this, "Picture2", 0, 0, 5000, 2200, true);
-    overlay(Picture2);
-    label(Picture2, QStringLiteral("岗位撤消"), 90, 60, 0, "Label4");
+    Picture2 = overPanel(this, "Picture2", QStringLiteral("岗位撤消"), 0, 0, 5000, 2200, true, 90, "Label4");
     ImageBM_Close = placed<QToolButton>(Picture2, "ImageBM_Close", 4650, 30, 300, 300);
     ImageBM_Close->setText(QStringLiteral("×"));
     // The revocation keeps the moment it is made; the box shows its day.
@@ -93,7 +88,6 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
                 columnLength(Db::shared(), QStringLiteral("岗位信息new"), QStringLiteral("终止原因")));
     captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200, "Label6");
     comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"), 3400, 1600, 1200, 390);
-    Picture2->hide();
 
     StatusBar1 = operatorStatusBar(this);
 
