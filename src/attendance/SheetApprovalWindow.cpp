@@ -149,16 +149,14 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Picture2->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture2->setStyleSheet(QStringLiteral("QFrame#Picture2 { background: #ffffc0; border: 2px solid %1; }")
                                 .arg(kMarkColor.darker(250).name()));
-    Label11 = new QLabel(Picture2);
-    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11 = label(Picture2, QString(), 0, 0, 720, "Label11");
     Label11->setAlignment(Qt::AlignCenter);
     auto* centred = new QHBoxLayout(Picture2);
     centred->setContentsMargins(2, 0, 2, 0);
     centred->addWidget(Label11);
     Picture2->hide();
     // The marker over the day cell whose panel is open, in the panel's title colour.
-    Picture3 = new QLabel(this);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3 = label(this, QString(), 0, 0, 450, "Picture3");
     Picture3->setAlignment(Qt::AlignCenter);
     overlay(Picture3);
     Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
