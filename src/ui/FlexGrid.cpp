@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -225,26 +226,42 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     prepareView(this, twipsToPx(defaultRowTwips_), twipsToPx(defaultColTwips_));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
 
-    // The fixed rows: a view of the same model over the top of the grid that never scrolls
-    // vertically and follows the body sideways.
-    frozen_ = new QTableView(this);
-    frozen_->setObjectName(QStringLiteral("fixedRows"));
-    frozen_->setModel(model_);
-    prepareView(frozen_, twipsToPx(defaultRowTwips_), twipsToPx(defaultColTwips_));
-    frozen_->setFocusPolicy(Qt::NoFocus);
-    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
-    frozen_->setFrameShape(QFrame::NoFrame);
-    frozen_->setAutoScroll(false);
-    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->viewport()->installEventFilter(this);
-    frozen_->hide();
+    // The fixed parts: views of the same model laid in the margins left of and above the body's
+    // viewport. The fixed rows never scroll vertically and follow the body sideways; the fixed
+    // columns never scroll sideways and follow the body vertically; the corner never scrolls.
+    auto overlay = [this](const char* name) {
+        auto* v = new QTableView(this);
+        v->setObjectName(QLatin1String(name));
+        v->setModel(model_);
+        prepareView(v, twipsToPx(defaultRowTwips_), twipsToPx(defaultColTwips_));
+        v->setFocusPolicy(Qt::NoFocus);
+        v->setSelectionMode(QAbstractItemView::NoSelection);
+        v->setFrameShape(QFrame::NoFrame);
+        v->setAutoScroll(false);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->viewport()->installEventFilter(this);
+        v->hide();
+        return v;
+    };
+    frozen_ = overlay("fixedRows");
+    frozenCols_ = overlay("fixedCols");
+    corner_ = overlay("fixedCorner");
+    // The fixed columns show the body's selection and current cell as the body would.
+    frozenCols_->setSelectionModel(selectionModel());
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(),
             &QScrollBar::setValue);
-    connect(frozen_, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { Q_EMIT cellClicked(i.row(), i.column()); });
-    connect(frozen_, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { Q_EMIT cellDoubleClicked(i.row(), i.column()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        QScrollBar* own = frozenCols_->verticalScrollBar();
+        own->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+        own->setValue(v);
+    });
+    for (QTableView* v : {frozen_, corner_}) {
+        connect(v, &QTableView::clicked, this,
+                [this](const QModelIndex& i) { Q_EMIT cellClicked(i.row(), i.column()); });
+        connect(v, &QTableView::doubleClicked, this,
+                [this](const QModelIndex& i) { Q_EMIT cellDoubleClicked(i.row(), i.column()); });
+    }
 
     setRows(2);
     setCols(2);
@@ -265,12 +282,91 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
 {
-    // Wheel turns over the fixed rows scroll the body as over the body itself.
-    if (frozen_ && watched == frozen_->viewport() && e->type() == QEvent::Wheel) {
+    if (!frozen_ || !frozenCols_ || !corner_)
+        return QTableView::eventFilter(watched, e);
+    // Wheel turns over the fixed parts scroll the body as over the body itself.
+    if (e->type() == QEvent::Wheel &&
+        (watched == frozen_->viewport() || watched == frozenCols_->viewport() || watched == corner_->viewport())) {
         QCoreApplication::sendEvent(viewport(), e);
         return true;
     }
+    // The mouse on the fixed columns is the body's mouse: the body's geometry reaches over
+    // them, so a press selects, drags and signals there as on any other cell.
+    if (watched == frozenCols_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            QMouseEvent moved(me->type(), me->position() + QPointF(offsetOf(frozenCols_)), me->scenePosition(),
+                              me->globalPosition(), me->button(), me->buttons(), me->modifiers(),
+                              me->pointingDevice());
+            QCoreApplication::sendEvent(viewport(), &moved);
+            e->setAccepted(moved.isAccepted());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     return QTableView::eventFilter(watched, e);
+}
+
+QPoint FlexGrid::offsetOf(const QTableView* v) const
+{
+    return v->viewport()->mapTo(this, QPoint()) - viewport()->mapTo(this, QPoint());
+}
+
+QTableView* FlexGrid::viewOf(int r, int c) const
+{
+    const bool fixedRow = r < frozenHidden_, fixedCol = c < std::min(fixedCols(), cols());
+    if (fixedRow)
+        return fixedCol ? corner_ : frozen_;
+    return fixedCol ? frozenCols_ : const_cast<FlexGrid*>(this);
+}
+
+QRect FlexGrid::cellRect(int r, int c) const
+{
+    if (!inRange(r, c) || model_->quiet)
+        return {};
+    const QTableView* v = viewOf(r, c);
+    if (v != this && v->isHidden())
+        return {};
+    const QModelIndex i = model_->index(r, c);
+    const QRect shown = v->QTableView::visualRect(i).intersected(v->viewport()->rect());
+    if (shown.isEmpty())
+        return {};
+    return v == this ? shown : shown.translated(offsetOf(v));
+}
+
+QRect FlexGrid::visualRect(const QModelIndex& index) const
+{
+    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ && viewOf(index.row(), index.column()) == frozenCols_)
+        return frozenCols_->visualRect(index).translated(offsetOf(frozenCols_));
+    return QTableView::visualRect(index);
+}
+
+QModelIndex FlexGrid::indexAt(const QPoint& p) const
+{
+    if (p.x() < 0 && frozenCols_ && !frozenCols_->isHidden()) {
+        const QPoint there = p - offsetOf(frozenCols_);
+        if (there.x() >= 0 && there.x() < frozenCols_->viewport()->width())
+            return frozenCols_->indexAt(there);
+    }
+    return QTableView::indexAt(p);
+}
+
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ && viewOf(index.row(), index.column()) == frozenCols_) {
+        // Only the row has to come into view: use the first column in view for it.
+        const int shown = columnAt(0);
+        if (shown >= 0)
+            QTableView::scrollTo(model_->index(index.row(), shown), hint);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
 }
 
 bool FlexGrid::inRange(int r, int c) const
@@ -334,9 +430,11 @@ void FlexGrid::setCols(int n)
     model_->resize(rows(), n);
     colTwips_.resize(static_cast<size_t>(n), -1);
     clampCurrent();
-    if (!model_->quiet)
+    if (!model_->quiet) {
         for (int c = old; c < n; ++c)
             applyColWidth(c);
+        placeFrozen();
+    }
     markSpansDirty();
 }
 
@@ -363,9 +461,16 @@ int FlexGrid::fixedCols() const
 
 void FlexGrid::setFixedCols(int n)
 {
+    const int old = model_->fixedCols;
     model_->fixedCols = std::max(n, 0);
-    if (!model_->quiet && rows() > 0 && cols() > 0)
-        Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+    if (!model_->quiet) {
+        if (rows() > 0 && cols() > 0)
+            Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
+        const int upto = std::min(cols(), std::max(old, model_->fixedCols));
+        for (int c = 0; c < upto; ++c)
+            applyColWidth(c);
+        placeFrozen();
+    }
     markSpansDirty();
 }
 
@@ -473,17 +578,24 @@ void FlexGrid::setColWidth(int c, int twips)
     if (c < 0 || c >= cols())
         throw std::out_of_range("381 下标越界");
     colTwips_[static_cast<size_t>(c)] = twips < 0 ? -1 : twips;
-    if (!model_->quiet)
+    if (!model_->quiet) {
         applyColWidth(c);
+        if (c < fixedCols())
+            placeFrozen();
+    }
 }
 
+// A fixed column is shown by the fixed-column and corner views only, any other column by the
+// body and the fixed-row view only.
 void FlexGrid::applyColWidth(int c)
 {
     const int t = colTwips_[static_cast<size_t>(c)];
     const int px = t < 0 ? twipsToPx(defaultColTwips_) : std::max(1, twipsToPx(t));
-    for (QTableView* v : {static_cast<QTableView*>(this), frozen_}) {
-        v->setColumnHidden(c, t == 0);
-        if (t != 0)
+    const bool fixed = c < fixedCols();
+    for (QTableView* v : {static_cast<QTableView*>(this), frozen_, frozenCols_, corner_}) {
+        const bool mine = (v == frozenCols_ || v == corner_) == fixed;
+        v->setColumnHidden(c, t == 0 || !mine);
+        if (t != 0 && mine)
             v->setColumnWidth(c, px);
     }
 }
@@ -513,21 +625,25 @@ void FlexGrid::applyRowHeight(int r)
     const int h = model_->rows[static_cast<size_t>(r)].height;
     const int px = h < 0 ? twipsToPx(defaultRowTwips_) : std::max(1, twipsToPx(h));
     const bool fixed = r < fixedRows();
-    setRowHidden(r, h == 0 || fixed);
-    if (h != 0)
-        QTableView::setRowHeight(r, px);
-    if (fixed) {
-        frozen_->setRowHidden(r, h == 0);
+    for (QTableView* v : {static_cast<QTableView*>(this), frozenCols_}) {
+        v->setRowHidden(r, h == 0 || fixed);
         if (h != 0)
-            frozen_->setRowHeight(r, px);
+            v->QTableView::setRowHeight(r, px);
+    }
+    if (fixed) {
+        for (QTableView* v : {frozen_, corner_}) {
+            v->setRowHidden(r, h == 0);
+            if (h != 0)
+                v->setRowHeight(r, px);
+        }
     }
 }
 
 void FlexGrid::setDefaultRowHeight(int twips)
 {
     defaultRowTwips_ = std::max(1, twips);
-    verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
-    frozen_->verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
+    for (QTableView* v : {static_cast<QTableView*>(this), frozen_, frozenCols_, corner_})
+        v->verticalHeader()->setDefaultSectionSize(twipsToPx(defaultRowTwips_));
     // The header gives every row the new default; rows of their own height keep it.
     if (!model_->quiet) {
         for (int r = 0; r < rows(); ++r)
@@ -560,21 +676,45 @@ void FlexGrid::updateFrozen()
     placeFrozen();
 }
 
+int FlexGrid::fixedColsWidthPx() const
+{
+    int px = 0;
+    // The widths may lag behind the model while it grows.
+    const int n = std::min({fixedCols(), cols(), static_cast<int>(colTwips_.size())});
+    for (int c = 0; c < n; ++c) {
+        const int t = colTwips_[static_cast<size_t>(c)];
+        if (t != 0)
+            px += t < 0 ? twipsToPx(defaultColTwips_) : std::max(1, twipsToPx(t));
+    }
+    return px;
+}
+
+// Sizes the margins left of and above the body's viewport and lays the fixed views in them.
 void FlexGrid::placeFrozen()
 {
-    if (!frozen_) // while the base class is being set up
+    if (!frozen_ || !frozenCols_ || !corner_) // while the base class is being set up
         return;
     const int h = frozenHidden_ > 0 ? fixedRowsHeightPx() : 0;
-    if (viewportMargins().top() != h)
-        setViewportMargins(0, h, 0, 0);
-    if (h == 0) {
-        frozen_->hide();
-        return;
-    }
+    const int w = fixedColsWidthPx();
+    const QMargins margins(w, h, 0, 0);
+    if (viewportMargins() != margins)
+        setViewportMargins(margins);
     const QRect vp = viewport()->geometry();
-    frozen_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
-    frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-    frozen_->show();
+    if (h > 0) {
+        frozen_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
+        frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    }
+    frozen_->setVisible(h > 0);
+    if (w > 0) {
+        frozenCols_->setGeometry(vp.left() - w, vp.top(), w, vp.height());
+        QScrollBar* own = frozenCols_->verticalScrollBar();
+        own->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+        own->setValue(verticalScrollBar()->value());
+    }
+    frozenCols_->setVisible(w > 0);
+    if (w > 0 && h > 0)
+        corner_->setGeometry(vp.left() - w, vp.top() - h, w, h);
+    corner_->setVisible(w > 0 && h > 0);
 }
 
 void FlexGrid::updateGeometries()
@@ -592,9 +732,10 @@ void FlexGrid::resizeEvent(QResizeEvent* e)
 // Everything the views forget when the model is reset: sizes, hidden states, merged blocks.
 void FlexGrid::applyLayout()
 {
-    QHeaderView* headers[] = {verticalHeader(), frozen_->verticalHeader()};
-    bool wasEnabled[2];
-    for (int i = 0; i < 2; ++i) {
+    QHeaderView* headers[] = {verticalHeader(), frozen_->verticalHeader(), frozenCols_->verticalHeader(),
+                              corner_->verticalHeader()};
+    bool wasEnabled[4];
+    for (int i = 0; i < 4; ++i) {
         wasEnabled[i] = headers[i]->updatesEnabled();
         headers[i]->setUpdatesEnabled(false);
     }
@@ -604,7 +745,7 @@ void FlexGrid::applyLayout()
         if (model_->rows[static_cast<size_t>(r)].height >= 0)
             applyRowHeight(r);
     frozenHidden_ = 0;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 4; ++i)
         headers[i]->setUpdatesEnabled(wasEnabled[i]);
     updateFrozen();
     spansDirty_ = true;
@@ -722,8 +863,8 @@ void FlexGrid::setSelectionBackColor(const QColor& color)
 void FlexGrid::setBackColorFixed(const QColor& c)
 {
     model_->backFixed = c;
-    viewport()->update();
-    frozen_->viewport()->update();
+    for (QTableView* v : {static_cast<QTableView*>(this), frozen_, frozenCols_, corner_})
+        v->viewport()->update();
 }
 
 QColor FlexGrid::backColorFixed() const
@@ -810,10 +951,9 @@ void FlexGrid::recomputeSpans()
     const bool hadSpans = !spans_.empty();
     spans_.clear();
     spanAt_.clear();
-    if (hadSpans) {
-        clearSpans();
-        frozen_->clearSpans();
-    }
+    if (hadSpans)
+        for (QTableView* v : {static_cast<QTableView*>(this), frozen_, frozenCols_, corner_})
+            v->clearSpans();
     if (merge_ == FlexMerge::Never)
         return;
     const int nr = rows(), nc = cols();
@@ -829,10 +969,8 @@ void FlexGrid::recomputeSpans()
         for (int i = r; i < r + rs; ++i)
             for (int k = c; k < c + cs; ++k)
                 spanAt_.insert(cellKey(i, k), index);
-        if (r < fr)
-            frozen_->setSpan(r, c, rs, cs);
-        else
-            setSpan(r, c, rs, cs);
+        QTableView* v = r < fr ? (c < fc ? corner_ : frozen_) : (c < fc ? frozenCols_ : this);
+        v->setSpan(r, c, rs, cs);
     };
     const bool restrictRows = merge_ == FlexMerge::RestrictRows || merge_ == FlexMerge::RestrictAll;
     const bool restrictCols = merge_ == FlexMerge::RestrictColumns || merge_ == FlexMerge::RestrictAll;
@@ -1002,6 +1140,8 @@ bool FlexGrid::rowIsVisible(int r) const
 
 bool FlexGrid::colIsVisible(int c) const
 {
+    if (c >= 0 && c < fixedCols() && c < cols())
+        return !frozenCols_->isColumnHidden(c);
     if (c < 0 || c >= cols() || isColumnHidden(c))
         return false;
     const int x = columnViewportPosition(c);

@@ -5,9 +5,13 @@
 // with an extended selection, and Redraw for fast bulk filling.
 //
 // Widths, heights and hidden states belong to the grid, not to the view: they survive
-// changes of Rows and Cols and Redraw off/on. The fixed (heading) rows stay in place while
-// the body scrolls: they are shown by a second view over the top of the grid, and TopRow is
-// the first body row shown beneath them.
+// changes of Rows and Cols and Redraw off/on. The fixed (heading) rows and columns stay in
+// place while the body scrolls: the fixed rows are shown by a view over the top of the grid,
+// the fixed columns by one down its left side (scrolling up and down with the body), and
+// the cells that are both by a corner view; TopRow is the first body row shown beneath the
+// fixed rows, and sideways the body starts with the first column after the fixed ones. The
+// views share the grid's model and selection; mouse presses on the fixed columns are handled
+// by the grid itself, so they select and signal exactly as on the body.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -197,6 +201,24 @@ public:
     FlexGridModel* flexModel() const { return model_; }
     // The view that shows the fixed rows over the top of the grid (hidden without fixed rows).
     QTableView* fixedRowsView() const { return frozen_; }
+    // The view that shows the fixed columns down the left of the grid, and the one for the
+    // cells that are in both a fixed row and a fixed column (hidden without fixed columns).
+    QTableView* fixedColsView() const { return frozenCols_; }
+    QTableView* fixedCornerView() const { return corner_; }
+
+    // Where a cell is shown, for laying things over it: the part of the cell (of its merged
+    // block, when merged) in view, in the coordinates of the body's viewport(). Fixed cells lie
+    // over the fixed views, left of or above the viewport, so their coordinates are negative
+    // there (map them with viewport()->mapTo()). Empty when no part of the cell is in view:
+    // out of range, hidden, or scrolled away (also under the fixed rows or columns).
+    QRect cellRect(int r, int c) const;
+
+    // The body's geometry covers the fixed columns too: a fixed-column cell of a body row lies
+    // left of the viewport (negative x), where the fixed columns' view shows it.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& p) const override;
+    // A fixed-column cell scrolls its row into view; a fixed row is always in view.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -219,6 +241,9 @@ private:
     void updateFrozen();
     void placeFrozen();
     int fixedRowsHeightPx() const;
+    int fixedColsWidthPx() const;
+    QPoint offsetOf(const QTableView* v) const; // v's viewport origin in the body's viewport
+    QTableView* viewOf(int r, int c) const;    // the view that shows the cell
     void clampCurrent();
     bool inRange(int r, int c) const;
     FlexGridModel::Cell& cell(int r, int c);
@@ -234,7 +259,9 @@ private:
     int defaultRowTwips_ = 240;
     int defaultColTwips_ = 975;
     std::vector<int> colTwips_; // per column; -1 the default width, 0 hidden
-    QTableView* frozen_ = nullptr;
+    QTableView* frozen_ = nullptr;     // fixed rows
+    QTableView* frozenCols_ = nullptr; // fixed columns
+    QTableView* corner_ = nullptr;     // fixed rows x fixed columns
     int frozenHidden_ = 0; // leading rows hidden in the body view because the overlay shows them
     int savedTop_ = -1;    // TopRow to restore when Redraw comes back on
     bool spansDirty_ = false;
