@@ -1,6 +1,6 @@
 // The grid's MSFlexGrid behaviour: sizes counted with the fixed rows, twips, alignments,
-// colours, merging, rows as items, Redraw, the fixed rows that stay while the body scrolls,
-// and the wheel rule.
+// colours, merging, rows as items, Redraw, the fixed rows and columns that stay while the body
+// scrolls, where a cell is shown, and the wheel rule.
 
 #include "ui/FlexGrid.h"
 #include "GridTestSupport.h"
@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -241,6 +244,180 @@ TEST(FlexGrid, FixedRowsFollowInsertsRemovalsAndHeights)
     EXPECT_EQ(g.fixedRowsView()->height(), 40);
     EXPECT_FALSE(g.rowIsVisible(0));
     EXPECT_TRUE(g.rowIsVisible(1));
+}
+
+namespace {
+
+// A sheet like the attendance sheet: one fixed row, 3 fixed columns (序, 工号, 姓名) of 60 px,
+// then 31 day columns of 40 px; 20 px rows. Cell (r, c) reads "r,c".
+struct Sheet
+{
+    FlexGrid grid;
+    Sheet()
+    {
+        grid.setCols(34);
+        grid.setRows(60);
+        grid.setFixedCols(3);
+        grid.setDefaultRowHeight(300);
+        for (int c = 0; c < 34; ++c)
+            grid.setColWidth(c, c < 3 ? 900 : 600);
+        for (int r = 0; r < 60; ++r)
+            for (int c = 0; c < 34; ++c)
+                grid.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+        grid.resize(500, 300);
+        grid.show();
+        QApplication::processEvents();
+    }
+    // The text shown at a point of the grid, whichever of its views lies there.
+    QString textAt(QPoint inGrid)
+    {
+        QWidget* w = grid.childAt(inGrid);
+        for (QTableView* v : {static_cast<QTableView*>(&grid), grid.fixedRowsView(), grid.fixedColsView(),
+                              grid.fixedCornerView()})
+            if (w == v->viewport())
+                return v->indexAt(v->viewport()->mapFrom(&grid, inGrid)).data().toString();
+        return {};
+    }
+    QPoint inGrid(const QRect& cell) const { return grid.viewport()->mapTo(&grid, cell.center()); }
+};
+
+} // namespace
+
+TEST(FlexGrid, FixedColumnsStayInPlaceWhileTheBodyScrollsSideways)
+{
+    Sheet s;
+    FlexGrid& g = s.grid;
+    EXPECT_EQ(g.fixedColsView()->width(), 180);
+    EXPECT_TRUE(g.fixedCornerView()->isVisible());
+    const QRect name = g.cellRect(5, 2);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(name, QRect(-60, 80, 59, 19)); // left of the body's viewport; less the grid line
+    EXPECT_EQ(g.cellRect(5, 3).left(), 0);   // the first day starts the body
+    g.horizontalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cellRect(5, 2), name);
+    EXPECT_EQ(s.textAt(s.inGrid(name)), QStringLiteral("5,2"));
+    EXPECT_EQ(s.textAt(s.inGrid(g.cellRect(0, 1))), QStringLiteral("0,1")); // the corner
+    EXPECT_EQ(g.columnAt(0), 13); // the first column shown after the fixed ones
+    EXPECT_EQ(g.cellRect(5, 13).left(), 0);
+    EXPECT_TRUE(g.cellRect(5, 12).isEmpty()); // scrolled under the fixed columns
+    EXPECT_TRUE(g.colIsVisible(2));
+    EXPECT_FALSE(g.colIsVisible(12));
+    // Down: the fixed columns go with the body's rows; the fixed row stays.
+    g.setTopRow(30);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cellRect(30, 2).top(), 0);
+    EXPECT_EQ(g.cellRect(30, 2).top(), g.cellRect(30, 13).top());
+    EXPECT_EQ(s.textAt(s.inGrid(g.cellRect(30, 0))), QStringLiteral("30,0"));
+    EXPECT_TRUE(g.cellRect(5, 2).isEmpty());
+    EXPECT_EQ(g.cellRect(0, 2), QRect(-60, -20, 59, 19));
+}
+
+TEST(FlexGrid, CellRectIsThePartInViewAndEmptyForCellsOutOfSight)
+{
+    Sheet s;
+    FlexGrid& g = s.grid;
+    const int right = g.viewport()->width();
+    const int lastCol = g.columnAt(right - 1); // cut by the right edge
+    ASSERT_GT(lastCol, 3);
+    const QRect cut = g.cellRect(5, lastCol);
+    EXPECT_EQ(cut.right(), right - 1);
+    EXPECT_LT(cut.width(), 40);
+    EXPECT_TRUE(g.cellRect(5, lastCol + 1).isEmpty());
+    EXPECT_TRUE(g.cellRect(59, 5).isEmpty()); // below the view
+    EXPECT_TRUE(g.cellRect(60, 5).isEmpty()); // no such row
+    EXPECT_TRUE(g.cellRect(5, -1).isEmpty());
+    g.setColWidth(4, 0);
+    EXPECT_TRUE(g.cellRect(5, 4).isEmpty());
+}
+
+TEST(FlexGrid, MouseOnAFixedColumnActsAsOnTheBody)
+{
+    Sheet s;
+    FlexGrid& g = s.grid;
+    g.setRow(21);
+    g.setCol(15);
+    g.horizontalScrollBar()->setValue(10);
+    g.setTopRow(20);
+    QApplication::processEvents();
+    QSignalSpy clicked(&g, &FlexGrid::cellClicked);
+    QSignalSpy doubled(&g, &FlexGrid::cellDoubleClicked);
+    QWidget* fixed = g.fixedColsView()->viewport();
+    const QPoint at = fixed->mapFrom(&g, s.inGrid(g.cellRect(25, 1)));
+    QTest::mouseClick(fixed, Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0), (QList<QVariant>{25, 1}));
+    EXPECT_EQ(g.row(), 25);
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.currentIndex(), g.flexModel()->index(25, 1));
+    EXPECT_TRUE(g.selectionModel()->isSelected(g.flexModel()->index(25, 1)));
+    EXPECT_EQ(g.columnAt(0), 13); // nothing scrolled
+    EXPECT_EQ(g.topRow(), 20);
+    QTest::mouseDClick(fixed, Qt::LeftButton, {}, at);
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0), (QList<QVariant>{25, 1}));
+    // Clicks placed by the body's own geometry reach the same cell.
+    clicked.clear();
+    const QRect byBody = g.visualRect(g.flexModel()->index(26, 2));
+    EXPECT_EQ(byBody, g.cellRect(26, 2));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, byBody.center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0), (QList<QVariant>{26, 2}));
+    EXPECT_EQ(g.col(), 2);
+    // The corner signals as the fixed rows do.
+    clicked.clear();
+    QWidget* corner = g.fixedCornerView()->viewport();
+    QTest::mouseClick(corner, Qt::LeftButton, {}, corner->mapFrom(&g, s.inGrid(g.cellRect(0, 1))));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0), (QList<QVariant>{0, 1}));
+    // The wheel over the fixed columns scrolls the body.
+    wheel(fixed, -120);
+    EXPECT_EQ(g.topRow(), 21);
+    EXPECT_EQ(g.fixedColsView()->rowAt(0), 21);
+}
+
+TEST(FlexGrid, FixedColumnsFollowWidthsHiddenRowsMergesAndTheirCount)
+{
+    Sheet s;
+    FlexGrid& g = s.grid;
+    g.setColWidth(0, 1500); // widened: the body moves right with it
+    EXPECT_EQ(g.fixedColsView()->width(), 220);
+    EXPECT_EQ(g.cellRect(5, 3).left(), 0);
+    EXPECT_EQ(g.cellRect(5, 0).left(), -220);
+    g.setColWidth(1, 0); // hidden
+    EXPECT_EQ(g.fixedColsView()->width(), 160);
+    EXPECT_TRUE(g.cellRect(5, 1).isEmpty());
+    EXPECT_EQ(g.cellRect(5, 2).left(), -60);
+    g.setRowHeight(6, 600);
+    g.setRowHeight(7, 0);
+    EXPECT_EQ(g.cellRect(6, 2).height(), 39);
+    EXPECT_TRUE(g.cellRect(7, 2).isEmpty());
+    EXPECT_EQ(g.cellRect(8, 2).top(), g.cellRect(8, 5).top());
+    // Merged fixed cells are shown, and laid over, as one.
+    for (int r = 10; r < 13; ++r)
+        g.setTextMatrix(r, 2, QStringLiteral("张三"));
+    g.setMergeCells(q::FlexMerge::Free);
+    g.setMergeCol(2, true);
+    QApplication::processEvents();
+    EXPECT_EQ(g.fixedColsView()->rowSpan(10, 2), 3);
+    EXPECT_EQ(g.cellRect(11, 2), QRect(-60, g.cellRect(10, 5).top(), 59, 59));
+    // Redraw off and on keeps the fixed columns.
+    g.setRedraw(false);
+    g.setRows(30);
+    g.setRedraw(true);
+    QApplication::processEvents();
+    EXPECT_EQ(g.fixedColsView()->width(), 160);
+    EXPECT_EQ(g.cellRect(5, 3).left(), 0);
+    // Fewer fixed columns give the columns back to the body; none hides the fixed view.
+    g.setFixedCols(1);
+    EXPECT_EQ(g.fixedColsView()->width(), 100);
+    EXPECT_FALSE(g.isColumnHidden(2));
+    EXPECT_EQ(g.cellRect(5, 2).left(), 0);
+    g.setFixedCols(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(g.fixedColsView()->isVisible());
+    EXPECT_FALSE(g.fixedCornerView()->isVisible());
+    EXPECT_EQ(g.cellRect(5, 0).left(), 0);
 }
 
 TEST(FlexGrid, HiddenFirstColumnStillScrolls)
