@@ -61,7 +61,7 @@ frm部门员工岗位::frm部门员工岗位(QWidget* parent) : MdiChild(ids::fr
     StatusBar1 = operatorStatusBar(this);
 
     MSFlexGrid1->viewport()->installEventFilter(this);
-    if (QTableView* heading = MSFlexGrid1->fixedRowsView())
+    for (QTableView* heading : {MSFlexGrid1->fixedRowsView(), MSFlexGrid1->fixedCornerView()})
         heading->viewport()->installEventFilter(this);
 
     on(TreeView1, &KeyedTree::nodeClicked, this, &frm部门员工岗位::TreeView1_NodeClick);
@@ -273,8 +273,10 @@ bool frm部门员工岗位::eventFilter(QObject* watched, QEvent* e)
             watched == MSFlexGrid1->viewport()
                 ? MSFlexGrid1->rowViewportPosition(0) >= 0 && p.y() < twipsToPx(MSFlexGrid1->rowHeight(0))
                 : p.y() < twipsToPx(MSFlexGrid1->rowHeight(0));
+        // The press as the grid's own x, inside its border, whichever of its parts took it.
+        const int x = static_cast<QWidget*>(watched)->mapTo(MSFlexGrid1, p).x() - MSFlexGrid1->frameWidth();
         if (inHeading)
-            guard(this, [&] { MSFlexGrid1_MouseDown(pxToTwips(p.x())); });
+            guard(this, [&] { MSFlexGrid1_MouseDown(pxToTwips(x)); });
     }
     return MdiChild::eventFilter(watched, e);
 }

@@ -135,7 +135,8 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
 
     StatusBar1 = operatorStatusBar(this);
 
-    if (QTableView* heading = MSFlexGrid1->fixedRowsView())
+    // The heading row: the fixed columns' part of it is the grid's corner.
+    for (QTableView* heading : {MSFlexGrid1->fixedRowsView(), MSFlexGrid1->fixedCornerView()})
         heading->viewport()->installEventFilter(this);
     Text1->installEventFilter(this);
 
@@ -394,11 +395,9 @@ void frm员工档案::MSFlexGrid1_Click(int row, int)
 
 // A press in the heading row sorts the list on that column: ascending first ("▼" in front of
 // the heading), descending on the next press ("▲").
-void frm员工档案::headingPressed(int x)
+void frm员工档案::headingPressed(int col)
 {
     FlexGrid* g = MSFlexGrid1;
-    QTableView* heading = g->fixedRowsView();
-    int col = heading ? heading->columnAt(x) : g->columnAt(x);
     if (col == colNo) {
         // The row-number heading sorts the first column in view.
         col = -1;
@@ -433,11 +432,12 @@ void frm员工档案::headingPressed(int x)
 
 bool frm员工档案::eventFilter(QObject* watched, QEvent* e)
 {
-    const QTableView* heading = MSFlexGrid1->fixedRowsView();
-    if (heading && watched == heading->viewport() && e->type() == QEvent::MouseButtonPress) {
+    for (const QTableView* heading : {MSFlexGrid1->fixedRowsView(), MSFlexGrid1->fixedCornerView()}) {
+        if (watched != heading->viewport() || e->type() != QEvent::MouseButtonPress)
+            continue;
         const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
         if (p.y() < heading->rowViewportPosition(0) + heading->rowHeight(0))
-            guard(this, [&] { headingPressed(p.x()); });
+            guard(this, [&] { headingPressed(heading->columnAt(p.x())); });
     }
     if (watched == Text1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();

@@ -55,7 +55,7 @@ public:
     void Check1_Click();
     void Command3_Click(); // 查询
     void MSFlexGrid1_Click(int row, int col);
-    void headingPressed(int x);
+    void headingPressed(int col);
     void comAdd_Click();
     void Command4_Click(); // 修改/查看
     void comRG_Click();
