@@ -1831,12 +1831,10 @@ void frm考勤表::全部自动处理()
 std::optional<QRect> frm考勤表::dayCellRect(CellRef cell) const
 {
     const FlexGrid* m = MSFlexGrid2;
-    const int r = g::matchRowOf(cell.row), c = g::matchColumnOfDay(cell.day);
-    if (!m->isVisible() || cell.row < 0 || cell.day < 0 || r >= m->rows() || c >= m->cols() ||
-        m->isRowHidden(r) || m->isColumnHidden(c))
+    if (!m->isVisible() || cell.row < 0 || cell.day < 0)
         return std::nullopt;
-    const QRect rect = m->visualRect(m->model()->index(r, c));
-    if (!rect.intersects(m->viewport()->rect()))
+    const QRect rect = m->cellRect(g::matchRowOf(cell.row), g::matchColumnOfDay(cell.day));
+    if (rect.isEmpty())
         return std::nullopt;
     return rect;
 }

@@ -1149,7 +1149,9 @@ void Frm月工时考勤表::placeDayPanel()
     FlexGrid* g = MSFlexGrid2;
     if (open_.gridRow < 0 || open_.gridRow >= g->rows() || open_.gridCol >= g->cols())
         return;
-    const QRect cellRect = g->visualRect(g->model()->index(open_.gridRow, open_.gridCol));
+    const QRect cellRect = g->cellRect(open_.gridRow, open_.gridCol);
+    if (cellRect.isEmpty()) // scrolled out of sight: not framed, and the panel stays put
+        return Picture3->hide();
     const QRect cell(g->viewport()->mapTo(this, cellRect.topLeft()), cellRect.size());
     const int innerBottom = Picture1->y(); // the panel leaves the button bar uncovered
     const int pw = Picture5->width(), ph = Picture5->height();
@@ -1166,8 +1168,7 @@ void Frm月工时考勤表::placeDayPanel()
     const QColor colour = g->cellBackColor(open_.gridRow, open_.gridCol);
     // The frame lies over the cell in the cell's own colour, outlined so that it stands out.
     Picture3->setGeometry(cell.adjusted(-2, -2, 2, 2));
-    // A cell scrolled out of sight is not framed.
-    Picture3->setVisible(g->viewport()->rect().contains(cellRect));
+    Picture3->show();
     Picture3->setStyleSheet(QStringLiteral("QFrame#Picture3 { background: %1; border: 2px solid %2; }")
                                 .arg(colour.name(), colour.darker(170).name()));
 }

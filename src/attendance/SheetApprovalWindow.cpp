@@ -596,7 +596,7 @@ void frm考勤表审批::tidyAfterDecision()
 
 QRect frm考勤表审批::cellRect(FlexGrid* g, int row, int col) const
 {
-    const QRect r = g->visualRect(g->model()->index(row, col));
+    const QRect r = g->cellRect(row, col);
     const QPoint p = g->viewport()->mapTo(const_cast<frm考勤表审批*>(this), r.topLeft());
     return {p, r.size()};
 }
@@ -609,7 +609,7 @@ void frm考勤表审批::laySnugOver(QWidget* box, FlexGrid* g, int row, int col
         box->hide();
         return;
     }
-    const QRect seen = g->visualRect(g->model()->index(row, col)).intersected(g->viewport()->rect());
+    const QRect seen = g->cellRect(row, col);
     if (!g->isVisible() || seen.isEmpty()) {
         box->hide();
         return;
