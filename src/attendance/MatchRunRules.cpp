@@ -1,7 +1,10 @@
 #include "attendance/MatchRunRules.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -10,9 +13,9 @@ namespace q::att {
 
 namespace {
 
-// Rows per multi-row statement: few enough to stay well inside the bound-value limits of both
-// backends, many enough that a month's results take a few hundred statements.
-constexpr size_t kRowsPerStatement = 250;
+// Rows per statement: few enough to stay well inside SQLite's limit of bound values, many
+// enough that a month's results of a large type take a few hundred statements.
+constexpr size_t kRowsPerStatement = 500;
 
 // Digits of `s` from `from`, -1 when one is no digit.
 int digitsAt(QStringView s, qsizetype from, qsizetype count)
@@ -63,40 +66,101 @@ QString storedDate(const QVariant& v)
     return v.toString().left(10);
 }
 
-QString rowsOf(qsizetype rows, qsizetype columns)
+// The rows of one statement, as the source of an INSERT or of an UPDATE's FROM: its columns
+// are named column1, column2, ... SQLite takes them as a VALUES list with every value bound.
+// PostgreSQL's driver spells each bound value into the statement text, which for thousands of
+// values costs far more than the writing itself, so there the rows travel as one JSON array,
+// bound as a single text and unpacked by the server.
+struct RowSource
 {
-    QString one = QStringLiteral("(?");
-    for (qsizetype c = 1; c < columns; ++c)
-        one += QStringLiteral(", ?");
-    one += u')';
-    QString all;
-    all.reserve(rows * (one.size() + 2));
-    for (qsizetype r = 0; r < rows; ++r) {
-        if (r > 0)
-            all += QStringLiteral(", ");
-        all += one;
+    QString sql;
+    std::vector<QVariant> params;
+};
+
+// A column of the rows: the type PostgreSQL is to read it as (nullptr: a text).
+using ColumnTypes = std::vector<const char*>;
+
+void appendJson(QString& out, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        out += u'"';
+        for (const QChar c : v.toString()) {
+            if (c == u'"' || c == u'\\') {
+                out += u'\\';
+                out += c;
+            } else if (c.unicode() < 0x20) {
+                static constexpr char16_t hex[] = u"0123456789abcdef";
+                out += QStringLiteral("\\u00");
+                out += QChar(hex[c.unicode() >> 4]);
+                out += QChar(hex[c.unicode() & 15]);
+            } else {
+                out += c;
+            }
+        }
+        out += u'"';
+        break;
     }
-    return all;
+    case QMetaType::Double:
+        // The shortest text that reads back as the same number; hours are always finite.
+        out += std::isfinite(v.toDouble())
+                   ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                   : QStringLiteral("0");
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        out += QString::number(v.toLongLong());
+        break;
+    default:
+        out += QStringLiteral("null"); // an empty text goes in as NULL
+        break;
+    }
 }
 
-const QString kInsertHead = QStringLiteral(
-    "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
-    "实际下班, 夜班, 加班类型, 加班时数, 考勤次数) VALUES ");
-constexpr qsizetype kInsertColumns = 12;
+RowSource rowSource(const Db& db, const ColumnTypes& types, const std::vector<QVariant>& values)
+{
+    const size_t columns = types.size();
+    const size_t rows = values.size() / columns;
+    RowSource src;
+    if (db.backend() == Backend::SQLite) {
+        QString one = QStringLiteral("(?");
+        for (size_t c = 1; c < columns; ++c)
+            one += QStringLiteral(", ?");
+        one += u')';
+        src.sql = QStringLiteral("VALUES ") + QStringList(qsizetype(rows), one).join(QStringLiteral(", "));
+        src.params = values;
+        return src;
+    }
+    QStringList select;
+    for (size_t c = 0; c < columns; ++c) {
+        const QString element = QStringLiteral("value ->> %1").arg(c);
+        select << (types[c] ? QStringLiteral("CAST(%1 AS %2)").arg(element, QLatin1String(types[c]))
+                            : element) +
+                      QStringLiteral(" AS column%1").arg(c + 1);
+    }
+    src.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM jsonb_array_elements(CAST(? AS jsonb))");
+    QString json = QStringLiteral("[");
+    for (size_t r = 0; r < rows; ++r) {
+        json += r == 0 ? QStringLiteral("[") : QStringLiteral(",[");
+        for (size_t c = 0; c < columns; ++c) {
+            if (c > 0)
+                json += u',';
+            appendJson(json, values[r * columns + c]);
+        }
+        json += u']';
+    }
+    json += u']';
+    src.params = {json};
+    return src;
+}
 
-// The VALUES columns are named column1, column2, ... on both backends; the server reads
-// bound values in a VALUES list as text, hence the casts.
-const QString kUpdateHead = QStringLiteral(
-    "UPDATE 考勤机数据匹配信息 SET 考勤情况 = CAST(v.column2 AS INTEGER), 匹配情况 = v.column3, "
-    "上班时间 = v.column4, 下班时间 = v.column5, 实际上班 = v.column6, 实际下班 = v.column7, "
-    "夜班 = CAST(v.column8 AS INTEGER), 加班类型 = v.column9, "
-    "加班时数 = CAST(v.column10 AS DOUBLE PRECISION), 考勤次数 = CAST(v.column11 AS INTEGER) "
-    "FROM (VALUES ");
-const QString kUpdateTail =
-    QStringLiteral(") AS v WHERE 考勤机数据匹配信息.ID = CAST(v.column1 AS INTEGER)");
-constexpr qsizetype kUpdateColumns = 11;
+// The stored fields of a day result, in the order addResult() gives them.
+const ColumnTypes kResultTypes{
+    "INTEGER",          nullptr,  nullptr, nullptr, nullptr, nullptr, "INTEGER", nullptr,
+    "DOUBLE PRECISION", "INTEGER"};
 
-void appendResult(std::vector<QVariant>& p, const DayRecord& d)
+void addResult(std::vector<QVariant>& p, const DayRecord& d)
 {
     p.emplace_back(d.dayState);
     p.emplace_back(d.matchText);
@@ -112,15 +176,24 @@ void appendResult(std::vector<QVariant>& p, const DayRecord& d)
 
 void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
+    ColumnTypes types{"BIGINT"};
+    types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
     for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
         const size_t end = std::min(rows.size(), start + kRowsPerStatement);
-        std::vector<QVariant> p;
-        p.reserve((end - start) * size_t(kUpdateColumns));
+        std::vector<QVariant> values;
+        values.reserve((end - start) * types.size());
         for (size_t i = start; i < end; ++i) {
-            p.emplace_back(rows[i]->day->resultId);
-            appendResult(p, *rows[i]->day);
+            values.emplace_back(rows[i]->day->resultId);
+            addResult(values, *rows[i]->day);
         }
-        db.exec(kUpdateHead + rowsOf(qsizetype(end - start), kUpdateColumns) + kUpdateTail, p);
+        const RowSource src = rowSource(db, types, values);
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 考勤情况 = v.column2, 匹配情况 = v.column3, "
+                               "上班时间 = v.column4, 下班时间 = v.column5, 实际上班 = v.column6, "
+                               "实际下班 = v.column7, 夜班 = v.column8, 加班类型 = v.column9, "
+                               "加班时数 = v.column10, 考勤次数 = v.column11 FROM (%1) AS v "
+                               "WHERE 考勤机数据匹配信息.ID = v.column1")
+                    .arg(src.sql),
+                src.params);
     }
 }
 
@@ -128,22 +201,28 @@ void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 // rows of one statement is not promised).
 void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
+    ColumnTypes types{nullptr, "DATE"};
+    types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
     for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
         const size_t end = std::min(rows.size(), start + kRowsPerStatement);
-        std::vector<QVariant> p;
-        p.reserve((end - start) * size_t(kInsertColumns));
+        std::vector<QVariant> values;
+        values.reserve((end - start) * types.size());
         std::vector<QString> dates;
         dates.reserve(end - start);
         for (size_t i = start; i < end; ++i) {
             dates.push_back(storedDate(rows[i]->day->dayText));
-            p.emplace_back(*rows[i]->staffNo);
-            p.emplace_back(dates.back());
-            appendResult(p, *rows[i]->day);
+            values.emplace_back(*rows[i]->staffNo);
+            values.emplace_back(dates.back());
+            addResult(values, *rows[i]->day);
         }
-        Query q(db,
-                kInsertHead + rowsOf(qsizetype(end - start), kInsertColumns) +
-                    QStringLiteral(" RETURNING ID, 工号, 考勤日期"),
-                p);
+        const RowSource src = rowSource(db, types, values);
+        Query q(
+            db,
+            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
+                           "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) %1 "
+                           "RETURNING ID, 工号, 考勤日期")
+                .arg(src.sql),
+            src.params);
         QHash<QString, size_t> byKey; // filled only when a row comes back out of order
         for (size_t k = start; q.next(); ++k) {
             const QString staffNo = q.value(1).toString();
@@ -171,8 +250,9 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
     // Typed day items share the table; they are no punches. The time is read as text and
     // parsed by hand: far cheaper than a date-time value per row.
     Query q(db,
-            QStringLiteral("SELECT CodeNo, CAST(时间 AS VARCHAR(19)) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
-                           "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
+            QStringLiteral(
+                "SELECT CodeNo, CAST(时间 AS VARCHAR(19)) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
+                "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
             {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)});
     // The rows of one employee mostly come one after another: look each code up once.
     QString code;
