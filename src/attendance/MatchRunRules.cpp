@@ -14,7 +14,7 @@ namespace q::att {
 namespace {
 
 // Rows per statement: few enough to stay well inside SQLite's limit of bound values, many
-// enough that a month's results of a large type take a few hundred statements.
+// enough that a month's sixty thousand results take about a hundred statements.
 constexpr size_t kRowsPerStatement = 500;
 
 // Digits of `s` from `from`, -1 when one is no digit.
@@ -84,6 +84,10 @@ void appendJson(QString& out, const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QString: {
+        if (v.toString().isNull()) {
+            out += QStringLiteral("null");
+            break;
+        }
         out += u'"';
         for (const QChar c : v.toString()) {
             if (c == u'"' || c == u'\\') {
@@ -117,7 +121,7 @@ void appendJson(QString& out, const QVariant& v)
     }
 }
 
-RowSource rowSource(const Db& db, const ColumnTypes& types, const std::vector<QVariant>& values)
+RowSource rowSource(const Db& db, const ColumnTypes& types, std::vector<QVariant>&& values)
 {
     const size_t columns = types.size();
     const size_t rows = values.size() / columns;
@@ -128,7 +132,7 @@ RowSource rowSource(const Db& db, const ColumnTypes& types, const std::vector<QV
             one += QStringLiteral(", ?");
         one += u')';
         src.sql = QStringLiteral("VALUES ") + QStringList(qsizetype(rows), one).join(QStringLiteral(", "));
-        src.params = values;
+        src.params = std::move(values);
         return src;
     }
     QStringList select;
@@ -186,7 +190,7 @@ void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
             values.emplace_back(rows[i]->day->resultId);
             addResult(values, *rows[i]->day);
         }
-        const RowSource src = rowSource(db, types, values);
+        const RowSource src = rowSource(db, types, std::move(values));
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 考勤情况 = v.column2, 匹配情况 = v.column3, "
                                "上班时间 = v.column4, 下班时间 = v.column5, 实际上班 = v.column6, "
                                "实际下班 = v.column7, 夜班 = v.column8, 加班类型 = v.column9, "
@@ -215,7 +219,7 @@ void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
             values.emplace_back(dates.back());
             addResult(values, *rows[i]->day);
         }
-        const RowSource src = rowSource(db, types, values);
+        const RowSource src = rowSource(db, types, std::move(values));
         Query q(
             db,
             QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
