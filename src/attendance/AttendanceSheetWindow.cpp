@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace q {
@@ -152,6 +154,17 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kMatchFormat);
     MSFlexGrid2->setFixedCols(g::kMatchFirstDayColumn);
+    // The frame lets clicks through to its cell; markers take their own clicks (removal).
+    Picture3 = new QLabel(MSFlexGrid2->viewport());
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Picture3->setFrameShape(QFrame::Box);
+    Picture3->setLineWidth(2);
+    Picture3->setAutoFillBackground(true);
+    Picture3->setBackgroundRole(QPalette::Window); // not the viewport's white
+    Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Picture3->hide();
+    addMarker();
     Picture10->hide();
     Picture2->hide();
     MSFlexGrid2->hide();
@@ -177,7 +190,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         b->setEnabled(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
-    operatorStatusBar(this);
+    StatusBar1 = operatorStatusBar(this);
 
     // ---- approval trail
     Picture7 = panel(this, "Picture7", 2640, 9000, 21000, 3000, true);
@@ -205,7 +218,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture17->hide();
 
     // ---- day panel
-    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6600, true);
+    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6150, true);
     overlay(Picture5);
     Label1_10 = label(Picture5, {}, 120, 60, 8000, "Label1_10");
     Label1_10->setAutoFillBackground(true);
@@ -417,11 +430,17 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
     on(Check2, &QCheckBox::clicked, this, [this](bool) { Check2_Click(); });
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid2_Click);
+    on(MSFlexGrid2->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
+    on(MSFlexGrid2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
     on(Image1_0, &QPushButton::clicked, this, [this] {
-        if (Check1->isChecked())
+        if (Check1->isChecked()) {
+            if (!Messages::ask(QStringLiteral("正在进行批处理，是否要取消批处理？")))
+                return;
             cancelBatch();
+        }
         closeSidePanels();
         Picture5->hide();
+        Picture3->hide();
         curRow_ = curDay_ = -1;
         MSFlexGrid2->setEnabled(true);
     });
@@ -434,10 +453,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     on(Check1, &QCheckBox::clicked, this, &frm考勤表::Check1_Click);
     on(Command17, &QPushButton::clicked, this, &frm考勤表::cancelBatch);
     on(Command18, &QPushButton::clicked, this, &frm考勤表::Command18_Click);
-    on(Command9, &QPushButton::clicked, this, [this] {
-        Picture5->show();
-        Picture5->raise();
-    });
+    on(Command9, &QPushButton::clicked, this, &frm考勤表::Command9_Click);
     on(Label7_5, &QPushButton::clicked, this, &frm考勤表::showAttachments);
     on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid4_Click(r); });
     for (int i = 0; i < 4; ++i)
@@ -529,10 +545,30 @@ void frm考勤表::layoutWindow()
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
     Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
                     std::max(0, bottom - Picture17->height() - twipsToPx(90)));
+    for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture6),
+                       static_cast<QWidget*>(Picture12), static_cast<QWidget*>(Picture14),
+                       static_cast<QWidget*>(Picture15), static_cast<QWidget*>(Picture17)})
+        keepInside(p);
+    if (matchView_)
+        MSFlexGrid2_Scroll();
+}
+
+void frm考勤表::keepInside(QWidget* panel)
+{
+    const int bottom = height() - (StatusBar1->isVisible() ? StatusBar1->height() : 0);
+    panel->move(std::clamp(panel->x(), 0, std::max(0, width() - panel->width())),
+                std::clamp(panel->y(), 0, std::max(0, bottom - panel->height())));
 }
 
 bool frm考勤表::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonPress) {
+        const auto marker = std::find(Picture9.begin(), Picture9.end(), o);
+        if (marker != Picture9.end()) {
+            Picture9_Click(size_t(marker - Picture9.begin()));
+            return true;
+        }
+    }
     if (o == Picture10 && e->type() == QEvent::MouseMove) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->buttons() & Qt::LeftButton) {
@@ -636,11 +672,9 @@ void frm考勤表::resetWindow()
     Picture5->hide();
     Picture17->hide();
     Picture7->hide();
-    batch_.clear();
-    Check1->setChecked(false);
-    for (QPushButton* b : {Command9, Command17, Command18})
-        b->hide();
+    Picture3->hide();
     curRow_ = curDay_ = -1;
+    cancelBatch();
     layoutWindow();
 }
 
@@ -841,7 +875,10 @@ bool frm考勤表::saveCommand()
                        MsgIcon::Information))
         return false;
     cancelBatch();
+    // The day panel closes, as by its close button: nothing reopens it until a cell is chosen.
     Picture5->hide();
+    Picture3->hide();
+    curRow_ = curDay_ = -1;
     const bool isNew = sheet_.sheetId == 0;
     const SaveResult r =
         saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
@@ -940,6 +977,7 @@ void frm考勤表::showProcessingView()
     closeSidePanels();
     Picture5->hide();
     Picture17->hide();
+    Picture3->hide();
     curRow_ = curDay_ = -1;
     cancelBatch();
     loadDayResults(Db::shared(), sheet_);
@@ -986,11 +1024,7 @@ void frm考勤表::paintCell(int row, int day)
     const DayRecord& d = sheet_.rows[size_t(row)].days[size_t(day)];
     const int gr = g::matchRowOf(row), gc = g::matchColumnOfDay(day);
     MSFlexGrid2->setCellBackColor(gr, gc, colourOf(paintOf(d, Check2->isChecked())));
-    const bool marked = std::find(batch_.begin(), batch_.end(), CellRef{row, day}) != batch_.end();
-    QString text = d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString();
-    if (marked)
-        text = QStringLiteral("◆") + text;
-    MSFlexGrid2->setTextMatrix(gr, gc, text);
+    MSFlexGrid2->setTextMatrix(gr, gc, d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
 }
 
 void frm考勤表::Check2_Click()
@@ -1053,15 +1087,15 @@ void frm考勤表::MSFlexGrid2_Click(int gridRow, int gridCol)
     if (row < 0 || row >= sheet_.rowCount() || day < 0 || day >= sheet_.period.days())
         return;
     if (Check1->isChecked()) {
-        const CellRef cell{row, day};
-        if (!mayJoinBatch(sheet_, {curRow_, curDay_}, cell, QDate::currentDate())) {
-            if (cell == CellRef{curRow_, curDay_})
-                return;
+        // A cell may be marked again; a start cell without a colour of its own matches nothing.
+        const CellRef start{curRow_, curDay_}, cell{row, day};
+        const bool same = paintOf(curDay()) != DayPaint::None &&
+                          (cell == start || mayJoinBatch(sheet_, start, cell, QDate::currentDate()));
+        if (!same)
             return Messages::plain(QStringLiteral("只能选择考勤匹配情况一致的格子"));
-        }
-        if (std::find(batch_.begin(), batch_.end(), cell) == batch_.end())
-            batch_.push_back(cell);
-        paintCell(row, day);
+        batch_.push_back(cell);
+        addMarker();
+        placeMarkers(batch_.size());
         return;
     }
     openDayPanel(row, day);
@@ -1071,6 +1105,9 @@ void frm考勤表::openDayPanel(int row, int day)
 {
     closeSidePanels();
     Picture5->hide();
+    Picture3->hide();
+    Picture6->hide();
+    Picture17->hide();
     Text3->clear();
     Text4->clear();
     Combo1->setCurrentIndex(-1);
@@ -1130,17 +1167,9 @@ void frm考勤表::openDayPanel(int row, int day)
         Combo1->addItem(it.code + QLatin1Char(' ') + it.name);
     Combo1->setCurrentIndex(-1);
     loadItems();
-    // Place the panel under the cell, or above it when there is no room.
-    const QRect cell =
-        MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(g::matchRowOf(row), g::matchColumnOfDay(day)));
-    const QPoint at = MSFlexGrid2->viewport()->mapTo(this, cell.bottomLeft());
-    int top = at.y() + 1;
-    if (top + Picture5->height() > Picture1->y())
-        top = std::max(0, at.y() - cell.height() - Picture5->height());
-    int left = at.x();
-    if (left + Picture5->width() > width())
-        left = std::max(0, at.x() - Picture5->width());
-    Picture5->move(left, top);
+    drawCurrentFrame();
+    if (const auto cell = dayCellRect({row, day}))
+        placeDayPanel(inWindow(*cell));
     Picture5->show();
     Picture5->raise();
     MSFlexGrid1->setRow(g::sheetRowOf(row));
@@ -1395,7 +1424,8 @@ void frm考勤表::Command7_Click()
 void frm考勤表::centreOverDayPanel(QWidget* panel)
 {
     panel->move(Picture5->x() + (Picture5->width() - panel->width()) / 2,
-                std::max(0, Picture5->y() + (Picture5->height() - panel->height()) / 2));
+                Picture5->y() + (Picture5->height() - panel->height()) / 2);
+    keepInside(panel);
     panel->show();
     panel->raise();
 }
@@ -1659,6 +1689,7 @@ void frm考勤表::showAttachments()
     }
     Label1_48->setText(QStringLiteral("共有 %1 件").arg(list.size()));
     Picture15->move(Picture5->x(), Picture5->y() + twipsToPx(990));
+    keepInside(Picture15);
     Picture15->show();
     Picture15->raise();
 }
@@ -1707,8 +1738,12 @@ void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
 void frm考勤表::showSettings()
 {
     settingsToPanel();
-    Picture6->move(std::max(0, (width() - Picture6->width()) / 2),
-                   std::max(0, (height() - Picture6->height()) / 2));
+    // Centred right of the tree, between the top bar and the button bar.
+    const int left = TreeView1->isHidden() ? 0 : TreeView1->width();
+    const int top = Picture11->height();
+    Picture6->move(left + (width() - left - Picture6->width()) / 2,
+                   top + (Picture1->y() - top - Picture6->height()) / 2);
+    keepInside(Picture6);
     Picture6->show();
     Picture6->raise();
 }
@@ -1791,7 +1826,145 @@ void frm考勤表::全部自动处理()
     Check2_Click();
 }
 
+// ---------------------------------------------------------------- cell geometry
+
+std::optional<QRect> frm考勤表::dayCellRect(CellRef cell) const
+{
+    const FlexGrid* m = MSFlexGrid2;
+    const int r = g::matchRowOf(cell.row), c = g::matchColumnOfDay(cell.day);
+    if (!m->isVisible() || cell.row < 0 || cell.day < 0 || r >= m->rows() || c >= m->cols() ||
+        m->isRowHidden(r) || m->isColumnHidden(c))
+        return std::nullopt;
+    const QRect rect = m->visualRect(m->model()->index(r, c));
+    if (!rect.intersects(m->viewport()->rect()))
+        return std::nullopt;
+    return rect;
+}
+
+QRect frm考勤表::inWindow(const QRect& viewportRect) const
+{
+    return {MSFlexGrid2->viewport()->mapTo(this, viewportRect.topLeft()), viewportRect.size()};
+}
+
+bool frm考勤表::placeOverCell(QWidget* w, CellRef cell)
+{
+    const auto rect = dayCellRect(cell);
+    if (!rect) {
+        w->hide();
+        return false;
+    }
+    w->setGeometry(*rect);
+    w->show();
+    w->raise();
+    return true;
+}
+
+void frm考勤表::placeDayPanel(const QRect& cell)
+{
+    const int bottom = height() - (StatusBar1->isVisible() ? StatusBar1->height() : 0);
+    int top = cell.bottom() + 1;
+    if (top + Picture5->height() > bottom)
+        top = cell.top() - Picture5->height();
+    int left = cell.left();
+    if (left + Picture5->width() > width())
+        left = cell.left() - Picture5->width();
+    Picture5->move(left, top);
+    keepInside(Picture5);
+}
+
+// The frame over the current cell carries the cell's colour (yellow when it has none) and text.
+void frm考勤表::drawCurrentFrame()
+{
+    if (!cellOpen())
+        return Picture3->hide();
+    const QColor colour = colourOf(paintOf(curDay(), Check2->isChecked()));
+    QPalette pal = Picture3->palette();
+    pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(255, 255, 0));
+    Picture3->setPalette(pal);
+    Picture3->setText(MSFlexGrid2->textMatrix(g::matchRowOf(curRow_), g::matchColumnOfDay(curDay_)));
+    placeOverCell(Picture3, {curRow_, curDay_});
+}
+
+void frm考勤表::MSFlexGrid2_Scroll()
+{
+    if (!MSFlexGrid2->isVisible())
+        return; // placed again when the grid is shown
+    if (cellOpen()) {
+        const CellRef cur{curRow_, curDay_};
+        if (const auto cell = dayCellRect(cur)) {
+            placeDayPanel(inWindow(*cell));
+            placeOverCell(Picture3, cur);
+            if (Check1->isChecked()) {
+                placeOverCell(Picture9[0], cur);
+            } else {
+                Picture5->show();
+                Picture5->raise();
+            }
+        } else {
+            Picture3->hide();
+            Picture5->hide();
+            Picture9[0]->hide();
+        }
+    }
+    placeMarkers();
+}
+
 // ---------------------------------------------------------------- batch
+
+// A marker's tag: the grid row and column of its cell, as "row,column".
+static QString cellTag(CellRef cell)
+{
+    return QStringLiteral("%1,%2").arg(g::matchRowOf(cell.row)).arg(g::matchColumnOfDay(cell.day));
+}
+
+void frm考勤表::addMarker()
+{
+    auto* m = new QLabel(MSFlexGrid2->viewport());
+    m->setObjectName(QStringLiteral("Picture9_%1").arg(Picture9.size()));
+    m->setAutoFillBackground(true);
+    m->setBackgroundRole(QPalette::Window);
+    QPalette pal = m->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 255, 150));
+    m->setPalette(pal);
+    m->setCursor(Qt::PointingHandCursor);
+    m->installEventFilter(this);
+    m->hide();
+    Picture9.push_back(m);
+}
+
+void frm考勤表::unloadLastMarker()
+{
+    QLabel* m = Picture9.back();
+    Picture9.pop_back();
+    m->hide();
+    m->setObjectName({});
+    m->deleteLater(); // it may be the marker whose click is being handled
+}
+
+void frm考勤表::unloadMarkers()
+{
+    batch_.clear();
+    while (Picture9.size() > 1)
+        unloadLastMarker();
+}
+
+void frm考勤表::placeMarkers(size_t from)
+{
+    for (size_t i = std::max<size_t>(from, 1); i < Picture9.size(); ++i) {
+        const CellRef cell = batch_[i - 1];
+        Picture9[i]->setProperty("Tag", cellTag(cell));
+        placeOverCell(Picture9[i], cell);
+    }
+}
+
+void frm考勤表::Picture9_Click(size_t index)
+{
+    if (index == 0 || index >= Picture9.size())
+        return; // the start cell stays
+    batch_.erase(batch_.begin() + std::ptrdiff_t(index - 1));
+    unloadLastMarker();
+    placeMarkers(index);
+}
 
 void frm考勤表::Check1_Click(bool on)
 {
@@ -1800,36 +1973,77 @@ void frm考勤表::Check1_Click(bool on)
         return;
     }
     if (!cellOpen()) {
-        Check1->setChecked(false);
+        Check1->setChecked(false); // the batch starts from the day whose panel is open
         return;
     }
     Picture5->hide();
     for (QPushButton* b : {Command9, Command17, Command18})
         b->show();
-    batch_.clear();
+    unloadMarkers();
+    Picture9[0]->setProperty("Tag", cellTag({curRow_, curDay_}));
+    placeOverCell(Picture9[0], {curRow_, curDay_});
+}
+
+void frm考勤表::Command9_Click()
+{
+    if (!cellOpen())
+        return;
+    // The start cell becomes the top-left cell of the grid, as far as the grid can scroll.
+    MSFlexGrid2->setTopRow(g::matchRowOf(curRow_));
+    const int col = g::matchColumnOfDay(curDay_);
+    int ordinal = 0;
+    for (int c = 0; c < col; ++c)
+        if (!MSFlexGrid2->isColumnHidden(c))
+            ++ordinal;
+    MSFlexGrid2->horizontalScrollBar()->setValue(ordinal);
+    MSFlexGrid2_Scroll();
+    if (dayCellRect({curRow_, curDay_})) {
+        Picture5->show();
+        Picture5->raise();
+    }
 }
 
 void frm考勤表::Command18_Click()
 {
     if (!cellOpen())
         return;
-    batch_ = sameStateCells(sheet_, {curRow_, curDay_}, QDate::currentDate());
-    Check2_Click();
+    unloadMarkers();
+    // Every unprocessed day of the start cell's state up to today, row by row and day by day;
+    // the start cell itself again when it is unprocessed.
+    const CellRef start{curRow_, curDay_};
+    std::vector<CellRef> cells = sameStateCells(sheet_, start, QDate::currentDate());
+    if (!curDay().processed) {
+        const auto at = std::find_if(cells.begin(), cells.end(), [&](const CellRef& c) {
+            return c.row > start.row || (c.row == start.row && c.day > start.day);
+        });
+        cells.insert(at, start);
+    }
+    for (const CellRef& c : cells) {
+        batch_.push_back(c);
+        addMarker();
+    }
+    placeMarkers();
 }
 
 void frm考勤表::cancelBatch()
 {
-    const bool had = !batch_.empty();
-    batch_.clear();
     Check1->setChecked(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
-    if (had && matchView_)
-        Check2_Click();
-    if (cellOpen() && matchView_) {
-        Picture5->show();
-        Picture5->raise();
-    }
+    Picture9[0]->hide();
+    unloadMarkers();
+    if (!cellOpen() || !matchView_)
+        return;
+    // The start cell is current again, with its day panel open beside it.
+    const int r = g::matchRowOf(curRow_), c = g::matchColumnOfDay(curDay_);
+    MSFlexGrid2->setRow(r);
+    MSFlexGrid2->setCol(c);
+    MSFlexGrid2->scrollTo(MSFlexGrid2->model()->index(r, c));
+    if (const auto cell = dayCellRect({curRow_, curDay_}))
+        placeDayPanel(inWindow(*cell));
+    Picture5->show();
+    Picture5->raise();
+    placeOverCell(Picture3, {curRow_, curDay_});
 }
 
 } // namespace q

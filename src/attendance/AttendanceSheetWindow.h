@@ -13,7 +13,9 @@
 #include "ui/MdiChild.h"
 
 #include <QColor>
+#include <QRect>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +26,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 
 namespace q {
 
@@ -108,11 +111,33 @@ private:
     void 全部自动处理();
     // Batch
     void Check1_Click(bool on);
+    void Command9_Click();
     void Command18_Click();
     void cancelBatch();
+    void Picture9_Click(size_t index);
+    void addMarker();
+    void unloadLastMarker();
+    void unloadMarkers();
+    void placeMarkers(size_t from = 1);
     std::vector<att::BatchDay> batchDays() const;
 
+    // Where a day cell is: its rectangle in the match grid's viewport, from the grid's own
+    // row and column positions; nothing while the cell is scrolled out of view.
+    std::optional<QRect> dayCellRect(att::CellRef cell) const;
+    QRect inWindow(const QRect& viewportRect) const;
+    // Lays w exactly over the cell and shows it in front, or hides it while the cell is out
+    // of view; returns whether the cell is in view.
+    bool placeOverCell(QWidget* w, att::CellRef cell);
+    // The day panel next to a cell (window coordinates): below it when it fits above the
+    // status bar, else ending at its top; from its left edge when it fits in the window's
+    // width, else ending at its left edge. It never leaves the window.
+    void placeDayPanel(const QRect& cell);
+    // The frame, the day panel and the markers follow the match grid's scrolling.
+    void MSFlexGrid2_Scroll();
+    void drawCurrentFrame();
+
     void layoutWindow();
+    void keepInside(QWidget* panel);
     void centreOverDayPanel(QWidget* panel);
     bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
     att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }
@@ -131,6 +156,7 @@ private:
     int curRow_ = -1;
     int curDay_ = -1;
     std::vector<att::DayItem> items_;
+    // Cells of the further batch markers 1..n, in marking order (a cell may appear twice).
     std::vector<att::CellRef> batch_;
     QStringList offsetListed_;
     int splitterY_ = 0;
@@ -152,6 +178,10 @@ private:
     QCheckBox* Check2;
     std::vector<QLabel*> swatches_;
     FlexGrid* MSFlexGrid2;
+    // Over the match grid's cells: the current-cell frame and the batch markers (element 0
+    // the start cell, then one per further cell of batch_).
+    QLabel* Picture3;
+    std::vector<QLabel*> Picture9;
     // Button bar
     QFrame* Picture1;
     QPushButton* Command4;
@@ -165,6 +195,7 @@ private:
     QPushButton* Command17;
     QPushButton* Command18;
     QPushButton* Command6;
+    QStatusBar* StatusBar1;
     // Approval trail
     QFrame* Picture7;
     FlexGrid* MSFlexGrid3;
