@@ -80,6 +80,8 @@ private:
     // Day panel
     void MSFlexGrid2_Click(int gridRow, int gridCol);
     void openDayPanel(int row, int day);
+    // The day panel's arrows: 0 next day, 1 previous day, 2 previous employee, 3 next employee.
+    void Image3_Click(int index);
     void closeSidePanels();
     void loadItems();
     void MSFlexGrid5_Click(int gridRow);
@@ -235,6 +237,8 @@ private:
     QLabel* Label8_4;
     QLabel* Label8_6;
     QLabel* Label8_8;
+    QLabel* Label8_12;
+    QLabel* Label8_14;
     QLineEdit* Text5;
     QPlainTextEdit* Text2;
     QPushButton* Command8;

@@ -467,4 +467,110 @@ TEST_F(BatchWindowTest, TheDayPanelOpensBesideItsCellInsideTheWindow)
     }
 }
 
+TEST_F(BatchWindowTest, TheDayArrowsStepThroughDaysAndEmployeesWithinTheGrid)
+{
+    openMatchView();
+    auto* heading = ctl<QLabel>(w.get(), "Label1_10");
+    auto shows = [&](const QString& day, const QString& staff) {
+        return dayPanel()->isVisible() && heading->text().contains(day) &&
+               heading->text().contains(QStringLiteral("工号 ") + staff);
+    };
+    clickCell(matchGrid(), 1, col(4));
+    const QPoint panelAt = dayPanel()->pos();
+    press(w.get(), "Image3_0"); // next day
+    EXPECT_TRUE(shows("2024-06-05", "E1"));
+    EXPECT_EQ(dayPanel()->pos(), panelAt) << "the panel stays under the pointer";
+    struct Step
+    {
+        const char* arrow;
+        const char* day;
+        const char* staff;
+    };
+    const Step steps[] = {
+        {"Image3_3", "2024-06-05", "E2"}, {"Image3_3", "2024-06-05", "E2"}, // last employee: stays
+        {"Image3_1", "2024-06-04", "E2"}, {"Image3_2", "2024-06-04", "E1"},
+        {"Image3_2", "2024-06-04", "E1"}, // first employee: stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.arrow);
+        press(w.get(), s.arrow);
+        EXPECT_TRUE(shows(s.day, s.staff)) << heading->text().toStdString();
+        const QRect cell = cellInWindow(matchGrid()->row(), matchGrid()->col());
+        EXPECT_FALSE(dayPanel()->geometry().intersects(cell)) << "the panel never covers its cell";
+    }
+    EXPECT_EQ(w->sheet().rows[0].days[3].resultId, late);
+    EXPECT_EQ(ctl<QPlainTextEdit>(w.get(), "Text7")->toPlainText(), QStringLiteral("迟到：10 分钟 "));
+
+    clickCell(matchGrid(), 2, col(1));
+    press(w.get(), "Image3_1"); // first day: stays, the panel is shown again
+    EXPECT_TRUE(shows("2024-06-01", "E2"));
+    clickCell(matchGrid(), 2, col(30));
+    press(w.get(), "Image3_0"); // last day: stays
+    EXPECT_TRUE(shows("2024-06-30", "E2"));
+}
+
+TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDateAndIssuer)
+{
+    const qint64 day = result("E1", {2024, 6, 10}, 2);
+    sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '加班时间：平时加班 2.5 小时' WHERE ID = ?", {day});
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(9));
+    auto* item = ctl<QComboBox>(w.get(), "Combo1");
+    item->setCurrentIndex(item->findText("99 签发调休单"));
+    Q_EMIT item->activated(item->currentIndex());
+    ctl<QLineEdit>(w.get(), "Text3")->setText("2.5");
+    press(w.get(), "Command1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture4")->isVisible());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), today);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("王考勤"));
+    press(w.get(), "Command8");
+    const QString number = ctl<QLabel>(w.get(), "Label8_2")->text();
+    EXPECT_EQ(
+        value("SELECT 加班数量 FROM 员工调休单 WHERE 调休单编号 = ? AND 工号 = 'E1'", {number}).toDouble(),
+        2.5);
+    sql("UPDATE 员工调休单 SET 签发日期 = '2024-06-11 08:00:00', 签发人 = '李文员' WHERE 调休单编号 = ?",
+        {number});
+    press(w.get(), "Command12");
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid5"), 1, 1);
+    ASSERT_EQ(ctl<QPushButton>(w.get(), "Command1")->text(), QStringLiteral("查看调休单"));
+    press(w.get(), "Command1");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_2")->text(), number);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), QStringLiteral("2024-06-11"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("李文员"));
+}
+
+TEST_F(SheetWindowTest, TheDayItemButtonOpensTheOffsetAndPublicLeavePanels)
+{
+    sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数, 已休天数) VALUES (2024, 'E1', 5, 0)");
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
+    struct Case
+    {
+        const char* entry;
+        const char* caption;
+        const char* panel;
+        const char* close;
+    };
+    const Case cases[] = {{"DD 调休单冲抵", "选择调休单", "Picture12", "Image1_1"},
+                          {"GX 公休假", "公休处理", "Picture14", "Image1_3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto* item = ctl<QComboBox>(w.get(), "Combo1");
+        item->setCurrentIndex(item->findText(c.entry));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText("1");
+        ASSERT_EQ(ctl<QPushButton>(w.get(), "Command1")->text(), QString::fromUtf8(c.caption));
+        press(w.get(), "Command1");
+        EXPECT_TRUE(ctl<QWidget>(w.get(), c.panel)->isVisible());
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+        press(w.get(), c.close);
+        EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    }
+}
+
 } // namespace
