@@ -771,7 +771,8 @@ void frm考勤表::fillSheetGrid()
         gr->setFixedAlignment(c, flexAlignCenterCenter);
     gr->setColWidth(gr->cols() - 2, 0);
     gr->setColWidth(gr->cols() - 1, 0);
-    gr->setRowHeight(1, 560);
+    // The second heading row holds two lines: the item's code and its name.
+    gr->setRowHeight(1, std::max(560, 15 * 2 * QFontMetrics(gr->font()).lineSpacing() + 250));
     gr->setMergeCells(FlexMerge::FixedOnly);
     gr->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})

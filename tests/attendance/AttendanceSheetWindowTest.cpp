@@ -542,35 +542,50 @@ TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDate
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("李文员"));
 }
 
-TEST_F(SheetWindowTest, TheDayItemButtonOpensTheOffsetAndPublicLeavePanels)
+TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
 {
+    voucher("V1", "E1", 3);
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数, 已休天数) VALUES (2024, 'E1', 5, 0)");
+    const qint64 leaveDay = result("E1", {2024, 6, 5}, 3);
     open();
     newSavedSheet();
     press(w.get(), "Command2");
-    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
-    struct Case
-    {
-        const char* entry;
-        const char* caption;
-        const char* panel;
-        const char* close;
-    };
-    const Case cases[] = {{"DD 调休单冲抵", "选择调休单", "Picture12", "Image1_1"},
-                          {"GX 公休假", "公休处理", "Picture14", "Image1_3"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
+    auto choose = [&](const char* entry, const char* quantity) {
         auto* item = ctl<QComboBox>(w.get(), "Combo1");
-        item->setCurrentIndex(item->findText(c.entry));
+        item->setCurrentIndex(item->findText(QString::fromUtf8(entry)));
         Q_EMIT item->activated(item->currentIndex());
-        ctl<QLineEdit>(w.get(), "Text3")->setText("1");
-        ASSERT_EQ(ctl<QPushButton>(w.get(), "Command1")->text(), QString::fromUtf8(c.caption));
+        ctl<QLineEdit>(w.get(), "Text3")->setText(quantity);
         press(w.get(), "Command1");
-        EXPECT_TRUE(ctl<QWidget>(w.get(), c.panel)->isVisible());
         EXPECT_FALSE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
-        press(w.get(), c.close);
-        EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
-    }
+    };
+    auto* items = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
+    choose("DD 调休单冲抵", "3");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    auto* vouchers = ctl<FlexGrid>(w.get(), "MSFlexGrid7");
+    ASSERT_EQ(vouchers->textMatrix(1, 2), QStringLiteral("V1"));
+    clickCell(vouchers, 1, 1);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_19")->text(), QStringLiteral("3.00"));
+    press(w.get(), "Label7_2");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("DD 调休单冲抵"));
+    EXPECT_EQ(value("SELECT 抵充调休单编号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {late}).toString(),
+              QStringLiteral("V1"));
+    EXPECT_EQ(value("SELECT 调休日期 FROM 员工调休单 WHERE 调休单编号 = 'V1'").toString(),
+              QStringLiteral("20240604"));
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(4));
+    choose("GX 公休假", "1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture14")->isVisible());
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_47")->text(), QStringLiteral("剩余天数：5.0 天"));
+    press(w.get(), "Command20");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工公休记录 WHERE 工号 = 'E1' AND 年度 = 2024"), 1);
+    EXPECT_EQ(
+        value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {leaveDay}).toString(),
+        QStringLiteral("GX"));
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
 }
 
 } // namespace
