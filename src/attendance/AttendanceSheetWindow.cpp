@@ -563,6 +563,11 @@ void frm考勤表::layoutWindow()
     }
     Picture7->setGeometry(left, std::max(top, bottom - Picture7->height()), gw, Picture7->height());
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
+    // The opinion column takes the rest of the trail's width, but never less than 4050 twips.
+    int fixedTwips = 0;
+    for (int c = 0; c < 5; ++c)
+        fixedTwips += MSFlexGrid3->colWidth(c);
+    MSFlexGrid3->setColWidth(5, std::max(4050, pxToTwips(MSFlexGrid3->width()) - fixedTwips - 120));
     Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
                     std::max(0, bottom - Picture17->height() - twipsToPx(90)));
     for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture6),

@@ -3,6 +3,7 @@
 
 #include "attendance/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -586,6 +587,24 @@ TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
         value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {leaveDay}).toString(),
         QStringLiteral("GX"));
     EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
+}
+
+TEST_F(SheetWindowTest, TheTrailsOpinionColumnTakesTheRestOfTheWidthButNeverLessThan4050Twips)
+{
+    open();
+    auto* trail = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
+    auto othersTwips = [&] {
+        int others = 0;
+        for (int c = 0; c < 5; ++c)
+            others += trail->colWidth(c);
+        return others;
+    };
+    w->resize(500, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(trail->colWidth(5), 4050);
+    w->resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(othersTwips() + trail->colWidth(5) + 120, pxToTwips(trail->width()));
 }
 
 } // namespace
