@@ -276,7 +276,8 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
     Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
     Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
-    flow(Picture16, 90, 1080, {QStringLiteral("指定下班"), Combo3}, 100);
+    Label1_50 = label(Picture16, QStringLiteral("指定下班"), 0, 0, 0, "Label1_50");
+    flow(Picture16, 90, 1080, {Label1_50, Combo3}, 100);
     auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
     auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
     Picture16->hide();
@@ -738,6 +739,9 @@ void frm考勤表::applySheetState()
     const bool editable = sheet_.editable();
     const bool stored = sheet_.sheetId != 0;
     Command10->setText(stored && !editable ? QStringLiteral("审批情况") : QStringLiteral("提交考勤表"));
+    QFont bold = Command10->font();
+    bold.setBold(!(stored && !editable));
+    Command10->setFont(bold);
     Command10->setEnabled(stored);
     Command11->setEnabled(editable && !sheet_.rows.empty());
     Command2->setEnabled(!sheet_.rows.empty());
@@ -1712,6 +1716,7 @@ void frm考勤表::MSFlexGrid4_Click(int gridRow)
     }
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(false);
     Picture16->show();
     Picture16->raise();
 }
@@ -1720,6 +1725,7 @@ void frm考勤表::Option2_Click(int index)
 {
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(index == 1);
     if (index != 1)
         return;
     const QDate next = QDate::fromString(clickedPunch_.left(10), QStringLiteral("yyyy-MM-dd")).addDays(1);

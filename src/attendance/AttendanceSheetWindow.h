@@ -230,6 +230,7 @@ private:
     QFrame* Picture16;
     std::array<QRadioButton*, 4> Option2{};
     QComboBox* Combo3;
+    QLabel* Label1_50;
     QString clickedPunch_;
     // Voucher form
     QFrame* Picture4;
