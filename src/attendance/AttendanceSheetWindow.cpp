@@ -199,7 +199,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
                        QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
                                       " |<结果       |<审批意见                                    |"));
-    auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
+    Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
     on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     Picture7->hide();
 
@@ -564,7 +564,10 @@ void frm考勤表::layoutWindow()
     }
     Picture7->setGeometry(left, std::max(top, bottom - Picture7->height()), gw, Picture7->height());
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
+    Command16->move(Picture7->width() - Command16->width() - twipsToPx(120), Command16->y());
     // The opinion column takes the rest of the trail's width, but never less than 4050 twips.
+    if (MSFlexGrid3->cols() > 6)
+        MSFlexGrid3->setColWidth(6, 0);
     int fixedTwips = 0;
     for (int c = 0; c < 5; ++c)
         fixedTwips += MSFlexGrid3->colWidth(c);

@@ -201,6 +201,7 @@ private:
     // Approval trail
     QFrame* Picture7;
     FlexGrid* MSFlexGrid3;
+    QPushButton* Command16;
     // Matching options
     QFrame* Picture17;
     std::array<QRadioButton*, 3> Option3{};

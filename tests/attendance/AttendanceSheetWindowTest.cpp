@@ -589,7 +589,7 @@ TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
     EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
 }
 
-TEST_F(SheetWindowTest, TheTrailsOpinionColumnTakesTheRestOfTheWidthButNeverLessThan4050Twips)
+TEST_F(SheetWindowTest, TheTrailPanelFitsItsWidthWithTheOpinionColumnNeverBelow4050Twips)
 {
     open();
     auto* trail = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
@@ -599,12 +599,16 @@ TEST_F(SheetWindowTest, TheTrailsOpinionColumnTakesTheRestOfTheWidthButNeverLess
             others += trail->colWidth(c);
         return others;
     };
+    auto* panel = ctl<QWidget>(w.get(), "Picture7");
+    auto* close = ctl<QWidget>(w.get(), "Command16");
     w->resize(500, 900);
     QApplication::processEvents();
     EXPECT_EQ(trail->colWidth(5), 4050);
+    EXPECT_TRUE(panel->rect().contains(close->geometry()));
     w->resize(1600, 900);
     QApplication::processEvents();
     EXPECT_EQ(othersTwips() + trail->colWidth(5) + 120, pxToTwips(trail->width()));
+    EXPECT_TRUE(panel->rect().contains(close->geometry())) << "the close button stays on the panel";
 }
 
 } // namespace
