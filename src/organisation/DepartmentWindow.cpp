@@ -43,15 +43,10 @@ QPushButton* cmd(QWidget* parent, const char* name, const QString& caption, int 
     return kit::button(parent, name, caption, left, top, width, 360);
 }
 
-// A panel shown over the window (revocation, parent change), outlined, with its title.
+// A panel shown over the window (revocation, parent change), outlined, its title centred.
 QFrame* panel(QWidget* parent, const char* name, const QString& title)
 {
-    QFrame* p = kit::panel(parent, name, 0, 0, 5400, 3300, true);
-    kit::overlay(p);
-    QLabel* t = kit::label(p, title, 0, 60, 5400);
-    t->setAlignment(Qt::AlignCenter);
-    p->hide();
-    return p;
+    return kit::overPanel(parent, name, title, 0, 0, 5400, 3300, true, -1);
 }
 
 // Fills a parent box: "无上级部门" (the top level, kept as empty text) and the departments,

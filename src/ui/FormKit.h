@@ -101,6 +101,9 @@ template <class W> W* placed(QWidget* parent, const char* name, int left, int to
 // narrow for the text grows. One line high, or as high as the font needs.
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0,
               const char* name = nullptr);
+// A caption in red: a warning, or the notes on required fields.
+QLabel* redLabel(QWidget* parent, const QString& text, int left, int top, int width = 0,
+                 const char* name = nullptr);
 // A label whose text wraps within the given box.
 QLabel* note(QWidget* parent, const QString& text, int left, int top, int width, int height,
              const char* name = nullptr);
@@ -134,6 +137,11 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
 QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, int height,
               bool outlined = false);
 QTabWidget* tabs(QWidget* parent, const char* name, int left, int top, int width, int height);
+// A panel the design lays over the window and shows on demand (an editor, statistics or a
+// confirmation): a panel marked as overlay and hidden, its title on its first line at titleLeft
+// twips from its left edge, or centred across it when titleLeft is negative.
+QFrame* overPanel(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
+                  int height, bool outlined, int titleLeft = 60, const char* titleName = nullptr);
 
 // Marks a control that the design lays over its siblings (a panel shown above a grid); the
 // layout check leaves its overlaps alone.
