@@ -1378,6 +1378,7 @@ void frm考勤表::Combo1_Click(int index)
         Label1_34->hide();
     }
     Text3->selectAll();
+    Text3->setFocus();
 }
 
 std::vector<BatchDay> frm考勤表::batchDays() const
