@@ -499,7 +499,12 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     });
     on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
     on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
-    on(Image1_2, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Image1_2, &QPushButton::clicked, this, [this] {
+        // Closing without saving keeps the choices for this window's automatic processing;
+        // only the file keeps what was last saved.
+        autoSettings_ = settingsFromPanel();
+        Picture6->hide();
+    });
     on(Label7_3, &QPushButton::clicked, this, [this] {
         if (Messages::ask(QStringLiteral(
                 "【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))

@@ -266,6 +266,7 @@ private:
     std::vector<AutoGroup> autoGroups_;
     std::array<QCheckBox*, 2> Check3{};
     QListWidget* List2;
+    // The rules as the panel holds them (saved or not); the file holds the last saved ones.
     AutoProcessingSettings autoSettings_;
     // Attachments
     QFrame* Picture15;

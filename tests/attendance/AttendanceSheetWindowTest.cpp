@@ -7,12 +7,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <memory>
@@ -609,6 +611,35 @@ TEST_F(SheetWindowTest, TheTrailPanelFitsItsWidthWithTheOpinionColumnNeverBelow4
     QApplication::processEvents();
     EXPECT_EQ(othersTwips() + trail->colWidth(5) + 120, pxToTwips(trail->width()));
     EXPECT_TRUE(panel->rect().contains(close->geometry())) << "the close button stays on the panel";
+}
+
+TEST_F(SheetWindowTest, AutomaticProcessingUsesThePanelsChoicesEvenWhenClosedWithoutSaving)
+{
+    QFile file(autoProcessingSettingsPath());
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    file.close();
+    roster("E2", "20240611", "20240611 08:00", "20240611 17:00");
+    const qint64 absent = result("E2", {2024, 6, 11}, 3); // no punch on a working day
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    press(w.get(), "Image2");
+    QRadioButton* absentNormal = nullptr;
+    for (auto* o : ctl<QWidget>(w.get(), "Picture13_6")->findChildren<QRadioButton*>())
+        if (o->text() == QStringLiteral("正常"))
+            absentNormal = o;
+    ASSERT_NE(absentNormal, nullptr);
+    absentNormal->click();
+    press(w.get(), "Image1_2"); // 关闭, not 确定
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Label7_3");
+    EXPECT_EQ(value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {absent}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {absent}).toString(),
+              QStringLiteral("00"));
+    const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    EXPECT_EQ(after, before) << "the file keeps the last saved choices";
+    press(w.get(), "Image2");
+    EXPECT_TRUE(absentNormal->isChecked()) << "the panel shows them again";
 }
 
 } // namespace
