@@ -789,7 +789,7 @@ void frm考勤表::fillSheetGrid()
     gr->setColWidth(gr->cols() - 2, 0);
     gr->setColWidth(gr->cols() - 1, 0);
     // The second heading row holds two lines: the item's code and its name.
-    gr->setRowHeight(1, std::max(560, 15 * 2 * QFontMetrics(gr->font()).lineSpacing() + 250));
+    gr->setRowHeight(1, std::max(560, pxToTwips(2 * QFontMetrics(gr->font()).lineSpacing()) + 250));
     gr->setMergeCells(FlexMerge::FixedOnly);
     gr->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
@@ -1216,16 +1216,11 @@ void frm考勤表::openDayPanel(int row, int day)
 
 void frm考勤表::Image3_Click(int index)
 {
-    if (!cellOpen())
+    // The arrows sit on the day panel, which batch mode hides.
+    if (!cellOpen() || Check1->isChecked())
         return;
     FlexGrid* m = MSFlexGrid2;
-    // From the grid's current cell (in batch mode the last cell marked), else the panel's cell.
-    int r = m->row(), c = m->col();
-    if (g::rowOfMatchRow(r) < 0 || g::rowOfMatchRow(r) >= sheet_.rowCount() || g::dayOfMatchColumn(c) < 0 ||
-        g::dayOfMatchColumn(c) >= sheet_.period.days()) {
-        r = g::matchRowOf(curRow_);
-        c = g::matchColumnOfDay(curDay_);
-    }
+    int r = g::matchRowOf(curRow_), c = g::matchColumnOfDay(curDay_);
     const int firstRow = g::matchRowOf(0), firstCol = g::matchColumnOfDay(0);
     switch (index) {
     case 0:
@@ -1249,7 +1244,7 @@ void frm考勤表::Image3_Click(int index)
     const bool wasOpen = Picture5->isVisible();
     const QPoint kept = Picture5->pos();
     MSFlexGrid2_Click(r, c);
-    if (wasOpen && Picture5->isVisible() && !Check1->isChecked()) {
+    if (wasOpen && Picture5->isVisible()) {
         const auto cell = dayCellRect({g::rowOfMatchRow(r), g::dayOfMatchColumn(c)});
         if (cell && !QRect(kept, Picture5->size()).intersects(inWindow(*cell))) {
             Picture5->move(kept);
