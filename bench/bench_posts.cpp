@@ -5,6 +5,7 @@
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
+#include "WindowDriver.h"
 #include "core/LoginContext.h"
 #include "organisation/PostEnquiry.h"
 #include "organisation/PostEnquiryWindow.h"
@@ -83,14 +84,20 @@ void BM_CompanyVacancyListFill(benchmark::State& state)
     q::frm部门员工岗位 w;
     w.ensureLoaded();
     w.show();
-    w.TreeView1_NodeClick(QStringLiteral("$D0001"));
+    qt_test::clickNode(qt_test::ctl<q::KeyedTree>(&w, "TreeView1"), QStringLiteral("$D0001"));
     QApplication::processEvents();
-    w.Check2->setChecked(true);
+    auto* companyWide = qt_test::ctl<QCheckBox>(&w, "Check2");
     for (auto _ : state) {
-        w.Check2_Click();
+        if (companyWide->isChecked()) { // back to the department's own listing, untimed
+            state.PauseTiming();
+            QTest::mouseClick(companyWide, Qt::LeftButton);
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+        QTest::mouseClick(companyWide, Qt::LeftButton);
         QApplication::processEvents();
     }
-    if (w.MSFlexGrid3->rows() != kVacant + 1)
+    if (qt_test::ctl<q::FlexGrid>(&w, "MSFlexGrid3")->rows() != kVacant + 1)
         state.SkipWithError("the overlay does not hold every vacant post");
 }
 BENCHMARK(BM_CompanyVacancyListFill)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace q {
@@ -152,6 +154,17 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kMatchFormat);
     MSFlexGrid2->setFixedCols(g::kMatchFirstDayColumn);
+    // The frame lets clicks through to its cell; markers take their own clicks (removal).
+    Picture3 = new QLabel(MSFlexGrid2->viewport());
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Picture3->setFrameShape(QFrame::Box);
+    Picture3->setLineWidth(2);
+    Picture3->setAutoFillBackground(true);
+    Picture3->setBackgroundRole(QPalette::Window); // not the viewport's white
+    Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Picture3->hide();
+    addMarker();
     Picture10->hide();
     Picture2->hide();
     MSFlexGrid2->hide();
@@ -177,7 +190,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         b->setEnabled(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
-    operatorStatusBar(this);
+    StatusBar1 = operatorStatusBar(this);
 
     // ---- approval trail
     Picture7 = panel(this, "Picture7", 2640, 9000, 21000, 3000, true);
@@ -186,7 +199,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
                        QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
                                       " |<结果       |<审批意见                                    |"));
-    auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
+    Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
     on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     Picture7->hide();
 
@@ -205,10 +218,23 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Picture17->hide();
 
     // ---- day panel
-    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6600, true);
+    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6150, true);
     overlay(Picture5);
-    Label1_10 = label(Picture5, {}, 120, 60, 8000, "Label1_10");
+    Label1_10 = label(Picture5, {}, 120, 60, 6900, "Label1_10");
     Label1_10->setAutoFillBackground(true);
+    // Day arrows, by index: next day, previous day, previous employee, next employee.
+    std::array<QPushButton*, 4> Image3{};
+    const std::pair<const char*, QString> arrows[] = {{"Image3_1", QStringLiteral("前一天")},
+                                                      {"Image3_0", QStringLiteral("后一天")},
+                                                      {"Image3_2", QStringLiteral("上一个员工")},
+                                                      {"Image3_3", QStringLiteral("下一个员工")}};
+    const QString arrowTexts[] = {QStringLiteral("←"), QStringLiteral("→"), QStringLiteral("↑"),
+                                  QStringLiteral("↓")};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = button(Picture5, arrows[i].first, arrowTexts[i], 7140 + i * 470, 30, 450, 330);
+        b->setToolTip(arrows[i].second);
+        Image3[size_t(QByteArray(arrows[i].first).back() - '0')] = b;
+    }
     auto* Image1_0 = button(Picture5, "Image1_0", QStringLiteral("×"), 9060, 30, 450, 330);
     Label2 = label(Picture5, {}, 120, 420, 4000, "Label2");
     Label3 = label(Picture5, {}, 120, 720, 4000, "Label3");
@@ -250,13 +276,14 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
     Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
     Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
-    flow(Picture16, 90, 1080, {QStringLiteral("指定下班"), Combo3}, 100);
+    Label1_50 = label(Picture16, QStringLiteral("指定下班"), 0, 0, 0, "Label1_50");
+    flow(Picture16, 90, 1080, {Label1_50, Combo3}, 100);
     auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
     auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
     Picture16->hide();
 
     // ---- voucher form
-    Picture4 = panel(this, "Picture4", 4000, 3000, 6400, 4200, true);
+    Picture4 = panel(this, "Picture4", 4000, 3000, 6400, 4350, true);
     overlay(Picture4);
     label(Picture4, QStringLiteral("调 休 单"), 2700, 90, 0, "Label8_0");
     Label8_2 = label(Picture4, {}, 0, 0, 2600, "Label8_2");
@@ -267,12 +294,17 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Label8_8 = label(Picture4, {}, 0, 0, 1400, "Label8_8");
     Text5 = textBox(Picture4, "Text5", 0, 0, 900);
     Text5->setReadOnly(true);
-    flow(Picture4, 240, 1200, {QStringLiteral("加班日期"), Label8_8, QStringLiteral("调休小时数"), Text5},
+    flow(Picture4, 240, 1200, {QStringLiteral("加班时间"), Label8_8, QStringLiteral("调休小时数"), Text5},
          120);
     label(Picture4, QStringLiteral("加班原因："), 240, 1600, 0, "Label8_10");
     Text2 = memoBox(Picture4, "Text2", 240, 1900, 5900, 1200, 255);
-    Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3500, 1400);
-    auto* Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 4700, 3500, 1200);
+    Text2->setPlaceholderText(QStringLiteral("[请输入加班原因]"));
+    Label8_12 = label(Picture4, {}, 0, 0, 1400, "Label8_12");
+    Label8_14 = label(Picture4, {}, 0, 0, 1600, "Label8_14");
+    flow(Picture4, 240, 3250, {QStringLiteral("签发日期"), Label8_12, QStringLiteral("签发人"), Label8_14},
+         120);
+    Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3650, 1400);
+    auto* Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 4700, 3650, 1200);
     Picture4->hide();
 
     // ---- offset panel
@@ -417,14 +449,22 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
     on(Check2, &QCheckBox::clicked, this, [this](bool) { Check2_Click(); });
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid2_Click);
+    on(MSFlexGrid2->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
+    on(MSFlexGrid2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
     on(Image1_0, &QPushButton::clicked, this, [this] {
-        if (Check1->isChecked())
+        if (Check1->isChecked()) {
+            if (!Messages::ask(QStringLiteral("正在进行批处理，是否要取消批处理？")))
+                return;
             cancelBatch();
+        }
         closeSidePanels();
         Picture5->hide();
+        Picture3->hide();
         curRow_ = curDay_ = -1;
         MSFlexGrid2->setEnabled(true);
     });
+    for (int i = 0; i < 4; ++i)
+        on(Image3[size_t(i)], &QPushButton::clicked, this, [this, i] { Image3_Click(i); });
     on(MSFlexGrid5, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid5_Click(r); });
     on(Combo1, &QComboBox::activated, this, &frm考勤表::Combo1_Click);
     on(Command14, &QPushButton::clicked, this, &frm考勤表::Command14_Click);
@@ -434,10 +474,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     on(Check1, &QCheckBox::clicked, this, &frm考勤表::Check1_Click);
     on(Command17, &QPushButton::clicked, this, &frm考勤表::cancelBatch);
     on(Command18, &QPushButton::clicked, this, &frm考勤表::Command18_Click);
-    on(Command9, &QPushButton::clicked, this, [this] {
-        Picture5->show();
-        Picture5->raise();
-    });
+    on(Command9, &QPushButton::clicked, this, &frm考勤表::Command9_Click);
     on(Label7_5, &QPushButton::clicked, this, &frm考勤表::showAttachments);
     on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid4_Click(r); });
     for (int i = 0; i < 4; ++i)
@@ -462,7 +499,12 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     });
     on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
     on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
-    on(Image1_2, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Image1_2, &QPushButton::clicked, this, [this] {
+        // Closing without saving keeps the choices for this window's automatic processing;
+        // only the file keeps what was last saved.
+        autoSettings_ = settingsFromPanel();
+        Picture6->hide();
+    });
     on(Label7_3, &QPushButton::clicked, this, [this] {
         if (Messages::ask(QStringLiteral(
                 "【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))
@@ -527,12 +569,40 @@ void frm考勤表::layoutWindow()
     }
     Picture7->setGeometry(left, std::max(top, bottom - Picture7->height()), gw, Picture7->height());
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
+    Command16->move(Picture7->width() - Command16->width() - twipsToPx(120), Command16->y());
+    // The opinion column takes the rest of the trail's width, but never less than 4050 twips.
+    if (MSFlexGrid3->cols() > 6)
+        MSFlexGrid3->setColWidth(6, 0);
+    int fixedTwips = 0;
+    for (int c = 0; c < 5; ++c)
+        fixedTwips += MSFlexGrid3->colWidth(c);
+    MSFlexGrid3->setColWidth(5, std::max(4050, pxToTwips(MSFlexGrid3->width()) - fixedTwips - 120));
     Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
                     std::max(0, bottom - Picture17->height() - twipsToPx(90)));
+    for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture6),
+                       static_cast<QWidget*>(Picture12), static_cast<QWidget*>(Picture14),
+                       static_cast<QWidget*>(Picture15), static_cast<QWidget*>(Picture17)})
+        keepInside(p);
+    if (matchView_)
+        MSFlexGrid2_Scroll();
+}
+
+void frm考勤表::keepInside(QWidget* panel)
+{
+    const int bottom = height() - (StatusBar1->isVisible() ? StatusBar1->height() : 0);
+    panel->move(std::clamp(panel->x(), 0, std::max(0, width() - panel->width())),
+                std::clamp(panel->y(), 0, std::max(0, bottom - panel->height())));
 }
 
 bool frm考勤表::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonPress) {
+        const auto marker = std::find(Picture9.begin(), Picture9.end(), o);
+        if (marker != Picture9.end()) {
+            Picture9_Click(size_t(marker - Picture9.begin()));
+            return true;
+        }
+    }
     if (o == Picture10 && e->type() == QEvent::MouseMove) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->buttons() & Qt::LeftButton) {
@@ -636,11 +706,9 @@ void frm考勤表::resetWindow()
     Picture5->hide();
     Picture17->hide();
     Picture7->hide();
-    batch_.clear();
-    Check1->setChecked(false);
-    for (QPushButton* b : {Command9, Command17, Command18})
-        b->hide();
+    Picture3->hide();
     curRow_ = curDay_ = -1;
+    cancelBatch();
     layoutWindow();
 }
 
@@ -679,6 +747,9 @@ void frm考勤表::applySheetState()
     const bool editable = sheet_.editable();
     const bool stored = sheet_.sheetId != 0;
     Command10->setText(stored && !editable ? QStringLiteral("审批情况") : QStringLiteral("提交考勤表"));
+    QFont bold = Command10->font();
+    bold.setBold(!(stored && !editable));
+    Command10->setFont(bold);
     Command10->setEnabled(stored);
     Command11->setEnabled(editable && !sheet_.rows.empty());
     Command2->setEnabled(!sheet_.rows.empty());
@@ -717,7 +788,8 @@ void frm考勤表::fillSheetGrid()
         gr->setFixedAlignment(c, flexAlignCenterCenter);
     gr->setColWidth(gr->cols() - 2, 0);
     gr->setColWidth(gr->cols() - 1, 0);
-    gr->setRowHeight(1, 560);
+    // The second heading row holds two lines: the item's code and its name.
+    gr->setRowHeight(1, std::max(560, pxToTwips(2 * QFontMetrics(gr->font()).lineSpacing()) + 250));
     gr->setMergeCells(FlexMerge::FixedOnly);
     gr->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
@@ -841,7 +913,10 @@ bool frm考勤表::saveCommand()
                        MsgIcon::Information))
         return false;
     cancelBatch();
+    // The day panel closes, as by its close button: nothing reopens it until a cell is chosen.
     Picture5->hide();
+    Picture3->hide();
+    curRow_ = curDay_ = -1;
     const bool isNew = sheet_.sheetId == 0;
     const SaveResult r =
         saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
@@ -940,6 +1015,7 @@ void frm考勤表::showProcessingView()
     closeSidePanels();
     Picture5->hide();
     Picture17->hide();
+    Picture3->hide();
     curRow_ = curDay_ = -1;
     cancelBatch();
     loadDayResults(Db::shared(), sheet_);
@@ -986,11 +1062,7 @@ void frm考勤表::paintCell(int row, int day)
     const DayRecord& d = sheet_.rows[size_t(row)].days[size_t(day)];
     const int gr = g::matchRowOf(row), gc = g::matchColumnOfDay(day);
     MSFlexGrid2->setCellBackColor(gr, gc, colourOf(paintOf(d, Check2->isChecked())));
-    const bool marked = std::find(batch_.begin(), batch_.end(), CellRef{row, day}) != batch_.end();
-    QString text = d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString();
-    if (marked)
-        text = QStringLiteral("◆") + text;
-    MSFlexGrid2->setTextMatrix(gr, gc, text);
+    MSFlexGrid2->setTextMatrix(gr, gc, d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
 }
 
 void frm考勤表::Check2_Click()
@@ -1053,15 +1125,15 @@ void frm考勤表::MSFlexGrid2_Click(int gridRow, int gridCol)
     if (row < 0 || row >= sheet_.rowCount() || day < 0 || day >= sheet_.period.days())
         return;
     if (Check1->isChecked()) {
-        const CellRef cell{row, day};
-        if (!mayJoinBatch(sheet_, {curRow_, curDay_}, cell, QDate::currentDate())) {
-            if (cell == CellRef{curRow_, curDay_})
-                return;
+        // A cell may be marked again; a start cell without a colour of its own matches nothing.
+        const CellRef start{curRow_, curDay_}, cell{row, day};
+        const bool same = paintOf(curDay()) != DayPaint::None &&
+                          (cell == start || mayJoinBatch(sheet_, start, cell, QDate::currentDate()));
+        if (!same)
             return Messages::plain(QStringLiteral("只能选择考勤匹配情况一致的格子"));
-        }
-        if (std::find(batch_.begin(), batch_.end(), cell) == batch_.end())
-            batch_.push_back(cell);
-        paintCell(row, day);
+        batch_.push_back(cell);
+        addMarker();
+        placeMarkers(batch_.size());
         return;
     }
     openDayPanel(row, day);
@@ -1071,6 +1143,9 @@ void frm考勤表::openDayPanel(int row, int day)
 {
     closeSidePanels();
     Picture5->hide();
+    Picture3->hide();
+    Picture6->hide();
+    Picture17->hide();
     Text3->clear();
     Text4->clear();
     Combo1->setCurrentIndex(-1);
@@ -1130,21 +1205,52 @@ void frm考勤表::openDayPanel(int row, int day)
         Combo1->addItem(it.code + QLatin1Char(' ') + it.name);
     Combo1->setCurrentIndex(-1);
     loadItems();
-    // Place the panel under the cell, or above it when there is no room.
-    const QRect cell =
-        MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(g::matchRowOf(row), g::matchColumnOfDay(day)));
-    const QPoint at = MSFlexGrid2->viewport()->mapTo(this, cell.bottomLeft());
-    int top = at.y() + 1;
-    if (top + Picture5->height() > Picture1->y())
-        top = std::max(0, at.y() - cell.height() - Picture5->height());
-    int left = at.x();
-    if (left + Picture5->width() > width())
-        left = std::max(0, at.x() - Picture5->width());
-    Picture5->move(left, top);
+    drawCurrentFrame();
+    if (const auto cell = dayCellRect({row, day}))
+        placeDayPanel(inWindow(*cell));
     Picture5->show();
     Picture5->raise();
     MSFlexGrid1->setRow(g::sheetRowOf(row));
     MSFlexGrid1_Click();
+}
+
+void frm考勤表::Image3_Click(int index)
+{
+    // The arrows sit on the day panel, which batch mode hides.
+    if (!cellOpen() || Check1->isChecked())
+        return;
+    FlexGrid* m = MSFlexGrid2;
+    int r = g::matchRowOf(curRow_), c = g::matchColumnOfDay(curDay_);
+    const int firstRow = g::matchRowOf(0), firstCol = g::matchColumnOfDay(0);
+    switch (index) {
+    case 0:
+        c = std::min(c + 1, m->cols() - 1);
+        break;
+    case 1:
+        c = std::max(c - 1, firstCol);
+        break;
+    case 2:
+        r = std::max(r - 1, firstRow);
+        break;
+    default:
+        r = std::min(r + 1, m->rows() - 1);
+        break;
+    }
+    m->setRow(r);
+    m->setCol(c);
+    m->scrollTo(m->flexModel()->index(r, c));
+    // The panel stays where it is while the new cell is in view beside it, so that the arrows
+    // stay under the pointer; it moves only when it would cover the cell.
+    const bool wasOpen = Picture5->isVisible();
+    const QPoint kept = Picture5->pos();
+    MSFlexGrid2_Click(r, c);
+    if (wasOpen && Picture5->isVisible()) {
+        const auto cell = dayCellRect({g::rowOfMatchRow(r), g::dayOfMatchColumn(c)});
+        if (cell && !QRect(kept, Picture5->size()).intersects(inWindow(*cell))) {
+            Picture5->move(kept);
+            keepInside(Picture5);
+        }
+    }
 }
 
 void frm考勤表::loadItems()
@@ -1272,6 +1378,7 @@ void frm考勤表::Combo1_Click(int index)
         Label1_34->hide();
     }
     Text3->selectAll();
+    Text3->setFocus();
 }
 
 std::vector<BatchDay> frm考勤表::batchDays() const
@@ -1395,7 +1502,8 @@ void frm考勤表::Command7_Click()
 void frm考勤表::centreOverDayPanel(QWidget* panel)
 {
     panel->move(Picture5->x() + (Picture5->width() - panel->width()) / 2,
-                std::max(0, Picture5->y() + (Picture5->height() - panel->height()) / 2));
+                Picture5->y() + (Picture5->height() - panel->height()) / 2);
+    keepInside(panel);
     panel->show();
     panel->raise();
 }
@@ -1407,7 +1515,7 @@ void frm考勤表::Command1_Click()
     const QString caption = Command1->text();
     const QString ref = Command1->property("ref").toString();
     const SheetRow& r = curSheetRow();
-    if (caption == QLatin1String("签发调休单")) {
+    if (caption == QStringLiteral("签发调休单")) {
         const bool offsetItem = std::any_of(items_.begin(), items_.end(),
                                             [](const DayItem& i) { return i.code == QLatin1String("DD"); });
         const auto qty = parseQuantity(Text3->text());
@@ -1421,11 +1529,13 @@ void frm考勤表::Command1_Click()
         Label8_8->setText(QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
                               .toString(QStringLiteral("yyyy-MM-dd")));
         Text5->setText(plainNumber(*qty));
+        Label8_12->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        Label8_14->setText(login().OperatorName);
         Command8->setText(QStringLiteral("签发确定"));
         Command8->setEnabled(true);
         Command7->setEnabled(false);
         centreOverDayPanel(Picture4);
-    } else if (caption == QLatin1String("查看调休单")) {
+    } else if (caption == QStringLiteral("查看调休单")) {
         const auto v = readVoucher(Db::shared(), ref);
         Label8_2->setText(v ? v->number : ref);
         Label8_4->setText(v ? v->staffNo : QString());
@@ -1433,13 +1543,15 @@ void frm考勤表::Command1_Click()
         Label8_8->setText(v ? v->dayText : QString());
         Text5->setText(v ? plainNumber(v->hours) : QString());
         Text2->setPlainText(v ? v->reason : QString());
+        Label8_12->setText(v ? v->issued.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        Label8_14->setText(v ? v->issuer : QString());
         Command8->setText(QStringLiteral("修改确定"));
         Command8->setEnabled(sheet_.editable() && v.has_value());
         Command7->setEnabled(false);
         centreOverDayPanel(Picture4);
-    } else if (caption == QLatin1String("选择调休单") || caption == QLatin1String("核销的调休单")) {
+    } else if (caption == QStringLiteral("选择调休单") || caption == QStringLiteral("核销的调休单")) {
         const auto qty = parseQuantity(Text3->text());
-        if (caption == QLatin1String("选择调休单") && (!qty || *qty == 0))
+        if (caption == QStringLiteral("选择调休单") && (!qty || *qty == 0))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
         MSFlexGrid7->setRows(1);
@@ -1457,8 +1569,8 @@ void frm考勤表::Command1_Click()
         Label1_19->setText(QString::number(total, 'f', 2));
         Command7->setEnabled(false);
         centreOverDayPanel(Picture12);
-    } else if (caption == QLatin1String("公休处理") || caption == QLatin1String("查看公休处理")) {
-        const bool processing = caption == QLatin1String("公休处理");
+    } else if (caption == QStringLiteral("公休处理") || caption == QStringLiteral("查看公休处理")) {
+        const bool processing = caption == QStringLiteral("公休处理");
         const int year = sheet_.period.month.year();
         const LeaveSummary s = publicLeaveOf(Db::shared(), year, r.staffNo);
         MSFlexGrid8->setRows(1);
@@ -1494,7 +1606,7 @@ void frm考勤表::Command8_Click()
     if (!cellOpen())
         return;
     Command8->setEnabled(false);
-    if (Label8_2->text() == QLatin1String("<自动生成编号>")) {
+    if (Label8_2->text() == QStringLiteral("<自动生成编号>")) {
         IssueForDay r;
         r.resultId = curDay().resultId;
         const int row = MSFlexGrid5->row();
@@ -1515,10 +1627,13 @@ void frm考勤表::Command8_Click()
         refreshDayRow();
         return;
     }
+    const QDateTime now = QDateTime::currentDateTime();
     if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(),
-                                        login().OperatorName, QDateTime::currentDateTime());
+                                        login().OperatorName, now);
         !r.isEmpty())
-        Messages::plain(r);
+        return Messages::plain(r);
+    Label8_12->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    Label8_14->setText(login().OperatorName);
 }
 
 void frm考勤表::MSFlexGrid7_Click(int gridRow)
@@ -1605,6 +1720,7 @@ void frm考勤表::MSFlexGrid4_Click(int gridRow)
     }
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(false);
     Picture16->show();
     Picture16->raise();
 }
@@ -1613,6 +1729,7 @@ void frm考勤表::Option2_Click(int index)
 {
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(index == 1);
     if (index != 1)
         return;
     const QDate next = QDate::fromString(clickedPunch_.left(10), QStringLiteral("yyyy-MM-dd")).addDays(1);
@@ -1659,6 +1776,7 @@ void frm考勤表::showAttachments()
     }
     Label1_48->setText(QStringLiteral("共有 %1 件").arg(list.size()));
     Picture15->move(Picture5->x(), Picture5->y() + twipsToPx(990));
+    keepInside(Picture15);
     Picture15->show();
     Picture15->raise();
 }
@@ -1707,8 +1825,12 @@ void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
 void frm考勤表::showSettings()
 {
     settingsToPanel();
-    Picture6->move(std::max(0, (width() - Picture6->width()) / 2),
-                   std::max(0, (height() - Picture6->height()) / 2));
+    // Centred right of the tree, between the top bar and the button bar.
+    const int left = TreeView1->isHidden() ? 0 : TreeView1->width();
+    const int top = Picture11->height();
+    Picture6->move(left + (width() - left - Picture6->width()) / 2,
+                   top + (Picture1->y() - top - Picture6->height()) / 2);
+    keepInside(Picture6);
     Picture6->show();
     Picture6->raise();
 }
@@ -1791,7 +1913,145 @@ void frm考勤表::全部自动处理()
     Check2_Click();
 }
 
+// ---------------------------------------------------------------- cell geometry
+
+std::optional<QRect> frm考勤表::dayCellRect(CellRef cell) const
+{
+    const FlexGrid* m = MSFlexGrid2;
+    const int r = g::matchRowOf(cell.row), c = g::matchColumnOfDay(cell.day);
+    if (!m->isVisible() || cell.row < 0 || cell.day < 0 || r >= m->rows() || c >= m->cols() ||
+        m->isRowHidden(r) || m->isColumnHidden(c))
+        return std::nullopt;
+    const QRect rect = m->visualRect(m->model()->index(r, c));
+    if (!rect.intersects(m->viewport()->rect()))
+        return std::nullopt;
+    return rect;
+}
+
+QRect frm考勤表::inWindow(const QRect& viewportRect) const
+{
+    return {MSFlexGrid2->viewport()->mapTo(this, viewportRect.topLeft()), viewportRect.size()};
+}
+
+bool frm考勤表::placeOverCell(QWidget* w, CellRef cell)
+{
+    const auto rect = dayCellRect(cell);
+    if (!rect) {
+        w->hide();
+        return false;
+    }
+    w->setGeometry(*rect);
+    w->show();
+    w->raise();
+    return true;
+}
+
+void frm考勤表::placeDayPanel(const QRect& cell)
+{
+    const int bottom = height() - (StatusBar1->isVisible() ? StatusBar1->height() : 0);
+    int top = cell.bottom() + 1;
+    if (top + Picture5->height() > bottom)
+        top = cell.top() - Picture5->height();
+    int left = cell.left();
+    if (left + Picture5->width() > width())
+        left = cell.left() - Picture5->width();
+    Picture5->move(left, top);
+    keepInside(Picture5);
+}
+
+// The frame over the current cell carries the cell's colour (yellow when it has none) and text.
+void frm考勤表::drawCurrentFrame()
+{
+    if (!cellOpen())
+        return Picture3->hide();
+    const QColor colour = colourOf(paintOf(curDay(), Check2->isChecked()));
+    QPalette pal = Picture3->palette();
+    pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(255, 255, 0));
+    Picture3->setPalette(pal);
+    Picture3->setText(MSFlexGrid2->textMatrix(g::matchRowOf(curRow_), g::matchColumnOfDay(curDay_)));
+    placeOverCell(Picture3, {curRow_, curDay_});
+}
+
+void frm考勤表::MSFlexGrid2_Scroll()
+{
+    if (!MSFlexGrid2->isVisible())
+        return; // placed again when the grid is shown
+    if (cellOpen()) {
+        const CellRef cur{curRow_, curDay_};
+        if (const auto cell = dayCellRect(cur)) {
+            placeDayPanel(inWindow(*cell));
+            placeOverCell(Picture3, cur);
+            if (Check1->isChecked()) {
+                placeOverCell(Picture9[0], cur);
+            } else {
+                Picture5->show();
+                Picture5->raise();
+            }
+        } else {
+            Picture3->hide();
+            Picture5->hide();
+            Picture9[0]->hide();
+        }
+    }
+    placeMarkers();
+}
+
 // ---------------------------------------------------------------- batch
+
+// A marker's tag: the grid row and column of its cell, as "row,column".
+static QString cellTag(CellRef cell)
+{
+    return QStringLiteral("%1,%2").arg(g::matchRowOf(cell.row)).arg(g::matchColumnOfDay(cell.day));
+}
+
+void frm考勤表::addMarker()
+{
+    auto* m = new QLabel(MSFlexGrid2->viewport());
+    m->setObjectName(QStringLiteral("Picture9_%1").arg(Picture9.size()));
+    m->setAutoFillBackground(true);
+    m->setBackgroundRole(QPalette::Window);
+    QPalette pal = m->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 255, 150));
+    m->setPalette(pal);
+    m->setCursor(Qt::PointingHandCursor);
+    m->installEventFilter(this);
+    m->hide();
+    Picture9.push_back(m);
+}
+
+void frm考勤表::unloadLastMarker()
+{
+    QLabel* m = Picture9.back();
+    Picture9.pop_back();
+    m->hide();
+    m->setObjectName({});
+    m->deleteLater(); // it may be the marker whose click is being handled
+}
+
+void frm考勤表::unloadMarkers()
+{
+    batch_.clear();
+    while (Picture9.size() > 1)
+        unloadLastMarker();
+}
+
+void frm考勤表::placeMarkers(size_t from)
+{
+    for (size_t i = std::max<size_t>(from, 1); i < Picture9.size(); ++i) {
+        const CellRef cell = batch_[i - 1];
+        Picture9[i]->setProperty("Tag", cellTag(cell));
+        placeOverCell(Picture9[i], cell);
+    }
+}
+
+void frm考勤表::Picture9_Click(size_t index)
+{
+    if (index == 0 || index >= Picture9.size())
+        return; // the start cell stays
+    batch_.erase(batch_.begin() + std::ptrdiff_t(index - 1));
+    unloadLastMarker();
+    placeMarkers(index);
+}
 
 void frm考勤表::Check1_Click(bool on)
 {
@@ -1800,36 +2060,77 @@ void frm考勤表::Check1_Click(bool on)
         return;
     }
     if (!cellOpen()) {
-        Check1->setChecked(false);
+        Check1->setChecked(false); // the batch starts from the day whose panel is open
         return;
     }
     Picture5->hide();
     for (QPushButton* b : {Command9, Command17, Command18})
         b->show();
-    batch_.clear();
+    unloadMarkers();
+    Picture9[0]->setProperty("Tag", cellTag({curRow_, curDay_}));
+    placeOverCell(Picture9[0], {curRow_, curDay_});
+}
+
+void frm考勤表::Command9_Click()
+{
+    if (!cellOpen())
+        return;
+    // The start cell becomes the top-left cell of the grid, as far as the grid can scroll.
+    MSFlexGrid2->setTopRow(g::matchRowOf(curRow_));
+    const int col = g::matchColumnOfDay(curDay_);
+    int ordinal = 0;
+    for (int c = 0; c < col; ++c)
+        if (!MSFlexGrid2->isColumnHidden(c))
+            ++ordinal;
+    MSFlexGrid2->horizontalScrollBar()->setValue(ordinal);
+    MSFlexGrid2_Scroll();
+    if (dayCellRect({curRow_, curDay_})) {
+        Picture5->show();
+        Picture5->raise();
+    }
 }
 
 void frm考勤表::Command18_Click()
 {
     if (!cellOpen())
         return;
-    batch_ = sameStateCells(sheet_, {curRow_, curDay_}, QDate::currentDate());
-    Check2_Click();
+    unloadMarkers();
+    // Every unprocessed day of the start cell's state up to today, row by row and day by day;
+    // the start cell itself again when it is unprocessed.
+    const CellRef start{curRow_, curDay_};
+    std::vector<CellRef> cells = sameStateCells(sheet_, start, QDate::currentDate());
+    if (!curDay().processed) {
+        const auto at = std::find_if(cells.begin(), cells.end(), [&](const CellRef& c) {
+            return c.row > start.row || (c.row == start.row && c.day > start.day);
+        });
+        cells.insert(at, start);
+    }
+    for (const CellRef& c : cells) {
+        batch_.push_back(c);
+        addMarker();
+    }
+    placeMarkers();
 }
 
 void frm考勤表::cancelBatch()
 {
-    const bool had = !batch_.empty();
-    batch_.clear();
     Check1->setChecked(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
-    if (had && matchView_)
-        Check2_Click();
-    if (cellOpen() && matchView_) {
-        Picture5->show();
-        Picture5->raise();
-    }
+    Picture9[0]->hide();
+    unloadMarkers();
+    if (!cellOpen() || !matchView_)
+        return;
+    // The start cell is current again, with its day panel open beside it.
+    const int r = g::matchRowOf(curRow_), c = g::matchColumnOfDay(curDay_);
+    MSFlexGrid2->setRow(r);
+    MSFlexGrid2->setCol(c);
+    MSFlexGrid2->scrollTo(MSFlexGrid2->model()->index(r, c));
+    if (const auto cell = dayCellRect({curRow_, curDay_}))
+        placeDayPanel(inWindow(*cell));
+    Picture5->show();
+    Picture5->raise();
+    placeOverCell(Picture3, {curRow_, curDay_});
 }
 
 } // namespace q

@@ -13,7 +13,9 @@
 #include "ui/MdiChild.h"
 
 #include <QColor>
+#include <QRect>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +26,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 
 namespace q {
 
@@ -77,6 +80,8 @@ private:
     // Day panel
     void MSFlexGrid2_Click(int gridRow, int gridCol);
     void openDayPanel(int row, int day);
+    // The day panel's arrows: 0 next day, 1 previous day, 2 previous employee, 3 next employee.
+    void Image3_Click(int index);
     void closeSidePanels();
     void loadItems();
     void MSFlexGrid5_Click(int gridRow);
@@ -108,11 +113,33 @@ private:
     void 全部自动处理();
     // Batch
     void Check1_Click(bool on);
+    void Command9_Click();
     void Command18_Click();
     void cancelBatch();
+    void Picture9_Click(size_t index);
+    void addMarker();
+    void unloadLastMarker();
+    void unloadMarkers();
+    void placeMarkers(size_t from = 1);
     std::vector<att::BatchDay> batchDays() const;
 
+    // Where a day cell is: its rectangle in the match grid's viewport, from the grid's own
+    // row and column positions; nothing while the cell is scrolled out of view.
+    std::optional<QRect> dayCellRect(att::CellRef cell) const;
+    QRect inWindow(const QRect& viewportRect) const;
+    // Lays w exactly over the cell and shows it in front, or hides it while the cell is out
+    // of view; returns whether the cell is in view.
+    bool placeOverCell(QWidget* w, att::CellRef cell);
+    // The day panel next to a cell (window coordinates): below it when it fits above the
+    // status bar, else ending at its top; from its left edge when it fits in the window's
+    // width, else ending at its left edge. It never leaves the window.
+    void placeDayPanel(const QRect& cell);
+    // The frame, the day panel and the markers follow the match grid's scrolling.
+    void MSFlexGrid2_Scroll();
+    void drawCurrentFrame();
+
     void layoutWindow();
+    void keepInside(QWidget* panel);
     void centreOverDayPanel(QWidget* panel);
     bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
     att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }
@@ -131,6 +158,7 @@ private:
     int curRow_ = -1;
     int curDay_ = -1;
     std::vector<att::DayItem> items_;
+    // Cells of the further batch markers 1..n, in marking order (a cell may appear twice).
     std::vector<att::CellRef> batch_;
     QStringList offsetListed_;
     int splitterY_ = 0;
@@ -152,6 +180,10 @@ private:
     QCheckBox* Check2;
     std::vector<QLabel*> swatches_;
     FlexGrid* MSFlexGrid2;
+    // Over the match grid's cells: the current-cell frame and the batch markers (element 0
+    // the start cell, then one per further cell of batch_).
+    QLabel* Picture3;
+    std::vector<QLabel*> Picture9;
     // Button bar
     QFrame* Picture1;
     QPushButton* Command4;
@@ -165,9 +197,11 @@ private:
     QPushButton* Command17;
     QPushButton* Command18;
     QPushButton* Command6;
+    QStatusBar* StatusBar1;
     // Approval trail
     QFrame* Picture7;
     FlexGrid* MSFlexGrid3;
+    QPushButton* Command16;
     // Matching options
     QFrame* Picture17;
     std::array<QRadioButton*, 3> Option3{};
@@ -197,6 +231,7 @@ private:
     QFrame* Picture16;
     std::array<QRadioButton*, 4> Option2{};
     QComboBox* Combo3;
+    QLabel* Label1_50;
     QString clickedPunch_;
     // Voucher form
     QFrame* Picture4;
@@ -204,6 +239,8 @@ private:
     QLabel* Label8_4;
     QLabel* Label8_6;
     QLabel* Label8_8;
+    QLabel* Label8_12;
+    QLabel* Label8_14;
     QLineEdit* Text5;
     QPlainTextEdit* Text2;
     QPushButton* Command8;
@@ -229,6 +266,7 @@ private:
     std::vector<AutoGroup> autoGroups_;
     std::array<QCheckBox*, 2> Check3{};
     QListWidget* List2;
+    // The rules as the panel holds them (saved or not); the file holds the last saved ones.
     AutoProcessingSettings autoSettings_;
     // Attachments
     QFrame* Picture15;

@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -141,6 +143,24 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
                        QStringLiteral("^序 |部门|岗位|<工号     |<姓名    "));
     MSFlexGrid2->setFixedCols(5);
     MSFlexGrid2->hide();
+    // The box over a clicked item cell; clicks go through it to the grid.
+    Picture2 = panel(this, "Picture2", 0, 0, 720, 300);
+    overlay(Picture2);
+    Picture2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Picture2->setStyleSheet(QStringLiteral("QFrame#Picture2 { background: #ffffc0; border: 2px solid %1; }")
+                                .arg(kMarkColor.darker(250).name()));
+    Label11 = label(Picture2, QString(), 0, 0, 720, "Label11");
+    Label11->setAlignment(Qt::AlignCenter);
+    auto* centred = new QHBoxLayout(Picture2);
+    centred->setContentsMargins(2, 0, 2, 0);
+    centred->addWidget(Label11);
+    Picture2->hide();
+    // The marker over the day cell whose panel is open, in the panel's title colour.
+    Picture3 = label(this, QString(), 0, 0, 450, "Picture3");
+    Picture3->setAlignment(Qt::AlignCenter);
+    overlay(Picture3);
+    Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Picture3->hide();
     StatusBar1 = operatorStatusBar(this);
 
     QPushButton* close = nullptr;
@@ -291,6 +311,16 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     on(MSFlexGrid6, &FlexGrid::clicked, this, &frm考勤表审批::MSFlexGrid6_Click);
     on(MSFlexGrid9, &FlexGrid::clicked, this, [this] { openAttachmentOf(MSFlexGrid9, 1, 2); });
     on(MSFlexGrid10, &FlexGrid::clicked, this, [this] { openAttachmentOf(MSFlexGrid10, 3, 4); });
+    for (QScrollBar* bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
+        on(bar, &QScrollBar::valueChanged, this, [this](int) {
+            if (overlayRow_ >= 0)
+                laySnugOver(Picture2, MSFlexGrid1, overlayRow_, overlayCol_);
+        });
+    for (QScrollBar* bar : {MSFlexGrid2->verticalScrollBar(), MSFlexGrid2->horizontalScrollBar()})
+        on(bar, &QScrollBar::valueChanged, this, [this](int) {
+            if (markerRow_ >= 0)
+                laySnugOver(Picture3, MSFlexGrid2, markerRow_, markerCol_);
+        });
     for (int i = 0; i < 7; ++i)
         on(Label7[i], &QPushButton::clicked, this, [this, i] { Label7_Click(i); });
 }
@@ -338,6 +368,10 @@ void frm考勤表审批::layoutWindow()
     for (QWidget* p : {static_cast<QWidget*>(Picture9), static_cast<QWidget*>(Picture10),
                        static_cast<QWidget*>(Picture11), static_cast<QWidget*>(Picture7)})
         p->move(g.x() + (g.width() - p->width()) / 2, top + (bottom - top - p->height()) / 2);
+    if (overlayRow_ >= 0)
+        laySnugOver(Picture2, MSFlexGrid1, overlayRow_, overlayCol_);
+    if (markerRow_ >= 0)
+        laySnugOver(Picture3, MSFlexGrid2, markerRow_, markerCol_);
 }
 
 // ---------------------------------------------------------------- inbox
@@ -376,9 +410,11 @@ void frm考勤表审批::List1_Click()
 void frm考勤表审批::TreeView1_NodeClick(const QString& key)
 {
     WaitCursor wait;
-    for (QWidget* p : {static_cast<QWidget*>(Picture9), static_cast<QWidget*>(MSFlexGrid2),
-                       static_cast<QWidget*>(Picture6), static_cast<QWidget*>(Picture5)})
+    for (QWidget* p : {static_cast<QWidget*>(Picture2), static_cast<QWidget*>(Picture9),
+                       static_cast<QWidget*>(MSFlexGrid2), static_cast<QWidget*>(Picture6),
+                       static_cast<QWidget*>(Picture3), static_cast<QWidget*>(Picture5)})
         p->hide();
+    overlayRow_ = markerRow_ = -1;
     matchView_ = false;
     Command4->setText(kMatchCaption);
     Command4->setEnabled(false);
@@ -552,6 +588,8 @@ void frm考勤表审批::tidyAfterDecision()
     trail_.clear();
     rows_.clear();
     Text1->clear();
+    Picture2->hide();
+    overlayRow_ = -1;
 }
 
 // ---------------------------------------------------------------- drill-down
@@ -561,6 +599,23 @@ QRect frm考勤表审批::cellRect(FlexGrid* g, int row, int col) const
     const QRect r = g->visualRect(g->model()->index(row, col));
     const QPoint p = g->viewport()->mapTo(const_cast<frm考勤表审批*>(this), r.topLeft());
     return {p, r.size()};
+}
+
+// Lays the box exactly over the part of the cell that is in view; a cell scrolled out of
+// sight has no box.
+void frm考勤表审批::laySnugOver(QWidget* box, FlexGrid* g, int row, int col)
+{
+    if (row >= g->rows() || col >= g->cols()) {
+        box->hide();
+        return;
+    }
+    const QRect seen = g->visualRect(g->model()->index(row, col)).intersected(g->viewport()->rect());
+    if (!g->isVisible() || seen.isEmpty()) {
+        box->hide();
+        return;
+    }
+    box->setGeometry(QRect(g->viewport()->mapTo(this, seen.topLeft()), seen.size()));
+    box->show(); // made after the grids and before the panes: over its cell, under the panes
 }
 
 void frm考勤表审批::placeBeside(QWidget* box, const QRect& cell)
@@ -600,6 +655,8 @@ QString frm考勤表审批::currentStaff() const
 
 void frm考勤表审批::MSFlexGrid1_Click()
 {
+    Picture2->hide();
+    overlayRow_ = -1;
     const int row = MSFlexGrid1->row(), col = MSFlexGrid1->col();
     if (col < kFixedCols || !sheet_)
         return;
@@ -608,6 +665,10 @@ void frm考勤表审批::MSFlexGrid1_Click()
         return;
     }
     markSheetRow(row);
+    Label11->setText(MSFlexGrid1->textMatrix(row, col));
+    overlayRow_ = row;
+    overlayCol_ = col;
+    laySnugOver(Picture2, MSFlexGrid1, row, col);
     const QString code = itemCodes_.value(col - kFixedCols);
     const QString name = itemNames_.value(col - kFixedCols).section(QLatin1Char(' '), 0, 0);
     const auto lines = dayItemsOf(Db::shared(), MSFlexGrid1->textMatrix(row, 3), code, sheet_->period);
@@ -642,6 +703,9 @@ void frm考勤表审批::Command4_Click()
     WaitCursor wait;
     MSFlexGrid2->hide();
     Picture6->hide();
+    Picture2->hide();
+    Picture3->hide();
+    overlayRow_ = markerRow_ = -1;
     if (!matchView_) {
         matchView_ = true;
         考勤数据匹配情况();
@@ -713,6 +777,8 @@ void frm考勤表审批::考勤数据匹配情况()
 void frm考勤表审批::MSFlexGrid2_Click()
 {
     Picture5->hide();
+    Picture3->hide();
+    markerRow_ = -1;
     MSFlexGrid4->hide();
     MSFlexGrid9->hide();
     Label7[0]->setText(QStringLiteral("查看考勤记录"));
@@ -731,6 +797,12 @@ void frm考勤表审批::MSFlexGrid2_Click()
     Label1_10->setText(day_.toString(QStringLiteral("yyyy年MM月dd日")) + QLatin1Char(' ') + staff +
                        QLatin1Char(' ') + MSFlexGrid2->textMatrix(row, 4));
     考勤情况(staff, day_);
+    Picture3->setText(MSFlexGrid2->textMatrix(row, col));
+    Picture3->setStyleSheet(QStringLiteral("QLabel#Picture3 { background: %1; border: 2px solid %2; }")
+                                .arg(title.name(), title.darker(170).name()));
+    markerRow_ = row;
+    markerCol_ = col;
+    laySnugOver(Picture3, MSFlexGrid2, row, col);
     placeBeside(Picture5, cellRect(MSFlexGrid2, row, col));
     markSheetRow(row + 1);
     if (!MSFlexGrid1->rowIsVisible(row + 1))

@@ -67,6 +67,7 @@ private:
     QString currentStaff() const; // of the marked sheet row
     void placeBeside(QWidget* box, const QRect& cell);
     QRect cellRect(FlexGrid* g, int row, int col) const;
+    void laySnugOver(QWidget* box, FlexGrid* g, int row, int col);
 
     QFrame* Picture1_0 = nullptr;
     QLineEdit* Text5 = nullptr;
@@ -76,6 +77,13 @@ private:
     KeyedTree* TreeView1 = nullptr;
     FlexGrid* MSFlexGrid1 = nullptr;
     FlexGrid* MSFlexGrid2 = nullptr;
+    // The box over the sheet cell whose drill-down is open, repeating its text, and the
+    // marker over the day cell whose day panel is open; each follows its cell as the grid
+    // scrolls.
+    QFrame* Picture2 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Picture3 = nullptr;
+    int overlayRow_ = -1, overlayCol_ = -1, markerRow_ = -1, markerCol_ = -1;
     QFrame* Picture6 = nullptr;
     QWidget* StatusBar1 = nullptr;
     // approval panel

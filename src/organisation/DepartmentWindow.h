@@ -35,10 +35,11 @@ public:
 
     void onLoad() override;
 
+private:
     void LoadManagementOffices();
     void FillDepartmentCategories();
 
-    // Handlers.
+    // Handlers, named after the control and event. Controls are found by their object names.
     void TreeView1_NodeClick(const QString& key); // shows the department of the node
     void TreeView2_NodeCheck(QTreeWidgetItem* item);
     void cmdAdd_Click();
@@ -53,9 +54,6 @@ public:
     void Command4_Click();       // moves in the display order
     void cobBM_Header_Click();   // level under the chosen parent
     void Combo1_Click();         // level under the chosen new parent
-
-    // The list behind TreeView1.
-    const DepartmentTreeList& departments() const { return departments_; }
 
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     KeyedTree* TreeView1;
@@ -82,7 +80,6 @@ public:
     QPushButton *Command1, *Command2;
     QStatusBar* StatusBar2;
 
-private:
     bool adding() const;
     QString selectedNodeText() const;
     void clearDetails();

@@ -46,13 +46,6 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* box, int left, bo
     return l;
 }
 
-QLabel* redNote(QWidget* parent, const QString& text, int left, int top)
-{
-    QLabel* l = kit::label(parent, text, left, top);
-    l->setStyleSheet(QStringLiteral("color: red"));
-    return l;
-}
-
 } // namespace
 
 frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设置, parent)
@@ -92,9 +85,9 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     overlay(List2);
     List2->hide();
 
-    redNote(this, QStringLiteral("* 为必填字段。"), 3400, 4600);
-    redNote(this, QStringLiteral("岗位类别编号不能重复。"), 3400, 4900);
-    redNote(this, QStringLiteral("岗位类别名称不能重复。"), 3400, 5200);
+    redLabel(this, QStringLiteral("* 为必填字段。"), 3400, 4600);
+    redLabel(this, QStringLiteral("岗位类别编号不能重复。"), 3400, 4900);
+    redLabel(this, QStringLiteral("岗位类别名称不能重复。"), 3400, 5200);
 
     cmdAdd = cmd(this, "cmdAdd", kAdd, 3400, 5700);
     cmdOk = cmd(this, "cmdOk", QStringLiteral("确定"), 4700, 5700);
@@ -104,9 +97,7 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
         w->setEnabled(false);
 
     // The attribute editor lies over the lists while it is shown.
-    Picture1 = panel(this, "Picture1", 60, 60, 4700, 2400, true);
-    overlay(Picture1);
-    label(Picture1, QStringLiteral("岗位属性编辑"), 60, 60);
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 60, 4700, 2400, true);
     Text1[0] = textBox(Picture1, "Text1(0)", 900, 430, 3500);
     Text1[0]->setReadOnly(true);
     captioned(Picture1, QStringLiteral("编号"), Text1[0], 120);
@@ -117,7 +108,6 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     Command3 = cmd(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
     Command4 = cmd(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);
     Command5 = cmd(Picture1, "Command5", QStringLiteral("取消"), 3510, 1700, 1000);
-    Picture1->hide();
 
     StatusBar1 = operatorStatusBar(this);
 

@@ -25,12 +25,16 @@ public:
 
     void onLoad() override;
 
+    // The title some boxes of this window carry.
+    static const QString kBoxTitle;
+
+private:
     // Reloads both attribute lists (the combo and the pick list); nothing stays selected.
     void 获取性质();
     // The next free attribute code; serial receives its serial number.
     QString 获取性质编号(qint64& serial);
 
-    // Handlers.
+    // Handlers, named after the control and event. Controls are found by their object names.
     void Combo1_Click(int index);
     void Check1_Click();
     void List1_Click();
@@ -58,10 +62,6 @@ public:
     QPushButton *Command2, *Command3, *Command4, *Command5;
     QStatusBar* StatusBar1;
 
-    // The title some boxes of this window carry.
-    static const QString kBoxTitle;
-
-private:
     q::RowStamp loaded_;          // the category shown, as it was read
     q::RowStamp attributeLoaded_; // the attribute in the editor panel, as it was read
     void refillCategories();

@@ -28,7 +28,15 @@ public:
 
     void onLoad() override;
 
-    // Handlers.
+    // Whether the operator may list every department (decided at opening; empty before).
+    std::optional<bool> fullScope() const { return fullScope_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Handlers, named after the control and event. Controls are found by their object names.
     void TreeView1_NodeClick(const QString& key);
     void Check1_Click();
     void Check2_Click();
@@ -36,9 +44,6 @@ public:
     // A mouse press on the main listing at x (twips from its left edge) in its heading row.
     void MSFlexGrid1_MouseDown(int xTwips);
     void cmdExcel_Click();
-
-    // Whether the operator may list every department (decided at opening; empty before).
-    std::optional<bool> fullScope() const { return fullScope_; }
 
     QGroupBox* Frame1;
     KeyedTree* TreeView1;
@@ -50,11 +55,6 @@ public:
     QPushButton *Command1, *cmdExcel, *cmdExit;
     QStatusBar* StatusBar1;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void departmentListing(const QString& deptCode);
     void fillListing(FlexGrid* grid, const std::vector<QStringList>& rows);
     void placeOverGrid(FlexGrid* overlay);

@@ -26,10 +26,11 @@
 
 namespace q {
 
-const QString frm部门岗位设置::kTicked = QStringLiteral("☑");
-const QString frm部门岗位设置::kUnticked = QStringLiteral("☐");
-
 namespace {
+
+// The tick marks of the category grid (the pictures Image2 and Image1).
+const QString kTicked = QStringLiteral("☑");
+const QString kUnticked = QStringLiteral("☐");
 
 const QString kTotalCaption = QStringLiteral("   合计：");
 const QString kHeadcountCaption = QStringLiteral("   编制人数：");
@@ -66,22 +67,17 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
     cmdCancel->setEnabled(false);
 
     // The two statistics panels lie over the post grid while they are shown.
-    Picture1 = panel(this, "Picture1", 3060, 530, 5200, 3000);
-    overlay(Picture1);
-    label(Picture1, QStringLiteral("岗位类别统计："), 60, 60, 0, "Label2");
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位类别统计："), 3060, 530, 5200, 3000, false, 60,
+                         "Label2");
     MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 60, 330, 5080, 2610,
                        QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
 
-    Picture4 = panel(this, "Picture4", 3060, 530, 5200, 3000);
-    overlay(Picture4);
-    label(Picture4, QStringLiteral("岗位统计："), 60, 60, 0, "Label7");
+    Picture4 =
+        overPanel(this, "Picture4", QStringLiteral("岗位统计："), 3060, 530, 5200, 3000, false, 60, "Label7");
     MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 330, 5080, 2610,
                        QStringLiteral("<序  |<岗位名称                |>设置数量  "));
-    Picture4->hide();
 
-    Picture2 = panel(this, "Picture2", 0, 0, 5000, 2200, true);
-    overlay(Picture2);
-    label(Picture2, QStringLiteral("岗位撤消"), 90, 60, 0, "Label4");
+    Picture2 = overPanel(this, "Picture2", QStringLiteral("岗位撤消"), 0, 0, 5000, 2200, true, 90, "Label4");
     ImageBM_Close = placed<QToolButton>(Picture2, "ImageBM_Close", 4650, 30, 300, 300);
     ImageBM_Close->setText(QStringLiteral("×"));
     // The revocation keeps the moment it is made; the box shows its day.
@@ -92,7 +88,6 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
                 columnLength(Db::shared(), QStringLiteral("岗位信息new"), QStringLiteral("终止原因")));
     captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200, "Label6");
     comCancel_Save = button(Picture2, "comCancel_Save", QStringLiteral("确定"), 3400, 1600, 1200, 390);
-    Picture2->hide();
 
     StatusBar1 = operatorStatusBar(this);
 
@@ -341,7 +336,6 @@ void frm部门岗位设置::openPostEditor()
         editor_->close();
     editor_ = new frm部门岗位编辑(this);
     editor_->load();
-    editor_->Text0->setEnabled(PostEditMode == posts::kModeAdd);
     editor_->setWindowModality(Qt::ApplicationModal);
     editor_->show();
 }
@@ -559,6 +553,8 @@ void frm部门岗位编辑::load()
         LoadCategoryList();
         Label2->setText(QStringLiteral("部门：") + owner_->SelectedDeptName);
         DTPicker1->setDate(QDate::currentDate());
+        Text0->setEnabled(!editing());
+        categoryCode_.clear();
         if (!editing()) {
             Text0->setText(QStringLiteral("<自动生成>"));
             Command2->setVisible(true);
@@ -572,6 +568,7 @@ void frm部门岗位编辑::load()
         if (const auto p = posts::readPost(owner_->SelectedPostCode)) {
             Text0->setText(p->code);
             Text1->setText(p->categoryName);
+            categoryCode_ = p->categoryCode;
             Text4->setText(p->name);
             Text2->setText(p->duties);
             Text3->setPlainText(p->notes);
@@ -601,15 +598,11 @@ void frm部门岗位编辑::LoadCategoryList()
     List1->clear();
     CategoryNotes.clear();
     for (const posts::CategoryChoice& c : posts::categoryChoices()) {
-        List1->addItem(codeAndName(c.code, c.name));
+        auto* item = new QListWidgetItem(codeAndName(c.code, c.name), List1);
+        item->setData(Qt::UserRole, c.code);
         CategoryNotes << c.notes;
     }
     List1->setCurrentRow(-1);
-}
-
-QString frm部门岗位编辑::GetNumber(const QString& name)
-{
-    return posts::categoryCodeByName(name);
 }
 
 void frm部门岗位编辑::Command2_Click()
@@ -624,7 +617,9 @@ void frm部门岗位编辑::List1_Click(int index)
 {
     if (index < 0 || index >= List1->count())
         return;
-    const QString name = nameOf(List1->item(index)->text());
+    const QListWidgetItem* item = List1->item(index);
+    const QString name = nameOf(item->text());
+    categoryCode_ = item->data(Qt::UserRole).toString();
     Text1->setText(name);
     Text2->setText(CategoryNotes.value(index));
     if (Text4->text().isEmpty())
@@ -650,8 +645,9 @@ QString frm部门岗位编辑::selectedLevel() const
 posts::PostInput frm部门岗位编辑::input() const
 {
     posts::PostInput in;
-    in.code = Text0->text();
-    in.categoryName = Text1->text();
+    if (editing())
+        in.code = Text0->text();
+    in.categoryCode = categoryCode_;
     in.name = Text4->text();
     in.duties = Text2->text();
     in.notes = Text3->toPlainText();
@@ -684,7 +680,7 @@ bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
     {
-        const QString refused = posts::savePost(Db::shared(), Text0->text(), owner_->SelectedDeptCode, in,
+        const QString refused = posts::savePost(Db::shared(), *in.code, owner_->SelectedDeptCode, in,
                                                 login().OperatorNo, loaded_);
         if (!refused.isEmpty()) {
             Messages::info(refused);

@@ -38,6 +38,13 @@ public:
 
     void onLoad() override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // The post editor reads the hand-over and refreshes the grids after a save.
+    friend class frm部门岗位编辑;
+
     // Hand-over to the post editor and between the handlers.
     QString PostEditMode, SelectedDeptCode, SelectedDeptName, SelectedPostCode, SelectedPostName;
 
@@ -51,7 +58,7 @@ public:
     // The post of a grid row, or none.
     const posts::PostRow* postOfRow(int row) const;
 
-    // Handlers.
+    // Handlers, named after the control and event. Controls are found by their object names.
     void TreeView1_NodeClick(const QString& key);
     void MSFlexGrid1_Click(int row);
     void MSFlexGrid1_Scroll();
@@ -65,9 +72,6 @@ public:
     void comCancel_Save_Click();
     void ImageBM_Close_Click();
 
-    // The post editor while it is open.
-    frm部门岗位编辑* editor() const { return editor_; }
-
     KeyedTree* TreeView1;
     FlexGrid* MSFlexGrid1;
     FlexGrid* MSFlexGrid2;
@@ -80,14 +84,6 @@ public:
     QToolButton* ImageBM_Close;
     QStatusBar* StatusBar1;
 
-    // The tick marks of the category grid (the pictures Image2 and Image1).
-    static const QString kTicked;
-    static const QString kUnticked;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
     void openPostEditor();
     void setRevocationMode(bool on);
     void layoutControls();
@@ -106,11 +102,11 @@ public:
 
     // The load step: reads the register's hand-over and fills the boxes.
     void load();
-    void LoadCategoryList();
-    // The category code of a category name, or empty text.
-    QString GetNumber(const QString& name);
 
-    // Handlers.
+private:
+    void LoadCategoryList();
+
+    // Handlers, named after the control and event. Controls are found by their object names.
     void Command2_Click();
     void List1_Click(int index);
     void Check1_Click();
@@ -124,17 +120,17 @@ public:
     QDateEdit* DTPicker1;
     QCheckBox *Check1, *Check2;
     std::array<QRadioButton*, 3> Option1;
-    QStringList CategoryNotes;
 
-private:
     QString selectedLevel() const;
     posts::PostInput input() const;
     bool editing() const;
     bool addPosts();
-    RowStamp loaded_; // the post being edited, as it was read
     bool savePostChanges();
 
     frm部门岗位设置* owner_;
+    RowStamp loaded_;          // the post being edited, as it was read
+    QString categoryCode_;     // the category shown in Text1 (empty: none chosen)
+    QStringList CategoryNotes; // the notes of List1's categories, by row
 };
 
 } // namespace q

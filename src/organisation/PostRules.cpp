@@ -77,9 +77,9 @@ QString singleAddRefusal(int planned, int existing)
 
 QString checkPostInput(const PostInput& in)
 {
-    if (in.code.isEmpty())
+    if (in.code && in.code->isEmpty())
         return QStringLiteral("岗位编号不能为空！");
-    if (in.categoryName.isEmpty())
+    if (in.categoryCode.isEmpty())
         return QStringLiteral("岗位类别不能为空！");
     if (in.name.isEmpty())
         return QStringLiteral("岗位名称不能为空！");
@@ -111,13 +111,6 @@ std::vector<CategoryChoice> categoryChoices(Db& db)
     return out;
 }
 
-QString categoryCodeByName(const QString& name, Db& db)
-{
-    Query r(db, QStringLiteral("SELECT 岗位类别编号 FROM 岗位类别 WHERE 岗位类别名称 = ? ORDER BY ID"),
-            {name});
-    return r.next() ? r.str(0) : QString();
-}
-
 QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
                      const QString& operatorNo, Db& db)
 {
@@ -125,7 +118,6 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
     if (count <= 0)
         return codes;
     Transaction t(db);
-    const QString category = categoryCodeByName(in.categoryName, db);
     for (int i = 0; i < count; ++i) {
         // Each inserted serial becomes the largest, so the search goes on from the next one.
         const SerialCode sc = nextPostCode(db);
@@ -135,8 +127,8 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
             QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
                            " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {sc.code, sc.serial, in.name, category, deptCode, in.duties, in.setupDate, level, head, in.notes,
-             operatorNo, updateStamp()});
+            {sc.code, sc.serial, in.name, in.categoryCode, deptCode, in.duties, in.setupDate, level, head,
+             in.notes, operatorNo, updateStamp()});
         codes << sc.code;
     }
     t.commit();
@@ -146,13 +138,12 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
                 const QString& operatorNo, Db& db)
 {
-    const QString category = categoryCodeByName(in.categoryName, db);
     const int n =
         db.exec(QStringLiteral("UPDATE 岗位信息new SET 岗位名称 = ?, 岗位类别代号 = ?, 职能部门代号 = ?,"
                                " 主要职责 = ?, 起始日期 = ?, 备注 = ?, 部门主管 = ?, 层次 = ?,"
                                " CzyDH = ?, Updatedate = ? WHERE 岗位代号 = ?"),
-                {in.name, category, deptCode, in.duties, in.setupDate, in.notes, in.head ? 1 : 0, in.level,
-                 operatorNo, updateStamp(), postCode});
+                {in.name, in.categoryCode, deptCode, in.duties, in.setupDate, in.notes, in.head ? 1 : 0,
+                 in.level, operatorNo, updateStamp(), postCode});
     return n > 0;
 }
 
@@ -179,7 +170,7 @@ std::optional<PostRecord> readPost(const QString& postCode, Db& db)
             QStringLiteral(
                 "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位类别.岗位类别名称,"
                 " 岗位信息new.主要职责, 岗位信息new.起始日期, 岗位信息new.备注, 岗位信息new.部门主管,"
-                " 岗位信息new.层次"
+                " 岗位信息new.层次, 岗位类别.岗位类别编号"
                 " FROM 岗位信息new LEFT JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
                 " WHERE 岗位信息new.岗位代号 = ?"),
             {postCode});
@@ -194,6 +185,7 @@ std::optional<PostRecord> readPost(const QString& postCode, Db& db)
     p.notes = r.str(5);
     p.head = !r.isNull(6) && r.integer(6) != 0;
     p.level = r.str(7);
+    p.categoryCode = r.str(8);
     return p;
 }
 

@@ -48,8 +48,8 @@ QString singleAddRefusal(int planned, int existing);
 // What the editor saves.
 struct PostInput
 {
-    QString code;         // the code box ("<自动生成>" while adding)
-    QString categoryName; // looked up by name when saved
+    std::optional<QString> code; // the post being changed; none for new posts (drawn when saved)
+    QString categoryCode;        // 岗位类别编号 of the chosen category; empty when none is chosen
     QString name;
     QString duties;
     QString notes;
@@ -73,9 +73,6 @@ struct CategoryChoice
 };
 std::vector<CategoryChoice> categoryChoices(Db& db = Db::shared());
 
-// The category code of a category name (the first row that bears it), or empty text.
-QString categoryCodeByName(const QString& name, Db& db = Db::shared());
-
 // Adds `count` posts of the department in one transaction with consecutive free codes;
 // returns their codes. A batch (`batch` true) writes the operational level; when the
 // head box is ticked only the first post of a batch becomes the head post.
@@ -97,6 +94,7 @@ QString savePost(Db& db, const QString& postCode, const QString& deptCode, const
 struct PostRecord
 {
     QString code, name, categoryName, duties, notes;
+    QString categoryCode; // empty, as the name, when the post's category row is gone
     QDate setupDate;
     bool head = false;
     QString level; // empty when Null

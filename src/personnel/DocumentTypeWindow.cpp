@@ -57,8 +57,7 @@ frm证件类别设置::frm证件类别设置() : MdiChild(ids::frm证件类别�
     // The boxes stand between the pieces of their sentence, never over it.
     Text4 = centredBox(this, "Text4", 0, 0, 600);
     kit::flow(this, 240, 4650, {QStringLiteral("证件编号位数"), Text4, QStringLiteral("位")});
-    auto* note = kit::label(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
-    note->setStyleSheet(QStringLiteral("color: red;"));
+    kit::redLabel(this, QStringLiteral("【设置为0表示输入时不验证格式】"), 240, 5010, 3600);
     Text2 = centredBox(this, "Text2", 0, 0, 500);
     Text3 = centredBox(this, "Text3", 0, 0, 500);
     kit::flow(this, 240, 5370,

@@ -28,11 +28,6 @@ const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelCaption = QStringLiteral("取消");
 constexpr int kMaxChars = personnel::kEmployeeCategoryTextLength;
 
-void redLabel(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    kit::label(parent, text, left, top, width)->setStyleSheet(QStringLiteral("color: red;"));
-}
-
 } // namespace
 
 frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
@@ -63,11 +58,11 @@ frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
     txtMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     placeTwips(txtMemo, 1020, 1290, 3840, 1260);
     limitPlainText(txtMemo, kMaxChars);
-    redLabel(Frame1, QStringLiteral("*"), 2880, 375, 120);
-    redLabel(Frame1, QStringLiteral("*"), 2880, 855, 120);
-    redLabel(Frame1, QStringLiteral("类别编号不能重复"), 3060, 375, 1800);
-    redLabel(Frame1, QStringLiteral("类别名称不能重复"), 3060, 855, 1800);
-    redLabel(Frame1, QStringLiteral("*为必填字段"), 1020, 3300, 1800);
+    kit::redLabel(Frame1, QStringLiteral("*"), 2880, 375, 120);
+    kit::redLabel(Frame1, QStringLiteral("*"), 2880, 855, 120);
+    kit::redLabel(Frame1, QStringLiteral("类别编号不能重复"), 3060, 375, 1800);
+    kit::redLabel(Frame1, QStringLiteral("类别名称不能重复"), 3060, 855, 1800);
+    kit::redLabel(Frame1, QStringLiteral("*为必填字段"), 1020, 3300, 1800);
     Check1 = new QCheckBox(QStringLiteral("人事部修改权限"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 1020, 2760, 2400, 300);

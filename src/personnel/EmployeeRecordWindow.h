@@ -90,7 +90,19 @@ public:
     void 获取证件类型();
     bool 证件号码非法(const QString& number) const;
 
-    // Handlers.
+    // A field's control by its object name.
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+
+    // A seam for the photo file dialog: returns the chosen file, empty for none.
+    std::function<QString()> choosePhotoFile;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Handlers, named after the control and event. Controls are found by their object names.
     void Command1_Click(); // 保存
     void Command6_Click(); // 新增
     void Command5_Click(); // 关闭
@@ -104,10 +116,6 @@ public:
     personnel::RecordValues values() const;
     // Sets a field control's text, as the load does (change handlers run).
     void setValue(const QString& control, const QString& text);
-    QWidget* control(const QString& name) const { return controls_.value(name); }
-
-    // A seam for the photo file dialog: returns the chosen file, empty for none.
-    std::function<QString()> choosePhotoFile;
 
     QLabel* Label2;
     QLabel* Label5_0;
@@ -145,12 +153,6 @@ public:
     struct SideTabUi;
     SideTabUi& sideTab(personnel::SideTab tab);
 
-protected:
-    void changeEvent(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
     void buildBasicPage(QWidget* page);
     QWidget* fieldCell(const personnel::RecordField& f);
     void buildSideTabs();

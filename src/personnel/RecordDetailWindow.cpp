@@ -338,13 +338,18 @@ void frm员工档案详细显示::fillPage(FlexGrid* g, const std::vector<QStrin
     }
 }
 
+void frm员工档案详细显示::setStaffNumber(const QString& staffNo)
+{
+    txtNumber->setText(staffNo);
+}
+
 void OpenRecordDetail(const QString& staffNo)
 {
     auto* w = dynamic_cast<frm员工档案详细显示*>(WindowRegistry::instance().create(ids::frm员工档案详细显示));
     if (!w)
         return;
     w->ensureLoaded();
-    w->txtNumber->setText(staffNo);
+    w->setStaffNumber(staffNo);
     QMdiArea* host = WindowRegistry::instance().host();
     const bool wasActive = host && host->activeSubWindow() && host->activeSubWindow() == w->frame();
     showChild(w);

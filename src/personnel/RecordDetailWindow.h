@@ -29,13 +29,17 @@ public:
     // The activation load: reads the person of txtNumber and shows him.
     void Form_Activate();
 
-    QLineEdit* txtNumber;
+    // Writes the staff number into txtNumber, as the callers do before showing the window.
+    void setStaffNumber(const QString& staffNo);
+
+    // The grid of a side list.
     FlexGrid* page(personnel::DetailPage p) const { return grids_[static_cast<size_t>(p)]; }
     // The box, check box or option of a field by its object name.
     QWidget* box(const QString& control) const { return boxes_.value(control); }
-    QLabel* Image1;
 
 private:
+    QLineEdit* txtNumber;
+    QLabel* Image1;
     void showDetail(const personnel::EmployeeDetail& d);
     void clearPage();
     void fillPage(FlexGrid* grid, const std::vector<QStringList>& rows, int fitUpTo);

@@ -308,10 +308,7 @@ void MDIForm1::注销()
     // A child that refuses is asked again until it closes.
     closeChildren(false);
     frmLogin* f = LoginWindow();
-    f->Label2->hide();
-    f->List1->hide();
-    f->setTag(QStringLiteral("切换"));
-    f->txtPassword->clear();
+    f->prepareOperatorSwitch();
     QPointer<frmLogin> guard(f);
     if (g_loginRunner)
         g_loginRunner(*f);

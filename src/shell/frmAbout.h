@@ -14,11 +14,17 @@ public:
     frmAbout();
     void onLoad() override;
 
+    // One text value of the program's settings; false (and empty text) when it is missing.
+    static bool GetKeyValue(const QString& section, const QString& key, QString& value);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // Handlers, named after the control and event. Controls are found by their object names.
     void cmdOk_Click();
     // No system-information tool is known on this platform: reports that it is not available.
     void StartSysInfo();
-    // One text value of the program's settings; false (and empty text) when it is missing.
-    static bool GetKeyValue(const QString& section, const QString& key, QString& value);
 
     QLabel* lblVersion;
     QLabel* Label7;
@@ -27,9 +33,6 @@ public:
     QLabel* Label5;
     QPushButton* cmdOk;
     QPushButton* cmdSysInfo;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace q

@@ -177,6 +177,14 @@ void frmLogin::cmdOk_Click()
     }
 }
 
+void frmLogin::prepareOperatorSwitch()
+{
+    Label2->hide();
+    List1->hide();
+    setTag(QStringLiteral("切换"));
+    txtPassword->clear();
+}
+
 void frmLogin::cmdCancel_Click()
 {
     EndProgram();

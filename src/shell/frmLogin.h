@@ -27,22 +27,14 @@ public:
     // (true, the window is never shown); otherwise shows the window for a login by hand.
     bool startUp(const QString& commandLine);
 
-    void cmdOk_Click();
-    void cmdCancel_Click();
-    // Logs in with the selected entry of List1.
-    void List1_DblClick();
+    // Makes the window ready for the operator switch of logout: mode "切换", no password,
+    // no post list.
+    void prepareOperatorSwitch();
     // Closes the window (ends a modal show) and releases it.
     void unload();
 
+    // The posts offered after the password was accepted, in List1's order.
     const std::vector<PostEntry>& postChoices() const { return postChoices_; }
-
-    QLineEdit* TxtUser;
-    QLineEdit* txtPassword;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
-    QLabel* Label1;
-    QLabel* Label2;
-    QListWidget* List1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,7 +43,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Handlers, named after the control and event. Controls are found by their object names.
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    // Logs in with the selected entry of List1.
+    void List1_DblClick();
+
     void finishLogin();
+
+    QLineEdit* TxtUser;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOk;
+    QPushButton* cmdCancel;
+    QLabel* Label1;
+    QLabel* Label2;
+    QListWidget* List1;
 
     QString tag_;
     std::vector<PostEntry> postChoices_;

@@ -70,6 +70,13 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+QLabel* redLabel(QWidget* parent, const QString& text, int left, int top, int width, const char* name)
+{
+    QLabel* l = label(parent, text, left, top, width, name);
+    l->setStyleSheet(QStringLiteral("color: red;"));
+    return l;
+}
+
 QLabel* note(QWidget* parent, const QString& text, int left, int top, int width, int height, const char* name)
 {
     auto* l = named(new QLabel(text, parent), name);
@@ -199,6 +206,19 @@ QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, i
     p->setAutoFillBackground(true);
     if (outlined)
         p->setFrameShape(QFrame::Box);
+    return p;
+}
+
+QFrame* overPanel(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
+                  int height, bool outlined, int titleLeft, const char* titleName)
+{
+    QFrame* p = panel(parent, name, left, top, width, height, outlined);
+    overlay(p);
+    if (titleLeft < 0)
+        label(p, title, 0, 60, width, titleName)->setAlignment(Qt::AlignCenter);
+    else
+        label(p, title, titleLeft, 60, 0, titleName);
+    p->hide();
     return p;
 }
 

@@ -5,14 +5,17 @@
 //
 // How a window is written
 // -----------------------
+// clang-format off
 //   // DepartmentCategoryWindow.h
 //   class frm部门类别 : public MdiChild {
 //   public:
 //       frm部门类别();
 //       void onLoad() override;
 //   private:
-//       void cmdOK_Click();               // handlers named after control and event
-//       QLineEdit* txtName;               // controls private; tests find them by object name
+//       void cmdOk_Click();               // handlers named after control and event
+//       QLineEdit *txtNumber, *txtName;   // controls private; tests find them by object name
+//       QPushButton* cmdOk;
+//       RowStamp loaded_;                 // the row shown, as it was read
 //   };
 //
 //   // DepartmentCategoryWindow.cpp
@@ -20,17 +23,20 @@
 //       using namespace kit;
 //       setWindowTitle(QStringLiteral("部门类别设置"));
 //       resizeTwips(this, 6000, 4000);
-//       txtName = textBox(this, "txtName", 1200, 300, 3000, columnLength(Db::shared(), "职能部门类别",
-//       "部门类别名称")); captioned(this, QStringLiteral("类别名称"), txtName, 120);   // label left of the
-//       box, never clipped auto* cmdOK = button(this, "cmdOK", QStringLiteral("确定"), 1200, 900); on(cmdOK,
-//       &QPushButton::clicked, this, &frm部门类别::cmdOK_Click);   // runs inside the guard
+//       txtName = textBox(this, "txtName", 1200, 300, 3000,
+//                         columnLength(Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称")));
+//       captioned(this, QStringLiteral("类别名称"), txtName, 120);    // label left of the box, never clipped
+//       cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 1200, 900);
+//       on(cmdOk, &QPushButton::clicked, this, &frm部门类别::cmdOk_Click);   // runs inside the guard
 //   }
-//   void frm部门类别::cmdOK_Click() {
-//       const QString refusal = organisation::saveCategory(Db::shared(), {txtCode->text(), txtName->text()},
-//       stamp_); if (!refusal.isEmpty())
+//   void frm部门类别::cmdOk_Click() {
+//       const DepartmentCategory c{txtNumber->text(), txtName->text()};   // plain values
+//       const QString refusal = changeDepartmentCategory(Db::shared(), c, login().OperatorNo, loaded_);
+//       if (!refusal.isEmpty())
 //           return Messages::info(refusal);   // a refusal is shown as text; DbError reaches the guard
 //       ...
 //   }
+// clang-format on
 //
 // The window turns its controls into plain values and calls one rule (Db& first, typed
 // values in, refusal text or typed result out); it holds no SQL and no Transaction. A
@@ -101,6 +107,9 @@ template <class W> W* placed(QWidget* parent, const char* name, int left, int to
 // narrow for the text grows. One line high, or as high as the font needs.
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0,
               const char* name = nullptr);
+// A caption in red: a warning, or the notes on required fields.
+QLabel* redLabel(QWidget* parent, const QString& text, int left, int top, int width = 0,
+                 const char* name = nullptr);
 // A label whose text wraps within the given box.
 QLabel* note(QWidget* parent, const QString& text, int left, int top, int width, int height,
              const char* name = nullptr);
@@ -134,6 +143,11 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
 QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, int height,
               bool outlined = false);
 QTabWidget* tabs(QWidget* parent, const char* name, int left, int top, int width, int height);
+// A panel the design lays over the window and shows on demand (an editor, statistics or a
+// confirmation): a panel marked as overlay and hidden, its title on its first line at titleLeft
+// twips from its left edge, or centred across it when titleLeft is negative.
+QFrame* overPanel(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
+                  int height, bool outlined, int titleLeft = 60, const char* titleName = nullptr);
 
 // Marks a control that the design lays over its siblings (a panel shown above a grid); the
 // layout check leaves its overlaps alone.

@@ -3,13 +3,20 @@
 
 #include "attendance/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <memory>
 
 using namespace q;
@@ -160,6 +167,479 @@ TEST_F(SheetWindowTest, ASubmittedSheetOpensReadOnly)
     clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command14")->isVisible());
     EXPECT_FALSE(ctl<QComboBox>(w.get(), "Combo1")->isEnabled());
+}
+
+// Batch marking on the match grid. June 2024, late days (state 1): E1 on the 4th, 5th and
+// 11th, E2 on the 4th and 12th; E1's late 6th is processed, his 7th had no punch.
+class BatchWindowTest : public SheetWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SheetWindowTest::SetUp();
+        for (int d : {5, 11})
+            result("E1", {2024, 6, d}, 1);
+        result("E1", {2024, 6, 6}, 1, true);
+        result("E1", {2024, 6, 7}, 3);
+        for (int d : {4, 12})
+            result("E2", {2024, 6, d}, 1);
+    }
+    static int col(int juneDay) { return gridmap::matchColumnOfDay(juneDay - 1); }
+    static QString tag(int gridRow, int juneDay)
+    {
+        return QStringLiteral("%1,%2").arg(gridRow).arg(col(juneDay));
+    }
+    void openMatchView(QSize size = {1600, 1000})
+    {
+        open();
+        w->resize(size);
+        QApplication::processEvents();
+        newSavedSheet();
+        press(w.get(), "Command2");
+    }
+    QRect cellRect(int gridRow, int gridCol)
+    {
+        return matchGrid()->visualRect(matchGrid()->model()->index(gridRow, gridCol));
+    }
+    QRect cellInWindow(int gridRow, int gridCol)
+    {
+        const QRect r = cellRect(gridRow, gridCol);
+        return {matchGrid()->viewport()->mapTo(w.get(), r.topLeft()), r.size()};
+    }
+    // A mouse click where the cell is: it lands on whatever lies over the cell (a marker), else
+    // on the cell itself.
+    void clickOver(int gridRow, int gridCol)
+    {
+        QWidget* vp = matchGrid()->viewport();
+        const QPoint at = cellRect(gridRow, gridCol).center();
+        QWidget* over = vp->childAt(at);
+        if (!over)
+            return clickCell(matchGrid(), gridRow, gridCol);
+        const QPointF local = over->mapFrom(vp, at);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, local, over->mapToGlobal(local), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(over, &e);
+        }
+        QApplication::processEvents();
+    }
+    QWidget* marker(int i) { return w->findChild<QWidget*>(QStringLiteral("Picture9_%1").arg(i)); }
+    // The cells of the further markers 1..n, in order.
+    QStringList marks()
+    {
+        QStringList out;
+        for (int i = 1; marker(i); ++i)
+            out << marker(i)->property("Tag").toString();
+        return out;
+    }
+    QWidget* dayPanel() { return ctl<QWidget>(w.get(), "Picture5"); }
+    bool batchButtonsShown()
+    {
+        return ctl<QWidget>(w.get(), "Command9")->isVisible() &&
+               ctl<QWidget>(w.get(), "Command17")->isVisible() &&
+               ctl<QWidget>(w.get(), "Command18")->isVisible();
+    }
+    void chooseItem(const QString& entry, const QString& quantity)
+    {
+        auto* item = ctl<QComboBox>(w.get(), "Combo1");
+        item->setCurrentIndex(item->findText(entry));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText(quantity);
+    }
+};
+
+TEST_F(BatchWindowTest, MarkersKeepTheirMarkingOrderAndAClickOnAFurtherMarkerRemovesOnlyIt)
+{
+    openMatchView();
+    clickOver(1, col(4));
+    ASSERT_TRUE(dayPanel()->isVisible());
+    press(w.get(), "Check1");
+    EXPECT_FALSE(dayPanel()->isVisible());
+    EXPECT_TRUE(batchButtonsShown());
+    ASSERT_TRUE(marker(0)->isVisible());
+    EXPECT_EQ(marker(0)->property("Tag").toString(), tag(1, 4));
+    EXPECT_EQ(marker(0)->geometry(), cellRect(1, col(4)));
+
+    clickOver(2, col(4));
+    clickOver(1, col(11));
+    clickOver(2, col(12));
+    EXPECT_EQ(marks(), (QStringList{tag(2, 4), tag(1, 11), tag(2, 12)}));
+    clickOver(1, col(7)); // no punch: another state
+    clickOver(1, col(6)); // processed
+    const QString refused = QStringLiteral("只能选择考勤匹配情况一致的格子");
+    EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2), (QStringList{refused, refused}));
+    clickOver(1, col(4)); // the start marker stays
+    EXPECT_EQ(marks().size(), 3);
+    EXPECT_TRUE(marker(0)->isVisible());
+
+    clickOver(1, col(11)); // the middle marker
+    EXPECT_EQ(marks(), (QStringList{tag(2, 4), tag(2, 12)}));
+    EXPECT_EQ(marker(2)->geometry(), cellRect(2, col(12))) << "later markers move up onto their cells";
+    EXPECT_FALSE(marker(3));
+    clickOver(1, col(11)); // the cell is free again and may be marked anew
+    EXPECT_EQ(marks(), (QStringList{tag(2, 4), tag(2, 12), tag(1, 11)}));
+}
+
+TEST_F(BatchWindowTest, AStartCellWithoutAColourOfItsOwnMatchesNoOtherCell)
+{
+    openMatchView();
+    clickOver(2, col(3)); // E2's normal 3rd
+    press(w.get(), "Check1");
+    clickOver(2, col(5)); // no result either
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("只能选择考勤匹配情况一致的格子"));
+    EXPECT_TRUE(marks().isEmpty());
+}
+
+TEST_F(BatchWindowTest, MarkingAllOfTheStartStateGoesRowByRowAndTheSaveGivesEachDayTheItemOnce)
+{
+    openMatchView();
+    clickOver(2, col(12));
+    press(w.get(), "Check1");
+    clickOver(1, col(5));
+    press(w.get(), "Command18"); // replaces the markers so far
+    // The start cell is unprocessed, so it is marked again in its place.
+    EXPECT_EQ(marks(), (QStringList{tag(1, 4), tag(1, 5), tag(1, 11), tag(2, 4), tag(2, 12)}));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(marker(i)->isVisible()) << i;
+
+    press(w.get(), "Command9");
+    ASSERT_TRUE(dayPanel()->isVisible());
+    chooseItem("01 事假", "4");
+    press(w.get(), "Command14");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '01'"), 5);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 匹配ID) FROM 考勤机数据匹配信息详细"), 5);
+    EXPECT_EQ(sheetGrid()->textMatrix(2, gridmap::sheetColumnOfItem(0)), QStringLiteral("12")); // E1
+    EXPECT_EQ(sheetGrid()->textMatrix(3, gridmap::sheetColumnOfItem(0)), QStringLiteral("8"));  // E2
+    EXPECT_TRUE(ctl<QCheckBox>(w.get(), "Check1")->isChecked()) << "the save leaves the batch as it is";
+    EXPECT_EQ(marks().size(), 5);
+}
+
+TEST_F(SheetWindowTest, MarkingAllOfTheStartStateLeavesOutDaysAfterToday)
+{
+    // A period that holds today and tomorrow: this month, or at a month's end the next
+    // month's period from the 16th.
+    const QDate today = QDate::currentDate();
+    QDate month(today.year(), today.month(), 1);
+    if (today.day() == today.daysInMonth()) {
+        sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 15");
+        month = month.addMonths(1);
+    }
+    result("E1", today, 1);
+    result("E2", today, 1);
+    result("E2", today.addDays(1), 1);
+    open();
+    chooseYear(month.toString("yyyy"));
+    chooseNode(month.toString("yyyyMM") + "K");
+    press(w.get(), "Command4");
+    press(w.get(), "Command2");
+    const int todayCol = gridmap::matchColumnOfDay(w->sheet().period.indexOf(today));
+    ASSERT_GE(w->sheet().period.indexOf(today.addDays(1)), 0);
+    clickCell(matchGrid(), 1, todayCol);
+    press(w.get(), "Check1");
+    clickCell(matchGrid(), 2, todayCol + 1);
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("只能选择考勤匹配情况一致的格子"));
+    press(w.get(), "Command18");
+    QStringList marks;
+    for (int i = 1; auto* m = w->findChild<QWidget*>(QStringLiteral("Picture9_%1").arg(i)); ++i)
+        marks << m->property("Tag").toString();
+    EXPECT_EQ(marks,
+              (QStringList{QStringLiteral("1,%1").arg(todayCol), QStringLiteral("2,%1").arg(todayCol)}));
+}
+
+TEST_F(BatchWindowTest, PanelFrameAndMarkersFollowTheScrollingAndHideOutOfView)
+{
+    openMatchView({1000, 1000});
+    QScrollBar* h = matchGrid()->horizontalScrollBar();
+    auto* frame = ctl<QWidget>(w.get(), "Picture3");
+    clickOver(1, col(18));
+    ASSERT_TRUE(dayPanel()->isVisible());
+    EXPECT_EQ(frame->geometry(), cellRect(1, col(18)));
+    const QPoint panelAt = dayPanel()->pos(), cellAt = cellInWindow(1, col(18)).topLeft();
+    h->setValue(h->value() + 1);
+    EXPECT_EQ(frame->geometry(), cellRect(1, col(18)));
+    EXPECT_NE(cellInWindow(1, col(18)).topLeft(), cellAt);
+    EXPECT_EQ(dayPanel()->pos() - panelAt, cellInWindow(1, col(18)).topLeft() - cellAt)
+        << "the panel follows its cell";
+
+    w->resize(640, 760);
+    press(w.get(), "Command29"); // the tree hidden
+    ASSERT_GT(h->maximum(), 8);
+    h->setValue(0);
+    clickOver(1, col(5));
+    h->setValue(h->maximum());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(dayPanel()->isVisible());
+    h->setValue(0);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(dayPanel()->isVisible());
+
+    clickOver(1, col(4));
+    press(w.get(), "Check1");
+    clickOver(2, col(4));
+    h->setValue(h->maximum());
+    EXPECT_FALSE(marker(0)->isVisible());
+    EXPECT_FALSE(marker(1)->isVisible());
+    h->setValue(0);
+    EXPECT_TRUE(marker(0)->isVisible());
+    ASSERT_TRUE(marker(1)->isVisible());
+    EXPECT_EQ(marker(1)->geometry(), cellRect(2, col(4)));
+    EXPECT_FALSE(dayPanel()->isVisible()) << "scrolling shows no panel while cells are being marked";
+
+    press(w.get(), "Command9"); // the start cell to the top left, the panel beside it
+    EXPECT_EQ(matchGrid()->columnAt(0), col(4));
+    EXPECT_EQ(matchGrid()->topRow(), 1);
+    EXPECT_TRUE(dayPanel()->isVisible());
+    EXPECT_EQ(marker(0)->geometry(), cellRect(1, col(4)));
+    EXPECT_EQ(marker(1)->geometry(), cellRect(2, col(4)));
+}
+
+TEST_F(BatchWindowTest, CancellingByTheButtonOrByTheCheckBoxReturnsToTheStartCell)
+{
+    openMatchView();
+    for (const char* way : {"Command17", "Check1"}) {
+        SCOPED_TRACE(way);
+        clickOver(1, col(4));
+        press(w.get(), "Check1");
+        clickOver(2, col(4));
+        clickOver(1, col(11));
+        clickOver(2, col(12)); // the current cell moves on
+        press(w.get(), way);
+
+        EXPECT_FALSE(ctl<QCheckBox>(w.get(), "Check1")->isChecked());
+        EXPECT_TRUE(marks().isEmpty());
+        EXPECT_FALSE(marker(0)->isVisible());
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command9")->isVisible());
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command17")->isVisible());
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command18")->isVisible());
+        EXPECT_EQ(matchGrid()->row(), 1);
+        EXPECT_EQ(matchGrid()->col(), col(4));
+        EXPECT_TRUE(ctl<QLabel>(w.get(), "Label1_10")->text().contains("2024-06-04 工号 E1"));
+        ASSERT_TRUE(dayPanel()->isVisible());
+        EXPECT_FALSE(dayPanel()->geometry().intersects(cellInWindow(1, col(4))));
+        EXPECT_EQ(ctl<QWidget>(w.get(), "Picture3")->geometry(), cellRect(1, col(4)));
+    }
+}
+
+TEST_F(BatchWindowTest, ClosingTheDayPanelDuringABatchAsksFirst)
+{
+    openMatchView();
+    clickOver(1, col(4));
+    press(w.get(), "Check1");
+    clickOver(2, col(4));
+    press(w.get(), "Command9");
+    answerNext(MsgAnswer::No);
+    press(w.get(), "Image1_0");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("正在进行批处理，是否要取消批处理？"));
+    EXPECT_TRUE(dayPanel()->isVisible());
+    EXPECT_EQ(marks().size(), 1);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Image1_0");
+    EXPECT_FALSE(dayPanel()->isVisible());
+    EXPECT_TRUE(marks().isEmpty());
+    EXPECT_FALSE(marker(0)->isVisible());
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture3")->isVisible());
+}
+
+TEST_F(BatchWindowTest, TheDayPanelOpensBesideItsCellInsideTheWindow)
+{
+    struct Case
+    {
+        QSize window;
+        int gridRow, juneDay;
+        bool below, right;
+    };
+    const Case cases[] = {{{1600, 1300}, 1, 1, true, true}, {{1000, 900}, 2, 30, false, false}};
+    openMatchView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.juneDay);
+        w->resize(c.window);
+        QApplication::processEvents();
+        clickCell(matchGrid(), c.gridRow, col(c.juneDay));
+        ASSERT_TRUE(dayPanel()->isVisible());
+        const QRect panel = dayPanel()->geometry(), cell = cellInWindow(c.gridRow, col(c.juneDay));
+        const int inner = w->height() - ctl<QStatusBar>(w.get(), "StatusBar1")->height();
+        EXPECT_TRUE(QRect(0, 0, w->width(), inner).contains(panel)) << panel.x() << "," << panel.y();
+        if (c.below)
+            EXPECT_EQ(panel.top(), cell.bottom() + 1);
+        else
+            EXPECT_EQ(panel.bottom(), cell.top() - 1);
+        if (c.right)
+            EXPECT_EQ(panel.left(), cell.left());
+        else
+            EXPECT_EQ(panel.right(), cell.left() - 1);
+    }
+}
+
+TEST_F(BatchWindowTest, TheDayArrowsStepThroughDaysAndEmployeesWithinTheGrid)
+{
+    openMatchView();
+    auto* heading = ctl<QLabel>(w.get(), "Label1_10");
+    auto shows = [&](const QString& day, const QString& staff) {
+        return dayPanel()->isVisible() && heading->text().contains(day) &&
+               heading->text().contains(QStringLiteral("工号 ") + staff);
+    };
+    clickCell(matchGrid(), 1, col(4));
+    const QPoint panelAt = dayPanel()->pos();
+    press(w.get(), "Image3_0"); // next day
+    EXPECT_TRUE(shows("2024-06-05", "E1"));
+    EXPECT_EQ(dayPanel()->pos(), panelAt) << "the panel stays under the pointer";
+    struct Step
+    {
+        const char* arrow;
+        const char* day;
+        const char* staff;
+    };
+    const Step steps[] = {
+        {"Image3_3", "2024-06-05", "E2"}, {"Image3_3", "2024-06-05", "E2"}, // last employee: stays
+        {"Image3_1", "2024-06-04", "E2"}, {"Image3_2", "2024-06-04", "E1"},
+        {"Image3_2", "2024-06-04", "E1"}, // first employee: stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.arrow);
+        press(w.get(), s.arrow);
+        EXPECT_TRUE(shows(s.day, s.staff)) << heading->text().toStdString();
+        const QRect cell = cellInWindow(matchGrid()->row(), matchGrid()->col());
+        EXPECT_FALSE(dayPanel()->geometry().intersects(cell)) << "the panel never covers its cell";
+    }
+    EXPECT_EQ(w->sheet().rows[0].days[3].resultId, late);
+    EXPECT_EQ(ctl<QPlainTextEdit>(w.get(), "Text7")->toPlainText(), QStringLiteral("迟到：10 分钟 "));
+
+    clickCell(matchGrid(), 2, col(1));
+    press(w.get(), "Image3_1"); // first day: stays, the panel is shown again
+    EXPECT_TRUE(shows("2024-06-01", "E2"));
+    clickCell(matchGrid(), 2, col(30));
+    press(w.get(), "Image3_0"); // last day: stays
+    EXPECT_TRUE(shows("2024-06-30", "E2"));
+}
+
+TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDateAndIssuer)
+{
+    const qint64 day = result("E1", {2024, 6, 10}, 2);
+    sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '加班时间：平时加班 2.5 小时' WHERE ID = ?", {day});
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(9));
+    auto* item = ctl<QComboBox>(w.get(), "Combo1");
+    item->setCurrentIndex(item->findText("99 签发调休单"));
+    Q_EMIT item->activated(item->currentIndex());
+    ctl<QLineEdit>(w.get(), "Text3")->setText("2.5");
+    press(w.get(), "Command1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture4")->isVisible());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), today);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("王考勤"));
+    press(w.get(), "Command8");
+    const QString number = ctl<QLabel>(w.get(), "Label8_2")->text();
+    EXPECT_EQ(
+        value("SELECT 加班数量 FROM 员工调休单 WHERE 调休单编号 = ? AND 工号 = 'E1'", {number}).toDouble(),
+        2.5);
+    sql("UPDATE 员工调休单 SET 签发日期 = '2024-06-11 08:00:00', 签发人 = '李文员' WHERE 调休单编号 = ?",
+        {number});
+    press(w.get(), "Command12");
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid5"), 1, 1);
+    ASSERT_EQ(ctl<QPushButton>(w.get(), "Command1")->text(), QStringLiteral("查看调休单"));
+    press(w.get(), "Command1");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_2")->text(), number);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), QStringLiteral("2024-06-11"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("李文员"));
+}
+
+TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
+{
+    voucher("V1", "E1", 3);
+    sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数, 已休天数) VALUES (2024, 'E1', 5, 0)");
+    const qint64 leaveDay = result("E1", {2024, 6, 5}, 3);
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    auto choose = [&](const char* entry, const char* quantity) {
+        auto* item = ctl<QComboBox>(w.get(), "Combo1");
+        item->setCurrentIndex(item->findText(QString::fromUtf8(entry)));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText(quantity);
+        press(w.get(), "Command1");
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    };
+    auto* items = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
+    choose("DD 调休单冲抵", "3");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    auto* vouchers = ctl<FlexGrid>(w.get(), "MSFlexGrid7");
+    ASSERT_EQ(vouchers->textMatrix(1, 2), QStringLiteral("V1"));
+    clickCell(vouchers, 1, 1);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_19")->text(), QStringLiteral("3.00"));
+    press(w.get(), "Label7_2");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("DD 调休单冲抵"));
+    EXPECT_EQ(value("SELECT 抵充调休单编号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {late}).toString(),
+              QStringLiteral("V1"));
+    EXPECT_EQ(value("SELECT 调休日期 FROM 员工调休单 WHERE 调休单编号 = 'V1'").toString(),
+              QStringLiteral("20240604"));
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(4));
+    choose("GX 公休假", "1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture14")->isVisible());
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_47")->text(), QStringLiteral("剩余天数：5.0 天"));
+    press(w.get(), "Command20");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工公休记录 WHERE 工号 = 'E1' AND 年度 = 2024"), 1);
+    EXPECT_EQ(
+        value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {leaveDay}).toString(),
+        QStringLiteral("GX"));
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
+}
+
+TEST_F(SheetWindowTest, TheTrailPanelFitsItsWidthWithTheOpinionColumnNeverBelow4050Twips)
+{
+    open();
+    auto* trail = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
+    auto othersTwips = [&] {
+        int others = 0;
+        for (int c = 0; c < 5; ++c)
+            others += trail->colWidth(c);
+        return others;
+    };
+    auto* panel = ctl<QWidget>(w.get(), "Picture7");
+    auto* close = ctl<QWidget>(w.get(), "Command16");
+    w->resize(500, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(trail->colWidth(5), 4050);
+    EXPECT_TRUE(panel->rect().contains(close->geometry()));
+    w->resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(othersTwips() + trail->colWidth(5) + 120, pxToTwips(trail->width()));
+    EXPECT_TRUE(panel->rect().contains(close->geometry())) << "the close button stays on the panel";
+}
+
+TEST_F(SheetWindowTest, AutomaticProcessingUsesThePanelsChoicesEvenWhenClosedWithoutSaving)
+{
+    QFile file(autoProcessingSettingsPath());
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    file.close();
+    roster("E2", "20240611", "20240611 08:00", "20240611 17:00");
+    const qint64 absent = result("E2", {2024, 6, 11}, 3); // no punch on a working day
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    press(w.get(), "Image2");
+    QRadioButton* absentNormal = nullptr;
+    for (auto* o : ctl<QWidget>(w.get(), "Picture13_6")->findChildren<QRadioButton*>())
+        if (o->text() == QStringLiteral("正常"))
+            absentNormal = o;
+    ASSERT_NE(absentNormal, nullptr);
+    absentNormal->click();
+    press(w.get(), "Image1_2"); // 关闭, not 确定
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Label7_3");
+    EXPECT_EQ(value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {absent}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {absent}).toString(),
+              QStringLiteral("00"));
+    const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    EXPECT_EQ(after, before) << "the file keeps the last saved choices";
+    press(w.get(), "Image2");
+    EXPECT_TRUE(absentNormal->isChecked()) << "the panel shows them again";
 }
 
 } // namespace

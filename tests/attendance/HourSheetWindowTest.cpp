@@ -4,9 +4,15 @@
 
 #include "attendance/HourSheetWindow.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <memory>
 
 using namespace q;
@@ -52,6 +58,50 @@ protected:
         QApplication::processEvents();
     }
     FlexGrid* grid(const char* name) { return ctl<FlexGrid>(w.get(), name); }
+    QString text(const char* name) { return ctl<QLabel>(w.get(), name)->text(); }
+    bool shown(const char* name) { return ctl<QWidget>(w.get(), name)->isVisible(); }
+    // An overtime item whose category issues vouchers (column 17), overtime worked on the
+    // public holiday of 10 June, and no punch on 3 June.
+    void overtimeOnTheHoliday()
+    {
+        category("C", "加班", false);
+        sql("UPDATE 考勤类别 SET 调休单 = 1 WHERE 考勤类别编号 = 'C'");
+        item("21", "加班", "C", "小时");
+        for (QTime t : {QTime(8, 50), QTime(17, 10)})
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 10), t)});
+        sql("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?",
+            {QDateTime(QDate(2024, 6, 3), QTime(0, 0)), QDateTime(QDate(2024, 6, 4), QTime(0, 0))});
+    }
+    // A new sheet, matched: E1's row of the day grid shows the marked days.
+    void matched()
+    {
+        open();
+        press(w.get(), "Command4");
+        press(w.get(), "Command2");
+        press(w.get(), "Command17");
+        press(w.get(), "Command3");
+        ASSERT_EQ(grid("MSFlexGrid2")->rows(), 2);
+    }
+    int dayCol(const QString& key)
+    {
+        FlexGrid* g = grid("MSFlexGrid2");
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->textMatrix(0, c) == key)
+                return c;
+        return -1;
+    }
+    // The panel lies beside the cell and inside the window.
+    void expectPanelBesideCell(int col)
+    {
+        FlexGrid* g = grid("MSFlexGrid2");
+        auto* panel = ctl<QWidget>(w.get(), "Picture5");
+        const QRect cell =
+            g->visualRect(g->model()->index(1, col)).translated(g->viewport()->mapTo(w.get(), QPoint(0, 0)));
+        const QRect p = panel->geometry();
+        EXPECT_TRUE(w->rect().contains(p)) << p.x() << "," << p.y();
+        EXPECT_TRUE(p.top() == cell.bottom() + 1 || p.bottom() + 1 == cell.top()) << p.y() << " " << cell.y();
+        EXPECT_FALSE(p.intersects(cell));
+    }
     std::unique_ptr<Frm月工时考勤表> w;
 };
 
@@ -217,6 +267,34 @@ TEST_F(HourSheetWindowTest, TheColumnChooserHidesAndShowsSheetColumns)
     EXPECT_FALSE(chooser->isVisible());
 }
 
+TEST_F(HourSheetWindowTest, TheSheetTreeGivesItsWidthToTheGridsAndTakesItBack)
+{
+    open();
+    press(w.get(), "Command4");
+    press(w.get(), "Command2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* tree = ctl<QWidget>(w.get(), "TreeView1");
+    clickCell(g, 2, 6);
+    ASSERT_TRUE(shown("Text1"));
+    const int width = g->width();
+
+    press(w.get(), "Command29");
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_FALSE(shown("Text1"));
+    EXPECT_FALSE(shown("Command29"));
+    EXPECT_LT(g->x(), twipsToPx(100));
+    EXPECT_EQ(grid("MSFlexGrid2")->x(), g->x());
+    EXPECT_EQ(ctl<QWidget>(w.get(), "Picture2")->x(), g->x());
+    EXPECT_GT(g->width(), width);
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    press(w.get(), "Command28");
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_FALSE(shown("Command28"));
+    EXPECT_GT(g->x(), tree->geometry().right());
+    EXPECT_EQ(g->width(), width);
+}
+
 TEST_F(HourSheetWindowTest, AReopenedDayTakesItsEarlierQuantityOffTheMonthTotal)
 {
     struct Case
@@ -263,6 +341,8 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
     answerNext(MsgAnswer::No);
     press(w.get(), "Command9");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("您确定要删除该考勤表吗？"));
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(Messages::log().back().icon, MsgIcon::Information);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command9");
@@ -275,9 +355,15 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
 
     // A sheet built for one month cannot be saved once another month is picked.
     press(w.get(), "Command4");
+    press(w.get(), "Command2");
     EXPECT_TRUE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
+    const int columns = grid("MSFlexGrid1")->cols();
     ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(june.addMonths(1));
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Command11")->isEnabled());
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command2")->isEnabled());
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
+    EXPECT_EQ(grid("MSFlexGrid1")->cols(), columns) << "the item columns stay";
+    EXPECT_FALSE(shown("MSFlexGrid2"));
 }
 
 TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
@@ -310,4 +396,265 @@ TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
         EXPECT_EQ(cellOfEditor().column(), c.toCol);
         EXPECT_EQ(editor->text(), g->textMatrix(c.toRow, c.toCol));
     }
+}
+
+// The day panel as the clerk uses it: a coloured day opens it beside the cell with the day's
+// schedule and punches; 确定 stores the day's item, moves the month total and marks the day
+// processed; reopening shows the stored item and a second save replaces the first.
+TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
+{
+    overtimeOnTheHoliday();
+    matched();
+    FlexGrid* days = grid("MSFlexGrid2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    const int holiday = dayCol("20240610");
+    ASSERT_GT(holiday, 0);
+    auto* items = ctl<QComboBox>(w.get(), "Combo1");
+    auto* qty = ctl<QLineEdit>(w.get(), "Text3");
+    auto* remark = ctl<QLineEdit>(w.get(), "Text4");
+    auto* voucherTick = ctl<QCheckBox>(w.get(), "Check1");
+
+    clickCell(days, 1, dayCol("20240611")); // a day without colour opens nothing
+    EXPECT_FALSE(shown("Picture5"));
+    clickCell(days, 1, holiday);
+    ASSERT_TRUE(shown("Picture5"));
+    EXPECT_TRUE(shown("Picture3"));
+    expectPanelBesideCell(holiday);
+    EXPECT_EQ(text("Label1_10"), "2024-06-10");
+    EXPECT_EQ(text("Label2"), "上班时间：无考勤记录");
+    EXPECT_EQ(text("Label3"), "下班时间：无考勤记录");
+    EXPECT_EQ(column(grid("MSFlexGrid4"), 1), QStringList({"2024-06-10 08:50:00", "2024-06-10 17:10:00"}));
+    EXPECT_EQ(items->count(), 4);
+    EXPECT_EQ(items->currentIndex(), -1);
+    EXPECT_EQ(qty->text(), "1");
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    press(w.get(), "Command7");
+    EXPECT_EQ(messageTexts().last(), "请确定考情项目");
+    struct Choice
+    {
+        int index;
+        const char *unit, *quantity;
+        bool vouchers;
+    } choices[] = {{2, "次数", "1", false}, {3, "小时", "", true}};
+    for (const Choice& c : choices) {
+        items->setCurrentIndex(c.index);
+        EXPECT_EQ(text("Label6_1"), c.unit);
+        EXPECT_EQ(qty->text(), c.quantity);
+        EXPECT_EQ(voucherTick->isEnabled(), c.vouchers);
+    }
+    typeKeys(qty, "8");
+    remark->setText("赶工");
+    press(w.get(), "Command7");
+    EXPECT_FALSE(shown("Picture5"));
+    EXPECT_EQ(g->textMatrix(2, 17), "8");
+    EXPECT_EQ(days->cellBackColor(1, holiday), Frm月工时考勤表::colourOf(HourDayMark::Processed));
+    EXPECT_EQ(
+        count(
+            "SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤项目代号 = '21' AND 数量 = 8"),
+        1);
+
+    // Reopened: the stored entry shows; a new quantity replaces the earlier one in the total.
+    clickCell(days, 1, holiday);
+    EXPECT_EQ(items->currentText(), "21 加班");
+    EXPECT_EQ(qty->text(), "8");
+    EXPECT_EQ(remark->text(), "赶工");
+    // Another user changes the day meanwhile: refused, and read again on request.
+    sql("UPDATE 考勤机数据匹配信息 SET 数量 = 7 WHERE 工号 = 'E1'");
+    qty->setText("6");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command7");
+    EXPECT_EQ(messageTexts().at(messageTexts().size() - 2), kRowChangedByOtherUser);
+    EXPECT_EQ(g->textMatrix(2, 17), "8");
+    EXPECT_EQ(qty->text(), "7");
+    qty->setText("6");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 17), "6");
+    EXPECT_EQ(value("SELECT 数量 FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'").toDouble(), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 1);
+
+    // Closing the panel without saving leaves the total alone; a deducting item lowers 出勤天数.
+    clickCell(days, 1, holiday);
+    press(w.get(), "Command5");
+    EXPECT_FALSE(shown("Picture5"));
+    EXPECT_FALSE(shown("Picture3"));
+    EXPECT_EQ(g->textMatrix(2, 17), "6");
+    clickCell(days, 1, dayCol("20240603"));
+    ASSERT_TRUE(shown("Picture5"));
+    EXPECT_EQ(remark->text(), "") << "no remark carried over from another day";
+    items->setCurrentIndex(0); // 01 事假, hours
+    qty->setText("abc");
+    press(w.get(), "Command7");
+    EXPECT_EQ(messageTexts().last(), "数量必须是不小于0的数字，请核对");
+    qty->setText("8");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 14), "8");
+    EXPECT_EQ(g->textMatrix(2, 7), "18");
+}
+
+// The day's voucher: from the first and last punch, double on the public holiday, numbered when
+// confirmed; afterwards it is offered read-only.
+TEST_F(HourSheetWindowTest, TheDayPanelIssuesTheDaysVoucherOnce)
+{
+    overtimeOnTheHoliday();
+    matched();
+    FlexGrid* days = grid("MSFlexGrid2");
+    auto* items = ctl<QComboBox>(w.get(), "Combo1");
+    auto* voucherTick = ctl<QCheckBox>(w.get(), "Check1");
+    auto* reason = ctl<QLineEdit>(w.get(), "Text2");
+
+    clickCell(days, 1, dayCol("20240603")); // no punch that day
+    items->setCurrentIndex(3);
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command1")->isEnabled());
+    voucherTick->setChecked(true);
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts().last(), "未有考勤记录，不能生成调休单");
+    EXPECT_FALSE(shown("Picture4"));
+
+    clickCell(days, 1, dayCol("20240610"));
+    items->setCurrentIndex(3);
+    voucherTick->setChecked(true);
+    press(w.get(), "Command1");
+    ASSERT_TRUE(shown("Picture4"));
+    EXPECT_TRUE(w->rect().contains(ctl<QWidget>(w.get(), "Picture4")->geometry()));
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    EXPECT_EQ(text("Label1_15"), "<自动生成编号>");
+    EXPECT_EQ(text("Label1_18"), "20240610");
+    EXPECT_EQ(text("Label1_21"), "08:50");
+    EXPECT_EQ(text("Label1_23"), "17:10");
+    EXPECT_EQ(text("Label1_31"), "9");
+    EXPECT_EQ(text("Label1_29"), "国定假日加班");
+    EXPECT_EQ(text("Label1_28"), "王考勤");
+    reason->setText("抢修");
+    press(w.get(), "Command8");
+    const QString number = QStringLiteral("%1-1").arg(QDate::currentDate().year());
+    EXPECT_EQ(text("Label1_15"), number);
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Command8")->isEnabled());
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 员工调休单 WHERE 工号 = 'E1' AND 日期 = '20240610' AND 双倍 = 1 AND "
+              "加班原因 = '抢修' AND 上班时间 = '08:50'"),
+        1);
+    press(w.get(), "Command12");
+    EXPECT_FALSE(shown("Picture4"));
+
+    answerNext(MsgAnswer::No);
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts().last(), "已经生成了调休单，是否要查看？");
+    EXPECT_FALSE(shown("Picture4"));
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command1");
+    ASSERT_TRUE(shown("Picture4"));
+    EXPECT_EQ(text("Label1_15"), number);
+    EXPECT_EQ(reason->text(), "抢修");
+    EXPECT_TRUE(reason->isReadOnly());
+    EXPECT_FALSE(shown("Command8"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
+}
+
+// Dragging the bar between the grids moves their border; each grid keeps room for its headings
+// and a few rows, and an open day panel follows its cell.
+TEST_F(HourSheetWindowTest, DraggingTheSplitterMovesTheBorderBetweenTheGrids)
+{
+    overtimeOnTheHoliday();
+    matched();
+    auto* bar = ctl<QWidget>(w.get(), "Picture2");
+    FlexGrid* sheet = grid("MSFlexGrid1");
+    FlexGrid* days = grid("MSFlexGrid2");
+    const int holiday = dayCol("20240610");
+    clickCell(days, 1, holiday);
+    ASSERT_TRUE(shown("Picture5"));
+    const auto drag = [&](int dy) {
+        const QPoint from = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        const QPoint to = from + QPoint(0, dy);
+        QMouseEvent press(QEvent::MouseButtonPress, bar->mapFromGlobal(from), from, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(to), to, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QApplication::sendEvent(bar, &move);
+        QApplication::sendEvent(bar, &release);
+        QApplication::processEvents();
+    };
+    const int before = sheet->height();
+    drag(-100);
+    EXPECT_EQ(sheet->height(), before - 100);
+    EXPECT_EQ(bar->geometry().top(), sheet->geometry().bottom() + 1 + twipsToPx(45));
+    EXPECT_EQ(days->geometry().top(), bar->geometry().bottom() + 1);
+    expectPanelBesideCell(holiday);
+    for (int dy : {-2000, 2000}) {
+        drag(dy);
+        EXPECT_GE(sheet->height(), twipsToPx(1200));
+        EXPECT_GE(days->height(), twipsToPx(1200));
+        EXPECT_TRUE(w->rect().contains(ctl<QWidget>(w.get(), "Picture5")->geometry()));
+    }
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    // Scrolling the day grid a little: the panel and the cell's frame stay with the cell.
+    days->horizontalScrollBar()->setValue(days->horizontalScrollBar()->value() + 2);
+    QApplication::processEvents();
+    expectPanelBesideCell(holiday);
+    const QRect cell = days->visualRect(days->model()->index(1, holiday))
+                           .translated(days->viewport()->mapTo(w.get(), QPoint(0, 0)));
+    EXPECT_EQ(ctl<QWidget>(w.get(), "Picture3")->geometry().center(), cell.center());
+}
+
+// A day entered before the sheet was saved and its punches read again: the window no longer
+// remembers the entry, so a new entry takes the stored quantity off the stored total instead
+// of counting the day twice.
+TEST_F(HourSheetWindowTest, ADayStoredEarlierIsNotCountedTwice)
+{
+    overtimeOnTheHoliday();
+    matched();
+    FlexGrid* days = grid("MSFlexGrid2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* items = ctl<QComboBox>(w.get(), "Combo1");
+    auto* qty = ctl<QLineEdit>(w.get(), "Text3");
+    clickCell(days, 1, dayCol("20240610"));
+    items->setCurrentIndex(3);
+    qty->setText("8");
+    press(w.get(), "Command7");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    ASSERT_EQ(g->textMatrix(2, 17), "8");
+
+    press(w.get(), "Command17");
+    press(w.get(), "Command3");
+    const int holiday = dayCol("20240610");
+    ASSERT_EQ(days->cellBackColor(1, holiday), Frm月工时考勤表::colourOf(HourDayMark::Processed));
+    clickCell(days, 1, holiday);
+    EXPECT_EQ(items->currentText(), "21 加班");
+    EXPECT_EQ(qty->text(), "8");
+    qty->setText("5");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 17), "5");
+}
+
+// An employee on two lines: whichever of his day-grid rows is clicked, the day is entered on his
+// first line.
+TEST_F(HourSheetWindowTest, AnEmployeeOnTwoLinesIsEnteredOnHisFirstLine)
+{
+    memberFrom("E1", "P2", QDate(2024, 1, 1), {}, true);
+    overtimeOnTheHoliday();
+    open();
+    press(w.get(), "Command4");
+    press(w.get(), "Command2");
+    press(w.get(), "Command17");
+    press(w.get(), "Command3");
+    FlexGrid* days = grid("MSFlexGrid2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 4);
+    ASSERT_GE(days->rows(), 2);
+    const int lastRow = days->rows() - 1;
+    ASSERT_EQ(days->textMatrix(lastRow, 3), "E1");
+    const int col = dayCol("20240603");
+    ASSERT_TRUE(days->cellBackColor(lastRow, col).isValid());
+    clickCell(days, lastRow, col);
+    ASSERT_TRUE(shown("Picture5"));
+    ctl<QComboBox>(w.get(), "Combo1")->setCurrentIndex(0);
+    ctl<QLineEdit>(w.get(), "Text3")->setText("4");
+    press(w.get(), "Command7");
+    EXPECT_EQ(g->textMatrix(2, 14), "4");
+    EXPECT_EQ(g->textMatrix(3, 14), "");
 }

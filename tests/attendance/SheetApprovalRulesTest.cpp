@@ -257,3 +257,131 @@ TEST_F(ApprovalTest, TwoApproversOnTwoConnectionsGiveOneDecision)
     EXPECT_EQ(value("SELECT 同意 FROM 考勤表审批 WHERE ID = ?", {step}).toInt(), 1);
     EXPECT_TRUE(approved().isNull());
 }
+
+// The period runs from 26 May to 25 June. E1 earned V1 (2 hours) on 27 May, V2 (3 hours) on
+// 3 June and V3 on 26 June; V4 is E2's. V1 and V2 were spent on E1's "DD" day of 5 June, V4 on
+// E2's of the same day; V5 came from the hour sheet without hours.
+TEST_F(ApprovalTest, TheVoucherViewsShowTheEmployeesVouchersOfThePeriod)
+{
+    cutOff(25);
+    const Period p = readApprovalSheet(db(), sheet)->period;
+    const auto voucher = [this](const char* no, const char* staff, const char* day, QVariant hours,
+                                const char* spentOn) {
+        sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 调休日期) VALUES (?, ?, ?, ?, ?)",
+            {no, staff, day, hours, spentOn ? QVariant(spentOn) : QVariant()});
+    };
+    voucher("V2", "E1", "20240603", 3, "20240605");
+    voucher("V1", "E1", "20240527", 2, "20240605");
+    voucher("V3", "E1", "20240626", 1, nullptr);
+    voucher("V4", "E2", "20240601", 4, "20240605");
+    voucher("V5", "E1", "20240610", QVariant(), nullptr);
+    dayItem(result("E1", {2024, 6, 5}), "DD", 4, {}, "V1,V2");
+    dayItem(result("E2", {2024, 6, 5}), "DD", 4, {}, "V4");
+
+    QStringList earned;
+    for (const VoucherLine& v : vouchersEarned(db(), "E1", p))
+        earned << v.number;
+    EXPECT_EQ(earned, (QStringList{"V1", "V2", "V5"}));
+
+    const auto offset = vouchersOffset(db(), "E1", p);
+    ASSERT_EQ(offset.size(), 2u) << "V4 is another employee's";
+    for (const OffsetLine& l : offset) {
+        EXPECT_EQ(l.day, "20240605");
+        EXPECT_EQ(l.itemHours, 4.0);
+    }
+    EXPECT_EQ(offset[0].voucher.number, "V1");
+    EXPECT_EQ(offset[1].voucher.hours.toDouble(), 3.0);
+
+    const auto named = vouchersNamed(db(), {"V2", "V3", "V1"});
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_EQ(named[0].number, "V3"); // fewest hours first
+    EXPECT_TRUE(named[0].offsetDay.isEmpty());
+    EXPECT_EQ(named[2].offsetDay, "20240605");
+    EXPECT_TRUE(vouchersNamed(db(), {}).empty());
+
+    ASSERT_TRUE(voucherByNumber(db(), "V5"));
+    EXPECT_TRUE(voucherByNumber(db(), "V5")->hours.isNull());
+    EXPECT_FALSE(voucherByNumber(db(), "V9"));
+}
+
+// The allowance is stored in whole days.
+TEST_F(ApprovalTest, ThePublicLeaveViewHoldsNoMoreBookingsThanTheAllowance)
+{
+    struct C
+    {
+        QVariant allowance;
+        int bookings, rows, listed;
+    } cases[] = {{5, 7, 5, 5}, {2, 1, 2, 1}, {0, 2, 0, 0}, {QVariant(), 2, 0, 0}};
+    int year = 2020;
+    for (const C& c : cases) {
+        SCOPED_TRACE(year);
+        if (!c.allowance.isNull())
+            sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (?, 'E1', ?)", {year, c.allowance});
+        for (int i = 1; i <= c.bookings; ++i)
+            sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, 'E1', ?, 1)",
+                {year, QDate(year, 3, i)});
+        const PublicLeaveView v = publicLeaveOf(db(), QStringLiteral("E1"), year);
+        EXPECT_EQ(v.allowance, c.rows);
+        ASSERT_EQ(int(v.bookings.size()), c.listed);
+        if (c.listed > 0)
+            EXPECT_EQ(v.bookings.front().second, QDate(year, 3, 1));
+        ++year;
+    }
+}
+
+TEST_F(ApprovalTest, TheDaysPunchListTakesTheValidCardAndEachMinuteOnce)
+{
+    const QDate day(2024, 6, 5);
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('E1', 'OLD', ?, ?)",
+        {QDate(2023, 1, 1), day});
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E1', 'K1', ?)", {QDate(2024, 1, 1)});
+    for (const auto& [code, time] : std::vector<std::pair<QString, QTime>>{{"K1", {7, 59}},
+                                                                           {"K1", {8, 0, 10}},
+                                                                           {"K1", {8, 0, 40}},
+                                                                           {"OLD", {12, 0}},
+                                                                           {"K1", {17, 0, 59}},
+                                                                           {"K1", {17, 1}}})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {code, QDateTime(day, time)});
+
+    EXPECT_EQ(punchesBetween(db(), "E1", day, "08:00", "17:00"),
+              (QStringList{"2024-06-05 08:00", "2024-06-05 17:00"}));
+    EXPECT_TRUE(punchesBetween(db(), "E1", day, "无", "17:00").isEmpty());
+}
+
+TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)
+{
+    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("审核\r\n部")});
+    const qint64 decided = waitingStep(0, "D1", "H0");
+    sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1, 审批人 = '张前任', 审批意见 = '可' WHERE ID = ?",
+        {QDate(2024, 6, 27), decided});
+    waitingStep(1, "D2", "A1");
+    waitingStep(2, "D9", "A2"); // a department that no longer exists
+
+    const auto trail = approvalTrailOf(db(), number);
+    ASSERT_EQ(trail.size(), 2u);
+    EXPECT_EQ(trail[0].approver, "张前任");
+    EXPECT_EQ(trail[0].date, "2024-06-27");
+    EXPECT_EQ(trail[0].result, "同意");
+    EXPECT_EQ(trail[1].approver, "姓名E10");
+    EXPECT_EQ(trail[1].dept, "D2 审核部");
+    EXPECT_TRUE(trail[1].open());
+    EXPECT_TRUE(trail[1].result.isEmpty());
+}
+
+TEST_F(ApprovalTest, ThePeriodAttachmentsAreTheEmployeesOwnByDay)
+{
+    cutOff(25);
+    const Period p = readApprovalSheet(db(), sheet)->period;
+    const auto attach = [this](const char* staff, const QDate& day, const char* name) {
+        sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, ?)", {result(staff, day), name});
+    };
+    attach("E1", {2024, 6, 25}, "c.pdf");
+    attach("E1", {2024, 5, 26}, "a.jpg");
+    attach("E1", {2024, 5, 25}, "before.jpg");
+    attach("E1", {2024, 6, 26}, "after.jpg");
+    attach("E2", {2024, 6, 1}, "other.jpg");
+    QStringList names;
+    for (const PeriodAttachment& a : periodAttachmentsOf(db(), " E1 ", p))
+        names << a.name;
+    EXPECT_EQ(names, (QStringList{"a.jpg", "c.pdf"}));
+}

@@ -161,3 +161,41 @@ TEST_F(SheetApprovalWindowTest, AnItemTotalAndADayOpenWhatLiesBehindThem)
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_15")->text(), "2");
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
 }
+
+TEST_F(SheetApprovalWindowTest, TheClickedSheetCellAndDayCellAreFramed)
+{
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    sql("UPDATE 考勤机数据匹配信息 SET 考勤次数 = 3 WHERE ID = ?", {result("E1", first, 3)});
+    open();
+    openSheet();
+    auto* sheetGrid = grid("MSFlexGrid1");
+    auto* box = ctl<QWidget>(w.get(), "Picture2");
+    const auto cellOnWindow = [this](FlexGrid* g, int r, int c) {
+        const QRect cell = g->visualRect(g->model()->index(r, c));
+        return QRect(g->viewport()->mapTo(w.get(), cell.topLeft()), cell.size());
+    };
+
+    clickCell(sheetGrid, 2, 10);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label11")->text(), "8");
+    EXPECT_EQ(box->geometry(), cellOnWindow(sheetGrid, 2, 10));
+    // A day-count or fixed column takes the frame away and leaves the drill-down box.
+    clickCell(sheetGrid, 2, 8);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture4")->isVisible());
+
+    press(w.get(), "Command4");
+    auto* match = grid("MSFlexGrid2");
+    auto* marker = ctl<QLabel>(w.get(), "Picture3");
+    clickCell(match, 1, 5);
+    ASSERT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->geometry(), cellOnWindow(match, 1, 5));
+    EXPECT_EQ(marker->text(), "3");
+    // Closing the day panel leaves the marker; closing the view takes it away.
+    press(w.get(), "Image1_1");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture5")->isVisible());
+    EXPECT_TRUE(marker->isVisible());
+    press(w.get(), "Command4");
+    EXPECT_FALSE(marker->isVisible());
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+}

@@ -1,4 +1,5 @@
 #include "OrgFixture.h"
+#include "WindowDriver.h"
 
 #include "core/RowCheck.h"
 
@@ -24,16 +25,11 @@ using namespace q;
 using qt_test::dumpTree;
 using qt_test::messageTexts;
 
-namespace {
+using qt_test::choose;
+using qt_test::ctl;
+using qt_test::press;
 
-// Chooses an entry of a combo box as the user would.
-void choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-}
+namespace {
 
 class DepartmentWindowTest : public qt_test::OrgTest
 {
@@ -66,13 +62,17 @@ protected:
     {
         w = std::make_unique<frm部门设置>();
         w->ensureLoaded();
+        w->show();
     }
-    void click(const QString& key)
-    {
-        ASSERT_TRUE(w->TreeView1->selectKey(key));
-        w->TreeView1_NodeClick(key);
-    }
-    QTreeWidgetItem* office(const QString& code) { return w->TreeView2->node(QLatin1Char('G') + code); }
+    // The window's controls, found by their names as a user finds them by their places.
+    KeyedTree* tree(const char* name) const { return ctl<KeyedTree>(w.get(), name); }
+    QLineEdit* edit(const char* name) const { return ctl<QLineEdit>(w.get(), name); }
+    QComboBox* combo(const char* name) const { return ctl<QComboBox>(w.get(), name); }
+    QLabel* label(const char* name) const { return ctl<QLabel>(w.get(), name); }
+    QPushButton* button(const char* name) const { return ctl<QPushButton>(w.get(), name); }
+    QWidget* widget(const char* name) const { return ctl<QWidget>(w.get(), name); }
+    void click(const QString& key) { qt_test::clickNode(tree("TreeView1"), key); }
+    QTreeWidgetItem* office(const QString& code) { return tree("TreeView2")->node(QLatin1Char('G') + code); }
     int openOfficeRows(const QString& dept, const QString& office)
     {
         return count(
@@ -93,62 +93,62 @@ TEST_F(DepartmentWindowTest, RegisteredUnderItsMenuNames)
 TEST_F(DepartmentWindowTest, LoadShowsTheFirstDepartmentWithItsOffices)
 {
     open();
-    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("A 甲|  A1 甲一|B 乙"));
-    EXPECT_TRUE(w->TreeView1->node(QStringLiteral("$A"))->isExpanded());
-    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$A"));
-    EXPECT_EQ(w->txtBM_Number->text(), QStringLiteral("A"));
-    EXPECT_FALSE(w->txtBM_Number->isEnabled());
-    EXPECT_EQ(w->cobBM_Type->currentText(), QStringLiteral("C1 职能"));
-    EXPECT_EQ(w->cobBM_Header->currentIndex(), -1); // a top department shows no parent
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("新增"));
+    EXPECT_EQ(dumpTree(*tree("TreeView1")), QStringLiteral("A 甲|  A1 甲一|B 乙"));
+    EXPECT_TRUE(tree("TreeView1")->node(QStringLiteral("$A"))->isExpanded());
+    EXPECT_EQ(tree("TreeView1")->selectedKey(), QStringLiteral("$A"));
+    EXPECT_EQ(edit("txtBM_Number")->text(), QStringLiteral("A"));
+    EXPECT_FALSE(edit("txtBM_Number")->isEnabled());
+    EXPECT_EQ(combo("cobBM_Type")->currentText(), QStringLiteral("C1 职能"));
+    EXPECT_EQ(combo("cobBM_Header")->currentIndex(), -1); // a top department shows no parent
+    EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("新增"));
     EXPECT_EQ(office(QStringLiteral("G1"))->checkState(0), Qt::Checked);
     EXPECT_EQ(office(QStringLiteral("G2"))->checkState(0), Qt::Unchecked);
-    ASSERT_EQ(w->Combo2->count(), 1);
-    EXPECT_EQ(w->Combo2->itemText(0), QStringLiteral("B 乙"));
-    EXPECT_EQ(w->Combo2->itemData(0).toInt(), 3);
-    EXPECT_EQ(w->Combo3->currentText(), QStringLiteral("之前"));
+    ASSERT_EQ(combo("Combo2")->count(), 1);
+    EXPECT_EQ(combo("Combo2")->itemText(0), QStringLiteral("B 乙"));
+    EXPECT_EQ(combo("Combo2")->itemData(0).toInt(), 3);
+    EXPECT_EQ(combo("Combo3")->currentText(), QStringLiteral("之前"));
 }
 
 TEST_F(DepartmentWindowTest, NodeClickShowsTheOpenParent)
 {
     open();
     click(QStringLiteral("$A1"));
-    EXPECT_EQ(w->cobBM_Header->currentText(), QStringLiteral("A 甲"));
-    EXPECT_FALSE(w->cobBM_Header->isEnabled());
-    EXPECT_EQ(w->laJB->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->Combo2->count(), 0);
+    EXPECT_EQ(combo("cobBM_Header")->currentText(), QStringLiteral("A 甲"));
+    EXPECT_FALSE(combo("cobBM_Header")->isEnabled());
+    EXPECT_EQ(label("laJB")->text(), QStringLiteral("1"));
+    EXPECT_EQ(combo("Combo2")->count(), 0);
     EXPECT_EQ(office(QStringLiteral("G1"))->checkState(0), Qt::Unchecked);
 }
 
 TEST_F(DepartmentWindowTest, AddingADepartmentUnderAParent)
 {
     open();
-    w->cmdAdd->click();
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
-    EXPECT_TRUE(w->txtBM_Number->isEnabled());
-    EXPECT_FALSE(w->Frame3->isEnabled());
-    w->txtBM_Number->setText(QStringLiteral("A2"));
-    w->txtBM_Name->setText(QStringLiteral("甲二"));
-    w->txtBM_Count->setText(QStringLiteral("4"));
-    choose(w->cobBM_Type, QStringLiteral("C2 生产"));
-    choose(w->cobBM_Header, QStringLiteral("A 甲"));
-    EXPECT_EQ(w->laJB->text(), QStringLiteral("1"));
+    press(button("cmdAdd"));
+    EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(edit("txtBM_Number")->isEnabled());
+    EXPECT_FALSE(widget("Frame3")->isEnabled());
+    edit("txtBM_Number")->setText(QStringLiteral("A2"));
+    edit("txtBM_Name")->setText(QStringLiteral("甲二"));
+    edit("txtBM_Count")->setText(QStringLiteral("4"));
+    choose(combo("cobBM_Type"), QStringLiteral("C2 生产"));
+    choose(combo("cobBM_Header"), QStringLiteral("A 甲"));
+    EXPECT_EQ(label("laJB")->text(), QStringLiteral("1"));
 
     qt_test::answerNext(MsgAnswer::Yes); // continue adding
-    w->cmdOk->click();
+    press(button("cmdOk"));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("部门信息已经保存完毕,是否继续新增!")});
-    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("A 甲|  A1 甲一|  A2 甲二|B 乙"));
-    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
-    EXPECT_TRUE(w->txtBM_Number->text().isEmpty());
-    EXPECT_GE(w->cobBM_Header->findText(QStringLiteral("A2 甲二")), 0); // offered at once
+    EXPECT_EQ(dumpTree(*tree("TreeView1")), QStringLiteral("A 甲|  A1 甲一|  A2 甲二|B 乙"));
+    EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(edit("txtBM_Number")->text().isEmpty());
+    EXPECT_GE(combo("cobBM_Header")->findText(QStringLiteral("A2 甲二")), 0); // offered at once
     EXPECT_EQ(openParentCode(db(), QStringLiteral("A2")), QStringLiteral("A"));
     EXPECT_EQ(readDepartment(db(), QStringLiteral("A2"))->category, QStringLiteral("C2"));
 
     // Without a parent choice the save is refused.
-    w->txtBM_Number->setText(QStringLiteral("A3"));
-    w->txtBM_Name->setText(QStringLiteral("甲三"));
-    w->txtBM_Count->setText(QStringLiteral("1"));
-    w->cmdOk->click();
+    edit("txtBM_Number")->setText(QStringLiteral("A3"));
+    edit("txtBM_Name")->setText(QStringLiteral("甲三"));
+    edit("txtBM_Count")->setText(QStringLiteral("1"));
+    press(button("cmdOk"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择上级部门编号!"));
 }
 
@@ -156,10 +156,10 @@ TEST_F(DepartmentWindowTest, UpdateRenamesTheNodeWithoutAMessage)
 {
     open();
     click(QStringLiteral("$B"));
-    w->txtBM_Name->setText(QStringLiteral("乙改"));
-    w->cmdOk->click();
+    edit("txtBM_Name")->setText(QStringLiteral("乙改"));
+    press(button("cmdOk"));
     EXPECT_TRUE(messageTexts().isEmpty());
-    EXPECT_EQ(w->TreeView1->node(QStringLiteral("$B"))->text(0), QStringLiteral("B 乙改"));
+    EXPECT_EQ(tree("TreeView1")->node(QStringLiteral("$B"))->text(0), QStringLiteral("B 乙改"));
     EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙改"));
 }
 
@@ -168,15 +168,15 @@ TEST_F(DepartmentWindowTest, ASecondUsersRenameIsRefusedAndTheDepartmentReadAgai
     open();
     click(QStringLiteral("$B"));
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门名称 = '乙新' WHERE 职能部门编号 = 'B'"));
-    w->txtBM_Name->setText(QStringLiteral("乙改"));
+    edit("txtBM_Name")->setText(QStringLiteral("乙改"));
     qt_test::answerNext(MsgAnswer::Yes); // read it again
-    w->cmdOk->click();
+    press(button("cmdOk"));
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
     EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙新"));
-    EXPECT_EQ(w->txtBM_Name->text(), QStringLiteral("乙新"));
+    EXPECT_EQ(edit("txtBM_Name")->text(), QStringLiteral("乙新"));
     Messages::clearLog();
-    w->txtBM_Name->setText(QStringLiteral("乙改"));
-    w->cmdOk->click();
+    edit("txtBM_Name")->setText(QStringLiteral("乙改"));
+    press(button("cmdOk"));
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(departmentName(db(), QStringLiteral("B")), QStringLiteral("乙改"));
 }
@@ -187,28 +187,28 @@ TEST_F(DepartmentWindowTest, ANullHeadcountShowsEmptyAndIsNotSavedAsZero)
         "UPDATE 职能部门new SET 编制人数 = NULL, 级别 = NULL, 起始日期 = NULL WHERE 职能部门编号 = 'B'"));
     open();
     click(QStringLiteral("$B"));
-    EXPECT_EQ(w->txtBM_Count->text(), QString());
-    EXPECT_EQ(w->laJB->text(), QString());
-    EXPECT_EQ(w->DTPicker1->text().trimmed(), QString());
+    EXPECT_EQ(edit("txtBM_Count")->text(), QString());
+    EXPECT_EQ(label("laJB")->text(), QString());
+    EXPECT_EQ(ctl<QDateEdit>(w.get(), "DTPicker1")->text().trimmed(), QString());
 }
 
 TEST_F(DepartmentWindowTest, DeletionOnlyWithoutSubDepartmentsAndPosts)
 {
     post(QStringLiteral("P1"), QStringLiteral("A1"), QDate(2023, 1, 1));
     open();
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("A 甲已经设置下级部门,不能删除该部门!"));
     click(QStringLiteral("$A1"));
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("A1 甲一已经设置岗位,不能删除该部门!"));
     click(QStringLiteral("$B"));
     qt_test::answerNext(MsgAnswer::Yes);
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("确信要删除B 乙"));
-    EXPECT_FALSE(w->TreeView1->node(QStringLiteral("$B")));
-    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$A"));
+    EXPECT_FALSE(tree("TreeView1")->node(QStringLiteral("$B")));
+    EXPECT_EQ(tree("TreeView1")->selectedKey(), QStringLiteral("$A"));
     EXPECT_FALSE(readDepartment(db(), QStringLiteral("B")));
-    EXPECT_EQ(w->cobBM_Header->findText(QStringLiteral("B 乙")), -1);
+    EXPECT_EQ(combo("cobBM_Header")->findText(QStringLiteral("B 乙")), -1);
 }
 
 TEST_F(DepartmentWindowTest, RevocationAsksEverythingBeforeWriting)
@@ -217,31 +217,31 @@ TEST_F(DepartmentWindowTest, RevocationAsksEverythingBeforeWriting)
     employee(QStringLiteral("E1"), QStringLiteral("P1"));
     open();
     click(QStringLiteral("$A"));
-    w->cmdCancel->click();
+    press(button("cmdCancel"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("A 甲已经设置下级部门,不能删除该部门!"));
-    EXPECT_TRUE(w->Picture2->isHidden());
+    EXPECT_TRUE(widget("Picture2")->isHidden());
 
     click(QStringLiteral("$A1"));
-    w->cmdCancel->click();
-    ASSERT_FALSE(w->Picture2->isHidden());
-    EXPECT_FALSE(w->Frame1->isEnabled());
-    EXPECT_FALSE(w->cmdOk->isEnabled());
-    w->txtCancel_Meno->setText(QStringLiteral("合并"));
+    press(button("cmdCancel"));
+    ASSERT_FALSE(widget("Picture2")->isHidden());
+    EXPECT_FALSE(widget("Frame1")->isEnabled());
+    EXPECT_FALSE(button("cmdOk")->isEnabled());
+    edit("txtCancel_Meno")->setText(QStringLiteral("合并"));
     std::vector<int> depths;
     Messages::setObserver([&](const MessageRecord&) { depths.push_back(db().transactionDepth()); });
     Messages::clearLog();
     qt_test::answerNext(MsgAnswer::Yes);
     qt_test::answerNext(MsgAnswer::Yes);
-    w->comCancel_Save->click();
+    press(button("comCancel_Save"));
     EXPECT_EQ(messageTexts(),
               (QStringList{QStringLiteral("确信要撤消A1 甲一"), QStringLiteral("员工是否做离职处理？"),
                            QStringLiteral("部门撤销成功!")}));
     EXPECT_EQ(depths, (std::vector<int>{0, 0, 0}));
-    EXPECT_FALSE(w->TreeView1->node(QStringLiteral("$A1")));
-    EXPECT_TRUE(w->Picture2->isHidden());
-    EXPECT_TRUE(w->Frame1->isEnabled());
-    EXPECT_TRUE(w->cmdOk->isEnabled());
-    EXPECT_EQ(w->cobBM_Header->findText(QStringLiteral("A1 甲一")), -1);
+    EXPECT_FALSE(tree("TreeView1")->node(QStringLiteral("$A1")));
+    EXPECT_TRUE(widget("Picture2")->isHidden());
+    EXPECT_TRUE(widget("Frame1")->isEnabled());
+    EXPECT_TRUE(button("cmdOk")->isEnabled());
+    EXPECT_EQ(combo("cobBM_Header")->findText(QStringLiteral("A1 甲一")), -1);
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 岗位编号 IS NULL")),
               1);
@@ -254,14 +254,14 @@ TEST_F(DepartmentWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
     failWritesOf(QStringLiteral("员工档案"), QStringLiteral("工号"), QStringLiteral("E1"));
     open();
     click(QStringLiteral("$A1"));
-    w->cmdCancel->click();
-    w->txtCancel_Meno->setText(QStringLiteral("合并"));
+    press(button("cmdCancel"));
+    edit("txtCancel_Meno")->setText(QStringLiteral("合并"));
     qt_test::answerNext(MsgAnswer::Yes);
     qt_test::answerNext(MsgAnswer::No);
-    w->comCancel_Save->click();
+    press(button("comCancel_Save"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("部门撤销失败!"));
-    EXPECT_FALSE(w->Picture2->isHidden());
-    EXPECT_EQ(w->txtCancel_Meno->text(), QStringLiteral("合并"));
+    EXPECT_FALSE(widget("Picture2")->isHidden());
+    EXPECT_EQ(edit("txtCancel_Meno")->text(), QStringLiteral("合并"));
     EXPECT_FALSE(readDepartment(db(), QStringLiteral("A1"))->ended.isValid());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NULL")), 1);
 }
@@ -270,22 +270,22 @@ TEST_F(DepartmentWindowTest, ParentChangeRefusesTheOwnBranchAndMovesOtherwise)
 {
     open();
     click(QStringLiteral("$A"));
-    w->cmdBM_Change->click();
-    ASSERT_FALSE(w->Picture3->isHidden());
-    EXPECT_EQ(w->Combo1->findText(QStringLiteral("A 甲")), -1);
-    EXPECT_EQ(w->Text3->text(), QString());
-    choose(w->Combo1, QStringLiteral("A1 甲一"));
-    w->Text2->setText(QStringLiteral("调整"));
-    w->Command1->click();
+    press(button("cmdBM_Change"));
+    ASSERT_FALSE(widget("Picture3")->isHidden());
+    EXPECT_EQ(combo("Combo1")->findText(QStringLiteral("A 甲")), -1);
+    EXPECT_EQ(edit("Text3")->text(), QString());
+    choose(combo("Combo1"), QStringLiteral("A1 甲一"));
+    edit("Text2")->setText(QStringLiteral("调整"));
+    press(button("Command1"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("不能选择本部门的下级部门作为上级部门!"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'A'")), 1);
 
-    choose(w->Combo1, QStringLiteral("B 乙"));
-    EXPECT_EQ(w->lblLevel->text(), QStringLiteral("1"));
-    w->Command1->click();
-    EXPECT_TRUE(w->Picture3->isHidden());
-    EXPECT_TRUE(w->Frame1->isEnabled());
-    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("B 乙|  A 甲|    A1 甲一"));
+    choose(combo("Combo1"), QStringLiteral("B 乙"));
+    EXPECT_EQ(label("lblLevel")->text(), QStringLiteral("1"));
+    press(button("Command1"));
+    EXPECT_TRUE(widget("Picture3")->isHidden());
+    EXPECT_TRUE(widget("Frame1")->isEnabled());
+    EXPECT_EQ(dumpTree(*tree("TreeView1")), QStringLiteral("B 乙|  A 甲|    A1 甲一"));
     EXPECT_EQ(readDepartment(db(), QStringLiteral("A"))->level, 1);
 }
 
@@ -293,15 +293,15 @@ TEST_F(DepartmentWindowTest, ParentChangeIsRefusedOnceTheWindowIsAddingADepartme
 {
     open();
     click(QStringLiteral("$A"));
-    w->cmdBM_Change->click();
-    ASSERT_FALSE(w->Picture3->isHidden());
+    press(button("cmdBM_Change"));
+    ASSERT_FALSE(widget("Picture3")->isHidden());
     // The panel stays open while the operator starts entering a new department.
-    w->cmdAdd->click();
-    ASSERT_EQ(w->cmdAdd->text(), QStringLiteral("取消"));
-    w->txtBM_Number->setText(QStringLiteral("N"));
-    choose(w->Combo1, QStringLiteral("B 乙"));
-    w->Text2->setText(QStringLiteral("调整"));
-    w->Command1->click();
+    press(button("cmdAdd"));
+    ASSERT_EQ(button("cmdAdd")->text(), QStringLiteral("取消"));
+    edit("txtBM_Number")->setText(QStringLiteral("N"));
+    choose(combo("Combo1"), QStringLiteral("B 乙"));
+    edit("Text2")->setText(QStringLiteral("调整"));
+    press(button("Command1"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择需要进行调整的部门"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 IN ('N', 'A')")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new WHERE 终止日期 IS NOT NULL")), 0);
@@ -311,13 +311,13 @@ TEST_F(DepartmentWindowTest, DisplayOrderMovesBeforeTheChosenSibling)
 {
     open();
     click(QStringLiteral("$B"));
-    ASSERT_EQ(w->Combo2->count(), 1);
-    w->Combo2->setCurrentIndex(0);
-    w->Combo3->setCurrentIndex(0);
-    w->Command4->click();
-    EXPECT_EQ(dumpTree(*w->TreeView1), QStringLiteral("B 乙|A 甲|  A1 甲一"));
-    EXPECT_EQ(w->TreeView1->selectedKey(), QStringLiteral("$B"));
-    EXPECT_EQ(w->Combo2->itemData(0).toInt(), 2); // the sibling box shows the new positions
+    ASSERT_EQ(combo("Combo2")->count(), 1);
+    combo("Combo2")->setCurrentIndex(0);
+    combo("Combo3")->setCurrentIndex(0);
+    press(button("Command4"));
+    EXPECT_EQ(dumpTree(*tree("TreeView1")), QStringLiteral("B 乙|A 甲|  A1 甲一"));
+    EXPECT_EQ(tree("TreeView1")->selectedKey(), QStringLiteral("$B"));
+    EXPECT_EQ(combo("Combo2")->itemData(0).toInt(), 2); // the sibling box shows the new positions
 }
 
 TEST_F(DepartmentWindowTest, OfficeTickWritesTheChosenState)
@@ -353,6 +353,7 @@ protected:
             {QDate(2024, 1, 1)});
         w = std::make_unique<frm部门类别>();
         w->ensureLoaded();
+        w->show();
     }
     void TearDown() override
     {
@@ -360,21 +361,11 @@ protected:
         OrgTest::TearDown();
     }
     // The window's controls, found by their names as a user finds them by their places.
-    template <class W> W* find(const char* name) const
-    {
-        W* c = w->findChild<W*>(QString::fromUtf8(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    QListWidget* list() const { return find<QListWidget>("List1"); }
-    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
-    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QListWidget* list() const { return ctl<QListWidget>(w.get(), "List1"); }
+    QLineEdit* box(const char* name) const { return ctl<QLineEdit>(w.get(), name); }
+    QPushButton* button(const char* name) const { return ctl<QPushButton>(w.get(), name); }
     // Clicks a category of the list.
-    void choose(int row)
-    {
-        list()->setCurrentRow(row);
-        Q_EMIT list()->itemClicked(list()->item(row));
-    }
+    void choose(int row) { qt_test::clickRow(list(), row); }
     std::unique_ptr<frm部门类别> w;
 };
 
@@ -382,10 +373,10 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
 {
     EXPECT_EQ(list()->count(), 1);
     EXPECT_FALSE(box("txtNumber")->isEnabled());
-    button("cmdAdd")->click();
+    press(button("cmdAdd"));
     box("txtNumber")->setText(QStringLiteral("C2"));
     box("txtName")->setText(QStringLiteral("生产"));
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(list()->count(), 2);
     EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("新增"));
@@ -393,9 +384,9 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
     choose(1);
     EXPECT_EQ(box("txtNumber")->text(), QStringLiteral("C2"));
     box("txtName")->setText(QStringLiteral("生产部门"));
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C2"))->name, QStringLiteral("生产部门"));
-    button("cmdOk")->click(); // the list was refilled: nothing is chosen any more
+    press(button("cmdOk")); // the list was refilled: nothing is chosen any more
     EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择一条需要修改的数据！"));
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("Tessaline2008版"));
 }
@@ -406,7 +397,7 @@ TEST_F(DepartmentCategoryWindowTest, ASecondUsersChangeIsRefusedAndReadAgain)
     sql(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = '新名' WHERE 部门类别代号 = 'C1'"));
     box("txtName")->setText(QStringLiteral("我的名字"));
     qt_test::answerNext(MsgAnswer::Yes); // read it again
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C1"))->name, QStringLiteral("新名"));
     EXPECT_EQ(box("txtName")->text(), QStringLiteral("新名"));
@@ -417,14 +408,14 @@ TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
     dept(QStringLiteral("D"), QStringLiteral("部门"));
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
     list()->setCurrentRow(0);
-    button("cmdDel")->click();
+    press(button("cmdDel"));
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(Messages::lastText().contains(QStringLiteral("使用")));
     EXPECT_TRUE(readDepartmentCategory(db(), QStringLiteral("C1")));
 
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = ''"));
     qt_test::answerNext(MsgAnswer::Yes);
-    button("cmdDel")->click();
+    press(button("cmdDel"));
     EXPECT_EQ(Messages::log().at(1).text, QStringLiteral("是否要删除  部门类别编号为C1的信息?"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("删除成功!"));
     EXPECT_EQ(list()->count(), 0);

@@ -1,4 +1,5 @@
 #include "PostFixture.h"
+#include "WindowDriver.h"
 
 #include "core/LoginContext.h"
 #include "organisation/PostEnquiryWindow.h"
@@ -12,7 +13,12 @@
 #include <memory>
 
 using namespace q;
+using qt_test::clickCell;
+using qt_test::clickNode;
+using qt_test::column;
+using qt_test::ctl;
 using qt_test::messageTexts;
+using qt_test::press;
 
 namespace {
 
@@ -54,13 +60,20 @@ protected:
             sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')");
         w = std::make_unique<frm部门员工岗位>();
         w->ensureLoaded();
+        w->show();
     }
-    QStringList column(FlexGrid* g, int c)
+    // The window's controls, found by their names as a user finds them by their places.
+    FlexGrid* grid(const char* name) const { return ctl<FlexGrid>(w.get(), name); }
+    QCheckBox* check(const char* name) const { return ctl<QCheckBox>(w.get(), name); }
+    QPushButton* button(const char* name) const { return ctl<QPushButton>(w.get(), name); }
+    void clickDepartment(const QString& key) { clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), key); }
+    // Presses the mouse on the heading of a column of the main listing.
+    void pressHeading(int col)
     {
-        QStringList out;
-        for (int r = 1; r < g->rows(); ++r)
-            out << g->textMatrix(r, c);
-        return out;
+        FlexGrid* g = grid("MSFlexGrid1");
+        QWidget* heading = g->fixedRowsView() ? g->fixedRowsView()->viewport() : g->viewport();
+        QTest::mousePress(heading, Qt::LeftButton, {}, QPoint(g->columnViewportPosition(col) + 3, 3));
+        QTest::mouseRelease(heading, Qt::LeftButton, {}, QPoint(g->columnViewportPosition(col) + 3, 3));
     }
     // The title and sheet name the export window was given, and the headings it offers.
     QString exported()
@@ -81,82 +94,77 @@ TEST_F(PostEnquiryWindowTest, OwnBranchOnlyWithoutThePersonnelRight)
 {
     open(false);
     EXPECT_EQ(w->fullScope(), false);
-    EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
-    w->TreeView1_NodeClick("$D11");
-    EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0011"}));
-    EXPECT_FALSE(w->Check2->isVisibleTo(w.get()));
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1);
+    clickDepartment("$D11");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 10), QStringList({"0011"}));
+    EXPECT_FALSE(check("Check2")->isVisibleTo(w.get()));
 
-    w->TreeView1_NodeClick("$D2");
+    clickDepartment("$D2");
     EXPECT_EQ(messageTexts(), QStringList({"不属于您的部门，无法显示相关人员信息"}));
-    EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1);
 }
 
 TEST_F(PostEnquiryWindowTest, ListingVacanciesAndHolderHistory)
 {
     open(true);
-    w->TreeView1_NodeClick("$D1");
-    EXPECT_TRUE(w->Check2->isVisibleTo(w.get()));
-    EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0002", "0001", "0003"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 5), QStringList({"无入岗员工", "张三", "李四"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 6), QStringList({"", "2018年06月05日", "2019年01月01日"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 8), QStringList({"未知", "主要", "兼职"}));
-    EXPECT_EQ(w->MSFlexGrid1->row(), 3) << "the last row is current after a fill";
-    EXPECT_EQ(w->MSFlexGrid1->cellBackColor(1, 1), QColor(208, 218, 250));
+    clickDepartment("$D1");
+    EXPECT_TRUE(check("Check2")->isVisibleTo(w.get()));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 10), QStringList({"0002", "0001", "0003"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 5), QStringList({"无入岗员工", "张三", "李四"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 6), QStringList({"", "2018年06月05日", "2019年01月01日"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 8), QStringList({"未知", "主要", "兼职"}));
+    EXPECT_EQ(grid("MSFlexGrid1")->row(), 3) << "the last row is current after a fill";
+    EXPECT_EQ(grid("MSFlexGrid1")->cellBackColor(1, 1), QColor(208, 218, 250));
 
-    w->Check1->setChecked(true);
-    w->Check1_Click();
-    EXPECT_TRUE(w->MSFlexGrid3->isVisibleTo(w.get()));
-    EXPECT_EQ(column(w->MSFlexGrid3, 10), QStringList({"0002"}));
-    w->Check1->setChecked(false);
-    w->Check1_Click();
-    EXPECT_FALSE(w->MSFlexGrid3->isVisibleTo(w.get()));
+    press(check("Check1"));
+    EXPECT_TRUE(grid("MSFlexGrid3")->isVisibleTo(w.get()));
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 10), QStringList({"0002"}));
+    press(check("Check1"));
+    EXPECT_FALSE(grid("MSFlexGrid3")->isVisibleTo(w.get()));
 
-    w->MSFlexGrid1->setRow(2);
-    w->Command1->click();
-    EXPECT_EQ(w->Command1->text(), "关闭显示");
-    EXPECT_TRUE(w->MSFlexGrid2->isVisibleTo(w.get()));
-    EXPECT_EQ(column(w->MSFlexGrid2, 5), QStringList({"2018-06-05"})) << "E9 has no record and is not listed";
-    w->Command1->click();
-    EXPECT_EQ(w->Command1->text(), "显示历史员工");
-    EXPECT_FALSE(w->MSFlexGrid2->isVisibleTo(w.get()));
+    clickCell(grid("MSFlexGrid1"), 2, 1);
+    press(button("Command1"));
+    EXPECT_EQ(button("Command1")->text(), "关闭显示");
+    EXPECT_TRUE(grid("MSFlexGrid2")->isVisibleTo(w.get()));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 5), QStringList({"2018-06-05"}))
+        << "E9 has no record and is not listed";
+    press(button("Command1"));
+    EXPECT_EQ(button("Command1")->text(), "显示历史员工");
+    EXPECT_FALSE(grid("MSFlexGrid2")->isVisibleTo(w.get()));
 }
 
 TEST_F(PostEnquiryWindowTest, CompanyVacanciesAreExportedUnderTheirOwnName)
 {
     open(true);
-    w->TreeView1_NodeClick("$D1");
-    w->cmdExcel->click();
+    clickDepartment("$D1");
+    press(button("cmdExcel"));
     EXPECT_EQ(exported(), "部门员工岗位表|部门员工岗位表");
-    w->Check2->setChecked(true);
-    w->Check2_Click();
-    EXPECT_EQ(column(w->MSFlexGrid3, 10), QStringList({"0002", "0011", "0021"}));
-    w->cmdExcel->click();
+    press(check("Check2"));
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 10), QStringList({"0002", "0011", "0021"}));
+    press(button("cmdExcel"));
     EXPECT_EQ(exported(), "全公司未入岗部门岗位列表|全公司未入岗部门岗位列表");
 
     // A node click closes the company-wide list.
-    w->TreeView1_NodeClick("$D11");
-    EXPECT_FALSE(w->Check2->isChecked());
-    EXPECT_FALSE(w->MSFlexGrid3->isVisibleTo(w.get()));
-    EXPECT_EQ(column(w->MSFlexGrid1, 10), QStringList({"0011"}));
+    clickDepartment("$D11");
+    EXPECT_FALSE(check("Check2")->isChecked());
+    EXPECT_FALSE(grid("MSFlexGrid3")->isVisibleTo(w.get()));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 10), QStringList({"0011"}));
 }
 
 TEST_F(PostEnquiryWindowTest, HeadingPressSortsAscendingThenDescending)
 {
     open(true);
-    w->TreeView1_NodeClick("$D1");
-    FlexGrid* g = w->MSFlexGrid1;
+    clickDepartment("$D1");
+    FlexGrid* g = grid("MSFlexGrid1");
     // A press inside the heading of column 5 (员工姓名).
-    int x = g->colWidth(0);
-    for (int c = 1; c < 5; ++c)
-        x += g->colWidth(c);
-    w->MSFlexGrid1_MouseDown(x + 10);
+    pressHeading(5);
     EXPECT_EQ(g->textMatrix(0, 5), "▼员工姓名");
     EXPECT_EQ(column(g, 5), QStringList({"张三", "无入岗员工", "李四"}));
     EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
-    w->MSFlexGrid1_MouseDown(x + 10);
+    pressHeading(5);
     EXPECT_EQ(g->textMatrix(0, 5), "▲员工姓名");
     EXPECT_EQ(column(g, 5), QStringList({"李四", "无入岗员工", "张三"}));
-    w->MSFlexGrid1_MouseDown(g->colWidth(0) + 10);
+    pressHeading(1);
     EXPECT_EQ(g->textMatrix(0, 5), "员工姓名") << "the marker moves to the pressed heading";
     EXPECT_EQ(g->textMatrix(0, 1), "▼部门类别");
 }

@@ -1,4 +1,5 @@
 #include "PostFixture.h"
+#include "WindowDriver.h"
 
 #include "core/LoginContext.h"
 #include "organisation/PostRegisterWindow.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +18,13 @@
 #include <memory>
 
 using namespace q;
+using qt_test::clickCell;
+using qt_test::clickItem;
+using qt_test::clickNode;
+using qt_test::column;
+using qt_test::ctl;
 using qt_test::messageTexts;
+using qt_test::press;
 
 namespace {
 
@@ -47,18 +55,19 @@ protected:
     {
         w = std::make_unique<frm部门岗位设置>();
         w->ensureLoaded();
+        w->show();
     }
-    QStringList column(FlexGrid* g, int c)
-    {
-        QStringList out;
-        for (int r = 1; r < g->rows(); ++r)
-            out << g->textMatrix(r, c);
-        return out;
-    }
+    // The register's controls, found by their names as a user finds them by their places.
+    FlexGrid* grid(const char* name) const { return ctl<FlexGrid>(w.get(), name); }
+    QPushButton* button(const char* name) const { return ctl<QPushButton>(w.get(), name); }
+    KeyedTree* tree() const { return ctl<KeyedTree>(w.get(), "TreeView1"); }
+    QWidget* revocationPanel() const { return ctl<QWidget>(w.get(), "Picture2"); }
+    QDateTimeEdit* revocationDate() const { return ctl<QDateTimeEdit>(w.get(), "DTPicker2"); }
+    QLineEdit* revocationReason() const { return ctl<QLineEdit>(w.get(), "txtCancel_Meno"); }
     int rowOf(const QString& code)
     {
-        for (int r = 1; r < w->MSFlexGrid1->rows(); ++r)
-            if (w->MSFlexGrid1->textMatrix(r, 13) == code)
+        for (int r = 1; r < grid("MSFlexGrid1")->rows(); ++r)
+            if (grid("MSFlexGrid1")->textMatrix(r, 13) == code)
                 return r;
         return -1;
     }
@@ -66,28 +75,38 @@ protected:
     {
         const int r = rowOf(code);
         ASSERT_GT(r, 0) << code.toStdString();
-        w->MSFlexGrid1->setRow(r);
-        w->MSFlexGrid1_Click(r);
+        clickCell(grid("MSFlexGrid1"), r, 1);
     }
+    // Shows the category statistics and clicks a tick of its grid.
+    void tickCategory(int row)
+    {
+        if (!ctl<QWidget>(w.get(), "Picture1")->isVisible())
+            press(button("Command1"));
+        clickCell(grid("MSFlexGrid2"), row, 1);
+    }
+    // The editor that 新增 or 修改 opened.
     frm部门岗位编辑* openEditor(bool edit)
     {
         Messages::clearLog();
-        if (edit)
-            w->cmdEdit->click();
-        else
-            w->cmdAdd->click();
-        return w->editor();
+        press(button(edit ? "cmdEdit" : "cmdAdd"));
+        for (frm部门岗位编辑* e : w->findChildren<frm部门岗位编辑*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
     }
-    void pickCategory(frm部门岗位编辑* e, const QString& name)
+    // The editor's controls.
+    static QLineEdit* box(frm部门岗位编辑* e, const char* name) { return ctl<QLineEdit>(e, name); }
+    static QCheckBox* check(frm部门岗位编辑* e, const char* name) { return ctl<QCheckBox>(e, name); }
+    static QRadioButton* level(frm部门岗位编辑* e, int i)
     {
-        e->Command2->click();
-        for (int i = 0; i < e->List1->count(); ++i)
-            if (e->List1->item(i)->text().endsWith(QLatin1Char(' ') + name)) {
-                e->List1->setCurrentRow(i);
-                e->List1_Click(i);
-                return;
-            }
-        FAIL() << name.toStdString();
+        return ctl<QRadioButton>(e, QStringLiteral("Option1(%1)").arg(i).toUtf8().constData());
+    }
+    static void ok(frm部门岗位编辑* e) { press(ctl<QPushButton>(e, "cmdOk")); }
+    // Opens the category list of the editor and clicks a category.
+    void pickCategory(frm部门岗位编辑* e, const QString& codeAndName)
+    {
+        press(ctl<QPushButton>(e, "Command2"));
+        clickItem(ctl<QListWidget>(e, "List1"), codeAndName);
     }
     int posts(const QString& dept)
     {
@@ -108,39 +127,37 @@ TEST_F(PostRegisterWindowTest, RegisteredUnderTheirMenuWindows)
 TEST_F(PostRegisterWindowTest, OpeningListsTheFirstDepartmentsActivePosts)
 {
     open();
-    EXPECT_EQ(w->SelectedDeptCode, "D1");
-    EXPECT_EQ(w->SelectedDeptName, "总部");
-    EXPECT_EQ(column(w->MSFlexGrid1, 13), QStringList({"0001", "0002", "0003", "0004"}));
-    EXPECT_EQ(column(w->MSFlexGrid1, 8), QStringList({"是", "", "", ""}));
-    EXPECT_EQ(w->MSFlexGrid1->row(), 0) << "no post is current after a reload";
+    EXPECT_EQ(tree()->selectedKey(), "$D1");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 13), QStringList({"0001", "0002", "0003", "0004"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 8), QStringList({"是", "", "", ""}));
+    EXPECT_EQ(grid("MSFlexGrid1")->row(), 0) << "no post is current after a reload";
     for (int c = 10; c <= 13; ++c)
-        EXPECT_EQ(w->MSFlexGrid1->colWidth(c), 0) << c;
-    EXPECT_EQ(w->MSFlexGrid1->cellBackColor(1, 1), QColor(208, 218, 250));
+        EXPECT_EQ(grid("MSFlexGrid1")->colWidth(c), 0) << c;
+    EXPECT_EQ(grid("MSFlexGrid1")->cellBackColor(1, 1), QColor(208, 218, 250));
     // Statistics count the ended post too.
-    EXPECT_EQ(column(w->MSFlexGrid2, 2), QStringList({"01 管理", "02 技术", "10 操作", "   合计："}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "1", "5"}));
-    EXPECT_FALSE(w->cmdCancel->isEnabled());
-    EXPECT_EQ(w->Label3->text(), "编制人数：");
-    EXPECT_TRUE(w->TreeView1->topLevelItem(0)->isSelected() ||
-                w->TreeView1->currentItem() == w->TreeView1->topLevelItem(0));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 2), QStringList({"01 管理", "02 技术", "10 操作", "   合计："}));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 3), QStringList({"2", "2", "1", "5"}));
+    EXPECT_FALSE(button("cmdCancel")->isEnabled());
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label3")->text(), "编制人数：");
+    EXPECT_TRUE(tree()->topLevelItem(0)->isSelected() || tree()->currentItem() == tree()->topLevelItem(0));
 }
 
 TEST_F(PostRegisterWindowTest, DepartmentClickShowsItsHeadcountAndCategoryTicksChangeTheTotal)
 {
     open();
-    w->TreeView1_NodeClick("$D2");
-    EXPECT_EQ(w->Label3->text(), "工厂编制人数为：2");
-    EXPECT_EQ(column(w->MSFlexGrid2, 2), QStringList({"01 管理", "   合计：", "   编制人数："}));
-    EXPECT_EQ(column(w->MSFlexGrid2, 3), QStringList({"2", "2", "2"}));
+    clickNode(tree(), "$D2");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label3")->text(), "工厂编制人数为：2");
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 2), QStringList({"01 管理", "   合计：", "   编制人数："}));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 3), QStringList({"2", "2", "2"}));
 
-    w->TreeView1_NodeClick("$D1");
-    w->MSFlexGrid2_Click(2, 1);
-    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "3");
-    w->MSFlexGrid2_Click(1, 1);
-    w->MSFlexGrid2_Click(3, 1);
-    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "0");
-    w->MSFlexGrid2_Click(2, 1);
-    EXPECT_EQ(w->MSFlexGrid2->textMatrix(4, 3), "2");
+    clickNode(tree(), "$D1");
+    tickCategory(2);
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(4, 3), "3");
+    tickCategory(1);
+    tickCategory(3);
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(4, 3), "0");
+    tickCategory(2);
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(4, 3), "2");
 }
 
 TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
@@ -148,48 +165,66 @@ TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
     open();
     frm部门岗位编辑* e = openEditor(false);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Text0->text(), "<自动生成>");
-    EXPECT_TRUE(e->Text0->isEnabled());
-    EXPECT_EQ(e->Label2->text(), "部门：总部");
-    EXPECT_TRUE(e->Option1[2]->isChecked());
-    EXPECT_TRUE(e->Check1->isVisibleTo(e));
-    e->Text2->setText("会被替换");
-    pickCategory(e, "技术");
-    EXPECT_EQ(e->Text1->text(), "技术");
-    EXPECT_EQ(e->Text2->text(), "") << "an empty category note clears the duties";
-    EXPECT_EQ(e->Text4->text(), "技术") << "an empty name takes the category name";
-    e->Text4->setText("设计师");
-    pickCategory(e, "管理");
-    EXPECT_EQ(e->Text2->text(), "管理职责");
-    EXPECT_EQ(e->Text4->text(), "设计师");
-    e->Option1[1]->setChecked(true);
+    EXPECT_EQ(box(e, "Text0")->text(), "<自动生成>");
+    EXPECT_TRUE(box(e, "Text0")->isEnabled());
+    EXPECT_EQ(ctl<QLabel>(e, "Label2")->text(), "部门：总部");
+    EXPECT_TRUE(level(e, 2)->isChecked());
+    EXPECT_TRUE(check(e, "Check1")->isVisibleTo(e));
+    box(e, "Text2")->setText("会被替换");
+    pickCategory(e, "02 技术");
+    EXPECT_EQ(box(e, "Text1")->text(), "技术");
+    EXPECT_EQ(box(e, "Text2")->text(), "") << "an empty category note clears the duties";
+    EXPECT_EQ(box(e, "Text4")->text(), "技术") << "an empty name takes the category name";
+    box(e, "Text4")->setText("设计师");
+    pickCategory(e, "01 管理");
+    EXPECT_EQ(box(e, "Text2")->text(), "管理职责");
+    EXPECT_EQ(box(e, "Text4")->text(), "设计师");
+    press(level(e, 1));
 
-    e->cmdOk->click();
+    ok(e);
 
     EXPECT_EQ(messageTexts(), QStringList({"岗位新增成功!"}));
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(value("SELECT 层次 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "中层");
     EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "01");
-    EXPECT_EQ(column(w->MSFlexGrid1, 13).last(), "0012");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 13).last(), "0012");
+}
+
+TEST_F(PostRegisterWindowTest, TheCategoryChosenIsSavedWhereTwoCategoriesShareAName)
+{
+    sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注) VALUES ('11', '操作', '夜班操作')");
+    open();
+    frm部门岗位编辑* e = openEditor(false);
+    pickCategory(e, "11 操作");
+    EXPECT_EQ(box(e, "Text2")->text(), "夜班操作");
+    ok(e);
+    EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "11");
+
+    // Changing another field of the post keeps its category.
+    clickPost("0012");
+    e = openEditor(true);
+    EXPECT_EQ(box(e, "Text1")->text(), "操作");
+    box(e, "Text4")->setText("夜班操作工");
+    ok(e);
+    EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "11");
 }
 
 TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
 {
     open();
     frm部门岗位编辑* e = openEditor(false);
-    pickCategory(e, "操作");
-    e->Check1->setChecked(true);
-    e->Check1_Click();
-    EXPECT_TRUE(e->Text5->isEnabled());
+    pickCategory(e, "10 操作");
+    press(check(e, "Check1"));
+    EXPECT_TRUE(box(e, "Text5")->isEnabled());
 
-    e->Text5->setText(" ");
-    e->cmdOk->click();
+    box(e, "Text5")->setText(" ");
+    ok(e);
     EXPECT_EQ(messageTexts(), QStringList({"请输入数量！"}));
 
     Messages::clearLog();
-    e->Text5->setText("8");
+    box(e, "Text5")->setText("8");
     Messages::queueAnswer(MsgAnswer::No);
-    e->cmdOk->click();
+    ok(e);
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_EQ(messageTexts()[0],
               "提示：\r\n编制人数为10，现有岗位数为4，\r\n只能添加6个岗位\r\n\r\n是否添加6个岗位？\r\n\r\n"
@@ -199,8 +234,8 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
 
     Messages::clearLog();
     Messages::queueAnswer(MsgAnswer::Yes);
-    e->cmdOk->click();
-    EXPECT_EQ(e->Text5->text(), "6");
+    ok(e);
+    EXPECT_EQ(box(e, "Text5")->text(), "6");
     EXPECT_EQ(posts("D1"), 11);
     EXPECT_EQ(messageTexts().last(), "岗位新增成功!");
     EXPECT_EQ(
@@ -212,10 +247,10 @@ TEST_F(PostRegisterWindowTest, BatchBeyondTheHeadcountOffersTheRest)
 TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
 {
     open();
-    w->TreeView1_NodeClick("$D2");
+    clickNode(tree(), "$D2");
     frm部门岗位编辑* e = openEditor(false);
-    pickCategory(e, "管理");
-    e->cmdOk->click();
+    pickCategory(e, "01 管理");
+    ok(e);
     EXPECT_EQ(messageTexts(),
               QStringList({"提示：\r\n编制人数为2，现有岗位数为2，\r\n不能再添加岗位\r\n\r\n"
                            "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
@@ -227,20 +262,20 @@ TEST_F(PostRegisterWindowTest, OneHeadPostPerDepartment)
 {
     open();
     frm部门岗位编辑* e = openEditor(false);
-    pickCategory(e, "管理");
-    e->Check2->setChecked(true);
-    e->cmdOk->click();
+    pickCategory(e, "01 管理");
+    check(e, "Check2")->setChecked(true);
+    ok(e);
     EXPECT_EQ(messageTexts(), QStringList({"一个部门只能设置一个主管岗位，如果确定要修改成部门主管，\r\n"
                                            "请先取消原主管岗位的部门主管设置"}));
-    e->close();
+    press(ctl<QPushButton>(e, "cmdExit"));
 
     clickPost("0001");
     e = openEditor(true);
-    EXPECT_FALSE(e->Text0->isEnabled());
-    EXPECT_TRUE(e->Check2->isChecked());
-    EXPECT_FALSE(e->Check1->isVisibleTo(e));
-    e->Text4->setText("总经理");
-    e->cmdOk->click();
+    EXPECT_FALSE(box(e, "Text0")->isEnabled());
+    EXPECT_TRUE(check(e, "Check2")->isChecked());
+    EXPECT_FALSE(check(e, "Check1")->isVisibleTo(e));
+    box(e, "Text4")->setText("总经理");
+    ok(e);
     EXPECT_EQ(messageTexts(), QStringList({"岗位更新成功"})) << "the head post itself may stay the head";
     EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(), "总经理");
 }
@@ -250,14 +285,14 @@ TEST_F(PostRegisterWindowTest, FailedEditIsReportedAndTheEditorStaysOpen)
     open();
     clickPost("0003");
     frm部门岗位编辑* e = openEditor(true);
-    EXPECT_TRUE(e->Option1[1]->isChecked()) << "the stored level is shown";
+    EXPECT_TRUE(level(e, 1)->isChecked()) << "the stored level is shown";
     failWritesOf("岗位信息new", "岗位代号", "0003");
-    e->Text4->setText("高级工程师");
-    e->cmdOk->click();
+    box(e, "Text4")->setText("高级工程师");
+    ok(e);
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].startsWith("错误号：")) << messageTexts()[0].toStdString();
     EXPECT_TRUE(e->isVisible());
-    EXPECT_EQ(e->Text4->text(), "高级工程师");
+    EXPECT_EQ(box(e, "Text4")->text(), "高级工程师");
     EXPECT_EQ(value("SELECT 岗位名称 FROM 岗位信息new WHERE 岗位代号 = '0003'").toString(), "工程师");
 }
 
@@ -266,18 +301,18 @@ TEST_F(PostRegisterWindowTest, OnlyANeverHeldPostIsDeleted)
     period("0002", "E1", true, QDate(2020, 1, 1), QDate(2021, 1, 1), "调动");
     open();
     Messages::clearLog();
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(messageTexts(), QStringList({"请先点击选择一个岗位设置!"}));
 
     Messages::clearLog();
     clickPost("0002");
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(messageTexts(), QStringList({"0002 工程师岗位已经有入岗员工,不能删除该岗位!"}));
 
     Messages::clearLog();
     clickPost("0003");
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->cmdDel->click();
+    press(button("cmdDel"));
     EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？",
                                            "部门  总部  的  0003 工程师  岗位已成功删除！"}));
     EXPECT_EQ(posts("D1"), 4);
@@ -289,29 +324,29 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
     period("0002", "E1", true, QDate(2020, 1, 1));
     open();
     clickPost("0002");
-    EXPECT_TRUE(w->cmdCancel->isEnabled());
-    w->cmdCancel->click();
-    EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->TreeView1->isEnabled());
-    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(button("cmdCancel")->isEnabled());
+    press(button("cmdCancel"));
+    EXPECT_TRUE(revocationPanel()->isVisibleTo(w.get()));
+    EXPECT_FALSE(tree()->isEnabled());
+    EXPECT_FALSE(button("cmdAdd")->isEnabled());
 
     Messages::clearLog();
-    w->DTPicker2->setDate(QDate(2019, 12, 31));
-    w->txtCancel_Meno->setText("合并");
-    w->comCancel_Save->click();
+    revocationDate()->setDate(QDate(2019, 12, 31));
+    revocationReason()->setText("合并");
+    press(button("comCancel_Save"));
     EXPECT_EQ(messageTexts(), QStringList({"撤消日期必须大于设置日期!"}));
 
     Messages::clearLog();
-    w->DTPicker2->setDate(QDate(2024, 6, 1));
+    revocationDate()->setDate(QDate(2024, 6, 1));
     Messages::queueAnswer(MsgAnswer::No);
-    w->comCancel_Save->click();
+    press(button("comCancel_Save"));
     EXPECT_EQ(messageTexts(), QStringList({"确信要撤消行政总部“0002 工程师”岗位吗?"}));
-    EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->TreeView1->isEnabled());
+    EXPECT_FALSE(revocationPanel()->isVisibleTo(w.get()));
+    EXPECT_TRUE(tree()->isEnabled());
     EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
 
-    w->cmdCancel->click();
-    w->DTPicker2->setDate(QDate(2024, 6, 1));
+    press(button("cmdCancel"));
+    revocationDate()->setDate(QDate(2024, 6, 1));
     Messages::clearLog();
     int depthAtQuestion = -1;
     Messages::setObserver([&](const MessageRecord& m) {
@@ -319,15 +354,15 @@ TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
             depthAtQuestion = db().transactionDepth();
     });
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->comCancel_Save->click();
+    press(button("comCancel_Save"));
     EXPECT_EQ(depthAtQuestion, 0) << "the question comes before the transaction";
     EXPECT_EQ(messageTexts().last(), "部门岗位撤销成功!");
     EXPECT_EQ(value("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = '0002'").toString(), "合并");
     EXPECT_EQ(value("SELECT 离岗说明 FROM 岗位员工new WHERE 岗位代号 = '0002'").toString(),
               "因部门岗位被撤销");
     EXPECT_EQ(rowOf("0002"), -1);
-    EXPECT_TRUE(w->TreeView1->isEnabled());
-    EXPECT_FALSE(w->Picture2->isVisibleTo(w.get()));
+    EXPECT_TRUE(tree()->isEnabled());
+    EXPECT_FALSE(revocationPanel()->isVisibleTo(w.get()));
 }
 
 TEST_F(PostRegisterWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
@@ -335,14 +370,14 @@ TEST_F(PostRegisterWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
     period("0002", "E1", true, QDate(2020, 1, 1));
     open();
     clickPost("0002");
-    w->cmdCancel->click();
-    w->txtCancel_Meno->setText("合并");
+    press(button("cmdCancel"));
+    revocationReason()->setText("合并");
     failWritesOf("岗位员工new", "岗位代号", "0002");
     Messages::clearLog();
     Messages::queueAnswer(MsgAnswer::Yes);
-    w->comCancel_Save->click();
+    press(button("comCancel_Save"));
     EXPECT_EQ(messageTexts().last(), "部门岗位撤销失败!");
-    EXPECT_TRUE(w->Picture2->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(revocationPanel()->isVisibleTo(w.get()));
+    EXPECT_FALSE(button("cmdAdd")->isEnabled());
     EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
 }

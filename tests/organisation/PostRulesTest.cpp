@@ -16,8 +16,7 @@ protected:
     PostInput input()
     {
         PostInput in;
-        in.code = QStringLiteral("<自动生成>");
-        in.categoryName = QStringLiteral("技术");
+        in.categoryCode = QStringLiteral("02"); // 技术
         in.name = QStringLiteral("工程师");
         in.duties = QStringLiteral("设计");
         in.notes = QStringLiteral("备注'一");
@@ -135,17 +134,20 @@ TEST(PostRulesPure, OneHeadPostPerDepartment)
 
 TEST(PostRulesPure, InputChecksStopAtTheFirstEmptyField)
 {
-    PostInput ok{.code = "0001", .categoryName = "技术", .name = "工程师", .duties = "设计"};
+    PostInput ok{.code = "0001", .categoryCode = "02", .name = "工程师", .duties = "设计"};
     EXPECT_EQ(checkPostInput(ok), "");
+    PostInput fresh = ok;
+    fresh.code.reset();
+    EXPECT_EQ(checkPostInput(fresh), "") << "a new post has no code until it is saved";
     PostInput blanks = ok;
     blanks.duties = "  ";
     EXPECT_EQ(checkPostInput(blanks), "") << "blanks are not empty";
     PostInput in = ok;
-    in.code.clear();
+    in.code = QString();
     in.name.clear();
     EXPECT_EQ(checkPostInput(in), "岗位编号不能为空！");
     in = ok;
-    in.categoryName.clear();
+    in.categoryCode.clear();
     in.duties.clear();
     EXPECT_EQ(checkPostInput(in), "岗位类别不能为空！");
     in = ok;
@@ -232,6 +234,7 @@ TEST_F(PostRulesTest, EditRewritesOnlyTheChangeableColumns)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "工程师");
     EXPECT_EQ(p->categoryName, "技术");
+    EXPECT_EQ(p->categoryCode, "02");
     EXPECT_EQ(p->duties, "设计");
     EXPECT_EQ(p->setupDate, QDate(2024, 3, 1));
     EXPECT_TRUE(p->head);
@@ -280,6 +283,7 @@ TEST_F(PostRulesTest, ReadPostWithoutCategoryRowOrLevel)
     const auto p = readPost("0001");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->categoryName, "");
+    EXPECT_EQ(p->categoryCode, "") << "the editor offers no category that is gone";
     EXPECT_EQ(p->level, "");
     EXPECT_FALSE(readPost("0002"));
 }

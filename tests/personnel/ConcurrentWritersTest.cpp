@@ -50,7 +50,8 @@ TEST_F(ConcurrentWriters, TwoUsersClaimingStaffNumbersAllSucceedWithoutDuplicate
     twoUsers(
         [](q::Db& db, QStringList& out) {
             for (int i = 0; i < 100; ++i) {
-                const q::personnel::StaffNumberResult r = q::personnel::ClaimStaffNumber(db, "正式工", "", "");
+                const q::personnel::StaffNumberResult r =
+                    q::personnel::ClaimStaffNumber(db, "正式工", "", "");
                 if (!r.ok())
                     throw q::DbError(-1, "claim refused: " + r.message);
                 out << r.number;
@@ -75,7 +76,7 @@ TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
     twoUsers(
         [](q::Db& db, QStringList& out) {
             q::posts::PostInput in;
-            in.categoryName = "管理岗";
+            in.categoryCode = "K1";
             in.name = "文员";
             in.setupDate = QDate(2026, 1, 5);
             for (int i = 0; i < 10; ++i)

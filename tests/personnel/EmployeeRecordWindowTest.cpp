@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -61,25 +62,26 @@ protected:
     // What the browser sets for a new record under a department, or for a change.
     void openNew(const QString& node = QStringLiteral("D1 生产部"), const QString& labelTag = {})
     {
-        w->forgetLoaded(); // a new opening by the browser
-        w->setTag("0");
-        w->Label2->setText(kModeNewCaption);
-        w->label2Tag = labelTag;
-        w->browserNode = node;
+        w->open({.open = true, .tag = "0", .caption = kModeNewCaption, .label2Tag = labelTag}, node);
         w->Form_Activate();
     }
     void openChange(qint64 id, const QString& number, const QString& caption = kModeChangeNowCaption,
                     const QString& node = QStringLiteral("D1 生产部"))
     {
-        w->forgetLoaded();
-        w->setTag(QString::number(id));
-        w->txtNumberTag = number;
-        w->Label2->setText(caption);
-        w->label2Tag = QStringLiteral("修改");
-        w->browserNode = node;
+        w->open({.open = true,
+                 .tag = QString::number(id),
+                 .txtNumberTag = number,
+                 .caption = caption,
+                 .label2Tag = QStringLiteral("修改")},
+                node);
         w->Form_Activate();
     }
-    template <class T> T* ctl(const char* name) { return w->findChild<T*>(QString::fromUtf8(name)); }
+    // The form's controls, found by their names as a clerk finds them by their places.
+    template <class T = QWidget> T* ctl(const char* name) const { return control<T>(w.get(), name); }
+    QPushButton* button(const char* name) const { return ctl<QPushButton>(name); }
+    QLabel* label(const char* name) const { return ctl<QLabel>(name); }
+    QTabWidget* tabs() const { return ctl<QTabWidget>("SSTab1"); }
+    void save() { press(button("Command1")); }
     void type(const char* box, const QString& text)
     {
         auto* e = ctl<QLineEdit>(box);
@@ -110,7 +112,7 @@ protected:
         openNew();
         fillRequired();
         type("txtNumber", number);
-        w->Command1->click();
+        save();
         EXPECT_EQ(lastMessage(), "保存成功！");
         return w->tag().toLongLong();
     }
@@ -129,8 +131,7 @@ TEST_F(EmployeeRecordWindow, HoldsTheFieldsOfTheRecordWithoutOverlap)
     // Every visible field of the first tab lies clear of the others and is wide enough to read.
     QList<QWidget*> shown;
     for (const RecordField& f : recordFields()) {
-        QWidget* c =
-            f.controlKind == ControlKind::Sex ? static_cast<QWidget*>(w->optMan) : w->control(f.control);
+        QWidget* c = f.controlKind == ControlKind::Sex ? ctl("optMan") : w->control(f.control);
         if (c->isVisible())
             shown << c;
     }
@@ -199,10 +200,10 @@ TEST_F(EmployeeRecordWindow, TheBrowserOpensTheFormAndHearsOfEverySave)
     auto browser = std::make_unique<QObject>();
     std::vector<RecordSaved> heard;
     w->onSaved(browser.get(), [&](const RecordSaved& s) { heard.push_back(s); });
-    EXPECT_EQ(w->Label2->text(), kModeNewCaption);
+    EXPECT_EQ(label("Label2")->text(), kModeNewCaption);
     fillRequired();
     type("txtNumber", "E010");
-    w->Command1->click();
+    save();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].kind, RecordSaved::Kind::Added);
     EXPECT_EQ(heard[0].id, w->tag().toLongLong());
@@ -213,9 +214,9 @@ TEST_F(EmployeeRecordWindow, TheBrowserOpensTheFormAndHearsOfEverySave)
     // a department user's change is staged; the browser lists the copy for review
     EXPECT_EQ(frm员工信息编辑::OpenRecordEditor({false, QString::number(id), "E010", "D1 生产部", 1}),
               w.get());
-    EXPECT_EQ(w->Label2->text(), kModeApprovalCaption);
+    EXPECT_EQ(label("Label2")->text(), kModeApprovalCaption);
     type("txtTelPhone", "139");
-    w->Command1->click();
+    save();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].kind, RecordSaved::Kind::Staged);
     EXPECT_EQ(heard[1].staffNumber, "E010");
@@ -226,15 +227,15 @@ TEST_F(EmployeeRecordWindow, TheBrowserOpensTheFormAndHearsOfEverySave)
 
     // personnel's change lands at once
     frm员工信息编辑::OpenRecordEditor({false, QString::number(id), "E010", "D1 生产部", 2});
-    EXPECT_EQ(w->Label2->text(), kModeChangeNowCaption);
+    EXPECT_EQ(label("Label2")->text(), kModeChangeNowCaption);
     EXPECT_TRUE(ctl<QLineEdit>("txtTelPhone")->text().isEmpty()); // the copy is not the record
-    w->Command1->click();
+    save();
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[2].kind, RecordSaved::Kind::Changed);
     EXPECT_EQ(heard[2].id, id);
 
     browser.reset(); // the browser was closed: nobody is told
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_EQ(heard.size(), 3u);
 }
@@ -276,8 +277,8 @@ TEST_F(EmployeeRecordWindow, ShowsEveryTextWholeInEveryModeAndTab)
     w->resize(1600, 960);
     w->show();
     const auto look = [&](const char* mode) {
-        for (int t = 0; t < w->SSTab1->count(); ++t) {
-            w->SSTab1->setCurrentIndex(t);
+        for (int t = 0; t < tabs()->count(); ++t) {
+            tabs()->setCurrentIndex(t);
             QApplication::processEvents();
             EXPECT_EQ(clippedOrCovered(w.get()), QStringList()) << mode << " tab " << t;
         }
@@ -299,10 +300,11 @@ TEST_F(EmployeeRecordWindow, ThePanelIsCentredAndTheBarsButtonsEndWithIt)
         w->resize(size);
         w->show();
         QApplication::processEvents();
-        const QRect panel(w->Picture6->mapTo(w.get(), QPoint()), w->Picture6->size());
-        const QRect close(w->Command5->mapTo(w.get(), QPoint()), w->Command5->size());
-        const QRect add(w->Command6->mapTo(w.get(), QPoint()), w->Command6->size());
-        const QRect area(w->Picture1->viewport()->mapTo(w.get(), QPoint()), w->Picture1->viewport()->size());
+        const QRect panel(ctl("Picture6")->mapTo(w.get(), QPoint()), ctl("Picture6")->size());
+        const QRect close(button("Command5")->mapTo(w.get(), QPoint()), button("Command5")->size());
+        const QRect add(button("Command6")->mapTo(w.get(), QPoint()), button("Command6")->size());
+        const QRect area(ctl<QScrollArea>("Picture1")->viewport()->mapTo(w.get(), QPoint()),
+                         ctl<QScrollArea>("Picture1")->viewport()->size());
         EXPECT_LE(std::abs(panel.center().x() - area.center().x()), 1) << size.width();
         EXPECT_LE(std::abs(panel.center().y() - area.center().y()), 1) << size.height();
         EXPECT_EQ(close.right(), panel.right()) << size.width();
@@ -313,28 +315,28 @@ TEST_F(EmployeeRecordWindow, ThePanelIsCentredAndTheBarsButtonsEndWithIt)
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)
 {
     openNew();
-    EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
+    EXPECT_FALSE(tabs()->isTabEnabled(1));
     fillRequired();
     EXPECT_EQ(ctl<QLineEdit>("txtName")->text(), "张三"); // blanks go as typed
     EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-02-29");
-    EXPECT_TRUE(w->optMan->isChecked());
+    EXPECT_TRUE(ctl<QRadioButton>("optMan")->isChecked());
     answerNext(MsgAnswer::No);
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "您没有输入员工编号，是否系统自动获取编号？");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
     answerNext(MsgAnswer::Yes);
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "保存成功！");
-    EXPECT_EQ(w->txtNumber->text(), "005");
-    EXPECT_TRUE(w->Check10->isChecked());
-    EXPECT_EQ(w->Label2->text(), kModeChangeNowCaption);
+    EXPECT_EQ(ctl<QLineEdit>("txtNumber")->text(), "005");
+    EXPECT_TRUE(ctl<QCheckBox>("Check10")->isChecked());
+    EXPECT_EQ(label("Label2")->text(), kModeChangeNowCaption);
     EXPECT_EQ(w->tag(), cell("SELECT ID FROM 员工档案 WHERE 工号 = '005'").toString());
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(w->SSTab1->isTabEnabled(i)) << i;
-    EXPECT_FALSE(w->SSTab1->isTabEnabled(6));
+        EXPECT_TRUE(tabs()->isTabEnabled(i)) << i;
+    EXPECT_FALSE(tabs()->isTabEnabled(6));
     // a second click changes the new row instead of adding one
     type("txtTelPhone", "13800000000");
-    w->Command1->click();
+    save();
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
     EXPECT_EQ(cell("SELECT 手机号码 FROM 员工档案 WHERE 工号 = '005'").toString(), "13800000000");
 }
@@ -369,7 +371,7 @@ TEST_F(EmployeeRecordWindow, TheSaveButtonChecksTheEntryInOrder)
         ctl<QLineEdit>("txtRZDate")->setText(QString::fromUtf8(c.joined));
         ctl<QLineEdit>("txtGWXZ")->setText(QString::fromUtf8(c.pay));
         choose("cobLB", QString::fromUtf8(c.category));
-        w->Command1->click();
+        save();
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message)) << c.message;
         EXPECT_EQ(Messages::log().back().title, "系统提示");
     }
@@ -379,11 +381,11 @@ TEST_F(EmployeeRecordWindow, TheSaveButtonChecksTheEntryInOrder)
 TEST_F(EmployeeRecordWindow, AnUnplacedNewPersonIsSavedWithoutPost)
 {
     openNew(kUnplacedNode, kUnplacedTag);
-    EXPECT_FALSE(w->Combo1->isEnabled());
-    EXPECT_EQ(w->Combo1->count(), 0);
+    EXPECT_FALSE(ctl<QComboBox>("Combo1")->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->count(), 0);
     fillRequired();
     type("txtNumber", "E001");
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_TRUE(cell("SELECT 岗位编号 FROM 员工档案 WHERE 工号 = 'E001'").isNull());
 }
@@ -394,27 +396,29 @@ TEST_F(EmployeeRecordWindow, ATakenNumberIsRefusedBeforeAnythingIsWritten)
     openNew();
     fillRequired();
     type("txtNumber", " E001");
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), kStaffNumberTaken);
-    EXPECT_TRUE(w->txtNumber->hasFocus() || !w->isVisible());
+    EXPECT_TRUE(ctl<QLineEdit>("txtNumber")->hasFocus() || !w->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
 }
 
 TEST_F(EmployeeRecordWindow, AutoNumberingNeedsARuleForTheCategory)
 {
     openNew();
-    w->Check10->click();
+    w->resize(1600, 960);
+    w->show(); // laid out, so that the click lands on the box
+    press(ctl<QCheckBox>("Check10"));
     EXPECT_EQ(lastMessage(), "请选择员工类别！");
     choose("cobLB", "临时工");
-    w->Check10->setChecked(false);
-    w->Check10->click();
+    ctl<QCheckBox>("Check10")->setChecked(false);
+    press(ctl<QCheckBox>("Check10"));
     EXPECT_EQ(lastMessage(), kNoStaffNumberRuleMessage);
-    EXPECT_FALSE(w->Check10->isChecked());
-    EXPECT_FALSE(w->txtNumber->isReadOnly());
+    EXPECT_FALSE(ctl<QCheckBox>("Check10")->isChecked());
+    EXPECT_FALSE(ctl<QLineEdit>("txtNumber")->isReadOnly());
     choose("cobLB", "正式工");
-    w->Check10->click();
-    EXPECT_EQ(w->txtNumber->text(), "005");
-    EXPECT_TRUE(w->txtNumber->isReadOnly());
+    press(ctl<QCheckBox>("Check10"));
+    EXPECT_EQ(ctl<QLineEdit>("txtNumber")->text(), "005");
+    EXPECT_TRUE(ctl<QLineEdit>("txtNumber")->isReadOnly());
 }
 
 TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUnderneath)
@@ -422,8 +426,8 @@ TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUndern
     const qint64 id = savedPerson("E001");
     openChange(id, "E001");
     EXPECT_EQ(ctl<QLineEdit>("txtName")->text(), "张三");
-    EXPECT_EQ(w->Combo1->currentText(), "P1 装配工");
-    EXPECT_FALSE(w->Combo1->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->currentText(), "P1 装配工");
+    EXPECT_FALSE(ctl<QComboBox>("Combo1")->isEnabled());
     type("txtTelPhone", "139");
     w->Form_Activate(); // back from another window
     EXPECT_EQ(ctl<QLineEdit>("txtTelPhone")->text(), "139");
@@ -441,10 +445,8 @@ TEST_F(EmployeeRecordWindow, OpensMaximisedButBecomingActiveAgainKeepsTheUsersSi
     WindowRegistry::instance().setHost(&area);
     auto* rec = new frm员工信息编辑;
     QMdiSubWindow* sub = area.addSubWindow(rec);
-    rec->setTag("0");
-    rec->Label2->setText(kModeNewCaption);
-    rec->browserNode = QStringLiteral("D1 生产部");
     rec->ensureLoaded();
+    rec->open({.open = true, .tag = "0", .caption = kModeNewCaption}, QStringLiteral("D1 生产部"));
     showChild(rec); // the browser shows it
     QApplication::processEvents();
     EXPECT_TRUE(sub->isMaximized());
@@ -467,8 +469,8 @@ TEST_F(EmployeeRecordWindow, TheStoredBirthDateAndSexWinOverWhatTheNumberTells)
         {QDate(1980, 5, 1), id});
     openChange(id, "E001");
     EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-05-01");
-    EXPECT_TRUE(w->optWomen->isChecked());
-    EXPECT_EQ(w->Label13->text(), ageCaption("1980-05-01", QDate::currentDate()));
+    EXPECT_TRUE(ctl<QRadioButton>("optWomen")->isChecked());
+    EXPECT_EQ(label("Label13")->text(), ageCaption("1980-05-01", QDate::currentDate()));
 }
 
 TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
@@ -478,7 +480,7 @@ TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
     type("txtTelPhone", "139");
     sql("UPDATE 员工档案 SET 英文名 = 'Zhang' WHERE ID = ?", {id});
     answerNext(MsgAnswer::Yes); // read it again
-    w->Command1->click();
+    save();
     const auto& log = Messages::log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2].text, kRowChangedByOtherUser);
@@ -495,7 +497,7 @@ TEST_F(EmployeeRecordWindow, TheChangeWritesTheLoadedRowWhateverTheNumberBoxSays
     type("txtNumber", "E002");
     type("txtEName", "Zhang");
     answerNext(MsgAnswer::Yes);
-    w->Command1->click();
+    save();
     EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, "工号已改变，是否作为正式工号？");
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_EQ(cell("SELECT 英文名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "Zhang");
@@ -507,15 +509,15 @@ TEST_F(EmployeeRecordWindow, ReadOnlyUnderAPseudoNodeEndsWhenTheFormIsReused)
 {
     const qint64 id = savedPerson("E001");
     openChange(id, "E001", kModeChangeNowCaption, kDepartedNode);
-    EXPECT_FALSE(w->Command1->isEnabled());
-    EXPECT_FALSE(w->Label5_1->isHidden());
-    EXPECT_EQ(w->Label5_1->text(), "离职人员 您无权修改信息。 只有有人事专项权限的人员才能修改");
-    EXPECT_TRUE(w->Combo1->currentText().isEmpty());
+    EXPECT_FALSE(button("Command1")->isEnabled());
+    EXPECT_FALSE(label("Label5(1)")->isHidden());
+    EXPECT_EQ(label("Label5(1)")->text(), "离职人员 您无权修改信息。 只有有人事专项权限的人员才能修改");
+    EXPECT_TRUE(ctl<QComboBox>("Combo1")->currentText().isEmpty());
     openChange(id, "E001");
-    EXPECT_TRUE(w->Command1->isEnabled());
-    EXPECT_TRUE(w->Label5_1->isHidden());
+    EXPECT_TRUE(button("Command1")->isEnabled());
+    EXPECT_TRUE(label("Label5(1)")->isHidden());
     openNew();
-    EXPECT_TRUE(w->Combo1->isEnabled()); // the post can be chosen again for a new record
+    EXPECT_TRUE(ctl<QComboBox>("Combo1")->isEnabled()); // the post can be chosen again for a new record
 }
 
 TEST_F(EmployeeRecordWindow, AnApprovalCopyIsRefusedForACategoryReservedToPersonnel)
@@ -523,14 +525,14 @@ TEST_F(EmployeeRecordWindow, AnApprovalCopyIsRefusedForACategoryReservedToPerson
     const qint64 id = savedPerson("E001");
     openChange(id, "E001", kModeApprovalCaption);
     choose("cobLB", "临时工");
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), kCategoryPersonnelOnly);
     EXPECT_EQ(Messages::log().back().title, Messages::executableName());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
     choose("cobLB", "正式工");
     type("txtNumber", "E900");
     answerNext(MsgAnswer::No);
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_EQ(cell("SELECT 工号 FROM 员工档案Temp").toString(), "E001");
     EXPECT_EQ(cell("SELECT 岗位编号 FROM 员工档案Temp").toString(), "P1");
@@ -637,18 +639,18 @@ TEST_F(EmployeeRecordWindow, APhotoIsStoredAndShownFromTheDatabase)
     pic.fill(Qt::red);
     ASSERT_TRUE(pic.save(file, "PNG"));
     w->choosePhotoFile = [file] { return file; };
-    w->comImage[1]->click(); // 保存 before 搜索: nothing chosen
+    press(button("comImage(1)")); // 保存 before 搜索: nothing chosen
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
-    w->comImage[0]->click();
-    w->comImage[1]->click();
-    w->comImage[1]->click();
+    press(button("comImage(0)"));
+    press(button("comImage(1)"));
+    press(button("comImage(1)"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'E001'"), 1);
-    w->Image1->clear();
+    label("Image1")->clear();
     w->forgetLoaded();
     openChange(id, "E001");
-    EXPECT_FALSE(w->Image1->pixmap().isNull());
-    w->comImage[2]->click();
-    EXPECT_TRUE(w->Image1->pixmap().isNull());
+    EXPECT_FALSE(label("Image1")->pixmap().isNull());
+    press(button("comImage(2)"));
+    EXPECT_TRUE(label("Image1")->pixmap().isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
 }
 
@@ -656,28 +658,30 @@ TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
 {
     const qint64 id = savedPerson("E001");
     openChange(id, "E001");
-    w->Command6->click();
-    EXPECT_EQ(w->Label2->text(), kModeNewCaption);
+    press(button("Command6"));
+    EXPECT_EQ(label("Label2")->text(), kModeNewCaption);
     EXPECT_EQ(w->tag(), "0");
     EXPECT_TRUE(ctl<QLineEdit>("txtName")->text().isEmpty());
-    EXPECT_FALSE(w->SSTab1->isTabEnabled(1));
-    EXPECT_FALSE(w->comImage[0]->isEnabled());
+    EXPECT_FALSE(tabs()->isTabEnabled(1));
+    EXPECT_FALSE(button("comImage(0)")->isEnabled());
     sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
     w->Form_Activate();
     fillRequired();
     type("txtNumber", "E002");
-    w->Command1->click();
+    save();
     EXPECT_EQ(lastMessage(), "保存成功！");
-    EXPECT_TRUE(w->comImage[0]->isEnabled());
+    EXPECT_TRUE(button("comImage(0)")->isEnabled());
 }
 
 TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)
 {
     openNew();
+    w->resize(1600, 960);
+    w->show();
     EXPECT_TRUE(w->证件号码非法("X1")); // no type chosen: 18 characters
-    w->Command10->click();
-    w->List1_Click(1);
-    EXPECT_EQ(w->findChild<QLineEdit*>("Text36")->text(), "护照");
+    press(button("Command10"));
+    qt_test::clickItem(ctl<QListWidget>("List1"), "护照");
+    EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "护照");
     EXPECT_TRUE(ctl<QCheckBox>("Check11")->isChecked());
     EXPECT_FALSE(w->证件号码非法("X1"));
 }

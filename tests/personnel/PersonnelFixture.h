@@ -3,14 +3,9 @@
 // and employee records.
 
 #include "DbFixture.h"
-#include "ui/KeyedTree.h"
+#include "WindowDriver.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QTest>
 #include <QVariant>
 
 namespace qt_test {
@@ -52,19 +47,17 @@ protected:
     // ---- driving a window as a user does; controls are found by their object name
     template <class T = QWidget> static T* control(QWidget* window, const char* name)
     {
-        T* c = window->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(c, nullptr) << "no control " << name;
-        return c;
+        return ctl<T>(window, name);
     }
     static void click(QWidget* window, const char* name)
     {
-        if (auto* b = control<QAbstractButton>(window, name))
-            QTest::mouseClick(b, Qt::LeftButton);
+        if (auto* b = ctl<QAbstractButton>(window, name))
+            press(b);
     }
     // Clicks the entry at (row, column) of a list, tree or grid.
     static void clickItem(QWidget* window, const char* name, int row, int column = 0)
     {
-        auto* v = control<QAbstractItemView>(window, name);
+        auto* v = ctl<QAbstractItemView>(window, name);
         if (!v)
             return;
         const QModelIndex i = v->model()->index(row, column);
@@ -74,33 +67,12 @@ protected:
     // Clicks the node with this key of a tree.
     static void clickNode(QWidget* window, const char* name, const QString& key)
     {
-        auto* t = control<q::KeyedTree>(window, name);
-        QTreeWidgetItem* item = t ? t->node(key) : nullptr;
-        EXPECT_NE(item, nullptr) << "no node " << key.toStdString();
-        if (!item)
-            return;
-        t->scrollToItem(item);
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+        qt_test::clickNode(ctl<q::KeyedTree>(window, name), key);
     }
-    // Replaces the text of a box by typing: keys for plain characters, the input method's
-    // committed text for Chinese ones.
+    // Replaces the text of a box by typing.
     static void type(QWidget* window, const char* name, const QString& text)
     {
-        auto* box = control<QLineEdit>(window, name);
-        if (!box)
-            return;
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClicks(box, QString(c));
-            } else {
-                QInputMethodEvent ime;
-                ime.setCommitString(QString(c));
-                QApplication::sendEvent(box, &ime);
-            }
-        }
+        qt_test::type(ctl<QLineEdit>(window, name), text);
     }
 };
 

@@ -50,13 +50,7 @@ protected:
         auto* e = qobject_cast<QLineEdit*>(w->box(QString::fromUtf8(name)));
         return e ? e->text() : QStringLiteral("<no box>");
     }
-    static QStringList rows(FlexGrid* g, int col)
-    {
-        QStringList out;
-        for (int r = 1; r < g->rows(); ++r)
-            out << g->textMatrix(r, col);
-        return out;
-    }
+    static QStringList rows(FlexGrid* g, int col) { return column(g, col); }
 };
 
 TEST_F(DetailWindow, ShowsTheRecordTheFirstBankCardThePostAndTheSideLists)
@@ -89,7 +83,7 @@ TEST_F(DetailWindow, ANumberNotFoundLeavesNobodysDataUnderIt)
     ASSERT_NE(w, nullptr);
     open("E99");
     EXPECT_EQ(messageTexts(), (QStringList{kDetailNotFound}));
-    EXPECT_EQ(w->txtNumber->text(), "E99");
+    EXPECT_EQ(control<QLineEdit>(w, "txtNumber")->text(), "E99");
     EXPECT_EQ(boxText(w, "txtName"), "");
     EXPECT_FALSE(static_cast<QRadioButton*>(w->box("optMan"))->isChecked());
     for (const DetailPageInfo& p : detailPages())

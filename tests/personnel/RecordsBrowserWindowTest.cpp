@@ -218,14 +218,14 @@ TEST_F(BrowserWindow, TheRecordFormOpensInTheModeTheLevelAndNodeAllow)
     auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->tag(), "0");
-    EXPECT_EQ(form->Label2->text(), kModeNewCaption);
+    EXPECT_EQ(control<QLabel>(form, "Label2")->text(), kModeNewCaption);
     EXPECT_EQ(form->label2Tag, kUnplacedTag);
-    EXPECT_FALSE(form->Combo1->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(form, "Combo1")->isEnabled());
 
     clickRow(1); // E3
     click(w.get(), "Command4");
     EXPECT_EQ(form->tag(), text("SELECT ID FROM 员工档案 WHERE 工号 = 'E3'"));
-    EXPECT_EQ(form->Label2->text(), kModeChangeNowCaption);
+    EXPECT_EQ(control<QLabel>(form, "Label2")->text(), kModeChangeNowCaption);
     EXPECT_EQ(form->label2Tag, kUnplacedTag);
     EXPECT_EQ(form->control("txtName")->property("text").toString(), "王五");
 
@@ -264,7 +264,7 @@ TEST_F(BrowserWindow, AtLevelOneTheFormTakesChangesForApproval)
     click(w.get(), "Command4");
     auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->Label2->text(), kModeApprovalCaption);
+    EXPECT_EQ(control<QLabel>(form, "Label2")->text(), kModeApprovalCaption);
     EXPECT_EQ(form->label2Tag, "修改");
 }
 

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <sstream>
 
+using qt_test::ctl;
 using qt_test::messageTexts;
+using qt_test::press;
 using shell_test::ShellDb;
 
 namespace {
@@ -38,7 +40,7 @@ protected:
 QStringList listEntries()
 {
     QStringList out;
-    QListWidget* list = q::LoginWindow()->List1;
+    QListWidget* list = ctl<QListWidget>(q::LoginWindow(), "List1");
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
@@ -110,16 +112,19 @@ TEST_F(Login, SeveralPostsAreListedInOrderAndTheChosenOneIsTrimmed)
     typeLogin("E1", "secret1");
     EXPECT_EQ(q::MainWindow(), nullptr);
     q::frmLogin* f = q::LoginWindow();
-    EXPECT_TRUE(f->List1->isVisibleTo(f));
-    EXPECT_TRUE(f->Label2->isVisibleTo(f));
+    QListWidget* list = ctl<QListWidget>(f, "List1");
+    EXPECT_TRUE(list->isVisibleTo(f));
+    EXPECT_TRUE(ctl<QLabel>(f, "Label2")->isVisibleTo(f));
     EXPECT_EQ(listEntries(),
               (QStringList{"人事部 人事经理(主要)", "财务部  会计 (兼职)", "财务部  会计 (兼职)"}));
     ASSERT_EQ(f->postChoices().size(), 3u);
     EXPECT_EQ(f->postChoices()[1].choice.fields(),
               (QStringList{"E1", "张三", "D2", "财务部", "P2", " 会计 ", "C1", "管理部门", "K1", "管理岗"}));
 
-    f->List1->setCurrentRow(1);
-    f->List1_DblClick();
+    f->show();
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     ASSERT_NE(q::MainWindow(), nullptr);
     EXPECT_EQ(q::login().OperatorPostCode, "P2");
     EXPECT_EQ(q::login().OperatorPostName, "会计");
@@ -132,19 +137,21 @@ TEST_F(Login, EnterMovesOnAndFocusingTheStaffNumberHidesThePostList)
     q::frmLogin* f = q::LoginWindow();
     f->show();
     QApplication::setActiveWindow(f);
-    f->TxtUser->setFocus();
+    QLineEdit* user = ctl<QLineEdit>(f, "TxtUser");
+    QLineEdit* password = ctl<QLineEdit>(f, "txtPassword");
+    user->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(f->TxtUser, &enter);
+    QApplication::sendEvent(user, &enter);
     EXPECT_TRUE(enter.isAccepted());
-    EXPECT_EQ(QApplication::focusWidget(), f->txtPassword);
-    QApplication::sendEvent(f->txtPassword, &enter);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(f->cmdOk));
+    EXPECT_EQ(QApplication::focusWidget(), password);
+    QApplication::sendEvent(password, &enter);
+    EXPECT_EQ(QApplication::focusWidget(), ctl<QWidget>(f, "cmdOk"));
 
     typeLogin("E1", "secret1");
-    ASSERT_TRUE(f->List1->isVisibleTo(f));
-    f->TxtUser->setFocus();
-    EXPECT_FALSE(f->List1->isVisibleTo(f));
-    EXPECT_FALSE(f->Label2->isVisibleTo(f));
+    ASSERT_TRUE(ctl<QWidget>(f, "List1")->isVisibleTo(f));
+    user->setFocus();
+    EXPECT_FALSE(ctl<QWidget>(f, "List1")->isVisibleTo(f));
+    EXPECT_FALSE(ctl<QWidget>(f, "Label2")->isVisibleTo(f));
 }
 
 TEST_F(Login, SuperUserComesFromTheDatabaseAndLeavesTheOtherFieldsEmpty)
@@ -317,7 +324,7 @@ TEST_F(Login, ACommandLineWithoutAConnectionStringLeadsToTheLoginWindow)
         q::frmLogin* f = q::LoginWindow();
         EXPECT_FALSE(f->startUp(line)) << line.toStdString();
         EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(f->Label1->text(),
+        EXPECT_EQ(ctl<QLabel>(f, "Label1")->text(),
                   QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
         EXPECT_EQ(q::MainWindow(), nullptr);
         EXPECT_TRUE(q::login().OperatorNo.isEmpty());
@@ -355,7 +362,7 @@ TEST_F(Login, AConnectionThatCannotBeOpenedOnOkEndsTheProgram)
 
 TEST_F(Login, CancelEndsTheProgram)
 {
-    q::LoginWindow()->cmdCancel_Click();
+    press(ctl<QPushButton>(q::LoginWindow(), "cmdCancel"));
     EXPECT_EQ(ended_, 1);
 }
 

@@ -21,9 +21,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <iostream>
 
+using qt_test::ctl;
 using qt_test::messageTexts;
+using qt_test::press;
 using shell_test::ShellDb;
 
 namespace {
@@ -245,11 +248,10 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
     bool clearedSeen = false;
     q::MDIForm1::setLoginRunner([&](q::frmLogin& f) {
         tagSeen = f.tag();
-        versionSeen = f.Label1->text();
-        clearedSeen = f.txtPassword->text().isEmpty() && f.List1->isHidden() && f.Label2->isHidden();
-        f.TxtUser->setText("E2");
-        f.txtPassword->setText("secret2");
-        f.cmdOk_Click();
+        versionSeen = ctl<QLabel>(&f, "Label1")->text();
+        clearedSeen = ctl<QLineEdit>(&f, "txtPassword")->text().isEmpty() &&
+                      ctl<QWidget>(&f, "List1")->isHidden() && ctl<QWidget>(&f, "Label2")->isHidden();
+        shell_test::typeLogin(f, "E2", "secret2");
     });
     w->runCommand("注销");
     EXPECT_EQ(tagSeen, "切换");
@@ -347,15 +349,16 @@ TEST_F(MainWindow, AboutBoxShowsVersionAndCompanyOnce)
     auto* about = dynamic_cast<q::frmAbout*>(q::WindowRegistry::instance().find("frmAbout"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "关于Corvane系统2011版");
-    EXPECT_EQ(about->lblVersion->text(), "版本");
-    EXPECT_EQ(about->Label7->text(), QStringLiteral("人力资源管理系统%1.%2.%3")
-                                         .arg(QUILLON_VERSION_MAJOR)
-                                         .arg(QUILLON_VERSION_MINOR)
-                                         .arg(QUILLON_VERSION_PATCH));
-    EXPECT_EQ(about->lblTitle->text(), "Corvane系统2011版的一部分");
-    EXPECT_EQ(about->Label4->text(), "示例公司");
-    EXPECT_EQ(about->Label5->text(), "Example Ltd.");
-    about->StartSysInfo();
+    auto text = [&](const char* label) { return ctl<QLabel>(about, label)->text(); };
+    EXPECT_EQ(text("lblVersion"), "版本");
+    EXPECT_EQ(text("Label7"), QStringLiteral("人力资源管理系统%1.%2.%3")
+                                  .arg(QUILLON_VERSION_MAJOR)
+                                  .arg(QUILLON_VERSION_MINOR)
+                                  .arg(QUILLON_VERSION_PATCH));
+    EXPECT_EQ(text("lblTitle"), "Corvane系统2011版的一部分");
+    EXPECT_EQ(text("Label4"), "示例公司");
+    EXPECT_EQ(text("Label5"), "Example Ltd.");
+    press(ctl<QPushButton>(about, "cmdSysInfo"));
     EXPECT_EQ(messageTexts(), QStringList{"此时系统信息不可用"});
     EXPECT_EQ(q::Messages::log().back().icon, q::MsgIcon::None);
 
@@ -365,7 +368,7 @@ TEST_F(MainWindow, AboutBoxShowsVersionAndCompanyOnce)
     EXPECT_TRUE(q::frmAbout::GetKeyValue("CompanyName", "Name", value));
     EXPECT_EQ(value, "示例公司");
 
-    about->cmdOk_Click();
+    press(ctl<QPushButton>(about, "cmdOk"));
     EXPECT_TRUE(openChildren().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace shell_test {
 
@@ -93,10 +94,14 @@ void ShellDb::privilege(const QString& group, const QString& formName, bool pope
 
 void ShellDb::typeLogin(const QString& user, const QString& password)
 {
-    q::frmLogin* f = q::LoginWindow();
-    f->TxtUser->setText(user);
-    f->txtPassword->setText(password);
-    f->cmdOk_Click();
+    shell_test::typeLogin(*q::LoginWindow(), user, password);
+}
+
+void typeLogin(q::frmLogin& f, const QString& user, const QString& password)
+{
+    qt_test::ctl<QLineEdit>(&f, "TxtUser")->setText(user);
+    qt_test::ctl<QLineEdit>(&f, "txtPassword")->setText(password);
+    qt_test::press(qt_test::ctl<QPushButton>(&f, "cmdOk"));
 }
 
 } // namespace shell_test

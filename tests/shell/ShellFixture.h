@@ -3,6 +3,7 @@
 // windows of the shell released after every test.
 
 #include "DbFixture.h"
+#include "WindowDriver.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,14 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
     *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
 }
 
+namespace q {
+class frmLogin;
+}
+
 namespace shell_test {
+
+// Types a staff number and password into a login window and clicks 确定.
+void typeLogin(q::frmLogin& f, const QString& user, const QString& password);
 
 class ShellDb : public qt_test::DbTest
 {

@@ -52,6 +52,27 @@ TEST(FormKit, CaptionedMovesTheBoxOutOfAGrownLabel)
     EXPECT_EQ(box->maxLength(), 50);
 }
 
+TEST(FormKit, APanelOverTheWindowWaitsHiddenWithItsTitle)
+{
+    QWidget w;
+    QFrame* left =
+        kit::overPanel(&w, "Picture2", QStringLiteral("岗位撤消"), 0, 0, 5000, 2200, true, 90, "Label4");
+    QFrame* centred =
+        kit::overPanel(&w, "Picture3", QStringLiteral("变更上级部门"), 0, 0, 5400, 3300, true, -1);
+    for (QFrame* p : {left, centred}) {
+        EXPECT_TRUE(p->isHidden()) << p->objectName().toStdString();
+        EXPECT_TRUE(kit::isOverlay(p)) << "the layout check leaves its overlaps alone";
+        EXPECT_EQ(p->frameShape(), QFrame::Box);
+    }
+    QLabel* title = left->findChild<QLabel*>(QStringLiteral("Label4"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x(), twipsToPx(90));
+    title = centred->findChild<QLabel*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->width(), centred->width());
+    EXPECT_TRUE(title->alignment() & Qt::AlignHCenter);
+}
+
 TEST(FormKit, FlowPlacesTextsAndBoxesOneAfterTheOther)
 {
     QWidget w;

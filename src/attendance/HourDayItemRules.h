@@ -1,0 +1,56 @@
+#pragma once
+// The day item of one employee-day of the hour sheet: the item, quantity, unit and remark held
+// on the day's row of 考勤机数据匹配信息. The hour sheet's day panel reads it when a day is
+// opened and saves it with 确定. No widgets; refusals come back as text, DbError for the
+// database.
+
+#include "core/Db.h"
+#include "core/RowCheck.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace q::att {
+
+// The employee's punches of the day, in time order, as "yyyy-MM-dd HH:mm:ss".
+QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day);
+
+struct HourDayItem
+{
+    qint64 id = 0;
+    QString code;     // 考勤项目代号
+    QString quantity; // 数量 as a plain number, empty when Null
+    QString unit;
+    QString remark;
+    RowStamp stamp; // of the row as read
+};
+// The day's first stored row (by ID), nullopt when the day has none.
+std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day);
+
+struct HourDayItemSave
+{
+    qint64 sheetId = 0; // the stored sheet the day is entered on; 0 for a new sheet not stored yet
+    QString staffNo;
+    QDate day;
+    QString itemCode; // empty: nothing chosen
+    QString quantityText;
+    QString unit;
+    QString remark;
+    // The day's row as the panel read it; a null stamp when the day had none.
+    RowStamp loaded;
+};
+struct HourDayItemResult
+{
+    QString refusal;
+    double quantity = 0; // the quantity saved
+};
+inline const QString kChooseHourDayItem = QStringLiteral("请确定考情项目");
+// Validates the entry and, for a quantity above 0, replaces the day's rows by one row holding
+// the item, in one transaction; attachments of the replaced rows move to the new row, their
+// items go with them. A quantity of 0 writes nothing. Refused once the sheet is submitted, and
+// when another user changed, removed or added the day's row since the panel read it.
+HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s);
+
+} // namespace q::att
