@@ -13,9 +13,14 @@ namespace q::att {
 
 namespace {
 
-// Rows per statement: few enough to stay well inside SQLite's limit of bound values, many
-// enough that a month's sixty thousand results take about a hundred statements.
-constexpr size_t kRowsPerStatement = 500;
+// Rows per statement. SQLite binds every value, and binding a statement's values gets dearer
+// per value as their number grows: fifty rows (six hundred values) measured fastest. On
+// PostgreSQL a statement carries one text whatever its rows, so larger statements save round
+// trips.
+size_t rowsPerStatement(const Db& db)
+{
+    return db.backend() == Backend::SQLite ? 50 : 500;
+}
 
 // Digits of `s` from `from`, -1 when one is no digit.
 int digitsAt(QStringView s, qsizetype from, qsizetype count)
@@ -182,8 +187,9 @@ void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
     ColumnTypes types{"BIGINT"};
     types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+    const size_t perStatement = rowsPerStatement(db);
+    for (size_t start = 0; start < rows.size(); start += perStatement) {
+        const size_t end = std::min(rows.size(), start + perStatement);
         std::vector<QVariant> values;
         values.reserve((end - start) * types.size());
         for (size_t i = start; i < end; ++i) {
@@ -207,8 +213,9 @@ void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
     ColumnTypes types{nullptr, "DATE"};
     types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+    const size_t perStatement = rowsPerStatement(db);
+    for (size_t start = 0; start < rows.size(); start += perStatement) {
+        const size_t end = std::min(rows.size(), start + perStatement);
         std::vector<QVariant> values;
         values.reserve((end - start) * types.size());
         std::vector<QString> dates;
