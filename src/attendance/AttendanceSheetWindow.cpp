@@ -199,7 +199,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
                        QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
                                       " |<结果       |<审批意见                                    |"));
-    auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
+    Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
     on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     Picture7->hide();
 
@@ -220,8 +220,21 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     // ---- day panel
     Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6150, true);
     overlay(Picture5);
-    Label1_10 = label(Picture5, {}, 120, 60, 8000, "Label1_10");
+    Label1_10 = label(Picture5, {}, 120, 60, 6900, "Label1_10");
     Label1_10->setAutoFillBackground(true);
+    // Day arrows, by index: next day, previous day, previous employee, next employee.
+    std::array<QPushButton*, 4> Image3{};
+    const std::pair<const char*, QString> arrows[] = {{"Image3_1", QStringLiteral("前一天")},
+                                                      {"Image3_0", QStringLiteral("后一天")},
+                                                      {"Image3_2", QStringLiteral("上一个员工")},
+                                                      {"Image3_3", QStringLiteral("下一个员工")}};
+    const QString arrowTexts[] = {QStringLiteral("←"), QStringLiteral("→"), QStringLiteral("↑"),
+                                  QStringLiteral("↓")};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = button(Picture5, arrows[i].first, arrowTexts[i], 7140 + i * 470, 30, 450, 330);
+        b->setToolTip(arrows[i].second);
+        Image3[size_t(QByteArray(arrows[i].first).back() - '0')] = b;
+    }
     auto* Image1_0 = button(Picture5, "Image1_0", QStringLiteral("×"), 9060, 30, 450, 330);
     Label2 = label(Picture5, {}, 120, 420, 4000, "Label2");
     Label3 = label(Picture5, {}, 120, 720, 4000, "Label3");
@@ -263,13 +276,14 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
     Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
     Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
-    flow(Picture16, 90, 1080, {QStringLiteral("指定下班"), Combo3}, 100);
+    Label1_50 = label(Picture16, QStringLiteral("指定下班"), 0, 0, 0, "Label1_50");
+    flow(Picture16, 90, 1080, {Label1_50, Combo3}, 100);
     auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
     auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
     Picture16->hide();
 
     // ---- voucher form
-    Picture4 = panel(this, "Picture4", 4000, 3000, 6400, 4200, true);
+    Picture4 = panel(this, "Picture4", 4000, 3000, 6400, 4350, true);
     overlay(Picture4);
     label(Picture4, QStringLiteral("调 休 单"), 2700, 90, 0, "Label8_0");
     Label8_2 = label(Picture4, {}, 0, 0, 2600, "Label8_2");
@@ -280,12 +294,17 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     Label8_8 = label(Picture4, {}, 0, 0, 1400, "Label8_8");
     Text5 = textBox(Picture4, "Text5", 0, 0, 900);
     Text5->setReadOnly(true);
-    flow(Picture4, 240, 1200, {QStringLiteral("加班日期"), Label8_8, QStringLiteral("调休小时数"), Text5},
+    flow(Picture4, 240, 1200, {QStringLiteral("加班时间"), Label8_8, QStringLiteral("调休小时数"), Text5},
          120);
     label(Picture4, QStringLiteral("加班原因："), 240, 1600, 0, "Label8_10");
     Text2 = memoBox(Picture4, "Text2", 240, 1900, 5900, 1200, 255);
-    Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3500, 1400);
-    auto* Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 4700, 3500, 1200);
+    Text2->setPlaceholderText(QStringLiteral("[请输入加班原因]"));
+    Label8_12 = label(Picture4, {}, 0, 0, 1400, "Label8_12");
+    Label8_14 = label(Picture4, {}, 0, 0, 1600, "Label8_14");
+    flow(Picture4, 240, 3250, {QStringLiteral("签发日期"), Label8_12, QStringLiteral("签发人"), Label8_14},
+         120);
+    Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3650, 1400);
+    auto* Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 4700, 3650, 1200);
     Picture4->hide();
 
     // ---- offset panel
@@ -444,6 +463,8 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         curRow_ = curDay_ = -1;
         MSFlexGrid2->setEnabled(true);
     });
+    for (int i = 0; i < 4; ++i)
+        on(Image3[size_t(i)], &QPushButton::clicked, this, [this, i] { Image3_Click(i); });
     on(MSFlexGrid5, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid5_Click(r); });
     on(Combo1, &QComboBox::activated, this, &frm考勤表::Combo1_Click);
     on(Command14, &QPushButton::clicked, this, &frm考勤表::Command14_Click);
@@ -478,7 +499,12 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
     });
     on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
     on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
-    on(Image1_2, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Image1_2, &QPushButton::clicked, this, [this] {
+        // Closing without saving keeps the choices for this window's automatic processing;
+        // only the file keeps what was last saved.
+        autoSettings_ = settingsFromPanel();
+        Picture6->hide();
+    });
     on(Label7_3, &QPushButton::clicked, this, [this] {
         if (Messages::ask(QStringLiteral(
                 "【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))
@@ -543,6 +569,14 @@ void frm考勤表::layoutWindow()
     }
     Picture7->setGeometry(left, std::max(top, bottom - Picture7->height()), gw, Picture7->height());
     MSFlexGrid3->resize(Picture7->width() - twipsToPx(240), MSFlexGrid3->height());
+    Command16->move(Picture7->width() - Command16->width() - twipsToPx(120), Command16->y());
+    // The opinion column takes the rest of the trail's width, but never less than 4050 twips.
+    if (MSFlexGrid3->cols() > 6)
+        MSFlexGrid3->setColWidth(6, 0);
+    int fixedTwips = 0;
+    for (int c = 0; c < 5; ++c)
+        fixedTwips += MSFlexGrid3->colWidth(c);
+    MSFlexGrid3->setColWidth(5, std::max(4050, pxToTwips(MSFlexGrid3->width()) - fixedTwips - 120));
     Picture17->move(std::max(0, left + (gw - Picture17->width()) / 2),
                     std::max(0, bottom - Picture17->height() - twipsToPx(90)));
     for (QWidget* p : {static_cast<QWidget*>(Picture4), static_cast<QWidget*>(Picture6),
@@ -713,6 +747,9 @@ void frm考勤表::applySheetState()
     const bool editable = sheet_.editable();
     const bool stored = sheet_.sheetId != 0;
     Command10->setText(stored && !editable ? QStringLiteral("审批情况") : QStringLiteral("提交考勤表"));
+    QFont bold = Command10->font();
+    bold.setBold(!(stored && !editable));
+    Command10->setFont(bold);
     Command10->setEnabled(stored);
     Command11->setEnabled(editable && !sheet_.rows.empty());
     Command2->setEnabled(!sheet_.rows.empty());
@@ -751,7 +788,8 @@ void frm考勤表::fillSheetGrid()
         gr->setFixedAlignment(c, flexAlignCenterCenter);
     gr->setColWidth(gr->cols() - 2, 0);
     gr->setColWidth(gr->cols() - 1, 0);
-    gr->setRowHeight(1, 560);
+    // The second heading row holds two lines: the item's code and its name.
+    gr->setRowHeight(1, std::max(560, pxToTwips(2 * QFontMetrics(gr->font()).lineSpacing()) + 250));
     gr->setMergeCells(FlexMerge::FixedOnly);
     gr->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
@@ -1176,6 +1214,45 @@ void frm考勤表::openDayPanel(int row, int day)
     MSFlexGrid1_Click();
 }
 
+void frm考勤表::Image3_Click(int index)
+{
+    // The arrows sit on the day panel, which batch mode hides.
+    if (!cellOpen() || Check1->isChecked())
+        return;
+    FlexGrid* m = MSFlexGrid2;
+    int r = g::matchRowOf(curRow_), c = g::matchColumnOfDay(curDay_);
+    const int firstRow = g::matchRowOf(0), firstCol = g::matchColumnOfDay(0);
+    switch (index) {
+    case 0:
+        c = std::min(c + 1, m->cols() - 1);
+        break;
+    case 1:
+        c = std::max(c - 1, firstCol);
+        break;
+    case 2:
+        r = std::max(r - 1, firstRow);
+        break;
+    default:
+        r = std::min(r + 1, m->rows() - 1);
+        break;
+    }
+    m->setRow(r);
+    m->setCol(c);
+    m->scrollTo(m->flexModel()->index(r, c));
+    // The panel stays where it is while the new cell is in view beside it, so that the arrows
+    // stay under the pointer; it moves only when it would cover the cell.
+    const bool wasOpen = Picture5->isVisible();
+    const QPoint kept = Picture5->pos();
+    MSFlexGrid2_Click(r, c);
+    if (wasOpen && Picture5->isVisible()) {
+        const auto cell = dayCellRect({g::rowOfMatchRow(r), g::dayOfMatchColumn(c)});
+        if (cell && !QRect(kept, Picture5->size()).intersects(inWindow(*cell))) {
+            Picture5->move(kept);
+            keepInside(Picture5);
+        }
+    }
+}
+
 void frm考勤表::loadItems()
 {
     items_ = curDay().resultId ? loadDayItems(Db::shared(), curDay().resultId) : std::vector<DayItem>{};
@@ -1301,6 +1378,7 @@ void frm考勤表::Combo1_Click(int index)
         Label1_34->hide();
     }
     Text3->selectAll();
+    Text3->setFocus();
 }
 
 std::vector<BatchDay> frm考勤表::batchDays() const
@@ -1437,7 +1515,7 @@ void frm考勤表::Command1_Click()
     const QString caption = Command1->text();
     const QString ref = Command1->property("ref").toString();
     const SheetRow& r = curSheetRow();
-    if (caption == QLatin1String("签发调休单")) {
+    if (caption == QStringLiteral("签发调休单")) {
         const bool offsetItem = std::any_of(items_.begin(), items_.end(),
                                             [](const DayItem& i) { return i.code == QLatin1String("DD"); });
         const auto qty = parseQuantity(Text3->text());
@@ -1451,11 +1529,13 @@ void frm考勤表::Command1_Click()
         Label8_8->setText(QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
                               .toString(QStringLiteral("yyyy-MM-dd")));
         Text5->setText(plainNumber(*qty));
+        Label8_12->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        Label8_14->setText(login().OperatorName);
         Command8->setText(QStringLiteral("签发确定"));
         Command8->setEnabled(true);
         Command7->setEnabled(false);
         centreOverDayPanel(Picture4);
-    } else if (caption == QLatin1String("查看调休单")) {
+    } else if (caption == QStringLiteral("查看调休单")) {
         const auto v = readVoucher(Db::shared(), ref);
         Label8_2->setText(v ? v->number : ref);
         Label8_4->setText(v ? v->staffNo : QString());
@@ -1463,13 +1543,15 @@ void frm考勤表::Command1_Click()
         Label8_8->setText(v ? v->dayText : QString());
         Text5->setText(v ? plainNumber(v->hours) : QString());
         Text2->setPlainText(v ? v->reason : QString());
+        Label8_12->setText(v ? v->issued.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        Label8_14->setText(v ? v->issuer : QString());
         Command8->setText(QStringLiteral("修改确定"));
         Command8->setEnabled(sheet_.editable() && v.has_value());
         Command7->setEnabled(false);
         centreOverDayPanel(Picture4);
-    } else if (caption == QLatin1String("选择调休单") || caption == QLatin1String("核销的调休单")) {
+    } else if (caption == QStringLiteral("选择调休单") || caption == QStringLiteral("核销的调休单")) {
         const auto qty = parseQuantity(Text3->text());
-        if (caption == QLatin1String("选择调休单") && (!qty || *qty == 0))
+        if (caption == QStringLiteral("选择调休单") && (!qty || *qty == 0))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
         MSFlexGrid7->setRows(1);
@@ -1487,8 +1569,8 @@ void frm考勤表::Command1_Click()
         Label1_19->setText(QString::number(total, 'f', 2));
         Command7->setEnabled(false);
         centreOverDayPanel(Picture12);
-    } else if (caption == QLatin1String("公休处理") || caption == QLatin1String("查看公休处理")) {
-        const bool processing = caption == QLatin1String("公休处理");
+    } else if (caption == QStringLiteral("公休处理") || caption == QStringLiteral("查看公休处理")) {
+        const bool processing = caption == QStringLiteral("公休处理");
         const int year = sheet_.period.month.year();
         const LeaveSummary s = publicLeaveOf(Db::shared(), year, r.staffNo);
         MSFlexGrid8->setRows(1);
@@ -1524,7 +1606,7 @@ void frm考勤表::Command8_Click()
     if (!cellOpen())
         return;
     Command8->setEnabled(false);
-    if (Label8_2->text() == QLatin1String("<自动生成编号>")) {
+    if (Label8_2->text() == QStringLiteral("<自动生成编号>")) {
         IssueForDay r;
         r.resultId = curDay().resultId;
         const int row = MSFlexGrid5->row();
@@ -1545,10 +1627,13 @@ void frm考勤表::Command8_Click()
         refreshDayRow();
         return;
     }
+    const QDateTime now = QDateTime::currentDateTime();
     if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(),
-                                        login().OperatorName, QDateTime::currentDateTime());
+                                        login().OperatorName, now);
         !r.isEmpty())
-        Messages::plain(r);
+        return Messages::plain(r);
+    Label8_12->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    Label8_14->setText(login().OperatorName);
 }
 
 void frm考勤表::MSFlexGrid7_Click(int gridRow)
@@ -1635,6 +1720,7 @@ void frm考勤表::MSFlexGrid4_Click(int gridRow)
     }
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(false);
     Picture16->show();
     Picture16->raise();
 }
@@ -1643,6 +1729,7 @@ void frm考勤表::Option2_Click(int index)
 {
     Combo3->clear();
     Combo3->setEnabled(false);
+    Label1_50->setEnabled(index == 1);
     if (index != 1)
         return;
     const QDate next = QDate::fromString(clickedPunch_.left(10), QStringLiteral("yyyy-MM-dd")).addDays(1);

@@ -80,6 +80,8 @@ private:
     // Day panel
     void MSFlexGrid2_Click(int gridRow, int gridCol);
     void openDayPanel(int row, int day);
+    // The day panel's arrows: 0 next day, 1 previous day, 2 previous employee, 3 next employee.
+    void Image3_Click(int index);
     void closeSidePanels();
     void loadItems();
     void MSFlexGrid5_Click(int gridRow);
@@ -199,6 +201,7 @@ private:
     // Approval trail
     QFrame* Picture7;
     FlexGrid* MSFlexGrid3;
+    QPushButton* Command16;
     // Matching options
     QFrame* Picture17;
     std::array<QRadioButton*, 3> Option3{};
@@ -228,6 +231,7 @@ private:
     QFrame* Picture16;
     std::array<QRadioButton*, 4> Option2{};
     QComboBox* Combo3;
+    QLabel* Label1_50;
     QString clickedPunch_;
     // Voucher form
     QFrame* Picture4;
@@ -235,6 +239,8 @@ private:
     QLabel* Label8_4;
     QLabel* Label8_6;
     QLabel* Label8_8;
+    QLabel* Label8_12;
+    QLabel* Label8_14;
     QLineEdit* Text5;
     QPlainTextEdit* Text2;
     QPushButton* Command8;
@@ -260,6 +266,7 @@ private:
     std::vector<AutoGroup> autoGroups_;
     std::array<QCheckBox*, 2> Check3{};
     QListWidget* List2;
+    // The rules as the panel holds them (saved or not); the file holds the last saved ones.
     AutoProcessingSettings autoSettings_;
     // Attachments
     QFrame* Picture15;

@@ -31,12 +31,7 @@ namespace {
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消");
 
-// The window's controls, on the kit with the heights this window was designed with.
-QLineEdit* lineEdit(QWidget* parent, const char* name, int left, int top, int width, int maxLength)
-{
-    return kit::textBox(parent, name, left, top, width, maxLength);
-}
-
+// The window's buttons, with the height this window was designed with.
 QPushButton* cmd(QWidget* parent, const char* name, const QString& caption, int left, int top,
                  int width = 1000)
 {
@@ -91,9 +86,9 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
 
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("操作区域"), 6280, 60, 5960, 7450);
     const int lx = 150, fx = 1300, fw = 4450;
-    txtBM_Number = lineEdit(Frame2, "txtBM_Number", fx, 300, fw, length("职能部门编号"));
+    txtBM_Number = textBox(Frame2, "txtBM_Number", fx, 300, fw, length("职能部门编号"));
     captioned(Frame2, QStringLiteral("部门编号"), txtBM_Number, lx);
-    txtBM_Name = lineEdit(Frame2, "txtBM_Name", fx, 660, fw, length("职能部门名称"));
+    txtBM_Name = textBox(Frame2, "txtBM_Name", fx, 660, fw, length("职能部门名称"));
     captioned(Frame2, QStringLiteral("部门名称"), txtBM_Name, lx);
     cobBM_Type = combo(Frame2, "cobBM_Type", fx, 1020, fw);
     captioned(Frame2, QStringLiteral("部门类别"), cobBM_Type, lx);
@@ -101,16 +96,16 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     captioned(Frame2, QStringLiteral("上级部门"), cobBM_Header, lx);
     cmdBM_Change = cmd(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2560, 1350, 1300);
     laJB = label(Frame2, QString(), fx + 3920, 1410, 500, "laJB");
-    txtBM_Count = lineEdit(Frame2, "txtBM_Count", fx, 1740, 1500, 50);
+    txtBM_Count = textBox(Frame2, "txtBM_Count", fx, 1740, 1500, 50);
     captioned(Frame2, QStringLiteral("编制人数"), txtBM_Count, lx);
     DTPicker1 = dateBox(Frame2, "DTPicker1", fx + 2950, 1740, 1500);
     // The earliest date stands for "no start date" and shows as an empty box.
     DTPicker1->setMinimumDate(QDate(1900, 1, 1));
     DTPicker1->setSpecialValueText(QStringLiteral(" "));
     captioned(Frame2, QStringLiteral("部门设立日期"), DTPicker1, lx + 2900);
-    txtBM_Phone = lineEdit(Frame2, "txtBM_Phone", fx, 2100, fw, length("电话"));
+    txtBM_Phone = textBox(Frame2, "txtBM_Phone", fx, 2100, fw, length("电话"));
     captioned(Frame2, QStringLiteral("办公电话"), txtBM_Phone, lx);
-    txtBM_Address = lineEdit(Frame2, "txtBM_Address", fx, 2460, fw, length("办公地点"));
+    txtBM_Address = textBox(Frame2, "txtBM_Address", fx, 2460, fw, length("办公地点"));
     captioned(Frame2, QStringLiteral("办公地点"), txtBM_Address, lx);
     txtBM_Prower = memoBox(Frame2, "txtBM_Prower", fx, 2820, fw, 900);
     captioned(Frame2, QStringLiteral("职责描述"), txtBM_Prower, lx);
@@ -137,7 +132,7 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     ImageBM_Close->setText(QStringLiteral("×"));
     DTPicker2 = dateTimeBox(Picture2, "DTPicker2", 1400, 570, 2000);
     captioned(Picture2, QStringLiteral("撤消日期"), DTPicker2, 200);
-    txtCancel_Meno = lineEdit(Picture2, "txtCancel_Meno", 1400, 970, 3700, length("终止原因"));
+    txtCancel_Meno = textBox(Picture2, "txtCancel_Meno", 1400, 970, 3700, length("终止原因"));
     captioned(Picture2, QStringLiteral("撤消原因"), txtCancel_Meno, 200);
     note(Picture2, QStringLiteral("注意：部门一旦撤消后无法重新添加相同编号的部门信息"), 200, 1450, 5000,
          600);
@@ -146,7 +141,7 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
 
     // The parent-change panel.
     Picture3 = panel(this, "Picture3", QStringLiteral("变更上级部门"));
-    Text3 = lineEdit(Picture3, "Text3", 1400, 470, 3700, 0);
+    Text3 = textBox(Picture3, "Text3", 1400, 470, 3700, 0);
     Text3->setReadOnly(true);
     captioned(Picture3, QStringLiteral("原上级部门"), Text3, 200);
     Combo1 = combo(Picture3, "Combo1", 1400, 850, 3000);
@@ -154,8 +149,8 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     lblLevel = label(Picture3, QString(), 4500, 880, 600, "lblLevel");
     DTPicker3 = dateTimeBox(Picture3, "DTPicker3", 1400, 1230, 2000);
     captioned(Picture3, QStringLiteral("起始时间"), DTPicker3, 200);
-    Text2 = lineEdit(Picture3, "Text2", 1400, 1610, 3700,
-                     columnLength(db(), QStringLiteral("上级部门new"), QStringLiteral("设置原因")));
+    Text2 = textBox(Picture3, "Text2", 1400, 1610, 3700,
+                    columnLength(db(), QStringLiteral("上级部门new"), QStringLiteral("设置原因")));
     captioned(Picture3, QStringLiteral("变更原因"), Text2, 200);
     Command1 = cmd(Picture3, "Command1", QStringLiteral("变更确定"), 1300, 2400, 1200);
     Command2 = cmd(Picture3, "Command2", QStringLiteral("取消"), 2900, 2400, 1200);

@@ -5,14 +5,17 @@
 //
 // How a window is written
 // -----------------------
+// clang-format off
 //   // DepartmentCategoryWindow.h
 //   class frm部门类别 : public MdiChild {
 //   public:
 //       frm部门类别();
 //       void onLoad() override;
 //   private:
-//       void cmdOK_Click();               // handlers named after control and event
-//       QLineEdit* txtName;               // controls private; tests find them by object name
+//       void cmdOk_Click();               // handlers named after control and event
+//       QLineEdit *txtNumber, *txtName;   // controls private; tests find them by object name
+//       QPushButton* cmdOk;
+//       RowStamp loaded_;                 // the row shown, as it was read
 //   };
 //
 //   // DepartmentCategoryWindow.cpp
@@ -20,17 +23,20 @@
 //       using namespace kit;
 //       setWindowTitle(QStringLiteral("部门类别设置"));
 //       resizeTwips(this, 6000, 4000);
-//       txtName = textBox(this, "txtName", 1200, 300, 3000, columnLength(Db::shared(), "职能部门类别",
-//       "部门类别名称")); captioned(this, QStringLiteral("类别名称"), txtName, 120);   // label left of the
-//       box, never clipped auto* cmdOK = button(this, "cmdOK", QStringLiteral("确定"), 1200, 900); on(cmdOK,
-//       &QPushButton::clicked, this, &frm部门类别::cmdOK_Click);   // runs inside the guard
+//       txtName = textBox(this, "txtName", 1200, 300, 3000,
+//                         columnLength(Db::shared(), QStringLiteral("职能部门类别"), QStringLiteral("部门类别名称")));
+//       captioned(this, QStringLiteral("类别名称"), txtName, 120);    // label left of the box, never clipped
+//       cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 1200, 900);
+//       on(cmdOk, &QPushButton::clicked, this, &frm部门类别::cmdOk_Click);   // runs inside the guard
 //   }
-//   void frm部门类别::cmdOK_Click() {
-//       const QString refusal = organisation::saveCategory(Db::shared(), {txtCode->text(), txtName->text()},
-//       stamp_); if (!refusal.isEmpty())
+//   void frm部门类别::cmdOk_Click() {
+//       const DepartmentCategory c{txtNumber->text(), txtName->text()};   // plain values
+//       const QString refusal = changeDepartmentCategory(Db::shared(), c, login().OperatorNo, loaded_);
+//       if (!refusal.isEmpty())
 //           return Messages::info(refusal);   // a refusal is shown as text; DbError reaches the guard
 //       ...
 //   }
+// clang-format on
 //
 // The window turns its controls into plain values and calls one rule (Db& first, typed
 // values in, refusal text or typed result out); it holds no SQL and no Transaction. A

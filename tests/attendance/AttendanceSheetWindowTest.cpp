@@ -3,15 +3,18 @@
 
 #include "attendance/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <memory>
@@ -465,6 +468,178 @@ TEST_F(BatchWindowTest, TheDayPanelOpensBesideItsCellInsideTheWindow)
         else
             EXPECT_EQ(panel.right(), cell.left() - 1);
     }
+}
+
+TEST_F(BatchWindowTest, TheDayArrowsStepThroughDaysAndEmployeesWithinTheGrid)
+{
+    openMatchView();
+    auto* heading = ctl<QLabel>(w.get(), "Label1_10");
+    auto shows = [&](const QString& day, const QString& staff) {
+        return dayPanel()->isVisible() && heading->text().contains(day) &&
+               heading->text().contains(QStringLiteral("工号 ") + staff);
+    };
+    clickCell(matchGrid(), 1, col(4));
+    const QPoint panelAt = dayPanel()->pos();
+    press(w.get(), "Image3_0"); // next day
+    EXPECT_TRUE(shows("2024-06-05", "E1"));
+    EXPECT_EQ(dayPanel()->pos(), panelAt) << "the panel stays under the pointer";
+    struct Step
+    {
+        const char* arrow;
+        const char* day;
+        const char* staff;
+    };
+    const Step steps[] = {
+        {"Image3_3", "2024-06-05", "E2"}, {"Image3_3", "2024-06-05", "E2"}, // last employee: stays
+        {"Image3_1", "2024-06-04", "E2"}, {"Image3_2", "2024-06-04", "E1"},
+        {"Image3_2", "2024-06-04", "E1"}, // first employee: stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.arrow);
+        press(w.get(), s.arrow);
+        EXPECT_TRUE(shows(s.day, s.staff)) << heading->text().toStdString();
+        const QRect cell = cellInWindow(matchGrid()->row(), matchGrid()->col());
+        EXPECT_FALSE(dayPanel()->geometry().intersects(cell)) << "the panel never covers its cell";
+    }
+    EXPECT_EQ(w->sheet().rows[0].days[3].resultId, late);
+    EXPECT_EQ(ctl<QPlainTextEdit>(w.get(), "Text7")->toPlainText(), QStringLiteral("迟到：10 分钟 "));
+
+    clickCell(matchGrid(), 2, col(1));
+    press(w.get(), "Image3_1"); // first day: stays, the panel is shown again
+    EXPECT_TRUE(shows("2024-06-01", "E2"));
+    clickCell(matchGrid(), 2, col(30));
+    press(w.get(), "Image3_0"); // last day: stays
+    EXPECT_TRUE(shows("2024-06-30", "E2"));
+}
+
+TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDateAndIssuer)
+{
+    const qint64 day = result("E1", {2024, 6, 10}, 2);
+    sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '加班时间：平时加班 2.5 小时' WHERE ID = ?", {day});
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(9));
+    auto* item = ctl<QComboBox>(w.get(), "Combo1");
+    item->setCurrentIndex(item->findText("99 签发调休单"));
+    Q_EMIT item->activated(item->currentIndex());
+    ctl<QLineEdit>(w.get(), "Text3")->setText("2.5");
+    press(w.get(), "Command1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture4")->isVisible());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), today);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("王考勤"));
+    press(w.get(), "Command8");
+    const QString number = ctl<QLabel>(w.get(), "Label8_2")->text();
+    EXPECT_EQ(
+        value("SELECT 加班数量 FROM 员工调休单 WHERE 调休单编号 = ? AND 工号 = 'E1'", {number}).toDouble(),
+        2.5);
+    sql("UPDATE 员工调休单 SET 签发日期 = '2024-06-11 08:00:00', 签发人 = '李文员' WHERE 调休单编号 = ?",
+        {number});
+    press(w.get(), "Command12");
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid5"), 1, 1);
+    ASSERT_EQ(ctl<QPushButton>(w.get(), "Command1")->text(), QStringLiteral("查看调休单"));
+    press(w.get(), "Command1");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_2")->text(), number);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_12")->text(), QStringLiteral("2024-06-11"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("李文员"));
+}
+
+TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
+{
+    voucher("V1", "E1", 3);
+    sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数, 已休天数) VALUES (2024, 'E1', 5, 0)");
+    const qint64 leaveDay = result("E1", {2024, 6, 5}, 3);
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    auto choose = [&](const char* entry, const char* quantity) {
+        auto* item = ctl<QComboBox>(w.get(), "Combo1");
+        item->setCurrentIndex(item->findText(QString::fromUtf8(entry)));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText(quantity);
+        press(w.get(), "Command1");
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    };
+    auto* items = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
+    choose("DD 调休单冲抵", "3");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    auto* vouchers = ctl<FlexGrid>(w.get(), "MSFlexGrid7");
+    ASSERT_EQ(vouchers->textMatrix(1, 2), QStringLiteral("V1"));
+    clickCell(vouchers, 1, 1);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_19")->text(), QStringLiteral("3.00"));
+    press(w.get(), "Label7_2");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("DD 调休单冲抵"));
+    EXPECT_EQ(value("SELECT 抵充调休单编号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {late}).toString(),
+              QStringLiteral("V1"));
+    EXPECT_EQ(value("SELECT 调休日期 FROM 员工调休单 WHERE 调休单编号 = 'V1'").toString(),
+              QStringLiteral("20240604"));
+
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(4));
+    choose("GX 公休假", "1");
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture14")->isVisible());
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_47")->text(), QStringLiteral("剩余天数：5.0 天"));
+    press(w.get(), "Command20");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工公休记录 WHERE 工号 = 'E1' AND 年度 = 2024"), 1);
+    EXPECT_EQ(
+        value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {leaveDay}).toString(),
+        QStringLiteral("GX"));
+    EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
+}
+
+TEST_F(SheetWindowTest, TheTrailPanelFitsItsWidthWithTheOpinionColumnNeverBelow4050Twips)
+{
+    open();
+    auto* trail = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
+    auto othersTwips = [&] {
+        int others = 0;
+        for (int c = 0; c < 5; ++c)
+            others += trail->colWidth(c);
+        return others;
+    };
+    auto* panel = ctl<QWidget>(w.get(), "Picture7");
+    auto* close = ctl<QWidget>(w.get(), "Command16");
+    w->resize(500, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(trail->colWidth(5), 4050);
+    EXPECT_TRUE(panel->rect().contains(close->geometry()));
+    w->resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(othersTwips() + trail->colWidth(5) + 120, pxToTwips(trail->width()));
+    EXPECT_TRUE(panel->rect().contains(close->geometry())) << "the close button stays on the panel";
+}
+
+TEST_F(SheetWindowTest, AutomaticProcessingUsesThePanelsChoicesEvenWhenClosedWithoutSaving)
+{
+    QFile file(autoProcessingSettingsPath());
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    file.close();
+    roster("E2", "20240611", "20240611 08:00", "20240611 17:00");
+    const qint64 absent = result("E2", {2024, 6, 11}, 3); // no punch on a working day
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    press(w.get(), "Image2");
+    QRadioButton* absentNormal = nullptr;
+    for (auto* o : ctl<QWidget>(w.get(), "Picture13_6")->findChildren<QRadioButton*>())
+        if (o->text() == QStringLiteral("正常"))
+            absentNormal = o;
+    ASSERT_NE(absentNormal, nullptr);
+    absentNormal->click();
+    press(w.get(), "Image1_2"); // 关闭, not 确定
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Label7_3");
+    EXPECT_EQ(value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {absent}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {absent}).toString(),
+              QStringLiteral("00"));
+    const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    EXPECT_EQ(after, before) << "the file keeps the last saved choices";
+    press(w.get(), "Image2");
+    EXPECT_TRUE(absentNormal->isChecked()) << "the panel shows them again";
 }
 
 } // namespace

@@ -353,6 +353,7 @@ protected:
             {QDate(2024, 1, 1)});
         w = std::make_unique<frm部门类别>();
         w->ensureLoaded();
+        w->show();
     }
     void TearDown() override
     {
@@ -364,11 +365,7 @@ protected:
     QLineEdit* box(const char* name) const { return ctl<QLineEdit>(w.get(), name); }
     QPushButton* button(const char* name) const { return ctl<QPushButton>(w.get(), name); }
     // Clicks a category of the list.
-    void choose(int row)
-    {
-        list()->setCurrentRow(row);
-        Q_EMIT list()->itemClicked(list()->item(row));
-    }
+    void choose(int row) { qt_test::clickRow(list(), row); }
     std::unique_ptr<frm部门类别> w;
 };
 
@@ -376,10 +373,10 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
 {
     EXPECT_EQ(list()->count(), 1);
     EXPECT_FALSE(box("txtNumber")->isEnabled());
-    button("cmdAdd")->click();
+    press(button("cmdAdd"));
     box("txtNumber")->setText(QStringLiteral("C2"));
     box("txtName")->setText(QStringLiteral("生产"));
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(list()->count(), 2);
     EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("新增"));
@@ -387,9 +384,9 @@ TEST_F(DepartmentCategoryWindowTest, AddThenChangeNeedsANewChoice)
     choose(1);
     EXPECT_EQ(box("txtNumber")->text(), QStringLiteral("C2"));
     box("txtName")->setText(QStringLiteral("生产部门"));
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C2"))->name, QStringLiteral("生产部门"));
-    button("cmdOk")->click(); // the list was refilled: nothing is chosen any more
+    press(button("cmdOk")); // the list was refilled: nothing is chosen any more
     EXPECT_EQ(Messages::lastText(), QStringLiteral("请选择一条需要修改的数据！"));
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("Tessaline2008版"));
 }
@@ -400,7 +397,7 @@ TEST_F(DepartmentCategoryWindowTest, ASecondUsersChangeIsRefusedAndReadAgain)
     sql(QStringLiteral("UPDATE 职能部门类别 SET 部门类别名称 = '新名' WHERE 部门类别代号 = 'C1'"));
     box("txtName")->setText(QStringLiteral("我的名字"));
     qt_test::answerNext(MsgAnswer::Yes); // read it again
-    button("cmdOk")->click();
+    press(button("cmdOk"));
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
     EXPECT_EQ(readDepartmentCategory(db(), QStringLiteral("C1"))->name, QStringLiteral("新名"));
     EXPECT_EQ(box("txtName")->text(), QStringLiteral("新名"));
@@ -411,14 +408,14 @@ TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
     dept(QStringLiteral("D"), QStringLiteral("部门"));
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = 'C1'"));
     list()->setCurrentRow(0);
-    button("cmdDel")->click();
+    press(button("cmdDel"));
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(Messages::lastText().contains(QStringLiteral("使用")));
     EXPECT_TRUE(readDepartmentCategory(db(), QStringLiteral("C1")));
 
     sql(QStringLiteral("UPDATE 职能部门new SET 职能部门类别代号 = ''"));
     qt_test::answerNext(MsgAnswer::Yes);
-    button("cmdDel")->click();
+    press(button("cmdDel"));
     EXPECT_EQ(Messages::log().at(1).text, QStringLiteral("是否要删除  部门类别编号为C1的信息?"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("删除成功!"));
     EXPECT_EQ(list()->count(), 0);

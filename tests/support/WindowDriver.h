@@ -65,16 +65,22 @@ inline void clickNode(q::KeyedTree* t, const QString& key)
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// Clicks the entry of a list with the mouse; the list must be shown.
+// Clicks an entry of a list with the mouse, by its row or its text; the list must be shown.
+inline void clickRow(QListWidget* l, int row)
+{
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(row >= 0 && row < l->count()) << "no row " << row;
+    l->scrollToItem(l->item(row));
+    const QRect r = l->visualItemRect(l->item(row));
+    ASSERT_TRUE(r.isValid()) << "row " << row << " is not on screen";
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+}
 inline void clickItem(QListWidget* l, const QString& text)
 {
     ASSERT_NE(l, nullptr);
     const auto found = l->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << text.toStdString();
-    l->scrollToItem(found[0]);
-    const QRect r = l->visualItemRect(found[0]);
-    ASSERT_TRUE(r.isValid()) << text.toStdString() << " is not on screen";
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    clickRow(l, l->row(found[0]));
 }
 
 // Clicks a cell of a grid with the mouse; the grid must be shown.
