@@ -353,6 +353,7 @@ TEST(FlexGrid, MouseOnAFixedColumnActsAsOnTheBody)
     EXPECT_TRUE(g.selectionModel()->isSelected(g.flexModel()->index(25, 1)));
     EXPECT_EQ(g.columnAt(0), 13); // nothing scrolled
     EXPECT_EQ(g.topRow(), 20);
+    EXPECT_EQ(QApplication::focusWidget(), &g); // the keys stay with the body
     QTest::mouseDClick(fixed, Qt::LeftButton, {}, at);
     ASSERT_EQ(doubled.count(), 1);
     EXPECT_EQ(doubled.at(0), (QList<QVariant>{25, 1}));
@@ -401,6 +402,12 @@ TEST(FlexGrid, FixedColumnsFollowWidthsHiddenRowsMergesAndTheirCount)
     QApplication::processEvents();
     EXPECT_EQ(g.fixedColsView()->rowSpan(10, 2), 3);
     EXPECT_EQ(g.cellRect(11, 2), QRect(-60, g.cellRect(10, 5).top(), 59, 59));
+    // A grid narrower than its fixed columns shows what fits of them.
+    g.resize(120, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cellRect(5, 0).left(), -g.fixedColsView()->width());
+    g.resize(500, 300);
+    QApplication::processEvents();
     // Redraw off and on keeps the fixed columns.
     g.setRedraw(false);
     g.setRows(30);
