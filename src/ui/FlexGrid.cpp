@@ -285,8 +285,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
     if (!frozen_ || !frozenCols_ || !corner_)
         return QTableView::eventFilter(watched, e);
     // Wheel turns over the fixed parts scroll the body as over the body itself.
-    if (e->type() == QEvent::Wheel &&
-        (watched == frozen_->viewport() || watched == frozenCols_->viewport() || watched == corner_->viewport())) {
+    if (e->type() == QEvent::Wheel && (watched == frozen_->viewport() || watched == frozenCols_->viewport() ||
+                                       watched == corner_->viewport())) {
         QCoreApplication::sendEvent(viewport(), e);
         return true;
     }
@@ -299,9 +299,9 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             const auto* me = static_cast<QMouseEvent*>(e);
-            QMouseEvent moved(me->type(), me->position() + QPointF(offsetOf(frozenCols_)), me->scenePosition(),
-                              me->globalPosition(), me->button(), me->buttons(), me->modifiers(),
-                              me->pointingDevice());
+            QMouseEvent moved(me->type(), me->position() + QPointF(offsetOf(frozenCols_)),
+                              me->scenePosition(), me->globalPosition(), me->button(), me->buttons(),
+                              me->modifiers(), me->pointingDevice());
             QCoreApplication::sendEvent(viewport(), &moved);
             e->setAccepted(moved.isAccepted());
             return true;
@@ -342,7 +342,8 @@ QRect FlexGrid::cellRect(int r, int c) const
 
 QRect FlexGrid::visualRect(const QModelIndex& index) const
 {
-    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ && viewOf(index.row(), index.column()) == frozenCols_)
+    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ &&
+        viewOf(index.row(), index.column()) == frozenCols_)
         return frozenCols_->visualRect(index).translated(offsetOf(frozenCols_));
     return QTableView::visualRect(index);
 }
@@ -359,7 +360,8 @@ QModelIndex FlexGrid::indexAt(const QPoint& p) const
 
 void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ && viewOf(index.row(), index.column()) == frozenCols_) {
+    if (index.isValid() && frozenCols_ && index.row() >= frozenHidden_ &&
+        viewOf(index.row(), index.column()) == frozenCols_) {
         // Only the row has to come into view: use the first column in view for it.
         const int shown = columnAt(0);
         if (shown >= 0)

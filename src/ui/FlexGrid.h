@@ -243,7 +243,7 @@ private:
     int fixedRowsHeightPx() const;
     int fixedColsWidthPx() const;
     QPoint offsetOf(const QTableView* v) const; // v's viewport origin in the body's viewport
-    QTableView* viewOf(int r, int c) const;    // the view that shows the cell
+    QTableView* viewOf(int r, int c) const;     // the view that shows the cell
     void clampCurrent();
     bool inRange(int r, int c) const;
     FlexGridModel::Cell& cell(int r, int c);
@@ -258,12 +258,12 @@ private:
     FlexSelection selMode_ = FlexSelection::Free;
     int defaultRowTwips_ = 240;
     int defaultColTwips_ = 975;
-    std::vector<int> colTwips_; // per column; -1 the default width, 0 hidden
+    std::vector<int> colTwips_;        // per column; -1 the default width, 0 hidden
     QTableView* frozen_ = nullptr;     // fixed rows
     QTableView* frozenCols_ = nullptr; // fixed columns
     QTableView* corner_ = nullptr;     // fixed rows x fixed columns
-    int frozenHidden_ = 0; // leading rows hidden in the body view because the overlay shows them
-    int savedTop_ = -1;    // TopRow to restore when Redraw comes back on
+    int frozenHidden_ = 0;             // leading rows hidden in the body view because the overlay shows them
+    int savedTop_ = -1;                // TopRow to restore when Redraw comes back on
     bool spansDirty_ = false;
     bool spansQueued_ = false;
     std::vector<QRect> spans_;   // merged blocks as (col, row, col span, row span)
