@@ -9,9 +9,11 @@
 // place while the body scrolls: the fixed rows are shown by a view over the top of the grid,
 // the fixed columns by one down its left side (scrolling up and down with the body), and
 // the cells that are both by a corner view; TopRow is the first body row shown beneath the
-// fixed rows, and sideways the body starts with the first column after the fixed ones. The
-// views share the grid's model and selection; mouse presses on the fixed columns are handled
-// by the grid itself, so they select and signal exactly as on the body.
+// fixed rows, and sideways the body starts with the first column after the fixed ones (the
+// body view itself hides the fixed rows and columns). The views share the grid's model; the
+// fixed columns also show the grid's selection, and mouse presses on them are handled by the
+// grid itself, so they select and signal exactly as on the body. Presses on the fixed rows
+// and the corner signal cellClicked/cellDoubleClicked without moving the current cell.
 
 #include <QAbstractTableModel>
 #include <QColor>
