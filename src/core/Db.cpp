@@ -204,6 +204,12 @@ QString Dialect::toText(const QString& e) const
 QString Dialect::schemaSql(const QString& neutral) const
 {
     QString s = neutral;
+    static const QLatin1String serverOnly("{POSTGRESQL}");
+    if (s.trimmed().startsWith(serverOnly)) {
+        if (backend_ == Backend::SQLite)
+            return {};
+        s = s.trimmed().mid(serverOnly.size());
+    }
     if (backend_ == Backend::SQLite) {
         s.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
         s.replace(QLatin1String("{BOOL}"), QLatin1String("INTEGER"));

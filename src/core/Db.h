@@ -107,6 +107,8 @@ public:
     // Text of a number expression.
     QString toText(const QString& expr) const;
     // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY}, {REAL}).
+    // A statement that starts with {POSTGRESQL} is a server's storage setting the embedded file
+    // has no counterpart for: it runs on PostgreSQL only, and is empty text on SQLite.
     QString schemaSql(const QString& neutral) const;
 
 private:
