@@ -145,6 +145,12 @@ QString Dialect::dateText(const QString& e) const
                                        : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(e);
 }
 
+QString Dialect::storedDateTimeText(const QString& column) const
+{
+    return backend_ == Backend::SQLite ? column
+                                       : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
 QString Dialect::asDate(const QString& e) const
 {
     return backend_ == Backend::SQLite ? QStringLiteral("date(%1)").arg(e)

@@ -89,6 +89,10 @@ public:
     QString monthKey(const QString& dateExpr) const;
     // "YYYY-MM-DD" text of a date expression.
     QString dateText(const QString& dateExpr) const;
+    // A date-and-time column read as text: "YYYY-MM-DD hh:mm:ss" from PostgreSQL's typed value
+    // (the driver would otherwise build a date-time object per value, which dominates reading
+    // tens of thousands of rows); SQLite's column as it is stored.
+    QString storedDateTimeText(const QString& column) const;
     // The expression as a date (for text that holds "YYYY-MM-DD").
     QString asDate(const QString& expr) const;
     // The server's current date and time, and date only.
