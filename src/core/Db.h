@@ -154,7 +154,9 @@ public:
     // Inserts many rows with several rows per statement: on a server each statement is a round
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
-    // in one, for all-or-nothing.
+    // in one, for all-or-nothing. Rows arrive in the order given (identity values ascend).
+    // PostgreSQL takes thousands of rows per statement as one bound array per column, which its
+    // parser reads far faster than as many separate values.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
 
@@ -191,6 +193,11 @@ private:
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();
+    // PostgreSQL: inserts the rows as one array per column; false (nothing written) when a value
+    // has no plain text form, and the caller takes the general road.
+    bool insertRowsAsArrays(const QString& table, const QStringList& columns,
+                            const std::vector<std::vector<QVariant>>& rows);
+    QString columnArrayType(const QString& table, const QString& column);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;
@@ -198,6 +205,7 @@ private:
     int generation_ = 0;
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
+    QHash<QString, QHash<QString, QString>> columnTypes_; // PostgreSQL: table -> column -> type name
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.

@@ -195,9 +195,48 @@ StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QSt
     return firstFree(db, s.rule, s.counter, formal);
 }
 
+namespace {
+
+// The usual claim in one writing statement: the number after the counter as it was read is
+// stored only while the counter still holds that serial and no record carries the number, so
+// a server holds the counter row for that one statement and not across several round trips.
+// Empty when another user moved the counter first or the number is taken.
+std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal)
+{
+    const qint64 serial = s.counter.last + 1;
+    if (serial > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    const QString number =
+        staffNumberPrefix(s.rule.option, s.rule.code, s.counter.deptText, s.counter.postText) +
+        formatSerial(serial, s.rule.mask);
+    const int claimed = db.exec(
+        QStringLiteral("UPDATE 员工工号编码规则 SET %1 = ? WHERE ID = ? AND COALESCE(%1, 0) = ? AND NOT EXISTS "
+                       "(SELECT 1 FROM 员工档案 WHERE %2 = ?)")
+            .arg(serialColumn(formal), formal ? QStringLiteral("正式工号") : QStringLiteral("工号")),
+        {serial, s.counter.id, s.counter.last, number});
+    if (claimed != 1)
+        return std::nullopt;
+    StaffNumberResult out;
+    out.outcome = StaffNumberResult::Outcome::Ok;
+    out.number = number;
+    out.counterId = QString::number(s.counter.id);
+    out.serial = static_cast<qint32>(serial);
+    return out;
+}
+
+} // namespace
+
 StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                    const QString& postCategoryCode, bool formal)
 {
+    {
+        const Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
+        if (!s.found)
+            return s.refusal;
+        if (std::optional<StaffNumberResult> quick = quickClaim(db, s, formal))
+            return *quick;
+    }
+    // Another user was first or the number is taken: lock the counter and search.
     Transaction t(db);
     Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
     if (!s.found)

@@ -193,8 +193,9 @@ TEST_F(EmptyDb, AServerOnlyStorageSettingRunsOnThePostgreSQLServerAndIsSkippedOn
                                                    "INSERT INTO t_a (x) VALUES (1)")}),
               QStringList{"90_a"});
     EXPECT_EQ(other_.scalar("SELECT COUNT(*) FROM t_a").toInt(), 1); // the statement after it ran too
-    if (other_.backend() == q::Backend::PostgreSQL)
+    if (other_.backend() == q::Backend::PostgreSQL) {
         EXPECT_EQ(other_.scalar("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE relname = 't_a'")
                       .toString(),
                   "fillfactor=60");
+    }
 }
