@@ -195,6 +195,7 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
         {"staff number taken", false, 7, "18008", nullptr, "18009"},
         {"formal number taken", true, 7, "X1", "18008", "18009"},
         {"a staff number is no formal number", true, 7, "18008", nullptr, "18008"},
+        {"a serial wider than the mask is not cut", false, 999, nullptr, nullptr, "181000"},
     };
     rule("18", 1);
     category("01", "正式工", "18");
