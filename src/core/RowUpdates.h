@@ -12,8 +12,9 @@
 namespace q {
 
 // Sets `columns` of each row whose `key` (an integer column, such as the row's ID) equals the
-// row's first value to the row's other values. Table and column names are the program's own identifiers; every value is bound.
-// Join the caller's transaction, or wrap the call in one, for all-or-nothing. Throws DbError.
+// row's first value to the row's other values. Table and column names are the program's own identifiers;
+// every value is bound. Join the caller's transaction, or wrap the call in one, for all-or-nothing. Throws
+// DbError.
 void updateRowsByKey(Db& db, const QString& table, const QString& key, const QStringList& columns,
                      const std::vector<std::vector<QVariant>>& rows);
 

@@ -206,15 +206,17 @@ std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal
     const QString col = serialColumn(formal);
     const QString next = QStringLiteral("CAST(COALESCE(员工工号编码规则.%1, 0) + 1 AS VARCHAR(20))").arg(col);
     // The serial padded with zeros to the mask's width, never cut (as formatSerial does).
-    const QString number = QStringLiteral("? || CASE WHEN length(%1) >= ? THEN %1 ELSE substr(? || %1, length(%1) + 1) END")
-                               .arg(next);
+    const QString number =
+        QStringLiteral("? || CASE WHEN length(%1) >= ? THEN %1 ELSE substr(? || %1, length(%1) + 1) END")
+            .arg(next);
     QString prefix = staffNumberPrefix(s.rule.option, s.rule.code, s.counter.deptText, s.counter.postText);
     if (prefix.isNull())
         prefix = QStringLiteral(""); // bound as text: a null would make the whole number Null
     const int width = static_cast<int>(s.rule.mask.size());
     const QVariant serial = db.scalar(
-        QStringLiteral("UPDATE 员工工号编码规则 SET %1 = COALESCE(%1, 0) + 1 WHERE ID = ? AND COALESCE(%1, 0) < ? "
-                       "AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %2 = %3) RETURNING %1")
+        QStringLiteral(
+            "UPDATE 员工工号编码规则 SET %1 = COALESCE(%1, 0) + 1 WHERE ID = ? AND COALESCE(%1, 0) < ? "
+            "AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %2 = %3) RETURNING %1")
             .arg(col, formal ? QStringLiteral("正式工号") : QStringLiteral("工号"), number),
         {s.counter.id, std::numeric_limits<qint32>::max(), prefix, width, QString(width, QLatin1Char('0'))});
     if (!serial.isValid())

@@ -217,11 +217,13 @@ TEST_F(CoreDb, ManyRowsInsertedTogetherArriveWholeAndInOrder)
 
 TEST_F(CoreDb, ManyRowsInsertedTogetherKeepAwkwardTextsNullsAndBinaryValues)
 {
-    const QStringList texts = {"", " blanks around ", "NULL", "\"quoted\"", "back\\slash\\", "{braces},commas",
-                               "O'Brien", "行\t制表\n换行", QString()};
+    const QStringList texts = {"",           " blanks around ", "NULL",
+                               "\"quoted\"", "back\\slash\\",   "{braces},commas",
+                               "O'Brien",    "行\t制表\n换行",  QString()};
     std::vector<std::vector<QVariant>> rows;
     for (const QString& t : texts)
-        rows.push_back({t.isNull() ? QVariant() : QVariant(t), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9)), false});
+        rows.push_back(
+            {t.isNull() ? QVariant() : QVariant(t), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9)), false});
     db().insertRows("t_probe", {"名称", "时刻", "标志"}, rows);
     // a binary value has no plain text form: the rows still arrive whole
     db().insertRows("t_probe", {"名称", "数据"}, {{"二进制", QByteArray("\x00\x01\xff", 3)}});
@@ -262,11 +264,13 @@ TEST_F(CoreDb, ManyRowsUpdatedByTheirIdsTakeTheirOwnValuesAndLeaveTheOthers)
         rows.push_back({QStringLiteral("旧%1").arg(i), QDate(2026, 1, 1), false});
     db().insertRows("t_probe", {"名称", "日期", "标志"}, rows);
     const qint64 first = db().scalar("SELECT MIN(ID) FROM t_probe").toLongLong();
-    const QStringList awkward = {"", " blanks ", "NULL", "\"quoted\"", "back\\slash", "{a,b}", "O'Brien", QString()};
+    const QStringList awkward = {"",      " blanks ", "NULL",   "\"quoted\"", "back\\slash",
+                                 "{a,b}", "O'Brien",  QString()};
     std::vector<std::vector<QVariant>> changes;
     for (int i = 0; i < 1500; i += 2) { // every other row
         const QString name = awkward[i / 2 % awkward.size()];
-        changes.push_back({first + i, name.isNull() ? QVariant() : QVariant(name), QDate(2026, 2, 1 + i % 28), true});
+        changes.push_back(
+            {first + i, name.isNull() ? QVariant() : QVariant(name), QDate(2026, 2, 1 + i % 28), true});
     }
     q::updateRowsByKey(db(), "t_probe", "ID", {"名称", "日期", "标志"}, changes);
     q::Query r(db(), "SELECT ID, 名称, 日期, 标志 FROM t_probe ORDER BY ID");

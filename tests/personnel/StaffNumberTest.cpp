@@ -185,9 +185,9 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
     {
         const char* name;
         bool formal;
-        QVariant serial;        // 流水号 (正式流水号 is set to the same)
-        const char* staffNo;    // a record's 工号
-        const char* formalNo;   // the same record's 正式工号
+        QVariant serial;      // 流水号 (正式流水号 is set to the same)
+        const char* staffNo;  // a record's 工号
+        const char* formalNo; // the same record's 正式工号
         const char* expected;
     } cases[] = {
         {"empty serial counts as 0", false, QVariant(), nullptr, nullptr, "18001"},
@@ -206,7 +206,8 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
         sql("UPDATE 员工工号编码规则 SET 正式流水号 = 流水号");
         if (c.staffNo)
             sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, '某人', ?)",
-                {QString::fromUtf8(c.staffNo), c.formalNo ? QVariant(QString::fromUtf8(c.formalNo)) : QVariant()});
+                {QString::fromUtf8(c.staffNo),
+                 c.formalNo ? QVariant(QString::fromUtf8(c.formalNo)) : QVariant()});
         const StaffNumberResult r = q::personnel::ClaimStaffNumber(db(), "正式工", "", "", c.formal);
         ASSERT_TRUE(r.ok()) << c.name;
         EXPECT_EQ(r.number, QString::fromUtf8(c.expected)) << c.name;
