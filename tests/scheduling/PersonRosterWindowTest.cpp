@@ -87,21 +87,10 @@ protected:
         clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
         ASSERT_EQ(w->roster().size(), 2u);
     }
-    void clickDay(int row, int day)
-    {
-        const QModelIndex i = grid->model()->index(row, day + 3);
-        grid->scrollTo(i);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
-    }
+    void clickDay(int row, int day) { clickCell(grid, row, day + 3); }
     QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
     QLabel* text(const char* name) { return ctl<QLabel>(w.get(), name); }
-    void press(const char* name)
-    {
-        auto* b = ctl<QPushButton>(w.get(), name);
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-    }
+    void press(const char* name) { qt_test::press(w.get(), name); }
     QString stored(const QString& staff, const QString& day)
     {
         return text(

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -113,14 +114,15 @@ inline void clickItem(QListWidget* l, const QString& text)
     clickRow(l, l->row(found[0]));
 }
 
-// Clicks a cell of a grid with the mouse, and lets what it started run; the grid must be
-// shown.
-inline void clickCell(q::FlexGrid* g, int row, int col)
+// Clicks a cell of a grid (any table view) with the mouse, and lets what it started run; the
+// grid must be shown.
+inline void clickCell(QTableView* g, int row, int col)
 {
     ASSERT_NE(g, nullptr);
     ASSERT_TRUE(g->isVisible()) << g->objectName().toStdString() << " is not shown";
     const QModelIndex i = g->model()->index(row, col);
     g->scrollTo(i);
+    QApplication::processEvents();
     const QRect r = g->visualRect(i);
     ASSERT_TRUE(r.isValid()) << row << "," << col;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
