@@ -1,5 +1,7 @@
 #include "attendance/AttendanceSheetRules.h"
 
+#include "attendance/MatchRunRules.h"
+
 #include "core/Codes.h"
 #include "core/Dates.h"
 
@@ -27,14 +29,6 @@ QDateTime moment(const QString& scheduled)
     const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
     const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
     return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
-}
-
-// A stored punch time ("YYYY-MM-DD HH:MM[:SS...]") cut to the minute, as UTC.
-QDateTime punchTime(const QString& stored)
-{
-    const QDate d(stored.mid(0, 4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt());
-    const QTime t(stored.mid(11, 2).toInt(), stored.mid(14, 2).toInt());
-    return QDateTime(d, t, Qt::UTC);
 }
 
 // The first day of the month after the one of `d`.
@@ -782,107 +776,96 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     if (m.rows.empty())
         return 0;
     const Period& p = m.period;
+
+    // One matching per employee: further rows of the same employee (other posts) take the days
+    // of his first row afterwards, so each day is stored once.
+    QHash<QString, int> jobOf;
+    std::vector<int> rowOfJob;
+    for (int i = 0; i < m.rowCount(); ++i)
+        if (!jobOf.contains(m.rows[size_t(i)].staffNo)) {
+            jobOf.insert(m.rows[size_t(i)].staffNo, int(rowOfJob.size()));
+            rowOfJob.push_back(i);
+        }
     const QSet<QString> staff = staffOf(m);
 
-    // The period's punches of every member, read once.
-    QHash<QString, std::vector<QDateTime>> punches;
+    std::vector<MatchJob> jobs(rowOfJob.size());
     {
-        // Typed day items share the table; they are no punches.
-        Query q(
-            db,
-            QStringLiteral("SELECT CodeNo, 时间, 考勤项目编号 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
-            {QDateTime(p.start, QTime(0, 0), Qt::UTC), QDateTime(p.end.addDays(1), QTime(0, 0), Qt::UTC)});
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            if (staff.contains(code) && q.value(2).toString().isEmpty())
-                punches[code].push_back(punchTime(q.str(1)));
+        auto punches = readPunches(db, p.start, p.end.addDays(1), jobOf);
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            jobs[j].days = &m.rows[size_t(rowOfJob[j])].days;
+            jobs[j].input.punches = std::move(punches[j]);
         }
     }
     // Shifts of the day before the period that end on its first day.
-    QHash<QString, QString> carried;
     {
         const QString before = key(p.start.addDays(-1));
         const auto roster = readRoster(db, before, before, staff);
         for (auto it = roster.constBegin(); it != roster.constEnd(); ++it)
             for (const RosterDay& d : it.value())
                 if (d.off.left(8) == key(p.start))
-                    carried[it.key()] = d.off;
+                    jobs[size_t(jobOf.value(it.key()))].input.offCarriedIntoPeriod = d.off;
+    }
+    // Days after the period into which night shifts of its last days run: their punches and
+    // roster starts, read once for all employees.
+    {
+        std::vector<std::vector<QString>> needed(jobs.size());
+        QString first, last;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            needed[j] = daysNeededAfterPeriod(*jobs[j].days);
+            for (const QString& d : needed[j]) {
+                first = first.isEmpty() ? d : std::min(first, d);
+                last = std::max(last, d);
+            }
+        }
+        if (!first.isEmpty()) {
+            const QDate from = QDate::fromString(first, QStringLiteral("yyyyMMdd"));
+            const QDate to = QDate::fromString(last, QStringLiteral("yyyyMMdd")).addDays(1);
+            const auto punches = readPunches(db, from, to, jobOf);
+            const auto roster = readRoster(db, first, last, staff);
+            for (size_t j = 0; j < jobs.size(); ++j) {
+                const QString& staffNo = m.rows[size_t(rowOfJob[j])].staffNo;
+                const auto days = roster.constFind(staffNo);
+                for (const QString& after : needed[j]) {
+                    DayAfterPeriod a;
+                    a.dayText = after;
+                    const QDate d = QDate::fromString(after, QStringLiteral("yyyyMMdd"));
+                    for (const QDateTime& t : punches[j])
+                        if (t.date() == d)
+                            a.punches.push_back(t);
+                    if (days != roster.constEnd())
+                        for (const RosterDay& r : *days)
+                            if (r.dayText == after) {
+                                a.scheduledOn = r.on;
+                                break;
+                            }
+                    jobs[j].input.daysAfterPeriod.push_back(a);
+                }
+            }
+        }
     }
 
-    int stored = 0;
-    std::vector<std::vector<QVariant>> fresh;
+    matchAll(jobs, scope, tol, today);
+
+    std::vector<DayToStore> results;
+    for (size_t j = 0; j < jobs.size(); ++j)
+        for (int i : jobs[j].matched)
+            results.push_back({&m.rows[size_t(rowOfJob[j])].staffNo, &(*jobs[j].days)[size_t(i)]});
     Transaction t(db);
-    for (SheetRow& r : m.rows) {
-        EmployeeMatchInput in;
-        in.punches = punches.value(r.staffNo);
-        in.offCarriedIntoPeriod = carried.value(r.staffNo);
-        for (const QString& after : daysNeededAfterPeriod(r.days)) {
-            DayAfterPeriod a;
-            a.dayText = after;
-            const QDate d = QDate::fromString(after, QStringLiteral("yyyyMMdd"));
-            Query q(
-                db,
-                QStringLiteral(
-                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-                {r.staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
-            while (q.next())
-                a.punches.push_back(punchTime(q.str(0)));
-            const auto roster = readRoster(db, after, after, {r.staffNo});
-            if (const auto it = roster.constFind(r.staffNo); it != roster.constEnd() && !it->empty())
-                a.scheduledOn = it->front().on;
-            in.daysAfterPeriod.push_back(a);
-        }
-        for (int i : matchEmployeeDays(r.days, in, scope, tol, today)) {
-            DayRecord& d = r.days[size_t(i)];
-            if (d.resultId != 0)
-                storeDay(db, r.staffNo, d);
-            else
-                fresh.push_back({r.staffNo, QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd")),
-                                 d.dayState, d.matchText, nullIfEmpty(d.scheduledOn),
-                                 nullIfEmpty(d.scheduledOff), nullIfEmpty(d.actualOn),
-                                 nullIfEmpty(d.actualOff), d.nightShift ? 1 : 0, nullIfEmpty(d.overtimeType),
-                                 d.overtimeHours, d.punchCount});
-            ++stored;
-        }
-    }
-    // New day results go in together; their IDs are read back by employee and day.
-    if (!fresh.empty()) {
-        db.insertRows(QStringLiteral("考勤机数据匹配信息"),
-                      {QStringLiteral("工号"), QStringLiteral("考勤日期"), QStringLiteral("考勤情况"),
-                       QStringLiteral("匹配情况"), QStringLiteral("上班时间"), QStringLiteral("下班时间"),
-                       QStringLiteral("实际上班"), QStringLiteral("实际下班"), QStringLiteral("夜班"),
-                       QStringLiteral("加班类型"), QStringLiteral("加班时数"), QStringLiteral("考勤次数")},
-                      fresh);
-        QHash<QString, qint64> ids;
-        Query q(
-            db,
-            QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
-                           "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
-            {p.start, p.end, kTypedItemRemark});
-        while (q.next())
-            ids.insert(q.str(1) + QLatin1Char('|') + isoDate(q.date(2)), q.value(0).toLongLong());
-        for (SheetRow& r : m.rows)
-            for (DayRecord& d : r.days)
-                if (d.resultId == 0)
-                    d.resultId = ids.value(r.staffNo + QLatin1Char('|') +
-                                           isoDate(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))));
-    }
+    storeDays(db, results);
     t.commit();
+
     // Two rows of one employee (two posts) share the stored days.
-    QHash<QString, int> first;
     for (int i = 0; i < m.rowCount(); ++i) {
-        const QString& s = m.rows[size_t(i)].staffNo;
-        if (first.contains(s)) {
-            auto& days = m.rows[size_t(i)].days;
-            const auto& src = m.rows[size_t(first.value(s))].days;
-            for (size_t d = 0; d < days.size() && d < src.size(); ++d)
-                if (src[d].resultId != 0)
-                    days[d] = src[d];
-        } else {
-            first.insert(s, i);
-        }
+        const int first = rowOfJob[size_t(jobOf.value(m.rows[size_t(i)].staffNo))];
+        if (first == i)
+            continue;
+        auto& days = m.rows[size_t(i)].days;
+        const auto& src = m.rows[size_t(first)].days;
+        for (size_t d = 0; d < days.size() && d < src.size(); ++d)
+            if (src[d].resultId != 0)
+                days[d] = src[d];
     }
-    return stored;
+    return int(results.size());
 }
 
 QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice, const QString& punch,
