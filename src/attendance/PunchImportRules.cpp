@@ -68,9 +68,10 @@ QString punchTimeText(const QDateTime& t)
     return QString::fromLatin1(buf, 19);
 }
 
-// A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": an embedded database's text of that
-// form is taken as it is (a month of punches is tens of thousands of them), anything else goes
-// through the database layer's reading of dates.
+// A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": text of that form (the server's
+// typed value read as text, or an embedded database's text) is taken as it is (a month of
+// punches is tens of thousands of them), anything else goes through the database layer's
+// reading of dates.
 QString punchTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -156,8 +157,8 @@ ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTi
                    : QStringLiteral(" ORDER BY KQZ_Card.CardTime, %1, KQZ_Employee.EmployeeCode").arg(len);
         Query r(
             ext,
-            QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName, KQZ_Card.CardTime, "
-                           "KQZ_Card.CardID") +
+            QStringLiteral("SELECT KQZ_Employee.EmployeeCode, KQZ_Employee.EmployeeName, %1, KQZ_Card.CardID")
+                    .arg(ext.dialect().storedDateTimeText(QStringLiteral("KQZ_Card.CardTime"))) +
                 from + order,
             params);
         while (r.next())

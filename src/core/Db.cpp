@@ -1,6 +1,7 @@
 #include "core/Db.h"
 
 #include "core/Dates.h"
+#include "core/RowUpdates.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace q {
@@ -145,6 +147,12 @@ QString Dialect::dateText(const QString& e) const
                                        : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(e);
 }
 
+QString Dialect::storedDateTimeText(const QString& column) const
+{
+    return backend_ == Backend::SQLite ? column
+                                       : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
 QString Dialect::asDate(const QString& e) const
 {
     return backend_ == Backend::SQLite ? QStringLiteral("date(%1)").arg(e)
@@ -204,6 +212,12 @@ QString Dialect::toText(const QString& e) const
 QString Dialect::schemaSql(const QString& neutral) const
 {
     QString s = neutral;
+    static const QLatin1String serverOnly("{POSTGRESQL}");
+    if (s.trimmed().startsWith(serverOnly)) {
+        if (backend_ == Backend::SQLite)
+            return {};
+        s = s.trimmed().mid(serverOnly.size());
+    }
     if (backend_ == Backend::SQLite) {
         s.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
         s.replace(QLatin1String("{BOOL}"), QLatin1String("INTEGER"));
@@ -258,6 +272,7 @@ bool Db::isOpen() const
 void Db::close()
 {
     dropStatements();
+    columnTypes_.clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -545,6 +560,11 @@ void Db::insertRows(const QString& table, const QStringList& columns,
             throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
     if (columns.isEmpty() || rows.empty())
         return;
+    for (const std::vector<QVariant>& row : rows)
+        if (row.size() != static_cast<size_t>(columns.size()))
+            throw DbError(-1, QStringLiteral("插入的值与列数不符。"), table);
+    if (target_.backend == Backend::PostgreSQL && insertRowsAsArrays(table, columns, rows))
+        return;
     const int perStatement = std::max(1, 999 / static_cast<int>(columns.size()));
     const QString head =
         QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
@@ -562,6 +582,69 @@ void Db::insertRows(const QString& table, const QStringList& columns,
         }
         exec(head + QStringList(static_cast<qsizetype>(end - start), one).join(QStringLiteral(", ")), params);
     }
+}
+
+QString Db::columnArrayType(const QString& table, const QString& column)
+{
+    auto it = columnTypes_.find(table);
+    if (it == columnTypes_.end()) {
+        QHash<QString, QString> types;
+        Query q(*this,
+                QStringLiteral("SELECT a.attname, quote_ident(t.typname) FROM pg_attribute a "
+                               "JOIN pg_type t ON t.oid = a.atttypid "
+                               "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
+                {table});
+        while (q.next())
+            types.insert(q.str(0), q.str(1));
+        it = columnTypes_.insert(table, types);
+    }
+    // The server keeps unquoted names with their ASCII letters in lower case.
+    QString name = column;
+    for (QChar& c : name)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return it->value(name);
+}
+
+bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
+                            const std::vector<std::vector<QVariant>>& rows)
+{
+    QStringList casts;
+    std::vector<bool> booleanColumn;
+    for (const QString& column : columns) {
+        const QString type = columnArrayType(table, column);
+        if (type.isEmpty())
+            return false; // an unknown name: the general road reports it
+        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
+        booleanColumn.push_back(type == QLatin1String("bool"));
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")));
+    // Every value is checked before the first statement, so that nothing is written when the
+    // general road has to take the rows.
+    constexpr size_t kRowsPerStatement = 5000;
+    std::vector<std::vector<QVariant>> statements;
+    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
+        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+        std::vector<QVariant> arrays;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            QString text = QStringLiteral("{");
+            for (size_t r = start; r < end; ++r) {
+                const QVariant& v = rows[r][static_cast<size_t>(c)];
+                refuseNul(v, sql);
+                if (r > start)
+                    text += QLatin1Char(',');
+                if (!appendServerArrayElement(text, bindable(v), booleanColumn[static_cast<size_t>(c)]))
+                    return false;
+            }
+            text += QLatin1Char('}');
+            arrays.push_back(text);
+        }
+        statements.push_back(std::move(arrays));
+    }
+    for (const std::vector<QVariant>& arrays : statements)
+        exec(sql, arrays);
+    return true;
 }
 
 void Db::begin()

@@ -89,6 +89,10 @@ public:
     QString monthKey(const QString& dateExpr) const;
     // "YYYY-MM-DD" text of a date expression.
     QString dateText(const QString& dateExpr) const;
+    // A date-and-time column read as text: "YYYY-MM-DD hh:mm:ss" from PostgreSQL's typed value
+    // (the driver would otherwise build a date-time object per value, which dominates reading
+    // tens of thousands of rows); SQLite's column as it is stored.
+    QString storedDateTimeText(const QString& column) const;
     // The expression as a date (for text that holds "YYYY-MM-DD").
     QString asDate(const QString& expr) const;
     // The server's current date and time, and date only.
@@ -107,6 +111,8 @@ public:
     // Text of a number expression.
     QString toText(const QString& expr) const;
     // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY}, {REAL}).
+    // A statement that starts with {POSTGRESQL} is a server's storage setting the embedded file
+    // has no counterpart for: it runs on PostgreSQL only, and is empty text on SQLite.
     QString schemaSql(const QString& neutral) const;
 
 private:
@@ -148,7 +154,9 @@ public:
     // Inserts many rows with several rows per statement: on a server each statement is a round
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
-    // in one, for all-or-nothing.
+    // in one, for all-or-nothing. Rows arrive in the order given (identity values ascend).
+    // PostgreSQL takes thousands of rows per statement as one bound array per column, which its
+    // parser reads far faster than as many separate values.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
 
@@ -185,6 +193,11 @@ private:
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();
+    // PostgreSQL: inserts the rows as one array per column; false (nothing written) when a value
+    // has no plain text form, and the caller takes the general road.
+    bool insertRowsAsArrays(const QString& table, const QStringList& columns,
+                            const std::vector<std::vector<QVariant>>& rows);
+    QString columnArrayType(const QString& table, const QString& column);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;
@@ -192,6 +205,7 @@ private:
     int generation_ = 0;
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
+    QHash<QString, QHash<QString, QString>> columnTypes_; // PostgreSQL: table -> column -> type name
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.

@@ -81,7 +81,8 @@ QStringList applySchema(Db& db, const std::vector<SchemaFile>& files)
         if (recorded.contains(f.name))
             continue;
         for (const QString& stmt : splitSqlStatements(f.sql))
-            db.exec(d.schemaSql(stmt));
+            if (const QString sql = d.schemaSql(stmt); !sql.isEmpty())
+                db.exec(sql);
         db.exec(
             QStringLiteral("INSERT INTO quillon_schema (name, hash, applied) VALUES (?, ?, ?)"),
             {f.name, f.hash, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});

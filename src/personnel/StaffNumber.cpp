@@ -195,9 +195,53 @@ StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QSt
     return firstFree(db, s.rule, s.counter, formal);
 }
 
+namespace {
+
+// The usual claim in one writing statement: the counter moves on by one when the number that
+// serial gives is free, and reports the serial it reached. A server holds the counter row for
+// that one statement only; a second user's claim waits for it and then counts from the serial
+// it left. Empty when the number is taken (or the serials are used up): the locked search runs.
+std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal)
+{
+    const QString col = serialColumn(formal);
+    const QString next = QStringLiteral("CAST(COALESCE(员工工号编码规则.%1, 0) + 1 AS VARCHAR(20))").arg(col);
+    // The serial padded with zeros to the mask's width, never cut (as formatSerial does).
+    const QString number =
+        QStringLiteral("? || CASE WHEN length(%1) >= ? THEN %1 ELSE substr(? || %1, length(%1) + 1) END")
+            .arg(next);
+    QString prefix = staffNumberPrefix(s.rule.option, s.rule.code, s.counter.deptText, s.counter.postText);
+    if (prefix.isNull())
+        prefix = QStringLiteral(""); // bound as text: a null would make the whole number Null
+    const int width = static_cast<int>(s.rule.mask.size());
+    const QVariant serial = db.scalar(
+        QStringLiteral(
+            "UPDATE 员工工号编码规则 SET %1 = COALESCE(%1, 0) + 1 WHERE ID = ? AND COALESCE(%1, 0) < ? "
+            "AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %2 = %3) RETURNING %1")
+            .arg(col, formal ? QStringLiteral("正式工号") : QStringLiteral("工号"), number),
+        {s.counter.id, std::numeric_limits<qint32>::max(), prefix, width, QString(width, QLatin1Char('0'))});
+    if (!serial.isValid())
+        return std::nullopt;
+    StaffNumberResult out;
+    out.outcome = StaffNumberResult::Outcome::Ok;
+    out.serial = serial.toInt();
+    out.number = prefix + formatSerial(out.serial, s.rule.mask);
+    out.counterId = QString::number(s.counter.id);
+    return out;
+}
+
+} // namespace
+
 StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                    const QString& postCategoryCode, bool formal)
 {
+    {
+        const Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
+        if (!s.found)
+            return s.refusal;
+        if (std::optional<StaffNumberResult> quick = quickClaim(db, s, formal))
+            return *quick;
+    }
+    // Another user was first or the number is taken: lock the counter and search.
     Transaction t(db);
     Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
     if (!s.found)

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/IdSlices.h"
+#include "core/RowUpdates.h"
 #include "scheduling/CycleEngine.h"
 #include "scheduling/Prepared.h"
 #include "scheduling/ShiftRules.h"
@@ -48,35 +49,21 @@ const QString kCategoryTeams = QStringLiteral("SELECT 班组编号 FROM 班组�
 
 // Rows changed or removed by a plan replace go to the database many at a time: one statement
 // per slice instead of one per row, which on a server is one round trip per slice.
-constexpr std::size_t kRowsPerStatement = 300;
-
 struct Retimed
 {
     qint64 id;
     QString on, off;
 };
 
-// Sets each roster row to its own times, a slice of rows joined to a list of values at a time.
+// Sets each roster row to its own times.
 void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
 {
-    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-        const std::size_t n = std::min(kRowsPerStatement, rows.size() - first);
-        QString values;
-        std::vector<QVariant> params;
-        params.reserve(3 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Retimed& r = rows[first + i];
-            values += i == 0 ? QStringLiteral("(CAST(? AS INTEGER), ?, ?)")
-                             : QStringLiteral(", (CAST(? AS INTEGER), ?, ?)");
-            params.insert(params.end(), {r.id, r.on, r.off});
-        }
-        // Both backends name the columns of a VALUES list column1, column2 ...
-        db.exec(QStringLiteral(
-                    "UPDATE 员工工作时间表 SET 上班时间 = v.column2, 下班时间 = v.column3 FROM (VALUES %1) "
-                    "AS v WHERE 员工工作时间表.ID = v.column1")
-                    .arg(values),
-                params);
-    }
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const Retimed& r : rows)
+        values.push_back({r.id, r.on, r.off});
+    updateRowsByKey(db, QStringLiteral("员工工作时间表"), QStringLiteral("ID"),
+                    {QStringLiteral("上班时间"), QStringLiteral("下班时间")}, values);
 }
 
 void removeRosterRows(Db& db, const std::vector<qint64>& ids)

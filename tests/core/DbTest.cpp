@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "core/Db.h"
+#include "core/RowUpdates.h"
 #include "core/Schema.h"
 
 #include <QRegularExpression>
@@ -212,6 +213,85 @@ TEST_F(CoreDb, ManyRowsInsertedTogetherArriveWholeAndInOrder)
     EXPECT_THROW(db().insertRows("t_probe; DROP TABLE t_probe", {"名称"}, {{"x"}}), q::DbError);
     EXPECT_THROW(db().insertRows("t_probe", {"名称", "日期"}, {{"x"}}), q::DbError);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 1234);
+}
+
+TEST_F(CoreDb, ManyRowsInsertedTogetherKeepAwkwardTextsNullsAndBinaryValues)
+{
+    const QStringList texts = {"",           " blanks around ", "NULL",
+                               "\"quoted\"", "back\\slash\\",   "{braces},commas",
+                               "O'Brien",    "行\t制表\n换行",  QString()};
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString& t : texts)
+        rows.push_back(
+            {t.isNull() ? QVariant() : QVariant(t), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9)), false});
+    db().insertRows("t_probe", {"名称", "时刻", "标志"}, rows);
+    // a binary value has no plain text form: the rows still arrive whole
+    db().insertRows("t_probe", {"名称", "数据"}, {{"二进制", QByteArray("\x00\x01\xff", 3)}});
+    q::Query r(db(), "SELECT 名称, 时刻, 标志, 数据 FROM t_probe ORDER BY ID");
+    for (const QString& t : texts) {
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.isNull(0), t.isNull()) << t.toStdString();
+        EXPECT_EQ(r.str(0), t) << t.toStdString();
+        EXPECT_EQ(r.dateTime(1), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9)));
+        EXPECT_FALSE(r.boolean(2));
+    }
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(3).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_FALSE(r.next());
+}
+
+TEST_F(CoreDb, ATooLongTextAmongManyRowsWritesNoneOfThem)
+{
+    if (db().backend() == q::Backend::SQLite)
+        GTEST_SKIP() << "SQLite keeps a text of any length";
+    std::vector<std::vector<QVariant>> rows(3000, {QStringLiteral("短")});
+    rows[2500] = {QString(51, QLatin1Char('x'))}; // 名称 holds 50
+    try {
+        q::Transaction t(db());
+        db().insertRows("t_probe", {"名称"}, rows);
+        t.commit();
+        FAIL() << "a text longer than its column was stored";
+    } catch (const q::DbError& e) {
+        EXPECT_EQ(e.kind(), q::DbError::Kind::TooLong) << e.detail().toStdString();
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 0);
+}
+
+TEST_F(CoreDb, ManyRowsUpdatedByTheirIdsTakeTheirOwnValuesAndLeaveTheOthers)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 1500; ++i) // more than one statement holds on either backend
+        rows.push_back({QStringLiteral("旧%1").arg(i), QDate(2026, 1, 1), false});
+    db().insertRows("t_probe", {"名称", "日期", "标志"}, rows);
+    const qint64 first = db().scalar("SELECT MIN(ID) FROM t_probe").toLongLong();
+    const QStringList awkward = {"",      " blanks ", "NULL",   "\"quoted\"", "back\\slash",
+                                 "{a,b}", "O'Brien",  QString()};
+    std::vector<std::vector<QVariant>> changes;
+    for (int i = 0; i < 1500; i += 2) { // every other row
+        const QString name = awkward[i / 2 % awkward.size()];
+        changes.push_back(
+            {first + i, name.isNull() ? QVariant() : QVariant(name), QDate(2026, 2, 1 + i % 28), true});
+    }
+    q::updateRowsByKey(db(), "t_probe", "ID", {"名称", "日期", "标志"}, changes);
+    q::Query r(db(), "SELECT ID, 名称, 日期, 标志 FROM t_probe ORDER BY ID");
+    for (int i = 0; i < 1500; ++i) {
+        ASSERT_TRUE(r.next());
+        ASSERT_EQ(r.value(0).toLongLong(), first + i);
+        if (i % 2) {
+            ASSERT_EQ(r.str(1), QStringLiteral("旧%1").arg(i));
+            ASSERT_EQ(r.date(2), QDate(2026, 1, 1));
+            ASSERT_FALSE(r.boolean(3));
+        } else {
+            const QString name = awkward[i / 2 % awkward.size()];
+            ASSERT_EQ(r.isNull(1), name.isNull()) << i;
+            ASSERT_EQ(r.str(1), name) << i;
+            ASSERT_EQ(r.date(2), QDate(2026, 2, 1 + i % 28)) << i;
+            ASSERT_TRUE(r.boolean(3)) << i;
+        }
+    }
+    EXPECT_THROW(q::updateRowsByKey(db(), "t_probe", "ID", {"名称; DROP TABLE t_probe"}, {{first, "x"}}),
+                 q::DbError);
+    EXPECT_THROW(q::updateRowsByKey(db(), "t_probe", "ID", {"名称", "日期"}, {{first, "x"}}), q::DbError);
 }
 
 TEST_F(CoreDb, BatchWritesNothingWhenOneStatementFails)

@@ -184,3 +184,18 @@ TEST_F(EmptyDb, EndDatesStoredBeforeTheyKeptTheTimeOfDaySurviveTheChangeOfTheirT
             << r.table << ": the time of day is kept";
     }
 }
+
+TEST_F(EmptyDb, AServerOnlyStorageSettingRunsOnThePostgreSQLServerAndIsSkippedOnSQLite)
+{
+    EXPECT_EQ(q::applySchema(other_, {file("90_a", "CREATE TABLE t_a (x INTEGER);\n"
+                                                   "-- room on each page for changed rows\n"
+                                                   "{POSTGRESQL} ALTER TABLE t_a SET (fillfactor = 60);\n"
+                                                   "INSERT INTO t_a (x) VALUES (1)")}),
+              QStringList{"90_a"});
+    EXPECT_EQ(other_.scalar("SELECT COUNT(*) FROM t_a").toInt(), 1); // the statement after it ran too
+    if (other_.backend() == q::Backend::PostgreSQL) {
+        EXPECT_EQ(other_.scalar("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE relname = 't_a'")
+                      .toString(),
+                  "fillfactor=60");
+    }
+}

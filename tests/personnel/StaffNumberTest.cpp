@@ -179,6 +179,47 @@ TEST_F(StaffNumber, ClaimAdvancesTheCounterSoTheNextClaimGetsAnotherNumber)
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKind)
+{
+    const struct
+    {
+        const char* name;
+        bool formal;
+        QVariant serial;      // 流水号 (正式流水号 is set to the same)
+        const char* staffNo;  // a record's 工号
+        const char* formalNo; // the same record's 正式工号
+        const char* expected;
+    } cases[] = {
+        {"empty serial counts as 0", false, QVariant(), nullptr, nullptr, "18001"},
+        {"free number", false, 7, nullptr, nullptr, "18008"},
+        {"staff number taken", false, 7, "18008", nullptr, "18009"},
+        {"formal number taken", true, 7, "X1", "18008", "18009"},
+        {"a staff number is no formal number", true, 7, "18008", nullptr, "18008"},
+        {"a serial wider than the mask is not cut", false, 999, nullptr, nullptr, "181000"},
+    };
+    rule("18", 1);
+    category("01", "正式工", "18");
+    for (const auto& c : cases) {
+        sql("DELETE FROM 员工档案");
+        sql("DELETE FROM 员工工号编码规则");
+        const qint64 id = counter("18", "", "", "", "", c.serial);
+        sql("UPDATE 员工工号编码规则 SET 正式流水号 = 流水号");
+        if (c.staffNo)
+            sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, '某人', ?)",
+                {QString::fromUtf8(c.staffNo),
+                 c.formalNo ? QVariant(QString::fromUtf8(c.formalNo)) : QVariant()});
+        const StaffNumberResult r = q::personnel::ClaimStaffNumber(db(), "正式工", "", "", c.formal);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(r.number, QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(count(QStringLiteral("SELECT %1 FROM 员工工号编码规则 WHERE ID = ?")
+                            .arg(c.formal ? "正式流水号" : "流水号"),
+                        {id}),
+                  QString::fromUtf8(c.expected).mid(2).toInt())
+            << c.name;
+        EXPECT_EQ(db().transactionDepth(), 0) << c.name;
+    }
+}
+
 TEST_F(StaffNumber, ClaimInsideTheCallersTransactionIsUndoneWithIt)
 {
     rule("18", 1);
