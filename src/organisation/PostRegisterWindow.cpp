@@ -28,9 +28,9 @@ namespace q {
 
 namespace {
 
-// The tick marks of the category grid (the pictures Image2 and Image1).
-const QString kTicked = QStringLiteral("☑");
-const QString kUnticked = QStringLiteral("☐");
+// The tick marks of the category grid (the pictures Image2 and Image1) are the kit's.
+using kit::kTicked;
+using kit::kUnticked;
 
 const QString kTotalCaption = QStringLiteral("   合计：");
 const QString kHeadcountCaption = QStringLiteral("   编制人数：");

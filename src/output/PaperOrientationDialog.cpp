@@ -48,7 +48,6 @@ frm纸张方向设置::frm纸张方向设置(QWidget* answerHolder, QWidget* par
     setFixedSize(size());
 
     using namespace kit;
-    Label1 = named(new QLabel(this), "Label1");
     const QFont buttonFont(QStringLiteral("微软雅黑"), 9);
     // The buttons are made before the options: "确定" comes first in the tab order, then "取消",
     // and the dialog opens on "确定".
@@ -64,9 +63,8 @@ frm纸张方向设置::frm纸张方向设置(QWidget* answerHolder, QWidget* par
     on(CancelButton, &QPushButton::clicked, this, &frm纸张方向设置::CancelButton_Click);
 
     // Load: the printer's name and its orientation.
-    Label1->setText(QStringLiteral("当前打印机是：\n") + ProgramPrinter().printerName());
-    Label1->adjustSize();
-    Label1->move(twipsToPx(60), twipsToPx(60));
+    Label1 =
+        label(this, QStringLiteral("当前打印机是：\n") + ProgramPrinter().printerName(), 60, 60, 0, "Label1");
     Option1[ProgramPrinterOrientation() == 1 ? 0 : 1]->setChecked(true);
 }
 

@@ -153,13 +153,7 @@ frmToExcel::frmToExcel(QWidget* parent)
     on(Command2, &QPushButton::clicked, this, &frmToExcel::Command2_Click);
     on(Command3, &QPushButton::clicked, this, &frmToExcel::Command3_Click);
 
-    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    auto* hint = named(new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1),
-                       "StatusBar1Text");
-    StatusBar1->addWidget(hint, 1);
-    const int barHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - barHeight, width(), barHeight);
+    StatusBar1 = hintStatusBar(this, QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"));
 }
 
 void frmToExcel::Form_Load()

@@ -41,8 +41,8 @@ const QString kAllCategories = QStringLiteral("【选择全部岗位类别】");
 const QString kSomeCategories = QStringLiteral("【选择部分岗位类别】");
 const QString kChooseCategory = QStringLiteral("请选择岗位类别");
 const QString kChoosePoint = QStringLiteral("请先选择延续点，然后按延续排班确定按钮");
-const QString kTicked = QStringLiteral("☑");
-const QString kUnticked = QStringLiteral("☐");
+using kit::kTicked;
+using kit::kUnticked;
 constexpr int kMaxDays = 365;
 constexpr int kGridTop = 1260;
 

@@ -38,8 +38,8 @@ const QStringList kWeekdays = {QStringLiteral("周一"), QStringLiteral("周二"
                                QStringLiteral("周日")};
 const QString kNew = QStringLiteral("新增");
 const QString kCancelNew = QStringLiteral("取消新增");
-const QString kTicked = QStringLiteral("☑");
-const QString kUnticked = QStringLiteral("☐");
+using kit::kTicked;
+using kit::kUnticked;
 constexpr int kDayWidth = 650;
 
 QString twoDigits(int n)

@@ -9,6 +9,7 @@
 #include "shell/SpecialRights.h"
 #include "shell/frmLogin.h"
 #include "ui/Desktop.h"
+#include "ui/Guard.h"
 #include "ui/MdiChild.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -212,20 +213,11 @@ bool MDIForm1::reachable(const QString& name) const
     return top == topOf_.end() || (isMenuEnabled(top->second) && top->second->isVisible());
 }
 
-void MDIForm1::reportErrors(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        Messages::errorBox(e.number(), e.description());
-    }
-}
-
 void MDIForm1::onLoad()
 {
     if (!login().isSuperUser())
         权限设置();
-    reportErrors([] { LoadSpecialAuditFlag(); });
+    guard(this, [] { LoadSpecialAuditFlag(); });
     if (frmLogin* l = existingLoginWindow())
         l->unload();
 }
@@ -241,7 +233,7 @@ void MDIForm1::权限设置()
     for (auto& [name, a] : controls_)
         if (!a->isSeparator() && !isAlwaysEnabledMenu(name))
             setMenuEnabled(a, false);
-    reportErrors([this] {
+    guard(this, [this] {
         for (const MenuRight& r : loadMenuRights(SharedConnection(), login().OperatorPostCode))
             if (QAction* a = menuControl(r.formName))
                 setMenuEnabled(a, r.popedom);
@@ -309,17 +301,17 @@ void MDIForm1::注销()
     closeChildren(false);
     frmLogin* f = LoginWindow();
     f->prepareOperatorSwitch();
-    QPointer<frmLogin> guard(f);
+    QPointer<frmLogin> shown(f);
     if (g_loginRunner)
         g_loginRunner(*f);
     else
         f->exec();
-    if (guard && guard->isVisible())
-        guard->unload();
+    if (shown && shown->isVisible())
+        shown->unload();
     if (programEnding())
         return;
     权限设置();
-    reportErrors([] { LoadSpecialAuditFlag(); });
+    guard(this, [] { LoadSpecialAuditFlag(); });
 }
 
 void MDIForm1::退出系统()

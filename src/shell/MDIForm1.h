@@ -94,7 +94,6 @@ private:
     void openWindowOf(const QString& commandName);
     // Closes every child window; with askOnce, a refusal stops it (false).
     bool closeChildren(bool askOnce);
-    void reportErrors(const std::function<void()>& f);
     static void setMenuEnabled(QAction* a, bool enabled);
     static bool isMenuEnabled(const QAction* a);
 

@@ -3,6 +3,7 @@
 #include "core/LoginContext.h"
 #include "core/Settings.h"
 #include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -16,27 +17,6 @@
 
 namespace q {
 
-namespace {
-
-// A label as high as its font needs, whatever height the design gave it.
-QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    QLabel* l = kit::label(parent, QString(), left, top, width, name);
-    l->resize(l->width(), std::max(l->height(), twipsToPx(height)));
-    return l;
-}
-
-QFrame* line(QWidget* parent, int top, const char* colour)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QStringLiteral("Line1"));
-    f->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(colour)));
-    f->setGeometry(twipsToPx(60), twipsToPx(top), twipsToPx(8640 - 60), 1);
-    return f;
-}
-
-} // namespace
-
 frmAbout::frmAbout() : MdiChild(ids::frmAbout)
 {
     setWindowTitle(QStringLiteral("关于Corvane系统2011版"));
@@ -44,43 +24,38 @@ frmAbout::frmAbout() : MdiChild(ids::frmAbout)
     // A fixed dialog: it keeps its designed size, also while other windows are maximised.
     kit::keepDesignedSize(this);
 
-    auto* picture1 = new QLabel(this);
-    picture1->setObjectName(QStringLiteral("Picture1"));
+    using namespace kit;
+    auto* picture1 = placed<QLabel>(this, "Picture1", 0, 0, 8640, 810);
     // The banner's gradient is its own; the version caption on it stays transparent.
     picture1->setStyleSheet(
         QStringLiteral("QLabel#Picture1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                        "stop:0 #1f4e8c, stop:1 #3a7bc8); }"));
-    placeTwips(picture1, 0, 0, 8640, 810);
 
     // The version caption lies on the banner.
-    lblVersion = label(picture1, "lblVersion", 5340, 420, 1815, 225);
-    lblVersion->setText(QStringLiteral("版本"));
+    lblVersion = label(picture1, QStringLiteral("版本"), 5340, 420, 1815, "lblVersion");
     lblVersion->setStyleSheet(QStringLiteral("color: white;"));
-    Label7 = label(this, "Label7", 240, 1080, 4935, 255);
-    lblTitle = label(this, "lblTitle", 240, 1320, 4515, 255);
+    Label7 = label(this, QString(), 240, 1080, 4935, "Label7");
+    lblTitle = label(this, QString(), 240, 1320, 4515, "lblTitle");
     lblTitle->move(lblTitle->x(), std::max(lblTitle->y(), Label7->geometry().bottom() + 1));
     lblTitle->setStyleSheet(QStringLiteral("color: black;"));
 
-    auto* picture2 = new QFrame(this);
-    picture2->setObjectName(QStringLiteral("Picture2"));
+    auto* picture2 = placed<QFrame>(this, "Picture2", 60, 3030, 8535, 1155);
     picture2->setFrameShape(QFrame::StyledPanel);
-    placeTwips(picture2, 60, 3030, 8535, 1155);
-    Label4 = label(picture2, "Label4", 60, 120, 3435, 165);
-    Label5 = label(picture2, "Label5", 60, 420, 3645, 195);
+    Label4 = label(picture2, QString(), 60, 120, 3435, "Label4");
+    Label5 = label(picture2, QString(), 60, 420, 3645, "Label5");
 
-    line(this, 5760, "#808080");
-    line(this, 5790, "#ffffff");
+    // The engraved rule above the buttons: a dark line with a light one under it.
+    for (const auto& [top, colour] : {std::pair{5760, "#808080"}, std::pair{5790, "#ffffff"}}) {
+        auto* rule = placed<QFrame>(this, "Line1", 60, top, 8640 - 60, 15);
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(colour)));
+    }
 
-    cmdOk = new QPushButton(QStringLiteral("确定"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 7395, 6075, 1140, 345);
     cmdOk->setDefault(true);
-    placeTwips(cmdOk, 7395, 6075, 1140, 345);
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    placeTwips(cmdSysInfo, 7410, 6525, 1125, 345);
+    cmdSysInfo = button(this, "cmdSysInfo", QStringLiteral("系统信息"), 7410, 6525, 1125, 345);
 
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+    on(cmdOk, &QPushButton::clicked, this, &frmAbout::cmdOk_Click);
+    on(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 }
 
 void frmAbout::onLoad()

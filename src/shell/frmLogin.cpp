@@ -3,6 +3,8 @@
 #include "shell/Connection.h"
 #include "shell/MDIForm1.h"
 #include "shell/Program.h"
+#include "ui/FormKit.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 
@@ -46,60 +48,40 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     setFixedSize(size());
     setAutoFillBackground(true);
 
-    TxtUser = new QLineEdit(this);
-    TxtUser->setObjectName(QStringLiteral("TxtUser"));
-    TxtUser->setFrame(false);
-    placeTwips(TxtUser, 2070, 1050, 1755, 254);
-
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setFrame(false);
+    using namespace kit;
+    // The boxes lie on the painted background, without frames of their own.
+    TxtUser = flatTextBox(this, "TxtUser", 2070, 1050, 1755, 254);
+    txtPassword = flatTextBox(this, "txtPassword", 2070, 1440, 1755, 254);
     txtPassword->setEchoMode(QLineEdit::Password);
-    placeTwips(txtPassword, 2070, 1440, 1755, 254);
-    for (QLineEdit* e : {TxtUser, txtPassword}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        e->setPalette(p);
+    for (QLineEdit* e : {TxtUser, txtPassword})
         e->installEventFilter(this);
-    }
 
-    cmdOk = new QPushButton(QStringLiteral("确定"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 2130, 1860, 746, 300);
     cmdOk->setAutoDefault(true);
-    placeTwips(cmdOk, 2130, 1860, 746, 300);
-
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("取消"), 3060, 1860, 746, 300);
     cmdCancel->setAutoDefault(false);
-    placeTwips(cmdCancel, 3060, 1860, 746, 300);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    // Set with the window, so that the logout's showing carries it as the start-up's does.
+    Label1 = label(this, QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR),
+                   4260, 600, 750, "Label1");
     Label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeTwips(Label1, 4260, 600, 750, 300);
-    // Set with the window, so that the logout's showing carries it as the start-up's does.
-    Label1->setText(QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
 
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
+    Label2 = note(this, QStringLiteral("请您选择要登录的岗位"), 1200, 1800, 885, 585, "Label2");
     Label2->setStyleSheet(QStringLiteral("color: #ff8000;"));
-    placeTwips(Label2, 1200, 1800, 885, 585);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2->hide();
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    placeTwips(List1, 2070, 1800, 2895, 930);
+    List1 = placed<QListWidget>(this, "List1", 2070, 1800, 2895, 930);
     List1->hide();
 
     setTabOrder(TxtUser, txtPassword);
     setTabOrder(txtPassword, cmdOk);
     setTabOrder(cmdOk, cmdCancel);
 
-    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    on(cmdOk, &QPushButton::clicked, this, &frmLogin::cmdOk_Click);
+    on(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    on(List1, &QListWidget::itemDoubleClicked, this, &frmLogin::List1_DblClick);
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -171,6 +153,8 @@ void frmLogin::cmdOk_Click()
         List1->show();
         List1->raise();
     } catch (const DbError& e) {
+        // The login window tells a failure in its own words: the description, a blank and the
+        // number, titled with the program's name.
         Messages::info(e.connectionLost() ? e.description()
                                           : e.description() + QLatin1Char(' ') + QString::number(e.number()),
                        Messages::executableName());

@@ -98,6 +98,20 @@ QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int wid
     return e;
 }
 
+QLineEdit* flatTextBox(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* e = placed<QLineEdit>(parent, name, left, top, width, height);
+    e->setFrame(false);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    e->setPalette(p);
+    // Without a frame the text needs its line and the box's inner margin above and below.
+    const int need = e->fontMetrics().height() + 2;
+    if (e->height() < need)
+        e->resize(e->width(), need);
+    return e;
+}
+
 void limitPlainText(QPlainTextEdit* box, int maxChars)
 {
     box->setProperty("maxLength", maxChars);
@@ -414,6 +428,16 @@ QStatusBar* operatorStatusBar(QWidget* parent, const char* name)
     clock->setObjectName(QStringLiteral("StatusClock"));
     QObject::connect(clock, &QTimer::timeout, bar, [bar] { tickStatusClock(bar); });
     clock->start(5000);
+    if (parent)
+        parent->installEventFilter(new DockBottom(bar));
+    return bar;
+}
+
+QStatusBar* hintStatusBar(QWidget* parent, const QString& text, const char* name, const char* textName)
+{
+    auto* bar = named(new QStatusBar(parent), name);
+    bar->setSizeGripEnabled(false);
+    bar->addWidget(named(new QLabel(text, bar), textName), 1);
     if (parent)
         parent->installEventFilter(new DockBottom(bar));
     return bar;

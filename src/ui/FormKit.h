@@ -117,6 +117,9 @@ QLabel* note(QWidget* parent, const QString& text, int left, int top, int width,
 // A one-line text box. maxLength > 0 limits what can be typed (the length of the column it
 // feeds, see columnLength).
 QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int maxLength = 0);
+// A one-line text box without a frame, on a white ground, for a window that paints its own
+// background around its boxes: as high as designed, or as the font needs when that is more.
+QLineEdit* flatTextBox(QWidget* parent, const char* name, int left, int top, int width, int height);
 // A multi-line text box; maxLength > 0 keeps it at most that many characters.
 QPlainTextEdit* memoBox(QWidget* parent, const char* name, int left, int top, int width, int height,
                         int maxLength = 0);
@@ -168,6 +171,10 @@ int flow(QWidget* parent, int left, int top, std::initializer_list<FlowPiece> pi
 
 // ---- grids
 
+// The marks of a tick column in a grid: a ticked and an unticked box.
+inline const QString kTicked = QStringLiteral("☑");
+inline const QString kUnticked = QStringLiteral("☐");
+
 // A grid with one fixed (heading) row and one fixed column, its columns from a heading
 // format string (see applyFormatString), optionally with explicit widths in twips.
 FlexGrid* grid(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -194,6 +201,10 @@ void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows,
 // are labels named "Panel1" ... "Panel7". The bar is named StatusBar1 unless named otherwise.
 // It lies along the bottom edge of its window, as wide as the window, whatever its size.
 QStatusBar* operatorStatusBar(QWidget* parent, const char* name = "StatusBar1");
+// A bar along the bottom edge of its window with one panel showing text (a hint for the
+// window's use), the panel a label named textName.
+QStatusBar* hintStatusBar(QWidget* parent, const QString& text, const char* name = "StatusBar1",
+                          const char* textName = "StatusBar1Text");
 // Ticks the clock of a bar now (the bar does it every few seconds by itself).
 void tickStatusClock(QStatusBar* bar);
 QString statusPanelText(const QStatusBar* bar, int panel);

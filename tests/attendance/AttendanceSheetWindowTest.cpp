@@ -1,5 +1,5 @@
 #include "SheetFixture.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "attendance/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"

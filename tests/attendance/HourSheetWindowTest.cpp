@@ -1,6 +1,6 @@
 #include "LayoutCheck.h"
 #include "SheetFixture.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "attendance/HourSheetWindow.h"
 #include "ui/KeyedTree.h"

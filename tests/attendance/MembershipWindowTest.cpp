@@ -1,5 +1,5 @@
 #include "AttendanceFixture.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "LayoutCheck.h"
 #include "attendance/MembershipRules.h"

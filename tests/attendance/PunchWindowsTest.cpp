@@ -2,7 +2,7 @@
 // card reader and a fixture of the external attendance database.
 
 #include "PunchTestSupport.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "LayoutCheck.h"
 #include "attendance/CardWindows.h"

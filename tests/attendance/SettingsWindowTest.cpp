@@ -1,7 +1,7 @@
 // The attendance settings windows driven as a clerk does.
 
 #include "AttendanceFixture.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "LayoutCheck.h"
 #include "attendance/AnnualLeaveWindow.h"

@@ -1,5 +1,5 @@
 #include "ApprovalFixture.h"
-#include "WindowTestSupport.h"
+#include "WindowDriver.h"
 
 #include "LayoutCheck.h"
 #include "attendance/SheetApprovalWindow.h"

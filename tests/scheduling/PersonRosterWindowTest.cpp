@@ -1,7 +1,7 @@
 // The per-person roster calendar driven as a clerk drives it.
 
 #include "SchedFixture.h"
-#include "WindowTestBits.h"
+#include "WindowDriver.h"
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -69,12 +69,12 @@ protected:
         w->resize(1500, 900);
         w->show();
         w->ensureLoaded();
-        grid = control<QTableView>(w.get(), "MSFlexGrid1");
+        grid = ctl<QTableView>(w.get(), "MSFlexGrid1");
     }
     void pickDay(int index, const QDate& d)
     {
-        control<QPushButton>(w.get(), index == 0 ? "Command11_0" : "Command11_1")->click();
-        Q_EMIT control<QCalendarWidget>(w.get(), "MonthView1")->clicked(d);
+        ctl<QPushButton>(w.get(), index == 0 ? "Command11_0" : "Command11_1")->click();
+        Q_EMIT ctl<QCalendarWidget>(w.get(), "MonthView1")->clicked(d);
     }
     // June 2024 of D1, with the right to plan every department.
     void openJune()
@@ -83,25 +83,14 @@ protected:
         open();
         pickDay(1, QDate(2024, 6, 30));
         pickDay(0, QDate(2024, 6, 1));
-        control<QPushButton>(w.get(), "Command9")->click();
-        clickNode(control<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
+        ctl<QPushButton>(w.get(), "Command9")->click();
+        clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
         ASSERT_EQ(w->roster().size(), 2u);
     }
-    void clickDay(int row, int day)
-    {
-        const QModelIndex i = grid->model()->index(row, day + 3);
-        grid->scrollTo(i);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
-    }
-    QLineEdit* box(const char* name) { return control<QLineEdit>(w.get(), name); }
-    QLabel* text(const char* name) { return control<QLabel>(w.get(), name); }
-    void press(const char* name)
-    {
-        auto* b = control<QPushButton>(w.get(), name);
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-    }
+    void clickDay(int row, int day) { clickCell(grid, row, day + 3); }
+    QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
+    QLabel* text(const char* name) { return ctl<QLabel>(w.get(), name); }
+    void press(const char* name) { qt_test::press(w.get(), name); }
     QString stored(const QString& staff, const QString& day)
     {
         return text(
@@ -120,10 +109,10 @@ TEST_F(PersonRosterWindowTest, AnOperatorWhoKeepsNoAttendanceIsToldSoAndCanOnlyC
 {
     open();
     EXPECT_EQ(messageTexts(), QStringList{kNotAClerkText});
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Command9")->isVisibleTo(w.get()));
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Command11_0")->isVisibleTo(w.get()));
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Label2_0")->isEnabled());
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Image3")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command9")->isVisibleTo(w.get()));
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command11_0")->isVisibleTo(w.get()));
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Label2_0")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Image3")->isEnabled());
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(grid->model()->columnCount(), 3);
 }
@@ -139,7 +128,7 @@ TEST_F(PersonRosterWindowTest, AClerkPlansOnlyTheDepartmentsHisTypeCovers)
         {type, QDate(2024, 1, 1)});
     open();
     EXPECT_TRUE(messageTexts().isEmpty());
-    auto* tree = control<KeyedTree>(w.get(), "TreeView1");
+    auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
     EXPECT_EQ(tree->nodeCount(), 1);
     EXPECT_TRUE(tree->contains(QStringLiteral("$D2")));
 }
@@ -161,20 +150,20 @@ TEST_F(PersonRosterWindowTest, ADayOpensWithItsStoredTimesAndOnlyWithinThePostHo
 {
     openJune();
     clickDay(0, 8); // 9 June, before E1 entered his post
-    EXPECT_FALSE(control<QFrame>(w.get(), "Picture4")->isVisible());
+    EXPECT_FALSE(ctl<QFrame>(w.get(), "Picture4")->isVisible());
     clickDay(0, 11); // 12 June
-    ASSERT_TRUE(control<QFrame>(w.get(), "Picture4")->isVisible());
+    ASSERT_TRUE(ctl<QFrame>(w.get(), "Picture4")->isVisible());
     EXPECT_EQ(text("Label6_0")->text(), QStringLiteral("20240612"));
     EXPECT_EQ(box("Label6_1")->text(), QStringLiteral("22"));
     EXPECT_EQ(box("Label6_4")->text(), QStringLiteral("20240613"));
     EXPECT_EQ(box("Label6_5")->text(), QStringLiteral("06"));
     EXPECT_EQ(text("Label6_8")->text(), QStringLiteral("N 夜班"));
-    EXPECT_TRUE(control<QPushButton>(w.get(), "Label2_3")->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>(w.get(), "Label2_3")->isEnabled());
     EXPECT_EQ(w->calendar()->cellColour(0, 11), kLaterEndDayColour);
     clickDay(0, 12); // a day without a row
     EXPECT_EQ(text("Label6_0")->text(), QStringLiteral("20240613"));
     EXPECT_EQ(box("Label6_1")->text(), QString());
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Label2_3")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Label2_3")->isEnabled());
 }
 
 TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAskedAbout)
@@ -187,7 +176,7 @@ TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAske
     box("Label6_7")->setText(QStringLiteral("00"));
     press("Label2_2");
     EXPECT_EQ(messageTexts().value(0), QStringLiteral("上班时间非法"));
-    auto* list = control<QListWidget>(w.get(), "List1");
+    auto* list = ctl<QListWidget>(w.get(), "List1");
     ASSERT_EQ(list->count(), 2); // 无 and the offered shift A
     press("Image2");
     Messages::clearLog();
@@ -219,7 +208,7 @@ TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgai
     openJune();
     clickDay(0, 11);
     sql(QStringLiteral("UPDATE 员工工作时间表 SET 下班时间 = '20240613 07:00' WHERE ID = ?"), {night});
-    control<QCheckBox>(w.get(), "Check5")->click();
+    ctl<QCheckBox>(w.get(), "Check5")->click();
     answerNext(MsgAnswer::Yes);
     press("Label2_2");
     EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
@@ -231,14 +220,14 @@ TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgai
 TEST_F(PersonRosterWindowTest, TheUniformPanelWritesTheChosenColleaguesToo)
 {
     openJune();
-    control<QCheckBox>(w.get(), "Check4")->click();
+    ctl<QCheckBox>(w.get(), "Check4")->click();
     clickDay(0, 19); // E1, 20 June
-    ASSERT_TRUE(control<QFrame>(w.get(), "Picture1")->isVisible());
-    auto* available = control<QListWidget>(w.get(), "List2");
+    ASSERT_TRUE(ctl<QFrame>(w.get(), "Picture1")->isVisible());
+    auto* available = ctl<QListWidget>(w.get(), "List2");
     ASSERT_EQ(available->count(), 1);
     available->setCurrentRow(0);
     press("Label2_11");
-    EXPECT_EQ(control<QListWidget>(w.get(), "List3")->count(), 1);
+    EXPECT_EQ(ctl<QListWidget>(w.get(), "List3")->count(), 1);
     box("Label7_1")->setText(QStringLiteral("22"));
     box("Label7_2")->setText(QStringLiteral("00"));
     box("Label7_3")->setText(QStringLiteral("20240621"));
@@ -251,8 +240,8 @@ TEST_F(PersonRosterWindowTest, TheUniformPanelWritesTheChosenColleaguesToo)
         4);
     EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240621")),
               QStringLiteral("20240621 22:00|20240622 06:00|∅|0"));
-    EXPECT_EQ(control<QListWidget>(w.get(), "List3")->count(), 1); // the colleague stays chosen
-    EXPECT_TRUE(control<QFrame>(w.get(), "Picture1")->isVisible());
+    EXPECT_EQ(ctl<QListWidget>(w.get(), "List3")->count(), 1); // the colleague stays chosen
+    EXPECT_TRUE(ctl<QFrame>(w.get(), "Picture1")->isVisible());
 }
 
 TEST_F(PersonRosterWindowTest, AContinuationNeedsAPointBeforeItIsConfirmed)
@@ -283,7 +272,7 @@ TEST_F(PersonRosterWindowTest, AContinuationNeedsAPointBeforeItIsConfirmed)
 TEST_F(PersonRosterWindowTest, TickedShiftsAreOfferedToTheDepartment)
 {
     openJune();
-    auto* shifts = control<FlexGrid>(w.get(), "MSFlexGrid3");
+    auto* shifts = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
     ASSERT_EQ(shifts->rows(), 3);
     EXPECT_EQ(shifts->textMatrix(2, 2), QStringLiteral("N"));
     EXPECT_EQ(shifts->textMatrix(2, 4), QStringLiteral("22:00"));
@@ -292,7 +281,7 @@ TEST_F(PersonRosterWindowTest, TickedShiftsAreOfferedToTheDepartment)
     clickCell(shifts, 1, 1); // withdraws A
     press("Label2_6");
     EXPECT_EQ(text(QStringLiteral("SELECT 班次代号 FROM 部门班次")), QStringLiteral("N"));
-    auto* list = control<QListWidget>(w.get(), "List1");
+    auto* list = ctl<QListWidget>(w.get(), "List1");
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("N ")));
 }

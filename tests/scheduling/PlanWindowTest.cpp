@@ -1,5 +1,5 @@
 #include "SchedFixture.h"
-#include "WindowTestBits.h"
+#include "WindowDriver.h"
 
 #include "core/LoginContext.h"
 #include "scheduling/PlanWindow.h"
@@ -33,8 +33,8 @@ protected:
         w = std::make_unique<frm排班设置>();
         w->ensureLoaded();
         w->show();
-        grid1 = control<FlexGrid>(w.get(), "MSFlexGrid1");
-        grid2 = control<FlexGrid>(w.get(), "MSFlexGrid2");
+        grid1 = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
+        grid2 = ctl<FlexGrid>(w.get(), "MSFlexGrid2");
     }
     void TearDown() override
     {
@@ -43,8 +43,8 @@ protected:
     }
     void openJune()
     {
-        control<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2024, 6, 1));
-        choose(control<QComboBox>(w.get(), "Combo1"), QStringLiteral("C1 类别C1"));
+        ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2024, 6, 1));
+        choose(ctl<QComboBox>(w.get(), "Combo1"), QStringLiteral("C1 类别C1"));
     }
     std::unique_ptr<frm排班设置> w;
     FlexGrid *grid1 = nullptr, *grid2 = nullptr;
@@ -53,17 +53,17 @@ protected:
 
 TEST_F(PlanWindowTest, OnlyTheOperatorsCategoriesAreOfferedWithoutTheRight)
 {
-    auto* combo = control<QComboBox>(w.get(), "Combo1");
+    auto* combo = ctl<QComboBox>(w.get(), "Combo1");
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("C1 类别C1"));
     EXPECT_EQ(combo->currentIndex(), -1);
-    EXPECT_FALSE(control<QPushButton>(w.get(), "Command8")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command8")->isEnabled());
 }
 
 TEST_F(PlanWindowTest, MonthGridsShowDaysWeekdaysAndOneRowPerSlotAndTeam)
 {
-    control<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2024, 9, 1)); // a month starting on a Sunday
-    choose(control<QComboBox>(w.get(), "Combo1"), QStringLiteral("C1 类别C1"));
+    ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2024, 9, 1)); // a month starting on a Sunday
+    choose(ctl<QComboBox>(w.get(), "Combo1"), QStringLiteral("C1 类别C1"));
     EXPECT_EQ(grid1->cols(), 3 + 15 + 3);
     EXPECT_EQ(grid2->cols(), 3 + 15 + 3);
     EXPECT_EQ(grid1->textMatrix(0, 3), QStringLiteral("周日"));
@@ -74,7 +74,7 @@ TEST_F(PlanWindowTest, MonthGridsShowDaysWeekdaysAndOneRowPerSlotAndTeam)
     EXPECT_EQ(grid1->textMatrix(2, 1), QStringLiteral("A A组"));
     EXPECT_EQ(grid1->textMatrix(2, 2), QStringLiteral("08:00-16:00"));
     EXPECT_EQ(grid1->textMatrix(2, grid1->cols() - 3), QStringLiteral("2020-01-01"));
-    EXPECT_TRUE(control<QPushButton>(w.get(), "Command8")->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command8")->isEnabled());
 }
 
 TEST_F(PlanWindowTest, ClicksPaintTheTeamColourAndRefusalsKeepTheCell)
@@ -97,13 +97,13 @@ TEST_F(PlanWindowTest, SaveStoresThePlanAndATeamWithoutMembersIsRefused)
 {
     openJune();
     clickCell(grid1, 2, 3);
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240601'")),
         1);
 
     clickCell(grid1, 3, 4); // B has no member
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
     EXPECT_EQ(messageTexts().last(), QStringLiteral("在20240602B B组班组没有设置成员，保存终止"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(PlanWindowTest, RefreshDiscardsUnsavedCells)
 {
     openJune();
     clickCell(grid1, 2, 3);
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command9"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command9"), Qt::LeftButton);
     EXPECT_FALSE(w->plan().isPlanned(0, 1));
 }
 
@@ -121,27 +121,27 @@ TEST_F(PlanWindowTest, LeaveIsEnteredForTheMemberPickedInTheMemberPanel)
     for (int d = 1; d <= 3; ++d)
         rosterRow(QStringLiteral("E1"), QStringLiteral("A"), QStringLiteral("2024060%1").arg(d));
     openJune();
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
-    choose(control<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
-    auto* members = control<FlexGrid>(w.get(), "MSFlexGrid4");
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
+    auto* members = ctl<FlexGrid>(w.get(), "MSFlexGrid4");
     ASSERT_EQ(members->rows(), 2);
     clickCell(members, 1, 1);
-    ASSERT_TRUE(control<QPushButton>(w.get(), "Command12")->isEnabled());
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
-    control<QDateEdit>(w.get(), "DTPicker5_2")->setDate(QDate(2024, 6, 2));
-    control<QDateEdit>(w.get(), "DTPicker5_3")->setDate(QDate(2024, 6, 3));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command17"), Qt::LeftButton);
+    ASSERT_TRUE(ctl<QPushButton>(w.get(), "Command12")->isEnabled());
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
+    ctl<QDateEdit>(w.get(), "DTPicker5_2")->setDate(QDate(2024, 6, 2));
+    ctl<QDateEdit>(w.get(), "DTPicker5_3")->setDate(QDate(2024, 6, 3));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command17"), Qt::LeftButton);
     EXPECT_EQ(messageTexts().last(), QStringLiteral("请确定休假的类别"));
-    choose(control<QComboBox>(w.get(), "Combo4"), QStringLiteral("调休"));
-    EXPECT_TRUE(control<QPushButton>(w.get(), "Command23")->isEnabled());
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command17"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo4"), QStringLiteral("调休"));
+    EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command23")->isEnabled());
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command17"), Qt::LeftButton);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 休假 = 1 AND 休假类型 = '调休'")), 2);
 
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
-    control<QDateEdit>(w.get(), "DTPicker5_3")->setDate(QDate(2024, 6, 30));
-    control<QDateEdit>(w.get(), "DTPicker5_2")->setDate(QDate(2024, 6, 1));
-    EXPECT_EQ(control<QLabel>(w.get(), "Label2_11")->text(),
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
+    ctl<QDateEdit>(w.get(), "DTPicker5_3")->setDate(QDate(2024, 6, 30));
+    ctl<QDateEdit>(w.get(), "DTPicker5_2")->setDate(QDate(2024, 6, 1));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2_11")->text(),
               QStringLiteral("[提醒] 已经输入了休假信息，休假日期：2024-06-02 - 2024-06-03"));
 }
 
@@ -152,20 +152,20 @@ TEST_F(PlanWindowTest, VoucherPagerStopsAtTheEnds)
                            "'E1', ?, '18:30', '21:00')"),
             {QStringLiteral("T%1").arg(i), QStringLiteral("2024-05-0%1").arg(i)});
     openJune();
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
-    choose(control<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
-    clickCell(control<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
-    choose(control<QComboBox>(w.get(), "Combo4"), QStringLiteral("调休"));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command23"), Qt::LeftButton);
-    auto* page = control<QLabel>(w.get(), "Label1_2");
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command12"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo4"), QStringLiteral("调休"));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command23"), Qt::LeftButton);
+    auto* page = ctl<QLabel>(w.get(), "Label1_2");
     EXPECT_EQ(page->text(), QStringLiteral("第 1 张 共 3 张"));
-    EXPECT_EQ(control<QLabel>(w.get(), "Label1_15")->text(), QStringLiteral("T3"));
-    EXPECT_EQ(control<QLabel>(w.get(), "Label1_31")->text(), QStringLiteral("3"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_15")->text(), QStringLiteral("T3"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_31")->text(), QStringLiteral("3"));
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(control<QPushButton>(w.get(), "Command25_1"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(w.get(), "Command25_1"), Qt::LeftButton);
     EXPECT_EQ(page->text(), QStringLiteral("第 3 张 共 3 张"));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command25_0"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command25_0"), Qt::LeftButton);
     EXPECT_EQ(page->text(), QStringLiteral("第 2 张 共 3 张"));
 }
 
@@ -178,43 +178,49 @@ TEST_F(PlanWindowTest, SwapAndCoverAreChosenInTheTreeOfTheOtherTeams)
         rosterRow(QStringLiteral("E2"), QStringLiteral("B"), QStringLiteral("2024060%1").arg(d));
     }
     openJune();
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
-    choose(control<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
-    clickCell(control<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
 
     // Cover of June 1 and 2 by E2, the 2nd marked 调休.
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command14"), Qt::LeftButton);
-    control<QDateEdit>(w.get(), "DTPicker5_4")->setDate(QDate(2024, 6, 1));
-    control<QDateEdit>(w.get(), "DTPicker5_5")->setDate(QDate(2024, 6, 2));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command27"), Qt::LeftButton);
-    auto* days = control<FlexGrid>(w.get(), "MSFlexGrid5");
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command14"), Qt::LeftButton);
+    ctl<QDateEdit>(w.get(), "DTPicker5_4")->setDate(QDate(2024, 6, 1));
+    ctl<QDateEdit>(w.get(), "DTPicker5_5")->setDate(QDate(2024, 6, 2));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command27"), Qt::LeftButton);
+    auto* days = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
     ASSERT_EQ(days->rows(), 3);
     EXPECT_EQ(days->textMatrix(1, 0), QStringLiteral("20240601 星期六"));
-    auto* colleagues = control<KeyedTree>(w.get(), "TreeView2");
+    auto* colleagues = ctl<KeyedTree>(w.get(), "TreeView2");
     for (int r : {1, 2}) {
         clickCell(days, r, 2);
-        QTest::mouseClick(control<QPushButton>(w.get(), "Command20"), Qt::LeftButton);
+        QTest::mouseClick(ctl<QPushButton>(w.get(), "Command20"), Qt::LeftButton);
         clickNode(colleagues, QStringLiteral("YE2"));
     }
     clickCell(days, 2, 3);
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command21"), Qt::LeftButton);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 工号 = 'E2' AND 顶班人工号 = 'E1'")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 顶班人 = '李四'")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 调休 = 1 AND 日期 = '20240602'")), 1);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command21"), Qt::LeftButton);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 工号 = 'E2' AND 顶班人工号 = 'E1'")),
+        2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 顶班人 = '李四'")),
+        2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 调休 = 1 AND 日期 = '20240602'")), 1);
 
     // Swap of June 1 to 3; a team node chosen instead of a member is refused.
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command3"), Qt::LeftButton);
-    auto* others = control<KeyedTree>(w.get(), "TreeView1");
-    control<QDateEdit>(w.get(), "DTPicker5_0")->setDate(QDate(2024, 6, 1));
-    control<QDateEdit>(w.get(), "DTPicker5_1")->setDate(QDate(2024, 6, 3));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command3"), Qt::LeftButton);
+    auto* others = ctl<KeyedTree>(w.get(), "TreeView1");
+    ctl<QDateEdit>(w.get(), "DTPicker5_0")->setDate(QDate(2024, 6, 1));
+    ctl<QDateEdit>(w.get(), "DTPicker5_1")->setDate(QDate(2024, 6, 3));
     clickNode(others, QStringLiteral("B%1").arg(teamB));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
     EXPECT_EQ(messageTexts().last(), QStringLiteral("请选择对调的员工"));
     clickNode(others, QStringLiteral("YE2"));
-    QTest::mouseClick(control<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2' AND 班组编号 = 'A'")), 3);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command15"), Qt::LeftButton);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2' AND 班组编号 = 'A'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 顶班人工号 = 'E2'")), 2);
-    EXPECT_FALSE(control<QFrame>(w.get(), "Picture3")->isVisible());
+    EXPECT_FALSE(ctl<QFrame>(w.get(), "Picture3")->isVisible());
 }
 
 } // namespace

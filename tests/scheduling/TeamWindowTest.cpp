@@ -1,5 +1,5 @@
 #include "SchedFixture.h"
-#include "WindowTestBits.h"
+#include "WindowDriver.h"
 
 #include "core/LoginContext.h"
 #include "scheduling/MembershipWindow.h"
@@ -26,17 +26,6 @@ protected:
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorDeptName = QStringLiteral("保安部");
     }
-    void click(QWidget* w, const char* name)
-    {
-        QTest::mouseClick(control<QPushButton>(w, name), Qt::LeftButton);
-    }
-    void type(QWidget* w, const char* name, const QString& text)
-    {
-        auto* box = control<QLineEdit>(w, name);
-        box->setFocus();
-        box->selectAll();
-        box->insert(text); // as typed through an input method
-    }
 };
 
 TEST_F(TeamWindowTest, ACategoryAndATeamAreEnteredAndTheLoadedTeamKeepsItsCode)
@@ -44,28 +33,28 @@ TEST_F(TeamWindowTest, ACategoryAndATeamAreEnteredAndTheLoadedTeamKeepsItsCode)
     frm班组设置 w;
     w.ensureLoaded();
     w.show();
-    EXPECT_EQ(control<QLineEdit>(&w, "Text9")->text(), QStringLiteral("D1 保安部"));
-    click(&w, "Command7");
-    type(&w, "Text1", QStringLiteral("C1"));
-    type(&w, "Text2", QStringLiteral("秩序维护"));
-    click(&w, "Command2");
-    auto* tree = control<KeyedTree>(&w, "TreeView1");
+    EXPECT_EQ(ctl<QLineEdit>(&w, "Text9")->text(), QStringLiteral("D1 保安部"));
+    press(&w, "Command7");
+    type(ctl<QLineEdit>(&w, "Text1"), QStringLiteral("C1"));
+    type(ctl<QLineEdit>(&w, "Text2"), QStringLiteral("秩序维护"));
+    press(&w, "Command2");
+    auto* tree = ctl<KeyedTree>(&w, "TreeView1");
     ASSERT_TRUE(tree->contains(QStringLiteral("P C1")));
 
     clickNode(tree, QStringLiteral("P C1"));
-    click(&w, "Command1");
+    press(&w, "Command1");
     EXPECT_EQ(w.activeEditor(), 2);
-    type(&w, "Text4", QStringLiteral("A"));
-    type(&w, "Text5", QStringLiteral("甲班"));
-    type(&w, "Text6", QStringLiteral("8"));
-    type(&w, "Text7", QStringLiteral("2.5"));
-    click(&w, "Command2");
+    type(ctl<QLineEdit>(&w, "Text4"), QStringLiteral("A"));
+    type(ctl<QLineEdit>(&w, "Text5"), QStringLiteral("甲班"));
+    type(ctl<QLineEdit>(&w, "Text6"), QStringLiteral("8"));
+    type(ctl<QLineEdit>(&w, "Text7"), QStringLiteral("2.5"));
+    press(&w, "Command2");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("请输入整数！"));
-    type(&w, "Text7", QStringLiteral("6"));
-    click(&w, "Command2");
+    type(ctl<QLineEdit>(&w, "Text7"), QStringLiteral("6"));
+    press(&w, "Command2");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("请选择颜色！"));
-    control<QRadioButton>(&w, "Option1_4")->click();
-    click(&w, "Command2");
+    ctl<QRadioButton>(&w, "Option1_4")->click();
+    press(&w, "Command2");
     const int id = count(QStringLiteral("SELECT ID FROM 班组设置 WHERE 班组编号 = 'A'"));
     ASSERT_GT(id, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT 颜色 FROM 班组设置 WHERE ID = ?"), {id}), 0xFFFF00);
@@ -73,9 +62,9 @@ TEST_F(TeamWindowTest, ACategoryAndATeamAreEnteredAndTheLoadedTeamKeepsItsCode)
 
     team(QStringLiteral("B"), QStringLiteral("C1"), 0xFF);
     clickNode(tree, QStringLiteral("C %1").arg(id));
-    EXPECT_TRUE(control<QLineEdit>(&w, "Text4")->isReadOnly());
-    type(&w, "Text5", QStringLiteral("新甲班"));
-    click(&w, "Command2");
+    EXPECT_TRUE(ctl<QLineEdit>(&w, "Text4")->isReadOnly());
+    type(ctl<QLineEdit>(&w, "Text5"), QStringLiteral("新甲班"));
+    press(&w, "Command2");
     EXPECT_EQ(text(QStringLiteral("SELECT 班组名称 FROM 班组设置 WHERE 班组编号 = 'A'")),
               QStringLiteral("新甲班"));
     EXPECT_EQ(text(QStringLiteral("SELECT 班组名称 FROM 班组设置 WHERE 班组编号 = 'B'")),
@@ -89,10 +78,10 @@ TEST_F(TeamWindowTest, EndingATeamAsksAndTakesItOffTheTree)
     frm班组设置 w;
     w.ensureLoaded();
     w.show();
-    auto* tree = control<KeyedTree>(&w, "TreeView1");
+    auto* tree = ctl<KeyedTree>(&w, "TreeView1");
     clickNode(tree, QStringLiteral("C %1").arg(a));
     answerNext(MsgAnswer::Yes);
-    click(&w, "Command3");
+    press(&w, "Command3");
     EXPECT_FALSE(tree->contains(QStringLiteral("C %1").arg(a)));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组设置 WHERE 终止日期 IS NOT NULL")), 1);
 }
@@ -110,16 +99,17 @@ TEST_F(TeamWindowTest, MembersJoinFromTheListAndLeaveOnTheChosenDate)
     frm班组人员设置 w;
     w.ensureLoaded();
     w.show();
-    auto* list = control<QListWidget>(&w, "List1");
+    auto* list = ctl<QListWidget>(&w, "List1");
     ASSERT_EQ(list->count(), 2);
-    doubleClickNode(control<KeyedTree>(&w, "TreeView2"), QStringLiteral("C %1").arg(a));
-    auto* picker = control<QDateEdit>(&w, "DTPicker1");
+    press(&w, "Command6");
+    doubleClickNode(ctl<KeyedTree>(&w, "TreeView2"), QStringLiteral("C %1").arg(a));
+    auto* picker = ctl<QDateEdit>(&w, "DTPicker1");
     picker->setDate(QDate(2024, 6, 1));
     list->item(0)->setSelected(true);
     answerNext(MsgAnswer::Yes);
-    click(&w, "Command1");
+    press(&w, "Command1");
     EXPECT_EQ(list->count(), 1);
-    auto* grid = control<FlexGrid>(&w, "MSFlexGrid1");
+    auto* grid = ctl<FlexGrid>(&w, "MSFlexGrid1");
     ASSERT_EQ(grid->rows(), 2);
     EXPECT_EQ(grid->textMatrix(1, 2), QStringLiteral("E1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 2);
@@ -128,7 +118,7 @@ TEST_F(TeamWindowTest, MembersJoinFromTheListAndLeaveOnTheChosenDate)
     EXPECT_EQ(grid->textMatrix(1, 4), QStringLiteral("√"));
     picker->setDate(QDate(2024, 6, 15));
     answerNext(MsgAnswer::Yes);
-    click(&w, "Command3");
+    press(&w, "Command3");
     EXPECT_EQ(grid->rows(), 1);
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(text(QStringLiteral("SELECT 日期 FROM 员工工作时间表 WHERE 工号 = 'E1'")),

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,17 @@ inline void press(QAbstractButton* b)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Clicks the button of that name with the mouse, and lets what it started run. The button
+// must be enabled: a test that means to click a disabled one passes the button itself.
+inline void press(const QObject* window, const char* name)
+{
+    auto* b = ctl<QAbstractButton>(window, name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << name << " is disabled";
+    press(b);
+    QApplication::processEvents();
+}
+
 // Chooses an entry of a combo box as the user would (the choice raises `activated`).
 inline void choose(QComboBox* box, const QString& text)
 {
@@ -52,17 +64,36 @@ inline void choose(QComboBox* box, int index)
 }
 
 // Clicks the node of that key with the mouse; the tree must be shown.
-inline void clickNode(q::KeyedTree* t, const QString& key)
+// Where the node of that key is on screen (expanded into view); an invalid rectangle, after
+// failing the test, when there is none.
+inline QRect nodeRect(q::KeyedTree* t, const QString& key)
 {
-    ASSERT_NE(t, nullptr);
-    QTreeWidgetItem* n = t->node(key);
-    ASSERT_NE(n, nullptr) << "no node " << key.toStdString();
+    EXPECT_NE(t, nullptr);
+    QTreeWidgetItem* n = t ? t->node(key) : nullptr;
+    EXPECT_NE(n, nullptr) << "no node " << key.toStdString();
+    if (!n)
+        return {};
     if (n->parent())
         n->parent()->setExpanded(true);
     t->scrollToItem(n);
     const QRect r = t->visualItemRect(n);
-    ASSERT_TRUE(r.isValid()) << "node " << key.toStdString() << " is not on screen";
+    EXPECT_TRUE(r.isValid()) << "node " << key.toStdString() << " is not on screen";
+    return r;
+}
+inline void clickNode(q::KeyedTree* t, const QString& key)
+{
+    const QRect r = nodeRect(t, key);
+    ASSERT_TRUE(r.isValid());
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+}
+// Double-clicks the node of that key with the mouse; the tree must be shown. As on screen,
+// the first press of the pair is a click.
+inline void doubleClickNode(q::KeyedTree* t, const QString& key)
+{
+    const QRect r = nodeRect(t, key);
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 // Clicks an entry of a list with the mouse, by its row or its text; the list must be shown.
@@ -83,15 +114,19 @@ inline void clickItem(QListWidget* l, const QString& text)
     clickRow(l, l->row(found[0]));
 }
 
-// Clicks a cell of a grid with the mouse; the grid must be shown.
-inline void clickCell(q::FlexGrid* g, int row, int col)
+// Clicks a cell of a grid (any table view) with the mouse, and lets what it started run; the
+// grid must be shown.
+inline void clickCell(QTableView* g, int row, int col)
 {
     ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->isVisible()) << g->objectName().toStdString() << " is not shown";
     const QModelIndex i = g->model()->index(row, col);
     g->scrollTo(i);
+    QApplication::processEvents();
     const QRect r = g->visualRect(i);
     ASSERT_TRUE(r.isValid()) << row << "," << col;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
 }
 
 // The texts of a grid's column below its heading row.
@@ -103,14 +138,11 @@ inline QStringList column(const q::FlexGrid* g, int col)
     return out;
 }
 
-// Replaces the text of a box by typing it: keys for plain characters, the input method's
-// committed text for Chinese ones.
-inline void type(QLineEdit* box, const QString& text)
+// Types text into a box where its cursor is (through its key filters): keys for plain
+// characters, the input method's committed text for Chinese ones.
+inline void typeKeys(QLineEdit* box, const QString& text)
 {
     ASSERT_NE(box, nullptr);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
     for (const QChar c : text) {
         if (c.unicode() < 128) {
             QTest::keyClicks(box, QString(c));
@@ -120,6 +152,24 @@ inline void type(QLineEdit* box, const QString& text)
             QApplication::sendEvent(box, &ime);
         }
     }
+}
+
+// Replaces the text of a box by typing it.
+inline void type(QLineEdit* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeKeys(box, text);
+}
+
+// Presses one key (Enter, Backspace, an arrow) in a control, and lets what it started run.
+inline void pressKey(QWidget* w, int key)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, static_cast<Qt::Key>(key));
+    QApplication::processEvents();
 }
 
 } // namespace qt_test

@@ -7,6 +7,7 @@
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,33 @@ TEST(FormKit, StatusBarClockFollowsTheTime)
     auto* timer = bar->findChild<QTimer*>(QStringLiteral("StatusClock"));
     ASSERT_TRUE(timer);
     EXPECT_TRUE(timer->isActive()) << "the clock ticks by itself";
+}
+
+TEST(FormKit, AFlatBoxKeepsItsDesignedHeightUnlessItsTextNeedsMore)
+{
+    QWidget w;
+    QLineEdit* low = kit::flatTextBox(&w, "txtLow", 0, 0, 1500, 60);
+    QLineEdit* high = kit::flatTextBox(&w, "txtHigh", 0, 600, 1500, 600);
+    EXPECT_FALSE(low->hasFrame());
+    EXPECT_EQ(low->height(), low->fontMetrics().height() + 2);
+    EXPECT_EQ(high->height(), twipsToPx(600)) << "a box with room keeps the designed height";
+    EXPECT_EQ(high->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST(FormKit, AHintBarFollowsTheBottomEdgeOfItsWindow)
+{
+    QWidget w;
+    w.resize(300, 200);
+    QStatusBar* bar = kit::hintStatusBar(&w, QStringLiteral("提示: 双击可取消选择。"));
+    w.show();
+    EXPECT_EQ(bar->geometry().bottom(), 199);
+    w.resize(420, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->geometry().bottom(), 259);
+    EXPECT_EQ(bar->width(), 420);
+    auto* text = bar->findChild<QLabel*>(QStringLiteral("StatusBar1Text"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("提示: 双击可取消选择。"));
 }
 
 // ---------------------------------------------------------------- guard
