@@ -501,9 +501,9 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
-            details.push_back({number, r.staffNo, r.deptCode, r.postCode, r.attended, r.regularDayShift ? 1 : 0,
-                               r.scheduled, r.scheduledAmount, r.nightShifts, r.byHours ? 1 : 0,
-                               r.hasRoster ? 1 : 0});
+            details.push_back({number, r.staffNo, r.deptCode, r.postCode, r.attended,
+                               r.regularDayShift ? 1 : 0, r.scheduled, r.scheduledAmount, r.nightShifts,
+                               r.byHours ? 1 : 0, r.hasRoster ? 1 : 0});
         const std::vector<qint64> detailIds = insertRowsReturningIds(
             db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
             {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),
@@ -584,7 +584,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
                     {QStringLiteral("出勤天数"), QStringLiteral("工作日天数"), QStringLiteral("夜班天数"),
                      QStringLiteral("有排班")},
                     details);
-    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")}, quantities);
+    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
+                    quantities);
     db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {m.sheetId});
     t.commit();
     res.stamp = stampSheet(db, m.sheetId);

@@ -166,8 +166,9 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
     for (const NewMemberRow& r : rows)
         values.push_back({typeId, r.deptCode, r.postCode, r.staffNo, r.holding, start});
     return att::insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
-                                       {QStringLiteral("考勤ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
-                                        QStringLiteral("员工编号"), QStringLiteral("岗位情况"), QStringLiteral("设置日期")},
+                                       {QStringLiteral("考勤ID"), QStringLiteral("部门编号"),
+                                        QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
+                                        QStringLiteral("岗位情况"), QStringLiteral("设置日期")},
                                        values);
 }
 
