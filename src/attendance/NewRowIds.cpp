@@ -26,9 +26,11 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
         for (QChar& c : column)
             if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
                 c = QChar(c.unicode() + ('a' - 'A'));
+        // The sequence's name is looked up once, not once per value.
         Query q(db,
-                QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?)) FROM generate_series(1, ?) "
-                               "ORDER BY 1"),
+                QStringLiteral(
+                    "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
+                    "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
                 {table, column, static_cast<qint64>(rows.size())});
         while (q.next())
             ids.push_back(q.value(0).toLongLong());
