@@ -1,9 +1,11 @@
 #include "attendance/AttendanceSheetRules.h"
 
 #include "attendance/MatchRunRules.h"
+#include "attendance/NewRowIds.h"
 
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "core/RowUpdates.h"
 
 #include <QHash>
 #include <QSet>
@@ -496,17 +498,24 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         Transaction t(db);
         const auto [id, number] =
             insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName, false);
+        std::vector<std::vector<QVariant>> details;
+        details.reserve(m.rows.size());
+        for (const SheetRow& r : m.rows)
+            details.push_back({number, r.staffNo, r.deptCode, r.postCode, r.attended,
+                               r.regularDayShift ? 1 : 0, r.scheduled, r.scheduledAmount, r.nightShifts,
+                               r.byHours ? 1 : 0, r.hasRoster ? 1 : 0});
+        const std::vector<qint64> detailIds = insertRowsReturningIds(
+            db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
+            {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),
+             QStringLiteral("岗位编号"), QStringLiteral("出勤天数"), QStringLiteral("常日班"),
+             QStringLiteral("工作日天数"), QStringLiteral("实际出勤小时"), QStringLiteral("夜班天数"),
+             QStringLiteral("按工时"), QStringLiteral("有排班")},
+            details);
         std::vector<std::vector<QVariant>> items;
         items.reserve(m.rows.size() * m.items.size());
-        for (SheetRow& r : m.rows) {
-            r.detailId = db.insertReturningId(
-                QStringLiteral(
-                    "INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 出勤天数, 常日班, "
-                    "工作日天数, 实际出勤小时, 夜班天数, 按工时, 有排班) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?)"),
-                {number, r.staffNo, r.deptCode, r.postCode, r.attended, r.regularDayShift ? 1 : 0,
-                 r.scheduled, r.scheduledAmount, r.nightShifts, r.byHours ? 1 : 0, r.hasRoster ? 1 : 0},
-                QStringLiteral("详细ID"));
+        for (size_t i = 0; i < m.rows.size(); ++i) {
+            SheetRow& r = m.rows[i];
+            r.detailId = detailIds[i];
             for (size_t c = 0; c < m.items.size(); ++c)
                 items.push_back(
                     {r.detailId, m.items[c].code, m.items[c].name, r.items.size() > c ? r.items[c] : 0.0});
@@ -534,16 +543,49 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         res.refusal = kSheetNotEditable;
         return res;
     }
+    // The item rows of the employees shown, found by employee and item code.
+    QHash<qint64, QHash<QString, std::vector<qint64>>> itemRowsOf;
+    {
+        Query q(db,
+                QStringLiteral("SELECT r.ID, r.详细ID, r.考勤项目编号 FROM 考勤记录 r "
+                               "JOIN 考勤表详细 t ON t.详细ID = r.详细ID "
+                               "JOIN 考勤表 s ON s.考勤表编号 = t.考勤表编号 WHERE s.考勤表ID = ?"),
+                {m.sheetId});
+        while (q.next())
+            itemRowsOf[q.value(1).toLongLong()][q.str(2)].push_back(q.value(0).toLongLong());
+    }
+    std::vector<std::vector<QVariant>> details;
+    std::vector<std::vector<QVariant>> quantities;
+    QHash<qint64, size_t> quantityOf; // an item row written twice keeps the later value
     for (const SheetRow& r : m.rows) {
         if (r.detailId == 0)
             continue;
-        db.exec(QStringLiteral("UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 夜班天数 = ?, 有排班 = ? "
-                               "WHERE 详细ID = ?"),
-                {r.attended, r.scheduled, r.nightShifts, r.hasRoster ? 1 : 0, r.detailId});
-        for (size_t c = 0; c < m.items.size(); ++c)
-            db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
-                    {r.items.size() > c ? r.items[c] : 0.0, r.detailId, m.items[c].code});
+        details.push_back({r.detailId, r.attended, r.scheduled, r.nightShifts, r.hasRoster ? 1 : 0});
+        const auto rowItems = itemRowsOf.constFind(r.detailId);
+        if (rowItems == itemRowsOf.constEnd())
+            continue;
+        for (size_t c = 0; c < m.items.size(); ++c) {
+            const auto ids = rowItems->constFind(m.items[c].code);
+            if (ids == rowItems->constEnd())
+                continue;
+            const double value = r.items.size() > c ? r.items[c] : 0.0;
+            for (qint64 id : *ids) {
+                const auto seen = quantityOf.constFind(id);
+                if (seen != quantityOf.constEnd()) {
+                    quantities[*seen][1] = value;
+                } else {
+                    quantityOf.insert(id, quantities.size());
+                    quantities.push_back({id, value});
+                }
+            }
+        }
     }
+    updateRowsByKey(db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
+                    {QStringLiteral("出勤天数"), QStringLiteral("工作日天数"), QStringLiteral("夜班天数"),
+                     QStringLiteral("有排班")},
+                    details);
+    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
+                    quantities);
     db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {m.sheetId});
     t.commit();
     res.stamp = stampSheet(db, m.sheetId);

@@ -1,4 +1,5 @@
 #include "attendance/MembershipRules.h"
+#include "attendance/NewRowIds.h"
 
 #include "core/IdSlices.h"
 #include "core/Dates.h"
@@ -160,33 +161,15 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start)
 {
-    std::vector<qint64> ids;
-    if (rows.empty())
-        return ids;
-    ids.reserve(rows.size());
-    const QString sql = QStringLiteral(
-        "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
-        "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID");
-    Transaction t(db);
-    QSqlQuery q(db.handle());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().nativeErrorCode().toInt(), q.lastError().text(), sql);
-    const QVariant type = db.bindable(typeId);
-    const QVariant day = db.bindable(start);
-    for (const NewMemberRow& r : rows) {
-        q.bindValue(0, type);
-        q.bindValue(1, r.deptCode);
-        q.bindValue(2, r.postCode);
-        q.bindValue(3, r.staffNo);
-        q.bindValue(4, r.holding);
-        q.bindValue(5, day);
-        if (!q.exec() || !q.next())
-            throw DbError(q.lastError().nativeErrorCode().toInt(), q.lastError().text(), sql);
-        ids.push_back(q.value(0).toLongLong());
-        q.finish();
-    }
-    t.commit();
-    return ids;
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const NewMemberRow& r : rows)
+        values.push_back({typeId, r.deptCode, r.postCode, r.staffNo, r.holding, start});
+    return att::insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
+                                       {QStringLiteral("考勤ID"), QStringLiteral("部门编号"),
+                                        QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
+                                        QStringLiteral("岗位情况"), QStringLiteral("设置日期")},
+                                       values);
 }
 
 void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)

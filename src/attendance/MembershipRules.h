@@ -53,7 +53,7 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId);
 // Department names are shown on one line.
 QString oneLine(const QString& s);
 
-// Adds one membership per row from `start`, in one transaction with one prepared insert;
+// Adds one membership per row from `start`, in one transaction with a few statements in all;
 // returns the new IDs in the rows' order.
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start);

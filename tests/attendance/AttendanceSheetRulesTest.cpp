@@ -115,6 +115,9 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     EXPECT_EQ(value("SELECT 考勤员 FROM 考勤表 WHERE 考勤表ID = ?", {m.sheetId}).toString(),
               QStringLiteral("王考勤"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = '00000009'"), 2);
+    for (const SheetRow& r : m.rows) // each row knows its own detail ID
+        EXPECT_EQ(value("SELECT 员工编号 FROM 考勤表详细 WHERE 详细ID = ?", {r.detailId}).toString(),
+                  r.staffNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6); // every item, zeros included
     EXPECT_EQ(
         value("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId})

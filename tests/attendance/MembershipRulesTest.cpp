@@ -234,6 +234,9 @@ TEST_F(MembershipRulesTest, AddingAllNewEmployeesIsOneTransaction)
     EXPECT_EQ(keys(loadMembers(db(), typeId)), QStringList({"N1/N1a", "N2/N2a"}));
     EXPECT_EQ(loadMembers(db(), typeId)[0].start, QDate(2024, 8, 1));
     EXPECT_EQ(loadMembers(db(), typeId)[0].id, ids[0]);
+    for (size_t i = 0; i < ids.size(); ++i) // each ID is its own row's
+        EXPECT_EQ(value("SELECT 员工编号 FROM 员工考勤部门设置 WHERE ID = ?", {ids[i]}).toString(),
+                  newcomers[i].staffNo);
     EXPECT_EQ(keys(loadNewMembers(db(), typeId)), QStringList({"N3/N3a"}));
 }
 
