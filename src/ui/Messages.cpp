@@ -138,13 +138,6 @@ bool Messages::ask(const QString& text, const QString& title, MsgIcon icon)
     return show(text, MsgButtons::YesNo, icon, title) == MsgAnswer::Yes;
 }
 
-void Messages::errorBox(int number, const QString& description)
-{
-    show(QStringLiteral("错误号：") + QString::number(number) + QStringLiteral("\r\n错误描述：") +
-             description,
-         MsgButtons::Ok, MsgIcon::Information, QStringLiteral("提示"));
-}
-
 void Messages::setRecording(bool on)
 {
     g_recording = on;

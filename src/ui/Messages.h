@@ -41,8 +41,6 @@ public:
     static void critical(const QString& text, const QString& title = {});
     // Yes/No question; true for Yes.
     static bool ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question);
-    // "错误号：" n CR LF "错误描述：" description, titled "提示".
-    static void errorBox(int number, const QString& description);
 
     static QString programTitle();   // "Quillon"
     static QString executableName(); // "quillon"
