@@ -1,10 +1,10 @@
 #include "attendance/MatchRunRules.h"
 
-#include <QLocale>
+#include "core/RowUpdates.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -12,15 +12,6 @@
 namespace q::att {
 
 namespace {
-
-// Rows per statement. SQLite binds every value, and binding a statement's values gets dearer
-// per value as their number grows: fifty rows (six hundred values) measured fastest. On
-// PostgreSQL a statement carries one text whatever its rows, so larger statements save round
-// trips.
-size_t rowsPerStatement(const Db& db)
-{
-    return db.backend() == Backend::SQLite ? 50 : 500;
-}
 
 // Digits of `s` from `from`, -1 when one is no digit.
 int digitsAt(QStringView s, qsizetype from, qsizetype count)
@@ -71,103 +62,12 @@ QString storedDate(const QVariant& v)
     return v.toString().left(10);
 }
 
-// The rows of one statement, as the source of an INSERT or of an UPDATE's FROM: its columns
-// are named column1, column2, ... SQLite takes them as a VALUES list with every value bound.
-// PostgreSQL's driver spells each bound value into the statement text, which for thousands of
-// values costs far more than the writing itself, so there the rows travel as one JSON array,
-// bound as a single text and unpacked by the server.
-struct RowSource
-{
-    QString sql;
-    std::vector<QVariant> params;
-};
-
-// A column of the rows: the type PostgreSQL is to read it as (nullptr: a text).
-using ColumnTypes = std::vector<const char*>;
-
-void appendJson(QString& out, const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        if (v.toString().isNull()) {
-            out += QStringLiteral("null");
-            break;
-        }
-        out += u'"';
-        for (const QChar c : v.toString()) {
-            if (c == u'"' || c == u'\\') {
-                out += u'\\';
-                out += c;
-            } else if (c.unicode() < 0x20) {
-                static constexpr char16_t hex[] = u"0123456789abcdef";
-                out += QStringLiteral("\\u00");
-                out += QChar(hex[c.unicode() >> 4]);
-                out += QChar(hex[c.unicode() & 15]);
-            } else {
-                out += c;
-            }
-        }
-        out += u'"';
-        break;
-    }
-    case QMetaType::Double:
-        // The shortest text that reads back as the same number; hours are always finite.
-        out += std::isfinite(v.toDouble())
-                   ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                   : QStringLiteral("0");
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        out += QString::number(v.toLongLong());
-        break;
-    default:
-        out += QStringLiteral("null"); // an empty text goes in as NULL
-        break;
-    }
-}
-
-RowSource rowSource(const Db& db, const ColumnTypes& types, std::vector<QVariant>&& values)
-{
-    const size_t columns = types.size();
-    const size_t rows = values.size() / columns;
-    RowSource src;
-    if (db.backend() == Backend::SQLite) {
-        QString one = QStringLiteral("(?");
-        for (size_t c = 1; c < columns; ++c)
-            one += QStringLiteral(", ?");
-        one += u')';
-        src.sql = QStringLiteral("VALUES ") + QStringList(qsizetype(rows), one).join(QStringLiteral(", "));
-        src.params = std::move(values);
-        return src;
-    }
-    QStringList select;
-    for (size_t c = 0; c < columns; ++c) {
-        const QString element = QStringLiteral("value ->> %1").arg(c);
-        select << (types[c] ? QStringLiteral("CAST(%1 AS %2)").arg(element, QLatin1String(types[c]))
-                            : element) +
-                      QStringLiteral(" AS column%1").arg(c + 1);
-    }
-    src.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM jsonb_array_elements(CAST(? AS jsonb))");
-    QString json = QStringLiteral("[");
-    for (size_t r = 0; r < rows; ++r) {
-        json += r == 0 ? QStringLiteral("[") : QStringLiteral(",[");
-        for (size_t c = 0; c < columns; ++c) {
-            if (c > 0)
-                json += u',';
-            appendJson(json, values[r * columns + c]);
-        }
-        json += u']';
-    }
-    json += u']';
-    src.params = {json};
-    return src;
-}
-
 // The stored fields of a day result, in the order addResult() gives them.
-const ColumnTypes kResultTypes{
-    "INTEGER",          nullptr,  nullptr, nullptr, nullptr, nullptr, "INTEGER", nullptr,
-    "DOUBLE PRECISION", "INTEGER"};
+const QStringList kResultColumns{QStringLiteral("考勤情况"), QStringLiteral("匹配情况"),
+                                 QStringLiteral("上班时间"), QStringLiteral("下班时间"),
+                                 QStringLiteral("实际上班"), QStringLiteral("实际下班"),
+                                 QStringLiteral("夜班"),     QStringLiteral("加班类型"),
+                                 QStringLiteral("加班时数"), QStringLiteral("考勤次数")};
 
 void addResult(std::vector<QVariant>& p, const DayRecord& d)
 {
@@ -185,70 +85,49 @@ void addResult(std::vector<QVariant>& p, const DayRecord& d)
 
 void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
-    ColumnTypes types{"BIGINT"};
-    types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
-    const size_t perStatement = rowsPerStatement(db);
-    for (size_t start = 0; start < rows.size(); start += perStatement) {
-        const size_t end = std::min(rows.size(), start + perStatement);
-        std::vector<QVariant> values;
-        values.reserve((end - start) * types.size());
-        for (size_t i = start; i < end; ++i) {
-            values.emplace_back(rows[i]->day->resultId);
-            addResult(values, *rows[i]->day);
-        }
-        const RowSource src = rowSource(db, types, std::move(values));
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 考勤情况 = v.column2, 匹配情况 = v.column3, "
-                               "上班时间 = v.column4, 下班时间 = v.column5, 实际上班 = v.column6, "
-                               "实际下班 = v.column7, 夜班 = v.column8, 加班类型 = v.column9, "
-                               "加班时数 = v.column10, 考勤次数 = v.column11 FROM (%1) AS v "
-                               "WHERE 考勤机数据匹配信息.ID = v.column1")
-                    .arg(src.sql),
-                src.params);
+    std::vector<std::vector<QVariant>> values(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        values[i].reserve(size_t(kResultColumns.size()) + 1);
+        values[i].emplace_back(rows[i]->day->resultId);
+        addResult(values[i], *rows[i]->day);
     }
+    updateRowsByKey(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), kResultColumns, values);
 }
 
 // New rows, their IDs read back by employee and day (the order in which a server returns the
-// rows of one statement is not promised).
+// new rows is not promised).
 void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
-    ColumnTypes types{nullptr, "DATE"};
-    types.insert(types.end(), kResultTypes.begin(), kResultTypes.end());
-    const size_t perStatement = rowsPerStatement(db);
-    for (size_t start = 0; start < rows.size(); start += perStatement) {
-        const size_t end = std::min(rows.size(), start + perStatement);
-        std::vector<QVariant> values;
-        values.reserve((end - start) * types.size());
-        std::vector<QString> dates;
-        dates.reserve(end - start);
-        for (size_t i = start; i < end; ++i) {
-            dates.push_back(storedDate(rows[i]->day->dayText));
-            values.emplace_back(*rows[i]->staffNo);
-            values.emplace_back(dates.back());
-            addResult(values, *rows[i]->day);
+    if (rows.empty())
+        return;
+    std::vector<std::vector<QVariant>> values(rows.size());
+    std::vector<QString> dates(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        dates[i] = storedDate(rows[i]->day->dayText);
+        values[i].reserve(size_t(kResultColumns.size()) + 2);
+        values[i].emplace_back(*rows[i]->staffNo);
+        values[i].emplace_back(dates[i]);
+        addResult(values[i], *rows[i]->day);
+    }
+    const QStringList columns =
+        QStringList{QStringLiteral("工号"), QStringLiteral("考勤日期")} + kResultColumns;
+    const std::vector<std::vector<QVariant>> back =
+        db.insertRowsReturning(QStringLiteral("考勤机数据匹配信息"), columns, values,
+                               {QStringLiteral("ID"), QStringLiteral("工号"), QStringLiteral("考勤日期")});
+    QHash<QString, size_t> byKey; // filled only when a row comes back out of order
+    for (size_t k = 0; k < back.size(); ++k) {
+        const QString staffNo = back[k][1].toString();
+        const QString date = storedDate(back[k][2]);
+        size_t i = k;
+        if (i >= rows.size() || *rows[i]->staffNo != staffNo || dates[i] != date) {
+            if (byKey.isEmpty())
+                for (size_t j = 0; j < rows.size(); ++j)
+                    byKey.insert(*rows[j]->staffNo + u'|' + dates[j], j);
+            i = byKey.value(staffNo + u'|' + date, rows.size());
+            if (i == rows.size())
+                continue;
         }
-        const RowSource src = rowSource(db, types, std::move(values));
-        Query q(
-            db,
-            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
-                           "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) %1 "
-                           "RETURNING ID, 工号, 考勤日期")
-                .arg(src.sql),
-            src.params);
-        QHash<QString, size_t> byKey; // filled only when a row comes back out of order
-        for (size_t k = start; q.next(); ++k) {
-            const QString staffNo = q.value(1).toString();
-            const QString date = storedDate(q.value(2));
-            size_t i = k;
-            if (i >= end || *rows[i]->staffNo != staffNo || dates[i - start] != date) {
-                if (byKey.isEmpty())
-                    for (size_t j = start; j < end; ++j)
-                        byKey.insert(*rows[j]->staffNo + u'|' + dates[j - start], j);
-                i = byKey.value(staffNo + u'|' + date, end);
-                if (i == end)
-                    continue;
-            }
-            rows[i]->day->resultId = q.value(0).toLongLong();
-        }
+        rows[i]->day->resultId = back[k][0].toLongLong();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The heavy steps of the month's matching run (runMatching in AttendanceSheetRules): the
 // punches of all the sheet's employees read in one query into an index by employee, the
-// engine run for many employees side by side, and the day results written a few hundred rows
-// per statement. A type of two thousand employees has about sixty thousand day results a
+// engine run for many employees side by side, and the day results written many rows per
+// statement. A type of two thousand employees has about sixty thousand day results a
 // month, so nothing here runs a statement per employee or per day. Database failures are
 // thrown as DbError; the caller owns the transaction.
 

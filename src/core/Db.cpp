@@ -551,10 +551,41 @@ bool Db::tableExists(const QString& table)
 void Db::insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows)
 {
+    insertMany(table, columns, rows, {}, nullptr);
+}
+
+std::vector<std::vector<QVariant>> Db::insertRowsReturning(const QString& table, const QStringList& columns,
+                                                           const std::vector<std::vector<QVariant>>& rows,
+                                                           const QStringList& returning)
+{
+    if (returning.isEmpty())
+        throw DbError(-1, QStringLiteral("没有要返回的列。"), table);
+    std::vector<std::vector<QVariant>> returned;
+    returned.reserve(rows.size());
+    insertMany(table, columns, rows, returning, &returned);
+    return returned;
+}
+
+// Appends the rows of a statement's RETURNING list to `returned`.
+static void readReturned(Query& q, qsizetype columns, std::vector<std::vector<QVariant>>& returned)
+{
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(static_cast<size_t>(columns));
+        for (qsizetype c = 0; c < columns; ++c)
+            row.push_back(q.value(static_cast<int>(c)));
+        returned.push_back(std::move(row));
+    }
+}
+
+void Db::insertMany(const QString& table, const QStringList& columns,
+                    const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
+                    std::vector<std::vector<QVariant>>* returned)
+{
     static const QRegularExpression plain(QStringLiteral("^\\w+$"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     QStringList names = columns;
-    names << table;
+    names << table << returning;
     for (const QString& name : names)
         if (!plain.match(name).hasMatch())
             throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
@@ -563,7 +594,11 @@ void Db::insertRows(const QString& table, const QStringList& columns,
     for (const std::vector<QVariant>& row : rows)
         if (row.size() != static_cast<size_t>(columns.size()))
             throw DbError(-1, QStringLiteral("插入的值与列数不符。"), table);
-    if (target_.backend == Backend::PostgreSQL && insertRowsAsArrays(table, columns, rows))
+    const QString tail = returning.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    if (target_.backend == Backend::PostgreSQL &&
+        insertRowsAsArrays(table, columns, rows, returning, returned))
         return;
     const int perStatement = std::max(1, 999 / static_cast<int>(columns.size()));
     const QString head =
@@ -580,7 +615,14 @@ void Db::insertRows(const QString& table, const QStringList& columns,
                 throw DbError(-1, QStringLiteral("插入的值与列数不符。"), head);
             params.insert(params.end(), rows[r].begin(), rows[r].end());
         }
-        exec(head + QStringList(static_cast<qsizetype>(end - start), one).join(QStringLiteral(", ")), params);
+        const QString sql =
+            head + QStringList(static_cast<qsizetype>(end - start), one).join(QStringLiteral(", ")) + tail;
+        if (returned) {
+            Query q(*this, sql, params);
+            readReturned(q, returning.size(), *returned);
+        } else {
+            exec(sql, params);
+        }
     }
 }
 
@@ -607,8 +649,12 @@ QString Db::columnArrayType(const QString& table, const QString& column)
 }
 
 bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
-                            const std::vector<std::vector<QVariant>>& rows)
+                            const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
+                            std::vector<std::vector<QVariant>>* returned)
 {
+    const QString tail = returning.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
     QStringList casts;
     std::vector<bool> booleanColumn;
     for (const QString& column : columns) {
@@ -618,8 +664,10 @@ bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
         casts << QStringLiteral("CAST(? AS %1[])").arg(type);
         booleanColumn.push_back(type == QLatin1String("bool"));
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
+        tail;
     // Every value is checked before the first statement, so that nothing is written when the
     // general road has to take the rows.
     constexpr size_t kRowsPerStatement = 5000;
@@ -642,8 +690,14 @@ bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
         }
         statements.push_back(std::move(arrays));
     }
-    for (const std::vector<QVariant>& arrays : statements)
-        exec(sql, arrays);
+    for (const std::vector<QVariant>& arrays : statements) {
+        if (returned) {
+            Query q(*this, sql, arrays);
+            readReturned(q, returning.size(), *returned);
+        } else {
+            exec(sql, arrays);
+        }
+    }
     return true;
 }
 

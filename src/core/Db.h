@@ -159,6 +159,11 @@ public:
     // parser reads far faster than as many separate values.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
+    // insertRows that hands back, for every new row, its values of `returning` (its identity
+    // column and the columns that tell the rows apart), in no promised order.
+    std::vector<std::vector<QVariant>> insertRowsReturning(const QString& table, const QStringList& columns,
+                                                           const std::vector<std::vector<QVariant>>& rows,
+                                                           const QStringList& returning);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     void begin();
@@ -195,8 +200,13 @@ private:
     void openHandle();
     // PostgreSQL: inserts the rows as one array per column; false (nothing written) when a value
     // has no plain text form, and the caller takes the general road.
+    // `returned`, when given, receives the values of `returning` of the new rows.
+    void insertMany(const QString& table, const QStringList& columns,
+                    const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
+                    std::vector<std::vector<QVariant>>* returned);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
-                            const std::vector<std::vector<QVariant>>& rows);
+                            const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
+                            std::vector<std::vector<QVariant>>* returned);
     QString columnArrayType(const QString& table, const QString& column);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;

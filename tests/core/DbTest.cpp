@@ -5,6 +5,7 @@
 #include "core/Schema.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 using qt_test::DbTest;
 
@@ -213,6 +214,34 @@ TEST_F(CoreDb, ManyRowsInsertedTogetherArriveWholeAndInOrder)
     EXPECT_THROW(db().insertRows("t_probe; DROP TABLE t_probe", {"名称"}, {{"x"}}), q::DbError);
     EXPECT_THROW(db().insertRows("t_probe", {"名称", "日期"}, {{"x"}}), q::DbError);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 1234);
+}
+
+TEST_F(CoreDb, ManyRowsInsertedTogetherHandBackTheNewIdsWithTheirKeys)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 1234; ++i) // more than one statement holds
+        rows.push_back({QStringLiteral("行%1").arg(i), QDate(2026, 1, 1).addDays(i % 300)});
+    const auto back = db().insertRowsReturning("t_probe", {"名称", "日期"}, rows, {"ID", "名称", "日期"});
+    ASSERT_EQ(back.size(), rows.size());
+    QSet<qint64> ids;
+    for (const std::vector<QVariant>& b : back) {
+        ASSERT_EQ(b.size(), 3u);
+        ids.insert(b[0].toLongLong());
+        q::Query r(db(), "SELECT 名称, 日期 FROM t_probe WHERE ID = ?", {b[0]});
+        ASSERT_TRUE(r.next());
+        ASSERT_EQ(r.str(0), b[1].toString());
+        ASSERT_EQ(r.date(1), QDate::fromString(b[2].toString().left(10), Qt::ISODate));
+    }
+    EXPECT_EQ(ids.size(), 1234);
+    // a binary value has no plain text form: the row still comes back
+    const auto one = db().insertRowsReturning("t_probe", {"名称", "数据"},
+                                              {{"二进制", QByteArray("\x00\x01", 2)}}, {"ID"});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(db().scalar("SELECT 名称 FROM t_probe WHERE ID = ?", {one[0][0]}).toString(), "二进制");
+    EXPECT_THROW(db().insertRowsReturning("t_probe", {"名称"}, {{"x"}}, {"ID; DROP TABLE t_probe"}),
+                 q::DbError);
+    EXPECT_THROW(db().insertRowsReturning("t_probe", {"名称"}, {{"x"}}, {}), q::DbError);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 1235);
 }
 
 TEST_F(CoreDb, ManyRowsInsertedTogetherKeepAwkwardTextsNullsAndBinaryValues)
