@@ -410,9 +410,10 @@ q::att::Decision sheetAtLastStep(q::Db& db)
                                             "岗位代号) VALUES (?, 1, 'D001', 'AP1')"),
                              {number});
     // Only the members' own rows: the other cases' company shares these tables.
-    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0 WHERE 工号 LIKE 'B%'"));
-    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 LIKE 'B%'"));
-    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%'"));
+    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0 WHERE 审核通过 <> 0 AND 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 审批 <> 1 AND 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral(
+        "UPDATE 考勤机数据 SET 读取 = 1 WHERE 读取 <> 1 AND (CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%')"));
     t.commit();
     return {id,
             step,

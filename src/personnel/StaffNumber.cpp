@@ -30,64 +30,47 @@ QString serialColumn(bool formal)
     return formal ? QStringLiteral("正式流水号") : QStringLiteral("流水号");
 }
 
-std::optional<Rule> findRule(Db& db, const QString& categoryName)
+// The category's rule and the counter row it draws from, read together: which counter row
+// belongs to the rule depends on the rule's option (one for the company, per post category, per
+// department, or per department and post category).
+struct RuleAndCounter
+{
+    Rule rule;
+    std::optional<Counter> counter;
+};
+
+std::optional<RuleAndCounter> findRuleAndCounter(Db& db, const QString& categoryName, const QString& dept,
+                                                 const QString& post, bool formal)
 {
     Query r(db,
-            QStringLiteral("SELECT 员工工号编码规则名称.类别码, 员工工号编码规则名称.编码规则, "
-                           "员工工号编码规则名称.流水号位数"
-                           " FROM 员工类别 LEFT OUTER JOIN 员工工号编码规则名称"
-                           " ON 员工类别.类别码 = 员工工号编码规则名称.类别码"
-                           " WHERE 员工类别.类别名称 = ? ORDER BY 员工类别.ID"),
-            {categoryName});
+            QStringLiteral("SELECT n.类别码, n.编码规则, n.流水号位数, c.ID, c.部门代码, c.岗位代码, c.%1"
+                           " FROM 员工类别 k LEFT OUTER JOIN 员工工号编码规则名称 n ON k.类别码 = n.类别码"
+                           " LEFT OUTER JOIN 员工工号编码规则 c ON c.类别代码 = COALESCE(n.类别码, '') AND ("
+                           "(COALESCE(n.编码规则, 0) IN (0, 1) AND c.部门编号 IS NULL AND c.岗位类别 IS NULL)"
+                           " OR (n.编码规则 = 2 AND c.部门编号 IS NULL AND c.岗位类别 = ?)"
+                           " OR (n.编码规则 IN (3, 6) AND c.部门编号 = ? AND c.岗位类别 IS NULL)"
+                           " OR (n.编码规则 IN (4, 5) AND c.部门编号 = ? AND c.岗位类别 = ?))"
+                           " WHERE k.类别名称 = ? ORDER BY k.ID, c.ID")
+                .arg(serialColumn(formal)),
+            {post, dept, dept, post, categoryName});
     if (!r.next())
         return std::nullopt;
-    Rule rule;
+    RuleAndCounter out;
+    Rule& rule = out.rule;
     rule.code = r.isNull(0) ? QString() : r.str(0);
     rule.option = r.isNull(1) ? 0 : r.integer(1);
     rule.mask = r.isNull(2) ? kDefaultSerialMask : r.str(2);
     if (rule.code.isNull())
         rule.code = QStringLiteral("");
-    return rule;
-}
-
-std::optional<Counter> findCounter(Db& db, const Rule& rule, const QString& dept, const QString& post,
-                                   bool formal)
-{
-    QString where;
-    std::vector<QVariant> params;
-    switch (rule.option) {
-    case 0:
-    case 1:
-        where = QStringLiteral("部门编号 IS NULL AND 岗位类别 IS NULL");
-        break;
-    case 2:
-        where = QStringLiteral("部门编号 IS NULL AND 岗位类别 = ?");
-        params = {post};
-        break;
-    case 3:
-    case 6:
-        where = QStringLiteral("部门编号 = ? AND 岗位类别 IS NULL");
-        params = {dept};
-        break;
-    default:
-        where = QStringLiteral("部门编号 = ? AND 岗位类别 = ?");
-        params = {dept, post};
-        break;
+    if (!r.isNull(3)) {
+        Counter c;
+        c.id = r.value(3).toLongLong();
+        c.deptText = r.str(4);
+        c.postText = r.str(5);
+        c.last = r.isNull(6) ? 0 : r.value(6).toLongLong();
+        out.counter = c;
     }
-    params.push_back(rule.code);
-    Query r(db,
-            QStringLiteral("SELECT ID, 部门代码, 岗位代码, %1 FROM 员工工号编码规则 WHERE %2 AND 类别代码 = ?"
-                           " ORDER BY ID")
-                .arg(serialColumn(formal), where),
-            params);
-    if (!r.next())
-        return std::nullopt;
-    Counter c;
-    c.id = r.value(0).toLongLong();
-    c.deptText = r.str(1);
-    c.postText = r.str(2);
-    c.last = r.isNull(3) ? 0 : r.value(3).toLongLong();
-    return c;
+    return out;
 }
 
 QString badOptionMessage(int option)
@@ -109,19 +92,18 @@ struct Source
 Source findSource(Db& db, const QString& categoryName, const QString& dept, const QString& post, bool formal)
 {
     Source s;
-    const std::optional<Rule> rule = findRule(db, categoryName);
-    if (!rule)
+    const std::optional<RuleAndCounter> found = findRuleAndCounter(db, categoryName, dept, post, formal);
+    if (!found)
         return s;
-    if (!isStaffNumberOption(rule->option)) {
+    if (!isStaffNumberOption(found->rule.option)) {
         s.refusal.outcome = StaffNumberResult::Outcome::BadOption;
-        s.refusal.message = badOptionMessage(rule->option);
+        s.refusal.message = badOptionMessage(found->rule.option);
         return s;
     }
-    const std::optional<Counter> counter = findCounter(db, *rule, dept, post, formal);
-    if (!counter)
+    if (!found->counter)
         return s;
-    s.rule = *rule;
-    s.counter = *counter;
+    s.rule = found->rule;
+    s.counter = *found->counter;
     s.found = true;
     return s;
 }
