@@ -53,6 +53,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     TxtUser = flatTextBox(this, "TxtUser", 2070, 1050, 1755, 254);
     txtPassword = flatTextBox(this, "txtPassword", 2070, 1440, 1755, 254);
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // shown as "*"
     for (QLineEdit* e : {TxtUser, txtPassword})
         e->installEventFilter(this);
 

@@ -201,8 +201,9 @@ TEST_F(HourSheetTest, SubmittingWritesTheFirstStepOfTheHeadOrThePath)
         EXPECT_EQ(step.isValid() ? step.toInt() : -1, c.step);
         EXPECT_EQ(db().scalar("SELECT 提交日期 FROM 考勤表 WHERE 考勤表ID = ?", {s.sheetId}).isNull(),
                   c.step < 0);
-        if (c.step >= 0)
+        if (c.step >= 0) {
             EXPECT_EQ(submitHourSheet(db(), s.sheetId, ctx, QDateTime(june, QTime(9, 0))), kAlreadySubmitted);
+        }
     }
 }
 

@@ -323,8 +323,9 @@ TEST_F(ApprovalTest, ThePublicLeaveViewHoldsNoMoreBookingsThanTheAllowance)
         const PublicLeaveView v = publicLeaveOf(db(), QStringLiteral("E1"), year);
         EXPECT_EQ(v.allowance, c.rows);
         ASSERT_EQ(int(v.bookings.size()), c.listed);
-        if (c.listed > 0)
+        if (c.listed > 0) {
             EXPECT_EQ(v.bookings.front().second, QDate(year, 3, 1));
+        }
         ++year;
     }
 }

@@ -32,7 +32,7 @@ protected:
     std::thread second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
     {
         const q::ConnectionTarget target = q::login().MainTarget;
-        return std::thread([=, &failure] {
+        return std::thread([=, this, &failure] {
             try {
                 q::Db other(name);
                 other.open(target);
@@ -85,8 +85,9 @@ TEST_F(TwoUsers, ASecondWriterWaitsForTheFirstAndThenSucceeds)
     b.join();
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 2); // no update lost
-    if (db().backend() == q::Backend::SQLite)
+    if (db().backend() == q::Backend::SQLite) {
         EXPECT_GE(waits.load(), 1); // the hourglass was shown while waiting
+    }
 }
 
 TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothing)
