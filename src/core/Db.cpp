@@ -648,6 +648,33 @@ QString Db::columnArrayType(const QString& table, const QString& column)
     return it->value(name);
 }
 
+bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
+                      const std::vector<bool>& booleanColumn,
+                      std::vector<std::vector<QVariant>>& statements) const
+{
+    constexpr size_t kRowsPerStatement = 5000;
+    statements.clear();
+    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
+        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+        std::vector<QVariant> arrays;
+        for (size_t c = 0; c < booleanColumn.size(); ++c) {
+            QString text = QStringLiteral("{");
+            for (size_t r = start; r < end; ++r) {
+                const QVariant& v = rows[r][c];
+                refuseNul(v, sql);
+                if (r > start)
+                    text += QLatin1Char(',');
+                if (!appendServerArrayElement(text, bindable(v), booleanColumn[c]))
+                    return false;
+            }
+            text += QLatin1Char('}');
+            arrays.push_back(text);
+        }
+        statements.push_back(std::move(arrays));
+    }
+    return true;
+}
+
 bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned)
@@ -668,28 +695,9 @@ bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
         QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
             .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
         tail;
-    // Every value is checked before the first statement, so that nothing is written when the
-    // general road has to take the rows.
-    constexpr size_t kRowsPerStatement = 5000;
     std::vector<std::vector<QVariant>> statements;
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
-        std::vector<QVariant> arrays;
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            QString text = QStringLiteral("{");
-            for (size_t r = start; r < end; ++r) {
-                const QVariant& v = rows[r][static_cast<size_t>(c)];
-                refuseNul(v, sql);
-                if (r > start)
-                    text += QLatin1Char(',');
-                if (!appendServerArrayElement(text, bindable(v), booleanColumn[static_cast<size_t>(c)]))
-                    return false;
-            }
-            text += QLatin1Char('}');
-            arrays.push_back(text);
-        }
-        statements.push_back(std::move(arrays));
-    }
+    if (!columnArrays(sql, rows, booleanColumn, statements))
+        return false;
     for (const std::vector<QVariant>& arrays : statements) {
         if (returned) {
             Query q(*this, sql, arrays);

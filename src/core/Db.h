@@ -173,6 +173,15 @@ public:
 
     // Converts a value for binding: dates and times to their text forms, booleans per backend.
     QVariant bindable(const QVariant& v) const;
+    // PostgreSQL: the server's type name of a column, as an array's element type; empty when the
+    // table or column is unknown. Read once per table and connection.
+    QString columnArrayType(const QString& table, const QString& column);
+    // PostgreSQL: the rows as one array text per column, a parameter list per statement of up to
+    // 5,000 rows, every value checked before anything is sent; false when a value has no plain
+    // array form (the caller then takes the general road).
+    bool columnArrays(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
+                      const std::vector<bool>& booleanColumn,
+                      std::vector<std::vector<QVariant>>& statements) const;
 
     // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
     // left to end.
@@ -207,7 +216,6 @@ private:
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned);
-    QString columnArrayType(const QString& table, const QString& column);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;

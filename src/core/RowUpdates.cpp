@@ -68,37 +68,16 @@ void checkNames(const QString& table, const QString& key, const QStringList& col
             throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
 }
 
-// The server's type names of the key and the columns, in that order; empty when one is unknown.
-QStringList serverTypes(Db& db, const QString& table, const QStringList& names)
-{
-    QHash<QString, QString> types;
-    Query q(db,
-            QStringLiteral("SELECT a.attname, quote_ident(t.typname) FROM pg_attribute a "
-                           "JOIN pg_type t ON t.oid = a.atttypid "
-                           "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
-            {table});
-    while (q.next())
-        types.insert(q.str(0), q.str(1));
-    QStringList out;
-    for (QString name : names) {
-        // The server keeps unquoted names with their ASCII letters in lower case.
-        for (QChar& c : name)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                c = QChar(c.unicode() + ('a' - 'A'));
-        const QString type = types.value(name);
-        if (type.isEmpty())
-            return {};
-        out << type;
-    }
-    return out;
-}
-
 bool updateAsArrays(Db& db, const QString& table, const QString& key, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows)
 {
-    const QStringList types = serverTypes(db, table, QStringList{key} + columns);
-    if (types.isEmpty())
-        return false;
+    QStringList types;
+    for (const QString& name : QStringList{key} + columns) {
+        const QString type = db.columnArrayType(table, name);
+        if (type.isEmpty())
+            return false; // an unknown name: the general road reports it
+        types << type;
+    }
     QStringList arrays, names{QStringLiteral("k")}, sets;
     for (qsizetype c = 0; c < types.size(); ++c)
         arrays << QStringLiteral("CAST(? AS %1[])").arg(types[c]);
@@ -109,25 +88,12 @@ bool updateAsArrays(Db& db, const QString& table, const QString& key, const QStr
     const QString sql = QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v(%4) WHERE %1.%5 = v.k")
                             .arg(table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
                                  names.join(QStringLiteral(", ")), key);
-    constexpr size_t kRowsPerStatement = 5000;
+    std::vector<bool> booleanColumn;
+    for (const QString& type : types)
+        booleanColumn.push_back(type == QLatin1String("bool"));
     std::vector<std::vector<QVariant>> statements;
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
-        std::vector<QVariant> params;
-        for (qsizetype c = 0; c < types.size(); ++c) {
-            QString text = QStringLiteral("{");
-            for (size_t r = start; r < end; ++r) {
-                if (r > start)
-                    text += QLatin1Char(',');
-                if (!appendServerArrayElement(text, db.bindable(rows[r][static_cast<size_t>(c)]),
-                                              types[c] == QLatin1String("bool")))
-                    return false;
-            }
-            text += QLatin1Char('}');
-            params.push_back(text);
-        }
-        statements.push_back(std::move(params));
-    }
+    if (!db.columnArrays(sql, rows, booleanColumn, statements))
+        return false;
     for (const std::vector<QVariant>& params : statements)
         db.exec(sql, params);
     return true;
