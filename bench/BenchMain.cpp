@@ -1,6 +1,7 @@
 #include "BenchMain.h"
 
 #include "DbFixture.h"
+#include "core/Heap.h"
 #include "ui/Desktop.h"
 #include "ui/Messages.h"
 
@@ -9,6 +10,7 @@
 
 int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill)
 {
+    q::keepFreedHeap(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     q::Messages::setRecording(true);

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "core/Heap.h"
+
 #include "attendance/Windows.h"
 #include "core/LoginContext.h"
 #include "core/Schema.h"
@@ -99,6 +101,7 @@ int runQuillon(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--set-superuser") == 0)
         return setSuperUserCommand(argc, argv);
 
+    keepFreedHeap();
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();

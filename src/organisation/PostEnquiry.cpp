@@ -81,8 +81,18 @@ std::vector<QStringList> companyVacancies(Db& db)
     // The rows are put in order here rather than by the server: sorting every vacant post of
     // the company on nine keys cost PostgreSQL more than finding them (it compares texts
     // through the locale), while both backends return them unsorted at the same speed.
+    // A vacant post is one without a period of its named holder, or one whose such periods lack
+    // an entry date. Asked as one condition on the outer join, PostgreSQL took the share of
+    // missing entry dates among the periods (none) for the share of vacant posts and joined the
+    // thousands of rows one by one; asked in two parts both backends plan each part well (the
+    // second is found from the few periods without an entry date).
     Query r(db, kListing +
-                    QStringLiteral(" WHERE 岗位员工new.入岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"));
+                    QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND 岗位员工new.岗位代号 IS NULL"
+                                   " UNION ALL ") +
+                    kListing +
+                    QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT 岗位代号 FROM 岗位员工new WHERE 入岗日期 IS NULL)"
+                                   " AND 岗位信息new.终止日期 IS NULL AND 岗位员工new.ID IS NOT NULL"
+                                   " AND 岗位员工new.入岗日期 IS NULL"));
     struct Keyed
     {
         QString deptCategory, dept, postCategory;
