@@ -1,8 +1,9 @@
 #include "attendance/MembershipRules.h"
 #include "attendance/NewRowIds.h"
 
-#include "core/IdSlices.h"
 #include "core/Dates.h"
+#include "core/IdSlices.h"
+#include "core/RowUpdates.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -46,6 +47,52 @@ void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>
         db.exec(sqlWithMarks.arg(marks), p);
     });
     t.commit();
+}
+
+// PostgreSQL: one statement draws the new IDs from the table's own sequence, writes the rows
+// and hands the IDs back in the rows' order. Only the four columns that differ from row to row
+// travel as arrays; the type and the start date are bound once. Reading thousands of array
+// elements is a large part of the server's work, and a separate statement to draw the IDs
+// first cost another round trip and another array.
+std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                           const QDate& start)
+{
+    QString columns[4];
+    for (QString& c : columns) {
+        c.reserve(static_cast<qsizetype>(rows.size()) * 12);
+        c += QLatin1Char('{');
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NewMemberRow& r = rows[i];
+        const QString* values[4] = {&r.deptCode, &r.postCode, &r.staffNo, &r.holding};
+        for (int c = 0; c < 4; ++c) {
+            if (i > 0)
+                columns[c] += QLatin1Char(',');
+            appendServerArrayElement(columns[c], *values[c], false);
+        }
+    }
+    for (QString& c : columns)
+        c += QLatin1Char('}');
+    const QString sql = QStringLiteral(
+        "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
+        "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, "
+        "unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) "
+        "WITH ORDINALITY AS u(dept, post, staff, holding, n)), "
+        "w AS (INSERT INTO 员工考勤部门设置 (ID, 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
+        "SELECT id, CAST(? AS integer), dept, post, staff, holding, CAST(? AS date) FROM r) "
+        "SELECT id FROM r ORDER BY n");
+    std::vector<qint64> ids;
+    ids.reserve(rows.size());
+    Transaction t(db);
+    Query q(db, sql,
+            {QStringLiteral("员工考勤部门设置"), QStringLiteral("id"), columns[0], columns[1], columns[2],
+             columns[3], typeId, start});
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    if (ids.size() != rows.size())
+        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), QStringLiteral("员工考勤部门设置"));
+    t.commit();
+    return ids;
 }
 
 } // namespace
@@ -161,6 +208,8 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start)
 {
+    if (db.backend() == Backend::PostgreSQL && !rows.empty())
+        return addMembershipsOnServer(db, typeId, rows, start);
     std::vector<std::vector<QVariant>> values;
     values.reserve(rows.size());
     for (const NewMemberRow& r : rows)
