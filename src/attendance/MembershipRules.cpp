@@ -80,15 +80,18 @@ std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vec
         "WITH ORDINALITY AS u(dept, post, staff, holding, n)), "
         "w AS (INSERT INTO 员工考勤部门设置 (ID, 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
         "SELECT id, CAST(? AS integer), dept, post, staff, holding, CAST(? AS date) FROM r) "
-        "SELECT id FROM r ORDER BY n");
+        "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r");
     std::vector<qint64> ids;
     ids.reserve(rows.size());
     Transaction t(db);
     Query q(db, sql,
             {QStringLiteral("员工考勤部门设置"), QStringLiteral("id"), columns[0], columns[1], columns[2],
              columns[3], typeId, start});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
+    if (q.next()) {
+        const QString list = q.str(0);
+        for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
+            ids.push_back(id.toLongLong());
+    }
     if (ids.size() != rows.size())
         throw DbError(-1, QStringLiteral("未能取得新行的编号。"), QStringLiteral("员工考勤部门设置"));
     t.commit();

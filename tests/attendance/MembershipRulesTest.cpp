@@ -238,6 +238,9 @@ TEST_F(MembershipRulesTest, AddingAllNewEmployeesIsOneTransaction)
         EXPECT_EQ(value("SELECT 员工编号 FROM 员工考勤部门设置 WHERE ID = ?", {ids[i]}).toString(),
                   newcomers[i].staffNo);
     EXPECT_EQ(keys(loadNewMembers(db(), typeId)), QStringList({"N3/N3a"}));
+    // The IDs were drawn as the table draws them: a row added the ordinary way gets another.
+    const qint64 later = member(typeId, "D1", "N1a", "N1", false);
+    EXPECT_GT(later, std::max(ids[0], ids[1]));
 }
 
 TEST_F(MembershipRulesTest, EndedRowsLeaveTheListsAndDeletedRowsTheTable)
