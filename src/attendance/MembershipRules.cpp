@@ -50,10 +50,11 @@ void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>
 }
 
 // PostgreSQL: one statement draws the new IDs from the table's own sequence, writes the rows
-// and hands the IDs back in the rows' order. Only the four columns that differ from row to row
-// travel as arrays; the type and the start date are bound once. Reading thousands of array
-// elements is a large part of the server's work, and a separate statement to draw the IDs
-// first cost another round trip and another array.
+// and hands the IDs back in the rows' order as one array (one row to read, not thousands).
+// Only the four columns that differ from row to row travel as arrays; the type and the start
+// date are bound once. Reading thousands of array elements is a large part of the server's
+// work, and a separate statement to draw the IDs first cost another round trip and another
+// array.
 std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                            const QDate& start)
 {
