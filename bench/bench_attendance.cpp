@@ -202,6 +202,10 @@ void fillPunchDepartment(q::Db& main, ExternalFixture& ext)
                       {QStringLiteral("CardID"), QStringLiteral("EmployeeID"), QStringLiteral("CardTime")},
                       cards);
     te.commit();
+    // The terminal's database is in use: the server has gathered its statistics. Without them it
+    // reckons the department holds one employee and reads the month's cards once per employee.
+    if (qt_test::usingPostgres())
+        ext.db.exec(QStringLiteral("ANALYZE"));
 
     q::Transaction tm(main);
     std::vector<std::vector<QVariant>> staff;
