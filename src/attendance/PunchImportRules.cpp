@@ -104,6 +104,12 @@ QString placeholders(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
+// "(?),(?),...": n rows of one value each.
+QString valueList(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(','));
+}
+
 // The stored rows of the period under `codes` give way to `rows` (CodeNo, 时间 text, 是否工号).
 // A month is imported again and again as its punches come in, and most of what an import
 // brings is stored already: a stored row that the import would write again as it is (same
@@ -114,8 +120,13 @@ QString placeholders(qsizetype n)
 void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start, const QDateTime& end,
                        std::vector<std::vector<QVariant>>& rows)
 {
-    const QString where = QStringLiteral(
-        " FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL AND CodeNo IN (%1)");
+    // The codes come as a list of values: a server keeps a statement's plan for whatever values
+    // are bound, and its plan for an IN list of bound values compares each row of the period
+    // with every code in turn (0.4 s for a month of 500 employees), where a list of values is
+    // looked up in a hash table.
+    const QString where =
+        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
+                       " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)");
     const auto key = [](const QString& code, const QString& time, int marker) {
         return code + QChar(u'\x1f') + time + QChar(u'\x1f') + QString::number(marker);
     };
@@ -131,7 +142,7 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
                                " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
                                " AND updatedate IS NULL THEN 1 ELSE 0 END")
                         .arg(db.dialect().storedDateTimeText(QStringLiteral("时间"))) +
-                    where.arg(placeholders(part.size())),
+                    where.arg(valueList(part.size())),
                 params);
         while (r.next()) {
             const qint64 id = r.value(0).toLongLong();
@@ -156,7 +167,7 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
             const QStringList part = codes.mid(from, kPerStatement);
             std::vector<QVariant> params{start, end};
             params.insert(params.end(), part.begin(), part.end());
-            db.exec(QStringLiteral("DELETE") + where.arg(placeholders(part.size())), params);
+            db.exec(QStringLiteral("DELETE") + where.arg(valueList(part.size())), params);
         }
         return;
     }
