@@ -231,6 +231,10 @@ int importMonth()
 void BM_ImportMonthPunches(benchmark::State& state)
 {
     importMonth(); // each timed import replaces the month imported before
+    // The punch table of a database in use has its statistics; the fill gathered them while
+    // it was empty, and the server would take the month's 44,000 rows for one.
+    if (qt_test::usingPostgres())
+        q::Db::shared().exec(QStringLiteral("ANALYZE 考勤机数据"));
     for (auto _ : state)
         if (importMonth() != kPunchEmployees * kPunchDays * kPunchesPerDay)
             state.SkipWithError("not every punch was imported");
