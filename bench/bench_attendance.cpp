@@ -202,6 +202,10 @@ void fillPunchDepartment(q::Db& main, ExternalFixture& ext)
                       {QStringLiteral("CardID"), QStringLiteral("EmployeeID"), QStringLiteral("CardTime")},
                       cards);
     te.commit();
+    // The terminal's database is in use: the server has gathered its statistics. Without them it
+    // reckons the department holds one employee and reads the month's cards once per employee.
+    if (qt_test::usingPostgres())
+        ext.db.exec(QStringLiteral("ANALYZE"));
 
     q::Transaction tm(main);
     std::vector<std::vector<QVariant>> staff;
@@ -227,6 +231,10 @@ int importMonth()
 void BM_ImportMonthPunches(benchmark::State& state)
 {
     importMonth(); // each timed import replaces the month imported before
+    // The punch table of a database in use has its statistics; the fill gathered them while
+    // it was empty, and the server would take the month's 44,000 rows for one.
+    if (qt_test::usingPostgres())
+        q::Db::shared().exec(QStringLiteral("ANALYZE 考勤机数据"));
     for (auto _ : state)
         if (importMonth() != kPunchEmployees * kPunchDays * kPunchesPerDay)
             state.SkipWithError("not every punch was imported");

@@ -107,6 +107,16 @@ void BM_ListOpenPosts(benchmark::State& state)
 }
 BENCHMARK(BM_ListOpenPosts)->Unit(benchmark::kMillisecond);
 
+// The least any statement costs: on a server one round trip, which is the floor of the
+// one-person lookups above.
+void BM_SelectOne(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (q::Db::shared().scalar(QStringLiteral("SELECT ?"), {1}).toInt() != 1)
+            state.SkipWithError("the statement did not answer");
+}
+BENCHMARK(BM_SelectOne)->Unit(benchmark::kMillisecond);
+
 void BM_OpenMainWindowWithRights(benchmark::State& state)
 {
     q::login().OperatorNo = kOperator;

@@ -62,6 +62,19 @@ QString storedDate(const QVariant& v)
     return v.toString().left(10);
 }
 
+// Whether a date column read back is the stored date `text` ("YYYY-MM-DD"). Compared without
+// writing the value out as text: sixty thousand rows come back from a month's run.
+bool isStoredDate(const QVariant& v, QStringView text)
+{
+    if (v.typeId() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() && d.year() == digitsAt(text, 0, 4) && d.month() == digitsAt(text, 5, 2) &&
+               d.day() == digitsAt(text, 8, 2);
+    }
+    const QString s = v.toString();
+    return QStringView(s).first(std::min(s.size(), qsizetype(10))) == text;
+}
+
 // The stored fields of a day result, in the order addResult() gives them.
 const QStringList kResultColumns{QStringLiteral("考勤情况"), QStringLiteral("匹配情况"),
                                  QStringLiteral("上班时间"), QStringLiteral("下班时间"),
@@ -117,13 +130,12 @@ void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
     QHash<QString, size_t> byKey; // filled only when a row comes back out of order
     for (size_t k = 0; k < back.size(); ++k) {
         const QString staffNo = back[k][1].toString();
-        const QString date = storedDate(back[k][2]);
         size_t i = k;
-        if (i >= rows.size() || *rows[i]->staffNo != staffNo || dates[i] != date) {
+        if (i >= rows.size() || *rows[i]->staffNo != staffNo || !isStoredDate(back[k][2], dates[i])) {
             if (byKey.isEmpty())
                 for (size_t j = 0; j < rows.size(); ++j)
                     byKey.insert(*rows[j]->staffNo + u'|' + dates[j], j);
-            i = byKey.value(staffNo + u'|' + date, rows.size());
+            i = byKey.value(staffNo + u'|' + storedDate(back[k][2]), rows.size());
             if (i == rows.size())
                 continue;
         }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace q {
 
@@ -93,6 +94,97 @@ QString punchTime(const QVariant& v)
     }
     const QDateTime t = Query::toDateTime(v);
     return t.isValid() ? punchTimeText(t) : QString();
+}
+
+// At most this many values in one IN list.
+constexpr qsizetype kPerStatement = 500;
+
+QString placeholders(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// "(?),(?),...": n rows of one value each.
+QString valueList(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(','));
+}
+
+// The stored rows of the period under `codes` give way to `rows` (CodeNo, 时间 text, 是否工号).
+// A month is imported again and again as its punches come in, and most of what an import
+// brings is stored already: a stored row that the import would write again as it is (same
+// code, time and marker, not taken by a sheet, nothing typed on it) stays, and leaves `rows`;
+// rewriting it, with an entry in each of the table's indexes, was most of the import's time.
+// The other stored rows are removed. When many are to go, they go by their codes and every
+// punch is written anew.
+void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start, const QDateTime& end,
+                       std::vector<std::vector<QVariant>>& rows)
+{
+    // The codes come as a list of values: a server keeps a statement's plan for whatever values
+    // are bound, and its plan for an IN list of bound values compares each row of the period
+    // with every code in turn (0.4 s for a month of 500 employees), where a list of values is
+    // looked up in a hash table.
+    const QString where =
+        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
+                       " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)");
+    const auto key = [](const QString& code, const QString& time, int marker) {
+        return code + QChar(u'\x1f') + time + QChar(u'\x1f') + QString::number(marker);
+    };
+    QHash<QString, std::vector<qint64>> unchanged; // stored rows an import may keep, by key
+    std::vector<qint64> stale;
+    for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+        const QStringList part = codes.mid(from, kPerStatement);
+        std::vector<QVariant> params{start, end};
+        params.insert(params.end(), part.begin(), part.end());
+        // Every column the import leaves to its default must still hold it.
+        Query r(db,
+                QStringLiteral("SELECT ID, CodeNo, %1, 是否工号, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
+                               " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
+                               " AND updatedate IS NULL THEN 1 ELSE 0 END")
+                        .arg(db.dialect().storedDateTimeText(QStringLiteral("时间"))) +
+                    where.arg(valueList(part.size())),
+                params);
+        while (r.next()) {
+            const qint64 id = r.value(0).toLongLong();
+            if (r.integer(4) == 1 && !r.isNull(3))
+                unchanged[key(r.str(1), r.str(2), r.integer(3))].push_back(id);
+            else
+                stale.push_back(id);
+        }
+    }
+    std::vector<bool> kept(rows.size(), false);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto it = unchanged.find(key(rows[i][0].toString(), rows[i][1].toString(), rows[i][2].toInt()));
+        if (it != unchanged.end() && !it->empty()) {
+            it->pop_back();
+            kept[i] = true;
+        }
+    }
+    for (const std::vector<qint64>& ids : std::as_const(unchanged))
+        stale.insert(stale.end(), ids.begin(), ids.end());
+    if (stale.size() > size_t(kPerStatement)) {
+        for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+            const QStringList part = codes.mid(from, kPerStatement);
+            std::vector<QVariant> params{start, end};
+            params.insert(params.end(), part.begin(), part.end());
+            db.exec(QStringLiteral("DELETE") + where.arg(valueList(part.size())), params);
+        }
+        return;
+    }
+    if (!stale.empty()) {
+        std::sort(stale.begin(), stale.end());
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE ID IN (%1)")
+                    .arg(placeholders(qsizetype(stale.size()))),
+                std::vector<QVariant>(stale.begin(), stale.end()));
+    }
+    size_t n = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!kept[i]) {
+            if (n != i)
+                rows[n] = std::move(rows[i]);
+            ++n;
+        }
+    rows.resize(n);
 }
 
 } // namespace
@@ -214,6 +306,18 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
                  it != s.staffNoOfFormal.cend())
             keys.insert(staffNoKey(*it));
     }
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(punches.size());
+    for (const ExternalPunch& p : punches) {
+        const ReadEntry* e = entryOf.value(p.code);
+        const QString six = sixDigitStaffNo(p.code);
+        if (e && e->foundAsStaffNo) {
+            rows.push_back({six, p.time, 1});
+        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
+            rows.push_back({*it, p.time, 0});
+        }
+    }
+    const int imported = static_cast<int>(rows.size());
     if (!keys.isEmpty()) {
         // The codes stored in the period that mean one of these employees ("123" and "000123"). A
         // terminal's punches are filed under a card, never under an employee, and stay.
@@ -227,34 +331,13 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
                 if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
                     stored.insert(r.str(0));
         }
-        const QStringList codes(stored.begin(), stored.end());
-        constexpr qsizetype kPerStatement = 500;
-        for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
-            const QStringList part = codes.mid(from, kPerStatement);
-            std::vector<QVariant> params{start, end};
-            params.insert(params.end(), part.begin(), part.end());
-            db.exec(
-                QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
-                               " AND CodeNo IN (%1)")
-                    .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                params);
-        }
-    }
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(punches.size());
-    for (const ExternalPunch& p : punches) {
-        const ReadEntry* e = entryOf.value(p.code);
-        const QString six = sixDigitStaffNo(p.code);
-        if (e && e->foundAsStaffNo) {
-            rows.push_back({six, p.time, 1});
-        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
-            rows.push_back({*it, p.time, 0});
-        }
+        if (!stored.isEmpty())
+            replaceStoredRows(db, QStringList(stored.begin(), stored.end()), start, end, rows);
     }
     db.insertRows(QStringLiteral("考勤机数据"),
                   {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")}, rows);
     t.commit();
-    return static_cast<int>(rows.size());
+    return imported;
 }
 
 } // namespace q

@@ -71,9 +71,10 @@ ExternalRead readExternalPunches(Db& external, const QString& deptName, const QD
 // Marks the entries found; returns the number of matches.
 int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries);
 
-// Removes the period's rows of the entries' employees (not the terminals' punches, which are
-// filed under their cards) and adds the punches; returns the number of punches added. Nothing is
-// written when there are no punches.
+// Replaces the period's rows of the entries' employees (not the terminals' punches, which are
+// filed under their cards) with the punches; returns the number of punches imported. A stored
+// row the import would write again as it is stays in place. Nothing is written when there are no
+// punches.
 int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vector<ExternalPunch>& punches,
                   const QDateTime& start, const QDateTime& end);
 

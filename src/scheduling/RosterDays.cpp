@@ -175,10 +175,12 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const Lookups lookups(db);
     std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
     rosterParams.insert(rosterParams.end(), params.begin(), params.end());
+    // Unordered: a year of a department is some 180,000 rows, which the server would sort on
+    // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
     Query r(db,
             kRosterColumns +
                 QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
-                from + QStringLiteral(") ORDER BY r.工号, r.日期, r.ID"),
+                from + QStringLiteral(")"),
             rosterParams);
     QSqlQuery& raw = r.raw();
     QString staff;
@@ -197,8 +199,9 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
         const RosterDay read = dayOf(raw, lookups);
         for (int e : *entries) {
             EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
-            if (entry.covers(*day))
-                entry.days[static_cast<size_t>(*day)] = read;
+            RosterDay& slot = entry.days[static_cast<size_t>(*day)];
+            if (entry.covers(*day) && read.rowId > slot.rowId)
+                slot = read;
         }
     }
     return out;

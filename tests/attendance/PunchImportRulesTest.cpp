@@ -150,6 +150,46 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo LIKE '%555%'"), 0);
 }
 
+TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRowsHeld)
+{
+    const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };
+    // Besides the rows below: none, or 600 rows of 甲 under his old code "123", too many to remove
+    // one by one.
+    for (const int oldRows : {0, 600}) {
+        sql("DELETE FROM 考勤机数据");
+        // 甲's punch of 00:00 stored twice, that of 08:00 taken by a sheet, that of the 31st with the
+        // wrong marker and once more with an item typed on it; 乙's punch of 08:00 as the import
+        // writes it and one of the 5th the terminal no longer holds; someone else's; a terminal's.
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号, 读取, 考勤项目编号) VALUES "
+            "('000123', ?, 1, 0, NULL), ('000123', ?, 1, 0, NULL), ('000123', ?, 1, 1, NULL), "
+            "('000123', ?, 0, 0, NULL), ('000123', ?, 1, 0, '01'), ('T77', ?, 0, 0, NULL), "
+            "('T77', ?, 0, 0, NULL), ('000124', ?, 1, 0, NULL)",
+            {at(1, 0), at(1, 0), at(1, 8), at(31, 0), at(31, 0), at(1, 8), at(5, 8), at(1, 8)});
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤机编号) VALUES ('000123', ?, 7)", {at(1, 8)});
+        std::vector<std::vector<QVariant>> old;
+        for (int i = 0; i < oldRows; ++i)
+            old.push_back({"123", at(2, 0).addSecs(i), 1});
+        db().insertRows("考勤机数据", {"CodeNo", "时间", "是否工号"}, old);
+        ExternalRead r = read();
+        checkStaffCodes(db(), r.entries);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end), 6);
+        QStringList got;
+        Query q(db(), "SELECT CodeNo, 时间, 考勤机编号, 是否工号, 读取, 考勤项目编号 FROM 考勤机数据");
+        while (q.next()) {
+            QStringList row{q.str(0), q.dateTime(1).toString("MM-dd hh:mm")};
+            for (int c = 2; c < 6; ++c)
+                row << (q.isNull(c) ? QString() : q.str(c));
+            got << row.join('|');
+        }
+        got.sort();
+        EXPECT_EQ(got, QStringList({"000123|12-01 00:00||1|0|", "000123|12-01 08:00|7||0|",
+                                    "000123|12-01 08:00||1|0|", "000123|12-31 00:00||1|0|",
+                                    "000124|12-01 08:00||1|0|", "T77|12-01 00:00||0|0|",
+                                    "T77|12-01 08:00||0|0|", "T77|12-31 00:00||0|0|"}))
+            << oldRows;
+    }
+}
+
 TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
 {
     sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('000123', ?)",
