@@ -24,18 +24,6 @@ QString hhmm(const QString& t)
 // The sheet's staff, as a sub-select bound to the sheet number.
 const QString kStaffOfSheet = QStringLiteral("SELECT 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?");
 
-// `column` is one of the values the sub-select `values` returns. PostgreSQL is handed them as
-// one array, which it looks up in the column's index in a single pass. Asked IN (sub-select), it
-// plans by its guess of how many there are, and for a sheet just submitted its statistics do
-// not know the sheet's number yet: guessing a row or two, it loops over the sheet's thousands of
-// members one index search at a time, or probes the sheet for every row of the month.
-QString isOneOf(Db& db, const QString& column, const QString& values)
-{
-    if (db.backend() == Backend::PostgreSQL)
-        return column + QStringLiteral(" = ANY (ARRAY(") + values + QStringLiteral("))");
-    return column + QStringLiteral(" IN (") + values + QLatin1Char(')');
-}
-
 int globalCutOffDay(Db& db)
 {
     Query q(db, QStringLiteral("SELECT 日期 FROM 考勤截止日期设置 ORDER BY ID"));
@@ -274,7 +262,7 @@ DecisionResult agreeSheet(Db& db, const Decision& d)
     // Only valid (not voided) vouchers of the sheet's staff dated in the period are audited.
     db.exec(
         QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND ") +
-            isOneOf(db, QStringLiteral("工号"), kStaffOfSheet),
+            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
         {key(sheet->period.start), key(sheet->period.end), step.sheetNumber});
     t.commit();
     return {Outcome::Approved, {}};
@@ -298,13 +286,13 @@ DecisionResult disagreeSheet(Db& db, const Decision& d)
             "AND c.工号 IN (") +
         kStaffOfSheet + QLatin1Char(')');
     const QString punchCodes =
-        isOneOf(db, QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
+        db.dialect().isOneOf(QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
     db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
                 punchCodes,
             {from, until, step.sheetNumber, p.start, p.end, step.sheetNumber});
     db.exec(
         QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
-            isOneOf(db, QStringLiteral("工号"), kStaffOfSheet),
+            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
         {key(p.start), key(p.end), step.sheetNumber});
     db.exec(QStringLiteral("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 0 WHERE 考勤表ID = ?"),
             {d.today, d.sheetId});

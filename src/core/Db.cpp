@@ -176,6 +176,13 @@ QString Dialect::length(const QString& e) const
     return QStringLiteral("length(%1)").arg(e);
 }
 
+QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
+{
+    if (backend_ == Backend::PostgreSQL)
+        return column + QStringLiteral(" = ANY (ARRAY(") + subSelect + QStringLiteral("))");
+    return column + QStringLiteral(" IN (") + subSelect + QLatin1Char(')');
+}
+
 QString Dialect::limit(int n) const
 {
     return QStringLiteral(" LIMIT %1").arg(n);

@@ -110,6 +110,11 @@ public:
     QString intDiv(const QString& a, const QString& b) const;
     // Text of a number expression.
     QString toText(const QString& expr) const;
+    // "column is one of the values the sub-select returns". PostgreSQL is handed them as one
+    // array, which it looks up in the column's index in a single pass: asked IN (sub-select) it
+    // plans by its guess of how many there are, and for rows its statistics do not know yet (a
+    // sheet just submitted) it guesses one or two and loops over thousands.
+    QString isOneOf(const QString& column, const QString& subSelect) const;
     // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY}, {REAL}).
     // A statement that starts with {POSTGRESQL} is a server's storage setting the embedded file
     // has no counterpart for: it runs on PostgreSQL only, and is empty text on SQLite.

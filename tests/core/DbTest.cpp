@@ -120,6 +120,22 @@ TEST_F(CoreDb, ACommittedInnerTransactionLeavesTheOuterOneInCharge)
     EXPECT_THROW(db().commit(), q::DbError);
 }
 
+TEST_F(CoreDb, OneOfASubSelectMatchesItsValuesOnlyAndBindsInOrder)
+{
+    for (const char* n : {"a", "b", "c", "d"})
+        sql("INSERT INTO t_probe (名称) VALUES (?)", {QString::fromLatin1(n)});
+    const QString where = db().dialect().isOneOf(
+        QStringLiteral("名称"), QStringLiteral("SELECT 名称 FROM t_probe WHERE 名称 <> ? UNION ALL SELECT ?"));
+    // the sub-select's marks come between the ones before and after it
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe WHERE 名称 <> ? AND " + where + " AND 名称 <> ?",
+                          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("c")})
+                  .toInt(),
+              1); // d: a, c are excluded around it, b by the sub-select itself
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe WHERE " + where, {QStringLiteral("a"), QStringLiteral("a")})
+                  .toInt(),
+              4); // every other name, and a from the second part
+}
+
 TEST_F(CoreDb, BoundValuesAreStoredInTheFormsQueriesCompare)
 {
     // SQLite compares dates as text: the stored text must be the one its functions produce.
