@@ -137,6 +137,8 @@ void BM_AddAllNewEmployees(benchmark::State& state)
         state.PauseTiming();
         q::Db::shared().exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 设置日期 = ?"),
                              {QDate(2024, 6, 1)});
+        if (qt_test::usingPostgres()) // the server's own cleaning, which a database in use gets
+            q::Db::shared().exec(QStringLiteral("VACUUM 员工考勤部门设置"));
         if (ids.size() != newcomers.size())
             state.SkipWithError("not every new employee was added");
         state.ResumeTiming();
