@@ -3,7 +3,6 @@
 
 #include "core/Dates.h"
 #include "core/IdSlices.h"
-#include "core/RowUpdates.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -49,7 +48,7 @@ void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>
     t.commit();
 }
 
-// PostgreSQL: one statement draws the new IDs from the table's own sequence, writes the rows
+// PostgreSQL: one statement (per 5,000 rows) draws the new IDs from the table's own sequence, writes the rows
 // and hands the IDs back in the rows' order as one array (one row to read, not thousands).
 // Only the four columns that differ from row to row travel as arrays; the type and the start
 // date are bound once. Reading thousands of array elements is a large part of the server's
@@ -58,22 +57,6 @@ void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>
 std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                            const QDate& start)
 {
-    QString columns[4];
-    for (QString& c : columns) {
-        c.reserve(static_cast<qsizetype>(rows.size()) * 12);
-        c += QLatin1Char('{');
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const NewMemberRow& r = rows[i];
-        const QString* values[4] = {&r.deptCode, &r.postCode, &r.staffNo, &r.holding};
-        for (int c = 0; c < 4; ++c) {
-            if (i > 0)
-                columns[c] += QLatin1Char(',');
-            appendServerArrayElement(columns[c], *values[c], false);
-        }
-    }
-    for (QString& c : columns)
-        c += QLatin1Char('}');
     const QString sql = QStringLiteral(
         "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
         "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, "
@@ -82,16 +65,26 @@ std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vec
         "w AS (INSERT INTO 员工考勤部门设置 (ID, 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
         "SELECT id, CAST(? AS integer), dept, post, staff, holding, CAST(? AS date) FROM r) "
         "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r");
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const NewMemberRow& r : rows)
+        values.push_back({r.deptCode, r.postCode, r.staffNo, r.holding});
+    std::vector<std::vector<QVariant>> statements;
+    if (!db.columnArrays(sql, values, std::vector<bool>(4, false), statements)) // texts always have one
+        throw DbError(-1, QStringLiteral("未能写入新的考勤人员。"), QStringLiteral("员工考勤部门设置"));
     std::vector<qint64> ids;
     ids.reserve(rows.size());
     Transaction t(db);
-    Query q(db, sql,
-            {QStringLiteral("员工考勤部门设置"), QStringLiteral("id"), columns[0], columns[1], columns[2],
-             columns[3], typeId, start});
-    if (q.next()) {
-        const QString list = q.str(0);
-        for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
-            ids.push_back(id.toLongLong());
+    for (std::vector<QVariant>& arrays : statements) {
+        arrays.insert(arrays.begin(), {QStringLiteral("员工考勤部门设置"), QStringLiteral("id")});
+        arrays.push_back(typeId);
+        arrays.push_back(start);
+        Query q(db, sql, arrays);
+        if (q.next()) {
+            const QString list = q.str(0);
+            for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
+                ids.push_back(id.toLongLong());
+        }
     }
     if (ids.size() != rows.size())
         throw DbError(-1, QStringLiteral("未能取得新行的编号。"), QStringLiteral("员工考勤部门设置"));
