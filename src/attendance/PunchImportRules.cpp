@@ -1,5 +1,7 @@
 #include "attendance/PunchImportRules.h"
 
+#include "core/IdSlices.h"
+
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -99,11 +101,6 @@ QString punchTime(const QVariant& v)
 // At most this many values in one IN list.
 constexpr qsizetype kPerStatement = 500;
 
-QString placeholders(qsizetype n)
-{
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
-
 // "(?),(?),...": n rows of one value each.
 QString valueList(qsizetype n)
 {
@@ -171,12 +168,10 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
         }
         return;
     }
-    if (!stale.empty()) {
-        std::sort(stale.begin(), stale.end());
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE ID IN (%1)")
-                    .arg(placeholders(qsizetype(stale.size()))),
-                std::vector<QVariant>(stale.begin(), stale.end()));
-    }
+    std::sort(stale.begin(), stale.end());
+    forIdSlices(stale, [&](const QString& marks, const std::vector<QVariant>& ids) {
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE ID IN (%1)").arg(marks), ids);
+    });
     size_t n = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         if (!kept[i]) {
