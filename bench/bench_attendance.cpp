@@ -262,24 +262,31 @@ void fillSheetType(q::Db& db)
 {
     q::Transaction t(db);
     gSheetType = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 考勤截止日期) "
-                       "VALUES ('S1', '月考勤', 'D001', 'D001 部门1', 0)"),
+        QStringLiteral(
+            "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 考勤截止日期) "
+            "VALUES ('S1', '月考勤', 'D001', 'D001 部门1', 0)"),
         {}, QStringLiteral("考勤ID"));
-    db.exec(QStringLiteral("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1), ('B', '其他', 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1), ('B', '其他', 0)"));
     std::vector<std::vector<QVariant>> items, members, roster, holidays, results;
     for (int i = 0; i < 20; ++i)
-        items.push_back({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("项目%1").arg(i + 1),
-                         i % 3 ? QStringLiteral("小时") : QStringLiteral("次数"), i % 2 ? QStringLiteral("A") : QStringLiteral("B")});
+        items.push_back({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("项目%1").arg(i + 1),
+                         i % 3 ? QStringLiteral("小时") : QStringLiteral("次数"),
+                         i % 2 ? QStringLiteral("A") : QStringLiteral("B")});
     db.insertRows(QStringLiteral("考勤项目"),
-                  {QStringLiteral("考勤项目编号"), QStringLiteral("考勤项目"), QStringLiteral("考勤方式"), QStringLiteral("考勤类别")},
+                  {QStringLiteral("考勤项目编号"), QStringLiteral("考勤项目"), QStringLiteral("考勤方式"),
+                   QStringLiteral("考勤类别")},
                   items);
     for (int d = 1; d <= 30; ++d)
         if (QDate(2024, 6, d).dayOfWeek() >= 6)
             holidays.push_back({202406, d, QStringLiteral("双休日")});
-    db.insertRows(QStringLiteral("年度假期设置"), {QStringLiteral("年月"), QStringLiteral("日期"), QStringLiteral("类型")}, holidays);
+    db.insertRows(QStringLiteral("年度假期设置"),
+                  {QStringLiteral("年月"), QStringLiteral("日期"), QStringLiteral("类型")}, holidays);
     for (int e = 0; e < kSheetMembers; ++e) {
         const QString no = sheetStaff(e);
-        members.push_back({gSheetType, deptCode(e % kDepartments + 1), QStringLiteral("P") + no, no, QDate(2023, 1, 1)});
+        members.push_back(
+            {gSheetType, deptCode(e % kDepartments + 1), QStringLiteral("P") + no, no, QDate(2023, 1, 1)});
         for (int d = 1; d <= 30; ++d) {
             const QDate day(2024, 6, d);
             if (day.dayOfWeek() >= 6)
@@ -289,11 +296,13 @@ void fillSheetType(q::Db& db)
         }
     }
     db.insertRows(QStringLiteral("员工考勤部门设置"),
-                  {QStringLiteral("考勤ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
-                   QStringLiteral("设置日期")},
+                  {QStringLiteral("考勤ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                   QStringLiteral("员工编号"), QStringLiteral("设置日期")},
                   members);
     db.insertRows(QStringLiteral("员工工作时间表"),
-                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"), QStringLiteral("下班时间")}, roster);
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("上班时间"),
+                   QStringLiteral("下班时间")},
+                  roster);
     t.commit();
 }
 
@@ -309,10 +318,12 @@ BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSheet(benchmark::State& state)
 {
-    const q::att::SheetModel built = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    const q::att::SheetModel built =
+        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
     for (auto _ : state) {
         q::att::SheetModel m = built;
-        const auto r = q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        const auto r =
+            q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
         state.PauseTiming();
         if (!r.refusal.isEmpty() || q::att::deleteSheet(q::Db::shared(), m.sheetId) != QString())
             state.SkipWithError("the sheet was not stored");
@@ -334,15 +345,19 @@ void BM_MatchMonth(benchmark::State& state)
                 const QDate day(2024, 6, d);
                 const int n = day.dayOfWeek() >= 6 ? (e % 4 == 0 ? 2 : 0) : 5;
                 for (int p = 0; p < n; ++p)
-                    punches.push_back({sheetStaff(e), QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
+                    punches.push_back(
+                        {sheetStaff(e),
+                         QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
             }
-        db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")}, punches);
+        db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")},
+                      punches);
         t.commit();
     }
     const q::att::SheetModel built = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
     for (auto _ : state) {
         q::att::SheetModel m = built;
-        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1), QDate(2024, 7, 1));
+        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1),
+                            QDate(2024, 7, 1));
         state.PauseTiming();
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
         state.ResumeTiming();
@@ -468,19 +483,51 @@ void BM_RejectSheet(benchmark::State& state)
         const bool rejected = q::att::disagreeSheet(db, d).outcome == q::att::Outcome::Rejected;
         state.PauseTiming();
         const bool released =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
-                                     "CodeNo LIKE 'CB%')"))
+            db.scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
+                                 "CodeNo LIKE 'CB%')"))
                     .toInt() == 0 &&
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 LIKE 'B%'"))
                     .toInt() == 0;
         state.ResumeTiming();
         if (!rejected || !released) {
-            state.SkipWithError(rejected ? "punches or roster days were not released" : "the sheet was not rejected");
+            state.SkipWithError(rejected ? "punches or roster days were not released"
+                                         : "the sheet was not rejected");
             break;
         }
     }
 }
 BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);
+
+// The floor of the two decisions: the rows each writes, changed by bare statements that find
+// them with trivial filters and look nothing up. /0 the approval's 4,000 vouchers, /1 the
+// rejection's 120,000 punches and 60,000 roster days. Each run flips the flags back and forth.
+void BM_RewriteDecisionRows(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    const std::vector<QString> statements =
+        state.range(0) == 0
+            ? std::vector<QString>{QStringLiteral(
+                  "UPDATE 员工调休单 SET 审核通过 = 1 - 审核通过 WHERE 工号 LIKE 'B%'")}
+            : std::vector<QString>{
+                  QStringLiteral(
+                      "UPDATE 考勤机数据 SET 读取 = 1 - 读取 WHERE CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%'"),
+                  QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 - 审批 WHERE 工号 LIKE 'B%'")};
+    const int expected = state.range(0) == 0 ? 2 * kApprovalMembers : 90 * kApprovalMembers;
+    for (auto _ : state) {
+        q::Transaction t(db);
+        int changed = 0;
+        for (const QString& sql : statements)
+            changed += db.exec(sql);
+        t.commit();
+        if (changed != expected) {
+            state.SkipWithError("not every row was changed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RewriteDecisionRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

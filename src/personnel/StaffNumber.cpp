@@ -39,20 +39,25 @@ struct RuleAndCounter
     std::optional<Counter> counter;
 };
 
+// The rule and counter columns of a category, first category row first. Binds the post
+// category, the department twice, the post category again and the category's name.
+QString ruleAndCounterSelect(bool formal)
+{
+    return QStringLiteral("SELECT n.类别码, n.编码规则, n.流水号位数, c.ID, c.部门代码, c.岗位代码, c.%1"
+                          " FROM 员工类别 k LEFT OUTER JOIN 员工工号编码规则名称 n ON k.类别码 = n.类别码"
+                          " LEFT OUTER JOIN 员工工号编码规则 c ON c.类别代码 = COALESCE(n.类别码, '') AND ("
+                          "(COALESCE(n.编码规则, 0) IN (0, 1) AND c.部门编号 IS NULL AND c.岗位类别 IS NULL)"
+                          " OR (n.编码规则 = 2 AND c.部门编号 IS NULL AND c.岗位类别 = ?)"
+                          " OR (n.编码规则 IN (3, 6) AND c.部门编号 = ? AND c.岗位类别 IS NULL)"
+                          " OR (n.编码规则 IN (4, 5) AND c.部门编号 = ? AND c.岗位类别 = ?))"
+                          " WHERE k.类别名称 = ? ORDER BY k.ID, c.ID")
+        .arg(serialColumn(formal));
+}
+
 std::optional<RuleAndCounter> findRuleAndCounter(Db& db, const QString& categoryName, const QString& dept,
                                                  const QString& post, bool formal)
 {
-    Query r(db,
-            QStringLiteral("SELECT n.类别码, n.编码规则, n.流水号位数, c.ID, c.部门代码, c.岗位代码, c.%1"
-                           " FROM 员工类别 k LEFT OUTER JOIN 员工工号编码规则名称 n ON k.类别码 = n.类别码"
-                           " LEFT OUTER JOIN 员工工号编码规则 c ON c.类别代码 = COALESCE(n.类别码, '') AND ("
-                           "(COALESCE(n.编码规则, 0) IN (0, 1) AND c.部门编号 IS NULL AND c.岗位类别 IS NULL)"
-                           " OR (n.编码规则 = 2 AND c.部门编号 IS NULL AND c.岗位类别 = ?)"
-                           " OR (n.编码规则 IN (3, 6) AND c.部门编号 = ? AND c.岗位类别 IS NULL)"
-                           " OR (n.编码规则 IN (4, 5) AND c.部门编号 = ? AND c.岗位类别 = ?))"
-                           " WHERE k.类别名称 = ? ORDER BY k.ID, c.ID")
-                .arg(serialColumn(formal)),
-            {post, dept, dept, post, categoryName});
+    Query r(db, ruleAndCounterSelect(formal), {post, dept, dept, post, categoryName});
     if (!r.next())
         return std::nullopt;
     RuleAndCounter out;
@@ -179,10 +184,11 @@ StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QSt
 
 namespace {
 
-// The usual claim in one writing statement: the counter moves on by one when the number that
-// serial gives is free, and reports the serial it reached. A server holds the counter row for
-// that one statement only; a second user's claim waits for it and then counts from the serial
-// it left. Empty when the number is taken (or the serials are used up): the locked search runs.
+// The usual claim on the embedded database, after the rule and counter were read: one writing
+// statement moves the counter on by one when the number that serial gives is free, and reports
+// the serial it reached. A second user's claim waits for the write lock and then counts from the
+// serial this one left. Empty when the number is taken (or the serials are used up): the locked
+// search runs.
 std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal)
 {
     const QString col = serialColumn(formal);
@@ -211,12 +217,64 @@ std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal
     return out;
 }
 
+// The usual claim on a server, in one round trip: the rule and counter lookup travels with the
+// update, so two users claiming at once wait for the counter row rather than for the network.
+// The server holds that row for this one statement only. The statement composes the number as
+// staffNumberPrefix and formatSerial do. Empty whenever the quick claim does not apply (no rule
+// or counter, a bad option, the number taken): the full claim then finds out why.
+std::optional<StaffNumberResult> serverQuickClaim(Db& db, const QString& categoryName, const QString& dept,
+                                                  const QString& post, bool formal)
+{
+    const QString col = serialColumn(formal);
+    const QString width = QStringLiteral("length(COALESCE(s.位数, ?))");
+    const QString prefix = QStringLiteral(
+        "CASE COALESCE(s.规则, 0) WHEN 1 THEN s.代码 WHEN 2 THEN s.代码 || s.岗位 WHEN 3 THEN s.部门 "
+        "WHEN 4 THEN s.部门 || s.岗位 WHEN 5 THEN s.部门 || s.代码 || s.岗位 WHEN 6 THEN s.部门 || s.代码 "
+        "ELSE '' END");
+    // The number of a serial: the prefix, then the serial padded to the mask's width, never cut.
+    const auto numberOf = [&](const QString& serial) {
+        const QString text = QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(serial);
+        return QStringLiteral("%1 || CASE WHEN length(%2) >= %3 THEN %2 ELSE lpad(%2, %3, '0') END")
+            .arg(prefix, text, width);
+    };
+    const QString sql =
+        QStringLiteral(
+            "WITH f (代码, 规则, 位数, 计数ID, 部门, 岗位, 流水) AS (%1 LIMIT 1), "
+            "s AS (SELECT COALESCE(代码, '') AS 代码, 规则, 位数, 计数ID, COALESCE(部门, '') AS 部门, "
+            "COALESCE(岗位, '') AS 岗位 FROM f) "
+            "UPDATE 员工工号编码规则 u SET %2 = COALESCE(u.%2, 0) + 1 FROM s "
+            "WHERE u.ID = s.计数ID AND COALESCE(s.规则, 0) >= 0 AND COALESCE(s.规则, 0) < ? "
+            "AND COALESCE(u.%2, 0) < ? AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %3 = %4) "
+            "RETURNING u.%2, %5, u.ID")
+            .arg(ruleAndCounterSelect(formal), col,
+                 formal ? QStringLiteral("正式工号") : QStringLiteral("工号"),
+                 numberOf(QStringLiteral("COALESCE(u.%1, 0) + 1").arg(col)),
+                 numberOf(QStringLiteral("u.%1").arg(col)));
+    // Each number binds the default mask twice (for its width).
+    Query r(db, sql,
+            {post, dept, dept, post, categoryName, kStaffNumberOptionCount,
+             std::numeric_limits<qint32>::max(), kDefaultSerialMask, kDefaultSerialMask, kDefaultSerialMask,
+             kDefaultSerialMask});
+    if (!r.next())
+        return std::nullopt;
+    StaffNumberResult out;
+    out.outcome = StaffNumberResult::Outcome::Ok;
+    out.serial = r.integer(0);
+    out.number = r.str(1);
+    out.counterId = QString::number(r.value(2).toLongLong());
+    return out;
+}
+
 } // namespace
 
 StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                    const QString& postCategoryCode, bool formal)
 {
-    {
+    if (db.backend() == Backend::PostgreSQL) {
+        if (std::optional<StaffNumberResult> quick =
+                serverQuickClaim(db, categoryName, deptCode, postCategoryCode, formal))
+            return *quick;
+    } else {
         const Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
         if (!s.found)
             return s.refusal;

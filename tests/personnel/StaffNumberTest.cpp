@@ -55,6 +55,14 @@ TEST_P(StaffNumberCompose, ComposesPrefixAndPaddedSerial)
     EXPECT_EQ(r.number, QString::fromUtf8(c.expected));
     EXPECT_EQ(r.serial, c.serial);
     EXPECT_EQ(r.counterId, QString::number(id));
+
+    // A claim composes the same number and moves the counter to its serial.
+    const StaffNumberResult claimed = q::personnel::ClaimStaffNumber(db(), "正式工", "D1", "P1");
+    ASSERT_TRUE(claimed.ok()) << claimed.message.toStdString();
+    EXPECT_EQ(claimed.number, QString::fromUtf8(c.expected));
+    EXPECT_EQ(claimed.serial, c.serial);
+    EXPECT_EQ(claimed.counterId, QString::number(id));
+    EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), c.serial);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +143,35 @@ TEST_F(StaffNumber, OptionOutsideTheRangeIsReportedNotRun)
     EXPECT_EQ(r.outcome, Outcome::BadOption);
     EXPECT_TRUE(r.message.contains("9")) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("0到6")) << r.message.toStdString();
+}
+
+TEST_F(StaffNumber, ClaimRefusesAsTheProposalDoesAndMovesNoCounter)
+{
+    const struct
+    {
+        const char* name;
+        int option;
+        qint64 serial;
+        const char* category;
+        const char* dept;
+        Outcome expected;
+    } cases[] = {
+        {"unknown category", 1, 7, "无此类别", "", Outcome::NoRule},
+        {"option outside the range", 9, 7, "正式工", "", Outcome::BadOption},
+        {"the department's counter without a department", 3, 7, "正式工", "", Outcome::NoRule},
+        {"serials used up", 0, INT_MAX, "正式工", "", Outcome::Exhausted},
+    };
+    category("01", "正式工", "18");
+    for (const auto& c : cases) {
+        sql("DELETE FROM 员工工号编码规则名称");
+        sql("DELETE FROM 员工工号编码规则");
+        rule("18", c.option);
+        const qint64 id = counter("18", "", "", "", "", c.serial);
+        const StaffNumberResult r = q::personnel::ClaimStaffNumber(db(), c.category, c.dept, "");
+        EXPECT_EQ(r.outcome, c.expected) << c.name;
+        EXPECT_EQ(count("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {id}), c.serial) << c.name;
+        EXPECT_EQ(db().transactionDepth(), 0) << c.name;
+    }
 }
 
 TEST_F(StaffNumber, GivesUpInsteadOfRunningPastTheLargestSerial)
