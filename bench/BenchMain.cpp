@@ -30,3 +30,11 @@ int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill
         qt_test::dropFreshDatabase();
     return 0;
 }
+
+void cleanAfterRewrites(q::Db& db, const QStringList& tables)
+{
+    if (!qt_test::usingPostgres())
+        return;
+    for (const QString& table : tables)
+        db.exec(QStringLiteral("VACUUM ") + table);
+}

@@ -3,9 +3,16 @@
 
 #include "core/Db.h"
 
+#include <QStringList>
+
 #include <functional>
 
 // Runs the program's benchmarks in an offscreen application with recorded message boxes.
 // With a fill function they run on a scratch database of the test backend
 // (QUILLON_TEST_BACKEND), filled first and with its statistics up to date.
 int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill = {});
+
+// For cases that change the same rows again on every run, outside the timing: on PostgreSQL
+// the tables' dead row versions are cleaned away, as the server's own cleaning does in a
+// database in use between two such actions. Nothing to do on SQLite, which writes in place.
+void cleanAfterRewrites(q::Db& db, const QStringList& tables);

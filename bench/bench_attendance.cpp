@@ -137,8 +137,7 @@ void BM_AddAllNewEmployees(benchmark::State& state)
         state.PauseTiming();
         q::Db::shared().exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 设置日期 = ?"),
                              {QDate(2024, 6, 1)});
-        if (qt_test::usingPostgres()) // the server's own cleaning, which a database in use gets
-            q::Db::shared().exec(QStringLiteral("VACUUM 员工考勤部门设置"));
+        cleanAfterRewrites(q::Db::shared(), {QStringLiteral("员工考勤部门设置")});
         if (ids.size() != newcomers.size())
             state.SkipWithError("not every new employee was added");
         state.ResumeTiming();
@@ -506,15 +505,15 @@ void BM_RewriteDecisionRows(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     fillSheetMembers(db);
-    const std::vector<QString> statements =
-        state.range(0) == 0
-            ? std::vector<QString>{QStringLiteral(
+    const bool approval = state.range(0) == 0;
+    const QStringList statements =
+        approval
+            ? QStringList{QStringLiteral(
                   "UPDATE 员工调休单 SET 审核通过 = 1 - 审核通过 WHERE 工号 LIKE 'B%'")}
-            : std::vector<QString>{
-                  QStringLiteral(
-                      "UPDATE 考勤机数据 SET 读取 = 1 - 读取 WHERE CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%'"),
-                  QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 - 审批 WHERE 工号 LIKE 'B%'")};
-    const int expected = state.range(0) == 0 ? 2 * kApprovalMembers : 90 * kApprovalMembers;
+            : QStringList{QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1 - 读取 WHERE CodeNo LIKE 'B%' OR "
+                                         "CodeNo LIKE 'CB%'"),
+                          QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 - 审批 WHERE 工号 LIKE 'B%'")};
+    const int expected = approval ? 2 * kApprovalMembers : 90 * kApprovalMembers;
     for (auto _ : state) {
         q::Transaction t(db);
         int changed = 0;

@@ -148,10 +148,12 @@ q::PlanModel plan(int shift)
     return p;
 }
 
+// Untimed, and followed by the server's cleaning as between two saves in a database in use.
 void clearMonth()
 {
     q::Db::shared().exec(QStringLiteral("DELETE FROM 员工工作时间表"));
     q::Db::shared().exec(QStringLiteral("DELETE FROM 班组上岗设置"));
+    cleanAfterRewrites(q::Db::shared(), {QStringLiteral("员工工作时间表"), QStringLiteral("班组上岗设置")});
 }
 
 void BM_SaveMonthPlan(benchmark::State& state)
