@@ -393,10 +393,12 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         if (cleared.contains(k))
             continue;
         cleared.insert(k);
-        db.exec(QStringLiteral(
-                    "DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID IN (SELECT ID FROM 考勤机数据匹配信息 "
-                    "WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?)"),
-                {x.staff, x.day, kTypedItemRemark});
+        db.exec(
+            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
+                db.dialect().isOneOf(QStringLiteral("匹配ID"),
+                                     QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND "
+                                                    "考勤日期 = ? AND 情况说明 = ?")),
+            {x.staff, x.day, kTypedItemRemark});
         db.exec(
             QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?"),
             {x.staff, x.day, kTypedItemRemark});
@@ -481,8 +483,9 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
         ++n;
     const QString number = zeroPad(n, 8);
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0}, QStringLiteral("考勤表ID"));
     return {id, number};
 }
@@ -496,8 +499,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             return res;
         }
         Transaction t(db);
-        const auto [id, number] =
-            insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName, false);
+        const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
+                                                    ctx.operatorName, false);
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
@@ -592,6 +595,17 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
     return res;
 }
 
+void deleteSheetLines(Db& db, const QString& sheetNumber)
+{
+    // The records are found through the sheet's lines in one pass, however few lines the
+    // server's statistics expect: a sheet just built is newer than they are.
+    db.exec(QStringLiteral("DELETE FROM 考勤记录 WHERE ") +
+                db.dialect().isOneOf(QStringLiteral("详细ID"),
+                                     QStringLiteral("SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?")),
+            {sheetNumber});
+    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {sheetNumber});
+}
+
 QString deleteSheet(Db& db, qint64 sheetId)
 {
     Transaction t(db);
@@ -601,10 +615,7 @@ QString deleteSheet(Db& db, qint64 sheetId)
     if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
                   {sheetId}))
         return kSheetNotEditable;
-    db.exec(QStringLiteral(
-                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
-            {number});
-    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {number});
+    deleteSheetLines(db, number);
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
     t.commit();
     return {};
@@ -736,8 +747,8 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     if (isSubmitted(db, sheetId))
         return kAlreadySubmitted;
     const QString number = sheetNumberOf(db, sheetId);
-    if (const QString refused = openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode,
-                                                      ctx.groupId);
+    if (const QString refused =
+            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
         !refused.isEmpty())
         return refused;
     db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?"), {now, sheetId});

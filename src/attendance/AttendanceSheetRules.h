@@ -126,6 +126,9 @@ inline const QString kSheetNotEditable = QStringLiteral("考勤表已提交审�
 SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowStamp& loaded);
 RowStamp stampSheet(Db& db, qint64 sheetId);
 
+// Removes a sheet's lines and their item records, within the caller's transaction.
+void deleteSheetLines(Db& db, const QString& sheetNumber);
+
 // Deletes an unsubmitted sheet with its rows and item totals.
 QString deleteSheet(Db& db, qint64 sheetId);
 

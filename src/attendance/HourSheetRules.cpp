@@ -285,8 +285,8 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
             return res;
         }
         Transaction t(db);
-        const auto [id, number] =
-            insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey, ctx.operatorName, true);
+        const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
+                                                    ctx.operatorName, true);
         insertLines(db, number, sheet);
         t.commit();
         sheet.sheetId = id;
@@ -338,10 +338,7 @@ QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded)
         return refusal;
     const QString number =
         db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
-    db.exec(QStringLiteral(
-                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
-            {number});
-    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {number});
+    deleteSheetLines(db, number);
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
     t.commit();
     return {};
@@ -356,10 +353,7 @@ HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, in
     if (!res.refusal.isEmpty())
         return res;
     HourSheet fresh = newHourSheet(db, sheet.groupId, month, cutOffDay);
-    db.exec(QStringLiteral(
-                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
-            {sheet.number});
-    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {sheet.number});
+    deleteSheetLines(db, sheet.number);
     insertLines(db, sheet.number, fresh);
     touchSheet(db, sheet.sheetId);
     t.commit();
@@ -380,8 +374,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
         db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
     if (number.isEmpty())
         return kRowDeletedByOtherUser;
-    if (const QString refused = openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode,
-                                                      ctx.groupId);
+    if (const QString refused =
+            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
         !refused.isEmpty())
         return refused;
     db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ?, 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"),
