@@ -331,6 +331,24 @@ void BM_SaveSheet(benchmark::State& state)
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 
+// Deleting the saved sheet of the month: its 2,000 lines and their 40,000 item records, on
+// tables whose statistics were gathered before any sheet existed (as on a new database).
+void BM_DeleteSheet(benchmark::State& state)
+{
+    const q::att::SheetModel built =
+        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        q::att::SheetModel m = built;
+        const auto r =
+            q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        state.ResumeTiming();
+        if (!r.refusal.isEmpty() || q::att::deleteSheet(q::Db::shared(), m.sheetId) != QString())
+            state.SkipWithError("the sheet was not stored and deleted");
+    }
+}
+BENCHMARK(BM_DeleteSheet)->Unit(benchmark::kMillisecond);
+
 // About 250,000 punches: four a working day for every member, some on rest days; added for
 // this benchmark and removed after it.
 void BM_MatchMonth(benchmark::State& state)
