@@ -119,6 +119,7 @@ TEST_F(StaffNumber, CategoryWithoutRuleDrawsFromACounterRowWithEmptyCode)
     const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "临时工", "", "");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.number, "0042"); // option 0, mask "0000"
+    EXPECT_EQ(q::personnel::ClaimStaffNumber(db(), "临时工", "", "").number, "0042");
 }
 
 TEST_F(StaffNumber, CategoriesOfOneRuleShareTheCounterRow)
