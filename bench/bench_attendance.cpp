@@ -315,16 +315,30 @@ void BM_BuildSheet(benchmark::State& state)
 }
 BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
 
+// The month's sheet as built, and saving a copy of it as the clerk does; returns the saved
+// sheet's ID, or 0 when the save was refused.
+const q::att::SheetModel& builtSheet()
+{
+    static const q::att::SheetModel built =
+        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    return built;
+}
+
+qint64 saveBuiltSheet()
+{
+    q::att::SheetModel m = builtSheet();
+    const auto r =
+        q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+    return r.refusal.isEmpty() ? m.sheetId : 0;
+}
+
 void BM_SaveSheet(benchmark::State& state)
 {
-    const q::att::SheetModel built =
-        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    builtSheet();
     for (auto _ : state) {
-        q::att::SheetModel m = built;
-        const auto r =
-            q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        const qint64 id = saveBuiltSheet();
         state.PauseTiming();
-        if (!r.refusal.isEmpty() || q::att::deleteSheet(q::Db::shared(), m.sheetId) != QString())
+        if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored");
         state.ResumeTiming();
     }
@@ -335,15 +349,12 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 // tables whose statistics were gathered before any sheet existed (as on a new database).
 void BM_DeleteSheet(benchmark::State& state)
 {
-    const q::att::SheetModel built =
-        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    builtSheet();
     for (auto _ : state) {
         state.PauseTiming();
-        q::att::SheetModel m = built;
-        const auto r =
-            q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        const qint64 id = saveBuiltSheet();
         state.ResumeTiming();
-        if (!r.refusal.isEmpty() || q::att::deleteSheet(q::Db::shared(), m.sheetId) != QString())
+        if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored and deleted");
     }
 }
