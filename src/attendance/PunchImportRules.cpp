@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace q {
@@ -98,9 +99,6 @@ QString punchTime(const QVariant& v)
     return t.isValid() ? punchTimeText(t) : QString();
 }
 
-// At most this many values in one IN list.
-constexpr qsizetype kPerStatement = 500;
-
 // "(?),(?),...": n rows of one value each.
 QString valueList(qsizetype n)
 {
@@ -124,23 +122,29 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
     const QString where =
         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
                        " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)");
+    // Calls fn once per slice of the codes with the statement's tail for the slice and its values.
+    const auto forCodeSlices =
+        [&](const std::function<void(const QString&, const std::vector<QVariant>&)>& fn) {
+            for (qsizetype from = 0; from < codes.size(); from += kIdSlice) {
+                const QStringList part = codes.mid(from, kIdSlice);
+                std::vector<QVariant> params{start, end};
+                params.insert(params.end(), part.begin(), part.end());
+                fn(where.arg(valueList(part.size())), params);
+            }
+        };
     const auto key = [](const QString& code, const QString& time, int marker) {
         return code + QChar(u'\x1f') + time + QChar(u'\x1f') + QString::number(marker);
     };
     QHash<QString, std::vector<qint64>> unchanged; // stored rows an import may keep, by key
     std::vector<qint64> stale;
-    for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
-        const QStringList part = codes.mid(from, kPerStatement);
-        std::vector<QVariant> params{start, end};
-        params.insert(params.end(), part.begin(), part.end());
-        // Every column the import leaves to its default must still hold it.
-        Query r(db,
-                QStringLiteral("SELECT ID, CodeNo, %1, 是否工号, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
-                               " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
-                               " AND updatedate IS NULL THEN 1 ELSE 0 END")
-                        .arg(db.dialect().storedDateTimeText(QStringLiteral("时间"))) +
-                    where.arg(valueList(part.size())),
-                params);
+    // Every column the import leaves to its default must still hold it.
+    const QString select =
+        QStringLiteral("SELECT ID, CodeNo, %1, 是否工号, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
+                       " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
+                       " AND updatedate IS NULL THEN 1 ELSE 0 END")
+            .arg(db.dialect().storedDateTimeText(QStringLiteral("时间")));
+    forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
+        Query r(db, select + tail, params);
         while (r.next()) {
             const qint64 id = r.value(0).toLongLong();
             if (r.integer(4) == 1 && !r.isNull(3))
@@ -148,7 +152,7 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
             else
                 stale.push_back(id);
         }
-    }
+    });
     std::vector<bool> kept(rows.size(), false);
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto it = unchanged.find(key(rows[i][0].toString(), rows[i][1].toString(), rows[i][2].toInt()));
@@ -159,13 +163,10 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
     }
     for (const std::vector<qint64>& ids : std::as_const(unchanged))
         stale.insert(stale.end(), ids.begin(), ids.end());
-    if (stale.size() > size_t(kPerStatement)) {
-        for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
-            const QStringList part = codes.mid(from, kPerStatement);
-            std::vector<QVariant> params{start, end};
-            params.insert(params.end(), part.begin(), part.end());
-            db.exec(QStringLiteral("DELETE") + where.arg(valueList(part.size())), params);
-        }
+    if (stale.size() > size_t(kIdSlice)) {
+        forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
+            db.exec(QStringLiteral("DELETE") + tail, params);
+        });
         return;
     }
     std::sort(stale.begin(), stale.end());
