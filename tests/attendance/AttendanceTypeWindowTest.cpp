@@ -158,6 +158,7 @@ TEST_F(AttendanceTypeWindowTest, CoveragePanelTicksSubDepartmentsAndSavesTheChoi
     tree->node("未入岗人员")->setCheckState(0, Qt::Checked);
     ctl<QListWidget>(w.get(), "List3")->item(0)->setCheckState(Qt::Checked);
     press(w.get(), "Command16");
+    EXPECT_EQ(messageTexts(), QStringList({"保存成功！"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 终止日期 IS NULL"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤岗位类别范围设置 WHERE 岗位类别编号 = '01'"), 1);
     EXPECT_EQ(value("SELECT czydh FROM 考勤岗位类别范围设置").toString(), "0001");
