@@ -48,7 +48,7 @@ QString dateText(const QDate& d)
 
 TypeViewer viewer()
 {
-    return {login().OperatorDeptCode, login().OperatorPostCode};
+    return viewerOf(login());
 }
 
 void headings(FlexGrid* g)
@@ -305,7 +305,7 @@ void frm考勤部门及负责考勤部门范围设置::onLoad()
         员工类别列表();
         DTPicker1->setDate(QDate::currentDate());
         DTPicker2->setDate(QDate::currentDate());
-        const bool deptRight = hasDepartmentPersonnelRight(Db::shared(), login().OperatorDeptCode);
+        const bool deptRight = hasDepartmentPersonnelRight(Db::shared(), viewer());
         Check1->setVisible(deptRight);
         if (!deptRight) {
             TreeView1->clearNodes();
