@@ -96,22 +96,24 @@ QString seniorityYears(const QDate& from, const QDate& today)
 
 QString saveLeaveDays(Db& db, int year, const std::vector<TypedLeave>& rows)
 {
-    // One value per staff number: the lowest row of the list counts.
-    QHash<QString, TypedLeave> last;
+    // One value per staff number: an employee listed on two rows shows the same loaded days on
+    // both, so the lowest row whose days the clerk changed counts; a row left as it was
+    // never overrides a typed one.
+    QHash<QString, TypedLeave> changed;
     QStringList order;
     for (const TypedLeave& r : rows) {
-        if (!last.contains(r.staffNo))
+        if (r.typed.trimmed().toInt() == r.loadedDays)
+            continue;
+        if (!changed.contains(r.staffNo))
             order << r.staffNo;
-        last.insert(r.staffNo, r);
+        changed.insert(r.staffNo, r);
     }
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("员工公休假设置")); // two savers of one year wait for each other
     for (const QString& staff : order) {
-        const TypedLeave& r = last[staff];
+        const TypedLeave& r = changed[staff];
         const int days = r.typed.trimmed().toInt();
         if (r.id != 0) {
-            if (days == r.loadedDays)
-                continue;
             if (db.exec(
                     QStringLiteral("UPDATE 员工公休假设置 SET 公休天数 = ? WHERE ID = ? AND 公休天数 = ?"),
                     {days, r.id, r.loadedDays}) != 1)

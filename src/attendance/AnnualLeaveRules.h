@@ -67,7 +67,8 @@ struct TypedLeave
 };
 // Writes the typed days of the year: changed stored rows are updated, rows without a stored
 // row and with days other than 0 are added. When a staff number comes on several rows, the
-// lowest row's value counts. Returns the refusal (kRowChangedByOtherUser) or empty.
+// lowest row whose days differ from the loaded ones counts. Returns the refusal
+// (kRowChangedByOtherUser) or empty.
 QString saveLeaveDays(Db& db, int year, const std::vector<TypedLeave>& rows);
 
 } // namespace q

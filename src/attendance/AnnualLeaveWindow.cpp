@@ -162,7 +162,7 @@ void frm员工年假设置::onLoad()
     guard(this, [&] {
         Db& db = Db::shared();
         TreeView1->clearNodes();
-        if (hasDepartmentPersonnelRight(db, login().OperatorDeptCode))
+        if (hasDepartmentPersonnelRight(db, viewerOf(login())))
             LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
         else
             获取部门列表();

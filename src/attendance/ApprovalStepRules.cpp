@@ -19,14 +19,25 @@ void renumberSteps(Db& db, const std::vector<qint64>& order)
     }
 }
 
-std::vector<qint64> stepOrder(Db& db, qint64 typeId)
+// The steps of a type that the list shows: those whose department and post rows still exist.
+const QString kListedStepsFrom =
+    QStringLiteral("FROM 考勤表审批路径设置 s JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
+                   "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 ");
+
+std::vector<qint64> stepIds(Db& db, const QString& sql, qint64 typeId)
 {
     std::vector<qint64> ids;
-    Query q(db, QStringLiteral("SELECT ID FROM 考勤表审批路径设置 WHERE 考勤ID = ? ORDER BY 序号, ID"),
-            {typeId});
+    Query q(db, sql, {typeId});
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
+}
+
+// Every step of the type, listed or not, in its order.
+std::vector<qint64> stepOrder(Db& db, qint64 typeId)
+{
+    return stepIds(db, QStringLiteral("SELECT ID FROM 考勤表审批路径设置 WHERE 考勤ID = ? ORDER BY 序号, ID"),
+                   typeId);
 }
 
 QString checkBoxes(const QString& deptText, const QString& postText)
@@ -85,13 +96,13 @@ QString ApprovalStep::postText() const
 std::vector<ApprovalStep> loadApprovalSteps(Db& db, qint64 typeId)
 {
     std::vector<ApprovalStep> out;
-    Query q(db,
+    Query q(
+        db,
+        QStringLiteral("SELECT s.ID, s.序号, s.部门编号, d.职能部门名称, s.岗位编号, p.岗位名称, e.姓名 ") +
+            kListedStepsFrom +
             QStringLiteral(
-                "SELECT s.ID, s.序号, s.部门编号, d.职能部门名称, s.岗位编号, p.岗位名称, e.姓名 "
-                "FROM 考勤表审批路径设置 s JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
-                "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
-                "WHERE s.考勤ID = ? ORDER BY s.序号, s.ID"),
-            {typeId});
+                "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE s.考勤ID = ? ORDER BY s.序号, s.ID"),
+        {typeId});
     while (q.next())
         out.push_back(
             {q.value(0).toLongLong(), q.integer(1), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
@@ -157,8 +168,19 @@ int moveApprovalStep(Db& db, qint64 typeId, qint64 stepId, bool up)
     const auto it = std::find(order.begin(), order.end(), stepId);
     if (it == order.end())
         return 0;
+    // The step changes places with its neighbour in the list; steps the list leaves out (their
+    // department or post is gone) keep their places between them.
+    const std::vector<qint64> listed = stepIds(
+        db, QStringLiteral("SELECT s.ID ") + kListedStepsFrom + QStringLiteral("WHERE s.考勤ID = ?"), typeId);
+    const auto isListed = [&](qint64 id) {
+        return std::find(listed.begin(), listed.end(), id) != listed.end();
+    };
     const qsizetype at = it - order.begin();
-    const qsizetype other = up ? at - 1 : at + 1;
+    const qsizetype step = up ? -1 : 1;
+    qsizetype other = at + step;
+    while (other >= 0 && other < static_cast<qsizetype>(order.size()) &&
+           !isListed(order[static_cast<size_t>(other)]))
+        other += step;
     if (other >= 0 && other < static_cast<qsizetype>(order.size()))
         std::swap(order[static_cast<size_t>(at)], order[static_cast<size_t>(other)]);
     renumberSteps(db, order);

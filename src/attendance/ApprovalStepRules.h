@@ -55,8 +55,9 @@ StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, cons
                               const QString& postText);
 // Deletes a step; the steps after it move up one number.
 void deleteApprovalStep(Db& db, qint64 typeId, qint64 stepId);
-// Exchanges a step with the one before (up) or after it; returns the step's new number, or its
-// old one when there is no step on that side.
+// Exchanges a step with the listed step before (up) or after it, passing over steps that the
+// list leaves out; returns the step's new number, or its old one when no listed step is on that
+// side.
 int moveApprovalStep(Db& db, qint64 typeId, qint64 stepId, bool up);
 
 } // namespace q

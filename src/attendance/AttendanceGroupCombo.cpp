@@ -9,8 +9,7 @@ namespace q {
 
 void LoadAttendanceGroupList(QComboBox* combo, bool selectFirst)
 {
-    const auto items =
-        LoadAttendanceGroupList(Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode});
+    const auto items = LoadAttendanceGroupList(Db::shared(), viewerOf(login()));
     {
         const QSignalBlocker quiet(combo);
         combo->clear();

@@ -1,7 +1,8 @@
 #include "attendance/AttendanceTypeRules.h"
 
-#include "core/IdSlices.h"
 #include "core/Codes.h"
+#include "core/IdSlices.h"
+#include "core/LoginContext.h"
 
 namespace q {
 
@@ -28,17 +29,24 @@ AttendanceTypeRow typeRow(const Query& q)
 
 } // namespace
 
-bool hasPersonnelRight(Db& db, const TypeViewer& v)
+TypeViewer viewerOf(const LoginContext& who)
 {
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
-        {kPersonnel, v.deptCode, v.postCode});
+    return {who.OperatorDeptCode, who.OperatorPostCode, who.isSuperUser()};
 }
 
-bool hasDepartmentPersonnelRight(Db& db, const QString& deptCode)
+bool hasPersonnelRight(Db& db, const TypeViewer& v)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ?"),
-                     {kPersonnel, deptCode});
+    return v.superUser ||
+           db.exists(QStringLiteral(
+                         "SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? AND 岗位代号 = ?"),
+                     {kPersonnel, v.deptCode, v.postCode});
+}
+
+bool hasDepartmentPersonnelRight(Db& db, const TypeViewer& v)
+{
+    return v.superUser ||
+           db.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ?"),
+                     {kPersonnel, v.deptCode});
 }
 
 std::vector<AttendanceGroupItem> LoadAttendanceGroupList(Db& db, const TypeViewer& v)

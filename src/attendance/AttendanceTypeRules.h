@@ -16,17 +16,22 @@
 
 namespace q {
 
-// The operator as the visibility rule sees him: the department and post chosen at login.
+struct LoginContext;
+
+// The operator as the visibility rule sees him: the department and post chosen at login. The
+// super user has neither and holds every right.
 struct TypeViewer
 {
     QString deptCode;
     QString postCode;
+    bool superUser = false;
 };
+TypeViewer viewerOf(const LoginContext& who);
 
 // The personnel right ('人事') of the viewer's department and post.
 bool hasPersonnelRight(Db& db, const TypeViewer& v);
 // The personnel right of the viewer's department, whatever the post.
-bool hasDepartmentPersonnelRight(Db& db, const QString& deptCode);
+bool hasDepartmentPersonnelRight(Db& db, const TypeViewer& v);
 
 // One entry of a type combo: "number name", with the type's 考勤ID.
 struct AttendanceGroupItem

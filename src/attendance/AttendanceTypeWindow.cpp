@@ -48,7 +48,7 @@ QString dateText(const QDate& d)
 
 TypeViewer viewer()
 {
-    return {login().OperatorDeptCode, login().OperatorPostCode};
+    return viewerOf(login());
 }
 
 void headings(FlexGrid* g)
@@ -305,7 +305,7 @@ void frm考勤部门及负责考勤部门范围设置::onLoad()
         员工类别列表();
         DTPicker1->setDate(QDate::currentDate());
         DTPicker2->setDate(QDate::currentDate());
-        const bool deptRight = hasDepartmentPersonnelRight(Db::shared(), login().OperatorDeptCode);
+        const bool deptRight = hasDepartmentPersonnelRight(Db::shared(), viewer());
         Check1->setVisible(deptRight);
         if (!deptRight) {
             TreeView1->clearNodes();
@@ -905,19 +905,23 @@ void frm考勤部门及负责考勤部门范围设置::Command16_Click()
 {
     if (SelectedTypeId == 0)
         return;
-    const WaitCursor wait;
-    CoverageChoice choice;
-    const QList<QTreeWidgetItem*> nodes = allNodes(TreeView2);
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QString key = TreeView2->keyOf(nodes[i]);
-        choice.departments.push_back({key == kNoPostPseudoDepartment ? key : departmentCodeFromKey(key),
-                                      coverageNodeIds_.at(static_cast<size_t>(i)),
-                                      nodes[i]->checkState(0) == Qt::Checked});
+    {
+        const WaitCursor wait;
+        CoverageChoice choice;
+        const QList<QTreeWidgetItem*> nodes = allNodes(TreeView2);
+        for (int i = 0; i < nodes.size(); ++i) {
+            const QString key = TreeView2->keyOf(nodes[i]);
+            choice.departments.push_back({key == kNoPostPseudoDepartment ? key : departmentCodeFromKey(key),
+                                          coverageNodeIds_.at(static_cast<size_t>(i)),
+                                          nodes[i]->checkState(0) == Qt::Checked});
+        }
+        choice.postCategories = categoryChoice(List3, postCategoryIds_);
+        choice.employeeCategories = categoryChoice(List4, employeeCategoryIds_);
+        saveCoverage(Db::shared(), SelectedTypeId, choice, login().OperatorNo, QDate::currentDate());
+        Command18_Click();
     }
-    choice.postCategories = categoryChoice(List3, postCategoryIds_);
-    choice.employeeCategories = categoryChoice(List4, employeeCategoryIds_);
-    saveCoverage(Db::shared(), SelectedTypeId, choice, login().OperatorNo, QDate::currentDate());
-    Command18_Click();
+    // The panel now shows what is stored; the clerk is told that it was kept.
+    Messages::plain(QStringLiteral("保存成功！"));
 }
 
 void frm考勤部门及负责考勤部门范围设置::Image1_Click()

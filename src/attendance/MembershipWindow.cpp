@@ -287,9 +287,7 @@ void frm员工考勤部门设置::loadLists()
 {
     Picture2->hide();
     Picture3->hide();
-    Text1->hide();
-    Command9->hide();
-    MonthView1->hide();
+    closeCellEditor();
     int newCount = 0;
     int leaverCount = 0;
     {
@@ -527,6 +525,8 @@ void frm员工考勤部门设置::Command7_Click()
                        {}, MsgIcon::None))
         return;
     Command7->setEnabled(false);
+    // The editor's text belongs to the row that goes; it is not written anywhere.
+    closeCellEditor();
     deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
     removeRow(MSFlexGrid1, row, true);
 }
@@ -576,9 +576,7 @@ void frm员工考勤部门设置::Command6_Click()
 
 void frm员工考勤部门设置::MSFlexGrid1_Click(int row, int col)
 {
-    Text1->hide();
-    MonthView1->hide();
-    Command9->hide();
+    closeCellEditor();
     Picture2->hide();
     Picture3->hide();
     Command7->setEnabled(false);
@@ -596,7 +594,7 @@ void frm员工考勤部门设置::MSFlexGrid1_Click(int row, int col)
         if (!on)
             MSFlexGrid1->setTextMatrix(row, mStandard, QStringLiteral("0"));
     } else if (col == mStandard || col == mStart) {
-        editRow_ = row;
+        editId_ = id;
         editCol_ = col;
         const QRect cell = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row, col));
         const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.topLeft());
@@ -627,11 +625,31 @@ void frm员工考勤部门设置::Text1_Enter()
     writeEditedCell();
 }
 
+int frm员工考勤部门设置::memberRowOf(qint64 id) const
+{
+    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+        if (MSFlexGrid1->textMatrix(r, mId).toLongLong() == id)
+            return r;
+    return 0;
+}
+
+void frm员工考勤部门设置::closeCellEditor()
+{
+    Text1->hide();
+    Command9->hide();
+    MonthView1->hide();
+    editId_ = 0;
+}
+
 void frm员工考勤部门设置::writeEditedCell()
 {
-    if (editRow_ < 1 || editRow_ >= MSFlexGrid1->rows())
+    // The editor writes to the membership it was opened on, wherever its row is now.
+    const qint64 id = editId_;
+    const int editRow = id > 0 && hasRows(MSFlexGrid1) ? memberRowOf(id) : 0;
+    if (editRow < 1) {
+        closeCellEditor();
         return;
-    const qint64 id = MSFlexGrid1->textMatrix(editRow_, mId).toLongLong();
+    }
     const QString text = Text1->text().trimmed();
     if (editCol_ == mStandard) {
         const std::optional<double> hours = parseHours(text);
@@ -640,7 +658,7 @@ void frm员工考勤部门设置::writeEditedCell()
             return;
         }
         setHourStandard(Db::shared(), {id}, *hours);
-        MSFlexGrid1->setTextMatrix(editRow_, mStandard, QString::number(*hours));
+        MSFlexGrid1->setTextMatrix(editRow, mStandard, QString::number(*hours));
     } else if (editCol_ == mStart) {
         const QDate d = parseStartDate(text);
         if (!d.isValid()) {
@@ -648,10 +666,9 @@ void frm员工考勤部门设置::writeEditedCell()
             return;
         }
         setMembershipStart(Db::shared(), id, d);
-        MSFlexGrid1->setTextMatrix(editRow_, mStart, dateText(d));
+        MSFlexGrid1->setTextMatrix(editRow, mStart, dateText(d));
     }
-    Text1->hide();
-    Command9->hide();
+    closeCellEditor();
     MSFlexGrid1->setEnabled(true);
 }
 

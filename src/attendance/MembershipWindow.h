@@ -56,6 +56,8 @@ private:
     void Command9_Click();
     void MonthView1_DateClick(const QDate& d);
     void writeEditedCell();
+    void closeCellEditor();
+    int memberRowOf(qint64 id) const;
     void hookWheel(FlexGrid* grid);
     void layoutWindow();
 
@@ -68,7 +70,7 @@ private:
 
     qint64 CurrentAttendanceTypeId = 0;
     bool WheelHooked = false;
-    int editRow_ = 0;
+    qint64 editId_ = 0; // the membership whose cell the editor holds; 0 = none
     int editCol_ = 0;
 
     QComboBox* Combo1;

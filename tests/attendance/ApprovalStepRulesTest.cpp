@@ -139,3 +139,28 @@ TEST_F(ApprovalStepRulesTest, DeleteIsUndoneWhenTheRenumberingFails)
     EXPECT_THROW(deleteApprovalStep(db(), typeId, idOf("P2")), DbError);
     EXPECT_EQ(path(), "1:P1 2:P2 3:P3");
 }
+
+TEST_F(ApprovalStepRulesTest, MovesExchangeListedNeighboursAndPassOverStepsOfRemovedPosts)
+{
+    step(1, "P1");
+    step(2, "GONE");
+    step(3, "P2");
+    struct Case
+    {
+        const char* what;
+        QString post;
+        bool up;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {"P1 down: it passes the hidden step", "P1", false, "1:P2 2:GONE 3:P1"},
+        {"P1 up again", "P1", true, "1:P1 2:GONE 3:P2"},
+        {"P1 up: nothing listed above it", "P1", true, "1:P1 2:GONE 3:P2"},
+        {"P2 down: nothing listed below it", "P2", false, "1:P1 2:GONE 3:P2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveApprovalStep(db(), typeId, idOf(c.post), c.up);
+        EXPECT_EQ(path(), c.path);
+    }
+}

@@ -71,6 +71,11 @@ TEST_F(AttendanceTypeRulesTest, WhichTypesAnOperatorSees)
          {"10", "20", "8", "9"},
          {"10", "20", "7", "8", "9"}},
         {"the right of the department with another post is no right here", {"D9", "P1"}, {}, {}, {}},
+        {"the super user, without department or post, holds every right",
+         {"", "", true},
+         {"10", "20", "8", "9"},
+         {"10", "20", "8", "9"},
+         {"10", "20", "7", "8", "9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -73,6 +73,28 @@ TEST_F(AttendanceTypeWindowTest, ChoosingATypeShowsItWithItsClerksAndSteps)
     EXPECT_EQ(ctl<QAbstractButton>(w.get(), "Command9")->text(), "取消") << "a type without steps adds one";
 }
 
+TEST_F(AttendanceTypeWindowTest, TheSuperUserPicksAnyDepartmentForAType)
+{
+    login().OperatorNo = kSuperUserMarker;
+    login().OperatorDeptCode.clear();
+    login().OperatorDeptName.clear();
+    login().OperatorPostCode.clear();
+    open();
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 1), QStringList({"K1"}));
+    auto* picker = ctl<KeyedTree>(w.get(), "TreeView1");
+    for (const char* key : {"$D1", "$D11", "$D2"})
+        EXPECT_NE(picker->node(key), nullptr) << key;
+    press(w.get(), "Command17"); // 新增
+    press(w.get(), "Command1");  // the department picker
+    clickNode(picker, "$D2");
+    EXPECT_EQ(box("Text1")->text(), "D2 行政部");
+    box("Text6")->setText("K2");
+    box("Text7")->setText("行政考勤");
+    box("Text8")->setText("25");
+    press(w.get(), "Command13");
+    EXPECT_EQ(value("SELECT 考勤部门编号 FROM 考勤部门设置 WHERE 考勤类型编号 = 'K2'").toString(), "D2");
+}
+
 TEST_F(AttendanceTypeWindowTest, StepButtonsDoNothingBeforeATypeIsChosen)
 {
     open();
@@ -158,6 +180,7 @@ TEST_F(AttendanceTypeWindowTest, CoveragePanelTicksSubDepartmentsAndSavesTheChoi
     tree->node("未入岗人员")->setCheckState(0, Qt::Checked);
     ctl<QListWidget>(w.get(), "List3")->item(0)->setCheckState(Qt::Checked);
     press(w.get(), "Command16");
+    EXPECT_EQ(messageTexts(), QStringList({"保存成功！"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 终止日期 IS NULL"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤岗位类别范围设置 WHERE 岗位类别编号 = '01'"), 1);
     EXPECT_EQ(value("SELECT czydh FROM 考勤岗位类别范围设置").toString(), "0001");

@@ -68,6 +68,36 @@ TEST_F(LeaveRulesTest, AnEmployeeListedTwiceGetsOneRowWithTheLowerValue)
     EXPECT_EQ(count("SELECT 公休天数 FROM 员工公休假设置"), 7);
 }
 
+TEST_F(LeaveRulesTest, AnEmployeeListedTwiceKeepsTheDaysTypedIntoEitherRow)
+{
+    // Both rows show what was stored (no row: 0); "" in `stored` is no row, in `days` none kept.
+    struct Case
+    {
+        QString stored, upper, lower, days;
+    };
+    const std::vector<Case> cases = {
+        {"", "5", "0", "5"},  {"", "0", "5", "5"},  {"", "0", "0", ""},
+        {"5", "7", "5", "7"}, {"5", "5", "0", "0"}, {"5", "5", "5", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.stored + "|" + c.upper + "|" + c.lower).toStdString());
+        sql("DELETE FROM 员工公休假设置");
+        qint64 id = 0;
+        if (!c.stored.isEmpty())
+            id = db().insertReturningId(
+                "INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2018, 'E1', ?)",
+                {c.stored.toInt()});
+        const int loaded = c.stored.toInt();
+        ASSERT_EQ(saveLeaveDays(db(), 2018, {{"E1", id, loaded, c.upper}, {"E1", id, loaded, c.lower}}),
+                  QString());
+        QStringList kept;
+        Query r(db(), "SELECT 公休天数 FROM 员工公休假设置 WHERE 工号 = 'E1' AND 年度 = 2018");
+        while (r.next())
+            kept << r.str(0);
+        EXPECT_EQ(kept.join(','), c.days);
+    }
+}
+
 TEST_F(LeaveRulesTest, AnotherUsersDaysAreNotOverwrittenAndNothingOfTheSaveIsKept)
 {
     ASSERT_EQ(saveLeaveDays(db(), 2018, {{"E1", 0, 0, "3"}}), QString());

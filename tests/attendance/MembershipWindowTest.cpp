@@ -151,3 +151,29 @@ TEST_F(MembershipWindowTest, CellEditsAreCheckedBeforeTheyAreWritten)
     }
     EXPECT_EQ(value("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'").toDouble(), 165.0);
 }
+
+TEST_F(MembershipWindowTest, DeletingARowClosesTheCellEditorWithoutWritingItsText)
+{
+    person("M2", "正式工", "M2a");
+    catPost("M2a", "D1", "01", "M2");
+    holds("M2a", "M2", true);
+    member(typeId, "D1", "M2a", "M2", true);
+    sql("UPDATE 员工考勤部门设置 SET 工时标准 = 174");
+    open();
+    chooseType();
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(column(g, 3), QStringList({"M1", "M2"}));
+    auto* editor = ctl<QLineEdit>(w.get(), "Text1");
+
+    clickCell(g, 1, 8);
+    ASSERT_TRUE(editor->isVisible());
+    editor->clear();
+    typeKeys(editor, "165");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command7");
+    EXPECT_EQ(column(g, 3), QStringList({"M2"}));
+    EXPECT_FALSE(editor->isVisible());
+    pressKey(editor, Qt::Key_Return); // a Return that still reaches the closed editor
+    EXPECT_EQ(g->textMatrix(1, 8), "174");
+    EXPECT_EQ(value("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M2'").toDouble(), 174.0);
+}

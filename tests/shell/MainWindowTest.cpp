@@ -2,6 +2,8 @@
 
 #include "app/Startup.h"
 #include "core/LoginContext.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "core/Settings.h"
 #include "shell/MDIForm1.h"
 #include "shell/MenuTree.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,6 +196,55 @@ TEST_F(MainWindow, GrantedGroupsEnableWhatAnyOfThemEnables)
     w->menuControl("Quillon")->setEnabled(false);
     w->权限设置();
     EXPECT_TRUE(w->reachable("职能部门信息"));
+}
+
+TEST_F(MainWindow, TheDatabaseComesWithAGroupForEachMenuAndOneForAll)
+{
+    // What each seeded group enables, as the menu tree names it.
+    QMap<QString, QStringList> expected;
+    for (const q::TopMenu& top : q::menuTree()) {
+        if (top.hidden || q::isAlwaysEnabledMenu(top.name))
+            continue;
+        QStringList names{top.name};
+        for (const q::MenuEntry& e : top.entries)
+            if (!e.separator)
+                names << e.name;
+        expected[top.name] = names;
+        expected["全部"] << names;
+    }
+    QMap<QString, QStringList> seeded;
+    q::Query r(db(), "SELECT GroupID, FormName, Popedom FROM GroupPrivilege ORDER BY ID");
+    while (r.next()) {
+        EXPECT_TRUE(r.boolean(2)) << r.str(1).toStdString();
+        seeded[r.str(0)] << r.str(1);
+    }
+    EXPECT_EQ(seeded, expected);
+
+    grant("考勤管理", "P1");
+    q::MDIForm1* w = openAs("P1");
+    EXPECT_TRUE(w->reachable("考勤表"));
+    EXPECT_TRUE(w->reachable("员工年假设置"));
+    EXPECT_FALSE(w->reachable("工资单"));
+    EXPECT_FALSE(w->reachable("考勤部门设置"));
+}
+
+TEST_F(MainWindow, AnExistingDatabaseKeepsTheGroupsItsOwnerMade)
+{
+    // The groups as an owner left them before this version: 考勤管理 made by hand, 全部 missing.
+    sql("DELETE FROM GroupPrivilege");
+    privilege("考勤管理", "考勤表", false);
+    const auto& files = q::bundledSchemaFiles();
+    const auto seed = std::find_if(files.begin(), files.end(),
+                                   [](const q::SchemaFile& f) { return f.name == "01_3_menu_groups"; });
+    ASSERT_NE(seed, files.end());
+    for (const QString& statement : q::splitSqlStatements(seed->sql))
+        db().exec(db().dialect().schemaSql(statement));
+    const auto rows = [&](const char* group) {
+        return db().scalar("SELECT COUNT(*) FROM GroupPrivilege WHERE GroupID = ?", {QString(group)}).toInt();
+    };
+    EXPECT_EQ(rows("考勤管理"), 1);
+    EXPECT_EQ(rows("全部"), 74);
+    EXPECT_EQ(rows("排班管理"), 6);
 }
 
 TEST_F(MainWindow, ANullPopedomStopsTheRightsWithTheErrorBox)
