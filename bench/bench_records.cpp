@@ -102,20 +102,26 @@ void BM_SaveNewRecord(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     const q::personnel::RecordValues values = person();
-    int n = 0;
+    // Staff numbers go on counting over repetitions, as the counter in the database does; the
+    // free posts a repetition filled are freed after it, untimed, so that the next one finds them.
+    static int n = 0;
+    int post = 0;
+    QVariantList saved;
     for (auto _ : state) {
         ++n;
+        ++post;
         q::personnel::NewRecord r;
         r.values = values;
-        r.staffNumber = QStringLiteral("N%1").arg(n, 5, 10, QLatin1Char('0'));
-        r.postEntry = QStringLiteral("F%1 空岗").arg(n, 4, 10, QLatin1Char('0'));
+        r.staffNumber = QStringLiteral("N%1").arg(n, 6, 10, QLatin1Char('0'));
+        r.postEntry = QStringLiteral("F%1 空岗").arg(post, 4, 10, QLatin1Char('0'));
         r.operatorNo = QStringLiteral("OP1");
-        const q::personnel::NewRecordResult saved = q::personnel::saveNewRecord(db, r);
-        if (!saved.refusal.isEmpty()) {
-            state.SkipWithError(saved.refusal.toStdString().c_str());
+        const q::personnel::NewRecordResult result = q::personnel::saveNewRecord(db, r);
+        if (!result.refusal.isEmpty()) {
+            state.SkipWithError(result.refusal.toStdString().c_str());
             break;
         }
-        const QString& no = saved.staffNumber;
+        const QString& no = result.staffNumber;
+        saved << no;
         q::personnel::insertSideRow(db, q::personnel::SideTab::Relations, no,
                                     {QStringLiteral("父亲"), QStringLiteral("父子"), {}, {}, {}, {}},
                                     r.operatorNo);
@@ -142,6 +148,12 @@ void BM_SaveNewRecord(benchmark::State& state)
                                     {QStringLiteral("电工证"), QDate(2025, 1, 1), QDate(2028, 1, 1), {}},
                                     r.operatorNo);
     }
+    q::Transaction t(db);
+    for (const QVariant& no : saved) {
+        db.exec(QStringLiteral("DELETE FROM 岗位员工new WHERE 员工代号 = ?"), {no});
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {no});
+    }
+    t.commit();
 }
 // Checking 全公司 lists every post holder of the company.
 void BM_CompanyWideList(benchmark::State& state)
@@ -164,7 +176,7 @@ void BM_CompanyWideList(benchmark::State& state)
 }
 BENCHMARK(BM_CompanyWideList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(3);
 
 } // namespace
 

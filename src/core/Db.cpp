@@ -1,6 +1,7 @@
 #include "core/Db.h"
 
 #include "core/Dates.h"
+#include "core/Money.h"
 #include "core/RowUpdates.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,74 @@
 namespace q {
 
 namespace {
+
+// How an exact amount or quantity travels to each backend: SQLite's {MONEY} column holds the
+// whole number of ten-thousandths, PostgreSQL's NUMERIC takes the decimal text.
+QVariant exactValue(qint64 units, Backend backend)
+{
+    if (backend == Backend::SQLite)
+        return QVariant(units);
+    return QVariant(fixed::toString(units, fixed::kPlaces));
+}
+
+[[noreturn]] void notExact(const QVariant& v, const QString& sql)
+{
+    throw DbError(-1, QStringLiteral("数据库中的金额或数量无法读取：%1").arg(v.toString()), sql);
+}
+
+// A server's NUMERIC text, rounded to four places (an average or a quotient may carry more).
+std::optional<qint64> serverDecimal(QString text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0 || text.size() - point - 1 <= fixed::kPlaces)
+        return fixed::parse(text);
+    const QChar next = text.at(point + 1 + fixed::kPlaces);
+    text.truncate(point + 1 + fixed::kPlaces);
+    std::optional<qint64> units = fixed::parse(text);
+    if (units && next >= QLatin1Char('5'))
+        units = fixed::add(*units, text.trimmed().startsWith(QLatin1Char('-')) ? -1 : 1);
+    return units;
+}
+
+// The ten-thousandths of a {MONEY} or {DECIMAL} value, or of a sum of them.
+qint64 exactUnits(const QVariant& v, Backend backend, const QString& sql)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    if (backend == Backend::SQLite) {
+        switch (v.typeId()) {
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+                notExact(v, sql);
+            return std::llround(d);
+        }
+        default: {
+            const qint64 units = v.toLongLong(&ok);
+            if (!ok)
+                notExact(v, sql);
+            return units;
+        }
+        }
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        if (const auto units = serverDecimal(v.toString()))
+            return *units;
+        notExact(v, sql);
+    case QMetaType::Double:
+        if (const auto units = fixed::fromDouble(v.toDouble()))
+            return *units;
+        notExact(v, sql);
+    default: {
+        const qint64 whole = v.toLongLong(&ok);
+        if (!ok)
+            notExact(v, sql);
+        return fixed::mulWhole(whole, fixed::kScale);
+    }
+    }
+}
 
 int errorNumber(const QSqlError& e)
 {
@@ -220,10 +289,15 @@ QString Dialect::schemaSql(const QString& neutral) const
 {
     QString s = neutral;
     static const QLatin1String serverOnly("{POSTGRESQL}");
+    static const QLatin1String embeddedOnly("{SQLITE}");
     if (s.trimmed().startsWith(serverOnly)) {
         if (backend_ == Backend::SQLite)
             return {};
         s = s.trimmed().mid(serverOnly.size());
+    } else if (s.trimmed().startsWith(embeddedOnly)) {
+        if (backend_ != Backend::SQLite)
+            return {};
+        s = s.trimmed().mid(embeddedOnly.size());
     }
     if (backend_ == Backend::SQLite) {
         s.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
@@ -231,7 +305,10 @@ QString Dialect::schemaSql(const QString& neutral) const
         s.replace(QLatin1String("{DATE}"), QLatin1String("DATE"));
         s.replace(QLatin1String("{DATETIME}"), QLatin1String("DATETIME"));
         s.replace(QLatin1String("{BLOB}"), QLatin1String("BLOB"));
-        s.replace(QLatin1String("{MONEY}"), QLatin1String("NUMERIC(18,2)"));
+        // Amounts and exact quantities are whole numbers of ten-thousandths: SQLite keeps a
+        // NUMERIC with a fraction as a binary float, and sums of those drift.
+        s.replace(QLatin1String("{MONEY}"), QLatin1String("INTEGER"));
+        s.replace(QLatin1String("{DECIMAL}"), QLatin1String("INTEGER"));
         s.replace(QLatin1String("{REAL}"), QLatin1String("REAL"));
         s.replace(QLatin1String("{TRUE}"), QLatin1String("1"));
         s.replace(QLatin1String("{FALSE}"), QLatin1String("0"));
@@ -242,7 +319,8 @@ QString Dialect::schemaSql(const QString& neutral) const
         s.replace(QLatin1String("{DATE}"), QLatin1String("DATE"));
         s.replace(QLatin1String("{DATETIME}"), QLatin1String("TIMESTAMP(0)"));
         s.replace(QLatin1String("{BLOB}"), QLatin1String("BYTEA"));
-        s.replace(QLatin1String("{MONEY}"), QLatin1String("NUMERIC(18,2)"));
+        s.replace(QLatin1String("{MONEY}"), QLatin1String("NUMERIC(19,4)"));
+        s.replace(QLatin1String("{DECIMAL}"), QLatin1String("NUMERIC(19,4)"));
         s.replace(QLatin1String("{REAL}"), QLatin1String("DOUBLE PRECISION"));
         s.replace(QLatin1String("{TRUE}"), QLatin1String("TRUE"));
         s.replace(QLatin1String("{FALSE}"), QLatin1String("FALSE"));
@@ -355,6 +433,8 @@ void Db::openHandle()
             if (QFile::exists(f))
                 QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
+        // NUMERIC values (amounts, their sums) arrive as their exact text, never as a double.
+        d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
 }
@@ -376,6 +456,10 @@ void Db::setWaitIndicator(std::function<void(bool)> indicator)
 
 QVariant Db::bindable(const QVariant& v) const
 {
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return exactValue(v.value<Money>().units(), target_.backend);
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return exactValue(v.value<Decimal>().units(), target_.backend);
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().isValid() ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")))
@@ -808,6 +892,26 @@ int Query::indexOf(const QString& col) const
 QVariant Query::value(const QString& col) const
 {
     return q_.value(indexOf(col));
+}
+
+Money Query::money(int i) const
+{
+    return Money::fromUnits(exactUnits(q_.value(i), db_->backend(), sql_));
+}
+
+Money Query::money(const QString& col) const
+{
+    return money(indexOf(col));
+}
+
+Decimal Query::decimal(int i) const
+{
+    return Decimal::fromUnits(exactUnits(q_.value(i), db_->backend(), sql_));
+}
+
+Decimal Query::decimal(const QString& col) const
+{
+    return decimal(indexOf(col));
 }
 
 QString Query::str(int i) const

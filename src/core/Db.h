@@ -3,6 +3,8 @@
 // queries, RAII transactions and statement batches. Nothing here shows a window;
 // failures are thrown as DbError and reported by the caller.
 
+#include "core/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -115,9 +117,12 @@ public:
     // plans by its guess of how many there are, and for rows its statistics do not know yet (a
     // sheet just submitted) it guesses one or two and loops over thousands.
     QString isOneOf(const QString& column, const QString& subSelect) const;
-    // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY}, {REAL}).
-    // A statement that starts with {POSTGRESQL} is a server's storage setting the embedded file
-    // has no counterpart for: it runs on PostgreSQL only, and is empty text on SQLite.
+    // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY},
+    // {DECIMAL}, {REAL}). {MONEY} and {DECIMAL} are exact with four places: NUMERIC(19,4) on
+    // PostgreSQL, a whole number of ten-thousandths on SQLite.
+    // A statement that starts with {POSTGRESQL} runs on PostgreSQL only (a server's storage
+    // setting the embedded file has no counterpart for), one that starts with {SQLITE} on SQLite
+    // only (moving stored data into the embedded file's form); on the other backend it is empty.
     QString schemaSql(const QString& neutral) const;
 
 private:
@@ -176,7 +181,8 @@ public:
     void rollback();
     int transactionDepth() const { return depth_; }
 
-    // Converts a value for binding: dates and times to their text forms, booleans per backend.
+    // Converts a value for binding: dates and times to their text forms, booleans per backend,
+    // Money and Decimal exactly in the form their columns hold.
     QVariant bindable(const QVariant& v) const;
     // PostgreSQL: the server's type name of a column, as an array's element type; empty when the
     // table or column is unknown. Read once per table and connection.
@@ -248,6 +254,13 @@ public:
     int integer(const QString& col) const { return value(col).toInt(); }
     double number(int i) const { return q_.value(i).toDouble(); }
     double number(const QString& col) const { return value(col).toDouble(); }
+    // A {MONEY} or {DECIMAL} column, or a SUM/MIN/MAX of one, exactly; NULL reads as zero (ask
+    // isNull() where the difference matters). Never use number() or value() for these: on
+    // SQLite they hold ten-thousandths.
+    Money money(int i) const;
+    Money money(const QString& col) const;
+    Decimal decimal(int i) const;
+    Decimal decimal(const QString& col) const;
     bool boolean(int i) const { return toBool(q_.value(i)); }
     bool boolean(const QString& col) const { return toBool(value(col)); }
     bool isNull(int i) const { return q_.isNull(i); }

@@ -199,3 +199,33 @@ TEST_F(EmptyDb, AServerOnlyStorageSettingRunsOnThePostgreSQLServerAndIsSkippedOn
                   "fillfactor=60");
     }
 }
+
+TEST_F(EmptyDb, AmountsStoredBeforeTheyBecameExactKeepTheirValue)
+{
+    // A database made before voucher amounts became exact, holding amounts as the program then
+    // wrote them: binary floating-point numbers of yuan.
+    std::vector<q::SchemaFile> older;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
+        if (f.name.startsWith(QStringLiteral("16_4_exact_voucher_amounts")))
+            break;
+        older.push_back(f);
+    }
+    ASSERT_LT(older.size(), q::bundledSchemaFiles().size());
+    q::applySchema(other_, older);
+    const double stored[] = {0.1, 12345.67, -2.675, 99999999.99};
+    for (double v : stored)
+        other_.exec("INSERT INTO 员工调休单 (工号, 核销金额) VALUES ('E1', ?)", {v});
+    other_.exec("INSERT INTO 员工调休单 (工号, 核销金额) VALUES ('E2', NULL)");
+
+    q::applySchema(other_);
+
+    QStringList read;
+    q::Query r(other_, "SELECT 核销金额 FROM 员工调休单 WHERE 工号 = 'E1' ORDER BY ID");
+    while (r.next())
+        read << r.money(0).toString();
+    EXPECT_EQ(read, (QStringList{"0.1", "12345.67", "-2.675", "99999999.99"}));
+    EXPECT_EQ(other_.scalar("SELECT COUNT(*) FROM 员工调休单 WHERE 核销金额 IS NULL").toInt(), 1);
+    q::Query sum(other_, "SELECT SUM(核销金额) FROM 员工调休单");
+    ASSERT_TRUE(sum.next());
+    EXPECT_EQ(sum.money(0), *q::Money::parse(QStringLiteral("100012343.085")));
+}
