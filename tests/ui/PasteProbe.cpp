@@ -1,0 +1,31 @@
+// Pastes an empty clipboard into a multi-line box the kit made, on the platform the
+// environment names, and prints what the box then holds. Run by the paste guard's test under
+// a virtual X screen, where the unguarded paste ends the process.
+
+#include "ui/FormKit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget w;
+    w.resize(400, 300);
+    QPlainTextEdit* box = q::kit::memoBox(&w, "memo", 0, 0, 4000, 3000);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return 2;
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QApplication::clipboard()->clear(QClipboard::Clipboard);
+    QApplication::clipboard()->clear(QClipboard::Selection);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::mouseClick(box->viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
+    std::printf("%s\n", box->toPlainText().toUtf8().constData());
+    return 0;
+}
