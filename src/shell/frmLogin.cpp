@@ -125,13 +125,14 @@ void frmLogin::cmdOk_Click()
         return;
     }
     try {
-        if (isSuperUserLogin(SharedConnection(), user, password)) {
+        const LoginKind kind = checkLogin(SharedConnection(), user, password);
+        if (kind == LoginKind::SuperUser) {
             noteLoginSuccess();
             login().OperatorNo = kSuperUserMarker;
             finishLogin();
             return;
         }
-        if (!checkEmployeePassword(SharedConnection(), user, password)) {
+        if (kind == LoginKind::Refused) {
             noteLoginFailure();
             Messages::info(QStringLiteral("用户名或密码不正确,请重新输入!"));
             return;
