@@ -104,6 +104,10 @@ bool frmLogin::startUp(const QString& commandLine)
         }
     }
     show();
+    // Typing goes to the staff number at once, also where no window manager hands the new
+    // window the keyboard.
+    activateWindow();
+    TxtUser->setFocus();
     return false;
 }
 
