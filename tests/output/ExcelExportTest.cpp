@@ -85,7 +85,7 @@ const std::vector<q::ExportColumn> kColumns{
 TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
 {
     Table t = makeTable(
-        {{"姓名", "工资", "备注", "部门"}, {"张三", "1,234.5", "x", "01"}, {"李四", "abc", "", "007"}},
+        {{"姓名   ", "工资  ", "备注", "部门"}, {"张三", "1,234.5", "x ", "01"}, {"李四", "abc", "", "007"}},
         kColumns);
     ASSERT_EQ(q::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
     EXPECT_EQ(entries(), QStringList{"a.xlsx"});
@@ -124,8 +124,9 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     }
     EXPECT_EQ(formats.at(static_cast<size_t>(s.rowStyles.at(4))).horizontal, "center");
 
-    // Every grid cell: its text (numbers only in number-formatted columns), the number format of
-    // its column, borders and size 10.5; the heading row centred.
+    // Every grid cell: its text (numbers only in number-formatted columns; headings without the
+    // blanks that made room in the grid), the number format of its column, borders and size 10.5;
+    // the heading row centred.
     struct Expect
     {
         const char* ref;
@@ -136,7 +137,7 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     for (const Expect& e :
          {Expect{"A4", "inlineStr", "姓名", "@"}, Expect{"B4", "inlineStr", "工资", "0.00_ "},
           Expect{"A5", "inlineStr", "张三", "@"}, Expect{"B5", "", "1234.5", "0.00_ "},
-          Expect{"C5", "inlineStr", "x", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
+          Expect{"C5", "inlineStr", "x ", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
           Expect{"B6", "inlineStr", "abc", "0.00_ "}, Expect{"C6", "", "", "0.00_ "},
           Expect{"D6", "inlineStr", "007", "@"}}) {
         SCOPED_TRACE(e.ref);
