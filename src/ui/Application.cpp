@@ -38,8 +38,28 @@ const QLocale& chinese()
 
 } // namespace
 
+// Texts of the file dialog that the toolkit's Chinese catalogue lacks; asked after it.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(source, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(source, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return {};
+    }
+};
+
 bool installQtTranslations()
 {
+    // Installed first, so that the catalogue installed after it is asked first.
+    QCoreApplication::installTranslator(new MissingQtTexts(qApp));
     auto* t = new QTranslator(qApp);
     if (!t->load(chinese(), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -43,6 +43,8 @@ TEST(Application, WidgetsAndQtTextsAreChineseWhateverTheSystemLocale)
     EXPECT_EQ(calendar.locale().language(), QLocale::Chinese);
     EXPECT_EQ(calendar.locale().monthName(1), QStringLiteral("一月"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("文件夹"));
     QLocale::setDefault(before);
 }
 
