@@ -91,6 +91,7 @@ TEST(PasteGuard, AnEmptyClipboardNeverReachesAMultiLineBoxAndTextStillPastes)
 }
 
 // The toolkit's fault shows only on a real X screen: the probe pastes there and must live on.
+// (One-line boxes are not affected; the probe pastes into one as well.)
 TEST(PasteGuard, PastingAnEmptyClipboardOnAnXScreenLeavesTheProgramAndTheTextAlive)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -104,5 +105,5 @@ TEST(PasteGuard, PastingAnEmptyClipboardOnAnXScreenLeavesTheProgramAndTheTextAli
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "abc");
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "abc|xyz");
 }
