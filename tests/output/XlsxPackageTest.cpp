@@ -69,18 +69,21 @@ void makeSourceWorkbook(const QString& path)
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 }
 
+// The start of a hand-made package's content types: the defaults and the workbook part.
+const QByteArray kTypesHead =
+    kXmlHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+               "<Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+
 // A hand-made workbook with a prefixed main namespace, styles without number formats, a
 // calculation chain and a sheet with relationships of its own.
 void makePrefixedWorkbook(const QString& path)
 {
     const QByteArray ct =
-        kXmlHead +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        kTypesHead +
         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
         "<Override PartName=\"/xl/worksheets/sheet2.xml\" "
@@ -693,24 +696,16 @@ const std::vector<FormulaCellCase> kOtherCells = {
 void makeFormulaWorkbook(const QString& path, const QByteArray& definedNames)
 {
     const QByteArray ws = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-    const QByteArray ct =
-        kXmlHead +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
-        ws +
-        "\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
-        ws +
-        "\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" +
-        ws +
-        "\"/>"
-        "</Types>";
+    const QByteArray ct = kTypesHead + "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "</Types>";
     const QByteArray workbook = kXmlHead + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
                                 "\"><sheets><sheet name=\"汇总\" sheetId=\"1\" r:id=\"rId1\"/>"
                                 "<sheet name=\"明细\" sheetId=\"2\" r:id=\"rId2\"/>"
