@@ -15,6 +15,53 @@ QSettings store()
                      QStringLiteral("Corvane2011"));
 }
 
+// The value of `key` in `section` as it stands in the settings file, between the '=' and the end
+// of its line, without the blanks around it; a null string when the file has no such line.
+QString rawValue(const QString& path, const QString& section, const QString& key)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString found;
+    bool inSection = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line.endsWith(QLatin1Char(']')) && line.mid(1, line.size() - 2).trimmed() == section;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed() == key)
+            found = line.mid(eq + 1).trimmed(); // the last line of a key counts, as for QSettings
+    }
+    return found;
+}
+
+// The text of a value as QSettings reads a single text: quotes are dropped and backslash
+// escapes resolved (\xhh and octal ones are not used by hand), but commas and the blanks around
+// them stay.
+QString unescapedValue(const QString& raw)
+{
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (c == QLatin1Char('"'))
+            continue;
+        if (c != QLatin1Char('\\') || i + 1 == raw.size()) {
+            out += c;
+            continue;
+        }
+        // \a \b \f \n \r \t \v are control characters; \\, \" and the like the character itself.
+        static const QString letters = QStringLiteral("abfnrtv");
+        static const QString controls = QStringLiteral("\a\b\f\n\r\t\v");
+        const QChar n = raw.at(++i);
+        const qsizetype k = letters.indexOf(n);
+        out += k >= 0 ? controls.at(k) : n;
+    }
+    return out;
+}
+
 void restrictToOwner(const QString& path)
 {
     if (QFile::exists(path))
@@ -29,10 +76,13 @@ QString Settings::get(const QString& section, const QString& key, const QString&
     const QVariant v = s.value(section + QLatin1Char('/') + key);
     if (!v.isValid())
         return fallback;
-    // A hand-written value with commas ("Svr=db.example.local,5432") is read by QSettings as a
-    // list; the program means the text as typed.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
+    // A hand-written value with commas ("Svr=db.example.local,5432", "Name=甲, 乙") is read by
+    // QSettings as a list, whose items lose the blanks around them; the program means the text
+    // as typed, so it is taken from the file's line.
+    if (v.typeId() == QMetaType::QStringList) {
+        const QString raw = rawValue(s.fileName(), section, key);
+        return raw.isNull() ? v.toStringList().join(QLatin1Char(',')) : unescapedValue(raw);
+    }
     return v.toString();
 }
 

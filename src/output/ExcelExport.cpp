@@ -251,6 +251,19 @@ private:
         return worksheet_write_blank(ws_, row, col, f);
     }
 
+    // A heading's trailing blanks only make room for it in the grid; the sheet gets its words.
+    QString cellText(int r, int j) const
+    {
+        QString s = table_.text(r, j);
+        if (r < table_.fixedRows) {
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1).isSpace())
+                --n;
+            s.truncate(n);
+        }
+        return s;
+    }
+
     lxw_error headingLine(int row, const QString& text, lxw_format* f, int k)
     {
         worksheet_set_row(ws_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT, f);
@@ -284,8 +297,8 @@ private:
         std::vector<Merge> merges;
         if (twoHeadings) {
             for (int j = 0; j < k; ++j) {
-                first.push_back(CellValue::of(table_.text(0, j), numberColumn(j)));
-                second.push_back(CellValue::of(table_.text(1, j), numberColumn(j)));
+                first.push_back(CellValue::of(cellText(0, j), numberColumn(j)));
+                second.push_back(CellValue::of(cellText(1, j), numberColumn(j)));
             }
             merges = headingMerges(first, second);
         }
@@ -296,7 +309,7 @@ private:
             const bool heading = twoHeadings && r < 2;
             for (int j = 0; j < k; ++j) {
                 const CellValue v = heading ? (r == 0 ? first : second)[static_cast<size_t>(j)]
-                                            : CellValue::of(table_.text(r, j), numberColumn(j));
+                                            : CellValue::of(cellText(r, j), numberColumn(j));
                 if ((e = writeValue(sheetRow, j, v, cellFormat(r, j))) != LXW_NO_ERROR)
                     return describe(e, t_.sheetName);
             }

@@ -1,5 +1,7 @@
 #include "output/XlsxPackage.h"
 
+#include "output/FormulaRefs.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unzip.h>
 #include <zip.h>
@@ -628,6 +631,303 @@ QString loadWorkbook(ZipIn& zip, Workbook* w)
     }
     return {};
 }
+
+// ---------------------------------------------------------------- results that read a replaced sheet
+
+// One formula cell as a sheet streams through.
+struct FormulaCell
+{
+    QString ref;          // its cell name; empty when the cell does not say
+    QString formula;      // its formula; for a cell sharing one, the shared formula as first written
+    bool sharing = false; // a cell that shares the formula of a cell before it
+};
+
+// Walks the cells of a worksheet part as it streams through and leaves out the cached result
+// (the v element) of every formula cell for which `drop` says so; every other byte passes on as
+// it came. `drop` is asked about every formula cell, in the order of the part.
+class ResultDropper
+{
+public:
+    explicit ResultDropper(std::function<bool(const FormulaCell&)> drop) : drop_(std::move(drop)) {}
+
+    void feed(QByteArrayView chunk, QByteArray* out)
+    {
+        buf_.append(chunk);
+        qsizetype pos = 0; // what lies before has been passed on
+        for (;;) {
+            QByteArray qname;
+            qsizetype keep = 0;
+            const qsizetype start = nextCell(pos, &qname, &keep);
+            if (start < 0) {
+                out->append(QByteArrayView(buf_).sliced(pos, keep - pos));
+                pos = keep;
+                break;
+            }
+            out->append(QByteArrayView(buf_).sliced(pos, start - pos));
+            pos = start;
+            const qsizetype end = cellEnd(start, qname);
+            if (end < 0)
+                break; // the rest of the cell comes with the next chunk
+            passCell(QByteArrayView(buf_).sliced(start, end - start), qname.chopped(1), out);
+            pos = end;
+        }
+        buf_.remove(0, pos);
+    }
+    void finish(QByteArray* out)
+    {
+        out->append(buf_);
+        buf_.clear();
+    }
+
+private:
+    static bool endsName(char c) { return c == '>' || c == '/' || QChar::isSpace(static_cast<uchar>(c)); }
+
+    // The next start tag of a cell ("<c" or "<p:c") from `from` on, its qualified name in
+    // *qname; -1 when there is none, with *keep where a tag cut off by the chunk's end begins
+    // (the buffer's end when none is).
+    qsizetype nextCell(qsizetype from, QByteArray* qname, qsizetype* keep) const
+    {
+        for (qsizetype lt = buf_.indexOf('<', from); lt >= 0; lt = buf_.indexOf('<', lt + 1)) {
+            qsizetype j = lt + 1;
+            while (j < buf_.size() && !endsName(buf_[j]))
+                ++j;
+            if (j == buf_.size()) {
+                *keep = lt;
+                return -1;
+            }
+            const QByteArrayView name = QByteArrayView(buf_).sliced(lt + 1, j - lt - 1);
+            if (name == "c" || (name.endsWith(":c") && QChar::isLetter(name[0]))) {
+                *qname = name.toByteArray();
+                return lt;
+            }
+        }
+        *keep = buf_.size();
+        return -1;
+    }
+
+    // The end of the cell beginning at `start`, just after its end tag; -1 when it is not in
+    // the buffer yet.
+    qsizetype cellEnd(qsizetype start, const QByteArray& qname) const
+    {
+        const qsizetype gt = buf_.indexOf('>', start);
+        if (gt < 0)
+            return -1;
+        if (buf_[gt - 1] == '/')
+            return gt + 1;
+        const QByteArray close = "</" + qname + ">";
+        const qsizetype at = buf_.indexOf(close, gt);
+        return at < 0 ? -1 : at + close.size();
+    }
+
+    struct Element
+    {
+        qsizetype begin = -1, end = -1, textBegin = -1, textEnd = -1;
+        QByteArrayView startTag;
+    };
+    // The first element `name` (qualified) in the cell.
+    static Element element(QByteArrayView cell, const QByteArray& name)
+    {
+        const QByteArray open = "<" + name;
+        for (qsizetype at = cell.indexOf(open); at >= 0; at = cell.indexOf(open, at + 1)) {
+            const qsizetype after = at + open.size();
+            if (after >= cell.size() || !endsName(cell[after]))
+                continue;
+            const qsizetype gt = cell.indexOf('>', after);
+            if (gt < 0)
+                return {};
+            Element e;
+            e.begin = at;
+            e.startTag = cell.sliced(at, gt + 1 - at);
+            if (cell[gt - 1] == '/') {
+                e.textBegin = e.textEnd = e.end = gt + 1;
+                return e;
+            }
+            const QByteArray close = "</" + name + ">";
+            const qsizetype c = cell.indexOf(close, gt);
+            if (c < 0)
+                return {};
+            e.textBegin = gt + 1;
+            e.textEnd = c;
+            e.end = c + close.size();
+            return e;
+        }
+        return {};
+    }
+    static QString attribute(QByteArrayView tag, QByteArrayView name)
+    {
+        for (qsizetype at = tag.indexOf(name); at > 0; at = tag.indexOf(name, at + 1)) {
+            if (!QChar::isSpace(static_cast<uchar>(tag[at - 1])))
+                continue;
+            qsizetype i = at + name.size();
+            while (i < tag.size() && QChar::isSpace(static_cast<uchar>(tag[i])))
+                ++i;
+            if (i >= tag.size() || tag[i] != '=')
+                continue;
+            ++i;
+            while (i < tag.size() && QChar::isSpace(static_cast<uchar>(tag[i])))
+                ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+                continue;
+            const qsizetype close = tag.indexOf(tag[i], i + 1);
+            return close < 0 ? QString() : xmlText(QString::fromUtf8(tag.sliced(i + 1, close - i - 1)));
+        }
+        return {};
+    }
+
+    void passCell(QByteArrayView cell, const QByteArray& prefix, QByteArray* out)
+    {
+        const Element f = element(cell, prefix + "f");
+        if (f.begin < 0) {
+            out->append(cell);
+            return;
+        }
+        FormulaCell c;
+        c.ref = attribute(cell.first(cell.indexOf('>') + 1), "r");
+        c.formula = xmlText(QString::fromUtf8(cell.sliced(f.textBegin, f.textEnd - f.textBegin)));
+        if (attribute(f.startTag, "t") == QLatin1String("shared")) {
+            const QString si = attribute(f.startTag, "si");
+            if (c.formula.isEmpty()) {
+                c.formula = shared_[si];
+                c.sharing = true;
+            } else {
+                shared_[si] = c.formula;
+            }
+        }
+        const Element v = element(cell, prefix + "v");
+        if (drop_(c) && v.begin >= 0) {
+            out->append(cell.first(v.begin));
+            out->append(cell.sliced(v.end));
+        } else {
+            out->append(cell);
+        }
+    }
+
+    QByteArray buf_;
+    std::function<bool(const FormulaCell&)> drop_;
+    std::map<QString, QString> shared_; // shared formula index -> formula
+};
+
+// Which results of formulas may be out of date once a sheet is replaced: those that read the
+// replaced sheet, a defined name that does, another sheet holding such a result, or a cell of
+// their own sheet that holds one. Sheets are met one cell at a time (stale()); rounds over all
+// sheets go on until a round finds nothing new.
+class StaleResults
+{
+public:
+    StaleResults(const Workbook& w, int replaced) : replaced_(replaced)
+    {
+        for (const SheetInfo& s : w.sheetList)
+            sheetNames_ << s.name.toLower();
+        cells_.resize(w.sheetList.size());
+        changed_.assign(w.sheetList.size(), false);
+        changed_[static_cast<size_t>(replaced)] = true;
+        if (const int dn = w.wb.child(0, u"definedNames"); dn >= 0)
+            for (int k : w.wb.children(dn, u"definedName"))
+                names_.push_back(
+                    {w.wb.attr(k, QStringLiteral("name")).toLower(), formulaRefs(xmlText(w.wb.inner(k)))});
+        settleNames();
+    }
+
+    // Whether the result of a formula cell of sheet `sheet` may be out of date; one that is
+    // counts as changed for every formula that reads it.
+    bool stale(int sheet, const FormulaCell& c)
+    {
+        auto& mine = cells_[static_cast<size_t>(sheet)];
+        int col = 0, row = 0;
+        const bool placed = cellAddress(c.ref, &col, &row);
+        if (placed && mine.count({col, row}))
+            return true;
+        const FormulaRefs& r = refs(c.formula);
+        bool s = readsChanged(r);
+        if (!s && !mine.empty())
+            // A shared formula shifts its references from cell to cell: any one may meet.
+            s = c.sharing ? !r.local.empty()
+                          : std::any_of(r.local.begin(), r.local.end(),
+                                        [&](const CellBlock& b) { return meets(mine, b); });
+        if (!s)
+            return false;
+        if (!changed_[static_cast<size_t>(sheet)])
+            grew_ = changed_[static_cast<size_t>(sheet)] = true;
+        if (placed && mine.insert({col, row}).second)
+            grew_ = true;
+        return true;
+    }
+
+    void beginRound() { grew_ = false; }
+    // Whether the round found stale results not known before.
+    bool grew()
+    {
+        if (grew_)
+            settleNames();
+        return grew_;
+    }
+    // Whether a sheet other than the replaced one holds stale results.
+    bool holdsStale(int sheet) const { return sheet != replaced_ && changed_[static_cast<size_t>(sheet)]; }
+
+private:
+    using Cells = std::set<std::pair<int, int>>; // (column, row)
+
+    static bool meets(const Cells& cells, const CellBlock& b)
+    {
+        auto it = cells.lower_bound({b.col1, b.row1});
+        while (it != cells.end() && it->first <= b.col2) {
+            if (it->second >= b.row1 && it->second <= b.row2)
+                return true;
+            it = it->second < b.row1 ? cells.lower_bound({it->first, b.row1})
+                                     : cells.lower_bound({it->first + 1, b.row1});
+        }
+        return false;
+    }
+
+    bool sheetChanged(const QString& name) const
+    {
+        const qsizetype i = sheetNames_.indexOf(name);
+        return i >= 0 && changed_[static_cast<size_t>(i)];
+    }
+    bool readsChanged(const FormulaRefs& r) const
+    {
+        for (const QString& s : r.sheets)
+            if (sheetChanged(s))
+                return true;
+        for (const auto& [a, b] : r.spans) {
+            qsizetype i = sheetNames_.indexOf(a), j = sheetNames_.indexOf(b);
+            if (i > j)
+                std::swap(i, j);
+            for (qsizetype k = i; i >= 0 && k <= j; ++k)
+                if (changed_[static_cast<size_t>(k)])
+                    return true;
+        }
+        for (const QString& w : r.words)
+            if (staleNames_.count(w))
+                return true;
+        return false;
+    }
+    void settleNames()
+    {
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& [name, r] : names_)
+                if (!staleNames_.count(name) && readsChanged(r))
+                    more = staleNames_.insert(name).second;
+        }
+    }
+    const FormulaRefs& refs(const QString& formula)
+    {
+        auto it = refs_.find(formula);
+        if (it == refs_.end())
+            it = refs_.emplace(formula, formulaRefs(formula)).first;
+        return it->second;
+    }
+
+    int replaced_;
+    QStringList sheetNames_;
+    std::vector<Cells> cells_;
+    std::vector<bool> changed_;
+    std::vector<std::pair<QString, FormulaRefs>> names_;
+    std::set<QString> staleNames_;
+    std::map<QString, FormulaRefs> refs_;
+    bool grew_ = false;
+};
 
 // ---------------------------------------------------------------- styles
 
@@ -1359,6 +1659,21 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
                 relEdits.remove(r.el);
         // A hidden sheet that is replaced is shown.
         wbEdits.removeAttr(sheetEl, QStringLiteral("state"));
+        // The old sheet's own names (its print area and titles, its filter range) go with it.
+        // The new sheet takes the old one's place, so the names of the others keep their numbers.
+        if (const int names = tw.wb.child(0, u"definedNames"); names >= 0) {
+            std::vector<int> own;
+            for (int k : tw.wb.children(names, u"definedName")) {
+                bool local = false;
+                if (tw.wb.attr(k, QStringLiteral("localSheetId")).trimmed().toInt(&local) == match && local)
+                    own.push_back(k);
+            }
+            if (!own.empty() && own.size() == tw.wb.els[static_cast<size_t>(names)].kids.size())
+                wbEdits.remove(names); // an empty list of names is not allowed
+            else
+                for (int k : own)
+                    wbEdits.remove(k);
+        }
     } else {
         int n = static_cast<int>(tw.sheetList.size()) + 1;
         QString part;
@@ -1408,6 +1723,34 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         if (e && !removed.count(e->name.toLower()) && tabSelected(tz, *e))
             deselected.insert(e->name.toLower());
     }
+    // Results elsewhere that read the replaced sheet (directly, through a defined name, or
+    // through other such results) lose their cached values, so that every reader computes them
+    // afresh: not every reader heeds the mark below.
+    std::optional<StaleResults> stale;
+    std::map<QString, int> staleSheets; // lower-case part name -> sheet index
+    if (match >= 0) {
+        stale.emplace(tw, match);
+        do {
+            stale->beginRound();
+            for (size_t i = 0; i < tw.sheetList.size(); ++i) {
+                const int sheet = static_cast<int>(i);
+                const ZipIn::Entry* e = tz.find(tw.sheetList[i].part);
+                if (sheet == match || !tw.sheetList[i].worksheet || !e || removed.count(e->name.toLower()))
+                    continue;
+                ResultDropper walk([&](const FormulaCell& c) { return stale->stale(sheet, c); });
+                QByteArray scratch;
+                if (!tz.stream(*e, [&](QByteArrayView chunk) {
+                        scratch.clear();
+                        walk.feed(chunk, &scratch);
+                        return true;
+                    }))
+                    return tz.failure(readFailedText());
+            }
+        } while (stale->grew());
+        for (size_t i = 0; i < tw.sheetList.size(); ++i)
+            if (stale->holdsStale(static_cast<int>(i)))
+                staleSheets[tw.sheetList[i].part.toLower()] = static_cast<int>(i);
+    }
     // Formulas elsewhere may refer to the sheet: every reader recalculates on opening.
     if (const int calc = tw.wb.child(0, u"calcPr"); calc >= 0)
         wbEdits.setAttr(calc, QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
@@ -1443,19 +1786,29 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
         ok = ok && out.write(buf);
         return out.end() && ok;
     };
-    auto writeDeselected = [&](const ZipIn::Entry& e) {
+    // A sheet passed through with its tab unselected and/or its stale results left out.
+    auto writeThrough = [&](const ZipIn::Entry& e, bool deselect, int staleSheet) {
         if (!out.begin(e.rawName, e.info.uncompressed_size >= 0x7fffffffULL))
             return false;
-        DeselectTransform transform;
-        QByteArray buf;
-        bool ok = tz.stream(e, [&](QByteArrayView chunk) {
-            buf.clear();
-            transform.feed(chunk, &buf);
-            return out.write(buf);
-        });
-        buf.clear();
-        transform.finish(&buf);
-        ok = ok && out.write(buf);
+        DeselectTransform deselector;
+        ResultDropper dropper([&](const FormulaCell& c) { return stale->stale(staleSheet, c); });
+        auto pass = [&](QByteArrayView chunk, bool last) {
+            QByteArray a, b;
+            if (!deselect)
+                a = chunk.toByteArray();
+            else if (last)
+                deselector.finish(&a);
+            else
+                deselector.feed(chunk, &a);
+            if (staleSheet < 0)
+                return out.write(a);
+            dropper.feed(a, &b);
+            if (last)
+                dropper.finish(&b);
+            return out.write(b);
+        };
+        bool ok = tz.stream(e, [&](QByteArrayView chunk) { return pass(chunk, false); });
+        ok = ok && pass({}, true);
         return out.end() && ok;
     };
     bool newSheetWritten = false;
@@ -1470,8 +1823,9 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
             newSheetWritten = true;
         } else if (it != replaced.end()) {
             ok = out.add(e.rawName, it->second);
-        } else if (deselected.count(key)) {
-            ok = writeDeselected(e);
+        } else if (deselected.count(key) || staleSheets.count(key)) {
+            const auto st = staleSheets.find(key);
+            ok = writeThrough(e, deselected.count(key) > 0, st == staleSheets.end() ? -1 : st->second);
         } else {
             ok = tz.copyRaw(e, out);
         }

@@ -68,8 +68,11 @@ int cellFormatCount(const QString& path, QString* error = nullptr);
 // The result is what a user sees after adding the sheet and showing it: the sheet is visible,
 // the active and only selected tab; every reader recalculates formulas on opening (formulas
 // elsewhere may refer to the sheet); and a replaced sheet leaves nothing behind that only it
-// used (its relationships, drawings, comments, images, their content types). Returns an empty
-// text, or the failure's description.
+// used (its relationships, drawings, comments, images, their content types, its own defined
+// names such as its print area). Formulas of other sheets whose results read a replaced sheet
+// (directly, through a defined name or through other such results) lose their cached results,
+// and nothing else of those sheets changes: readers that heed no recalculation mark compute
+// them afresh. Returns an empty text, or the failure's description.
 QString putWorksheet(const QString& targetPath, const QString& sourcePath, const QString& sheetName,
                      const QString& outPath, int sourceFormatsFrom = 0);
 

@@ -78,13 +78,7 @@ QString superUserName(Db& db)
 
 bool isSuperUserLogin(Db& db, const QString& name, const QString& password)
 {
-    Query r(db, QStringLiteral("SELECT 名称, 密码散列 FROM 超级用户 WHERE ID = 1"));
-    if (!r.next())
-        return false;
-    const QString stored = r.str(0);
-    if (stored.isEmpty() || name != stored)
-        return false;
-    return verifyPassword(r.str(1), password);
+    return checkLogin(db, name, password) == LoginKind::SuperUser;
 }
 
 namespace {
@@ -239,6 +233,25 @@ bool checkEmployeePassword(Db& db, const QString& staffNo, const QString& passwo
     if (hashes.isEmpty())
         verifyPassword(dummyHash(), typed);
     return match;
+}
+
+LoginKind checkLogin(Db& db, const QString& name, const QString& password)
+{
+    dummyHash(); // made before anything is looked up, whichever kind of name this is
+    QString superName, superHash;
+    {
+        Query r(db, QStringLiteral("SELECT 名称, 密码散列 FROM 超级用户 WHERE ID = 1"));
+        if (r.next()) {
+            superName = r.str(0);
+            superHash = r.str(1);
+        }
+    }
+    if (superName.isEmpty() || name != superName)
+        return checkEmployeePassword(db, name, password) ? LoginKind::Employee : LoginKind::Refused;
+    // A damaged row costs the same check as a sound one, and no password matches it.
+    const bool sound = superHash.startsWith(QLatin1String("$argon2"));
+    return verifyPassword(sound ? superHash : dummyHash(), password) ? LoginKind::SuperUser
+                                                                     : LoginKind::Refused;
 }
 
 QString PostEntry::listText() const

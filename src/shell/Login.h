@@ -69,6 +69,13 @@ void setLoginDelayFunction(std::function<void(int)> wait);
 // An unknown staff number costs one hash check too, so the answer's time tells nothing.
 bool checkEmployeePassword(Db& db, const QString& staffNo, const QString& password);
 
+// ---- the login's check: who a name and password sign in as. The super user's name is checked
+// against the super user alone (so a staff number equal to it never signs in by password), any
+// other name as a staff number. Every answer costs exactly one hash check, so neither the time
+// of a refusal nor anything else tells the super user's name from a staff number or from nobody.
+enum class LoginKind { Refused, SuperUser, Employee };
+LoginKind checkLogin(Db& db, const QString& name, const QString& password);
+
 struct PostEntry
 {
     PostChoice choice; // 工号 as typed, the other nine fields from the database

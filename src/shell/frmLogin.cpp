@@ -104,6 +104,10 @@ bool frmLogin::startUp(const QString& commandLine)
         }
     }
     show();
+    // Typing goes to the staff number at once, also where no window manager hands the new
+    // window the keyboard.
+    activateWindow();
+    TxtUser->setFocus();
     return false;
 }
 
@@ -125,13 +129,14 @@ void frmLogin::cmdOk_Click()
         return;
     }
     try {
-        if (isSuperUserLogin(SharedConnection(), user, password)) {
+        const LoginKind kind = checkLogin(SharedConnection(), user, password);
+        if (kind == LoginKind::SuperUser) {
             noteLoginSuccess();
             login().OperatorNo = kSuperUserMarker;
             finishLogin();
             return;
         }
-        if (!checkEmployeePassword(SharedConnection(), user, password)) {
+        if (kind == LoginKind::Refused) {
             noteLoginFailure();
             Messages::info(QStringLiteral("用户名或密码不正确,请重新输入!"));
             return;

@@ -15,10 +15,19 @@ bool runReportingFailures(const std::function<bool()>& handling);
 // context menu) from the toolkit's translations; false when they are not installed.
 bool installQtTranslations();
 
+// The program speaks Chinese whatever the system's language. Called before the application
+// object is made: the environment Qt reads the system's locale from names Chinese for dates and
+// messages (the file dialog's dates), while the user's other locale categories stay as they were.
+void preferChineseEnvironment();
+// Makes Chinese (China) the locale every widget starts with (calendar pop-ups, date boxes) and
+// loads Qt's Chinese texts; false when the texts are not installed.
+bool useChineseLocale();
+
 class Application : public QApplication
 {
 public:
-    // Also loads Qt's Chinese texts and gives every window the program's icon.
+    // Also makes the program Chinese (useChineseLocale), guards pastes and gives every window the
+    // program's icon.
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/PasteGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +130,7 @@ QPlainTextEdit* memoBox(QWidget* parent, const char* name, int left, int top, in
                         int maxLength)
 {
     auto* e = placed<QPlainTextEdit>(parent, name, left, top, width, height);
+    guardEmptyPastes();
     if (maxLength > 0)
         limitPlainText(e, maxLength);
     return e;

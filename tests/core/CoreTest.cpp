@@ -86,6 +86,31 @@ TEST(Settings, TheReadmeBlockReadsBackAsTyped)
     }
 }
 
+TEST(Settings, AHandTypedValueWithCommasKeepsItsBlanks)
+{
+    struct Case
+    {
+        const char* line; // as typed after "Name="
+        QString value;
+    };
+    const Case cases[] = {
+        {"示例公司, 上海分公司", QStringLiteral("示例公司, 上海分公司")},
+        {"a ,  b,c", "a ,  b,c"},
+        {"  lead, trail  ", "lead, trail"}, // the blanks around the whole value are not part of it
+        {"\"quoted, text\"", "quoted, text"},
+        {"tab\\t, x\\\\y", "tab\t, x\\y"},
+    };
+    for (const Case& c : cases) {
+        QFile f(q::Settings::filePath());
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[DBConfig]\nName=wrong section, x\n[CompanyName]\nName=") + c.line +
+                "\nName_ENG=Example\n");
+        f.close();
+        EXPECT_EQ(q::Settings::get("CompanyName", "Name"), c.value) << c.line;
+    }
+}
+
 TEST(Settings, FilesOthersCouldReadAreTightened)
 {
     q::Settings::set("CompanyName", "Name", "示例");

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
@@ -83,7 +85,7 @@ const std::vector<q::ExportColumn> kColumns{
 TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
 {
     Table t = makeTable(
-        {{"姓名", "工资", "备注", "部门"}, {"张三", "1,234.5", "x", "01"}, {"李四", "abc", "", "007"}},
+        {{"姓名   ", "工资  ", "备注", "部门"}, {"张三", "1,234.5", "x ", "01"}, {"李四", "abc", "", "007"}},
         kColumns);
     ASSERT_EQ(q::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
     EXPECT_EQ(entries(), QStringList{"a.xlsx"});
@@ -122,8 +124,9 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     }
     EXPECT_EQ(formats.at(static_cast<size_t>(s.rowStyles.at(4))).horizontal, "center");
 
-    // Every grid cell: its text (numbers only in number-formatted columns), the number format of
-    // its column, borders and size 10.5; the heading row centred.
+    // Every grid cell: its text (numbers only in number-formatted columns; headings without the
+    // blanks that made room in the grid), the number format of its column, borders and size 10.5;
+    // the heading row centred.
     struct Expect
     {
         const char* ref;
@@ -134,7 +137,7 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     for (const Expect& e :
          {Expect{"A4", "inlineStr", "姓名", "@"}, Expect{"B4", "inlineStr", "工资", "0.00_ "},
           Expect{"A5", "inlineStr", "张三", "@"}, Expect{"B5", "", "1234.5", "0.00_ "},
-          Expect{"C5", "inlineStr", "x", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
+          Expect{"C5", "inlineStr", "x ", "0.00_ "}, Expect{"D5", "inlineStr", "01", "@"},
           Expect{"B6", "inlineStr", "abc", "0.00_ "}, Expect{"C6", "", "", "0.00_ "},
           Expect{"D6", "inlineStr", "007", "@"}}) {
         SCOPED_TRACE(e.ref);
@@ -345,21 +348,45 @@ TEST_F(ExcelExport, AFormulaElsewhereIsRecalculatedWhenTheWorkbookOpens)
         ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     }
     const QByteArray summary = q::xlsx::readPart(path, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(summary.contains("<v>30</v>"));
     Table t = makeTable({{"姓名", "工资"}, {"李四", "100"}, {"王五", "250"}}, {{1500, 1}, {1500, 7}});
     ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(t)), "");
 
     const WorkbookView view = readWorkbookView(path);
     EXPECT_TRUE(view.fullCalcOnLoad);
     EXPECT_EQ(view.activeTab, 1);
-    // The formula stands as it was and now reads the new cells.
-    QByteArray unselected = summary;
-    unselected.replace(" tabSelected=\"1\"", "");
-    EXPECT_EQ(q::xlsx::readPart(path, "xl/worksheets/sheet1.xml"), unselected);
-    EXPECT_TRUE(unselected.contains("SUM(明细!B5:B6)"));
+    // The formula stands as it was and now reads the new cells; last month's total is gone, so
+    // that readers which ignore the recalculation mark compute it too.
+    QByteArray expected = summary;
+    expected.replace(" tabSelected=\"1\"", "");
+    expected.replace("<v>30</v>", "");
+    EXPECT_EQ(q::xlsx::readPart(path, "xl/worksheets/sheet1.xml"), expected);
+    EXPECT_TRUE(expected.contains("SUM(明细!B5:B6)"));
     const Sheet s = readSheet(path, "明细");
     EXPECT_EQ(s.text("B5"), "100");
     EXPECT_EQ(s.text("B6"), "250");
     EXPECT_EQ(packageProblems(path), QStringList());
+
+    // LibreOffice with its default settings heeds no recalculation mark: its copy of the summary
+    // shows the fresh total.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QProcess lo;
+    lo.setWorkingDirectory(dir.path());
+    lo.start(soffice,
+             {QStringLiteral("-env:UserInstallation=file://") + file("lo-profile"),
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              // comma-separated, UTF-8, the first sheet
+              QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
+              QStringLiteral("--outdir"), file("csv"), path});
+    ASSERT_TRUE(lo.waitForFinished(180000));
+    // Named after the book and the sheet: book-汇总.csv.
+    const QStringList written = QDir(file("csv")).entryList({QStringLiteral("*.csv")});
+    ASSERT_EQ(written.size(), 1) << lo.readAllStandardError().toStdString();
+    QFile csv(QDir(file("csv")).filePath(written.front()));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().trimmed(), "350");
 }
 
 TEST_F(ExcelExport, ThroughALinkTheLinkedWorkbookGetsTheSheetAndTheLinkStays)

@@ -69,18 +69,21 @@ void makeSourceWorkbook(const QString& path)
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 }
 
+// The start of a hand-made package's content types: the defaults and the workbook part.
+const QByteArray kTypesHead =
+    kXmlHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+               "<Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+
 // A hand-made workbook with a prefixed main namespace, styles without number formats, a
 // calculation chain and a sheet with relationships of its own.
 void makePrefixedWorkbook(const QString& path)
 {
     const QByteArray ct =
-        kXmlHead +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        kTypesHead +
         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
         "<Override PartName=\"/xl/worksheets/sheet2.xml\" "
@@ -173,8 +176,10 @@ QString partOf(const QString& path, const QString& sheet)
     return {};
 }
 
-// Every cell of the sheet in `before` keeps its part bytes and the meaning of its style in `after`.
-void expectSheetIntact(const QString& before, const QString& after, const QString& sheet)
+// Every cell of the sheet in `before` keeps its part bytes and the meaning of its style in `after`;
+// only the cached results `dropped` are gone.
+void expectSheetIntact(const QString& before, const QString& after, const QString& sheet,
+                       const QByteArrayList& dropped = {})
 {
     SCOPED_TRACE(sheet.toStdString());
     const QString part = partOf(before, sheet);
@@ -183,6 +188,8 @@ void expectSheetIntact(const QString& before, const QString& after, const QStrin
     // Only the new sheet's tab is selected: a tab selected before loses that mark, and nothing else.
     QByteArray unselected = q::xlsx::readPart(before, part);
     unselected.replace(" tabSelected=\"1\"", "");
+    for (const QByteArray& d : dropped)
+        unselected.replace(d, "");
     EXPECT_EQ(q::xlsx::readPart(after, part), unselected);
     const auto oldFormats = readFormats(before);
     const auto newFormats = readFormats(after);
@@ -504,7 +511,7 @@ TEST_F(XlsxPackage, ReplacedSheetIsShownAndLeavesNothingBehind)
     EXPECT_FALSE(readSheet(file("out.xlsx"), "汇总").tabSelected);
     EXPECT_TRUE(
         q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml").contains("<f>SUM(明细!A1:A3)</f>"));
-    expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "汇总");
+    expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "汇总", {"<v>6</v>"});
     EXPECT_EQ(readSheet(file("out.xlsx"), "明细").text("B2"), "文字");
 }
 
@@ -644,5 +651,137 @@ TEST_F(XlsxPackage, APartThatUnpacksTooLargeIsRefusedUnread)
         }
         EXPECT_FALSE(QFile::exists(file("out.xlsx")));
         QFile::remove(bomb);
+    }
+}
+
+namespace {
+
+// One cell of a hand-made sheet, and whether its cached result must go once 明细 is replaced.
+struct FormulaCellCase
+{
+    QByteArray open, rest; // the cell is open + "<v>…</v>" + rest
+    QByteArray value;
+    bool stale;
+};
+
+QByteArray cellsXml(const std::vector<FormulaCellCase>& cells, bool withStale, const QByteArray& prefix = "")
+{
+    QByteArray out;
+    for (const auto& c : cells)
+        out += c.open +
+               (c.stale && !withStale ? QByteArray() : "<" + prefix + "v>" + c.value + "</" + prefix + "v>") +
+               c.rest;
+    return out;
+}
+
+// 汇总 reads 明细 in each way a formula can: directly, through its own cells, through a shared
+// formula, through a defined name and through the sheet "其他 表", which reads 明细 too and is
+// written with a namespace prefix.
+const std::vector<FormulaCellCase> kSummaryCells = {
+    {"<row r=\"1\"><c r=\"A1\"><f>SUM(明细!A1:A3)</f>", "</c>", "6", true},
+    {"<c r=\"B1\"><f>1+1</f>", "</c></row>", "2", false},
+    {"<row r=\"2\"><c r=\"A2\"><f>$A$1*2</f>", "</c>", "12", true},
+    {"<c r=\"B2\"><f>B1+C9</f>", "</c></row>", "2", false},
+    {"<row r=\"4\"><c r=\"A4\"><f t=\"shared\" ref=\"A4:A5\" si=\"0\">明细!B1</f>", "</c></row>", "1", true},
+    {"<row r=\"5\"><c r=\"A5\"><f t=\"shared\" si=\"0\"/>", "</c></row>", "1", true},
+    {"<row r=\"6\"><c r=\"A6\"><f>SUM(合计)</f>", "</c></row>", "6", true},
+    {"<row r=\"7\"><c r=\"A7\" t=\"str\"><f>'其他 表'!A1&amp;\"元\"</f>", "</c>", "7元", true},
+    {"<c r=\"B7\"><f>SUM(B1:B2)</f>", "</c></row>", "4", false},
+};
+const std::vector<FormulaCellCase> kOtherCells = {
+    {"<x:row r=\"1\"><x:c r=\"A1\"><x:f>明细!A1+1</x:f>", "</x:c>", "7", true},
+    {"<x:c r=\"B1\"><x:f>C1</x:f>", "</x:c></x:row>", "0", false},
+};
+
+void makeFormulaWorkbook(const QString& path, const QByteArray& definedNames)
+{
+    const QByteArray ws = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+    const QByteArray ct = kTypesHead + "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet3.xml\" ContentType=\"" +
+                          ws +
+                          "\"/>"
+                          "</Types>";
+    const QByteArray workbook = kXmlHead + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
+                                "\"><sheets><sheet name=\"汇总\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                "<sheet name=\"明细\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                "<sheet name=\"其他 表\" sheetId=\"3\" r:id=\"rId3\"/></sheets>" +
+                                definedNames + "</workbook>";
+    writeZip(path,
+             {
+                 {"[Content_Types].xml", ct},
+                 {"_rels/.rels", relsXml({{"officeDocument", "xl/workbook.xml"}})},
+                 {"xl/workbook.xml", workbook},
+                 {"xl/_rels/workbook.xml.rels", relsXml({{"worksheet", "worksheets/sheet1.xml"},
+                                                         {"worksheet", "worksheets/sheet2.xml"},
+                                                         {"worksheet", "worksheets/sheet3.xml"}})},
+                 {"xl/worksheets/sheet1.xml", kXmlHead + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" +
+                                                  cellsXml(kSummaryCells, true) + "</sheetData></worksheet>"},
+                 {"xl/worksheets/sheet2.xml",
+                  kXmlHead + "<worksheet xmlns=\"" + kMain +
+                      "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>6</v></c></row></sheetData></worksheet>"},
+                 {"xl/worksheets/sheet3.xml", kXmlHead + "<x:worksheet xmlns:x=\"" + kMain +
+                                                  "\"><x:sheetData>" + cellsXml(kOtherCells, true, "x:") +
+                                                  "</x:sheetData></x:worksheet>"},
+             });
+}
+
+const QByteArray kSummaryTitles =
+    "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">汇总!$1:$1</definedName>";
+const QByteArray kOtherArea =
+    "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">'其他 表'!$A$1:$C$3</definedName>";
+const QByteArray kTotal = "<definedName name=\"合计\">明细!$A$1:$A$3</definedName>";
+const QByteArray kDetailNames =
+    "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"1\" "
+    "hidden=\"1\">明细!$A$1:$B$14</definedName>"
+    "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">明细!$A$1:$B$14</definedName>";
+
+} // namespace
+
+TEST_F(XlsxPackage, ResultsElsewhereThatReadAReplacedSheetLoseTheirCachedValuesOnly)
+{
+    makeFormulaWorkbook(file("user.xlsx"), "<definedNames>" + kTotal + kDetailNames + "</definedNames>");
+    makeSourceWorkbook(file("src.xlsx"));
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml"),
+              kXmlHead + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + cellsXml(kSummaryCells, false) +
+                  "</sheetData></worksheet>");
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet3.xml"),
+              kXmlHead + "<x:worksheet xmlns:x=\"" + kMain + "\"><x:sheetData>" +
+                  cellsXml(kOtherCells, false, "x:") + "</x:sheetData></x:worksheet>");
+    EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+
+    // A sheet added under a new name leaves every result as it was.
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("added.xlsx")), "");
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet3.xml"})
+        EXPECT_EQ(q::xlsx::readPart(file("added.xlsx"), part), q::xlsx::readPart(file("user.xlsx"), part));
+}
+
+TEST_F(XlsxPackage, AReplacedSheetsOwnNamesGoWithItAndTheOthersKeepTheirPlaces)
+{
+    const struct
+    {
+        QByteArray names, kept; // the workbook's defined names before and after
+    } cases[] = {
+        {kSummaryTitles + kDetailNames + kTotal + kOtherArea, kSummaryTitles + kTotal + kOtherArea},
+        {kDetailNames, ""}, // a list left empty goes as a whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.toStdString());
+        makeFormulaWorkbook(file("user.xlsx"), "<definedNames>" + c.names + "</definedNames>");
+        makeSourceWorkbook(file("src.xlsx"));
+        ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+        const QByteArray workbook = q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml");
+        const QByteArray expected = c.kept.isEmpty() ? QByteArray("</sheets><calcPr")
+                                                     : "</sheets><definedNames>" + c.kept + "</definedNames>";
+        EXPECT_TRUE(workbook.contains(expected)) << workbook.toStdString();
+        EXPECT_FALSE(workbook.contains("localSheetId=\"1\""));
+        EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+        QFile::remove(file("out.xlsx"));
     }
 }

@@ -243,18 +243,27 @@ TEST_F(Login, TheSuperUserAnOlderClientKeptInItsSettingsMovesIntoANewTable)
 
 TEST_F(Login, UnknownAndKnownStaffNumbersCostOneHashCheckEach)
 {
+    using K = q::LoginKind;
     struct Case
     {
-        const char* staffNo;
+        const char* name;
         const char* password;
-        bool ok;
+        K kind;
     };
-    for (const Case& c : {Case{"E1", "wrong", false}, Case{"E1", "secret1", true},
-                          Case{"NOBODY", "wrong", false}, Case{"", "", false}}) {
+    addEmployee("qa", "同名者", "secret2"); // a staff number equal to the super user's name
+    for (const Case& c : {Case{"E1", "wrong", K::Refused}, Case{"E1", "secret1", K::Employee},
+                          Case{"NOBODY", "wrong", K::Refused}, Case{"", "", K::Refused},
+                          Case{"qa", "wrong", K::Refused}, Case{"qa", "quillonadmin2011", K::SuperUser},
+                          Case{"qa", "secret2", K::Refused}, Case{"QA", "quillonadmin2011", K::Refused}}) {
         const int before = q::passwordVerifications();
-        EXPECT_EQ(q::checkEmployeePassword(db(), c.staffNo, c.password), c.ok) << c.staffNo;
-        EXPECT_EQ(q::passwordVerifications() - before, 1) << c.staffNo;
+        EXPECT_EQ(q::checkLogin(db(), c.name, c.password), c.kind) << c.name << " / " << c.password;
+        EXPECT_EQ(q::passwordVerifications() - before, 1) << c.name << " / " << c.password;
     }
+    // A damaged super user row costs the same and lets nobody in.
+    sql("UPDATE 超级用户 SET 密码散列 = 'x'");
+    const int before = q::passwordVerifications();
+    EXPECT_EQ(q::checkLogin(db(), "qa", "x"), K::Refused);
+    EXPECT_EQ(q::passwordVerifications() - before, 1);
 }
 
 TEST_F(Login, RepeatedFailuresAreAnsweredEverLaterUntilALoginSucceeds)
