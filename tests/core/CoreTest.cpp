@@ -1,6 +1,7 @@
 #include "core/Codes.h"
 #include "core/ConnectionString.h"
 #include "core/Dates.h"
+#include "core/Db.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/Settings.h"
@@ -176,6 +177,29 @@ TEST(Dates, KeysAndStamps)
         EXPECT_FALSE(q::parseDate(text).isValid()) << text;
     EXPECT_EQ(q::Query::toDate(QString("2026/3/7")), d);
     EXPECT_EQ(q::zeroDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(Dates, StoredDateTimeTextsAreReadInEveryFormTheyAreWritten)
+{
+    const QDate d(2026, 3, 1);
+    const struct
+    {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-03-01 08:00", QDateTime(d, QTime(8, 0))}, // minutes only, as punches are kept
+        {"2026-03-01 08:00:05", QDateTime(d, QTime(8, 0, 5))},
+        {"2026/03/01 08:00:05", QDateTime(d, QTime(8, 0, 5))},
+        {"2026-03-01T08:00:05", QDateTime(d, QTime(8, 0, 5))},
+        {"2026-03-01 08:00:05.250", QDateTime(d, QTime(8, 0, 5, 250))},
+        {" 2026-03-01 23:59 ", QDateTime(d, QTime(23, 59))},
+        {"2026-03-01", QDateTime(d, QTime(0, 0))},
+        {"2026-03-01 24:00", QDateTime()},
+        {"08:00", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q::Query::toDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(Password, HashVerifiesOnlyTheSamePassword)
