@@ -227,12 +227,8 @@ void frm班组人员设置::refreshMembers()
             }
     }
     const QFontMetrics fm(font());
-    for (int c = cTeam; c <= cEnd; ++c)
-        for (int row = 1; row <= r; ++row) {
-            const int need = pxToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(row, c))) + 90;
-            if (need > MSFlexGrid1->colWidth(c))
-                MSFlexGrid1->setColWidth(c, need);
-        }
+    for (int row = 1; row <= r; ++row)
+        widenColumnsToRow(MSFlexGrid1, row, cTeam, cEnd, fm);
     MSFlexGrid1->setRedraw(true);
     Command3->setEnabled(r > 0);
     Command1->setEnabled(true);
