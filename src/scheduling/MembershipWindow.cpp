@@ -105,6 +105,7 @@ void frm班组人员设置::say(const QString& text)
 
 void frm班组人员设置::onLoad()
 {
+    openInsideWorkArea(this); // a window the clerk moved later stays where he put it
     DTPicker1->setDate(QDate::currentDate());
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(cId, 0);

@@ -4,8 +4,11 @@
 #include "ui/FormKit.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
+#include "ui/WindowHelpers.h"
 
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace q {
@@ -28,6 +31,17 @@ void widenColumnsToRow(FlexGrid* grid, int r, int first, int last, const QFontMe
         if (need > grid->colWidth(c))
             grid->setColWidth(c, need);
     }
+}
+
+void openInsideWorkArea(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (sub && sub->mdiArea()) {
+        const QSize fitted = sub->size().boundedTo(sub->mdiArea()->viewport()->size());
+        if (fitted != sub->size())
+            sub->resize(fitted);
+    }
+    CenterInMdi(window);
 }
 
 } // namespace q

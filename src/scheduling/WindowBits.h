@@ -25,5 +25,9 @@ void captionPanel(QWidget* panel, const QString& caption);
 // as wide as row r's text in it (measured with fm) plus 90 twips where that is wider; columns
 // are never narrowed.
 void widenColumnsToRow(FlexGrid* grid, int r, int first, int last, const QFontMetrics& fm);
+// Call when the window opens: its frame is cut to the work area when it is larger (the window
+// lays its controls out again on the resize), then centred there, so that it opens whole
+// inside the main window whatever windows are open already.
+void openInsideWorkArea(QWidget* window);
 
 } // namespace q
