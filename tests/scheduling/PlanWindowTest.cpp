@@ -193,7 +193,8 @@ TEST_F(PlanWindowTest, SwapAndCoverAreChosenInTheTreeOfTheOtherTeams)
     ASSERT_EQ(days->rows(), 3);
     EXPECT_EQ(days->textMatrix(1, 0), QStringLiteral("20240601 星期六"));
     EXPECT_EQ(days->cols(), 6); // the last two hidden: the colleague's number and the row's ID
-    for (int c : {0, 1})        // the day and the duty are shown whole
+    // the day and the duty are shown whole
+    for (int c : {0, 1})
         EXPECT_GT(twipsToPx(days->colWidth(c)), w->fontMetrics().horizontalAdvance(days->textMatrix(1, c)))
             << c;
     auto* colleagues = ctl<KeyedTree>(w.get(), "TreeView2");
