@@ -1,16 +1,10 @@
 #include "SchedFixture.h"
 
-#include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
 #include "scheduling/PersonRosterRules.h"
 #include "scheduling/PlanRules.h"
-
-#include <QThread>
-#include <atomic>
-#include <functional>
-#include <thread>
 
 using namespace q;
 
@@ -44,42 +38,6 @@ protected:
     int rosterCount(const QString& where = QStringLiteral("1 = 1"))
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE ") + where);
-    }
-    // `first` runs on this connection in a transaction that stays open until `second`, started
-    // meanwhile on another connection, waits for it (or has run through without waiting); then
-    // the first commits and the second goes on. Returns the second's failure text.
-    QString oneAfterTheOther(const std::function<void(Db&)>& first, const std::function<void(Db&)>& second)
-    {
-        const ConnectionTarget target = login().MainTarget;
-        QString failure;
-        std::atomic<bool> waiting{false}, done{false};
-        std::atomic<qint64> pid{0};
-        Db::setWaitIndicator([&](bool on) { waiting = waiting || on; }); // SQLite's write lock
-        Transaction t(db());
-        first(db());
-        std::thread other([&] {
-            try {
-                Db d(QStringLiteral("second_clerk"));
-                d.open(target);
-                if (d.backend() == Backend::PostgreSQL)
-                    pid = d.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-                second(d);
-            } catch (const DbError& e) {
-                failure = e.description() + QStringLiteral(" / ") + e.detail();
-            }
-            done = true;
-        });
-        for (int i = 0; i < 4000 && !done && !waiting; ++i) {
-            if (pid != 0 &&
-                db().scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid.load()}).toInt() >
-                    0)
-                break; // the server's lock
-            QThread::msleep(5);
-        }
-        t.commit();
-        other.join();
-        Db::setWaitIndicator({});
-        return failure;
     }
     int doubledDays()
     {
