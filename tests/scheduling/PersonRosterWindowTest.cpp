@@ -76,8 +76,8 @@ protected:
         ctl<QPushButton>(w.get(), index == 0 ? "Command11_0" : "Command11_1")->click();
         Q_EMIT ctl<QCalendarWidget>(w.get(), "MonthView1")->clicked(d);
     }
-    // June 2024 of D1, with the right to plan every department.
-    void openJune()
+    // June 2024 of D1, with the right to plan every department; `rows` post holdings.
+    void openJune(size_t rows = 2)
     {
         grantRight();
         open();
@@ -85,7 +85,7 @@ protected:
         pickDay(0, QDate(2024, 6, 1));
         ctl<QPushButton>(w.get(), "Command9")->click();
         clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
-        ASSERT_EQ(w->roster().size(), 2u);
+        ASSERT_EQ(w->roster().size(), rows);
     }
     void clickDay(int row, int day) { clickCell(grid, row, day + 3); }
     QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
@@ -226,13 +226,7 @@ TEST_F(PersonRosterWindowTest, FollowingDaysPastTheHoldingLandInTheRowTheOtherGr
         {true, QDate(2024, 6, 5)});
     sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班组编号) VALUES "
                        "('E2', '20240606', '20240606 08:00', '20240606 16:00', 'T1')"));
-    grantRight();
-    open();
-    pickDay(1, QDate(2024, 6, 30));
-    pickDay(0, QDate(2024, 6, 1));
-    ctl<QPushButton>(w.get(), "Command9")->click();
-    clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
-    ASSERT_EQ(w->roster().size(), 3u);
+    openJune(3);
 
     clickDay(1, 2); // E2 in P1, 3 June
     box("Label6_1")->setText(QStringLiteral("09"));
