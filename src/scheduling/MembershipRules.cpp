@@ -1,6 +1,7 @@
 #include "scheduling/MembershipRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "scheduling/Prepared.h"
 
 #include <QSet>
@@ -85,6 +86,9 @@ std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>
 {
     std::vector<QString> added;
     Transaction t(db);
+    // As every writer that adds roster rows: a plan save or a second clerk adding the same
+    // member waits, and then sees this member and his rows.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     const QString team = teamCodeOf(db, teamId);
     if (team.isEmpty())
         return added;

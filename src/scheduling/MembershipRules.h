@@ -49,7 +49,8 @@ struct NewMember
 // Adds the employees to the team from the start date and copies the team's planned days
 // from that date on into their rosters. An employee who already has a current membership of
 // the team is passed over, and a planned day already on his roster for the team is not
-// copied twice. Returns the staff numbers added.
+// copied twice; it waits for the other writers of the roster, so that two clerks adding one
+// employee add him once. Returns the staff numbers added.
 std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>& members,
                                 const QDate& start);
 

@@ -105,6 +105,7 @@ void frm班组人员设置::say(const QString& text)
 
 void frm班组人员设置::onLoad()
 {
+    openInsideWorkArea(this); // a window the clerk moved later stays where he put it
     DTPicker1->setDate(QDate::currentDate());
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(cId, 0);
@@ -227,12 +228,8 @@ void frm班组人员设置::refreshMembers()
             }
     }
     const QFontMetrics fm(font());
-    for (int c = cTeam; c <= cEnd; ++c)
-        for (int row = 1; row <= r; ++row) {
-            const int need = pxToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(row, c))) + 90;
-            if (need > MSFlexGrid1->colWidth(c))
-                MSFlexGrid1->setColWidth(c, need);
-        }
+    for (int row = 1; row <= r; ++row)
+        widenColumnsToRow(MSFlexGrid1, row, cTeam, cEnd, fm);
     MSFlexGrid1->setRedraw(true);
     Command3->setEnabled(r > 0);
     Command1->setEnabled(true);

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <cmath>
 #include <map>
 
@@ -84,9 +83,21 @@ struct StoredRow
     int rest = 0;
 };
 
+struct ShownCheck
+{
+    QString refusal;
+    QHash<QString, qint64> latest; // staff + '|' + day -> the row the calendar reads for it
+};
+
+QString dayKeyOf(const QString& staff, const QString& day)
+{
+    return staff + QLatin1Char('|') + day;
+}
+
 // Every write begins from the rows the calendar showed: a row changed or deleted since, or a
-// row that appeared on a day shown empty, refuses the whole action.
-QString checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
+// row that appeared on a day shown empty, refuses the whole action. Also hands back, for each
+// day of the writes that holds rows, the one the calendar reads (the later by ID).
+ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
 {
     std::map<QString, std::pair<QString, QString>> spans; // staff -> first and last day written
     for (const RosterWrite& w : writes) {
@@ -96,8 +107,8 @@ QString checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
             it->second.second = std::max(it->second.second, w.day);
         }
     }
+    ShownCheck out;
     QHash<qint64, StoredRow> byId;
-    QSet<QString> occupied; // staff + '|' + day
     for (const auto& [staff, span] : spans) {
         Query r(db,
                 QStringLiteral(
@@ -106,22 +117,26 @@ QString checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
                 {staff, span.first, span.second});
         while (r.next()) {
             StoredRow s{staff, r.str(1), r.str(2), r.str(3), r.str(4), r.str(5), r.boolean(6) ? 1 : 0};
-            occupied.insert(staff + QLatin1Char('|') + s.day);
-            byId.insert(r.value(0).toLongLong(), s);
+            const qint64 id = r.value(0).toLongLong();
+            qint64& latest = out.latest[dayKeyOf(staff, s.day)];
+            latest = std::max(latest, id);
+            byId.insert(id, s);
         }
     }
     for (const RosterWrite& w : writes) {
         if (w.rowId != 0) {
             const auto it = byId.constFind(w.rowId);
             if (it == byId.constEnd() || it->staff != w.staffNo || it->day != w.day)
-                return kRowDeletedByOtherUser;
-            if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
-                return kRowChangedByOtherUser;
-        } else if (w.mustBeAbsent && occupied.contains(w.staffNo + QLatin1Char('|') + w.day)) {
-            return kRowChangedByOtherUser;
+                out.refusal = kRowDeletedByOtherUser;
+            else if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
+                out.refusal = kRowChangedByOtherUser;
+        } else if (w.mustBeAbsent && out.latest.contains(dayKeyOf(w.staffNo, w.day))) {
+            out.refusal = kRowChangedByOtherUser;
         }
+        if (!out.refusal.isEmpty())
+            break;
     }
-    return {};
+    return out;
 }
 
 } // namespace
@@ -134,10 +149,21 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     // Writers of the roster wait for each other, so that nobody adds a row on a day between
     // the check below and the writes.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
-    if (QString refusal = checkShownRows(db, writes); !refusal.isEmpty())
-        return refusal;
+    const ShownCheck shown = checkShownRows(db, writes);
+    if (!shown.refusal.isEmpty())
+        return shown.refusal;
 
-    std::map<QStringList, std::vector<std::vector<QVariant>>> inserts; // columns -> rows
+    // A write without a row of its own reaches a day its grid row does not show (the days
+    // after a holding's end, or another employee's days in a uniform roster): the row the
+    // person has there, shown on his other grid row or on none, is updated, and a day written
+    // twice by one action gets one new row, so that the calendar never doubles a day.
+    struct NewRow
+    {
+        QStringList columns;
+        std::vector<QVariant> values;
+    };
+    std::vector<NewRow> newRows;
+    QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
     for (const RosterWrite& w : writes) {
         QStringList columns;
         std::vector<QVariant> values;
@@ -153,18 +179,35 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
         add("班组编号", w.team);
         columns << QStringLiteral("休假");
         values.emplace_back(w.rest);
-        if (w.rowId != 0) {
-            values.emplace_back(w.rowId);
+        const QString key = dayKeyOf(w.staffNo, w.day);
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
+        if (id != 0) {
+            values.emplace_back(id);
             db.exec(QStringLiteral("UPDATE 员工工作时间表 SET %1 = ? WHERE ID = ?")
                         .arg(columns.join(QStringLiteral(" = ?, "))),
                     values);
+        } else if (const auto pending = newRowOf.constFind(key); pending != newRowOf.constEnd()) {
+            NewRow& row = newRows[*pending];
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const qsizetype at = row.columns.indexOf(columns[c]);
+                if (at < 0) {
+                    row.columns << columns[c];
+                    row.values.push_back(values[static_cast<size_t>(c)]);
+                } else {
+                    row.values[static_cast<size_t>(at)] = values[static_cast<size_t>(c)];
+                }
+            }
         } else {
             columns.prepend(QStringLiteral("日期"));
             columns.prepend(QStringLiteral("工号"));
             values.insert(values.begin(), {QVariant(w.staffNo), QVariant(w.day)});
-            inserts[columns].push_back(std::move(values));
+            newRowOf.insert(key, newRows.size());
+            newRows.push_back({std::move(columns), std::move(values)});
         }
     }
+    std::map<QStringList, std::vector<std::vector<QVariant>>> inserts; // columns -> rows
+    for (NewRow& row : newRows)
+        inserts[row.columns].push_back(std::move(row.values));
     for (const auto& [columns, rows] : inserts)
         db.insertRows(QStringLiteral("员工工作时间表"), columns, rows);
     t.commit();

@@ -957,16 +957,26 @@ void frm按人员排班调整::保存工作时间()
 
 void frm按人员排班调整::refreshEntryDays(int row, int fromDay, int toDay)
 {
-    EmployeeRosterDays& e = roster_[static_cast<size_t>(row)];
-    const auto read = readRosterDays(Db::shared(), e.staffNo, e.dayDate(fromDay), e.dayDate(toDay));
-    for (int d = fromDay; d <= toDay; ++d)
-        e.days[static_cast<size_t>(d)] = RosterDay{};
-    for (const auto& [key, day] : read) {
-        const int d = static_cast<int>(e.first.daysTo(QDate::fromString(key, QStringLiteral("yyyyMMdd"))));
-        if (d >= fromDay && d <= toDay)
-            e.days[static_cast<size_t>(d)] = day;
+    // The days written may lie in the person's other holdings (following days past a post's
+    // end): every grid row of the person shows them again, each on the days it covers, as a
+    // load would.
+    const EmployeeRosterDays& edited = roster_[static_cast<size_t>(row)];
+    const QString staff = edited.staffNo;
+    const auto read = readRosterDays(Db::shared(), staff, edited.dayDate(fromDay), edited.dayDate(toDay));
+    for (int r = 0; r < static_cast<int>(roster_.size()); ++r) {
+        EmployeeRosterDays& e = roster_[static_cast<size_t>(r)];
+        if (e.staffNo != staff)
+            continue;
+        for (int d = fromDay; d <= toDay; ++d)
+            e.days[static_cast<size_t>(d)] = RosterDay{};
+        for (const auto& [key, day] : read) {
+            const int d =
+                static_cast<int>(e.first.daysTo(QDate::fromString(key, QStringLiteral("yyyyMMdd"))));
+            if (d >= fromDay && d <= toDay && e.covers(d))
+                e.days[static_cast<size_t>(d)] = day;
+        }
+        model_->rowChanged(r);
     }
-    model_->rowChanged(row);
 }
 
 std::vector<const EmployeeRosterDays*> frm按人员排班调整::chosenColleagues() const

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/IdSlices.h"
+#include "core/RowCheck.h"
 #include "core/RowUpdates.h"
 #include "scheduling/CycleEngine.h"
 #include "scheduling/Prepared.h"
@@ -55,15 +56,17 @@ struct Retimed
     QString on, off;
 };
 
-// Sets each roster row to its own times.
+// Sets each roster row to its own times, without a shift code: the plan's rows carry none
+// (one written on a team row by the per-person calendar goes when the plan is saved again).
 void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
 {
     std::vector<std::vector<QVariant>> values;
     values.reserve(rows.size());
     for (const Retimed& r : rows)
-        values.push_back({r.id, r.on, r.off});
+        values.push_back({r.id, r.on, r.off, QString()});
     updateRowsByKey(db, QStringLiteral("员工工作时间表"), QStringLiteral("ID"),
-                    {QStringLiteral("上班时间"), QStringLiteral("下班时间")}, values);
+                    {QStringLiteral("上班时间"), QStringLiteral("下班时间"), QStringLiteral("班次代号")},
+                    values);
 }
 
 void removeRosterRows(Db& db, const std::vector<qint64>& ids)
@@ -149,6 +152,11 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     };
 
     Transaction t(db);
+    // The writers that add roster rows take this lock (the per-person calendar and the new
+    // members' copy too): two saves of one month, or a save beside a calendar edit, run one
+    // after the other, the second reading what the first wrote, instead of both filling the
+    // same days.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     std::vector<Member> members;
     {
         Query q(db,
@@ -161,8 +169,11 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     }
 
     // What the plan asks for, in the order the grids show the cells; refused before any write.
+    // One duty row per team, slot and day (the database holds it to that): a cell met twice
+    // is written once.
     std::vector<DutyRow> duties;
     std::vector<RosterRow> roster;
+    QSet<QString> dutyKeys;
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
         const QString dayText = dayKey(date);
@@ -170,6 +181,11 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
             if (!plan.isPlanned(r, day))
                 continue;
             const PlanRow& row = plan.row(r);
+            const QString dutyKey =
+                row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
+            if (dutyKeys.contains(dutyKey))
+                continue;
+            dutyKeys.insert(dutyKey);
             const QString on = dayText + QLatin1Char(' ') + row.slotStart;
             const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
             duties.push_back({row.teamCode, row.slotId, dayText, on, off});
@@ -206,18 +222,18 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
         qint64 id;
         QString on, off;
         bool locked;
+        bool hasShift;
     };
     QHash<QString, std::deque<Existing>> existing;
     {
-        Query q(
-            db,
-            QStringLiteral("SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, 审批 FROM 员工工作时间表 "
-                           "WHERE 班组编号 IN (") +
-                kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
-            {category, first, last});
+        Query q(db,
+                QStringLiteral("SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, 审批, 班次代号 "
+                               "FROM 员工工作时间表 WHERE 班组编号 IN (") +
+                    kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+                {category, first, last});
         while (q.next())
             existing[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)].push_back(
-                {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0});
+                {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0, !q.str(7).isEmpty()});
     }
     QSet<QString> covered; // team|member|day of the month's covers
     {
@@ -243,11 +259,13 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
         }
         const Existing e = it->front();
         it->pop_front();
-        if (!e.locked && (e.on != r.on || e.off != r.off)) {
+        if (e.locked)
+            continue;
+        const bool moved = e.on != r.on || e.off != r.off;
+        if (moved || e.hasShift)
             retimed.push_back({e.id, r.on, r.off});
-            if (covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
-                retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
-        }
+        if (moved && covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
+            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
     }
     insertRoster.flush();
     retimeRosterRows(db, retimed);

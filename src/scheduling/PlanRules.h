@@ -3,11 +3,14 @@
 // plan (班组上岗设置) and the daily roster (员工工作时间表), and continuing last month's
 // cycle. No widgets.
 //
-// The save is one transaction. A planned cell whose team has no member on its day refuses
-// the save before anything is written. Roster rows whose member, day and team stay keep
-// their row, their leave, cover and 审批 marks (only their times follow the plan); rows
-// locked by a submitted attendance sheet (审批 = 1) are never deleted or changed; covers
-// (员工顶班设置) of roster rows that go are deleted with them.
+// The save is one transaction, which waits for the other writers of the roster (it takes the
+// lock they take) and writes one duty row per team, slot and day. A planned cell whose team
+// has no member on its day refuses the save before anything is written. Roster rows whose
+// member, day and team stay keep their row, their leave, cover and 审批 marks (their times
+// follow the plan, and a shift code written on them by the per-person calendar is taken
+// off: the plan's rows carry none); rows locked by a submitted attendance sheet (审批 = 1)
+// are never deleted or changed; covers (员工顶班设置) of roster rows that go are deleted with
+// them.
 
 #include "core/Db.h"
 #include "scheduling/PlanModel.h"

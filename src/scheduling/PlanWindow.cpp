@@ -183,7 +183,7 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     captionPanel(Picture5, QStringLiteral("顶班人设置"));
     MSFlexGrid5 = grid(
         Picture5, "MSFlexGrid5", 120, 360, 8360, 4400,
-        QStringLiteral("<日期                |<上班时间                          |<顶班人      |^调休|||"));
+        QStringLiteral("<日期                |<上班时间                          |<顶班人      |^调休||"));
     MSFlexGrid5->setColWidth(4, 0);
     MSFlexGrid5->setColWidth(5, 0);
     Command20 = button(Picture5, "Command20", QStringLiteral("▼"), 0, 0, 300, 285);
@@ -459,8 +459,11 @@ void frm排班设置::Command8_Click()
     QString refusal;
     const bool ran = guard(this, [&] { refusal = saveMonthPlan(Db::shared(), categoryCode(), plan_); });
     QApplication::restoreOverrideCursor();
-    if (ran && !refusal.isEmpty())
-        say(refusal);
+    if (!ran)
+        return;
+    // A save that went through says so, as the program's other saves do: the grids look the
+    // same before and after it.
+    say(refusal.isEmpty() ? QStringLiteral("保存成功！") : refusal);
 }
 
 void frm排班设置::Command13_Click()
@@ -480,16 +483,7 @@ void frm排班设置::fillSlotRow(int r, const SlotRecord& s)
                                  s.capacity, isoDate(s.from.date()),
                                  s.to.isValid() ? isoDate(s.to.date()) : QString(), QString::number(s.id)});
     slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
-    widenSlotColumns(r);
-}
-
-void frm排班设置::widenSlotColumns(int r)
-{
-    for (int c = 0; c <= 7; ++c) {
-        const int need = pxToTwips(fontMetrics().horizontalAdvance(MSFlexGrid3->textMatrix(r, c))) + 90;
-        if (need > MSFlexGrid3->colWidth(c))
-            MSFlexGrid3->setColWidth(c, need);
-    }
+    widenColumnsToRow(MSFlexGrid3, r, 0, 7, fontMetrics());
 }
 
 void frm排班设置::Command4_Click()
@@ -580,7 +574,7 @@ void frm排班设置::Command7_Click()
     MSFlexGrid3->setTextMatrix(r, 8, QString::number(s.id));
     slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
     MSFlexGrid3->setRow(r);
-    widenSlotColumns(r);
+    widenColumnsToRow(MSFlexGrid3, r, 0, 7, fontMetrics());
     Command2->setText(kNew);
 }
 
@@ -648,11 +642,7 @@ void frm排班设置::LoadTeamMembers()
         MSFlexGrid4->setRowTexts(
             r, {QString::number(r), m.staffNo, m.name, m.postCode + QLatin1Char(' ') + m.postName,
                 m.leader ? QStringLiteral("是") : QString(), isoDate(m.start), isoDate(m.end), QString()});
-        for (int c = 0; c <= 6; ++c) {
-            const int need = pxToTwips(fontMetrics().horizontalAdvance(MSFlexGrid4->textMatrix(r, c))) + 90;
-            if (need > MSFlexGrid4->colWidth(c))
-                MSFlexGrid4->setColWidth(c, need);
-        }
+        widenColumnsToRow(MSFlexGrid4, r, 0, 6, fontMetrics());
     }
     MSFlexGrid4->setRedraw(true);
 }
@@ -784,6 +774,7 @@ void frm排班设置::openCoverEditor(const QDate& from, const QDate& to)
                                      d.compensatory ? kTicked : kUnticked, d.coverStaff,
                                      QString::number(d.rosterId)});
         MSFlexGrid5->setCellAlignment(r, 3, flexAlignCenterCenter);
+        widenColumnsToRow(MSFlexGrid5, r, 0, 2, fontMetrics());
     }
     Command20->hide();
     if (MSFlexGrid5->rows() > 1) {

@@ -87,7 +87,6 @@ private:
     FlexGrid* gridOfDay(int day) const;
     int columnOfDay(int day) const;
     void fillSlotRow(int r, const SlotRecord& s);
-    void widenSlotColumns(int r);
     bool fillOtherTeams(KeyedTree* tree);
     QString selectedTeamCode() const;
     int selectedTeamId() const;

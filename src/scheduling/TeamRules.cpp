@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace q {
 
@@ -132,18 +133,23 @@ SaveOutcome checkTeamForm(const TeamForm& f)
     if (f.name.trimmed().isEmpty())
         return {QStringLiteral("请输入组名称！"), QStringLiteral("Text5")};
     bool ok = false;
-    f.hours.trimmed().toDouble(&ok);
+    const double hours = f.hours.trimmed().toDouble(&ok);
     if (!ok)
         return {QStringLiteral("请输入工作时间长度！"), QStringLiteral("Text6")};
+    // NaN, infinities and negative lengths are numbers to the parser but no working time.
+    if (!std::isfinite(hours) || hours < 0 || hours > kMaxTeamHours)
+        return {kTeamHoursOutOfRange, QStringLiteral("Text6")};
     const QString headcount = f.headcount.trimmed();
     if (headcount.isEmpty())
         return {QStringLiteral("请输入人数！"), QStringLiteral("Text7")};
     headcount.toDouble(&ok);
     if (!ok || headcount.contains(QLatin1Char('.')))
         return {QStringLiteral("请输入整数！"), QStringLiteral("Text7")};
-    headcount.toLongLong(&ok);
+    const qlonglong count = headcount.toLongLong(&ok);
     if (!ok) // "1e3" and the like are numbers but no whole number as typed
         return {QStringLiteral("请输入整数！"), QStringLiteral("Text7")};
+    if (count < 0 || count > kMaxTeamHeadcount)
+        return {kTeamHeadcountOutOfRange, QStringLiteral("Text7")};
     if (f.colourIndex < 0 || f.colourIndex > 8)
         return {QStringLiteral("请选择颜色！"), {}};
     return {};

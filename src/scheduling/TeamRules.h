@@ -86,7 +86,14 @@ struct TeamForm
     QString notes;
 };
 
-// The checks of the team editor, in order.
+// A team's working time is one duty, which ends at most two days after the day it starts;
+// its headcount is a whole number of people.
+inline constexpr double kMaxTeamHours = 72;
+inline constexpr qlonglong kMaxTeamHeadcount = 99999;
+inline const QString kTeamHoursOutOfRange = QStringLiteral("工作时间长度应在0至72小时之间！");
+inline const QString kTeamHeadcountOutOfRange = QStringLiteral("人数应在0至99999之间！");
+
+// The checks of the team editor, in order; nothing is written unless they pass.
 SaveOutcome checkTeamForm(const TeamForm& f);
 // loadedId: the team being edited (its code is kept), or nothing for a new team.
 SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, const RowStamp& loaded);

@@ -75,6 +75,19 @@ TEST_F(MembershipRulesTest, AJoiningMemberReceivesTheTeamsPlannedDaysFromHisStar
               3);
 }
 
+TEST_F(MembershipRulesTest, TwoClerksAddingOneMemberAtOnceAddHimOnce)
+{
+    employee(QStringLiteral("E1"), QStringLiteral("张三"));
+    for (const char* day : {"20240301", "20240302"})
+        duty(QStringLiteral("A"), slotId, QString::fromLatin1(day));
+    const auto add = [&](Db& d) {
+        addMembers(d, teamA, {{QStringLiteral("E1"), QStringLiteral("P1")}}, QDate(2024, 3, 1));
+    };
+    EXPECT_EQ(oneAfterTheOther(add, add), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组人员设置 WHERE 工号 = 'E1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 2);
+}
+
 TEST_F(MembershipRulesTest, ALeavingMemberLosesHisRosterFromTheChosenEndDate)
 {
     employee(QStringLiteral("E1"), QStringLiteral("张三"));

@@ -10,6 +10,8 @@
 #include "scheduling/PersonRosterRules.h"
 #include "scheduling/RosterDays.h"
 
+#include <functional>
+
 using namespace q;
 using namespace qt_test;
 
@@ -248,6 +250,55 @@ TEST_F(PersonRosterRulesTest, AContinuationIsWrittenFromTheStretchToTheEndOfTheR
     EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240630")),
               QStringLiteral("20240630 08:00|20240630 17:00|A|T1|0"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 5);
+}
+
+// E10 held P1 from 10 June until 20 June and holds P2 since: two grid rows, the first showing
+// 10 to 19 June, the second from the 20th, where his team rows are. Writes from the first row
+// that run past its holding land in those rows.
+TEST_F(PersonRosterRulesTest, ADayOutsideTheHoldingOfTheGridRowIsUpdatedNeverDoubled)
+{
+    person(QStringLiteral("E10"), QStringLiteral("P1"), QDate(2024, 6, 10), QDate(2024, 6, 20));
+    person(QStringLiteral("E10"), QStringLiteral("P2"), QDate(2024, 6, 20));
+    const DaySetting s = setting(QStringLiteral("20240617"), QStringLiteral("09:00"),
+                                 QStringLiteral("20240617"), QStringLiteral("18:00"));
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<RosterWrite>(const std::vector<EmployeeRosterDays>&)> writes;
+    } cases[] = {
+        {"following days", [&](const auto& r) { return daySaveWrites(r[0], 16, s, 6); }},
+        {"uniform roster of both grid rows",
+         [&](const auto& r) {
+             return uniformWrites({&r[0], &r[1]}, 16, s, 6);
+         }},
+        {"continuation", [&](const auto& r) { return continuationWrites(r[0], {}, 15, 16); }},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM 员工工作时间表"));
+        for (const char* d : {"20240616", "20240617"})
+            row(QStringLiteral("E10"), QString::fromLatin1(d),
+                QString::fromLatin1(d) + QStringLiteral(" 09:00"),
+                QString::fromLatin1(d) + QStringLiteral(" 18:00"));
+        QList<qint64> teamRows;
+        for (const char* d : {"20240620", "20240621", "20240622", "20240623"})
+            teamRows << row(QStringLiteral("E10"), QString::fromLatin1(d),
+                            QString::fromLatin1(d) + QStringLiteral(" 08:00"),
+                            QString::fromLatin1(d) + QStringLiteral(" 16:00"), {}, QStringLiteral("T1"));
+        const std::vector<EmployeeRosterDays> r = june();
+        ASSERT_EQ(r.size(), 2u);
+        ASSERT_EQ(writeRosterDays(db(), c.writes(r)), QString()) << c.name;
+        for (int day = 17; day <= 23; ++day) {
+            const QString key = QStringLiteral("202406%1").arg(day);
+            const QString got = stored(QStringLiteral("E10"), key);
+            EXPECT_FALSE(got.contains(QLatin1Char(';'))) << c.name << ": two rows on " << day;
+            EXPECT_TRUE(got.startsWith(key + QStringLiteral(" 09:00|") + key + QStringLiteral(" 18:00|")))
+                << c.name << " " << day << ": " << got.toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE ID IN (?, ?, ?, ?)"),
+                        {teamRows[0], teamRows[1], teamRows[2], teamRows[3]}),
+                  4)
+            << c.name << ": the team rows were updated in place";
+    }
 }
 
 TEST_F(PersonRosterRulesTest, AnotherUsersChangeSinceTheLoadRefusesTheWholeSave)

@@ -76,8 +76,8 @@ protected:
         ctl<QPushButton>(w.get(), index == 0 ? "Command11_0" : "Command11_1")->click();
         Q_EMIT ctl<QCalendarWidget>(w.get(), "MonthView1")->clicked(d);
     }
-    // June 2024 of D1, with the right to plan every department.
-    void openJune()
+    // June 2024 of D1, with the right to plan every department; `rows` post holdings.
+    void openJune(size_t rows = 2)
     {
         grantRight();
         open();
@@ -85,7 +85,7 @@ protected:
         pickDay(0, QDate(2024, 6, 1));
         ctl<QPushButton>(w.get(), "Command9")->click();
         clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
-        ASSERT_EQ(w->roster().size(), 2u);
+        ASSERT_EQ(w->roster().size(), rows);
     }
     void clickDay(int row, int day) { clickCell(grid, row, day + 3); }
     QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
@@ -215,6 +215,31 @@ TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgai
     EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")),
               QStringLiteral("20240612 22:00|20240613 07:00|N|0"));
     EXPECT_EQ(w->roster()[0].days[11].offTime, QStringLiteral("20240613 07:00"));
+}
+
+TEST_F(PersonRosterWindowTest, FollowingDaysPastTheHoldingLandInTheRowTheOtherGridRowShows)
+{
+    // E2 left P1 on 5 June for P2: a second grid row from the 5th, with his day of the 6th.
+    sql(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = 'E2'"), {QDate(2024, 6, 5)});
+    sql(QStringLiteral(
+            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P2', 'E2', ?, ?)"),
+        {true, QDate(2024, 6, 5)});
+    sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班组编号) VALUES "
+                       "('E2', '20240606', '20240606 08:00', '20240606 16:00', 'T1')"));
+    openJune(3);
+
+    clickDay(1, 2); // E2 in P1, 3 June
+    box("Label6_1")->setText(QStringLiteral("09"));
+    box("Label6_3")->setText(QStringLiteral("00"));
+    box("Label6_5")->setText(QStringLiteral("17"));
+    box("Label6_7")->setText(QStringLiteral("00"));
+    box("Label6_28")->setText(QStringLiteral("3")); // to the 6th
+    press("Label2_2");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2'")), 4);
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240606")),
+              QStringLiteral("20240606 09:00|20240606 17:00|∅|0"));
+    EXPECT_EQ(w->roster()[2].days[5].onTime, QStringLiteral("20240606 09:00")); // the P2 row shows it
+    EXPECT_FALSE(w->roster()[1].days[5].stored()); // the P1 row does not: it has left P1
 }
 
 TEST_F(PersonRosterWindowTest, TheUniformPanelWritesTheChosenColleaguesToo)

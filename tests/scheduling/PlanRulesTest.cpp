@@ -1,5 +1,9 @@
 #include "SchedFixture.h"
 
+#include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+#include "scheduling/PersonRosterRules.h"
 #include "scheduling/PlanRules.h"
 
 using namespace q;
@@ -34,6 +38,11 @@ protected:
     int rosterCount(const QString& where = QStringLiteral("1 = 1"))
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE ") + where);
+    }
+    int doubledDays()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 工号, 日期 FROM 员工工作时间表 "
+                                    "GROUP BY 工号, 日期 HAVING COUNT(*) > 1) d"));
     }
     int teamA = 0, teamB = 0, day = 0, night = 0;
 };
@@ -130,6 +139,70 @@ TEST_F(PlanRulesTest, ResavingKeepsTheMarksOfRowsThatStayAndTheirCovers)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 1);
 }
 
+TEST_F(PlanRulesTest, ResavingTakesAPersonalShiftCodeOffTheTeamsRows)
+{
+    PlanModel p = june();
+    for (int d : {1, 2})
+        p.setPlaced(rowOf(p, "A", day), d, true);
+    ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
+    // The per-person calendar gave E1 a shift on both days, with other times on the second.
+    sql(QStringLiteral("UPDATE 员工工作时间表 SET 班次代号 = 'A' WHERE 工号 = 'E1'"));
+    sql(QStringLiteral("UPDATE 员工工作时间表 SET 上班时间 = '20240602 09:00' WHERE 日期 = '20240602'"));
+    ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
+    EXPECT_EQ(rosterCount(QStringLiteral("工号 = 'E1'")), 2);
+    EXPECT_EQ(rosterCount(QStringLiteral("班次代号 <> ''")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT 上班时间 FROM 员工工作时间表 WHERE 日期 = '20240602'")),
+              QStringLiteral("20240602 08:00"));
+}
+
+TEST_F(PlanRulesTest, TwoSavesOfTheMonthRunOneAfterTheOther)
+{
+    PlanModel p = june();
+    for (int d : {3, 4})
+        p.setPlaced(rowOf(p, "A", day), d, true);
+    p.setPlaced(rowOf(p, "B", night), 5, true);
+    const auto save = [&](Db& d) { ASSERT_EQ(saveMonthPlan(d, QStringLiteral("C1"), p), QString()); };
+    EXPECT_EQ(oneAfterTheOther(save, save), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 3);
+    EXPECT_EQ(rosterCount(), 3);
+    EXPECT_EQ(doubledDays(), 0);
+}
+
+TEST_F(PlanRulesTest, APlanSaveAndACalendarEditOfOneDayRunOneAfterTheOther)
+{
+    PlanModel p = june();
+    p.setPlaced(rowOf(p, "A", day), 4, true);
+    p.setPlaced(rowOf(p, "A", day), 5, true);
+    const auto planSave = [&](Db& d) { ASSERT_EQ(saveMonthPlan(d, QStringLiteral("C1"), p), QString()); };
+    // The calendar showed the day of E1 without a row; its following days carry the team of
+    // the day they follow, as a team day continued does.
+    QString refusal;
+    const auto calendarEdit = [&](const char* dayKey) {
+        return [&refusal, dayKey](Db& d) {
+            RosterWrite w;
+            w.staffNo = QStringLiteral("E1");
+            w.day = QString::fromLatin1(dayKey);
+            w.mustBeAbsent = true;
+            w.on = w.day + QStringLiteral(" 08:00");
+            w.off = w.day + QStringLiteral(" 16:00");
+            w.team = QStringLiteral("A");
+            refusal = writeRosterDays(d, {w});
+        };
+    };
+
+    // The calendar first: the plan save finds E1's row of the 4th and keeps it.
+    EXPECT_EQ(oneAfterTheOther(calendarEdit("20240604"), planSave), QString());
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(rosterCount(QStringLiteral("工号 = 'E1' AND 日期 = '20240604'")), 1);
+
+    // The plan first: the calendar finds the row the plan gave E1 on the 5th and refuses.
+    sql(QStringLiteral("DELETE FROM 员工工作时间表 WHERE 日期 = '20240605'"));
+    EXPECT_EQ(oneAfterTheOther(planSave, calendarEdit("20240605")), QString());
+    EXPECT_EQ(refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(rosterCount(QStringLiteral("工号 = 'E1' AND 日期 = '20240605'")), 1);
+    EXPECT_EQ(doubledDays(), 0);
+}
+
 TEST_F(PlanRulesTest, SaveIsAtomicWhenAWriteFails)
 {
     duty(QStringLiteral("A"), day, QStringLiteral("20240601"));
@@ -187,6 +260,58 @@ TEST_F(PlanRulesTest, CategoriesAreOrderedByCodeLengthThenCode)
     EXPECT_EQ(mine, (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("C1")}));
     EXPECT_EQ(all, (QStringList{QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("10"),
                                 QStringLiteral("C1")}));
+}
+
+// A database from before one duty row per team, slot and day was kept by the schema, holding
+// the rows of two saves of one month that ran at the same time.
+class DutyRowsMigration : public qt_test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        target_ = qt_test::createEmptyDatabase();
+        old_.open(target_);
+    }
+    void TearDown() override
+    {
+        old_.close();
+        qt_test::dropEmptyDatabase(target_);
+        DbTest::TearDown();
+    }
+    ConnectionTarget target_;
+    Db old_{QStringLiteral("old_database")};
+};
+
+TEST_F(DutyRowsMigration, DoubledDutyRowsKeepTheLaterOneAndNoneCanBeAddedAgain)
+{
+    std::vector<SchemaFile> before;
+    for (const SchemaFile& f : bundledSchemaFiles()) {
+        if (f.name.startsWith(QStringLiteral("09_3_")))
+            break;
+        before.push_back(f);
+    }
+    ASSERT_LT(before.size(), bundledSchemaFiles().size());
+    applySchema(old_, before);
+    const QString insert = QStringLiteral(
+        "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES (?, ?, ?, ?, ?)");
+    const auto duty = [&](const char* team, int slot, const char* on) {
+        old_.exec(insert, {QString::fromLatin1(team), slot, QStringLiteral("20240603"),
+                           QString::fromLatin1(on), QStringLiteral("20240603 16:00")});
+    };
+    duty("A", 1, "20240603 08:00");
+    duty("A", 1, "20240603 08:00");
+    duty("A", 1, "20240603 09:00"); // the later row of the three
+    duty("A", 2, "20240603 22:00");
+    duty("B", 1, "20240603 08:00");
+
+    applySchema(old_);
+    EXPECT_EQ(old_.scalar(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")).toInt(), 3);
+    EXPECT_EQ(
+        old_.scalar(QStringLiteral("SELECT 上班时间 FROM 班组上岗设置 WHERE 班组编号 = 'A' AND 时间段ID = 1"))
+            .toString(),
+        QStringLiteral("20240603 09:00"));
+    EXPECT_THROW(duty("B", 1, "20240603 08:00"), DbError);
 }
 
 } // namespace

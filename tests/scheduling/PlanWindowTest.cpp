@@ -3,6 +3,7 @@
 
 #include "core/LoginContext.h"
 #include "scheduling/PlanWindow.h"
+#include "ui/Twips.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -98,6 +99,7 @@ TEST_F(PlanWindowTest, SaveStoresThePlanAndATeamWithoutMembersIsRefused)
     openJune();
     clickCell(grid1, 2, 3);
     QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("保存成功！")});
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240601'")),
         1);
@@ -190,6 +192,11 @@ TEST_F(PlanWindowTest, SwapAndCoverAreChosenInTheTreeOfTheOtherTeams)
     auto* days = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
     ASSERT_EQ(days->rows(), 3);
     EXPECT_EQ(days->textMatrix(1, 0), QStringLiteral("20240601 星期六"));
+    EXPECT_EQ(days->cols(), 6); // the last two hidden: the colleague's number and the row's ID
+    // the day and the duty are shown whole
+    for (int c : {0, 1})
+        EXPECT_GT(twipsToPx(days->colWidth(c)), w->fontMetrics().horizontalAdvance(days->textMatrix(1, c)))
+            << c;
     auto* colleagues = ctl<KeyedTree>(w.get(), "TreeView2");
     for (int r : {1, 2}) {
         clickCell(days, r, 2);

@@ -41,7 +41,14 @@ TEST_F(TeamRulesTest, TeamEditorChecksRunInOrder)
         {"A", "甲", "8", "2.5", 0, "请输入整数！"},
         {"A", "甲", "8", "3", -1, "请选择颜色！"},
         {"A", "甲", "7.5", "0", 8, ""},
-        {"A", "甲", "8", "-2", 0, ""},
+        {"A", "甲", "72", "99999", 0, ""},
+        {"A", "甲", "-0.5", "3", 0, "工作时间长度应在0至72小时之间！"},
+        {"A", "甲", "72.5", "3", 0, "工作时间长度应在0至72小时之间！"},
+        {"A", "甲", "nan", "3", 0, "工作时间长度应在0至72小时之间！"},
+        {"A", "甲", "inf", "3", 0, "工作时间长度应在0至72小时之间！"},
+        {"A", "甲", "8", "-2", 0, "人数应在0至99999之间！"},
+        {"A", "甲", "8", "100000", 0, "人数应在0至99999之间！"},
+        {"A", "甲", "8", "99999999999", 0, "人数应在0至99999之间！"},
     };
     for (const Case& c : cases) {
         TeamForm f;
@@ -52,6 +59,24 @@ TEST_F(TeamRulesTest, TeamEditorChecksRunInOrder)
         f.colourIndex = c.colour;
         EXPECT_EQ(checkTeamForm(f).refusal, QString::fromUtf8(c.refusal)) << c.code << c.name << c.headcount;
     }
+}
+
+TEST_F(TeamRulesTest, HoursAndHeadcountsOutOfRangeAreRefusedBeforeAnythingIsWritten)
+{
+    category(QStringLiteral("C1"));
+    TeamForm huge = form(QStringLiteral("A1"));
+    huge.headcount = QStringLiteral("99999999999"); // beyond the column on a server
+    const SaveOutcome a = saveTeam(db(), huge, std::nullopt, {});
+    EXPECT_EQ(a.refusal, kTeamHeadcountOutOfRange);
+    EXPECT_EQ(a.focus, QStringLiteral("Text7"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组设置")), 0);
+
+    const SaveOutcome b = saveTeam(db(), form(QStringLiteral("A1")), std::nullopt, {});
+    ASSERT_TRUE(b.ok());
+    TeamForm negative = form(QStringLiteral("A1"));
+    negative.hours = QStringLiteral("-8");
+    EXPECT_EQ(saveTeam(db(), negative, b.id, stampTeam(db(), b.id)).refusal, kTeamHoursOutOfRange);
+    EXPECT_EQ(text(QStringLiteral("SELECT 工作时间长度 FROM 班组设置 WHERE ID = ?"), {b.id}).toDouble(), 7.5);
 }
 
 TEST_F(TeamRulesTest, TeamCodesAreStoredTrimmedAndNeverReused)

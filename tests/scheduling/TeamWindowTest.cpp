@@ -4,10 +4,15 @@
 #include "core/LoginContext.h"
 #include "scheduling/MembershipWindow.h"
 #include "scheduling/TeamWindow.h"
+#include "scheduling/Windows.h"
+#include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
@@ -126,3 +131,27 @@ TEST_F(TeamWindowTest, MembersJoinFromTheListAndLeaveOnTheChosenDate)
 }
 
 } // namespace
+
+TEST_F(TeamWindowTest, TheMembershipWindowOpensWholeInsideTheWorkArea)
+{
+    registerSchedulingWindows();
+    for (const QSize& size : {QSize(1600, 1000), QSize(1000, 600), QSize(760, 420)}) {
+        QMdiArea area;
+        area.resize(size);
+        area.show();
+        WindowRegistry::instance().setHost(&area);
+        WindowRegistry::instance().show(ids::frm班组设置, false); // another window open first
+        MdiChild* w = WindowRegistry::instance().show(ids::frm班组人员设置, false);
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        const QRect frame = w->frame()->geometry();
+        const QRect inside = area.viewport()->rect();
+        EXPECT_TRUE(inside.contains(frame)) << size.width() << "x" << size.height();
+        EXPECT_LE(std::abs(frame.center().x() - inside.center().x()), 1) << size.width();
+        EXPECT_LE(std::abs(frame.center().y() - inside.center().y()), 1) << size.height();
+        EXPECT_TRUE(w->child<QPushButton>(QStringLiteral("Command5"))->geometry().bottom() < w->height())
+            << "关闭 stays on the window";
+        WindowRegistry::instance().closeAll();
+        WindowRegistry::instance().setHost(nullptr);
+    }
+}
