@@ -459,11 +459,9 @@ void frm排班设置::Command8_Click()
     QString refusal;
     const bool ran = guard(this, [&] { refusal = saveMonthPlan(Db::shared(), categoryCode(), plan_); });
     QApplication::restoreOverrideCursor();
-    if (!ran)
-        return;
-    // A save that went through says so, as the program's other saves do: the grids look the
-    // same before and after it.
-    say(refusal.isEmpty() ? QStringLiteral("保存成功！") : refusal);
+    // A completed save says nothing and leaves the grids as they are; only a refusal is shown.
+    if (ran && !refusal.isEmpty())
+        say(refusal);
 }
 
 void frm排班设置::Command13_Click()

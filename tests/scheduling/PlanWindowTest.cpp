@@ -99,7 +99,7 @@ TEST_F(PlanWindowTest, SaveStoresThePlanAndATeamWithoutMembersIsRefused)
     openJune();
     clickCell(grid1, 2, 3);
     QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_TRUE(messageTexts().isEmpty()); // a completed save says nothing
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240601'")),
         1);
