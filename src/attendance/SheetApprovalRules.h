@@ -70,16 +70,17 @@ struct TrailStep
 };
 std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber);
 
-// One employee-post row of the read-only sheet.
+// One line of the read-only sheet: one stored employee-post line.
 struct ApprovalRow
 {
+    qint64 detailId = 0; // 详细ID
     QString deptCode, deptName, postCode, postName, staffNo, name;
     bool regular = false, byHours = false;
     QVariant workDays, attendedDays, nightDays;
     std::map<QString, double> items; // item code -> quantity
 };
-// The rows in department, then natural staff-number order; a detail row without item records
-// is not shown, and consecutive records of one department and post fill one row.
+// The rows in department, then natural staff-number order, one per stored line (two employees
+// holding one post are two rows); a line without item records is not shown.
 std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber);
 
 // ---- decisions
