@@ -99,6 +99,9 @@ inline const QString kAgreeQuestion = QStringLiteral("确认同意本考勤表�
 inline const QString kRejectQuestion = QStringLiteral("确认不通过本考勤表？");
 inline const QString kRejectAgain = QStringLiteral("确认不同意本考勤表");
 inline const QString kOpinionNeeded = QStringLiteral("请输入审批意见！");
+// What an agreement tells the approver it did.
+inline const QString kAgreedNextStep = QStringLiteral("审批同意，考勤表已转下一审批环节。");
+inline const QString kAgreedApproved = QStringLiteral("审批同意，考勤表审批通过。");
 
 // Before asking: the refusal a decision on the step would meet now (empty = it may go on).
 QString checkStep(Db& db, const Decision& d);
