@@ -277,8 +277,6 @@ double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
 {
     HourSaveResult res;
-    for (HourSheetLine& l : sheet.lines)
-        l.figures.attendedDays = plainNumber(attendedDaysAfterDeductions(l, sheet.items));
     if (sheet.isNew()) {
         if (sheet.lines.empty()) {
             res.refusal = kNothingToSaveAsNew;

@@ -93,7 +93,7 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 // A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
 // rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
 double dayEquivalent(double quantity, const QString& unit);
-// 出勤天数 as a save leaves it: the working days less every deducting item, in days.
+// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days.
 double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
 
 struct HourSaveContext
@@ -110,7 +110,8 @@ inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
 // Stores the sheet: a new one under a new number drawn inside the transaction, or the lines of
 // the stored one (refused when another user saved, rebuilt, submitted or deleted it since
-// `loaded`). Every line's 出勤天数 is recomputed first.
+// `loaded`). 出勤天数 is stored as the line holds it (the matching's attended days, a day
+// entry's deductions, or what the clerk typed): the save recomputes nothing.
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded);
 
 // Replaces the lines and item records of a stored, unsubmitted sheet by fresh lines of today's

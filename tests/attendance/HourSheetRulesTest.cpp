@@ -89,7 +89,7 @@ TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)
     EXPECT_EQ(saveHourSheet(db(), empty, saveCtx(), {}).refusal, kNothingToSaveAsNew);
 }
 
-TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductions)
+TEST_F(HourSheetTest, ADayEntryLeavesTheWorkingDaysLessEveryDeductingItem)
 {
     struct Case
     {
@@ -107,12 +107,27 @@ TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductio
         s.lines[0].figures.attendedDays = QStringLiteral("25"); // what the matching left
         s.lines[0].items = {QString::fromLatin1(c.leave), QString::fromLatin1(c.absentMinutes),
                             QString::fromLatin1(c.corrections)};
-        ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
-        EXPECT_EQ(s.lines[0].figures.attendedDays.toStdString(), c.attended);
-        EXPECT_DOUBLE_EQ(
-            db().scalar("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {s.lines[0].detailId}).toDouble(),
-            QString::fromLatin1(c.attended).toDouble());
+        EXPECT_EQ(plainNumber(attendedDaysAfterDeductions(s.lines[0], s.items)).toStdString(), c.attended);
     }
+}
+
+TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)
+{
+    HourSheet s = fresh();
+    // The matching found 17 attended days of 19 and 17 lunch days; 2 days of leave were entered.
+    s.lines[0].figures.attendedDays = QStringLiteral("17");
+    s.lines[0].figures.lunchDays = QStringLiteral("17");
+    s.lines[0].items[0] = QStringLiteral("16");
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17"));
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 17.0);
+
+    auto stored = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(stored);
+    stored->sheet.lines[0].figures.attendedDays = QStringLiteral("16.5");
+    ASSERT_EQ(saveHourSheet(db(), stored->sheet, saveCtx(), stored->stamp).refusal, QString());
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 16.5);
+    EXPECT_EQ(detail("午餐补贴天数", "E1", "P1").toDouble(), 17.0);
 }
 
 TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
@@ -124,6 +139,7 @@ TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
     ASSERT_TRUE(mine && theirs);
 
     mine->sheet.lines[0].items[0] = QStringLiteral("8");
+    mine->sheet.lines[0].figures.attendedDays = QStringLiteral("18");
     const HourSaveResult first = saveHourSheet(db(), mine->sheet, saveCtx(), mine->stamp);
     ASSERT_EQ(first.refusal, QString());
     EXPECT_EQ(db().scalar("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'",
