@@ -78,6 +78,14 @@ void touchSheet(Db& db, qint64 sheetId)
 
 } // namespace
 
+bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey)
+{
+    // A rejected sheet gives way to a new one.
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 = ? AND 按小时 = 1 "
+                                    "AND (审批日期 IS NULL OR 审批通过 <> 0)"),
+                     {groupId, monthKey});
+}
+
 std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)
 {
     Query q(
@@ -283,6 +291,13 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
             return res;
         }
         Transaction t(db);
+        // The lock the header's number is drawn under, taken before the month is looked at:
+        // of two clerks saving the same month, the second finds the first one's sheet.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        if (hourSheetOfMonthExists(db, sheet.groupId, sheet.monthKey)) {
+            res.refusal = kMonthHasHourSheet;
+            return res;
+        }
         const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
                                                     ctx.operatorName, true);
         insertLines(db, number, sheet);

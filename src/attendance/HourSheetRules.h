@@ -108,9 +108,13 @@ struct HourSaveResult
 };
 inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
-// Stores the sheet: a new one under a new number drawn inside the transaction, or the lines of
-// the stored one (refused when another user saved, rebuilt, submitted or deleted it since
-// `loaded`). 出勤天数 is stored as the line holds it (the matching's attended days, a day
+inline const QString kMonthHasHourSheet = QStringLiteral("本月的考勤表已经建立，不能再保存为新的考勤表！");
+// Whether the type has an hour sheet of the month that is not rejected.
+bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey);
+// Stores the sheet: a new one under a new number drawn inside the transaction (refused with
+// kMonthHasHourSheet when the month has an hour sheet that is not rejected, also one another
+// clerk saved meanwhile), or the lines of the stored one (refused when another user saved,
+// rebuilt, submitted or deleted it since `loaded`). 出勤天数 is stored as the line holds it (the matching's attended days, a day
 // entry's deductions, or what the clerk typed): the save recomputes nothing.
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded);
 

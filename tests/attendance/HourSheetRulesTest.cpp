@@ -1,6 +1,9 @@
 #include "SheetFixture.h"
 
 #include "attendance/HourSheetRules.h"
+#include "core/LoginContext.h"
+
+#include <thread>
 
 using namespace q;
 using namespace q::att;
@@ -32,6 +35,32 @@ protected:
     {
         return db().scalar("SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
                            {staff, post});
+    }
+    // Two clerks at once: `first` runs on the test's connection in a transaction that stays open
+    // while `second` starts on a connection of its own and meets the first one's locks; then the
+    // first commits.
+    template <typename First, typename Second> void oneAfterTheOther(First first, Second second)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        QString failure;
+        std::thread other;
+        {
+            q::Transaction t(db());
+            first(db());
+            other = std::thread([&] {
+                try {
+                    q::Db clerk2(QStringLiteral("clerk2"));
+                    clerk2.open(target);
+                    second(clerk2);
+                } catch (const q::DbError& e) {
+                    failure = e.description();
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            t.commit();
+        }
+        other.join();
+        EXPECT_EQ(failure, QString());
     }
 };
 
@@ -203,6 +232,8 @@ TEST_F(HourSheetTest, SubmittingWritesTheFirstStepOfTheHeadOrThePath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        sql("DELETE FROM 考勤表"); // one hour sheet of the month at a time
+        sql("DELETE FROM 考勤表审批");
         sql("DELETE FROM 考勤表审批路径设置");
         sql("UPDATE 岗位信息new SET 部门主管 = ?", {c.head ? 1 : 0});
         if (c.path)
@@ -266,7 +297,7 @@ TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
 
 TEST_F(HourSheetTest, DeletingRemovesTheSheetWithItsLinesOnlyWhileOpenAndUnchanged)
 {
-    HourSheet other = fresh();
+    HourSheet other = newHourSheet(db(), group, june.addMonths(1), 0);
     ASSERT_EQ(saveHourSheet(db(), other, saveCtx(), {}).refusal, QString());
     HourSheet s = fresh();
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
@@ -288,6 +319,50 @@ TEST_F(HourSheetTest, DeletingRemovesTheSheetWithItsLinesOnlyWhileOpenAndUnchang
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), records / 2)
         << "the other sheet keeps its";
+}
+
+TEST_F(HourSheetTest, TwoClerksSavingTheSameMonthAsNewGetOneSheet)
+{
+    HourSheet mine = fresh(), theirs = fresh();
+    QString refusal;
+    oneAfterTheOther([&](Db& on) { ASSERT_EQ(saveHourSheet(on, mine, saveCtx(), {}).refusal, QString()); },
+                     [&](Db& on) { refusal = saveHourSheet(on, theirs, saveCtx(), {}).refusal; });
+    EXPECT_EQ(refusal, kMonthHasHourSheet);
+    EXPECT_TRUE(theirs.isNew());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表 WHERE 考勤年月 = '202406'").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细").toInt(), 3);
+}
+
+TEST_F(HourSheetTest, OnlyAnHourSheetOfTheMonthThatIsNotRejectedStopsANewOne)
+{
+    struct Case
+    {
+        const char* what;
+        int byHours;
+        const char *submitted, *decided;
+        int approved;
+        bool refused;
+    } cases[] = {
+        {"a day sheet", 0, nullptr, nullptr, 0, false},
+        {"a rejected hour sheet", 1, "2024-06-26", "2024-06-28", 0, false},
+        {"an unsubmitted hour sheet", 1, nullptr, nullptr, 0, true},
+        {"an hour sheet in approval", 1, "2024-06-26", nullptr, 0, true},
+        {"an approved hour sheet", 1, "2024-06-26", "2024-06-28", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表");
+        const auto date = [](const char* d) {
+            return d ? QVariant(QDate::fromString(d, Qt::ISODate)) : QVariant();
+        };
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时, 提交日期, 审批日期, 审批通过) "
+            "VALUES ('00000001', ?, '202406', 1, ?, ?, ?, ?)",
+            {group, c.byHours, date(c.submitted), date(c.decided),
+             c.decided ? QVariant(c.approved) : QVariant()});
+        HourSheet s = fresh();
+        EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, c.refused ? kMonthHasHourSheet : QString());
+    }
 }
 
 } // namespace qt_test
