@@ -1,6 +1,8 @@
 #include "SheetFixture.h"
 
+#include "attendance/HourDayItemRules.h"
 #include "attendance/HourSheetRules.h"
+#include "attendance/HourVoucherRules.h"
 #include "core/LoginContext.h"
 
 #include <thread>
@@ -35,6 +37,22 @@ protected:
     {
         return db().scalar("SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
                            {staff, post});
+    }
+    HourSheet saved()
+    {
+        HourSheet s = fresh();
+        EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+        return s;
+    }
+    void firstPathStep()
+    {
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+            {group});
+    }
+    QString submit(Db& on, qint64 sheetId)
+    {
+        return submitHourSheet(on, sheetId, {group, false, QStringLiteral("D1")},
+                               QDateTime(june, QTime(9, 0)));
     }
     // Two clerks at once: `first` runs on the test's connection in a transaction that stays open
     // while `second` starts on a connection of its own and meets the first one's locks; then the
@@ -362,6 +380,63 @@ TEST_F(HourSheetTest, OnlyAnHourSheetOfTheMonthThatIsNotRejectedStopsANewOne)
              c.decided ? QVariant(c.approved) : QVariant()});
         HourSheet s = fresh();
         EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, c.refused ? kMonthHasHourSheet : QString());
+    }
+}
+
+TEST_F(HourSheetTest, AWindowOpenedBeforeAnotherClerkSubmittedChangesNothingOnTheSheet)
+{
+    firstPathStep();
+    HourSheet s = saved();
+    auto before = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(before);
+    before->sheet.lines[0].items[0] = QStringLiteral("8");
+    QStringList refusals;
+    oneAfterTheOther([&](Db& on) { ASSERT_EQ(submit(on, s.sheetId), QString()); },
+                     [&](Db& on) {
+                         refusals << saveHourSheet(on, before->sheet, saveCtx(), before->stamp).refusal;
+                         refusals << rebuildHourSheet(on, before->sheet, june, 0, before->stamp).refusal;
+                         refusals << saveHourDayItem(
+                                         on, {s.sheetId, "E1", QDate(2024, 6, 3), "01", "8", "小时", {}, {}})
+                                         .refusal;
+                         refusals << issueHourVoucher(on, {"E1",
+                                                           "20240603",
+                                                           "08:00",
+                                                           "20:00",
+                                                           {},
+                                                           "王考勤",
+                                                           QDateTime(june, QTime(9, 0)),
+                                                           s.sheetId})
+                                         .refusal;
+                     });
+    EXPECT_EQ(refusals, QStringList(4, kHourSheetSubmitted));
+    EXPECT_EQ(db().scalar("SELECT SUM(数量) FROM 考勤记录").toDouble(), 0.0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工调休单").toInt(), 0);
+}
+
+TEST_F(HourSheetTest, DeleteAndSubmitAtOnceLeaveEitherASubmittedSheetOrNone)
+{
+    firstPathStep();
+    {
+        SCOPED_TRACE("submitted first");
+        HourSheet s = saved();
+        QString refusal;
+        oneAfterTheOther([&](Db& on) { ASSERT_EQ(submit(on, s.sheetId), QString()); },
+                         [&](Db& on) { refusal = deleteHourSheet(on, s.sheetId, {}); });
+        EXPECT_EQ(refusal, kSubmittedNoDelete);
+        EXPECT_TRUE(readHourSheet(db(), s.sheetId));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {s.number}).toInt(), 1);
+        sql("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 0 WHERE 考勤表ID = ?", {june, s.sheetId});
+    }
+    {
+        SCOPED_TRACE("deleted first");
+        HourSheet s = saved();
+        QString refusal;
+        oneAfterTheOther([&](Db& on) { ASSERT_EQ(deleteHourSheet(on, s.sheetId, {}), QString()); },
+                         [&](Db& on) { refusal = submit(on, s.sheetId); });
+        EXPECT_EQ(refusal, kRowDeletedByOtherUser);
+        EXPECT_FALSE(readHourSheet(db(), s.sheetId));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {s.number}).toInt(), 0);
     }
 }
 
