@@ -108,7 +108,7 @@ struct HourSaveResult
 };
 inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
-inline const QString kMonthHasHourSheet = QStringLiteral("本月的考勤表已经建立，不能再保存为新的考勤表！");
+inline const QString kMonthHasHourSheet = QStringLiteral("该月已有考勤表，不能再保存为新的考勤表！");
 // Inside the caller's transaction, before any write on a stored hour sheet (its lines, day
 // items, vouchers): locks the sheet's row until the transaction ends and returns what stops the
 // write, kRowDeletedByOtherUser or kHourSheetSubmitted; empty while the sheet is open, and for
