@@ -52,7 +52,7 @@ inline QString deleteAttachment(Db& db, qint64 id, bool /*editable*/)
 // A name safe to create a file with: the part after the last "/" or "\", without control
 // characters or characters file systems refuse, no leading dots; "附件" when nothing is left.
 // It takes at most 200 bytes in UTF-8 (file systems allow 255, and a long Chinese name runs past
-// that at 86 characters): a longer name keeps its end part and its extension.
+// that at 86 characters): a longer name keeps its beginning and its extension.
 QString sanitizedFileName(const QString& stored);
 
 // The private copy of an attachment could not be written; its text says so to the user.
