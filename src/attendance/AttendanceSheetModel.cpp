@@ -1,5 +1,7 @@
 #include "attendance/AttendanceSheetModel.h"
 
+#include "attendance/PeriodRules.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -9,17 +11,9 @@ Period Period::of(const QDate& month, int cutOffDay)
 {
     Period p;
     p.month = QDate(month.year(), month.month(), 1);
-    if (cutOffDay <= 0) {
-        p.start = p.month;
-        p.end = QDate(month.year(), month.month(), p.month.daysInMonth());
-        return p;
-    }
-    const int d = std::min(cutOffDay, p.month.daysInMonth());
-    // Day D+1 of the month before; a day beyond that month's end carries into this month.
-    p.start = p.month.addMonths(-1).addDays(cutOffDay);
-    p.end = QDate(month.year(), month.month(), d);
-    if (p.start > p.end)
-        p.start = p.end;
+    const DayRange r = sheetPeriod(month, cutOffDay);
+    p.start = r.first;
+    p.end = r.last;
     return p;
 }
 

@@ -182,8 +182,21 @@ int timePartMinute(const QString& scheduled)
     return m;
 }
 
+// How many of the punches (minutes of the day, ascending) of the day on which a shift ends,
+// with no shift following on that day, close it: every punch up to the scheduled end and after
+// it within the late-leave tolerance; when there is none, the first punch (the shift ran on past
+// the tolerance). The punches after those are the day's own. The shift's off choice and the
+// next day's on choice both count with this, so no punch counts for both days.
+int punchesClosingShift(const std::vector<int>& punches, int end, const PunchTolerances& tol)
+{
+    int n = 0;
+    while (n < int(punches.size()) && punches[size_t(n)] <= end + tol.lateLeaveMinutes)
+        ++n;
+    return n == 0 && !punches.empty() ? 1 : n;
+}
+
 void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& grid,
-            const std::vector<DayAfterPeriod>& after)
+            const std::vector<DayAfterPeriod>& after, const PunchTolerances& tol)
 {
     EmployeeDay& d = days[size_t(index)];
     const QDate date = dayOf(d.dayText);
@@ -281,12 +294,9 @@ void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& 
                     break; // as near or nearer to the next start: it belongs to that shift
             }
         } else if (night) {
-            // No shift follows on the off-date: the punches up to the first one at or after
-            // the scheduled end close the night shift; later ones are that day's own (its
-            // choice skips exactly these), so no punch counts for both days.
-            while (b < n && (*candidates)[size_t(b)] < off.minute)
-                ++b;
-            b = std::min(b + 1, n);
+            // No shift follows on the off-date: the punch that closes the night shift ends it;
+            // the later ones belong to that day.
+            b = punchesClosingShift(*candidates, off.minute, tol);
         } else {
             b = n; // a day shift ends with the day's last punch
         }
@@ -296,10 +306,8 @@ void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& 
         // A day without schedule.
         offDate = date;
         if (hasCarried) {
-            size_t r = 0;
-            while (r < today.size() && today[r] < carried)
-                ++r;
-            ++r; // the first punch at or after the carried-over end closes that shift
+            // The punches that closed the shift ending this day are not this day's.
+            const size_t r = size_t(punchesClosingShift(today, carried, tol));
             if (r < today.size()) {
                 onPunch = today[r];
                 a = int(r) + 1;
@@ -411,11 +419,11 @@ std::vector<QString> daysNeededAfterPeriod(const EmployeeDays& days)
 }
 
 void chooseActualTimes(EmployeeDays& days, int index, const QString& carriedOff,
-                       const EmployeeMatchInput& input)
+                       const EmployeeMatchInput& input, const PunchTolerances& tolerances)
 {
     for (EmployeeDay& d : days)
         completeSchedule(d);
-    choose(days, index, carriedOff, PunchGrid(days, input.punches), input.daysAfterPeriod);
+    choose(days, index, carriedOff, PunchGrid(days, input.punches), input.daysAfterPeriod, tolerances);
 }
 
 std::vector<int> matchEmployeeDays(EmployeeDays& days, const EmployeeMatchInput& input, MatchScope scope,
@@ -434,7 +442,7 @@ std::vector<int> matchEmployeeDays(EmployeeDays& days, const EmployeeMatchInput&
             (scope == MatchScope::Unprocessed && d.processed))
             continue;
         const QString carried = i == 0 ? input.offCarriedIntoPeriod : days[size_t(i - 1)].scheduledOff;
-        choose(days, i, carried, grid, input.daysAfterPeriod);
+        choose(days, i, carried, grid, input.daysAfterPeriod, tolerances);
         evaluateDay(d, tolerances, today);
         matched.push_back(i);
     }

@@ -167,8 +167,11 @@ std::vector<int> matchEmployeeDays(EmployeeDays& days, const EmployeeMatchInput&
 // Chooses the actual on and off times, the night flag and the punch count of day `index` from
 // the employee's punches (the first step of matching one day; matchEmployeeDays calls it).
 // `carriedOff` is the scheduled end of an earlier shift that ends on this day, or empty.
+// A shift followed by no shift on the day it ends is closed by its punches up to the scheduled
+// end and after it within the late-leave tolerance (or, when there is none, by the first punch
+// of that day); the later punches of that day are the day's own.
 void chooseActualTimes(EmployeeDays& days, int index, const QString& carriedOff,
-                       const EmployeeMatchInput& input);
+                       const EmployeeMatchInput& input, const PunchTolerances& tolerances);
 
 // ---- Evaluation ------------------------------------------------------------------------
 

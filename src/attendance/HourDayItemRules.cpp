@@ -51,13 +51,8 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
         return {kRemarkTooLong};
 
     Transaction t(db);
-    if (s.sheetId != 0) {
-        Query sheet(db, QStringLiteral("SELECT 提交日期 FROM 考勤表 WHERE 考勤表ID = ?"), {s.sheetId});
-        if (!sheet.next())
-            return {kRowDeletedByOtherUser};
-        if (!sheet.isNull(0))
-            return {kHourSheetSubmitted};
-    }
+    if (QString refused = lockOpenHourSheet(db, s.sheetId); !refused.isEmpty())
+        return {refused};
     if (*quantity <= 0) {
         t.commit();
         return {{}, 0};

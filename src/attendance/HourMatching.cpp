@@ -1,5 +1,7 @@
 #include "attendance/HourMatching.h"
 
+#include "attendance/PeriodRules.h"
+
 #include <algorithm>
 
 namespace q {
@@ -7,12 +9,6 @@ namespace q {
 namespace {
 
 const QString kDayKeyFormat = QStringLiteral("yyyyMMdd");
-
-QDate lastDayOrEarlier(int year, int month, int day)
-{
-    const QDate first(year, month, 1);
-    return QDate(year, month, std::min(day, first.daysInMonth()));
-}
 
 // Minutes after midnight of an "HH:MM" text; -1 when it is none.
 int minutesOf(const QString& time)
@@ -50,15 +46,8 @@ QStringList HourSheetPeriod::dayKeys() const
 
 HourSheetPeriod hourSheetPeriod(int cutoffDay, const QDate& month)
 {
-    const int y = month.year();
-    const int m = month.month();
-    if (cutoffDay <= 0) {
-        const QDate first(y, m, 1);
-        return {first, first.addDays(first.daysInMonth() - 1)};
-    }
-    const QDate previous = QDate(y, m, 1).addMonths(-1);
-    return {lastDayOrEarlier(previous.year(), previous.month(), cutoffDay).addDays(1),
-            lastDayOrEarlier(y, m, cutoffDay)};
+    const DayRange r = sheetPeriod(month, cutoffDay);
+    return {r.first, r.last};
 }
 
 int hhmmValue(const QString& time)

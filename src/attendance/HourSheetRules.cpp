@@ -36,13 +36,15 @@ QString stateOf(const Query& q, int submitted, int decided, int approved)
                                              : std::optional<bool>(q.integer(approved) != 0));
 }
 
+// The checks of every write on a stored sheet, in the writer's transaction: the sheet's row is
+// locked first, so that a submit, a delete or a save of another user waits for this one (or this
+// one for it) and the state read here holds until the commit. A submitted sheet is refused
+// before the stamp is compared, so that the clerk is told why.
 void refuseUnlessOpen(Db& db, qint64 sheetId, const RowStamp& loaded, QString& refusal)
 {
-    refusal = checkRowUnchanged(db, loaded);
-    if (refusal.isEmpty() &&
-        db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
-                  {sheetId}))
-        refusal = kHourSheetSubmitted;
+    refusal = lockOpenHourSheet(db, sheetId);
+    if (refusal.isEmpty())
+        refusal = checkRowUnchanged(db, loaded);
 }
 
 void insertLines(Db& db, const QString& number, HourSheet& sheet)
@@ -77,6 +79,27 @@ void touchSheet(Db& db, qint64 sheetId)
 }
 
 } // namespace
+
+QString lockOpenHourSheet(Db& db, qint64 sheetId)
+{
+    if (sheetId == 0)
+        return {};
+    // An update that changes nothing takes the row's write lock on both backends.
+    if (db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId}) == 0)
+        return kRowDeletedByOtherUser;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
+                  {sheetId}))
+        return kHourSheetSubmitted;
+    return {};
+}
+
+bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey)
+{
+    // A rejected sheet gives way to a new one.
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 = ? AND 按小时 = 1 "
+                                    "AND (审批日期 IS NULL OR 审批通过 <> 0)"),
+                     {groupId, monthKey});
+}
 
 std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)
 {
@@ -277,14 +300,19 @@ double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
 {
     HourSaveResult res;
-    for (HourSheetLine& l : sheet.lines)
-        l.figures.attendedDays = plainNumber(attendedDaysAfterDeductions(l, sheet.items));
     if (sheet.isNew()) {
         if (sheet.lines.empty()) {
             res.refusal = kNothingToSaveAsNew;
             return res;
         }
         Transaction t(db);
+        // The lock the header's number is drawn under, taken before the month is looked at:
+        // of two clerks saving the same month, the second finds the first one's sheet.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        if (hourSheetOfMonthExists(db, sheet.groupId, sheet.monthKey)) {
+            res.refusal = kMonthHasHourSheet;
+            return res;
+        }
         const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
                                                     ctx.operatorName, true);
         insertLines(db, number, sheet);
@@ -366,14 +394,12 @@ HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, in
 QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, const QDateTime& now)
 {
     Transaction t(db);
-    // Two clerks submitting at once wait for each other here; the second sees the first.
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId});
-    if (isSubmitted(db, sheetId))
-        return kAlreadySubmitted;
+    // Two clerks submitting, or one submitting while another deletes, wait for each other here;
+    // the second sees what the first did.
+    if (const QString refused = lockOpenHourSheet(db, sheetId); !refused.isEmpty())
+        return refused == kHourSheetSubmitted ? kAlreadySubmitted : refused;
     const QString number =
         db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
-    if (number.isEmpty())
-        return kRowDeletedByOtherUser;
     if (const QString refused =
             openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
         !refused.isEmpty())

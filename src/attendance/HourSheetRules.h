@@ -93,7 +93,7 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 // A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
 // rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
 double dayEquivalent(double quantity, const QString& unit);
-// 出勤天数 as a save leaves it: the working days less every deducting item, in days.
+// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days.
 double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
 
 struct HourSaveContext
@@ -108,9 +108,20 @@ struct HourSaveResult
 };
 inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
-// Stores the sheet: a new one under a new number drawn inside the transaction, or the lines of
-// the stored one (refused when another user saved, rebuilt, submitted or deleted it since
-// `loaded`). Every line's 出勤天数 is recomputed first.
+inline const QString kMonthHasHourSheet = QStringLiteral("该月已有考勤表，不能再保存为新的考勤表！");
+// Inside the caller's transaction, before any write on a stored hour sheet (its lines, day
+// items, vouchers): locks the sheet's row until the transaction ends and returns what stops the
+// write, kRowDeletedByOtherUser or kHourSheetSubmitted; empty while the sheet is open, and for
+// sheet 0 (a new sheet not stored yet).
+QString lockOpenHourSheet(Db& db, qint64 sheetId);
+// Whether the type has an hour sheet of the month that is not rejected.
+bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey);
+// Stores the sheet: a new one under a new number drawn inside the transaction (refused with
+// kMonthHasHourSheet when the month has an hour sheet that is not rejected, also one another
+// clerk saved meanwhile), or the lines of the stored one (refused once submitted, and when
+// another user saved, rebuilt or deleted it since `loaded`). 出勤天数 is stored as the line
+// holds it (the matching's attended days, a day entry's deductions, or what the clerk typed):
+// the save recomputes nothing.
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded);
 
 // Replaces the lines and item records of a stored, unsubmitted sheet by fresh lines of today's

@@ -1299,9 +1299,9 @@ void Frm月工时考勤表::Command8_Click()
         return;
     HourVoucherResult r;
     const bool ok = guard(this, [&] {
-        r = issueHourVoucher(Db::shared(),
-                             {voucherStaffNo_, Label1_18->text(), Label1_21->text(), Label1_23->text(),
-                              Text2->text(), login().OperatorName, QDateTime::currentDateTime()});
+        r = issueHourVoucher(Db::shared(), {voucherStaffNo_, Label1_18->text(), Label1_21->text(),
+                                            Label1_23->text(), Text2->text(), login().OperatorName,
+                                            QDateTime::currentDateTime(), sheet_.sheetId});
     });
     if (!ok) {
         Command8->setEnabled(true);

@@ -48,6 +48,7 @@ struct HourVoucherIssue
     QString reason;  // stored as typed
     QString issuer;
     QDateTime now; // the issue time; its year numbers the voucher
+    qint64 sheetId = 0; // the stored sheet it is issued from; 0 for a new sheet not stored yet
 };
 struct HourVoucherResult
 {
@@ -58,7 +59,8 @@ struct HourVoucherResult
 };
 // Issues the day's voucher in one transaction: the next free serial is drawn under the table
 // lock, so two clerks never get the same number; a number already taken is skipped. Refused
-// when the day lacks a first or last punch, or already has a voucher that is not void.
+// when the day lacks a first or last punch, or already has a voucher that is not void, and
+// once the sheet is submitted or deleted.
 HourVoucherResult issueHourVoucher(Db& db, const HourVoucherIssue& v);
 
 } // namespace q::att

@@ -144,7 +144,7 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
     Query q(db,
             QStringLiteral("SELECT x.部门编号, d.职能部门名称, x.岗位编号, p.岗位名称, x.员工编号, e.姓名, "
                            "x.常日班, x.按工时, "
-                           "x.工作日天数, x.出勤天数, x.夜班天数, r.考勤项目编号, r.数量 "
+                           "x.工作日天数, x.出勤天数, x.夜班天数, r.考勤项目编号, r.数量, x.详细ID "
                            "FROM 考勤表详细 x JOIN 考勤记录 r ON x.详细ID = r.详细ID "
                            "JOIN 职能部门new d ON x.部门编号 = d.职能部门编号 "
                            "JOIN 岗位信息new p ON x.岗位编号 = p.岗位代号 "
@@ -152,14 +152,14 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
                            "WHERE x.考勤表编号 = ? ORDER BY x.部门编号, %1, x.员工编号, x.详细ID, r.ID")
                 .arg(len),
             {sheetNumber});
-    QString lastDept, lastPost;
     while (q.next()) {
-        const QString dept = q.str(0), post = q.str(2);
-        if (out.empty() || dept != lastDept || post != lastPost) {
+        const qint64 detailId = q.value(13).toLongLong();
+        if (out.empty() || out.back().detailId != detailId) {
             ApprovalRow r;
-            r.deptCode = dept;
+            r.detailId = detailId;
+            r.deptCode = q.str(0);
             r.deptName = q.str(1);
-            r.postCode = post;
+            r.postCode = q.str(2);
             r.postName = q.str(3);
             r.staffNo = q.str(4);
             r.name = q.str(5);
@@ -169,8 +169,6 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
             r.attendedDays = q.value(9);
             r.nightDays = q.value(10);
             out.push_back(r);
-            lastDept = dept;
-            lastPost = post;
         }
         out.back().items[q.str(11)] = q.isNull(12) ? 0.0 : q.number(12);
     }

@@ -70,16 +70,17 @@ struct TrailStep
 };
 std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber);
 
-// One employee-post row of the read-only sheet.
+// One line of the read-only sheet: one stored employee-post line.
 struct ApprovalRow
 {
+    qint64 detailId = 0; // 详细ID
     QString deptCode, deptName, postCode, postName, staffNo, name;
     bool regular = false, byHours = false;
     QVariant workDays, attendedDays, nightDays;
     std::map<QString, double> items; // item code -> quantity
 };
-// The rows in department, then natural staff-number order; a detail row without item records
-// is not shown, and consecutive records of one department and post fill one row.
+// The rows in department, then natural staff-number order, one per stored line (two employees
+// holding one post are two rows); a line without item records is not shown.
 std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber);
 
 // ---- decisions
@@ -98,6 +99,9 @@ inline const QString kAgreeQuestion = QStringLiteral("确认同意本考勤表�
 inline const QString kRejectQuestion = QStringLiteral("确认不通过本考勤表？");
 inline const QString kRejectAgain = QStringLiteral("确认不同意本考勤表");
 inline const QString kOpinionNeeded = QStringLiteral("请输入审批意见！");
+// What an agreement tells the approver it did.
+inline const QString kAgreedNextStep = QStringLiteral("审批同意，考勤表已转下一审批环节。");
+inline const QString kAgreedApproved = QStringLiteral("审批同意，考勤表审批通过。");
 
 // Before asking: the refusal a decision on the step would meet now (empty = it may go on).
 QString checkStep(Db& db, const Decision& d);

@@ -544,6 +544,7 @@ void frm考勤表审批::Command1_Click()
     if (!r.refusal.isEmpty())
         return Messages::info(r.refusal);
     tidyAfterDecision();
+    Messages::info(r.outcome == Outcome::Approved ? kAgreedApproved : kAgreedNextStep);
 }
 
 void frm考勤表审批::Command2_Click()

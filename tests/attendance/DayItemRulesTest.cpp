@@ -233,7 +233,7 @@ TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
     EXPECT_EQ(bookPublicLeave(db(), b), kLeaveUsedUp);
 }
 
-TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
+TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopy)
 {
     const struct
     {
@@ -257,10 +257,9 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     const qint64 day = result("E1", {2024, 6, 5});
-    EXPECT_EQ(addAttachment(db(), day, file, false), kDayLocked);
-    EXPECT_EQ(addAttachment(db(), 0, file, true), kNoDayResultYet);
-    EXPECT_EQ(addAttachment(db(), day, dir.filePath("missing"), true), kUnreadableFile);
-    ASSERT_TRUE(addAttachment(db(), day, file, true).isEmpty());
+    EXPECT_EQ(addAttachment(db(), 0, file), kNoDayResultYet);
+    EXPECT_EQ(addAttachment(db(), day, dir.filePath("missing")), kUnreadableFile);
+    ASSERT_TRUE(addAttachment(db(), day, file).isEmpty());
     const auto list = attachmentsOf(db(), day);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, QStringLiteral("run.sh"));
@@ -273,8 +272,7 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopyAndFollowTheSheetState)
     EXPECT_FALSE(c.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     EXPECT_FALSE(c.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
     EXPECT_TRUE(copy.startsWith(QDir::tempPath()));
-    EXPECT_EQ(deleteAttachment(db(), list[0].id, false), kDayLocked);
-    EXPECT_TRUE(deleteAttachment(db(), list[0].id, true).isEmpty());
+    EXPECT_TRUE(deleteAttachment(db(), list[0].id).isEmpty());
     EXPECT_TRUE(privateCopyOf(db(), list[0].id).isEmpty());
 }
 

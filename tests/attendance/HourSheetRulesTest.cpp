@@ -1,6 +1,11 @@
 #include "SheetFixture.h"
 
+#include "attendance/HourDayItemRules.h"
 #include "attendance/HourSheetRules.h"
+#include "attendance/HourVoucherRules.h"
+#include "core/LoginContext.h"
+
+#include <thread>
 
 using namespace q;
 using namespace q::att;
@@ -32,6 +37,48 @@ protected:
     {
         return db().scalar("SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
                            {staff, post});
+    }
+    HourSheet saved()
+    {
+        HourSheet s = fresh();
+        EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+        return s;
+    }
+    void firstPathStep()
+    {
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+            {group});
+    }
+    QString submit(Db& on, qint64 sheetId)
+    {
+        return submitHourSheet(on, sheetId, {group, false, QStringLiteral("D1")},
+                               QDateTime(june, QTime(9, 0)));
+    }
+    // Two clerks at once: `first` runs on the test's connection in a transaction that stays open
+    // while `second` starts on a connection of its own and meets the first one's locks; then the
+    // first commits.
+    template <typename First, typename Second> void oneAfterTheOther(First first, Second second)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        QString failure;
+        std::thread other;
+        {
+            q::Transaction t(db());
+            first(db());
+            other = std::thread([&] {
+                try {
+                    q::Db clerk2(QStringLiteral("clerk2"));
+                    clerk2.open(target);
+                    second(clerk2);
+                } catch (const q::DbError& e) {
+                    failure = e.description();
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            t.commit();
+        }
+        other.join();
+        EXPECT_EQ(failure, QString());
     }
 };
 
@@ -89,7 +136,7 @@ TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)
     EXPECT_EQ(saveHourSheet(db(), empty, saveCtx(), {}).refusal, kNothingToSaveAsNew);
 }
 
-TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductions)
+TEST_F(HourSheetTest, ADayEntryLeavesTheWorkingDaysLessEveryDeductingItem)
 {
     struct Case
     {
@@ -107,12 +154,27 @@ TEST_F(HourSheetTest, EverySaveRecomputesAttendedDaysFromWorkingDaysLessDeductio
         s.lines[0].figures.attendedDays = QStringLiteral("25"); // what the matching left
         s.lines[0].items = {QString::fromLatin1(c.leave), QString::fromLatin1(c.absentMinutes),
                             QString::fromLatin1(c.corrections)};
-        ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
-        EXPECT_EQ(s.lines[0].figures.attendedDays.toStdString(), c.attended);
-        EXPECT_DOUBLE_EQ(
-            db().scalar("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {s.lines[0].detailId}).toDouble(),
-            QString::fromLatin1(c.attended).toDouble());
+        EXPECT_EQ(plainNumber(attendedDaysAfterDeductions(s.lines[0], s.items)).toStdString(), c.attended);
     }
+}
+
+TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)
+{
+    HourSheet s = fresh();
+    // The matching found 17 attended days of 19 and 17 lunch days; 2 days of leave were entered.
+    s.lines[0].figures.attendedDays = QStringLiteral("17");
+    s.lines[0].figures.lunchDays = QStringLiteral("17");
+    s.lines[0].items[0] = QStringLiteral("16");
+    ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
+    EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17"));
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 17.0);
+
+    auto stored = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(stored);
+    stored->sheet.lines[0].figures.attendedDays = QStringLiteral("16.5");
+    ASSERT_EQ(saveHourSheet(db(), stored->sheet, saveCtx(), stored->stamp).refusal, QString());
+    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 16.5);
+    EXPECT_EQ(detail("午餐补贴天数", "E1", "P1").toDouble(), 17.0);
 }
 
 TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
@@ -124,6 +186,7 @@ TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
     ASSERT_TRUE(mine && theirs);
 
     mine->sheet.lines[0].items[0] = QStringLiteral("8");
+    mine->sheet.lines[0].figures.attendedDays = QStringLiteral("18");
     const HourSaveResult first = saveHourSheet(db(), mine->sheet, saveCtx(), mine->stamp);
     ASSERT_EQ(first.refusal, QString());
     EXPECT_EQ(db().scalar("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'",
@@ -187,6 +250,8 @@ TEST_F(HourSheetTest, SubmittingWritesTheFirstStepOfTheHeadOrThePath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        sql("DELETE FROM 考勤表"); // one hour sheet of the month at a time
+        sql("DELETE FROM 考勤表审批");
         sql("DELETE FROM 考勤表审批路径设置");
         sql("UPDATE 岗位信息new SET 部门主管 = ?", {c.head ? 1 : 0});
         if (c.path)
@@ -250,7 +315,7 @@ TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
 
 TEST_F(HourSheetTest, DeletingRemovesTheSheetWithItsLinesOnlyWhileOpenAndUnchanged)
 {
-    HourSheet other = fresh();
+    HourSheet other = newHourSheet(db(), group, june.addMonths(1), 0);
     ASSERT_EQ(saveHourSheet(db(), other, saveCtx(), {}).refusal, QString());
     HourSheet s = fresh();
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
@@ -272,6 +337,107 @@ TEST_F(HourSheetTest, DeletingRemovesTheSheetWithItsLinesOnlyWhileOpenAndUnchang
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), records / 2)
         << "the other sheet keeps its";
+}
+
+TEST_F(HourSheetTest, TwoClerksSavingTheSameMonthAsNewGetOneSheet)
+{
+    HourSheet mine = fresh(), theirs = fresh();
+    QString refusal;
+    oneAfterTheOther([&](Db& on) { ASSERT_EQ(saveHourSheet(on, mine, saveCtx(), {}).refusal, QString()); },
+                     [&](Db& on) { refusal = saveHourSheet(on, theirs, saveCtx(), {}).refusal; });
+    EXPECT_EQ(refusal, kMonthHasHourSheet);
+    EXPECT_TRUE(theirs.isNew());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表 WHERE 考勤年月 = '202406'").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细").toInt(), 3);
+}
+
+TEST_F(HourSheetTest, OnlyAnHourSheetOfTheMonthThatIsNotRejectedStopsANewOne)
+{
+    struct Case
+    {
+        const char* what;
+        int byHours;
+        const char *submitted, *decided;
+        int approved;
+        bool refused;
+    } cases[] = {
+        {"a day sheet", 0, nullptr, nullptr, 0, false},
+        {"a rejected hour sheet", 1, "2024-06-26", "2024-06-28", 0, false},
+        {"an unsubmitted hour sheet", 1, nullptr, nullptr, 0, true},
+        {"an hour sheet in approval", 1, "2024-06-26", nullptr, 0, true},
+        {"an approved hour sheet", 1, "2024-06-26", "2024-06-28", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表");
+        const auto date = [](const char* d) {
+            return d ? QVariant(QDate::fromString(d, Qt::ISODate)) : QVariant();
+        };
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时, 提交日期, 审批日期, 审批通过) "
+            "VALUES ('00000001', ?, '202406', 1, ?, ?, ?, ?)",
+            {group, c.byHours, date(c.submitted), date(c.decided),
+             c.decided ? QVariant(c.approved) : QVariant()});
+        HourSheet s = fresh();
+        EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, c.refused ? kMonthHasHourSheet : QString());
+    }
+}
+
+TEST_F(HourSheetTest, AWindowOpenedBeforeAnotherClerkSubmittedChangesNothingOnTheSheet)
+{
+    firstPathStep();
+    HourSheet s = saved();
+    auto before = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(before);
+    before->sheet.lines[0].items[0] = QStringLiteral("8");
+    QStringList refusals;
+    oneAfterTheOther([&](Db& on) { ASSERT_EQ(submit(on, s.sheetId), QString()); },
+                     [&](Db& on) {
+                         refusals << saveHourSheet(on, before->sheet, saveCtx(), before->stamp).refusal;
+                         refusals << rebuildHourSheet(on, before->sheet, june, 0, before->stamp).refusal;
+                         refusals << saveHourDayItem(
+                                         on, {s.sheetId, "E1", QDate(2024, 6, 3), "01", "8", "小时", {}, {}})
+                                         .refusal;
+                         refusals << issueHourVoucher(on, {"E1",
+                                                           "20240603",
+                                                           "08:00",
+                                                           "20:00",
+                                                           {},
+                                                           "王考勤",
+                                                           QDateTime(june, QTime(9, 0)),
+                                                           s.sheetId})
+                                         .refusal;
+                     });
+    EXPECT_EQ(refusals, QStringList(4, kHourSheetSubmitted));
+    EXPECT_EQ(db().scalar("SELECT SUM(数量) FROM 考勤记录").toDouble(), 0.0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工调休单").toInt(), 0);
+}
+
+TEST_F(HourSheetTest, DeleteAndSubmitAtOnceLeaveEitherASubmittedSheetOrNone)
+{
+    firstPathStep();
+    {
+        SCOPED_TRACE("submitted first");
+        HourSheet s = saved();
+        QString refusal;
+        oneAfterTheOther([&](Db& on) { ASSERT_EQ(submit(on, s.sheetId), QString()); },
+                         [&](Db& on) { refusal = deleteHourSheet(on, s.sheetId, {}); });
+        EXPECT_EQ(refusal, kSubmittedNoDelete);
+        EXPECT_TRUE(readHourSheet(db(), s.sheetId));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {s.number}).toInt(), 1);
+        sql("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 0 WHERE 考勤表ID = ?", {june, s.sheetId});
+    }
+    {
+        SCOPED_TRACE("deleted first");
+        HourSheet s = saved();
+        QString refusal;
+        oneAfterTheOther([&](Db& on) { ASSERT_EQ(deleteHourSheet(on, s.sheetId, {}), QString()); },
+                         [&](Db& on) { refusal = submit(on, s.sheetId); });
+        EXPECT_EQ(refusal, kRowDeletedByOtherUser);
+        EXPECT_FALSE(readHourSheet(db(), s.sheetId));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {s.number}).toInt(), 0);
+    }
 }
 
 } // namespace qt_test

@@ -2,7 +2,9 @@
 
 #include "attendance/AnnualLeaveRules.h"
 #include "attendance/AttendanceItemRules.h"
+#include "attendance/AttendanceSheetModel.h"
 #include "attendance/HourBasedRules.h"
+#include "attendance/HourMatching.h"
 #include "attendance/PeriodRules.h"
 #include "core/RowCheck.h"
 
@@ -234,4 +236,45 @@ TEST_F(HourRulesTest, ThePeriodIsOneRowAddedOnceAndTheLimitsOneRowPerName)
     EXPECT_EQ(changeLatenessLimit(db(), late.id, "迟到", 3, s).refusal, kRowChangedByOtherUser);
     EXPECT_EQ(latenessLimits(db()).size(), 2u);
     EXPECT_EQ(latenessLimits(db())[0].minutes, 0);
+}
+
+TEST(SheetPeriodRule, ACutOffPastAMonthsEndStandsForItsLastDay)
+{
+    struct Case
+    {
+        int cutOff;
+        QDate month, first, last;
+    } cases[] = {
+        {0, {2023, 2, 1}, {2023, 2, 1}, {2023, 2, 28}},
+        {0, {2024, 2, 1}, {2024, 2, 1}, {2024, 2, 29}},
+        {25, {2023, 3, 1}, {2023, 2, 26}, {2023, 3, 25}},
+        {29, {2023, 3, 1}, {2023, 3, 1}, {2023, 3, 29}}, // after 1 to 28 February
+        {29, {2024, 3, 1}, {2024, 3, 1}, {2024, 3, 29}}, // after 31 January to 29 February
+        {30, {2023, 5, 1}, {2023, 5, 1}, {2023, 5, 30}}, // after 1 to 30 April
+        {31, {2023, 2, 1}, {2023, 2, 1}, {2023, 2, 28}},
+        {31, {2023, 3, 1}, {2023, 3, 1}, {2023, 3, 31}},
+        {31, {2023, 4, 1}, {2023, 4, 1}, {2023, 4, 30}},
+        {31, {2024, 1, 1}, {2024, 1, 1}, {2024, 1, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString() + " / " + std::to_string(c.cutOff));
+        const DayRange r = sheetPeriod(c.month, c.cutOff);
+        EXPECT_EQ(r.first, c.first);
+        EXPECT_EQ(r.last, c.last);
+        // The day sheet and the hour sheet take the same days.
+        EXPECT_EQ(att::Period::of(c.month, c.cutOff).start, c.first);
+        EXPECT_EQ(att::Period::of(c.month, c.cutOff).end, c.last);
+        EXPECT_EQ(hourSheetPeriod(c.cutOff, c.month).first, c.first);
+        EXPECT_EQ(hourSheetPeriod(c.cutOff, c.month).last, c.last);
+    }
+}
+
+TEST(SheetPeriodRule, ConsecutiveMonthsTileTheCalendarWhateverTheCutOff)
+{
+    for (int cutOff = 0; cutOff <= 31; ++cutOff)
+        for (QDate m(2023, 1, 1); m < QDate(2025, 1, 1); m = m.addMonths(1)) {
+            SCOPED_TRACE(m.toString(Qt::ISODate).toStdString() + " / " + std::to_string(cutOff));
+            EXPECT_EQ(sheetPeriod(m, cutOff).first, sheetPeriod(m.addMonths(-1), cutOff).last.addDays(1));
+            EXPECT_LE(sheetPeriod(m, cutOff).first, sheetPeriod(m, cutOff).last);
+        }
 }

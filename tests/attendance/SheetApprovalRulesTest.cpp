@@ -210,17 +210,22 @@ TEST_F(ApprovalTest, TheInboxSplitsWaitingAndDecidedSheetsOfTheYear)
     EXPECT_EQ(in.decided[0].sheetId, may);
 }
 
-TEST_F(ApprovalTest, TheSheetRowsJoinOnePostsRecordsInNaturalOrder)
+TEST_F(ApprovalTest, EveryStoredLineIsOneRowInNaturalOrderEvenWhenTwoHoldOnePost)
 {
-    const qint64 s = storedSheet("00000009", "202406", {"E10", "E9", "E2"});
+    storedSheet("00000009", "202406", {"E10", "E9", "E2"});
     sql("UPDATE 考勤表详细 SET 岗位编号 = 'P1' WHERE 考勤表编号 = '00000009'");
-    (void)s;
+    sql("UPDATE 考勤记录 SET 数量 = 3 WHERE 详细ID = (SELECT 详细ID FROM 考勤表详细 WHERE 员工编号 = 'E9' "
+        "AND 考勤表编号 = '00000009')");
     const auto rows = approvalRows(db(), "00000009");
     QStringList staff;
-    for (const auto& r : rows)
+    std::vector<double> leave;
+    for (const auto& r : rows) {
         staff << r.staffNo;
-    // One department and post: one row, its fixed columns from the first record.
-    EXPECT_EQ(staff, (QStringList{"E2"}));
+        leave.push_back(r.items.at("01"));
+    }
+    // One post held by three: three rows, each with its own figures.
+    EXPECT_EQ(staff, (QStringList{"E2", "E9", "E10"}));
+    EXPECT_EQ(leave, (std::vector<double>{8, 3, 8}));
     const auto sheetRows = approvalRows(db(), number);
     ASSERT_EQ(sheetRows.size(), 2u);
     EXPECT_EQ(sheetRows[0].items.at("01"), 8.0);

@@ -84,7 +84,7 @@ TEST_F(SheetApprovalWindowTest, AgreementRoutesTheSheetAndItMovesToTheDecidedLis
     press(w.get(), "Command7");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command1");
-    EXPECT_EQ(messageTexts(), QStringList{att::kAgreeQuestion});
+    EXPECT_EQ(messageTexts(), (QStringList{att::kAgreeQuestion, att::kAgreedNextStep}));
     EXPECT_FALSE(tree()->contains(sheetKey()));
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
     EXPECT_FALSE(button("Command1")->isEnabled());
@@ -95,6 +95,17 @@ TEST_F(SheetApprovalWindowTest, AgreementRoutesTheSheetAndItMovesToTheDecidedLis
     years->setCurrentRow(0);
     Q_EMIT years->itemClicked(years->item(0));
     EXPECT_EQ(tree()->childKeys("YSP"), QStringList{sheetKey()});
+}
+
+TEST_F(SheetApprovalWindowTest, TheLastAgreementSaysTheSheetIsApproved)
+{
+    sql("DELETE FROM 考勤表审批路径设置 WHERE 序号 = 2");
+    open();
+    openSheet();
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts(), (QStringList{att::kAgreeQuestion, att::kAgreedApproved}));
+    EXPECT_EQ(approved().toInt(), 1);
 }
 
 TEST_F(SheetApprovalWindowTest, DisagreementNeedsAnOpinionAndTwoYeses)
