@@ -856,27 +856,40 @@ void frm考勤表::Command4_Click()
     if (CurrentGroupId == 0)
         return;
     const QDate month = parseDate(Text6->text().left(7) + QStringLiteral("-01"));
-    const MonthCheck check = checkMonthForNewSheet(Db::shared(), CurrentGroupId, monthKey(month));
+    if (settleMonth(checkMonthForNewSheet(Db::shared(), CurrentGroupId, monthKey(month)), true))
+        buildNewSheet();
+}
+
+void frm考勤表::openSheetNode(qint64 sheetId)
+{
+    const QString key = QString::number(sheetId) + QStringLiteral("B");
+    if (!TreeView1->node(key))
+        考勤表列表(); // saved by another clerk since the tree was read
+    TreeView1->selectKey(key);
+    TreeView1_NodeClick(key);
+}
+
+bool frm考勤表::settleMonth(const att::MonthCheck& check, bool openOnNo)
+{
     if (check.blocking) {
-        const QString q = check.blocking->state == kStateInApproval ? kInApprovalQuestion : kApprovedQuestion;
-        if (Messages::ask(q)) {
-            TreeView1->selectKey(QString::number(check.blocking->id) + QStringLiteral("B"));
-            TreeView1_NodeClick(QString::number(check.blocking->id) + QStringLiteral("B"));
-        }
-        return;
+        if (Messages::ask(monthQuestion(check)))
+            openSheetNode(check.blocking->id);
+        return false;
     }
-    if (check.replaceable) {
-        const QString key = QString::number(check.replaceable->id) + QStringLiteral("B");
-        if (!Messages::ask(kReplaceQuestion)) {
-            TreeView1->selectKey(key);
-            TreeView1_NodeClick(key);
-            return;
-        }
-        if (QString r = deleteSheet(Db::shared(), check.replaceable->id); !r.isEmpty())
-            return Messages::info(r);
+    if (!check.replaceable)
+        return true;
+    if (!Messages::ask(kReplaceQuestion)) {
+        if (openOnNo)
+            openSheetNode(check.replaceable->id);
+        return false;
+    }
+    if (QString r = deleteSheet(Db::shared(), check.replaceable->id); !r.isEmpty()) {
+        Messages::info(r);
         考勤表列表();
+        return false;
     }
-    buildNewSheet();
+    考勤表列表();
+    return true;
 }
 
 void frm考勤表::buildNewSheet()
@@ -918,8 +931,14 @@ bool frm考勤表::saveCommand()
     Picture3->hide();
     curRow_ = curDay_ = -1;
     const bool isNew = sheet_.sheetId == 0;
-    const SaveResult r =
-        saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    SaveResult r = saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    if (r.month) {
+        // Another clerk saved the month's sheet since this one was built: the same questions as
+        // the new-sheet command, and the save goes ahead only when that sheet was replaced.
+        if (!settleMonth(*r.month, false))
+            return false;
+        r = saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    }
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal);
         if ((r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) &&
@@ -1095,10 +1114,13 @@ void frm考勤表::runMatchingCommand()
     Picture17->hide();
     if (!sheet_.editable())
         return Messages::info(kResultsLocked);
+    QString refusal;
     {
         WaitCursor wait;
-        runMatching(Db::shared(), sheet_, scope, tolerances_.punch, QDate::currentDate());
+        runMatching(Db::shared(), sheet_, scope, tolerances_.punch, QDate::currentDate(), &refusal);
     }
+    if (!refusal.isEmpty())
+        Messages::info(refusal);
     showProcessingView();
 }
 
@@ -1420,7 +1442,7 @@ void frm考勤表::Command14_Click()
     r.unit = Label6_1->text();
     r.remark = Text4->text();
     r.matchText = Text7->toPlainText();
-    r.editable = sheet_.editable();
+    r.sheet = sheetRefOf(sheet_);
     r.batch = batchDays();
     r.voucherPrefix = VoucherNumberPrefix;
     r.issuer = login().OperatorName;
@@ -1462,7 +1484,7 @@ void frm考勤表::Command15_Click()
     if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid5->textMatrix(row, 1) + QStringLiteral("?")))
         return;
     if (QString r =
-            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheet_.editable());
+            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheetRefOf(sheet_));
         !r.isEmpty())
         return Messages::plain(r);
     loadItems();
@@ -1486,7 +1508,11 @@ void frm考勤表::Command7_Click()
     std::vector<qint64> batchIds;
     for (const BatchDay& b : batchDays())
         batchIds.push_back(b.resultId);
-    const std::vector<qint64> done = confirmDays(Db::shared(), d.resultId, batchIds);
+    QString refusal;
+    const std::vector<qint64> done =
+        confirmDays(Db::shared(), sheetRefOf(sheet_), d.resultId, batchIds, &refusal);
+    if (!refusal.isEmpty())
+        return Messages::plain(refusal);
     for (auto& row : sheet_.rows)
         for (auto& day : row.days)
             if (day.resultId != 0 && std::find(done.begin(), done.end(), day.resultId) != done.end())
@@ -1613,7 +1639,7 @@ void frm考勤表::Command8_Click()
         if (row < MSFlexGrid5->rows() - 1)
             r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
         r.remark = Text4->text();
-        r.editable = sheet_.editable();
+        r.sheet = sheetRefOf(sheet_);
         r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
                      Text2->toPlainText(),        login().OperatorName, VoucherNumberPrefix,
                      QDateTime::currentDateTime()};
@@ -1628,8 +1654,8 @@ void frm考勤表::Command8_Click()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(),
-                                        login().OperatorName, now);
+    if (QString r = changeVoucherReason(Db::shared(), sheetRefOf(sheet_), Label8_2->text(),
+                                        Text2->toPlainText(), login().OperatorName, now);
         !r.isEmpty())
         return Messages::plain(r);
     Label8_12->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
@@ -1678,7 +1704,7 @@ void frm考勤表::offsetCommand()
     r.remark = Text4->text();
     r.chosen = chosen;
     r.previouslyListed = offsetListed_;
-    r.editable = sheet_.editable();
+    r.sheet = sheetRefOf(sheet_);
     if (QString refusal = offsetDay(Db::shared(), r); !refusal.isEmpty())
         return Messages::plain(refusal);
     Picture12->hide();
@@ -1698,7 +1724,7 @@ void frm考勤表::Command20_Click()
     if (row < MSFlexGrid5->rows() - 1)
         b.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
     b.remark = Text4->text();
-    b.editable = sheet_.editable();
+    b.sheet = sheetRefOf(sheet_);
     if (QString r = bookPublicLeave(Db::shared(), b); !r.isEmpty())
         return Messages::plain(r);
     Picture14->hide();
@@ -1753,7 +1779,7 @@ void frm考勤表::specifyTimesCommand()
             specifyTimes(Db::shared(), sheet_, curRow_, curDay_, kinds[choice], clickedPunch_,
                          Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString(), tolerances_.punch,
                          QDate::currentDate());
-        if (refusal == kNotMatchedYet || refusal == kResultsLocked)
+        if (!refusal.isEmpty())
             return Messages::plain(refusal);
     }
     Picture16->hide();
@@ -1900,12 +1926,16 @@ void frm考勤表::全部自动处理()
     if (!sheet_.editable())
         return Messages::info(kResultsLocked);
     Check2->setChecked(false);
+    QString refusal;
     {
         WaitCursor wait;
         autoProcessDays(Db::shared(), sheet_,
                         {autoSettings_, login().OperatorName, VoucherNumberPrefix,
-                         QDateTime::currentDateTime(), QDate::currentDate()});
+                         QDateTime::currentDateTime(), QDate::currentDate()},
+                        &refusal);
     }
+    if (!refusal.isEmpty())
+        Messages::info(refusal);
     for (int r = 0; r < sheet_.rowCount(); ++r) {
         refreshRowTotals(Db::shared(), sheet_, r);
         fillSheetRow(r);

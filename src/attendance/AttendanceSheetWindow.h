@@ -60,6 +60,11 @@ private:
     void applySheetState();
     // Sheet
     void Command4_Click();
+    // Asks about the month's sheet that stands in the way of a new one; true when it was
+    // replaced (deleted) and the new sheet may go ahead. openOnNo: answering No to the
+    // replacement opens the existing sheet, as the new-sheet command does.
+    bool settleMonth(const att::MonthCheck& check, bool openOnNo);
+    void openSheetNode(qint64 sheetId);
     void Command13_Click();
     void buildNewSheet();
     void Command11_Click();
