@@ -752,7 +752,7 @@ void frm考勤表::applySheetState()
     Command10->setFont(bold);
     Command10->setEnabled(stored);
     Command11->setEnabled(editable && !sheet_.rows.empty());
-    Command2->setEnabled(!sheet_.rows.empty());
+    Command2->setEnabled(editable && !sheet_.rows.empty());
     Command3->setEnabled(matchView_ && editable);
 }
 
@@ -1013,6 +1013,8 @@ void frm考勤表::Command10_Click()
 
 void frm考勤表::Command19_Click()
 {
+    if (sheet_.rows.empty())
+        return Messages::info(kNothingToExport);
     const QString m =
         sheet_.period.month.isValid()
             ? sheet_.period.month.toString(QStringLiteral("yyyy年MM月"))
@@ -1080,8 +1082,12 @@ void frm考勤表::paintCell(int row, int day)
 {
     const DayRecord& d = sheet_.rows[size_t(row)].days[size_t(day)];
     const int gr = g::matchRowOf(row), gc = g::matchColumnOfDay(day);
-    MSFlexGrid2->setCellBackColor(gr, gc, colourOf(paintOf(d, Check2->isChecked())));
-    MSFlexGrid2->setTextMatrix(gr, gc, d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
+    // A day without a stored result has no outcome to show yet, whatever its schedule says.
+    const bool stored = d.resultId != 0;
+    MSFlexGrid2->setCellBackColor(gr, gc,
+                                  colourOf(stored ? paintOf(d, Check2->isChecked()) : DayPaint::None));
+    MSFlexGrid2->setTextMatrix(gr, gc,
+                               stored && d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
 }
 
 void frm考勤表::Check2_Click()

@@ -33,6 +33,9 @@ namespace q {
 class FlexGrid;
 class KeyedTree;
 
+// 输出EXCEL before a sheet with rows is built or opened.
+inline const QString kNothingToExport = QStringLiteral("没有可输出的考勤表，请先新建或打开考勤表。");
+
 class frm考勤表 : public MdiChild
 {
 public:
