@@ -26,12 +26,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace q {
@@ -190,6 +193,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         b->setEnabled(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
+
     StatusBar1 = operatorStatusBar(this);
 
     // ---- approval trail
@@ -526,6 +530,14 @@ void frm考勤表::onLoad()
     for (int y = year - 5; y <= year + 5; ++y)
         List3->addItem(QString::number(y));
     readAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_);
+    // Restored from maximised, the window takes its designed size, which may be larger than the
+    // work area: it is fitted into the area then, so that the button bar stays in view.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                        QTimer::singleShot(0, this, [this] { fitIntoWorkArea(); });
+                });
     LoadAttendanceGroupList(Combo2, false);
     if (Combo2->count() > 0) {
         Combo2->setCurrentIndex(0);
@@ -547,10 +559,27 @@ void frm考勤表::layoutWindow()
     const int w = width();
     const int h = height();
     const int status = twipsToPx(330);
-    const int barH = twipsToPx(600);
+    // The bar's buttons run left to right, the batch ones (shown only while marking) in their
+    // places too, and wrap into a further row where the window is too narrow for them beside
+    // 退出 at the right of the first row.
+    const int gap = twipsToPx(120);
+    const int rowGap = twipsToPx(90);
+    const int barTop = twipsToPx(110);
+    const int exitX = w - Command6->width() - twipsToPx(300);
+    int x = gap, y = barTop;
+    for (QPushButton* b : {Command4, Command13, Command11, Command10, Command19, Command3, Command2, Command9,
+                           Command17, Command18}) {
+        if (x > gap && x + b->width() > exitX - gap) {
+            x = gap;
+            y += b->height() + rowGap;
+        }
+        b->move(x, y);
+        x += b->width() + gap;
+    }
+    const int barH = std::max(twipsToPx(600), y + Command4->height() + barTop);
     Picture11->setGeometry(0, 0, w, twipsToPx(480));
     Picture1->setGeometry(0, h - status - barH, w, barH);
-    Command6->move(w - Command6->width() - twipsToPx(300), Command4->y());
+    Command6->move(exitX, barTop);
     const int top = Picture11->height();
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, top, twipsToPx(2600), std::max(40, bottom - top));
@@ -585,6 +614,18 @@ void frm考勤表::layoutWindow()
         keepInside(p);
     if (matchView_)
         MSFlexGrid2_Scroll();
+}
+
+void frm考勤表::fitIntoWorkArea()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame());
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QSize size = sub->size().boundedTo(area);
+    sub->resize(size);
+    sub->move(std::clamp(sub->x(), 0, std::max(0, area.width() - size.width())),
+              std::clamp(sub->y(), 0, std::max(0, area.height() - size.height())));
 }
 
 void frm考勤表::keepInside(QWidget* panel)

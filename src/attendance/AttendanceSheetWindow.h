@@ -148,6 +148,7 @@ private:
 
     void layoutWindow();
     void keepInside(QWidget* panel);
+    void fitIntoWorkArea();
     void centreOverDayPanel(QWidget* panel);
     bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
     att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,6 +236,46 @@ TEST_F(SheetWindowTest, DaysWithoutAStoredResultKeepTheGridsColour)
               frm考勤表::colourOf(DayPaint::LateOrEarly));
     press(w.get(), "Check2"); // only the match: repainted, still without a colour
     EXPECT_EQ(matchGrid()->cellBackColor(1, fifth), plain);
+}
+
+// Restored from maximised in a work area smaller than its designed size, the window fits into
+// the area, and its whole button bar stays in view.
+TEST_F(SheetWindowTest, RestoredFromMaximisedTheWindowKeepsItsButtonsInTheWorkArea)
+{
+    QMdiArea area;
+    area.resize(1280, 640);
+    area.show();
+    auto* window = new frm考勤表; // the area owns it
+    const QSize designed = window->size();
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->resize(designed.grownBy(sub->contentsMargins()));
+    window->ensureLoaded();
+    sub->showMaximized();
+    QApplication::processEvents();
+    sub->showNormal();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect inView = area.viewport()->rect();
+    EXPECT_TRUE(inView.contains(sub->geometry())) << "the window leaves the work area";
+    for (const char* b : {"Command4", "Command13", "Command11", "Command10", "Command19", "Command3",
+                          "Command2", "Command6"}) {
+        auto* button = ctl<QPushButton>(window, b);
+        const QRect r(button->mapTo(area.viewport(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inView.contains(r)) << b;
+    }
+    // Made narrow, the bar wraps its buttons, the batch ones included, into further rows: none
+    // covers another or leaves the bar.
+    sub->resize(700, 600);
+    QApplication::processEvents();
+    auto* bar = ctl<QWidget>(window, "Picture1");
+    std::vector<QRect> placed;
+    for (auto* b : bar->findChildren<QPushButton*>()) {
+        EXPECT_TRUE(bar->rect().contains(b->geometry())) << qPrintable(b->text());
+        for (const QRect& other : placed)
+            EXPECT_FALSE(other.intersects(b->geometry())) << qPrintable(b->text());
+        placed.push_back(b->geometry());
+    }
+    EXPECT_EQ(placed.size(), 11u);
 }
 
 TEST_F(SheetWindowTest, ExportingBeforeASheetIsShownSaysThereIsNothingToExport)
