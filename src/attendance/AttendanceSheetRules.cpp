@@ -199,8 +199,8 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
 {
     std::vector<SheetEntry> out;
     Query q(db,
-            QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
-                           "WHERE 考勤ID = ? AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表ID"),
+            QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过, 按小时 "
+                           "FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表ID"),
             {groupId, QString::number(year) + QStringLiteral("01"),
              QString::number(year) + QStringLiteral("12")});
     while (q.next()) {
@@ -208,9 +208,51 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
         if (!q.isNull(5))
             approved = q.integer(5) != 0;
         out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2),
-                       sheetStateText(!q.isNull(3), !q.isNull(4), approved)});
+                       sheetStateText(!q.isNull(3), !q.isNull(4), approved), q.integer(6) != 0});
     }
     return out;
+}
+
+std::optional<SheetEntry> currentSheetOfMonth(Db& db, qint64 groupId, const QString& monthKey, bool byHours)
+{
+    // The condition is that of the unique index: every sheet but a rejected one.
+    Query q(db,
+            QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
+                           "WHERE 考勤ID = ? AND 考勤年月 = ? AND 按小时 = ? "
+                           "AND (提交日期 IS NULL OR 审批日期 IS NULL OR 审批通过 = 1) ORDER BY 考勤表ID"),
+            {groupId, monthKey, byHours ? 1 : 0});
+    if (!q.next())
+        return std::nullopt;
+    std::optional<bool> approved;
+    if (!q.isNull(5))
+        approved = q.integer(5) != 0;
+    return SheetEntry{q.value(0).toLongLong(), q.str(1), q.str(2),
+                      sheetStateText(!q.isNull(3), !q.isNull(4), approved), byHours};
+}
+
+SheetRef sheetRefOf(const SheetModel& m)
+{
+    return {m.sheetId, m.groupId, m.period.monthKey()};
+}
+
+QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submittedRefusal)
+{
+    if (db.transactionDepth() == 0)
+        throw DbError(-1, QStringLiteral("考勤表状态检查须在写入的事务之内进行。"), QStringLiteral("考勤表"));
+    if (sheet.sheetId == 0) {
+        // A sheet not yet saved: the month's day sheet, if another clerk saved one, decides. The
+        // table's lock keeps it from being saved or submitted until this write is done.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        const auto current = currentSheetOfMonth(db, sheet.groupId, sheet.monthKey, false);
+        return current && current->state != kStateUnsubmitted ? submittedRefusal : QString();
+    }
+    // SQLite: the write transaction already holds the database's one write lock.
+    const QString forUpdate = db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    Query q(db, QStringLiteral("SELECT 提交日期 FROM 考勤表 WHERE 考勤表ID = ?") + forUpdate,
+            {sheet.sheetId});
+    if (!q.next())
+        return kRowDeletedByOtherUser;
+    return q.isNull(0) ? QString() : submittedRefusal;
 }
 
 // ---------------------------------------------------------------- building
@@ -346,22 +388,23 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
     return res;
 }
 
-MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey)
+MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey, bool byHours)
 {
     MonthCheck c;
-    const int year = monthKey.left(4).toInt();
-    for (const SheetEntry& s : sheetsOfYear(db, groupId, year)) {
-        if (s.monthKey != monthKey)
-            continue;
-        if (s.state == kStateUnsubmitted) {
-            if (!c.replaceable)
-                c.replaceable = s;
-        } else if (s.state == kStateInApproval || s.state == kStateApproved) {
-            c.blocking = s;
-            return c;
-        }
+    if (auto s = currentSheetOfMonth(db, groupId, monthKey, byHours)) {
+        if (s->state == kStateUnsubmitted)
+            c.replaceable = std::move(s);
+        else
+            c.blocking = std::move(s);
     }
     return c;
+}
+
+QString monthQuestion(const MonthCheck& c)
+{
+    if (c.blocking)
+        return c.blocking->state == kStateInApproval ? kInApprovalQuestion : kApprovedQuestion;
+    return c.replaceable ? kReplaceQuestion : QString();
 }
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
@@ -499,6 +542,15 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             return res;
         }
         Transaction t(db);
+        // Another clerk may have saved the month's sheet since this one was built: checked again
+        // under the table's lock, which the next save of a new sheet waits for.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        if (MonthCheck c = checkMonthForNewSheet(db, m.groupId, m.period.monthKey());
+            c.blocking || c.replaceable) {
+            res.refusal = monthQuestion(c);
+            res.month = std::move(c);
+            return res;
+        }
         const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
                                                     ctx.operatorName, false);
         std::vector<std::vector<QVariant>> details;
@@ -541,9 +593,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         res.refusal = r;
         return res;
     }
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
-                  {m.sheetId})) {
-        res.refusal = kSheetNotEditable;
+    if (QString r = lockSheetForChange(db, sheetRefOf(m), kSheetNotEditable); !r.isEmpty()) {
+        res.refusal = r;
         return res;
     }
     // The item rows of the employees shown, found by employee and item code.
@@ -609,12 +660,10 @@ void deleteSheetLines(Db& db, const QString& sheetNumber)
 QString deleteSheet(Db& db, qint64 sheetId)
 {
     Transaction t(db);
+    // A submission at the same moment waits for the deletion, or the deletion for it.
+    if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kSheetNotEditable); !r.isEmpty())
+        return r == kRowDeletedByOtherUser ? QString() : r;
     const QString number = sheetNumberOf(db, sheetId);
-    if (number.isEmpty())
-        return {};
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
-                  {sheetId}))
-        return kSheetNotEditable;
     deleteSheetLines(db, number);
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
     t.commit();
@@ -742,10 +791,10 @@ QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadF
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
 {
     Transaction t(db);
-    // Two clerks submitting at once wait for each other here; the second sees the first.
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId});
-    if (isSubmitted(db, sheetId))
-        return kAlreadySubmitted;
+    // Two clerks submitting at once, or one deleting, wait for each other here; the second sees
+    // what the first did.
+    if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kAlreadySubmitted); !r.isEmpty())
+        return r;
     const QString number = sheetNumberOf(db, sheetId);
     if (const QString refused =
             openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
@@ -787,47 +836,19 @@ std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber)
 
 // ---------------------------------------------------------------- matching
 
-namespace {
-
-void storeDay(Db& db, const QString& staffNo, DayRecord& d)
-{
-    const QDate day = QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"));
-    const std::vector<QVariant> values{d.dayState,
-                                       d.matchText,
-                                       nullIfEmpty(d.scheduledOn),
-                                       nullIfEmpty(d.scheduledOff),
-                                       nullIfEmpty(d.actualOn),
-                                       nullIfEmpty(d.actualOff),
-                                       d.nightShift ? 1 : 0,
-                                       nullIfEmpty(d.overtimeType),
-                                       d.overtimeHours,
-                                       d.punchCount};
-    if (d.resultId != 0) {
-        std::vector<QVariant> p = values;
-        p.push_back(d.resultId);
-        db.exec(QStringLiteral(
-                    "UPDATE 考勤机数据匹配信息 SET 考勤情况 = ?, 匹配情况 = ?, 上班时间 = ?, 下班时间 = ?, "
-                    "实际上班 = ?, 实际下班 = ?, 夜班 = ?, 加班类型 = ?, 加班时数 = ?, 考勤次数 = ? WHERE ID "
-                    "= ?"),
-                p);
-        return;
-    }
-    std::vector<QVariant> p{staffNo, day};
-    p.insert(p.end(), values.begin(), values.end());
-    d.resultId = db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
-            "实际上班, "
-            "实际下班, 夜班, 加班类型, 加班时数, 考勤次数) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        p);
-}
-
-} // namespace
-
-int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today)
+int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today,
+                QString* refusal)
 {
     if (m.rows.empty())
         return 0;
+    // A sheet submitted before the run starts is not matched at all; one submitted while it
+    // runs is caught again before anything is stored.
+    if (isSubmitted(db, m.sheetId) ||
+        (m.sheetId == 0 && checkMonthForNewSheet(db, m.groupId, m.period.monthKey()).blocking)) {
+        if (refusal)
+            *refusal = kResultsLocked;
+        return 0;
+    }
     const Period& p = m.period;
 
     // One matching per employee: further rows of the same employee (other posts) take the days
@@ -904,6 +925,11 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
         for (int i : jobs[j].matched)
             results.push_back({&m.rows[size_t(rowOfJob[j])].staffNo, &(*jobs[j].days)[size_t(i)]});
     Transaction t(db);
+    if (QString r = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !r.isEmpty()) {
+        if (refusal)
+            *refusal = r;
+        return 0;
+    }
     storeDays(db, results);
     t.commit();
 
@@ -954,7 +980,9 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
     if (!evaluateDay(d, tol, today))
         return {};
     Transaction t(db);
-    storeDay(db, r.staffNo, d);
+    if (QString refused = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !refused.isEmpty())
+        return refused;
+    storeDays(db, {{&r.staffNo, &d}});
     t.commit();
     return {};
 }

@@ -50,6 +50,7 @@ struct SheetEntry
     QString number;
     QString monthKey; // "YYYYMM"
     QString state;
+    bool byHours = false; // the hour sheet of the month (按小时)
     QString text() const { return number + QLatin1Char(' ') + state; }
 };
 // The type's sheets whose month lies in `year`, day-based and hour-based alike.
@@ -78,18 +79,46 @@ struct BuildResult
 // employees' days with their schedules. Nothing is written.
 BuildResult buildSheet(Db& db, const BuildInput& in);
 
-// What stops a new sheet of the month: a sheet in approval or approved. A rejected sheet does
-// not; an unsubmitted one is offered for replacement (replaceable).
+// The month's sheet of the type and kind (byHours: the hour sheet, else the day sheet): every
+// sheet but a rejected one, which a new sheet may stand beside. The database holds at most one
+// (the unique index ux_考勤表_当前月表); a new-sheet save calls this inside its transaction,
+// after lockTableForNewCodes(db, "考勤表"), and refuses when there is one.
+std::optional<SheetEntry> currentSheetOfMonth(Db& db, qint64 groupId, const QString& monthKey, bool byHours);
+
+// What stops a new sheet of the month and kind: a sheet in approval or approved. A rejected
+// sheet does not; an unsubmitted one is offered for replacement (replaceable). A sheet of the
+// other kind plays no part.
 struct MonthCheck
 {
     std::optional<SheetEntry> blocking;    // in approval or approved
     std::optional<SheetEntry> replaceable; // unsubmitted
 };
-MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey);
+MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey, bool byHours = false);
 inline const QString kReplaceQuestion = QStringLiteral("考勤表已经建立，是否要删除已有考勤表？");
 inline const QString kInApprovalQuestion = QStringLiteral("考勤表审批中，不能新建！，是否要查看考勤表？");
 inline const QString kApprovedQuestion =
     QStringLiteral("考勤表已经审批结束（审批通过），不能新建！，是否要查看考勤表？");
+// The question the check asks: replace the unsubmitted sheet, or look at the blocking one;
+// empty when nothing stands in the way.
+QString monthQuestion(const MonthCheck& c);
+
+// ---- the state of a stored sheet, for every write on it
+
+// The sheet a write belongs to: the stored sheet (sheetId), or, for a sheet built and not yet
+// saved, its type and month, whose day sheet another clerk may have saved and submitted since.
+struct SheetRef
+{
+    qint64 sheetId = 0;
+    qint64 groupId = 0;
+    QString monthKey; // "YYYYMM"
+};
+SheetRef sheetRefOf(const SheetModel& m);
+// Call inside the writing transaction, before writing. Locks the stored sheet's header row
+// against other writers (a submission, a deletion) until the transaction ends and reads its
+// state: empty when it may still be changed, `submittedRefusal` when it was submitted (in
+// approval or decided), kRowDeletedByOtherUser when it is gone. For a sheet not yet saved,
+// the month's day sheet is checked the same way under the table's lock.
+QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submittedRefusal);
 
 // Copies the typed day items (考勤机数据 rows with an item code) of the type's members in the
 // period into day results marked "考勤输入数据", each with its item row so that the sheet's
@@ -117,6 +146,9 @@ struct SaveResult
 {
     QString refusal;
     RowStamp stamp; // of the stored header, for the next save
+    // A new sheet refused because the month's sheet was saved meanwhile: that sheet, and the
+    // refusal is the question to ask about it (monthQuestion).
+    std::optional<MonthCheck> month;
 };
 inline const QString kNothingToSave = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kSheetNotEditable = QStringLiteral("考勤表已提交审批，不能修改！");
@@ -129,7 +161,8 @@ RowStamp stampSheet(Db& db, qint64 sheetId);
 // Removes a sheet's lines and their item records, within the caller's transaction.
 void deleteSheetLines(Db& db, const QString& sheetNumber);
 
-// Deletes an unsubmitted sheet with its rows and item totals.
+// Deletes an unsubmitted sheet with its rows and item totals; refused (kSheetNotEditable) once
+// it was submitted, also by another clerk at the same moment.
 QString deleteSheet(Db& db, qint64 sheetId);
 
 // Reads a stored sheet: one grid row per stored row, its days with their schedules.
@@ -188,8 +221,11 @@ std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber);
 
 // Matches the punches of the period against the rows' schedules for the days the scope takes
 // (up to yesterday) and stores each evaluated day, in one transaction. Returns the number of
-// days stored.
-int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today);
+// days stored. Nothing is stored once the sheet was submitted (checked in the transaction,
+// lockSheetForChange): 0 is returned and `refusal`, when given, is set to kResultsLocked; the
+// model's days may then hold results that were not stored, and the window reads them again.
+int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today,
+                QString* refusal = nullptr);
 
 // Manual times of one day (the punch the clerk clicked, and its meaning).
 enum class TimeChoice { Off, NightOn, NoOn, NoOff };

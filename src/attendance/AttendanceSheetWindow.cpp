@@ -26,12 +26,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace q {
@@ -190,6 +193,7 @@ frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
         b->setEnabled(false);
     for (QPushButton* b : {Command9, Command17, Command18})
         b->hide();
+
     StatusBar1 = operatorStatusBar(this);
 
     // ---- approval trail
@@ -526,6 +530,14 @@ void frm考勤表::onLoad()
     for (int y = year - 5; y <= year + 5; ++y)
         List3->addItem(QString::number(y));
     readAutoProcessingSettings(autoProcessingSettingsPath(), autoSettings_);
+    // Restored from maximised, the window takes its designed size, which may be larger than the
+    // work area: it is fitted into the area then, so that the button bar stays in view.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                        QTimer::singleShot(0, this, [this] { fitIntoWorkArea(); });
+                });
     LoadAttendanceGroupList(Combo2, false);
     if (Combo2->count() > 0) {
         Combo2->setCurrentIndex(0);
@@ -547,10 +559,27 @@ void frm考勤表::layoutWindow()
     const int w = width();
     const int h = height();
     const int status = twipsToPx(330);
-    const int barH = twipsToPx(600);
+    // The bar's buttons run left to right, the batch ones (shown only while marking) in their
+    // places too, and wrap into a further row where the window is too narrow for them beside
+    // 退出 at the right of the first row.
+    const int gap = twipsToPx(120);
+    const int rowGap = twipsToPx(90);
+    const int barTop = twipsToPx(110);
+    const int exitX = w - Command6->width() - twipsToPx(300);
+    int x = gap, y = barTop;
+    for (QPushButton* b : {Command4, Command13, Command11, Command10, Command19, Command3, Command2, Command9,
+                           Command17, Command18}) {
+        if (x > gap && x + b->width() > exitX - gap) {
+            x = gap;
+            y += b->height() + rowGap;
+        }
+        b->move(x, y);
+        x += b->width() + gap;
+    }
+    const int barH = std::max(twipsToPx(600), y + Command4->height() + barTop);
     Picture11->setGeometry(0, 0, w, twipsToPx(480));
     Picture1->setGeometry(0, h - status - barH, w, barH);
-    Command6->move(w - Command6->width() - twipsToPx(300), Command4->y());
+    Command6->move(exitX, barTop);
     const int top = Picture11->height();
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, top, twipsToPx(2600), std::max(40, bottom - top));
@@ -585,6 +614,18 @@ void frm考勤表::layoutWindow()
         keepInside(p);
     if (matchView_)
         MSFlexGrid2_Scroll();
+}
+
+void frm考勤表::fitIntoWorkArea()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame());
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QSize size = sub->size().boundedTo(area);
+    sub->resize(size);
+    sub->move(std::clamp(sub->x(), 0, std::max(0, area.width() - size.width())),
+              std::clamp(sub->y(), 0, std::max(0, area.height() - size.height())));
 }
 
 void frm考勤表::keepInside(QWidget* panel)
@@ -752,7 +793,7 @@ void frm考勤表::applySheetState()
     Command10->setFont(bold);
     Command10->setEnabled(stored);
     Command11->setEnabled(editable && !sheet_.rows.empty());
-    Command2->setEnabled(!sheet_.rows.empty());
+    Command2->setEnabled(editable && !sheet_.rows.empty());
     Command3->setEnabled(matchView_ && editable);
 }
 
@@ -856,27 +897,40 @@ void frm考勤表::Command4_Click()
     if (CurrentGroupId == 0)
         return;
     const QDate month = parseDate(Text6->text().left(7) + QStringLiteral("-01"));
-    const MonthCheck check = checkMonthForNewSheet(Db::shared(), CurrentGroupId, monthKey(month));
+    if (settleMonth(checkMonthForNewSheet(Db::shared(), CurrentGroupId, monthKey(month)), true))
+        buildNewSheet();
+}
+
+void frm考勤表::openSheetNode(qint64 sheetId)
+{
+    const QString key = QString::number(sheetId) + QStringLiteral("B");
+    if (!TreeView1->node(key))
+        考勤表列表(); // saved by another clerk since the tree was read
+    TreeView1->selectKey(key);
+    TreeView1_NodeClick(key);
+}
+
+bool frm考勤表::settleMonth(const att::MonthCheck& check, bool openOnNo)
+{
     if (check.blocking) {
-        const QString q = check.blocking->state == kStateInApproval ? kInApprovalQuestion : kApprovedQuestion;
-        if (Messages::ask(q)) {
-            TreeView1->selectKey(QString::number(check.blocking->id) + QStringLiteral("B"));
-            TreeView1_NodeClick(QString::number(check.blocking->id) + QStringLiteral("B"));
-        }
-        return;
+        if (Messages::ask(monthQuestion(check)))
+            openSheetNode(check.blocking->id);
+        return false;
     }
-    if (check.replaceable) {
-        const QString key = QString::number(check.replaceable->id) + QStringLiteral("B");
-        if (!Messages::ask(kReplaceQuestion)) {
-            TreeView1->selectKey(key);
-            TreeView1_NodeClick(key);
-            return;
-        }
-        if (QString r = deleteSheet(Db::shared(), check.replaceable->id); !r.isEmpty())
-            return Messages::info(r);
+    if (!check.replaceable)
+        return true;
+    if (!Messages::ask(kReplaceQuestion)) {
+        if (openOnNo)
+            openSheetNode(check.replaceable->id);
+        return false;
+    }
+    if (QString r = deleteSheet(Db::shared(), check.replaceable->id); !r.isEmpty()) {
+        Messages::info(r);
         考勤表列表();
+        return false;
     }
-    buildNewSheet();
+    考勤表列表();
+    return true;
 }
 
 void frm考勤表::buildNewSheet()
@@ -918,8 +972,14 @@ bool frm考勤表::saveCommand()
     Picture3->hide();
     curRow_ = curDay_ = -1;
     const bool isNew = sheet_.sheetId == 0;
-    const SaveResult r =
-        saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    SaveResult r = saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    if (r.month) {
+        // Another clerk saved the month's sheet since this one was built: the same questions as
+        // the new-sheet command, and the save goes ahead only when that sheet was replaced.
+        if (!settleMonth(*r.month, false))
+            return false;
+        r = saveSheet(Db::shared(), sheet_, {login().OperatorDeptCode, login().OperatorName}, stamp_);
+    }
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal);
         if ((r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) &&
@@ -994,6 +1054,8 @@ void frm考勤表::Command10_Click()
 
 void frm考勤表::Command19_Click()
 {
+    if (sheet_.rows.empty())
+        return Messages::info(kNothingToExport);
     const QString m =
         sheet_.period.month.isValid()
             ? sheet_.period.month.toString(QStringLiteral("yyyy年MM月"))
@@ -1061,8 +1123,12 @@ void frm考勤表::paintCell(int row, int day)
 {
     const DayRecord& d = sheet_.rows[size_t(row)].days[size_t(day)];
     const int gr = g::matchRowOf(row), gc = g::matchColumnOfDay(day);
-    MSFlexGrid2->setCellBackColor(gr, gc, colourOf(paintOf(d, Check2->isChecked())));
-    MSFlexGrid2->setTextMatrix(gr, gc, d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
+    // A day without a stored result has no outcome to show yet, whatever its schedule says.
+    const bool stored = d.resultId != 0;
+    MSFlexGrid2->setCellBackColor(gr, gc,
+                                  colourOf(stored ? paintOf(d, Check2->isChecked()) : DayPaint::None));
+    MSFlexGrid2->setTextMatrix(gr, gc,
+                               stored && d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
 }
 
 void frm考勤表::Check2_Click()
@@ -1095,10 +1161,13 @@ void frm考勤表::runMatchingCommand()
     Picture17->hide();
     if (!sheet_.editable())
         return Messages::info(kResultsLocked);
+    QString refusal;
     {
         WaitCursor wait;
-        runMatching(Db::shared(), sheet_, scope, tolerances_.punch, QDate::currentDate());
+        runMatching(Db::shared(), sheet_, scope, tolerances_.punch, QDate::currentDate(), &refusal);
     }
+    if (!refusal.isEmpty())
+        Messages::info(refusal);
     showProcessingView();
 }
 
@@ -1420,7 +1489,7 @@ void frm考勤表::Command14_Click()
     r.unit = Label6_1->text();
     r.remark = Text4->text();
     r.matchText = Text7->toPlainText();
-    r.editable = sheet_.editable();
+    r.sheet = sheetRefOf(sheet_);
     r.batch = batchDays();
     r.voucherPrefix = VoucherNumberPrefix;
     r.issuer = login().OperatorName;
@@ -1462,7 +1531,7 @@ void frm考勤表::Command15_Click()
     if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid5->textMatrix(row, 1) + QStringLiteral("?")))
         return;
     if (QString r =
-            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheet_.editable());
+            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheetRefOf(sheet_));
         !r.isEmpty())
         return Messages::plain(r);
     loadItems();
@@ -1486,7 +1555,11 @@ void frm考勤表::Command7_Click()
     std::vector<qint64> batchIds;
     for (const BatchDay& b : batchDays())
         batchIds.push_back(b.resultId);
-    const std::vector<qint64> done = confirmDays(Db::shared(), d.resultId, batchIds);
+    QString refusal;
+    const std::vector<qint64> done =
+        confirmDays(Db::shared(), sheetRefOf(sheet_), d.resultId, batchIds, &refusal);
+    if (!refusal.isEmpty())
+        return Messages::plain(refusal);
     for (auto& row : sheet_.rows)
         for (auto& day : row.days)
             if (day.resultId != 0 && std::find(done.begin(), done.end(), day.resultId) != done.end())
@@ -1613,7 +1686,7 @@ void frm考勤表::Command8_Click()
         if (row < MSFlexGrid5->rows() - 1)
             r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
         r.remark = Text4->text();
-        r.editable = sheet_.editable();
+        r.sheet = sheetRefOf(sheet_);
         r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
                      Text2->toPlainText(),        login().OperatorName, VoucherNumberPrefix,
                      QDateTime::currentDateTime()};
@@ -1628,8 +1701,8 @@ void frm考勤表::Command8_Click()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    if (QString r = changeVoucherReason(Db::shared(), Label8_2->text(), Text2->toPlainText(),
-                                        login().OperatorName, now);
+    if (QString r = changeVoucherReason(Db::shared(), sheetRefOf(sheet_), Label8_2->text(),
+                                        Text2->toPlainText(), login().OperatorName, now);
         !r.isEmpty())
         return Messages::plain(r);
     Label8_12->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
@@ -1678,7 +1751,7 @@ void frm考勤表::offsetCommand()
     r.remark = Text4->text();
     r.chosen = chosen;
     r.previouslyListed = offsetListed_;
-    r.editable = sheet_.editable();
+    r.sheet = sheetRefOf(sheet_);
     if (QString refusal = offsetDay(Db::shared(), r); !refusal.isEmpty())
         return Messages::plain(refusal);
     Picture12->hide();
@@ -1698,7 +1771,7 @@ void frm考勤表::Command20_Click()
     if (row < MSFlexGrid5->rows() - 1)
         b.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
     b.remark = Text4->text();
-    b.editable = sheet_.editable();
+    b.sheet = sheetRefOf(sheet_);
     if (QString r = bookPublicLeave(Db::shared(), b); !r.isEmpty())
         return Messages::plain(r);
     Picture14->hide();
@@ -1753,7 +1826,7 @@ void frm考勤表::specifyTimesCommand()
             specifyTimes(Db::shared(), sheet_, curRow_, curDay_, kinds[choice], clickedPunch_,
                          Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString(), tolerances_.punch,
                          QDate::currentDate());
-        if (refusal == kNotMatchedYet || refusal == kResultsLocked)
+        if (!refusal.isEmpty())
             return Messages::plain(refusal);
     }
     Picture16->hide();
@@ -1900,12 +1973,16 @@ void frm考勤表::全部自动处理()
     if (!sheet_.editable())
         return Messages::info(kResultsLocked);
     Check2->setChecked(false);
+    QString refusal;
     {
         WaitCursor wait;
         autoProcessDays(Db::shared(), sheet_,
                         {autoSettings_, login().OperatorName, VoucherNumberPrefix,
-                         QDateTime::currentDateTime(), QDate::currentDate()});
+                         QDateTime::currentDateTime(), QDate::currentDate()},
+                        &refusal);
     }
+    if (!refusal.isEmpty())
+        Messages::info(refusal);
     for (int r = 0; r < sheet_.rowCount(); ++r) {
         refreshRowTotals(Db::shared(), sheet_, r);
         fillSheetRow(r);

@@ -33,6 +33,9 @@ namespace q {
 class FlexGrid;
 class KeyedTree;
 
+// 输出EXCEL before a sheet with rows is built or opened.
+inline const QString kNothingToExport = QStringLiteral("没有可输出的考勤表，请先新建或打开考勤表。");
+
 class frm考勤表 : public MdiChild
 {
 public:
@@ -60,6 +63,11 @@ private:
     void applySheetState();
     // Sheet
     void Command4_Click();
+    // Asks about the month's sheet that stands in the way of a new one; true when it was
+    // replaced (deleted) and the new sheet may go ahead. openOnNo: answering No to the
+    // replacement opens the existing sheet, as the new-sheet command does.
+    bool settleMonth(const att::MonthCheck& check, bool openOnNo);
+    void openSheetNode(qint64 sheetId);
     void Command13_Click();
     void buildNewSheet();
     void Command11_Click();
@@ -140,6 +148,7 @@ private:
 
     void layoutWindow();
     void keepInside(QWidget* panel);
+    void fitIntoWorkArea();
     void centreOverDayPanel(QWidget* panel);
     bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
     att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }

@@ -71,8 +71,6 @@ std::optional<double> parseQuantity(const QString& text)
 
 QString checkDayItem(const SaveItemRequest& r)
 {
-    if (!r.editable)
-        return kDayLocked;
     if (r.entry.isEmpty())
         return kChooseItem;
     if (r.resultId == 0)
@@ -107,6 +105,8 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     const QString code = codeOf(r.entry);
     const double qty = *parseQuantity(r.quantityText);
     Transaction t(db);
+    if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
+        return refused;
     for (const BatchDay& b : r.batch) {
         if (b.resultId == 0 || b.resultId == r.resultId)
             continue; // no stored day, or the panel's own day: that one is saved below
@@ -151,11 +151,13 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     return {};
 }
 
-QString removeDayItem(Db& db, qint64 itemId, bool editable)
+QString removeDayItem(Db& db, qint64 itemId, const SheetRef& sheet)
 {
-    if (!editable)
-        return kDayLocked;
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ?"), {itemId});
+    t.commit();
     return {};
 }
 
@@ -193,10 +195,16 @@ bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& ac
     return true;
 }
 
-std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint64>& batchResultIds)
+std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
+                                const std::vector<qint64>& batchResultIds, QString* refusal)
 {
     std::vector<qint64> done;
     Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty()) {
+        if (refusal)
+            *refusal = refused;
+        return done;
+    }
     for (qint64 id : batchResultIds) {
         if (id == 0 || id == resultId || !dayHasItems(db, id))
             continue;
@@ -209,10 +217,13 @@ std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint6
     return done;
 }
 
-int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx)
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* refusal)
 {
-    if (!m.editable())
+    if (!m.editable()) {
+        if (refusal)
+            *refusal = kDayLocked;
         return 0;
+    }
     QHash<QString, QString> unitOf;
     for (const ItemColumn& it : m.items)
         unitOf.insert(it.code + QLatin1Char(' ') + it.name, it.unit);
@@ -228,6 +239,11 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx)
     }
     QSet<qint64> done;
     Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheetRefOf(m), kDayLocked); !refused.isEmpty()) {
+        if (refusal)
+            *refusal = refused;
+        return 0;
+    }
     for (SheetRow& row : m.rows) {
         for (DayRecord& day : row.days) {
             if (day.resultId == 0 || done.contains(day.resultId))

@@ -5,6 +5,7 @@
 // PublicLeaveRules.h. No widgets; refusals come back as text, DbError for the database.
 
 #include "attendance/AttendanceSheetModel.h"
+#include "attendance/AttendanceSheetRules.h"
 #include "attendance/AutoProcessingSettings.h"
 #include "core/Db.h"
 
@@ -39,7 +40,9 @@ inline const QString kRemarkTooLong = QStringLiteral("情况说明不能超过25
 inline const QString kNoBatchOffset = QStringLiteral("调休单冲抵不能采用批处理");
 inline const QString kNoBatchLeave = QStringLiteral("公休假不能采用批处理");
 inline const QString kNoDayResultYet = QStringLiteral("还没有匹配处理，请先进行匹配处理");
-inline const QString kDayLocked = QStringLiteral("考勤表已提交审批，不能修改考勤结果！");
+// Every write on a day's items is refused with it once the sheet was submitted (checked in the
+// writing transaction, lockSheetForChange).
+inline const QString kDayLocked = kResultsLocked;
 inline const QString kNormalFirstQuestion =
     QStringLiteral("正常情况下，不应该有其他的考勤项目，是否要删除此项目以添加其他考勤项目？");
 inline const QString kNormalOthersQuestion =
@@ -72,7 +75,7 @@ struct SaveItemRequest
     QString remark;
     qint64 itemId = 0; // the stored row being changed, 0 for a new one
     QString matchText; // the day's match description
-    bool editable = true;
+    SheetRef sheet;
     // Answers of the window's questions: remove the "00 正常" row the day starts with; when
     // saving "00 正常", remove the day's other items (with their vouchers).
     qint64 removeNormalRowId = 0;
@@ -90,7 +93,7 @@ QString saveDayItem(Db& db, const SaveItemRequest& r);
 QString checkDayItem(const SaveItemRequest& r);
 
 // Removes one stored item.
-QString removeDayItem(Db& db, qint64 itemId, bool editable);
+QString removeDayItem(Db& db, qint64 itemId, const SheetRef& sheet);
 
 // The refusals of a day's confirmation, in the order they are shown; empty when it may be
 // confirmed. The night-shift question is asked apart (needsNightConfirmation).
@@ -101,12 +104,15 @@ bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& ac
                             const QString& scheduledOff);
 
 // Marks the panel's day processed, and each batch day that holds at least one item; returns
-// the result ids marked.
-std::vector<qint64> confirmDays(Db& db, qint64 resultId, const std::vector<qint64>& batchResultIds);
+// the result ids marked, none once the sheet was submitted (`refusal`, when given, then says
+// why).
+std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
+                                const std::vector<qint64>& batchResultIds, QString* refusal = nullptr);
 
 // The automatic processing of the sheet's unprocessed days by the settings: each day's items
 // (vouchers issued for them), the days marked processed, all in one transaction. Refused for a
-// sheet that can no longer be changed. Returns the number of days processed.
+// sheet that can no longer be changed (checked in the transaction; `refusal`, when given, says
+// why). Returns the number of days processed.
 struct AutoRunContext
 {
     AutoProcessingSettings settings;
@@ -115,6 +121,6 @@ struct AutoRunContext
     QDateTime now;
     QDate today;
 };
-int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx);
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* refusal = nullptr);
 
 } // namespace q::att

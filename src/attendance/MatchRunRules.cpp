@@ -1,5 +1,6 @@
 #include "attendance/MatchRunRules.h"
 
+#include "core/RowCheck.h"
 #include "core/RowUpdates.h"
 
 #include <QStringList>
@@ -212,6 +213,37 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
     std::vector<const DayToStore*> updates, inserts;
     for (const DayToStore& d : days)
         (d.day->resultId != 0 ? updates : inserts).push_back(&d);
+    if (!inserts.empty()) {
+        // A day the window holds no result for may have one by now: another clerk's run stored
+        // it. Stores of day results wait for each other here, and a day found stored is updated,
+        // so that each employee-day keeps one row (the unique index ux_考勤机数据匹配信息_员工日).
+        lockTableForNewCodes(db, QStringLiteral("考勤机数据匹配信息"));
+        QString first = inserts.front()->day->dayText, last = first;
+        for (const DayToStore* d : inserts) {
+            first = std::min(first, d->day->dayText);
+            last = std::max(last, d->day->dayText);
+        }
+        QHash<QString, qint64> stored;
+        Query q(db,
+                QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 "
+                               "WHERE 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
+                {storedDate(first), storedDate(last)});
+        while (q.next())
+            stored.insert(q.str(1) + u'|' + storedDate(q.value(2)), q.value(0).toLongLong());
+        if (!stored.isEmpty()) {
+            std::vector<const DayToStore*> fresh;
+            for (const DayToStore* d : inserts) {
+                const qint64 id = stored.value(*d->staffNo + u'|' + storedDate(d->day->dayText), 0);
+                if (id != 0) {
+                    d->day->resultId = id;
+                    updates.push_back(d);
+                } else {
+                    fresh.push_back(d);
+                }
+            }
+            inserts.swap(fresh);
+        }
+    }
     updateRows(db, updates);
     insertRows(db, inserts);
 }

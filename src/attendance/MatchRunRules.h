@@ -42,8 +42,10 @@ struct DayToStore
     DayRecord* day = nullptr;
 };
 
-// Stores the day results: the day's row is updated when it has one (resultId), else a row is
-// inserted and its ID set in the day. Runs in the caller's transaction.
+// Stores the day results, one row per employee and day: the day's row is updated when it has
+// one (resultId, or a row another user stored for the same employee and day meanwhile, whose
+// ID is then set in the day), else a row is inserted and its ID set in the day. Runs in the
+// caller's transaction.
 void storeDays(Db& db, const std::vector<DayToStore>& days);
 
 } // namespace q::att

@@ -39,8 +39,6 @@ QString bookingRefusal(const LeaveSummary& s)
 
 QString bookPublicLeave(Db& db, const BookLeave& b)
 {
-    if (!b.editable)
-        return kDayLocked;
     if (b.resultId == 0)
         return kNoDayResultYet;
     const auto days = parseQuantity(b.daysText);
@@ -49,6 +47,8 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     if (*days == 0)
         return kEnterQuantity;
     Transaction t(db);
+    if (QString r = lockSheetForChange(db, b.sheet, kDayLocked); !r.isEmpty())
+        return r;
     if (QString r = bookingRefusal(publicLeaveOf(db, b.year, b.staffNo)); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),

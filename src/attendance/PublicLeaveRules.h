@@ -1,6 +1,7 @@
 #pragma once
 // Public-leave bookings (员工公休记录) against the yearly allowance (员工公休假设置).
 
+#include "attendance/AttendanceSheetRules.h"
 #include "core/Db.h"
 
 #include <QDate>
@@ -40,7 +41,7 @@ struct BookLeave
     qint64 resultId = 0;
     qint64 itemId = 0; // the day's stored "GX" row, 0 for a new one
     QString remark;
-    bool editable = true;
+    SheetRef sheet;
 };
 // Books the day and stores its "GX 公休假" item, in one transaction.
 QString bookPublicLeave(Db& db, const BookLeave& b);

@@ -42,11 +42,11 @@ QString voucherIssueRefusal(const QString& matchText, bool dayHasOffsetItem, dou
 
 IssueResult issueVoucherForDay(Db& db, const IssueForDay& r)
 {
-    if (!r.editable)
-        return {kDayLocked, {}};
     if (r.resultId == 0)
         return {kNoDayResultYet, {}};
     Transaction t(db);
+    if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
+        return {refused, {}};
     const QString number = issueVoucherInTransaction(db, r.voucher);
     if (r.itemId != 0)
         db.exec(
@@ -91,13 +91,19 @@ std::optional<Voucher> readVoucher(Db& db, const QString& number)
     return voucherFrom(q);
 }
 
-QString changeVoucherReason(Db& db, const QString& number, const QString& reason, const QString& issuer,
-                            const QDateTime& now)
+QString changeVoucherReason(Db& db, const SheetRef& sheet, const QString& number, const QString& reason,
+                            const QString& issuer, const QDateTime& now)
 {
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty())
+        return refused;
     const int n = db.exec(
         QStringLiteral("UPDATE 员工调休单 SET 加班原因 = ?, 签发日期 = ?, 签发人 = ? WHERE 调休单编号 = ?"),
         {reason, now, issuer, number});
-    return n == 0 ? kVoucherGone : QString();
+    if (n == 0)
+        return kVoucherGone;
+    t.commit();
+    return {};
 }
 
 std::vector<Voucher> vouchersForOffset(Db& db, const QString& staffNo, const QStringList& listed)
@@ -129,11 +135,11 @@ std::vector<Voucher> vouchersForOffset(Db& db, const QString& staffNo, const QSt
 
 QString offsetDay(Db& db, const OffsetRequest& r)
 {
-    if (!r.editable)
-        return kDayLocked;
     if (r.resultId == 0)
         return kNoDayResultYet;
     Transaction t(db);
+    if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
+        return refused;
     for (const QString& n : r.previouslyListed)
         if (!r.chosen.contains(n))
             db.exec(

@@ -4,6 +4,7 @@
 // vouchers. A voucher never exists without the day item that issued it: both are written in
 // one transaction.
 
+#include "attendance/AttendanceSheetRules.h"
 #include "core/Db.h"
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ struct IssueForDay
     qint64 resultId = 0;
     qint64 itemId = 0; // the day's stored "99" row, 0 for a new one
     QString remark;
-    bool editable = true;
+    SheetRef sheet;
     VoucherIssue voucher;
 };
 struct IssueResult
@@ -66,8 +67,9 @@ std::optional<Voucher> readVoucher(Db& db, const QString& number);
 
 inline const QString kVoucherGone = QStringLiteral("该调休单已被删除，不能修改。");
 // Rewrites the reason, the issue time and the issuer of a stored voucher.
-QString changeVoucherReason(Db& db, const QString& number, const QString& reason, const QString& issuer,
-                            const QDateTime& now);
+// Refused once the sheet of the voucher's day was submitted.
+QString changeVoucherReason(Db& db, const SheetRef& sheet, const QString& number, const QString& reason,
+                            const QString& issuer, const QDateTime& now);
 
 // The employee's open vouchers, with the listed ones (a day's earlier offset) among them;
 // fewest hours first, then the earliest overtime day.
@@ -83,7 +85,7 @@ struct OffsetRequest
     QString remark;
     QStringList chosen;           // voucher numbers ticked
     QStringList previouslyListed; // the day's earlier list
-    bool editable = true;
+    SheetRef sheet;
 };
 inline const QString kVoucherTaken = QStringLiteral("调休单%1已被使用，请重新选择。");
 // Spends the chosen vouchers on the day, releases the earlier ones no longer chosen, and

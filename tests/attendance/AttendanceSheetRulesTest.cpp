@@ -1,6 +1,8 @@
 #include "SheetFixture.h"
 
 #include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 
 using namespace q;
 using namespace q::att;
@@ -184,6 +186,7 @@ TEST_F(SheetTest, MonthCheckAndDeletion)
     const Case cases[] = {{"提交日期 = '2024-07-01'", true},
                           {"提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 1", true},
                           {"提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 0", false}};
+    int earlier = 1; // each case's sheet then moves to a month of its own
     for (const Case& c : cases) {
         SheetModel s = build().model;
         ASSERT_TRUE(saveSheet(db(), s, ctx(), {}).refusal.isEmpty());
@@ -191,7 +194,8 @@ TEST_F(SheetTest, MonthCheckAndDeletion)
             {s.sheetId});
         EXPECT_EQ(bool(checkMonthForNewSheet(db(), group, "202406").blocking), c.blocks) << c.columns;
         EXPECT_EQ(deleteSheet(db(), s.sheetId), kSheetNotEditable);
-        sql("UPDATE 考勤表 SET 考勤年月 = '202405' WHERE 考勤表ID = ?", {s.sheetId});
+        sql("UPDATE 考勤表 SET 考勤年月 = ? WHERE 考勤表ID = ?",
+            {QStringLiteral("20240%1").arg(earlier++), s.sheetId});
     }
 }
 
@@ -294,6 +298,222 @@ TEST_F(SheetTest, TimesOfASubmittedSheetCannotBeChanged)
     m.state = kStateUnsubmitted;
     EXPECT_EQ(specifyTimes(db(), m, 0, 3, TimeChoice::NoOn, {}, {}, {}, QDate(2024, 7, 1)), kNotMatchedYet);
     EXPECT_EQ(value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE ID = ?", {id}).toInt(), 4);
+}
+
+// A new day sheet is checked again when it is saved: another clerk may have saved the month
+// since it was built. Only a sheet of the same kind stands in the way, and a rejected one not.
+TEST_F(SheetTest, ANewSheetIsRefusedWhenTheMonthsSheetOfItsKindWasSavedMeanwhile)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    const char* const submitted = "提交日期 = '2024-07-01'";
+    const char* const approved = "提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 1";
+    const char* const rejected = "提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 0";
+    const struct
+    {
+        bool byHours;
+        const char* state;
+        QString refusal;
+    } cases[] = {
+        {false, nullptr, kReplaceQuestion},   {false, submitted, kInApprovalQuestion},
+        {false, approved, kApprovedQuestion}, {false, rejected, QString()},
+        {true, nullptr, QString()},           {true, submitted, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byHours ? "hour sheet " : "day sheet ") +
+                     (c.state ? c.state : "unsubmitted"));
+        sql("DELETE FROM 考勤表");
+        SheetModel built = build().model;
+        {
+            Transaction t(db());
+            const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "李考勤", c.byHours).first;
+            if (c.state)
+                sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(c.state)),
+                    {id});
+            t.commit();
+        }
+        EXPECT_EQ(bool(checkMonthForNewSheet(db(), group, "202406").blocking ||
+                       checkMonthForNewSheet(db(), group, "202406").replaceable),
+                  !c.refusal.isEmpty());
+        const SaveResult r = saveSheet(db(), built, ctx(), {});
+        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_EQ(bool(r.month), !c.refusal.isEmpty());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), c.refusal.isEmpty() ? 2 : 1);
+    }
+
+    // The database itself keeps one current sheet per type, month and kind.
+    sql("DELETE FROM 考勤表");
+    const auto header = [this](bool byHours) {
+        Transaction t(db());
+        const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "王考勤", byHours).first;
+        t.commit();
+        return id;
+    };
+    const qint64 day = header(false);
+    header(true);
+    EXPECT_THROW(header(false), DbError);
+    sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(rejected)), {day});
+    header(false);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 3);
+}
+
+TEST_F(SheetTest, TwoClerksSavingTheSameNewMonthAtOnceGetOneSheet)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    const BuildInput in{group, june, 0, 1};
+    for (int round = 0; round < 5; ++round) {
+        sql("DELETE FROM 考勤记录");
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表");
+        QString failure, theirs;
+        std::thread other = otherClerk(
+            [&](Db& o) {
+                SheetModel m = buildSheet(o, in).model;
+                theirs = saveSheet(o, m, {"D1", "李考勤"}, {}).refusal;
+            },
+            failure);
+        SheetModel m = build().model;
+        const QString mine = saveSheet(db(), m, ctx(), {}).refusal;
+        other.join();
+        ASSERT_EQ(failure, QString());
+        EXPECT_EQ(QStringList({mine, theirs}).filter(kReplaceQuestion).size(), 1)
+            << qPrintable(mine + " | " + theirs);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细"), 1);
+    }
+}
+
+// A submission and a deletion of one sheet lock its row: whichever comes second waits, then
+// sees what the first did. Neither leaves an approval step without its sheet.
+TEST_F(SheetTest, SubmittingAndDeletingASheetWaitForEachOther)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    roster("E1", "20240701", "20240701 08:00", "20240701 17:00");
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    SheetModel june = build().model;
+    ASSERT_TRUE(saveSheet(db(), june, ctx(), {}).refusal.isEmpty());
+    const QDateTime now(QDate(2024, 7, 2), QTime(9, 0));
+
+    QString during;
+    {
+        Transaction t(db());
+        ASSERT_EQ(submitSheet(db(), june.sheetId, {group, false, "D1", june.period}, now), QString());
+        otherClerk([&](Db& o) { deleteSheet(o, june.sheetId); }, during, 200).join();
+        t.commit();
+    }
+    EXPECT_NE(during, QString()) << "the deletion did not wait for the submission";
+    EXPECT_EQ(deleteSheet(db(), june.sheetId), kSheetNotEditable);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表 WHERE 考勤表ID = ?", {june.sheetId}), 1);
+
+    SheetModel july = build(QDate(2024, 7, 1)).model;
+    ASSERT_TRUE(saveSheet(db(), july, ctx(), {}).refusal.isEmpty());
+    {
+        Transaction t(db());
+        ASSERT_EQ(deleteSheet(db(), july.sheetId), QString());
+        otherClerk(
+            [&](Db& o) {
+                submitSheet(o, july.sheetId, {group, false, "D1", july.period}, now);
+            },
+            during, 200)
+            .join();
+        t.commit();
+    }
+    EXPECT_NE(during, QString()) << "the submission did not wait for the deletion";
+    EXPECT_EQ(submitSheet(db(), july.sheetId, {group, false, "D1", july.period}, now),
+              kRowDeletedByOtherUser);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 1); // June's
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1"), 1);
+}
+
+// A database from before the one-sheet and one-result keys, holding what two clerks could
+// leave behind, takes the keys: the sheet kept is the one furthest on (the newest among
+// equals), and a day keeps its newest result with the items and attachments of the others.
+TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
+{
+    const ConnectionTarget target = createEmptyDatabase();
+    try {
+        Db old(QStringLiteral("older_database"));
+        old.open(target);
+        std::vector<SchemaFile> before;
+        for (const SchemaFile& f : bundledSchemaFiles())
+            if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
+                !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")))
+                before.push_back(f);
+        ASSERT_LT(before.size(), bundledSchemaFiles().size());
+        applySchema(old, before);
+
+        int serial = 0;
+        const auto sheet = [&](const char* month, bool byHours, const char* state) {
+            ++serial;
+            const QString number = QStringLiteral("%1").arg(serial, 8, 10, QLatin1Char('0'));
+            const qint64 id = old.insertReturningId(
+                "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) VALUES (?, 1, ?, ?, ?)",
+                {number, month, serial, byHours ? 1 : 0}, "考勤表ID");
+            if (*state)
+                old.exec(
+                    QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(state)),
+                    {id});
+            const qint64 line = old.insertReturningId(
+                "INSERT INTO 考勤表详细 (考勤表编号, 员工编号) VALUES (?, 'E1')", {number}, "详细ID");
+            old.exec("INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 数量) VALUES (?, '01', 1)", {line});
+            old.exec("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号) VALUES (?, 1)", {number});
+            return id;
+        };
+        const char* approved = "提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 1";
+        const char* rejected = "提交日期 = '2024-07-01', 审批日期 = '2024-07-02', 审批通过 = 0";
+        sheet("202406", false, approved);                  // kept: approved
+        sheet("202406", false, "提交日期 = '2024-07-01'"); // in approval beside it: goes
+        sheet("202406", false, "");                        // unsubmitted: goes
+        sheet("202406", false, rejected);                  // rejected: stays
+        sheet("202406", true, "");                         // the hour sheet: stays
+        sheet("202405", false, "");                        // two unsubmitted: the newer stays
+        sheet("202405", false, "");
+
+        const auto result = [&](const char* code) {
+            return old.insertReturningId(
+                "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤项目代号) VALUES ('E1', ?, ?)",
+                {QDate(2024, 6, 3), code ? QVariant(code) : QVariant()});
+        };
+        const qint64 older = result(nullptr);
+        old.exec("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量) VALUES (?, '01', 2)",
+                 {older});
+        old.exec("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'a.txt')", {older});
+        result(nullptr);
+        result("01"); // a typed item of the day: a row of its own
+        old.close();
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    Db db(QStringLiteral("upgraded_database"));
+    db.open(target);
+    try {
+        applySchema(db);
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    const auto ids = [&](const QString& sql) {
+        QStringList out;
+        Query q(db, sql);
+        while (q.next())
+            out << q.str(0);
+        return out.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(ids("SELECT 考勤表编号 FROM 考勤表 ORDER BY 考勤表编号"),
+              "00000001,00000004,00000005,00000007");
+    EXPECT_EQ(ids("SELECT DISTINCT t.考勤表编号 FROM 考勤表详细 t JOIN 考勤记录 r ON r.详细ID = t.详细ID "
+                  "ORDER BY t.考勤表编号"),
+              "00000001,00000004,00000005,00000007");
+    EXPECT_EQ(ids("SELECT 考勤表编号 FROM 考勤表审批 ORDER BY 考勤表编号"),
+              "00000001,00000004,00000005,00000007");
+    EXPECT_EQ(ids("SELECT ID FROM 考勤机数据匹配信息 ORDER BY ID"), "2,3");
+    EXPECT_EQ(ids("SELECT 匹配ID FROM 考勤机数据匹配信息详细"), "2");
+    EXPECT_EQ(ids("SELECT 匹配ID FROM 考勤机数据匹配信息附件"), "2");
+    EXPECT_THROW(db.exec("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000099', 1, "
+                         "'202406', 99)"),
+                 DbError);
+    db.close();
+    dropEmptyDatabase(target);
 }
 
 } // namespace qt_test

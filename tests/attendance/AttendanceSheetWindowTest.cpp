@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,10 +165,128 @@ TEST_F(SheetWindowTest, ASubmittedSheetOpensReadOnly)
     chooseNode(QString::number(w->sheet().sheetId) + "B");
     EXPECT_EQ(w->sheet().state, kStateInApproval);
     EXPECT_EQ(ctl<QPushButton>(w.get(), "Command10")->text(), QStringLiteral("审批情况"));
+    for (const char* b : {"Command2", "Command3", "Command11"}) // 考勤处理, matching, saving
+        EXPECT_FALSE(ctl<QPushButton>(w.get(), b)->isEnabled()) << b;
+    // Approved or rejected: read-only as well.
+    const QString key = QString::number(w->sheet().sheetId) + "B";
+    for (const char* decided : {"1", "0"}) {
+        sql(QStringLiteral("UPDATE 考勤表 SET 审批日期 = '2024-07-02', 审批通过 = %1").arg(decided));
+        chooseNode("202406K");
+        chooseNode(key);
+        EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command2")->isEnabled()) << decided;
+    }
+}
+
+// The window shows the sheet unsubmitted; another clerk submits it meanwhile. The day item
+// typed here is refused and nothing is stored.
+TEST_F(SheetWindowTest, ADayItemOnASheetSubmittedElsewhereIsRefused)
+{
+    open();
+    newSavedSheet();
     press(w.get(), "Command2");
     clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
-    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command14")->isVisible());
-    EXPECT_FALSE(ctl<QComboBox>(w.get(), "Combo1")->isEnabled());
+    auto* item = ctl<QComboBox>(w.get(), "Combo1");
+    item->setCurrentIndex(item->findText("01 事假"));
+    Q_EMIT item->activated(item->currentIndex());
+    ctl<QLineEdit>(w.get(), "Text3")->setText("4");
+    sql("UPDATE 考勤表 SET 提交日期 = '2024-07-01 09:00:00'");
+    press(w.get(), "Command14");
+    EXPECT_EQ(messageTexts().last(), kDayLocked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 0);
+}
+
+// Another clerk saved June after this window built it: the save asks about that sheet as the
+// new-sheet command does, and stores nothing unless it is replaced.
+TEST_F(SheetWindowTest, SavingANewMonthSavedMeanwhileAsksAboutTheOtherSheet)
+{
+    open();
+    chooseYear("2024");
+    chooseNode("202406K");
+    press(w.get(), "Command4");
+    SheetModel other = build().model;
+    ASSERT_TRUE(saveSheet(db(), other, ctx(), {}).refusal.isEmpty());
+
+    answerNext(MsgAnswer::Yes); // 是否要保存202406月的考勤表？
+    answerNext(MsgAnswer::No);  // 考勤表已经建立，是否要删除已有考勤表？
+    press(w.get(), "Command11");
+    EXPECT_EQ(messageTexts().last(), kReplaceQuestion);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    EXPECT_EQ(w->sheet().sheetId, 0);
+
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    EXPECT_EQ(value("SELECT 考勤表ID FROM 考勤表").toLongLong(), w->sheet().sheetId);
+    EXPECT_NE(w->sheet().sheetId, other.sheetId);
+}
+
+// Only days with a stored result are painted: E1's night shift of the 5th has none yet.
+TEST_F(SheetWindowTest, DaysWithoutAStoredResultKeepTheGridsColour)
+{
+    roster("E1", "20240605", "20240605 22:00", "20240606 06:00");
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    const int fifth = gridmap::matchColumnOfDay(4);
+    const QColor plain = matchGrid()->cellBackColor(2, fifth); // E2's 5th: nothing scheduled or stored
+    EXPECT_EQ(matchGrid()->cellBackColor(1, fifth), plain);
+    EXPECT_EQ(matchGrid()->cellBackColor(1, gridmap::matchColumnOfDay(3)),
+              frm考勤表::colourOf(DayPaint::LateOrEarly));
+    press(w.get(), "Check2"); // only the match: repainted, still without a colour
+    EXPECT_EQ(matchGrid()->cellBackColor(1, fifth), plain);
+}
+
+// Restored from maximised in a work area smaller than its designed size, the window fits into
+// the area, and its whole button bar stays in view.
+TEST_F(SheetWindowTest, RestoredFromMaximisedTheWindowKeepsItsButtonsInTheWorkArea)
+{
+    QMdiArea area;
+    area.resize(1280, 640);
+    area.show();
+    auto* window = new frm考勤表; // the area owns it
+    const QSize designed = window->size();
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->resize(designed.grownBy(sub->contentsMargins()));
+    window->ensureLoaded();
+    sub->showMaximized();
+    QApplication::processEvents();
+    sub->showNormal();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect inView = area.viewport()->rect();
+    EXPECT_TRUE(inView.contains(sub->geometry())) << "the window leaves the work area";
+    for (const char* b : {"Command4", "Command13", "Command11", "Command10", "Command19", "Command3",
+                          "Command2", "Command6"}) {
+        auto* button = ctl<QPushButton>(window, b);
+        const QRect r(button->mapTo(area.viewport(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inView.contains(r)) << b;
+    }
+    // Made narrow, the bar wraps its buttons, the batch ones included, into further rows: none
+    // covers another or leaves the bar.
+    sub->resize(700, 600);
+    QApplication::processEvents();
+    auto* bar = ctl<QWidget>(window, "Picture1");
+    std::vector<QRect> placed;
+    for (auto* b : bar->findChildren<QPushButton*>()) {
+        EXPECT_TRUE(bar->rect().contains(b->geometry())) << qPrintable(b->text());
+        for (const QRect& other : placed)
+            EXPECT_FALSE(other.intersects(b->geometry())) << qPrintable(b->text());
+        placed.push_back(b->geometry());
+    }
+    EXPECT_EQ(placed.size(), 11u);
+}
+
+TEST_F(SheetWindowTest, ExportingBeforeASheetIsShownSaysThereIsNothingToExport)
+{
+    open();
+    press(w.get(), "Command19");
+    EXPECT_EQ(messageTexts(), QStringList{kNothingToExport});
+    chooseYear("2024");
+    chooseNode("202406K");
+    press(w.get(), "Command19");
+    EXPECT_EQ(messageTexts().last(), kNothingToExport);
 }
 
 // Batch marking on the match grid. June 2024, late days (state 1): E1 on the 4th, 5th and

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace q;
 using namespace q::att;
@@ -71,7 +72,7 @@ TEST_F(DayItemTest, TypedQuantitiesAndRemarksAreChecked)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].quantity, 1.5);
     EXPECT_EQ(items[0].remark, QStringLiteral("it's fine"));
-    r.editable = false;
+    r.sheet = juneSheet(true);
     EXPECT_EQ(saveDayItem(db(), r), kDayLocked);
 }
 
@@ -137,7 +138,7 @@ TEST_F(DayItemTest, ConfirmationChecksAndMarksBatchDaysWithItemsOnly)
     const qint64 withItem = result("E2", {2024, 6, 3});
     const qint64 empty = result("E2", {2024, 6, 4});
     dayItem(withItem, "11", 1);
-    EXPECT_EQ(confirmDays(db(), own, {withItem, empty, own}), (std::vector<qint64>{withItem, own}));
+    EXPECT_EQ(confirmDays(db(), {}, own, {withItem, empty, own}), (std::vector<qint64>{withItem, own}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 已处理 = 1"), 2);
 }
 
@@ -155,7 +156,7 @@ TEST_F(DayItemTest, AVoucherIsIssuedTogetherWithItsDayItemOrNotAtAll)
     IssueForDay r{day,
                   0,
                   {},
-                  true,
+                  {},
                   {"E1", "20240603", 2.5, {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
     EXPECT_THROW(issueVoucherForDay(db(), r), DbError);
@@ -167,11 +168,8 @@ TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("2024-000042", "E9", 1, {}, 40);
     voucher("X", "E9", 1, {}, 41);
-    IssueForDay r{day,
-                  0,
-                  {},
-                  true,
-                  {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{
+        day, 0, {}, {}, {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     const IssueResult res = issueVoucherForDay(db(), r);
     ASSERT_TRUE(res.refusal.isEmpty());
     EXPECT_EQ(res.number, QStringLiteral("2024-000043"));
@@ -181,7 +179,8 @@ TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
     EXPECT_EQ(v->hours, 2.5);
     EXPECT_TRUE(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = ?", {res.number}).isNull());
     EXPECT_EQ(loadDayItems(db(), day).front().voucherNo, res.number);
-    EXPECT_EQ(changeVoucherReason(db(), "nope", "x", "王考勤", QDateTime::currentDateTime()), kVoucherGone);
+    EXPECT_EQ(changeVoucherReason(db(), {}, "nope", "x", "王考勤", QDateTime::currentDateTime()),
+              kVoucherGone);
 }
 
 TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
@@ -196,7 +195,7 @@ TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
         listed << v.number;
     EXPECT_EQ(listed, (QStringList{"B", "C", "A"}));
 
-    OffsetRequest r{day, 0, "E1", "20240605", 4, {}, {"C", "A"}, {}, true};
+    OffsetRequest r{day, 0, "E1", "20240605", 4, {}, {"C", "A"}, {}, {}};
     ASSERT_TRUE(offsetDay(db(), r).isEmpty());
     EXPECT_EQ(loadDayItems(db(), day).front().offsetVouchers, QStringLiteral("C,A"));
     r.itemId = loadDayItems(db(), day).front().id;
@@ -223,7 +222,7 @@ TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
     EXPECT_EQ(bookingRefusal(publicLeaveOf(db(), 2024, "E2")), kNoLeaveAllowance);
 
     const qint64 day = result("E1", {2024, 6, 5});
-    BookLeave b{2024, "E1", {2024, 6, 5}, "abc", day, 0, {}, true};
+    BookLeave b{2024, "E1", {2024, 6, 5}, "abc", day, 0, {}, {}};
     EXPECT_EQ(bookPublicLeave(db(), b), kBadQuantity);
     b.daysText = "1";
     ASSERT_TRUE(bookPublicLeave(db(), b).isEmpty());
@@ -338,6 +337,136 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0); // processed days are not visited again
     m.state = kStateInApproval;
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0);
+}
+
+// A window that shows the sheet as it was before another clerk submitted it: every write on
+// the sheet's days reads the state from the database and is refused, leaving everything as it
+// was; the matching does not rewrite the days either.
+TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)",
+        {QDateTime(QDate(2024, 6, 3), QTime(7, 0))});
+    sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");
+    voucher("V1", "E1", 4);
+    SheetModel m = build().model;
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty()); // unsubmitted in this window
+    const qint64 day = result("E1", {2024, 6, 3}, kDayOvertime);
+    const qint64 item = dayItem(day, "01", 1);
+    loadDayResults(db(), m);
+    sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?",
+        {QDateTime(QDate(2024, 7, 1), QTime(9, 0)), m.sheetId});
+    ASSERT_TRUE(m.editable());
+    const SheetRef ref = sheetRefOf(m);
+    const QDateTime now(QDate(2024, 7, 2), QTime(8, 0));
+    AutoRunContext autoRun;
+    autoRun.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
+    autoRun.now = now;
+    autoRun.today = QDate(2024, 7, 2);
+
+    const std::vector<std::pair<const char*, std::function<QString()>>> writes{
+        {"day item",
+         [&] {
+             SaveItemRequest r = request(day, "02 旷工", "30");
+             r.sheet = ref;
+             return saveDayItem(db(), r);
+         }},
+        {"removal", [&] { return removeDayItem(db(), item, ref); }},
+        {"confirmation",
+         [&] {
+             QString refusal;
+             confirmDays(db(), ref, day, {}, &refusal);
+             return refusal;
+         }},
+        {"voucher",
+         [&] {
+             IssueForDay r{day, 0, {}, ref, {"E1", "20240603", 2, {}, "王考勤", {}, now}};
+             return issueVoucherForDay(db(), r).refusal;
+         }},
+        {"voucher reason", [&] { return changeVoucherReason(db(), ref, "V1", "改", "王考勤", now); }},
+        {"offset",
+         [&] {
+             return offsetDay(db(), {day, 0, "E1", "20240603", 4, {}, {"V1"}, {}, ref});
+         }},
+        {"public leave",
+         [&] {
+             return bookPublicLeave(db(), {2024, "E1", {2024, 6, 3}, "1", day, 0, {}, ref});
+         }},
+        {"automatic processing",
+         [&] {
+             QString refusal;
+             autoProcessDays(db(), m, autoRun, &refusal);
+             return refusal;
+         }},
+        {"matching",
+         [&] {
+             QString refusal;
+             runMatching(db(), m, MatchScope::All, {}, QDate(2024, 7, 2), &refusal);
+             return refusal;
+         }},
+        {"specified times",
+         [&] { return specifyTimes(db(), m, 0, 2, TimeChoice::NoOn, {}, {}, {}, QDate(2024, 7, 2)); }},
+    };
+    const auto snapshot = [&] {
+        return QStringList{
+            value("SELECT COUNT(*) FROM 考勤机数据匹配信息详细").toString(),
+            value("SELECT SUM(数量) FROM 考勤机数据匹配信息详细").toString(),
+            value("SELECT COUNT(*) FROM 员工调休单").toString(),
+            value("SELECT COUNT(*) FROM 员工调休单 WHERE 调休日期 IS NOT NULL OR 加班原因 IS NOT NULL")
+                .toString(),
+            value("SELECT COUNT(*) FROM 员工公休记录").toString(),
+            value("SELECT COUNT(*) FROM 考勤机数据匹配信息").toString(),
+            value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString(),
+            value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString(),
+            value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString()};
+    };
+    const QStringList before = snapshot();
+    for (const auto& [what, write] : writes) {
+        EXPECT_EQ(write(), kDayLocked) << what;
+        EXPECT_EQ(snapshot(), before) << what;
+    }
+
+    // A sheet built and not yet saved is refused the same way once the month's sheet is
+    // submitted by another clerk.
+    SheetModel unsaved = build().model;
+    loadDayResults(db(), unsaved);
+    QString refusal;
+    EXPECT_EQ(runMatching(db(), unsaved, MatchScope::All, {}, QDate(2024, 7, 2), &refusal), 0);
+    EXPECT_EQ(refusal, kDayLocked);
+    SaveItemRequest r = request(day, "02 旷工", "30");
+    r.sheet = sheetRefOf(unsaved);
+    EXPECT_EQ(saveDayItem(db(), r), kDayLocked);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The write holds the sheet's row: a submission by another clerk meanwhile waits for it.
+TEST_F(DayItemTest, ADayWriteHoldsTheSheetAgainstASubmissionUntilItIsDone)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    SheetModel m = build().model;
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+    const qint64 day = result("E1", {2024, 6, 3});
+    QString during;
+    {
+        Transaction t(db());
+        SaveItemRequest r = request(day, "01 事假", "2");
+        r.sheet = sheetRefOf(m);
+        ASSERT_EQ(saveDayItem(db(), r), QString());
+        otherClerk(
+            [&](Db& o) {
+                submitSheet(o, m.sheetId, {group, false, "D1", m.period},
+                            QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+            },
+            during, 200)
+            .join();
+        t.commit();
+    }
+    EXPECT_NE(during, QString()) << "the submission did not wait for the day's write";
+    EXPECT_FALSE(isSubmitted(db(), m.sheetId));
+    EXPECT_EQ(codesOf(day), QStringList{"01"});
 }
 
 } // namespace qt_test

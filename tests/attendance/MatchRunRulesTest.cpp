@@ -124,4 +124,47 @@ TEST_F(SheetTest, ANightShiftEndsWithThePunchesOfTheDayAfterThePeriod)
     EXPECT_EQ(value("SELECT 考勤次数 FROM 考勤机数据匹配信息 WHERE ID = ?", {last.resultId}).toInt(), 2);
 }
 
+// Two clerks with the same month open run the matching at the same moment, each from a
+// window that holds no result yet: every employee-day is stored once, whichever run came
+// second updating what the first stored.
+TEST_F(SheetTest, TwoClerksMatchingAtOnceStoreEachEmployeeDayOnce)
+{
+    for (const char* no : {"E1", "E2"}) {
+        memberFrom(no, "P1", {2024, 1, 1});
+        for (int d = 3; d <= 7; ++d) {
+            const QString k = QDate(2024, 6, d).toString("yyyyMMdd");
+            roster(no, k, k + " 08:00", k + " 17:00");
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)",
+                {no, QDateTime(QDate(2024, 6, d), QTime(7, 58))});
+        }
+    }
+    const BuildInput in{group, june, 0, 1};
+    for (int round = 0; round < 3; ++round) {
+        sql("DELETE FROM 考勤机数据匹配信息");
+        QString failure;
+        int theirs = -1;
+        std::thread other = otherClerk(
+            [&](Db& o) {
+                SheetModel m = buildSheet(o, in).model;
+                theirs = runMatching(o, m, MatchScope::All, kTolerances, kJulyFirst);
+            },
+            failure);
+        SheetModel m = build().model;
+        const int mine = runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst);
+        other.join();
+        ASSERT_EQ(failure, QString());
+        EXPECT_EQ(mine, 60);
+        EXPECT_EQ(theirs, 60);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 60);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT ID) FROM 考勤机数据匹配信息"), 60);
+        expectStoredAsInModel(db(), m); // the window's days point at the rows kept
+    }
+    // The database keeps it too: a second matched row of a day is refused, while a typed item of
+    // that day has a row of its own.
+    EXPECT_THROW(result("E1", {2024, 6, 3}), DbError);
+    sql("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤项目代号, 数量, 情况说明) VALUES ('E1', ?, "
+        "'01', 1, ?)",
+        {QDate(2024, 6, 3), kTypedItemRemark});
+}
+
 } // namespace qt_test

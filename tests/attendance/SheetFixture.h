@@ -5,6 +5,10 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/AttendanceSheetRules.h"
+#include "core/LoginContext.h"
+
+#include <functional>
+#include <thread>
 
 namespace qt_test {
 
@@ -102,6 +106,40 @@ protected:
         return q::att::buildSheet(db(), {group, month, cutOff, breakHours});
     }
     q::att::SaveContext ctx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
+    // A stored day sheet of June 2024, header only; submitted on 1 July when asked.
+    q::att::SheetRef juneSheet(bool submitted)
+    {
+        q::Transaction t(db());
+        const qint64 id = q::att::insertSheetHeader(db(), group, "D1", "202406", "王考勤", false).first;
+        if (submitted)
+            sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?",
+                {QDateTime(QDate(2024, 7, 1), QTime(9, 0)), id});
+        t.commit();
+        return {id, group, QStringLiteral("202406")};
+    }
+    // Runs `work` on a second connection, as another clerk, in a thread; a database failure
+    // there lands in `failure`. With waitAtMost, that clerk gives up waiting for a lock held
+    // here after so many milliseconds.
+    std::thread otherClerk(std::function<void(q::Db&)> work, QString& failure, int waitAtMost = 0)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        return std::thread([=, &failure] {
+            try {
+                q::Db other(QStringLiteral("other_clerk"));
+                other.open(target);
+                if (waitAtMost > 0) {
+                    if (other.backend() == q::Backend::PostgreSQL)
+                        other.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(waitAtMost));
+                    else
+                        q::Db::setWriteWaitLimit(waitAtMost);
+                }
+                work(other);
+            } catch (const q::DbError& e) {
+                failure = e.description() + QStringLiteral(" / ") + e.detail();
+            }
+            q::Db::setWriteWaitLimit(15000);
+        });
+    }
 };
 
 } // namespace qt_test
