@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void outOfRange()
 {
-    throw std::overflow_error("amount out of range");
+    throw std::overflow_error("金额或数量超出可计算的范围，刚才的计算没有完成。");
 }
 
 qint64 checked(__int128 v)

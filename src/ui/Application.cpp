@@ -16,14 +16,10 @@ bool runReportingFailures(const std::function<bool()>& handling)
 {
     try {
         return handling();
-    } catch (const DbError& e) {
+    } catch (const std::exception&) {
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        reportDbError(e);
-    } catch (const std::exception& e) {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        Messages::info(QString::fromUtf8(e.what()), Messages::executableName());
+        reportCurrentFailure();
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <stdexcept>
 
 namespace q {
 
@@ -33,6 +34,23 @@ void setFailureTitle(QWidget* window, const QString& title)
     window->setProperty("quillonFailureTitle", title);
 }
 
+void reportCurrentFailure(const QString& title)
+{
+    const QString boxTitle = title.isEmpty() ? Messages::executableName() : title;
+    try {
+        throw;
+    } catch (const DbError& e) {
+        reportDbError(e, title);
+    } catch (const std::logic_error& e) {
+        // A fault of the program itself (an index past a grid's end, a division by zero): the
+        // user is told in plain words, and the program's own text goes under the details.
+        Messages::show(kInternalFaultText, MsgButtons::Ok, MsgIcon::Exclamation, boxTitle,
+                       QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        Messages::info(QString::fromUtf8(e.what()), boxTitle);
+    }
+}
+
 bool guard(QWidget* window, const std::function<void()>& body)
 {
     // A wait cursor the handler set goes away with the failure.
@@ -41,16 +59,11 @@ bool guard(QWidget* window, const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const DbError& e) {
+    } catch (const std::exception&) {
         if (!hadCursor)
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
-        reportDbError(e, title);
-    } catch (const std::exception& e) {
-        if (!hadCursor)
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        Messages::info(QString::fromUtf8(e.what()), title.isEmpty() ? Messages::executableName() : title);
+        reportCurrentFailure(title);
     }
     return false;
 }

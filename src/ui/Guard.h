@@ -5,8 +5,10 @@
 //   "错误描述：" description; the statement and the database's own text stay out of the box
 // (they are the box's details);
 // a lost connection (DbError::connectionLost) is told in plain words, without an error
-// number: the action did not happen and should be repeated. Any other exception is reported
-// with its text.
+// number: the action did not happen and should be repeated. A fault of the program itself
+// (std::logic_error: an index out of range, a division by zero) is told as kInternalFaultText,
+// its own text under the details: no internal number reaches a user. Any other exception is
+// reported with its text, which is written for the user.
 //
 //   on(cmdOK, &QPushButton::clicked, this, &frmX::cmdOK_Click);     // the usual way
 //   on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
@@ -27,11 +29,17 @@ namespace q {
 
 class DbError;
 
+inline const QString kInternalFaultText =
+    QStringLiteral("程序内部出错，刚才的操作没有完成。请重新操作；若仍不行，请与系统管理员联系。");
+
 // Reports a database failure as described above, titled `title` ("提示" when empty).
 void reportDbError(const DbError& e, const QString& title = {});
 // "错误号：" n CR LF "错误描述：" description: the text of the box for a database failure.
 QString dbErrorText(const DbError& e);
 
+// Inside a catch block: reports the exception being handled as described above (titled
+// `title`, or the program's name for other than database failures when empty).
+void reportCurrentFailure(const QString& title = {});
 // Runs body; reports what it throws and returns false, true when it ran through. The title of
 // the failure box is the window's failure title (setFailureTitle), else "提示".
 bool guard(QWidget* window, const std::function<void()>& body);

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace q;
 
@@ -186,6 +187,21 @@ TEST(Guard, ALostConnectionIsToldInPlainWordsWithoutANumber)
     EXPECT_EQ(Messages::log().back().text, kConnectionLostText);
     EXPECT_EQ(Messages::log().back().title, QStringLiteral("部门设置"));
     EXPECT_FALSE(Messages::log().back().text.contains(QStringLiteral("错误号")));
+}
+
+TEST(Guard, AProgramFaultIsToldInPlainWordsWithItsOwnTextUnderTheDetails)
+{
+    QWidget w;
+    Messages::clearLog();
+    EXPECT_FALSE(guard(&w, [] { throw std::out_of_range("381 下标越界"); }));
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::log().back().text, kInternalFaultText);
+    EXPECT_EQ(Messages::log().back().detail, QStringLiteral("381 下标越界"));
+    // A text written for the user still reaches him as it is.
+    Messages::clearLog();
+    EXPECT_FALSE(guard(&w, [] { throw std::runtime_error("附件没有添加。"); }));
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::log().back().text, QStringLiteral("附件没有添加。"));
 }
 
 class GuardedWindow : public QWidget

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "ui/Application.h"
+#include "ui/Guard.h"
 #include "ui/MdiChild.h"
 #include "ui/Messages.h"
 
@@ -171,5 +172,6 @@ TEST(Application, AFailureEscapingAHandlerIsReportedNotFatal)
     EXPECT_TRUE(q::runReportingFailures([] { return true; }));
     ASSERT_EQ(q::Messages::log().size(), 2u);
     EXPECT_EQ(q::Messages::log()[0].text, QStringLiteral("错误号：2627\r\n错误描述：重复键"));
-    EXPECT_EQ(q::Messages::log()[1].text, QStringLiteral("381 下标越界"));
+    EXPECT_EQ(q::Messages::log()[1].text, q::kInternalFaultText); // no internal number reaches the user
+    EXPECT_EQ(q::Messages::log()[1].detail, QStringLiteral("381 下标越界"));
 }
