@@ -226,7 +226,7 @@ int importMonth()
     q::ExternalRead r =
         q::readExternalPunches(gExternal->db, QStringLiteral("部门1"), kMonthStart, kMonthEnd, true);
     q::checkStaffCodes(q::Db::shared(), r.entries);
-    return q::importPunches(q::Db::shared(), r.entries, r.punches, kMonthStart, kMonthEnd);
+    return q::importPunches(q::Db::shared(), r.entries, r.punches, kMonthStart, kMonthEnd).imported;
 }
 
 void BM_ImportMonthPunches(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "core/Heap.h"
 
+#include "attendance/TerminalWindows.h"
 #include "attendance/Windows.h"
 #include "core/LoginContext.h"
 #include "core/Schema.h"
@@ -106,6 +107,7 @@ int runQuillon(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
     tightenSettingsFile();
+    installConfiguredTerminal();
     Db::setWaitIndicator([](bool waiting) {
         if (waiting)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -33,7 +33,7 @@ std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes)
 }
 
 CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
-                             const std::vector<CardListRow>& rows)
+                             const std::vector<CardListRow>& rows, const std::function<void()>& cleared)
 {
     CardListSending s;
     const int n = static_cast<int>(rows.size());
@@ -49,6 +49,8 @@ CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
     s.clearResult = lib.SD_ClearUser(terminal);
     if (s.clearResult != 0)
         return s;
+    if (cleared)
+        cleared();
     for (int i = 0; i < n; ++i) {
         if (rows[static_cast<size_t>(i)].card.isEmpty())
             continue;

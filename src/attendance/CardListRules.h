@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace q {
@@ -39,8 +40,9 @@ struct CardListSending
 
 // Empties the terminal's list and writes each row with a card at its position (rows without
 // a card are skipped), then the end record. A list longer than the terminal can hold is
-// refused before anything is sent. The port stays open afterwards.
+// refused before anything is sent. The port stays open afterwards. `cleared` is called once
+// the terminal's list has been emptied, before the first entry is written.
 CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
-                             const std::vector<CardListRow>& rows);
+                             const std::vector<CardListRow>& rows, const std::function<void()>& cleared = {});
 
 } // namespace q

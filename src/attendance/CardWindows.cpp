@@ -404,7 +404,10 @@ void Frm考勤机考勤卡数据导入::Command2_Click()
 {
     const CardListSending s = [&] {
         const WaitCursor wait;
-        return sendCardList(terminalLibrary(), port_, terminal_, rows_);
+        return sendCardList(terminalLibrary(), port_, terminal_, rows_, [this] {
+            setStatusPanelText(StatusBar1, 2, QStringLiteral("清用户名单成功！"));
+            StatusBar1->repaint(); // shown at once: the sending holds the window until it ends
+        });
     }();
     if (!s.refusal.isEmpty())
         return Messages::info(s.refusal, Messages::executableName());

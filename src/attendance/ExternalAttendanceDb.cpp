@@ -28,8 +28,8 @@ void openExternalAttendanceDb(Db& db, const ExternalAttendanceSettings& s)
 {
     if (!s.configured())
         throw DbError(-1, kAttendanceServerNotSet);
-    const ConnectionTarget t =
-        targetFromSettings(s.server, s.user, s.password, s.database, Settings::dataDir());
+    ConnectionTarget t = targetFromSettings(s.server, s.user, s.password, s.database, Settings::dataDir());
+    t.foreign = true; // the program only reads it
     // Opening a missing file would make an empty database of it.
     if (t.backend == Backend::SQLite && !QFileInfo(t.file).isFile())
         throw DbError(-1, QStringLiteral("考勤数据库文件 %1 不存在。").arg(t.file));

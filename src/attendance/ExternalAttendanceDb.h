@@ -6,7 +6,8 @@
 // server and a database name the connection is refused. The password is never logged or
 // shown; failures name the server and the database only.
 //
-// The program only reads it: KQZ_Brch (BrchID, BrchName), KQZ_Employee (EmployeeID,
+// The program only reads it (an SQLite file is opened read-only and keeps its mode and
+// journal): KQZ_Brch (BrchID, BrchName), KQZ_Employee (EmployeeID,
 // EmployeeCode, EmployeeName, BrchID) and KQZ_Card (EmployeeID, CardTime, CardID).
 
 #include "core/Db.h"

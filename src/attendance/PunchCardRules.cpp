@@ -2,6 +2,7 @@
 
 #include "attendance/PunchImportRules.h"
 #include "core/RowCheck.h"
+#include "personnel/RecordsBrowserRules.h"
 
 namespace q {
 
@@ -95,10 +96,10 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
                                " INNER JOIN 岗位员工new B ON A.工号 = B.员工代号"
                                " INNER JOIN 岗位信息new C ON B.岗位代号 = C.岗位代号"
                                " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
-                               " WHERE %1 LIKE ? AND B.离岗日期 IS NULL AND B.主要岗位 = ?"
+                               " WHERE %1 LIKE ? ESCAPE '\\' AND B.离岗日期 IS NULL AND B.主要岗位 = ?"
                                " ORDER BY %2, A.工号, A.ID")
                     .arg(column, len),
-            {QStringLiteral("%") + value.trimmed() + QStringLiteral("%"), true});
+            {personnel::containsPattern(value.trimmed()), true});
     return readList(r);
 }
 

@@ -225,8 +225,24 @@ int cutoffDayOfType(Db& db, qint64 typeId)
     return r.isNull(0) ? 0 : r.integer(0);
 }
 
+QString tooManyPunchesText(qint64 punches)
+{
+    return QStringLiteral("所选时段内共有 %1 条打卡记录，超过一次最多可读取的 %2 条，没有读取。"
+                          "请缩短时段，分几次读取和导入。")
+        .arg(punches)
+        .arg(kMaxPunchesPerRead);
+}
+
+QString importDoneText(const ImportedPunches& done)
+{
+    QString text = QStringLiteral("数据导入成功！");
+    if (done.unreadable > 0)
+        text += QStringLiteral("另有 %1 条打卡记录的时间无法识别，没有导入。").arg(done.unreadable);
+    return text;
+}
+
 ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTime& start,
-                                 const QDateTime& end, bool byCode)
+                                 const QDateTime& end, bool byCode, qint64 maxPunches)
 {
     ExternalRead out;
     out.departmentFound = ext.exists(QStringLiteral("SELECT 1 FROM KQZ_Brch WHERE BrchName = ?"), {deptName});
@@ -239,7 +255,20 @@ ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTi
         " WHERE KQZ_Brch.BrchName = ? AND KQZ_Employee.BrchID <> '-3'"
         " AND KQZ_Card.CardTime >= ? AND KQZ_Card.CardTime <= ?");
     const std::vector<QVariant> params{deptName, start, end};
+    // Counted first, so that a period too long for one read reads nothing.
+    const qint64 total = ext.scalar(QStringLiteral("SELECT COUNT(*)") + from, params).toLongLong();
+    if (total > maxPunches) {
+        out.tooMany = total;
+        return out;
+    }
+    out.punches.reserve(size_t(total));
     {
+        // An employee's code and name are kept once for all his punches.
+        QSet<QString> texts;
+        const auto kept = [&](const QString& s) {
+            const auto it = texts.constFind(s);
+            return it != texts.cend() ? *it : *texts.insert(s);
+        };
         const QString order =
             byCode ? QStringLiteral(" ORDER BY %1, KQZ_Employee.EmployeeCode, KQZ_Card.CardTime").arg(len)
                    : QStringLiteral(" ORDER BY KQZ_Card.CardTime, %1, KQZ_Employee.EmployeeCode").arg(len);
@@ -249,8 +278,14 @@ ExternalRead readExternalPunches(Db& ext, const QString& deptName, const QDateTi
                     .arg(ext.dialect().storedDateTimeText(QStringLiteral("KQZ_Card.CardTime"))) +
                 from + order,
             params);
-        while (r.next())
-            out.punches.push_back({r.str(0), r.str(1), punchTime(r.value(2)), r.str(3)});
+        while (r.next()) {
+            if (out.punches.size() == size_t(maxPunches)) { // the source grew since the count
+                out.tooMany = maxPunches + 1;
+                out.punches.clear();
+                return out;
+            }
+            out.punches.push_back({kept(r.str(0)), kept(r.str(1)), punchTime(r.value(2)), r.str(3)});
+        }
     }
     // One entry per distinct code and name of the punches read, by code length, code and name.
     QSet<QPair<QString, QString>> seen;
@@ -283,11 +318,13 @@ int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries)
     return matches;
 }
 
-int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vector<ExternalPunch>& punches,
-                  const QDateTime& start, const QDateTime& end)
+ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
+                              const std::vector<ExternalPunch>& punches, const QDateTime& start,
+                              const QDateTime& end, const std::function<void()>& cleared)
 {
+    ImportedPunches done;
     if (punches.empty())
-        return 0;
+        return done;
     Transaction t(db);
     const StaffNumbers s = readStaffNumbers(db);
     // Who is imported: the codes found as a 工号, and the 工号 of the codes found as a 正式工号.
@@ -304,16 +341,30 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
     }
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(punches.size());
+    QSet<QString> written; // staff number and time of each row
+    const auto add = [&](const QString& staffNo, const QString& time, int marker) {
+        const qsizetype before = written.size();
+        written.insert(staffNo + QChar(u'\x1f') + time);
+        if (written.size() != before)
+            rows.push_back({staffNo, time, marker});
+    };
     for (const ExternalPunch& p : punches) {
         const ReadEntry* e = entryOf.value(p.code);
         const QString six = sixDigitStaffNo(p.code);
-        if (e && e->foundAsStaffNo) {
-            rows.push_back({six, p.time, 1});
-        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
-            rows.push_back({*it, p.time, 0});
+        const bool asStaffNo = e && e->foundAsStaffNo;
+        const auto formal = asStaffNo ? s.staffNoOfFormal.cend() : s.staffNoOfFormal.constFind(six);
+        if (!asStaffNo && formal == s.staffNoOfFormal.cend())
+            continue; // nobody's
+        if (p.time.isEmpty()) {
+            ++done.unreadable;
+            continue;
         }
+        if (asStaffNo)
+            add(six, p.time, 1);
+        else
+            add(*formal, p.time, 0);
     }
-    const int imported = static_cast<int>(rows.size());
+    done.imported = static_cast<int>(rows.size());
     if (!keys.isEmpty()) {
         // The codes stored in the period that mean one of these employees ("123" and "000123"). A
         // terminal's punches are filed under a card, never under an employee, and stay.
@@ -330,10 +381,15 @@ int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vect
         if (!stored.isEmpty())
             replaceStoredRows(db, QStringList(stored.begin(), stored.end()), start, end, rows);
     }
+    // Rows an import once wrote without a time belong to no period and no reader finds them.
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 IS NULL AND 是否工号 IS NOT NULL"
+                           " AND 考勤机编号 IS NULL"));
+    if (cleared)
+        cleared();
     db.insertRows(QStringLiteral("考勤机数据"),
                   {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")}, rows);
     t.commit();
-    return imported;
+    return done;
 }
 
 } // namespace q

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace q {
@@ -47,7 +48,7 @@ int cutoffDayOfType(Db& db, qint64 typeId);
 struct ExternalPunch
 {
     QString code, name; // EmployeeCode, EmployeeName
-    QString time;       // CardTime, "YYYY-MM-DD hh:mm:ss"
+    QString time;       // CardTime, "YYYY-MM-DD hh:mm:ss"; empty when the source's value is no time
     QString cardId;     // CardID
 };
 // One entry per distinct code and name of a read.
@@ -57,25 +58,43 @@ struct ReadEntry
     bool found = false;
     bool foundAsStaffNo = false; // false: found as a 正式工号 (or not at all)
 };
+// The most punches one read takes: a month of a department of 5,000 employees who punch four
+// times a day fits; a longer period is read and imported in parts.
+inline constexpr qint64 kMaxPunchesPerRead = 700000;
 struct ExternalRead
 {
     bool departmentFound = false;
+    // The period holds more punches than one read takes (how many): nothing was read.
+    qint64 tooMany = 0;
     std::vector<ExternalPunch> punches; // by code, or by time when byCode is false
     std::vector<ReadEntry> entries;     // by code length, code and name
 };
+// What the clerk is told when the period holds too many punches.
+QString tooManyPunchesText(qint64 punches);
 // Reads the punches of the department named `deptName` from start to end (both included);
-// employees of the external department '-3' are never read.
+// employees of the external department '-3' are never read. More than maxPunches in the period
+// read nothing (tooMany).
 ExternalRead readExternalPunches(Db& external, const QString& deptName, const QDateTime& start,
-                                 const QDateTime& end, bool byCode);
+                                 const QDateTime& end, bool byCode, qint64 maxPunches = kMaxPunchesPerRead);
 
 // Marks the entries found; returns the number of matches.
 int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries);
 
+struct ImportedPunches
+{
+    int imported = 0;   // punches stored (each employee's punch of one moment once)
+    int unreadable = 0; // punches left out because their time could not be read
+};
 // Replaces the period's rows of the entries' employees (not the terminals' punches, which are
-// filed under their cards) with the punches; returns the number of punches imported. A stored
-// row the import would write again as it is stays in place. Nothing is written when there are no
-// punches.
-int importPunches(Db& db, const std::vector<ReadEntry>& entries, const std::vector<ExternalPunch>& punches,
-                  const QDateTime& start, const QDateTime& end);
+// filed under their cards) with the punches. A stored row the import would write again as it
+// is stays in place. A punch without a time is left out and counted; a punch of an employee at
+// a moment already imported (the source holding it twice) is stored once. Nothing is written
+// when there are no punches. `cleared` is called when the old rows are gone, before the new
+// ones are written.
+ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
+                              const std::vector<ExternalPunch>& punches, const QDateTime& start,
+                              const QDateTime& end, const std::function<void()>& cleared = {});
+// The import's closing message.
+QString importDoneText(const ImportedPunches& done);
 
 } // namespace q

@@ -102,6 +102,7 @@ Frm考勤数据读取::Frm考勤数据读取() : MdiChild(ids::Frm考勤数据�
 void Frm考勤数据读取::status(const QString& text)
 {
     setStatusPanelText(StatusBar1, kStatusPanel, text);
+    StatusBar1->repaint(); // shown at once: the steps hold the window until they end
 }
 
 void Frm考勤数据读取::onLoad()
@@ -229,6 +230,12 @@ void Frm考勤数据读取::Command2_Click()
                            QStringLiteral("提醒"));
             return;
         }
+        if (r.tooMany) { // the list stays as it was
+            disconnectExternal();
+            status({});
+            Messages::info(tooManyPunchesText(r.tooMany), QStringLiteral("提醒"));
+            return;
+        }
         punches_ = std::move(r.punches);
         entries_ = std::move(r.entries);
     } catch (const DbError& e) {
@@ -286,14 +293,17 @@ void Frm考勤数据读取::Command3_Click()
                            QStringLiteral(" 的时段考勤记录，则这些记录将被清除！确定要导入考勤数据吗？"),
                        QStringLiteral("提醒"), MsgIcon::Information))
         return;
-    if (punches_.empty())
-        return;
+    ImportedPunches done;
     {
         const WaitCursor wait;
-        status(QStringLiteral("正在导入数据，需要花费一些时间，请耐心等待…"));
-        Command5->setEnabled(false);
+        status(QStringLiteral("正在清除数据，请稍等…"));
+        if (punches_.empty())
+            return;
         try {
-            importPunches(SharedConnection(), entries_, punches_, start, end);
+            done = importPunches(SharedConnection(), entries_, punches_, start, end, [this] {
+                status(QStringLiteral("正在导入数据，需要花费一些时间，请耐心等待…"));
+                Command5->setEnabled(false);
+            });
         } catch (const DbError& e) {
             if (e.connectionLost())
                 throw;
@@ -304,7 +314,7 @@ void Frm考勤数据读取::Command3_Click()
         MSFlexGrid1->setRows(1);
     }
     status(QStringLiteral("数据导入成功！"));
-    Messages::plain(QStringLiteral("数据导入成功！"));
+    Messages::plain(importDoneText(done));
 }
 
 } // namespace q

@@ -7,7 +7,8 @@
 
 namespace q {
 
-TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int terminal, const QDate& today)
+TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int terminal, const QDate& today,
+                                    const std::function<void()>& reading)
 {
     TerminalReading r;
     lib.SD_Close();
@@ -21,6 +22,8 @@ TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int
         return r;
     }
     r.count = count < 1 ? 0 : count;
+    if (r.count > 0 && reading)
+        reading();
     for (int i = 0; i < r.count; ++i) {
         QByteArray record(9, '\0');
         if (const int e = lib.SD_ReadEvent(terminal, record); e != 0) {

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,10 @@ struct TerminalReading
     std::vector<StoredPunch> read;     // the punches kept in AttData, in order
 };
 
-TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int terminal,
-                                    const QDate& today);
+// `reading` is called once the terminal has reported at least one punch, before the first is
+// read (the window says that it is reading).
+TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int terminal, const QDate& today,
+                                    const std::function<void()>& reading = {});
 
 // Uploads the punches; nothing is written for an empty list. Throws DbError (nothing is
 // uploaded and nothing marked), also for a punch time that is no valid date and time.

@@ -2,6 +2,7 @@
 
 #include "attendance/PunchUploadRules.h"
 #include "attendance/Terminal.h"
+#include "attendance/TerminalLoader.h"
 #include "attendance/TerminalRecords.h"
 #include "attendance/TerminalStore.h"
 #include "core/Settings.h"
@@ -50,6 +51,12 @@ bool openLocalStores()
 }
 
 } // namespace
+
+void installConfiguredTerminal()
+{
+    if (const TerminalProblem p = installTerminalFromSettings(); !p.text.isEmpty())
+        Messages::show(p.text, MsgButtons::Ok, MsgIcon::Information, Messages::programTitle(), p.detail);
+}
 
 // ---------------------------------------------------------------- settings and clock
 
@@ -253,6 +260,7 @@ frm考勤机数据处理::frm考勤机数据处理() : MdiChild(ids::frm考勤�
 void frm考勤机数据处理::status(const QString& text)
 {
     setStatusPanelText(StatusBar1, 2, text);
+    StatusBar1->repaint(); // shown at once: the reading holds the window until it ends
 }
 
 bool frm考勤机数据处理::queryUnload()
@@ -305,8 +313,9 @@ void frm考勤机数据处理::onLoad()
 void frm考勤机数据处理::Command1_Click()
 {
     const WaitCursor wait;
-    const TerminalReading r = readTerminalPunches(terminalLibrary(), AttendanceMdfConnection(), port_,
-                                                  terminal_, QDate::currentDate());
+    const TerminalReading r =
+        readTerminalPunches(terminalLibrary(), AttendanceMdfConnection(), port_, terminal_,
+                            QDate::currentDate(), [this] { status(QStringLiteral("正在读取数据...")); });
     if (r.openResult != 0) {
         Messages::plain(QStringLiteral("串口打开失败，请检查连线是否正常和考勤机是否打开"));
         return status(QStringLiteral("打开端口失败，错误号为：") + QString::number(r.openResult));

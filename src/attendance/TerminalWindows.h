@@ -18,6 +18,10 @@ namespace q {
 
 class FlexGrid;
 
+// Installs the terminal that the settings choose (attendance/TerminalLoader.h); a library that
+// cannot be used is said once, in a box, and every terminal call then fails.
+void installConfiguredTerminal();
+
 class frm考勤机设置 : public MdiChild
 {
 public:

@@ -377,14 +377,16 @@ void Db::open(const ConnectionTarget& t)
         d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         d.setDatabaseName(t.file);
         // Short: a writer that finds the database busy waits in run(), with the hourglass.
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
-        // A new database file and its journals are the owner's alone.
-        if (!t.file.isEmpty() && !QFile::exists(t.file)) {
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50") +
+                            (t.foreign ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+        // A new database file and its journals are the owner's alone (another program's file
+        // keeps the mode its owner gave it).
+        if (!t.foreign && !t.file.isEmpty() && !QFile::exists(t.file)) {
             QFile f(t.file); // NewOnly: a file another client made meanwhile is left alone
             if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 f.close();
         }
-        if (QFile::exists(t.file))
+        if (!t.foreign && QFile::exists(t.file))
             QFile::setPermissions(t.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
@@ -422,7 +424,9 @@ void Db::openHandle()
             text = QStringLiteral("数据库服务器拒绝了登录：用户名或密码不正确。");
         throw DbError(errorNumber(e), text, {}, DbError::Kind::Other, detail);
     }
-    if (target_.backend == Backend::SQLite) {
+    if (target_.backend == Backend::SQLite && target_.foreign) {
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    } else if (target_.backend == Backend::SQLite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // A month's punches of a large department span tens of megabytes of pages; the default

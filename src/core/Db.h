@@ -77,6 +77,9 @@ struct ConnectionTarget
     QString database; // PostgreSQL
     QString user;
     QString password;
+    // SQLite: another program's file, only read: opened read-only, its mode and journal left as
+    // they are.
+    bool foreign = false;
 };
 
 // The one place that knows how the two backends differ.

@@ -141,3 +141,31 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::IdentityCard, "3101000003").size(), 1u);
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::StaffNo, "'").size(), 0u);
 }
+
+TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsThemselves)
+{
+    topDept("D1", "生产部");
+    postCategory("01", "操作");
+    employee("000001", "王_一");
+    employee("000002", "王二");
+    employee("000003", "100%达标");
+    employee("000004", "100分");
+    employee("000005", "反\\斜");
+    for (const char* no : {"000001", "000002", "000003", "000004", "000005"}) {
+        catPost(QStringLiteral("P") + no, "D1", "01", no);
+        holds(QStringLiteral("P") + no, no, true);
+    }
+    const struct
+    {
+        const char* value;
+        QStringList found;
+    } cases[] = {{"_", {"王_一"}},     {"王_", {"王_一"}}, {"%", {"100%达标"}},
+                 {"0%", {"100%达标"}}, {"\\", {"反\\斜"}}, {"王", {"王_一", "王二"}}};
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const CardEmployee& e :
+             searchCardEmployees(db(), CardSearchField::Name, QString::fromUtf8(c.value)))
+            got << e.name;
+        EXPECT_EQ(got, c.found) << c.value;
+    }
+}

@@ -7,6 +7,10 @@
 #include "attendance/PunchImportRules.h"
 #include "core/Settings.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 using namespace q;
 using namespace qt_test;
 
@@ -47,6 +51,35 @@ protected:
         PunchTest::TearDown();
     }
     ExternalRead read(bool byCode = true) { return readExternalPunches(ext, "生产部", start, end, byCode); }
+    // An external database in an SQLite file of `dir`, as another program keeps it (times as
+    // text, as typed there): 甲 (123) with the punch times given.
+    static QString sqliteSource(const QTemporaryDir& dir, const QStringList& times)
+    {
+        const QString file = dir.filePath("HWATT.db");
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+            d.setDatabaseName(file);
+            d.open();
+            QSqlQuery q(d);
+            for (const char* ddl :
+                 {"CREATE TABLE KQZ_Brch (BrchID TEXT, BrchName TEXT)",
+                  "CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode TEXT, "
+                  "EmployeeName TEXT, BrchID TEXT)",
+                  "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime TEXT)",
+                  "INSERT INTO KQZ_Brch VALUES ('1', '生产部')",
+                  "INSERT INTO KQZ_Employee VALUES (1, '123', '甲', '1')"})
+                q.exec(QString::fromUtf8(ddl));
+            for (int i = 0; i < times.size(); ++i) {
+                q.prepare("INSERT INTO KQZ_Card VALUES (?, 1, ?)");
+                q.addBindValue(i + 1);
+                q.addBindValue(times.at(i));
+                q.exec();
+            }
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("other_program");
+        return file;
+    }
     ConnectionTarget target;
     Db ext{QStringLiteral("test_external")};
     const QDateTime start{QDate(2026, 12, 1), QTime(0, 0)};
@@ -137,7 +170,7 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
     for (int round = 0; round < 2; ++round) {
         ExternalRead r = read();
         checkStaffCodes(db(), r.entries);
-        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end), 6);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 6);
     }
     EXPECT_EQ(punchRows("CodeNo IN ('000123', '123')"),
               QStringList({"000123|2026-12-01 00:00:00||1", "000123|2026-12-01 08:00:00||1",
@@ -172,7 +205,7 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         db().insertRows("考勤机数据", {"CodeNo", "时间", "是否工号"}, old);
         ExternalRead r = read();
         checkStaffCodes(db(), r.entries);
-        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end), 6);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 6);
         QStringList got;
         Query q(db(), "SELECT CodeNo, 时间, 考勤机编号, 是否工号, 读取, 考勤项目编号 FROM 考勤机数据");
         while (q.next()) {
@@ -199,7 +232,7 @@ TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
     checkStaffCodes(db(), r.entries);
     EXPECT_THROW(importPunches(db(), r.entries, r.punches, start, end), DbError);
     EXPECT_EQ(punchRows(), QStringList({"000123|2026-12-05 08:00:00||"}));
-    EXPECT_EQ(importPunches(db(), r.entries, {}, start, end), 0);
+    EXPECT_EQ(importPunches(db(), r.entries, {}, start, end).imported, 0);
 }
 
 TEST_F(PunchImportTest, TheExternalDatabaseIsReachedThroughItsOwnSettings)
@@ -218,4 +251,71 @@ TEST_F(PunchImportTest, TheExternalDatabaseIsReachedThroughItsOwnSettings)
     EXPECT_TRUE(readExternalPunches(other, "生产部", start, end, true).departmentFound);
     EXPECT_NE(other.connectionName(), Db::shared().connectionName());
     other.close();
+}
+
+TEST_F(PunchImportTest, PunchesWithoutAReadableTimeAreCountedAndTheSourcesDuplicatesImportedOnce)
+{
+    const QTemporaryDir dir;
+    ConnectionTarget t;
+    t.file = sqliteSource(
+        dir, {"2026-12-01 08:00:00", "2026-12-01 08:00:00", "2026-12-02 25:00:00", "2026-12-03 17:30:00"});
+    t.foreign = true;
+    Db source(QStringLiteral("test_sqlite_source"));
+    source.open(t);
+    // A row an import wrote without a time before such punches were left out; a day item.
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES ('000123', NULL, 1)");
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号) VALUES ('000123', NULL, '01')");
+    for (int round = 0; round < 2; ++round) {
+        ExternalRead r = readExternalPunches(source, "生产部", start, end, true);
+        EXPECT_EQ(r.punches.size(), 4u) << "the list shows what the source holds";
+        checkStaffCodes(db(), r.entries);
+        const ImportedPunches done = importPunches(db(), r.entries, r.punches, start, end);
+        EXPECT_EQ(done.imported, 2);
+        EXPECT_EQ(done.unreadable, 1);
+        EXPECT_EQ(importDoneText(done), "数据导入成功！另有 1 条打卡记录的时间无法识别，没有导入。");
+    }
+    EXPECT_EQ(punchRows("CodeNo = '000123' AND 时间 IS NOT NULL"),
+              QStringList({"000123|2026-12-01 08:00:00||1", "000123|2026-12-03 17:30:00||1"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 时间 IS NULL"), 1) << "the day item stays";
+    EXPECT_EQ(importDoneText({2, 0}), "数据导入成功！");
+    source.close();
+}
+
+TEST_F(PunchImportTest, AnSQLiteSourceIsOnlyReadAndKeepsItsModeAndJournal)
+{
+    const QTemporaryDir dir;
+    const QString file = sqliteSource(dir, {"2026-12-01 08:00:00"});
+    const auto mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // The owner's, group's and others' bits (the current user's are the owner's again).
+    const auto modeOf = [](const QString& f) {
+        return QFile::permissions(f) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    QFile::setPermissions(file, mode);
+    saveExternalAttendanceSettings({{}, file, {}, {}});
+    Db other(QStringLiteral("test_external_2"));
+    openExternalAttendanceDb(other, readExternalAttendanceSettings());
+    EXPECT_EQ(readExternalPunches(other, "生产部", start, end, true).punches.size(), 1u);
+    EXPECT_THROW(other.exec("DELETE FROM KQZ_Card"), DbError);
+    other.close();
+    EXPECT_EQ(modeOf(file), mode);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    Db look(QStringLiteral("test_look"));
+    ConnectionTarget t;
+    t.file = file;
+    t.foreign = true;
+    look.open(t);
+    EXPECT_EQ(look.scalar("PRAGMA journal_mode").toString(), "delete");
+    look.close();
+}
+
+TEST_F(PunchImportTest, APeriodWithMorePunchesThanOneReadTakesReadsNothing)
+{
+    const ExternalRead over = readExternalPunches(ext, "生产部", start, end, true, 8);
+    EXPECT_EQ(over.tooMany, 9);
+    EXPECT_TRUE(over.punches.empty());
+    EXPECT_TRUE(over.entries.empty());
+    const ExternalRead fits = readExternalPunches(ext, "生产部", start, end, true, 9);
+    EXPECT_EQ(fits.tooMany, 0);
+    EXPECT_EQ(fits.punches.size(), 9u);
 }

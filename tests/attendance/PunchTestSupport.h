@@ -1,10 +1,14 @@
 #pragma once
 // The workstation's local stores in a scratch folder, and the employees, posts and punches of
-// the punch-collection tests.
+// the punch-collection tests. Each test has a data directory of its own and starts without
+// the external database's and the terminal's settings, whatever the tests before it left.
 
 #include "AttendanceFixture.h"
 
+#include "attendance/ExternalAttendanceDb.h"
+#include "attendance/TerminalLoader.h"
 #include "attendance/TerminalStore.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +19,13 @@ namespace qt_test {
 class PunchTest : public AttendanceTest
 {
 protected:
+    void SetUp() override
+    {
+        AttendanceTest::SetUp();
+        savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
+        forgetSettings();
+    }
     void openStores(const QString& dir)
     {
         q::createAttendanceStores(dir);
@@ -28,7 +39,16 @@ protected:
     {
         mdf.close();
         ldf.close();
+        forgetSettings();
+        qputenv("XDG_DATA_HOME", savedDataHome_);
         AttendanceTest::TearDown();
+    }
+    static void forgetSettings()
+    {
+        for (const char* key : {"Svr", "DBname", "UID", "PWD"})
+            q::Settings::remove(q::kAttendanceServerSection, QString::fromLatin1(key));
+        q::Settings::remove(q::kTerminalSection, q::kTerminalLibraryKey);
+        q::Settings::remove(q::kTerminalSection, q::kTerminalSimulatorKey);
     }
     // An employee with the numbers given (empty: Null), in no post.
     qint64 employee(const QString& no, const QString& name, const QString& formal = {},
@@ -52,6 +72,8 @@ protected:
                        .join('|');
         return out;
     }
+    QTemporaryDir dataHome_;
+    QByteArray savedDataHome_;
     q::Db mdf{QStringLiteral("test_mdf")};
     q::Db ldf{QStringLiteral("test_ldf")};
 };

@@ -9,6 +9,7 @@
 #include "attendance/ExternalAttendanceDb.h"
 #include "attendance/PunchImportWindow.h"
 #include "attendance/Terminal.h"
+#include "attendance/TerminalLoader.h"
 #include "attendance/TerminalSimulator.h"
 #include "attendance/TerminalWindows.h"
 #include "core/Settings.h"
@@ -29,6 +30,30 @@ using namespace q;
 using namespace qt_test;
 
 namespace {
+
+// The texts a status panel is painted with, in order: what the clerk sees while a step runs.
+class PanelWatch : public QObject
+{
+public:
+    PanelWatch(QWidget* window, int panel)
+        : label_(
+              ctl<QStatusBar>(window, "StatusBar1")->findChild<QLabel*>(QStringLiteral("Panel%1").arg(panel)))
+    {
+        label_->installEventFilter(this);
+    }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && (seen.isEmpty() || seen.last() != label_->text()))
+            seen << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
 
 class PunchWindowsTest : public PunchTest
 {
@@ -151,7 +176,9 @@ TEST_F(PunchWindowsTest, ReadPunchesWaitInTheListUntilTheyAreUploaded)
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
     EXPECT_EQ(column(grid(), 1), QStringList({"00000009"})) << "pending from an earlier reading";
     sim.addPunch("0A1B2C3D", QDateTime(QDate(2026, 12, 1), QTime(8, 0, 5)));
+    PanelWatch watch(w.get(), 2);
     press(w.get(), "Command1");
+    EXPECT_TRUE(watch.seen.contains("正在读取数据...")) << watch.seen.join('/').toStdString();
     EXPECT_EQ(panel(2), "读数据成功！ 记录数：1");
     EXPECT_EQ(column(grid(), 0), QStringList({"1", "2"}));
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_1")->text(), "待上传数据：2 条");
@@ -253,7 +280,9 @@ TEST_F(PunchWindowsTest, TheCardListOfTheTickedDepartmentsIsSentToTheTerminal)
     press(w.get(), "Command1");
     EXPECT_EQ(column(grid(), 4), QStringList({"甲"})) << "乙 has no card";
     EXPECT_EQ(text("Text1"), "1");
+    PanelWatch watch(w.get(), 2);
     press(w.get(), "Command2");
+    EXPECT_TRUE(watch.seen.contains("清用户名单成功！")) << watch.seen.join('/').toStdString();
     EXPECT_EQ(panel(2), "名单已发送！");
     EXPECT_EQ(sim.cardList().at(0).toHex(' ').toUpper(), "0A 1B 2C 3D 00 00 00 01 00");
     EXPECT_EQ(sim.cardList().at(1).toHex(' ').toUpper(), "FF FF FF FE 00 00 00 01 00");
@@ -315,8 +344,12 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     press(w.get(), "Command5");
     EXPECT_EQ(column(grid("MSFlexGrid2"), 1), QStringList({"555"}));
     answerNext(MsgAnswer::Yes);
+    PanelWatch watch(w.get(), 5);
     press(w.get(), "Command3");
     EXPECT_EQ(Messages::lastText(), "数据导入成功！");
+    const qsizetype clearing = watch.seen.indexOf("正在清除数据，请稍等…");
+    EXPECT_GE(clearing, 0) << watch.seen.join('/').toStdString();
+    EXPECT_GT(watch.seen.indexOf("正在导入数据，需要花费一些时间，请耐心等待…"), clearing);
     EXPECT_EQ(punchRows(),
               QStringList({QStringLiteral("000123|%1 08:00:00||1")
                                .arg(QDate(shown.year(), shown.month(), 10).toString("yyyy-MM-dd"))}));
@@ -335,4 +368,34 @@ TEST_F(PunchWindowsTest, AConnectionThatCannotBeMadeLeavesTheWindowReadyToTryAga
     EXPECT_FALSE(button("Command2")->isEnabled());
     EXPECT_EQ(SharedConnection().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0)
         << "the main database is in use";
+}
+
+TEST_F(PunchWindowsTest, TheSimulatorChosenInTheSettingsLetsAClerkTryTheTimeClockWindows)
+{
+    Settings::set(kTerminalSection, kTerminalSimulatorKey, "1");
+    installConfiguredTerminal();
+    setUpCompany();
+    sql("UPDATE 系统设置表 SET 值 = '1' WHERE 名称 = '发卡机串口'");
+    open<frm考勤卡发放>();
+    Q_EMIT ctl<KeyedTree>(w.get(), "TreeView1")->nodeClicked("$D1");
+    clickCell(grid(), 2, 4); // 乙, who has no card
+    press(w.get(), "Command1");
+    EXPECT_EQ(text("Text2"), "5A000001") << "a card on the reader";
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command2");
+    press(w.get(), "Command1");
+    EXPECT_EQ(text("Text2"), "5A000002") << "each card read is a new one";
+
+    saveTerminalParameters(ldf, {1, 1});
+    open<Frm考勤机考勤卡数据导入>();
+    ctl<KeyedTree>(w.get(), "TreeView1")->node("$D1")->setCheckState(0, Qt::Checked);
+    press(w.get(), "Command1");
+    press(w.get(), "Command2");
+    EXPECT_EQ(panel(2), "名单已发送！");
+
+    open<frm考勤机数据处理>();
+    press(w.get(), "Command1");
+    EXPECT_EQ(panel(2), "读数据成功！ 记录数：2") << "each card of the list punched";
+    EXPECT_EQ(column(grid(), 1), QStringList({"0A1B2C3D", "5A000001"}));
+    EXPECT_EQ(messageTexts().filter("确定将卡号").size(), 1);
 }
