@@ -169,9 +169,10 @@ private:
     personnel::IdRule currentIdRule() const;
     bool personSaved() const;
     void staffNumberQuestion();
-    void saveNew();
-    void saveChangeNow();
-    void saveApproval();
+    // Each returns false when the save button's own checks refused before the mode's save ran.
+    bool saveNew();
+    bool saveChangeNow();
+    bool saveApproval();
     void txtID_Change();
 
     // side tabs
@@ -201,6 +202,16 @@ private:
     std::unique_ptr<personnel::cmdlYGDA> photos_;
     QString photoFile_;
     RowStamp stamp_;
+    // The staff number of the stored person the form shows (loaded, or just saved as new);
+    // empty while a new record is entered. The photo and the side records belong to him,
+    // whatever the staff-number box holds meanwhile.
+    QString personNo_;
+    // The number "自动获取" last proposed; a new record draws its number inside the save only
+    // while the box still shows this proposal.
+    QString proposedNumber_;
+    // Stored combo values that are no entry of their list (a renamed pick-list entry): shown
+    // as no choice, and saved unchanged while the clerk chooses nothing there.
+    QHash<QString, QString> unlistedCombos_;
     // What the last full load was made for.
     struct Opening
     {
