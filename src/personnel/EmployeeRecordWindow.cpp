@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,11 @@ const QString kSavePersonFirst = QStringLiteral("请先保存员工信息！");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消新增");
 const QDate kNoDate(1899, 12, 30); // the pickers' value for "no date", shown blank
+// Label/box pairs to a line of the first tab's personal data: four where the window is wide
+// enough for them, three on a narrower screen (1280 pixels), so that the panel scrolls only up
+// and down there and the photo buttons and 保存 are never cut.
+constexpr int kWidePairs = 4;
+constexpr int kNarrowPairs = 3;
 
 QLabel* label(const QString& text, QWidget* parent = nullptr)
 {
@@ -169,6 +175,7 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     buildBasicPage(basic);
     buildSideTabs();
     Picture1->setWidget(Picture6);
+    wideLayoutWidth_ = Picture6->width(); // sized to the wide arrangement by setWidget
     outer->addWidget(Picture1, 1);
 
     auto* bar = new QWidget(this);
@@ -393,14 +400,12 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     }
     Picture4->setEnabled(false);
 
-    // Personal data: label/field pairs, four to a line, the photo frame at the right.
+    // Personal data: label/field pairs, arranged by arrangePersonal, the photo frame at the right.
     auto* top = new QHBoxLayout;
     auto* personal = new QGridLayout;
     personal->setHorizontalSpacing(6);
     personal->setVerticalSpacing(4);
-    int idx = 0;
-    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span = 1,
-                         int perLine = 4) {
+    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span, int perLine) {
         const int r = i / perLine, col = (i % perLine) * 2;
         if (!caption.isNull())
             g->addWidget(label(caption), r, col);
@@ -430,19 +435,21 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         if (n == QLatin1String("Text19") || n == QLatin1String("Text20") || n == QLatin1String("Text21"))
             continue;
         if (n == QLatin1String("Check4")) {
-            put(personal, idx, QString(), row({Check4, Picture3}), 2);
+            personalCells_.push_back({nullptr, row({Check4, Picture3}), 2});
             continue;
         }
         if (n == QLatin1String("Check5")) {
-            put(personal, idx, QString(), row({Check5, Picture4}), 2);
+            personalCells_.push_back({nullptr, row({Check5, Picture4}), 2});
             continue;
         }
         if (n == QLatin1String("Check11")) {
-            put(personal, idx, QString(), Check11);
+            personalCells_.push_back({nullptr, Check11, 1});
             continue;
         }
-        put(personal, idx, f.caption, personalCell(f));
+        personalCells_.push_back({label(f.caption), personalCell(f), 1});
     }
+    personalGrid_ = personal;
+    arrangePersonal(kWidePairs);
     top->addLayout(personal, 1);
 
     auto* Frame2 = new QGroupBox(QStringLiteral("员工照片"));
@@ -542,7 +549,7 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         }
         return box;
     };
-    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, 4));
+    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, kWidePairs));
     auto* lower = new QHBoxLayout;
     lower->addWidget(frame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2), 2);
     lower->addWidget(frame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2), 2);
@@ -1007,7 +1014,42 @@ bool frm员工信息编辑::eventFilter(QObject* watched, QEvent* e)
 void frm员工信息编辑::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
+    const int room =
+        Picture1->width() - 2 * Picture1->frameWidth() - Picture1->verticalScrollBar()->sizeHint().width();
+    arrangePersonal(room >= wideLayoutWidth_ ? kWidePairs : kNarrowPairs);
     alignBarToPanel();
+}
+
+void frm员工信息编辑::arrangePersonal(int pairsPerLine)
+{
+    if (pairsPerLine == pairsPerLine_)
+        return;
+    const bool rearranged = pairsPerLine_ != 0; // the first arrangement is sized with the panel
+    pairsPerLine_ = pairsPerLine;
+    for (const GridCell& c : personalCells_) {
+        if (c.caption)
+            personalGrid_->removeWidget(c.caption);
+        personalGrid_->removeWidget(c.box);
+    }
+    int i = 0;
+    for (const GridCell& c : personalCells_) {
+        if (i % pairsPerLine + c.span > pairsPerLine) // a wide cell starts a line of its own
+            i += pairsPerLine - i % pairsPerLine;
+        const int r = i / pairsPerLine, col = (i % pairsPerLine) * 2;
+        if (c.caption)
+            personalGrid_->addWidget(c.caption, r, col);
+        personalGrid_->addWidget(c.box, r, col + 1, 1, c.span * 2 - 1);
+        i += c.span;
+    }
+    if (rearranged) {
+        // The layouts of the panel and the widgets between the grid and the panel forget the
+        // sizes they cached, so that the panel takes its new size.
+        for (QWidget* w = personalGrid_->parentWidget(); w && w != Picture6; w = w->parentWidget())
+            w->updateGeometry();
+        for (QLayout* l : Picture6->findChildren<QLayout*>())
+            l->invalidate();
+        Picture6->adjustSize();
+    }
 }
 
 void frm员工信息编辑::alignBarToPanel()

@@ -37,6 +37,7 @@ class QScrollArea;
 class QTabWidget;
 class QGroupBox;
 class QHBoxLayout;
+class QGridLayout;
 
 namespace q {
 
@@ -144,7 +145,7 @@ private:
     std::array<QPushButton*, 3> comImage{};
     QTabWidget* SSTab1;
     QScrollArea* Picture1;
-    QWidget* Picture6;
+    QWidget* Picture6 = nullptr;
     FlexGrid* MSFlexGrid5;
     QCheckBox* Check8;
     bool staffNoChanged = false;
@@ -189,6 +190,18 @@ private:
     void loadPostHistory();
 
     void alignBarToPanel();
+    // The personal data's label/box pairs, placed pairsPerLine to a line.
+    struct GridCell
+    {
+        QLabel* caption; // none for a check box that names itself
+        QWidget* box;
+        int span;
+    };
+    std::vector<GridCell> personalCells_;
+    QGridLayout* personalGrid_ = nullptr;
+    int pairsPerLine_ = 0;
+    int wideLayoutWidth_ = 0; // the panel's width with the wide arrangement
+    void arrangePersonal(int pairsPerLine);
     QHBoxLayout* barLayout_ = nullptr;
     int barRightMargin_ = 9;
     void handBack(const RecordSaved& saved);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -310,6 +311,25 @@ TEST_F(EmployeeRecordWindow, ThePanelIsCentredAndTheBarsButtonsEndWithIt)
         EXPECT_EQ(close.right(), panel.right()) << size.width();
         EXPECT_EQ(close.left() - add.right() - 1, 8) << size.width(); // 120 twips
     }
+}
+
+TEST_F(EmployeeRecordWindow, OnA1280PixelScreenThePanelScrollsOnlyUpAndDownAndNothingIsCut)
+{
+    openNew();
+    w->resize(1280, 650); // what a maximised form gets of a 1280×760 screen
+    w->show();
+    QApplication::processEvents();
+    auto* area = ctl<QScrollArea>("Picture1");
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    const QRect view(area->viewport()->mapTo(w.get(), QPoint()), area->viewport()->size());
+    const auto shown = [&](QWidget* c) {
+        return view.contains(QRect(c->mapTo(w.get(), QPoint()), c->size()));
+    };
+    for (const char* b : {"comImage(0)", "comImage(1)", "comImage(2)"})
+        EXPECT_TRUE(shown(button(b))) << b;
+    area->ensureWidgetVisible(button("Command1"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(button("Command1")));
 }
 
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)
