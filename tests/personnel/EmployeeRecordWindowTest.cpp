@@ -118,6 +118,16 @@ protected:
         return w->tag().toLongLong();
     }
 
+    // A picture file in dir, which the photo button's file dialog chooses.
+    void choosePhotoFrom(const QTemporaryDir& dir)
+    {
+        const QString file = dir.filePath("photo.png");
+        QPixmap pic(20, 30);
+        pic.fill(Qt::red);
+        ASSERT_TRUE(pic.save(file, "PNG"));
+        w->choosePhotoFile = [file] { return file; };
+    }
+
     std::unique_ptr<frm员工信息编辑> w;
 };
 
@@ -475,11 +485,7 @@ TEST_F(EmployeeRecordWindow, ANumberIsDrawnOnlyWhenTheProposalWasKept)
 TEST_F(EmployeeRecordWindow, ThePhotoAndTheSideRowsBelongToThePersonShownNotToTheNumberBox)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath("photo.png");
-    QPixmap pic(20, 30);
-    pic.fill(Qt::red);
-    ASSERT_TRUE(pic.save(file, "PNG"));
-    w->choosePhotoFile = [file] { return file; };
+    choosePhotoFrom(dir);
     // before the new person is stored there is nobody to keep a photo for
     openNew();
     type("txtNumber", "E900");
@@ -789,11 +795,7 @@ TEST_F(EmployeeRecordWindow, APhotoIsStoredAndShownFromTheDatabase)
 {
     const qint64 id = savedPerson("E001");
     QTemporaryDir dir;
-    const QString file = dir.filePath("photo.png");
-    QPixmap pic(20, 30);
-    pic.fill(Qt::red);
-    ASSERT_TRUE(pic.save(file, "PNG"));
-    w->choosePhotoFile = [file] { return file; };
+    choosePhotoFrom(dir);
     press(button("comImage(1)")); // 保存 before 搜索: nothing chosen
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
     press(button("comImage(0)"));
