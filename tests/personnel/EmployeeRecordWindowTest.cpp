@@ -300,7 +300,12 @@ TEST_F(EmployeeRecordWindow, ShowsEveryTextWholeInEveryModeAndTab)
     look("change at once");
     openChange(id, "E001", kModeApprovalCaption);
     look("change through approval");
+    // the narrow arrangement of a 1280-pixel screen
+    w->resize(1280, 650);
+    look("change through approval, narrow");
     openChange(id, "E001", kModeChangeNowCaption, kDepartedNode);
+    look("read-only, narrow");
+    w->resize(1600, 960);
     look("read-only");
 }
 
