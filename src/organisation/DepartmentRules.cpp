@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/NumberChecks.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,21 +18,26 @@ QVariant text(const QString& s)
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 
-// The 16-bit integer of a text as the save converts it: empty text is Null; a refusal text
-// when it is no whole number in range.
-QString toSmallInt(const QString& s, const QString& what, std::optional<int>& out)
+// A count of the 16-bit range as the save converts it: empty text is Null; a refusal text
+// when it is no number ("NaN" and "inf" included), below zero, or beyond the range.
+QString toSmallCount(const QString& s, const QString& what, std::optional<int>& out)
 {
     out.reset();
     const QString t = s.trimmed();
     if (t.isEmpty())
         return {};
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
+    const double r = std::nearbyint(t.toDouble(&ok));
+    switch (ok ? numberFault(r, 0, kSmallCountBelow) : NumberFault::NotANumber) {
+    case NumberFault::None:
+        break;
+    case NumberFault::NotANumber:
         return what + QStringLiteral("必须是数字!");
-    const double r = std::nearbyint(v);
-    if (r < -32768 || r > 32767)
+    case NumberFault::BelowLeast:
+        return what + QStringLiteral("不能为负数!");
+    case NumberFault::TooLarge:
         return what + QStringLiteral("超出范围!");
+    }
     out = static_cast<int>(r);
     return {};
 }
@@ -198,7 +204,7 @@ QString departmentValues(const DepartmentForm& f, DepartmentRecord& r)
     r.code = f.code;
     r.name = f.name;
     r.level = f.level;
-    if (QString refusal = toSmallInt(f.headcountText, QStringLiteral("编制人数"), r.headcount);
+    if (QString refusal = toSmallCount(f.headcountText, QStringLiteral("编制人数"), r.headcount);
         !refusal.isEmpty())
         return refusal;
     r.start = f.start;

@@ -93,7 +93,8 @@ QString checkDepartmentForm(const DepartmentForm& f);
 QString parentCodeOf(const DepartmentForm& f);
 
 // Converts the fields for storing into out. Returns the refusal when no category is chosen or
-// the headcount is not a whole number in the 16-bit range; an empty headcount is Null.
+// the headcount is no number, negative, or beyond the 16-bit range (rounded to a whole
+// number); an empty headcount is Null.
 QString departmentValues(const DepartmentForm& f, DepartmentRecord& out);
 
 // The display position of a new department: the highest in use, 0 for none.

@@ -709,8 +709,9 @@ bool frm部门岗位编辑::addPosts()
         const auto hc = posts::headcount(owner_->SelectedDeptCode);
         if (batch) {
             const auto typed = posts::parseBatchCount(Text5->text());
-            if (!typed) {
-                Messages::info(QStringLiteral("请输入数量！"));
+            const QString refusal = typed ? posts::batchCountRefusal(*typed) : posts::kEnterBatchCount;
+            if (!refusal.isEmpty()) {
+                Messages::info(refusal);
                 Text5->setFocus();
                 return false;
             }

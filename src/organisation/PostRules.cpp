@@ -1,6 +1,7 @@
 #include "organisation/PostRules.h"
 
 #include "core/Dates.h"
+#include "organisation/NumberChecks.h"
 
 #include <cmath>
 
@@ -55,6 +56,20 @@ int batchPostCount(double count)
 {
     // The default rounding mode sends halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
     return static_cast<int>(std::nearbyint(count));
+}
+
+QString batchCountRefusal(double count)
+{
+    switch (numberFault(count, 1, kSmallCountBelow)) {
+    case NumberFault::None:
+        return {};
+    case NumberFault::NotANumber:
+    case NumberFault::BelowLeast:
+        return kEnterBatchCount;
+    case NumberFault::TooLarge:
+        return QStringLiteral("数量超出范围！");
+    }
+    return {};
 }
 
 QString batchLimitQuestion(int planned, int existing)

@@ -41,6 +41,10 @@ std::optional<Headcount> headcount(const QString& deptCode, Db& db = Db::shared(
 std::optional<double> parseBatchCount(const QString& text);
 // A count rounded to the nearest whole number, halves to the even neighbour.
 int batchPostCount(double count);
+inline const QString kEnterBatchCount = QStringLiteral("请输入数量！");
+// The refusal of a typed batch count that adds no post or more than a department's headcount
+// can hold (a count from 1 to 32767 passes); empty when it passes.
+QString batchCountRefusal(double count);
 // The offer made when a batch would exceed the headcount, and the refusal of a single add.
 QString batchLimitQuestion(int planned, int existing);
 QString singleAddRefusal(int planned, int existing);

@@ -59,6 +59,8 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
 {
     if (t.name.trimmed().isEmpty())
         return QStringLiteral("请输入证件名称");
+    if (t.length < 0)
+        return kNegativeNumberLength;
     const qint64 current = loaded ? loaded->type.id : 0;
     Transaction tr(db);
     if (QString refusal = nameRefusal(db, t.name, current); !refusal.isEmpty())

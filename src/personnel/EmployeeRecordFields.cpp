@@ -1,6 +1,7 @@
 #include "personnel/EmployeeRecordFields.h"
 
 #include "core/Dates.h"
+#include "organisation/NumberChecks.h"
 #include "personnel/DocumentTypes.h"
 
 #include <QDate>
@@ -355,6 +356,24 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
+// The refusal of an amount its column cannot hold, or that means nothing: "NaN" and "inf"
+// read as numbers, amounts are never negative, and the money columns hold 16 digits before
+// the point.
+QString amountRefusal(const RecordField& f, bool isNumber, double n)
+{
+    switch (isNumber ? numberFault(n, 0, kMoneyBelow) : NumberFault::NotANumber) {
+    case NumberFault::None:
+        return {};
+    case NumberFault::NotANumber:
+        return QStringLiteral("%1：请输入数字！").arg(trimBlanks(f.caption));
+    case NumberFault::BelowLeast:
+        return QStringLiteral("%1：不能为负数！").arg(trimBlanks(f.caption));
+    case NumberFault::TooLarge:
+        return QStringLiteral("%1：数值超出范围！").arg(trimBlanks(f.caption));
+    }
+    return {};
+}
+
 // A written text in the column's kind: dates and amounts are read here, so a text that is
 // none is refused with the field's caption instead of failing inside the database.
 SaveValue typed(const RecordField& f, const QVariant& v)
@@ -366,6 +385,7 @@ SaveValue typed(const RecordField& f, const QVariant& v)
         return out;
     }
     if (v.typeId() == QMetaType::Double) {
+        out.refusal = amountRefusal(f, true, v.toDouble());
         out.value = v;
         return out;
     }
@@ -379,8 +399,7 @@ SaveValue typed(const RecordField& f, const QVariant& v)
     }
     bool ok = false;
     const double n = QString(text).remove(QLatin1Char(',')).toDouble(&ok);
-    if (!ok)
-        out.refusal = QStringLiteral("%1：请输入数字！").arg(trimBlanks(f.caption));
+    out.refusal = amountRefusal(f, ok, n);
     out.value = n;
     return out;
 }

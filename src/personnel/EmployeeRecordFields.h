@@ -117,7 +117,8 @@ struct SaveValue
 {
     bool write = false;
     QVariant value;
-    QString refusal; // the text does not fit the column (a date or amount that is none)
+    QString refusal; // the text does not fit the column: a date or amount that is none, a
+                     // negative amount, or one its column cannot hold
 };
 SaveValue convertForSave(const RecordField& f, RecordMode mode, const QString& text);
 

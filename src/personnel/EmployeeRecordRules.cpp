@@ -81,6 +81,11 @@ QString placeholders(qsizetype n)
     return p.join(QStringLiteral(", "));
 }
 
+QString rowUpdateStamp(const QDateTime& serverTime)
+{
+    return updateStamp(serverTime.isValid() ? serverTime : QDateTime::currentDateTime());
+}
+
 QString passwordHash(const QString& password)
 {
     // Hashing costs tens of milliseconds; every new record gets the same default password,
@@ -320,7 +325,8 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     }
     w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
               << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
-    w.values.insert(w.values.end(), {number, number, out.serial, hash, in.operatorNo, updateStamp(now)});
+    w.values.insert(w.values.end(),
+                    {number, number, out.serial, hash, in.operatorNo, rowUpdateStamp(in.updatedAt)});
     out.id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
@@ -359,7 +365,7 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
     for (const QString& col : w.columns)
         sets << col + QStringLiteral(" = ?");
     sets << QStringLiteral("CzyDH = ?") << QStringLiteral("Updatedate = ?");
-    w.values.insert(w.values.end(), {c.operatorNo, updateStamp(), c.id});
+    w.values.insert(w.values.end(), {c.operatorNo, rowUpdateStamp(c.updatedAt), c.id});
     if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
                 w.values) != 1) {
         out.refusal = kRowDeletedByOtherUser;

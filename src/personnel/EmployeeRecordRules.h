@@ -12,6 +12,7 @@
 #include "personnel/RecordDerivations.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -108,6 +109,9 @@ struct NewRecord
     QString postEntry;       // the chosen "code name" entry
     bool unplaced = false;   // saved without a post
     QString operatorNo;
+    // The server's time (GetServerDate) stamped into the row's Updatedate; a caller without
+    // it (no window) leaves it unset and the workstation's clock stands in.
+    QDateTime updatedAt;
 };
 struct NewRecordResult
 {
@@ -126,6 +130,7 @@ struct RecordChange
     RecordValues values;
     RowStamp stamp; // what the form loaded
     QString operatorNo;
+    QDateTime updatedAt; // as NewRecord::updatedAt
 };
 struct RecordChangeResult
 {

@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
+#include "shell/Connection.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,9 +42,15 @@ using namespace personnel;
 namespace {
 
 const QString kPromptTitle = QStringLiteral("系统提示");
+const QString kSavePersonFirst = QStringLiteral("请先保存员工信息！");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消新增");
 const QDate kNoDate(1899, 12, 30); // the pickers' value for "no date", shown blank
+// Label/box pairs to a line of the first tab's personal data: four where the window is wide
+// enough for them, three on a narrower screen (1280 pixels), so that the panel scrolls only up
+// and down there and the photo buttons and 保存 are never cut.
+constexpr int kWidePairs = 4;
+constexpr int kNarrowPairs = 3;
 
 QLabel* label(const QString& text, QWidget* parent = nullptr)
 {
@@ -167,6 +175,7 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     buildBasicPage(basic);
     buildSideTabs();
     Picture1->setWidget(Picture6);
+    wideLayoutWidth_ = Picture6->width(); // sized to the wide arrangement by setWidget
     outer->addWidget(Picture1, 1);
 
     auto* bar = new QWidget(this);
@@ -391,14 +400,12 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     }
     Picture4->setEnabled(false);
 
-    // Personal data: label/field pairs, four to a line, the photo frame at the right.
+    // Personal data: label/field pairs, arranged by arrangePersonal, the photo frame at the right.
     auto* top = new QHBoxLayout;
     auto* personal = new QGridLayout;
     personal->setHorizontalSpacing(6);
     personal->setVerticalSpacing(4);
-    int idx = 0;
-    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span = 1,
-                         int perLine = 4) {
+    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span, int perLine) {
         const int r = i / perLine, col = (i % perLine) * 2;
         if (!caption.isNull())
             g->addWidget(label(caption), r, col);
@@ -428,19 +435,21 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         if (n == QLatin1String("Text19") || n == QLatin1String("Text20") || n == QLatin1String("Text21"))
             continue;
         if (n == QLatin1String("Check4")) {
-            put(personal, idx, QString(), row({Check4, Picture3}), 2);
+            personalCells_.push_back({nullptr, row({Check4, Picture3}), 2});
             continue;
         }
         if (n == QLatin1String("Check5")) {
-            put(personal, idx, QString(), row({Check5, Picture4}), 2);
+            personalCells_.push_back({nullptr, row({Check5, Picture4}), 2});
             continue;
         }
         if (n == QLatin1String("Check11")) {
-            put(personal, idx, QString(), Check11);
+            personalCells_.push_back({nullptr, Check11, 1});
             continue;
         }
-        put(personal, idx, f.caption, personalCell(f));
+        personalCells_.push_back({label(f.caption), personalCell(f), 1});
     }
+    personalGrid_ = personal;
+    arrangePersonal(kWidePairs);
     top->addLayout(personal, 1);
 
     auto* Frame2 = new QGroupBox(QStringLiteral("员工照片"));
@@ -540,7 +549,7 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         }
         return box;
     };
-    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, 4));
+    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, kWidePairs));
     auto* lower = new QHBoxLayout;
     lower->addWidget(frame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2), 2);
     lower->addWidget(frame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2), 2);
@@ -1005,7 +1014,42 @@ bool frm员工信息编辑::eventFilter(QObject* watched, QEvent* e)
 void frm员工信息编辑::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
+    const int room =
+        Picture1->width() - 2 * Picture1->frameWidth() - Picture1->verticalScrollBar()->sizeHint().width();
+    arrangePersonal(room >= wideLayoutWidth_ ? kWidePairs : kNarrowPairs);
     alignBarToPanel();
+}
+
+void frm员工信息编辑::arrangePersonal(int pairsPerLine)
+{
+    if (pairsPerLine == pairsPerLine_)
+        return;
+    const bool rearranged = pairsPerLine_ != 0; // the first arrangement is sized with the panel
+    pairsPerLine_ = pairsPerLine;
+    for (const GridCell& c : personalCells_) {
+        if (c.caption)
+            personalGrid_->removeWidget(c.caption);
+        personalGrid_->removeWidget(c.box);
+    }
+    int i = 0;
+    for (const GridCell& c : personalCells_) {
+        if (i % pairsPerLine + c.span > pairsPerLine) // a wide cell starts a line of its own
+            i += pairsPerLine - i % pairsPerLine;
+        const int r = i / pairsPerLine, col = (i % pairsPerLine) * 2;
+        if (c.caption)
+            personalGrid_->addWidget(c.caption, r, col);
+        personalGrid_->addWidget(c.box, r, col + 1, 1, c.span * 2 - 1);
+        i += c.span;
+    }
+    if (rearranged) {
+        // The layouts of the panel and the widgets between the grid and the panel forget the
+        // sizes they cached, so that the panel takes its new size.
+        for (QWidget* w = personalGrid_->parentWidget(); w && w != Picture6; w = w->parentWidget())
+            w->updateGeometry();
+        for (QLayout* l : Picture6->findChildren<QLayout*>())
+            l->invalidate();
+        Picture6->adjustSize();
+    }
 }
 
 void frm员工信息编辑::alignBarToPanel()
@@ -1099,6 +1143,8 @@ void frm员工信息编辑::enterNewRecord(int lastSideTab)
     controls_.value(QStringLiteral("Text28"))->setEnabled(true);
     Command6->setEnabled(true);
     stamp_ = {};
+    personNo_.clear();
+    proposedNumber_.clear();
     txtNumber->setFocus();
     Image1->clear();
     setSideTabsEnabled(1, lastSideTab, false);
@@ -1127,6 +1173,8 @@ void frm员工信息编辑::loadPerson()
     setSideTabsEnabled(1, 6, true);
     const LoadedRecord r = loadRecord(db, tag().toLongLong(), browserNode);
     stamp_ = r.stamp;
+    personNo_ = r.found ? r.staffNumber : QString();
+    proposedNumber_.clear();
     if (!r.found) {
         Messages::info(kRecordMissing, kPromptTitle);
         loaded_ = opening();
@@ -1143,7 +1191,12 @@ void frm员工信息编辑::loadPerson()
         if (f.display == Display::DocType || f.display == Display::Post ||
             f.control == QLatin1String("txtID"))
             continue;
-        setValue(f.control, r.values.value(f.control));
+        const QString stored = r.values.value(f.control);
+        setValue(f.control, stored);
+        // The category is chosen anew when its name is no longer listed: the save checks it.
+        if (f.controlKind == ControlKind::Combo && f.control != QLatin1String("cobLB") && !stored.isEmpty() &&
+            static_cast<QComboBox*>(controls_.value(f.control))->currentIndex() < 0)
+            unlistedCombos_.insert(f.control, stored);
     }
     Combo1->setCurrentIndex(pickPost(
         [this] {
@@ -1199,9 +1252,9 @@ void frm员工信息编辑::showPhoto()
 {
     Image1->clear();
     // A person without a number has no photo of his own: the store would hand out everyone's.
-    if (txtNumber->text().isEmpty())
+    if (personNo_.isEmpty())
         return;
-    const auto rows = photos_->GetGYZPInfo(txtNumber->text());
+    const auto rows = photos_->GetGYZPInfo(personNo_);
     if (rows.empty() || !rows.front().picture)
         return;
     QPixmap p;
@@ -1221,6 +1274,7 @@ void frm员工信息编辑::ClearControl()
         if (c->isEditable())
             c->setEditText(QString());
     }
+    unlistedCombos_.clear();
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
         e->clear();
 }
@@ -1234,9 +1288,13 @@ RecordValues frm员工信息编辑::values() const
         case ControlKind::Line:
             v.insert(f.control, static_cast<QLineEdit*>(w)->text());
             break;
-        case ControlKind::Combo:
-            v.insert(f.control, static_cast<QComboBox*>(w)->currentText());
+        case ControlKind::Combo: {
+            const auto* c = static_cast<QComboBox*>(w);
+            v.insert(f.control, c->currentIndex() < 0 && unlistedCombos_.contains(f.control)
+                                    ? unlistedCombos_.value(f.control)
+                                    : c->currentText());
             break;
+        }
         case ControlKind::Check:
             v.insert(f.control,
                      static_cast<QCheckBox*>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -1369,9 +1427,11 @@ void frm员工信息编辑::Check10_Click()
         Check10->setChecked(false);
         txtNumber->setReadOnly(false);
         txtNumber->setFocus();
+        proposedNumber_.clear();
         return;
     }
     txtNumber->setText(p.number);
+    proposedNumber_ = p.number;
 }
 
 bool frm员工信息编辑::personSaved() const
@@ -1401,30 +1461,33 @@ void frm员工信息编辑::Command1_Click()
             w->setFocus();
         return;
     }
+    bool ran = true;
     switch (recordModeFromCaption(Label2->text())) {
     case RecordMode::New:
-        saveNew();
+        ran = saveNew();
         break;
     case RecordMode::ChangeNow:
-        saveChangeNow();
+        ran = saveChangeNow();
         break;
     case RecordMode::ChangeByApproval:
-        saveApproval();
+        ran = saveApproval();
         break;
     case RecordMode::None:
         break;
     }
-    for (QPushButton* b : comImage)
-        b->setEnabled(true);
+    // A refusal of the button's own checks leaves the photo buttons as they are.
+    if (ran)
+        for (QPushButton* b : comImage)
+            b->setEnabled(true);
 }
 
-void frm员工信息编辑::saveNew()
+bool frm员工信息编辑::saveNew()
 {
     Db& db = Db::shared();
     const bool unplaced = label2Tag == kUnplacedTag;
     if (!unplaced && Combo1->currentIndex() < 0) {
         Messages::info(QStringLiteral("请选择岗位！"), kPromptTitle);
-        return;
+        return false;
     }
     NewRecord n;
     n.values = values();
@@ -1433,22 +1496,24 @@ void frm员工信息编辑::saveNew()
     n.unplaced = unplaced;
     n.operatorNo = login().OperatorNo;
     const QString typed = removeBlanks(n.staffNumber);
-    // A number that "自动获取" proposed is drawn for good inside the save, so two forms
-    // showing the same proposal cannot both store it.
-    n.autoNumber = Check10->isChecked() && !typed.isEmpty();
+    // A number that "自动获取" proposed and the clerk kept is drawn for good inside the save,
+    // so two forms showing the same proposal cannot both store it. A number he typed himself
+    // is his, also while the box stayed ticked after a refused proposal.
+    n.autoNumber = Check10->isChecked() && !typed.isEmpty() && typed == removeBlanks(proposedNumber_);
     if (!n.autoNumber && !typed.isEmpty() &&
         db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {typed})) {
         Messages::info(kStaffNumberTaken, kPromptTitle);
         txtNumber->setFocus();
-        return;
+        return false;
     }
     if (typed.isEmpty()) {
         if (!Messages::ask(QStringLiteral("您没有输入员工编号，是否系统自动获取编号？")))
-            return;
+            return true;
         Check10->setChecked(true);
         txtNumber->setReadOnly(true);
         n.autoNumber = true;
     }
+    n.updatedAt = GetServerDate();
     const NewRecordResult r = saveNewRecord(db, n);
     if (!r.refusal.isEmpty()) {
         if (r.refusal == kNoStaffNumberRuleMessage) {
@@ -1460,11 +1525,12 @@ void frm员工信息编辑::saveNew()
         }
         if (QWidget* w = controls_.value(r.focus))
             w->setFocus();
-        return;
+        return true;
     }
     setTag(QString::number(r.id));
     txtNumber->setText(r.staffNumber);
     txtNumberTag = r.staffNumber;
+    personNo_ = r.staffNumber;
     stamp_ = r.stamp;
     Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
     Label2->setText(kModeChangeNowCaption);
@@ -1477,12 +1543,13 @@ void frm员工信息编辑::saveNew()
     staffNoChanged = false;
     loaded_ = opening();
     handBack({RecordSaved::Kind::Added, r.id, r.staffNumber, unplaced ? QString() : n.postEntry, 0});
+    return true;
 }
 
-void frm员工信息编辑::saveChangeNow()
+bool frm员工信息编辑::saveChangeNow()
 {
     staffNumberQuestion();
-    RecordChange c{tag().toLongLong(), values(), stamp_, login().OperatorNo};
+    RecordChange c{tag().toLongLong(), values(), stamp_, login().OperatorNo, GetServerDate()};
     const RecordChangeResult r = saveRecordChange(Db::shared(), c);
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal, kPromptTitle);
@@ -1490,19 +1557,20 @@ void frm员工信息编辑::saveChangeNow()
             forgetLoaded();
             Form_Activate();
         }
-        return;
+        return true;
     }
     stamp_ = r.stamp;
     Messages::info(QStringLiteral("保存成功！"), QStringLiteral("提示"));
     handBack({RecordSaved::Kind::Changed, c.id, {}, {}, 0});
+    return true;
 }
 
-void frm员工信息编辑::saveApproval()
+bool frm员工信息编辑::saveApproval()
 {
     Db& db = Db::shared();
     if (categoryNeedsPersonnelRight(db, cobLB->currentText(), login().SpecialPersonnelAudit)) {
         Messages::info(kCategoryPersonnelOnly, Messages::executableName());
-        return;
+        return false;
     }
     staffNumberQuestion();
     ApprovalCopy a{tag().toLongLong(),       values(),          Combo1->currentText(), stamp_, browserNode,
@@ -1514,10 +1582,11 @@ void frm员工信息编辑::saveApproval()
             forgetLoaded();
             Form_Activate();
         }
-        return;
+        return true;
     }
     Messages::plain(QStringLiteral("保存成功！"));
     handBack({RecordSaved::Kind::Staged, a.id, r.staffNumber, {}, r.copyId});
+    return true;
 }
 
 void frm员工信息编辑::Command6_Click()
@@ -1549,15 +1618,18 @@ void frm员工信息编辑::comImage_Click(int index)
             Image1->clear();
         else
             Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else if (personNo_.isEmpty()) {
+        // Nobody stored yet: a photo kept under the typed number could land on another person.
+        Messages::info(kSavePersonFirst, kPromptTitle);
     } else if (index == 1) {
         QFile f(photoFile_);
         if (photoFile_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
             Messages::info(QStringLiteral("文件未找到：%1").arg(photoFile_), kPromptTitle);
             return;
         }
-        photos_->InsertYGZP(trimBlanks(txtNumber->text()), f.readAll());
+        photos_->InsertYGZP(personNo_, f.readAll());
     } else if (index == 2) {
-        photos_->DeleteYGZP(trimBlanks(txtNumber->text()));
+        photos_->DeleteYGZP(personNo_);
         Image1->clear();
     }
 }
@@ -1566,7 +1638,7 @@ void frm员工信息编辑::comImage_Click(int index)
 
 void frm员工信息编辑::loadSideList(SideTabUi& t)
 {
-    const auto rows = loadSideRows(Db::shared(), t.tab, txtNumber->text());
+    const auto rows = loadSideRows(Db::shared(), t.tab, personNo_);
     FlexGrid* g = t.grid;
     g->setRows(1);
     t.stamps.clear();
@@ -1610,7 +1682,7 @@ void frm员工信息编辑::sideAddClick(SideTabUi& t)
 
 void frm员工信息编辑::sideSaveClick(SideTabUi& t)
 {
-    const SideTabCycle::SaveStep step = t.cycle.save(txtNumber->text().isEmpty());
+    const SideTabCycle::SaveStep step = t.cycle.save(personNo_.isEmpty());
     if (step.kind == SideTabCycle::SaveStep::Kind::Nothing)
         return;
     if (step.kind == SideTabCycle::SaveStep::Kind::Refuse) {
@@ -1627,7 +1699,7 @@ void frm员工信息编辑::sideSaveClick(SideTabUi& t)
     FlexGrid* g = t.grid;
     const QFontMetrics fm(font());
     if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
-        const qint64 id = insertSideRow(db, t.tab, txtNumber->text(), v, login().OperatorNo);
+        const qint64 id = insertSideRow(db, t.tab, personNo_, v, login().OperatorNo);
         t.stamps[id] = sideRowStamp(db, t.tab, id);
         const int r = g->rows();
         g->setRows(r + 1);
@@ -1708,7 +1780,7 @@ void setBoxText(QWidget* w, const QString& t)
 
 void frm员工信息编辑::loadRewardList()
 {
-    const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, txtNumber->text());
+    const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, personNo_);
     MSFlexGrid6->setRows(1);
     rewardRow_ = -1;
     rewardStamps_.clear();
@@ -1788,7 +1860,7 @@ void frm员工信息编辑::rewardSaveClick()
         orNull(t(6))};
     Db& db = Db::shared();
     if (adding) {
-        insertSideRow(db, SideTab::Rewards, txtNumber->text(), v, login().OperatorNo);
+        insertSideRow(db, SideTab::Rewards, personNo_, v, login().OperatorNo);
         loadRewardList();
         Command9->setText(kAddCaption);
     } else {
@@ -1831,7 +1903,7 @@ void frm员工信息编辑::Check8_Click()
 
 void frm员工信息编辑::loadPostHistory()
 {
-    const auto stays = postHistory(Db::shared(), txtNumber->text(), Check8->isChecked());
+    const auto stays = postHistory(Db::shared(), personNo_, Check8->isChecked());
     MSFlexGrid5->setRows(1);
     for (const PostStay& s : stays) {
         const int r = MSFlexGrid5->rows();

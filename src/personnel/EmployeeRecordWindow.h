@@ -37,6 +37,7 @@ class QScrollArea;
 class QTabWidget;
 class QGroupBox;
 class QHBoxLayout;
+class QGridLayout;
 
 namespace q {
 
@@ -144,7 +145,7 @@ private:
     std::array<QPushButton*, 3> comImage{};
     QTabWidget* SSTab1;
     QScrollArea* Picture1;
-    QWidget* Picture6;
+    QWidget* Picture6 = nullptr;
     FlexGrid* MSFlexGrid5;
     QCheckBox* Check8;
     bool staffNoChanged = false;
@@ -169,9 +170,10 @@ private:
     personnel::IdRule currentIdRule() const;
     bool personSaved() const;
     void staffNumberQuestion();
-    void saveNew();
-    void saveChangeNow();
-    void saveApproval();
+    // Each returns false when the save button's own checks refused before the mode's save ran.
+    bool saveNew();
+    bool saveChangeNow();
+    bool saveApproval();
     void txtID_Change();
 
     // side tabs
@@ -188,6 +190,18 @@ private:
     void loadPostHistory();
 
     void alignBarToPanel();
+    // The personal data's label/box pairs, placed pairsPerLine to a line.
+    struct GridCell
+    {
+        QLabel* caption; // none for a check box that names itself
+        QWidget* box;
+        int span;
+    };
+    std::vector<GridCell> personalCells_;
+    QGridLayout* personalGrid_ = nullptr;
+    int pairsPerLine_ = 0;
+    int wideLayoutWidth_ = 0; // the panel's width with the wide arrangement
+    void arrangePersonal(int pairsPerLine);
     QHBoxLayout* barLayout_ = nullptr;
     int barRightMargin_ = 9;
     void handBack(const RecordSaved& saved);
@@ -201,6 +215,16 @@ private:
     std::unique_ptr<personnel::cmdlYGDA> photos_;
     QString photoFile_;
     RowStamp stamp_;
+    // The staff number of the stored person the form shows (loaded, or just saved as new);
+    // empty while a new record is entered. The photo and the side records belong to him,
+    // whatever the staff-number box holds meanwhile.
+    QString personNo_;
+    // The number "自动获取" last proposed; a new record draws its number inside the save only
+    // while the box still shows this proposal.
+    QString proposedNumber_;
+    // Stored combo values that are no entry of their list (a renamed pick-list entry): shown
+    // as no choice, and saved unchanged while the clerk chooses nothing there.
+    QHash<QString, QString> unlistedCombos_;
     // What the last full load was made for.
     struct Opening
     {

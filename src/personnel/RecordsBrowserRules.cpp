@@ -2,8 +2,10 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "core/RowCheck.h"
 #include "organisation/DepartmentTreeList.h"
 #include "personnel/EmployeeRecordRules.h"
+#include "personnel/SideRecords.h"
 
 namespace q::personnel {
 
@@ -279,7 +281,8 @@ ButtonStates nodeButtons(NodeKind kind, int level)
     const bool dept = kind == NodeKind::Department;
     const bool unplaced = kind == NodeKind::Unplaced;
     const bool open = kind != NodeKind::Departed;
-    ButtonStates s{{QStringLiteral("Command11"), open}, {QStringLiteral("comDel"), dept && level == 2},
+    // Deletion is for people who never held a post: offered with the unplaced staff too.
+    ButtonStates s{{QStringLiteral("Command11"), open}, {QStringLiteral("comDel"), open && level == 2},
                    {QStringLiteral("comRG"), unplaced}, {QStringLiteral("comLG"), dept},
                    {QStringLiteral("Command5"), open},  {QStringLiteral("Command12"), open},
                    {QStringLiteral("Command13"), open}};
@@ -352,6 +355,31 @@ QString departEmployee(Db& db, const Departure& d)
     db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
                            "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
             {d.date, d.kind, d.staffNo, true});
+    t.commit();
+    return {};
+}
+
+QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
+{
+    if (staffNo.isEmpty())
+        return kNoEmployeeChosen;
+    Transaction t(db);
+    // The new-record save takes this lock too: a person is not placed while he is deleted.
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
+        return kEmployeeGone;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
+                  {staffNo}))
+        return kPlacedCannotBeDeleted;
+    for (SideTab tab : {SideTab::Relations, SideTab::Education, SideTab::WorkHistory, SideTab::Certificates,
+                        SideTab::Rewards}) {
+        const SideTableDef& d = sideTable(tab);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.owner), {staffNo});
+    }
+    db.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+    db.exec(QStringLiteral("DELETE FROM 员工档案 WHERE 工号 = ?"), {staffNo});
     t.commit();
     return {};
 }

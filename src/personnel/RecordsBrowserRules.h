@@ -150,6 +150,15 @@ struct Departure
 // empty staff number and a record that is not there.
 QString departEmployee(Db& db, const Departure& d);
 
+// ---- deleting an unplaced person
+
+inline const QString kPlacedCannotBeDeleted = QStringLiteral("员工已入岗，不能删除数据！");
+// One transaction: deletes the record of a person who never held a post, with his photo and
+// his side records (relations, education, work history, certificates, rewards and
+// penalties), so that nothing of him waits for the next person given his number. Refuses a
+// person with any post row, held or left, or who holds a post, and a record that is gone.
+QString deleteUnplacedEmployee(Db& db, const QString& staffNo);
+
 // ---- headcount panel
 
 struct HeadcountScope

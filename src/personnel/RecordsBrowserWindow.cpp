@@ -93,7 +93,6 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     comAdd = button(Picture3, "comAdd", QStringLiteral("新增"), 0, 0);
     Command4 = button(Picture3, "Command4", QStringLiteral("修改/查看"), 0, 0);
     comDel = button(Picture3, "comDel", QStringLiteral("删除"), 0, 0);
-    comDel->hide(); // deletion is not offered from this window
     comRG = button(Picture3, "comRG", QStringLiteral("入岗/调岗"), 0, 0);
     comLG = button(Picture3, "comLG", QStringLiteral("离岗"), 0, 0);
     Command5 = button(Picture3, "Command5", QStringLiteral("离职"), 0, 0);
@@ -104,9 +103,10 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     Command11 = button(Picture3, "Command11", QStringLiteral("新员工录用"), 0, 0);
     Command12 = button(Picture3, "Command12", QStringLiteral("员工录用及信息修正审核情况"), 0, 0);
     Command13 = button(Picture3, "Command13", QStringLiteral("转正员工列表"), 0, 0);
-    flow(Picture3, 60, 60, {comAdd, Command4, comRG, comLG, Command5, Command20, Command1, Command8}, 90);
+    flow(Picture3, 60, 60, {comAdd, Command4, comDel, comRG, comLG, Command5, Command20, Command1, Command8},
+         90);
     flow(Picture3, 60, 510, {Command11, Command12, Command13}, 90);
-    for (QPushButton* b : {Command4, comAdd, Command1, Command11, comRG, comLG, Command5})
+    for (QPushButton* b : {Command4, comAdd, comDel, Command1, Command11, comRG, comLG, Command5})
         b->setEnabled(false);
 
     // The departure panel, over the list.
@@ -146,6 +146,7 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm员工档案::MSFlexGrid1_Click);
     on(comAdd, &QPushButton::clicked, this, &frm员工档案::comAdd_Click);
     on(Command4, &QPushButton::clicked, this, &frm员工档案::Command4_Click);
+    on(comDel, &QPushButton::clicked, this, &frm员工档案::comDel_Click);
     on(comRG, &QPushButton::clicked, this, &frm员工档案::comRG_Click);
     on(comLG, &QPushButton::clicked, this, &frm员工档案::comLG_Click);
     on(Command20, &QPushButton::clicked, this, &frm员工档案::Command20_Click);
@@ -578,6 +579,12 @@ void frm员工档案::Command6_Click()
         Messages::info(refusal);
         return;
     }
+    removeEmployeeRow(row);
+    Picture1->hide();
+}
+
+void frm员工档案::removeEmployeeRow(int row)
+{
     if (MSFlexGrid1->rows() > 2) {
         MSFlexGrid1->removeItem(row);
         renumber(row);
@@ -587,7 +594,30 @@ void frm员工档案::Command6_Click()
     }
     chosenRow_ = 0;
     MSFlexGrid1->selectionModel()->clear();
-    Picture1->hide();
+}
+
+// ---------------------------------------------------------------- deletion
+
+void frm员工档案::comDel_Click()
+{
+    if (RecordsAccessLevel() != 2)
+        return;
+    const int row = currentEmployeeRow();
+    const QString staffNo = row ? cell(row, colStaffNoHidden) : QString();
+    if (staffNo.isEmpty()) {
+        Messages::info(kNoEmployeeChosen);
+        return;
+    }
+    if (Messages::show(QStringLiteral("是否要删除 ") + cell(row, colStaffNo) + QLatin1Char(' ') +
+                           cell(row, colName) + QStringLiteral(" 的档案信息？"),
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    const QString refusal = deleteUnplacedEmployee(Db::shared(), staffNo);
+    if (!refusal.isEmpty()) {
+        Messages::info(refusal);
+        return;
+    }
+    removeEmployeeRow(row);
 }
 
 // ---------------------------------------------------------------- headcount

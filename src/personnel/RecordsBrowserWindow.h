@@ -58,6 +58,7 @@ public:
     void headingPressed(int col);
     void comAdd_Click();
     void Command4_Click(); // 修改/查看
+    void comDel_Click();   // 删除: a person who never held a post
     void comRG_Click();
     void comLG_Click();
     void Command20_Click(); // 合同信息
@@ -82,6 +83,8 @@ private:
     void applyButtons(const std::map<QString, bool>& states);
     void layoutWindow();
     void bandRows(int from);
+    // Takes a row out of the list (the person left it), renumbering the rows below.
+    void removeEmployeeRow(int row);
     void renumber(int from);
     int currentEmployeeRow() const;
     QString cell(int row, int col) const;

@@ -112,6 +112,10 @@ TEST_F(DepartmentRulesTest, ValuesThatDoNotConvertAreRefusedAsTextNotAsErrors)
         {[](DepartmentForm& f) { f.category.clear(); }, "请选择部门类别!"},
         {[](DepartmentForm& f) { f.headcountText = QStringLiteral("十二"); }, "编制人数必须是数字!"},
         {[](DepartmentForm& f) { f.headcountText = QStringLiteral("40000"); }, "编制人数超出范围!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("NaN"); }, "编制人数必须是数字!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("inf"); }, "编制人数必须是数字!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("-3"); }, "编制人数不能为负数!"},
+        {[](DepartmentForm& f) { f.headcountText = QStringLiteral("99999999999"); }, "编制人数超出范围!"},
     };
     for (const Case& c : cases) {
         DepartmentForm f = validForm();

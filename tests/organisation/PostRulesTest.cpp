@@ -3,6 +3,7 @@
 #include "organisation/PostRules.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace q::posts;
@@ -102,6 +103,21 @@ TEST(PostRulesPure, BatchCountIsParsedAndRoundedHalfToEven)
             EXPECT_EQ(batchPostCount(*parsed), *expected);
         }
     }
+}
+
+TEST(PostRulesPure, ABatchCountAddsAtLeastOnePostAndNoMoreThanAHeadcountHolds)
+{
+    const std::vector<std::pair<double, QString>> cases = {
+        {1, ""},
+        {32767, ""},
+        {0, kEnterBatchCount},
+        {-2, kEnterBatchCount},
+        {std::nan(""), kEnterBatchCount},
+        {32768, "数量超出范围！"},
+        {1e12, "数量超出范围！"},
+    };
+    for (const auto& [count, refusal] : cases)
+        EXPECT_EQ(batchCountRefusal(count), refusal) << count;
 }
 
 TEST(PostRulesPure, OneHeadPostPerDepartment)

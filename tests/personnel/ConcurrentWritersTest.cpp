@@ -5,6 +5,7 @@
 
 #include "core/LoginContext.h"
 #include "organisation/PostRules.h"
+#include "personnel/RecordsBrowserRules.h"
 #include "personnel/StaffNumber.h"
 
 #include <QSet>
@@ -89,4 +90,30 @@ TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
                             QSet<QString>(theirs.begin(), theirs.end()));
     EXPECT_EQ(all.size(), 200);
     EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT 岗位代号) FROM 岗位信息new").toInt(), 200);
+}
+
+TEST_F(ConcurrentWriters, TwoUsersDeletingTheSameUnplacedPeopleDeleteEachOnceWithoutFailure)
+{
+    for (int i = 0; i < 40; ++i) {
+        employee(QStringLiteral("U%1").arg(i));
+        sql("INSERT INTO 社会关系new (工号, 姓名) VALUES (?, '亲属')", {QStringLiteral("U%1").arg(i)});
+    }
+    QStringList mine, theirs;
+    QString failure;
+    twoUsers(
+        [](q::Db& db, QStringList& out) {
+            for (int i = 0; i < 40; ++i) {
+                const QString refusal =
+                    q::personnel::deleteUnplacedEmployee(db, QStringLiteral("U%1").arg(i));
+                if (refusal.isEmpty())
+                    out << QStringLiteral("U%1").arg(i);
+                else if (refusal != q::personnel::kEmployeeGone)
+                    throw q::DbError(-1, "refused: " + refusal);
+            }
+        },
+        mine, theirs, failure);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(mine.size() + theirs.size(), 40); // each person by one of the two
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new"), 0);
 }

@@ -113,6 +113,33 @@ TEST(FieldMap, ATextThatIsNoDateOrAmountIsRefusedWithItsCaption)
     EXPECT_TRUE(convertForSave(*recordField("txtGWXZ"), C, "3,500.5").refusal.isEmpty());
 }
 
+TEST(FieldMap, AnAmountIsANumberFromZeroToWhatItsColumnHolds)
+{
+    struct Case
+    {
+        const char* control;
+        RecordMode mode;
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"txtGWXZ", C, "NaN", "基本工资：请输入数字！"},
+        {"txtGWXZ", C, "inf", "基本工资：请输入数字！"},
+        {"txtGWXZ", N, "-1", "基本工资：不能为负数！"},
+        {"txtGWXZ", N, "1e16", "基本工资：数值超出范围！"},
+        {"txtGWXZ", N, "9999999999999998", ""},
+        {"txtGWXZ", N, "0", ""},
+        {"Text6", N, "-300", "社保基数：不能为负数！"},                // the number at the start
+        {"Text6", C, "99999999999999999", "社保基数：数值超出范围！"}, // likewise
+        {"Text6", N, "NaN", ""},                                       // starts with no number: 0
+        {"Text33", A, "NaN", "劳务代理划账金额：请输入数字！"},        // as typed in a copy
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convertForSave(*recordField(c.control), c.mode, c.typed).refusal,
+                  QString::fromUtf8(c.refusal))
+            << c.control << " " << c.typed;
+}
+
 TEST(FieldMap, ModesAreToldByTheExactCaption)
 {
     EXPECT_EQ(recordModeFromCaption(kModeNewCaption), RecordMode::New);

@@ -105,6 +105,22 @@ TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
 }
 
+TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnythingIsWritten)
+{
+    const qint64 id = saved("E001");
+    for (const char* pay : {"NaN", "-inf", "12345678901234567"}) {
+        NewRecord n = newRecord("E002");
+        n.values.insert("txtGWXZ", pay);
+        EXPECT_FALSE(saveNewRecord(db(), n).refusal.isEmpty()) << pay;
+        const LoadedRecord loaded = loadRecord(db(), id, {});
+        RecordChange c{id, loaded.values, loaded.stamp, "OP2"};
+        c.values.insert("txtGWXZ", pay);
+        EXPECT_FALSE(saveRecordChange(db(), c).refusal.isEmpty()) << pay;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
+    EXPECT_EQ(cell("SELECT 岗位薪金 FROM 员工档案").toDouble(), 3500.0);
+}
+
 TEST_F(EmployeeRecordRules, AnUnplacedPersonIsSavedWithoutAPost)
 {
     NewRecord n = newRecord("E001", QString());

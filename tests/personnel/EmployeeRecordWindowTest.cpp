@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -115,6 +116,16 @@ protected:
         save();
         EXPECT_EQ(lastMessage(), "保存成功！");
         return w->tag().toLongLong();
+    }
+
+    // A picture file in dir, which the photo button's file dialog chooses.
+    void choosePhotoFrom(const QTemporaryDir& dir)
+    {
+        const QString file = dir.filePath("photo.png");
+        QPixmap pic(20, 30);
+        pic.fill(Qt::red);
+        ASSERT_TRUE(pic.save(file, "PNG"));
+        w->choosePhotoFile = [file] { return file; };
     }
 
     std::unique_ptr<frm员工信息编辑> w;
@@ -289,7 +300,12 @@ TEST_F(EmployeeRecordWindow, ShowsEveryTextWholeInEveryModeAndTab)
     look("change at once");
     openChange(id, "E001", kModeApprovalCaption);
     look("change through approval");
+    // the narrow arrangement of a 1280-pixel screen
+    w->resize(1280, 650);
+    look("change through approval, narrow");
     openChange(id, "E001", kModeChangeNowCaption, kDepartedNode);
+    look("read-only, narrow");
+    w->resize(1600, 960);
     look("read-only");
 }
 
@@ -310,6 +326,25 @@ TEST_F(EmployeeRecordWindow, ThePanelIsCentredAndTheBarsButtonsEndWithIt)
         EXPECT_EQ(close.right(), panel.right()) << size.width();
         EXPECT_EQ(close.left() - add.right() - 1, 8) << size.width(); // 120 twips
     }
+}
+
+TEST_F(EmployeeRecordWindow, OnA1280PixelScreenThePanelScrollsOnlyUpAndDownAndNothingIsCut)
+{
+    openNew();
+    w->resize(1280, 650); // what a maximised form gets of a 1280×760 screen
+    w->show();
+    QApplication::processEvents();
+    auto* area = ctl<QScrollArea>("Picture1");
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    const QRect view(area->viewport()->mapTo(w.get(), QPoint()), area->viewport()->size());
+    const auto shown = [&](QWidget* c) {
+        return view.contains(QRect(c->mapTo(w.get(), QPoint()), c->size()));
+    };
+    for (const char* b : {"comImage(0)", "comImage(1)", "comImage(2)"})
+        EXPECT_TRUE(shown(button(b))) << b;
+    area->ensureWidgetVisible(button("Command1"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(button("Command1")));
 }
 
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)
@@ -419,6 +454,137 @@ TEST_F(EmployeeRecordWindow, AutoNumberingNeedsARuleForTheCategory)
     press(ctl<QCheckBox>("Check10"));
     EXPECT_EQ(ctl<QLineEdit>("txtNumber")->text(), "005");
     EXPECT_TRUE(ctl<QLineEdit>("txtNumber")->isReadOnly());
+}
+
+TEST_F(EmployeeRecordWindow, ANumberIsDrawnOnlyWhenTheProposalWasKept)
+{
+    openNew();
+    w->resize(1600, 960);
+    w->show();
+    fillRequired();
+    choose("cobLB", "");
+    press(ctl<QCheckBox>("Check10")); // no category yet: refused, the box stays ticked
+    EXPECT_EQ(lastMessage(), "请选择员工类别！");
+    ASSERT_TRUE(ctl<QCheckBox>("Check10")->isChecked());
+    type("txtNumber", "A001");
+    choose("cobLB", "正式工");
+    save();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 工号 FROM 员工档案").toString(), "A001");
+    EXPECT_EQ(cell("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {counterId}).toInt(), 4);
+
+    // a proposal kept is drawn for good
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    press(button("Command6"));
+    w->Form_Activate();
+    fillRequired();
+    ctl<QCheckBox>("Check10")->setChecked(false);
+    press(ctl<QCheckBox>("Check10"));
+    EXPECT_EQ(ctl<QLineEdit>("txtNumber")->text(), "005");
+    save();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {counterId}).toInt(), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = '005'"), 1);
+}
+
+TEST_F(EmployeeRecordWindow, ThePhotoAndTheSideRowsBelongToThePersonShownNotToTheNumberBox)
+{
+    QTemporaryDir dir;
+    choosePhotoFrom(dir);
+    // before the new person is stored there is nobody to keep a photo for
+    openNew();
+    type("txtNumber", "E900");
+    press(button("comImage(0)"));
+    press(button("comImage(1)"));
+    EXPECT_EQ(lastMessage(), "请先保存员工信息！");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
+
+    employee("E900");
+    sql("INSERT INTO 员工照片 (工号, 照片) VALUES ('E900', ?)", {QByteArray("E900's")});
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    type("txtNumber", "E900"); // edited, not saved
+    press(button("comImage(1)"));
+    press(button("comImage(2)"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'E001'"), 0); // stored, then deleted
+    EXPECT_EQ(cell("SELECT 照片 FROM 员工照片 WHERE 工号 = 'E900'").toByteArray(), QByteArray("E900's"));
+    type("txtJName", "李四");
+    ctl<QPushButton>("comJSave")->click();
+    type("Text35(1)", "先进");
+    ctl<QRadioButton>("Option1(0)")->setChecked(true);
+    type("Text35(4)", "2024-05-01");
+    ctl<QPushButton>("Command8")->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new WHERE 工号 = 'E001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖惩记录 WHERE 员工编号 = 'E001'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new WHERE 工号 <> 'E001'"), 0);
+}
+
+TEST_F(EmployeeRecordWindow, AStoredChoiceNoLongerListedSurvivesASaveThatLeftItAlone)
+{
+    const qint64 id = savedPerson("E001");
+    sql("UPDATE 员工档案 SET 民族 = '满族' WHERE ID = ?", {id}); // an entry renamed since
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QComboBox>("cobMZ")->currentIndex(), -1);
+    type("txtTelPhone", "139");
+    save();
+    EXPECT_EQ(cell("SELECT 民族 FROM 员工档案 WHERE ID = ?", {id}).toString(), "满族");
+    openChange(id, "E001", kModeApprovalCaption);
+    save();
+    EXPECT_EQ(cell("SELECT 民族 FROM 员工档案Temp").toString(), "满族");
+    openChange(id, "E001");
+    choose("cobMZ", "回族"); // the clerk's choice wins
+    save();
+    EXPECT_EQ(cell("SELECT 民族 FROM 员工档案 WHERE ID = ?", {id}).toString(), "回族");
+}
+
+TEST_F(EmployeeRecordWindow, ARefusedSaveAfterNewLeavesThePhotoButtonsOff)
+{
+    const qint64 id = savedPerson("E001");
+    openChange(id, "E001");
+    press(button("Command6"));
+    ASSERT_FALSE(button("comImage(1)")->isEnabled());
+    fillRequired();
+    choose("Combo1", "");
+    save(); // no post
+    EXPECT_EQ(lastMessage(), "请选择岗位！");
+    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    w->Form_Activate();
+    choose("Combo1", "P1 装配工");
+    type("txtNumber", "E001");
+    save(); // a number in use
+    EXPECT_EQ(lastMessage(), kStaffNumberTaken);
+    for (const char* b : {"comImage(0)", "comImage(1)", "comImage(2)"})
+        EXPECT_FALSE(button(b)->isEnabled()) << b;
+}
+
+TEST_F(EmployeeRecordWindow, TheRecordIsStampedWithTheServersTime)
+{
+    // The server's clock is made to differ from the workstation's by hours (PostgreSQL reads
+    // its local time in the session's zone; the embedded file's clock is the workstation's).
+    struct ServerZone
+    {
+        ~ServerZone()
+        {
+            if (usingPostgres())
+                q::Db::shared().exec("RESET TIME ZONE");
+        }
+    } zone;
+    if (usingPostgres())
+        sql(QDateTime::currentDateTime().offsetFromUtc() >= 0 ? "SET TIME ZONE 'Etc/GMT+10'"
+                                                              : "SET TIME ZONE 'Etc/GMT-10'");
+    const auto serverNow = [&] {
+        return Query::toDateTime(db().scalar(QStringLiteral("SELECT ") + db().dialect().now()));
+    };
+    const auto stamped = [&](qint64 id) {
+        return QDateTime::fromString(cell("SELECT Updatedate FROM 员工档案 WHERE ID = ?", {id}).toString(),
+                                     "yyyy/MM/dd HH:mm:ss");
+    };
+    const qint64 id = savedPerson("E001");
+    EXPECT_LE(std::abs(stamped(id).secsTo(serverNow())), 120);
+    sql("UPDATE 员工档案 SET Updatedate = NULL");
+    openChange(id, "E001");
+    save();
+    EXPECT_LE(std::abs(stamped(id).secsTo(serverNow())), 120);
 }
 
 TEST_F(EmployeeRecordWindow, SwitchingWindowsKeepsTypingUntilTheRowChangesUnderneath)
@@ -634,11 +800,7 @@ TEST_F(EmployeeRecordWindow, APhotoIsStoredAndShownFromTheDatabase)
 {
     const qint64 id = savedPerson("E001");
     QTemporaryDir dir;
-    const QString file = dir.filePath("photo.png");
-    QPixmap pic(20, 30);
-    pic.fill(Qt::red);
-    ASSERT_TRUE(pic.save(file, "PNG"));
-    w->choosePhotoFile = [file] { return file; };
+    choosePhotoFrom(dir);
     press(button("comImage(1)")); // 保存 before 搜索: nothing chosen
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 0);
     press(button("comImage(0)"));

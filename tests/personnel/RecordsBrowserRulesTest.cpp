@@ -133,6 +133,49 @@ TEST_F(BrowserRules, DepartureWithoutAPersonWritesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL"), 3);
 }
 
+TEST_F(BrowserRules, DeletingAnUnplacedPersonTakesHisRecordPhotoAndSideRecords)
+{
+    sql("INSERT INTO 员工照片 (工号, 照片) VALUES ('E3', ?), ('E2', ?)", {QByteArray("p"), QByteArray("q")});
+    sql("INSERT INTO 社会关系new (工号, 姓名) VALUES ('E3', '王父'), ('E2', '李父')");
+    sql("INSERT INTO 操作证New (工号, 操作证) VALUES ('E3', '电工证')");
+    sql("INSERT INTO 奖惩记录 (员工编号, 奖惩名称) VALUES ('E3', '先进')");
+    EXPECT_EQ(deleteUnplacedEmployee(db(), "E3"), "");
+    for (const char* table : {"员工档案", "员工照片", "社会关系new", "操作证New"})
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'E3'").arg(QString::fromUtf8(table))),
+            0)
+            << table;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖惩记录"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工照片"), 1); // E2's stays
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new"), 1);
+}
+
+TEST_F(BrowserRules, APersonWhoEverHeldAPostIsNotDeleted)
+{
+    person("E5", "孙八", "男", "");
+    holding("E5", "P4", true);
+    sql("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = 'E5'", {QDate(2025, 6, 30)}); // left it since
+    person("E6", "周九", "男", "");
+    sql("UPDATE 岗位信息new SET 工号 = 'E6' WHERE 岗位代号 = 'P4'"); // holds a post without a post row
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"E1", kPlacedCannotBeDeleted}, // holds posts
+        {"E5", kPlacedCannotBeDeleted}, {"E6", kPlacedCannotBeDeleted},
+        {"E99", kEmployeeGone},         {"", kNoEmployeeChosen},
+    };
+    for (const auto& [no, refusal] : cases)
+        EXPECT_EQ(deleteUnplacedEmployee(db(), no), refusal) << no.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 6);
+}
+
+TEST_F(BrowserRules, DeletionIsOneTransaction)
+{
+    sql("INSERT INTO 社会关系new (工号, 姓名) VALUES ('E3', '王父')");
+    failWritesOf("员工档案", "工号", "E3"); // the record goes last
+    EXPECT_THROW(deleteUnplacedEmployee(db(), "E3"), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new WHERE 工号 = 'E3'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E3'"), 1);
+}
+
 TEST_F(BrowserRules, HeadcountCountsFilledPostsBySexAndCategory)
 {
     const QStringList d1 = headcountLines(db(), {HeadcountScope::Department, "D1"});

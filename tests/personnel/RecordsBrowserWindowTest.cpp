@@ -170,6 +170,35 @@ TEST_F(BrowserWindow, DepartureProcessesTheOneChosenPersonAndTakesHisRowOffTheLi
     EXPECT_TRUE(messageTexts().at(0).startsWith("是否要将 E5 孙八"));
 }
 
+TEST_F(BrowserWindow, DeletionAsksAndTakesTheUnplacedPersonOffTheList)
+{
+    open(2);
+    person("E5", "孙八", "男", "");
+    clickNode(w.get(), "TreeView1", kUnplacedNodeText);
+    ASSERT_EQ(column(colStaffNo), (QStringList{"E3", "E5"}));
+    clickRow(2);
+    answerNext(MsgAnswer::No);
+    click(w.get(), "comDel");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E5'"), 1);
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "comDel");
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"是否要删除 E5 孙八 的档案信息？", "是否要删除 E5 孙八 的档案信息？"}));
+    EXPECT_EQ(column(colStaffNo), (QStringList{"E3"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E5'"), 0);
+    // a placed person stays, and so does his row
+    clickNode(w.get(), "TreeView1", "$D1");
+    clickRow(1);
+    answerNext(MsgAnswer::Yes);
+    click(w.get(), "comDel");
+    EXPECT_EQ(messageTexts().last(), kPlacedCannotBeDeleted);
+    EXPECT_EQ(grid()->rows(), 3);
+    // below the personnel level it is not offered
+    open(1);
+    clickNode(w.get(), "TreeView1", kUnplacedNodeText);
+    EXPECT_FALSE(enabled("comDel"));
+}
+
 TEST_F(BrowserWindow, DepartureWithNobodyChosenSendsNothing)
 {
     open(2);
