@@ -38,16 +38,6 @@ inline const QString kDayResultGone = QStringLiteral("该日的匹配结果已�
 // column's 255 characters with its extension kept.
 QString addAttachment(Db& db, qint64 resultId, const QString& path, qint64 maxBytes = attachmentSizeLimit());
 QString deleteAttachment(Db& db, qint64 id);
-// Callers written when a submitted sheet's attachments were locked still hand over whether the
-// sheet is editable; it decides nothing any more.
-inline QString addAttachment(Db& db, qint64 resultId, const QString& path, bool /*editable*/)
-{
-    return addAttachment(db, resultId, path);
-}
-inline QString deleteAttachment(Db& db, qint64 id, bool /*editable*/)
-{
-    return deleteAttachment(db, id);
-}
 
 // A name safe to create a file with: the part after the last "/" or "\", without control
 // characters or characters file systems refuse, no leading dots; "附件" when nothing is left.

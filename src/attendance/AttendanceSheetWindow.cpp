@@ -1862,7 +1862,7 @@ void frm考勤表::addAttachmentCommand()
                        "*.xlsx);;所有文件 (*)"));
     if (path.isEmpty())
         return;
-    if (QString r = addAttachment(Db::shared(), curDay().resultId, path, sheet_.editable()); !r.isEmpty())
+    if (QString r = addAttachment(Db::shared(), curDay().resultId, path); !r.isEmpty())
         return Messages::plain(r);
     showAttachments();
 }
@@ -1874,8 +1874,7 @@ void frm考勤表::deleteAttachmentCommand()
         return;
     if (!Messages::ask(QStringLiteral("确认要删除 %1 这个附件？").arg(MSFlexGrid9->textMatrix(row, 0))))
         return;
-    if (QString r =
-            deleteAttachment(Db::shared(), MSFlexGrid9->textMatrix(row, 2).toLongLong(), sheet_.editable());
+    if (QString r = deleteAttachment(Db::shared(), MSFlexGrid9->textMatrix(row, 2).toLongLong());
         !r.isEmpty())
         return Messages::plain(r);
     showAttachments();

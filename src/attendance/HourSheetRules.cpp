@@ -84,21 +84,7 @@ QString lockOpenHourSheet(Db& db, qint64 sheetId)
 {
     if (sheetId == 0)
         return {};
-    // An update that changes nothing takes the row's write lock on both backends.
-    if (db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 WHERE 考勤表ID = ?"), {sheetId}) == 0)
-        return kRowDeletedByOtherUser;
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
-                  {sheetId}))
-        return kHourSheetSubmitted;
-    return {};
-}
-
-bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey)
-{
-    // A rejected sheet gives way to a new one.
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 = ? AND 按小时 = 1 "
-                                    "AND (审批日期 IS NULL OR 审批通过 <> 0)"),
-                     {groupId, monthKey});
+    return lockSheetForChange(db, {sheetId, 0, {}}, kHourSheetSubmitted);
 }
 
 std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)
@@ -198,11 +184,6 @@ std::vector<HourSheetEntry> hourSheetsBetween(Db& db, qint64 groupId, const QStr
     return out;
 }
 } // namespace
-
-std::vector<HourSheetEntry> hourSheetsOfMonth(Db& db, qint64 groupId, const QString& monthKey)
-{
-    return hourSheetsBetween(db, groupId, monthKey, monthKey);
-}
 
 std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year)
 {
@@ -309,7 +290,7 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
         // The lock the header's number is drawn under, taken before the month is looked at:
         // of two clerks saving the same month, the second finds the first one's sheet.
         lockTableForNewCodes(db, QStringLiteral("考勤表"));
-        if (hourSheetOfMonthExists(db, sheet.groupId, sheet.monthKey)) {
+        if (currentSheetOfMonth(db, sheet.groupId, sheet.monthKey, true)) {
             res.refusal = kMonthHasHourSheet;
             return res;
         }

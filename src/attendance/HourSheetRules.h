@@ -72,7 +72,7 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
 // A new sheet of the month, not stored.
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 
-// The hour sheets of the type and month (those that ended rejected included).
+// The hour sheets of the type whose month lies in the year (those that ended rejected included).
 struct HourSheetEntry
 {
     qint64 id = 0;
@@ -80,7 +80,6 @@ struct HourSheetEntry
     QString state;
     QString monthKey; // "YYYYMM"
 };
-std::vector<HourSheetEntry> hourSheetsOfMonth(Db& db, qint64 groupId, const QString& monthKey);
 std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year);
 
 struct HourSheetRead
@@ -110,15 +109,12 @@ inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
 inline const QString kMonthHasHourSheet = QStringLiteral("该月已有考勤表，不能再保存为新的考勤表！");
 // Inside the caller's transaction, before any write on a stored hour sheet (its lines, day
-// items, vouchers): locks the sheet's row until the transaction ends and returns what stops the
-// write, kRowDeletedByOtherUser or kHourSheetSubmitted; empty while the sheet is open, and for
-// sheet 0 (a new sheet not stored yet).
+// items, vouchers): lockSheetForChange with the hour sheet's refusal, kHourSheetSubmitted.
+// Empty while the sheet is open, and for sheet 0 (a new sheet not stored yet).
 QString lockOpenHourSheet(Db& db, qint64 sheetId);
-// Whether the type has an hour sheet of the month that is not rejected.
-bool hourSheetOfMonthExists(Db& db, qint64 groupId, const QString& monthKey);
 // Stores the sheet: a new one under a new number drawn inside the transaction (refused with
-// kMonthHasHourSheet when the month has an hour sheet that is not rejected, also one another
-// clerk saved meanwhile), or the lines of the stored one (refused once submitted, and when
+// kMonthHasHourSheet when the month has a current hour sheet, currentSheetOfMonth, also one
+// another clerk saved meanwhile), or the lines of the stored one (refused once submitted, and when
 // another user saved, rebuilt or deleted it since `loaded`). 出勤天数 is stored as the line
 // holds it (the matching's attended days, a day entry's deductions, or what the clerk typed):
 // the save recomputes nothing.

@@ -474,36 +474,35 @@ void Frm月工时考勤表::Command4_Click()
     Picture2->hide();
     Command3->setEnabled(false);
     placeControls();
-    const QString monthKey = month().toString(QStringLiteral("yyyyMM"));
-    for (const HourSheetEntry& e : hourSheetsOfMonth(Db::shared(), clerk_.groupId, monthKey)) {
-        if (e.state == kStateUnsubmitted) {
-            if (Messages::ask(QStringLiteral("考勤表已经建立，是否要重建考勤表？"))) {
-                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
-                showSheet(e.id);
-                const HourSaveResult r = rebuildHourSheet(Db::shared(), sheet_, month(), cutOffDay_, stamp_);
-                if (!r.refusal.isEmpty()) {
-                    Messages::info(r.refusal);
-                    showSheet(e.id);
-                    return;
-                }
-                stamp_ = r.stamp;
-                fillSheetGrid();
-                setStoredButtons();
+    const MonthCheck check =
+        checkMonthForNewSheet(Db::shared(), clerk_.groupId, month().toString(QStringLiteral("yyyyMM")), true);
+    if (const auto& e = check.replaceable) {
+        if (Messages::ask(QStringLiteral("考勤表已经建立，是否要重建考勤表？"))) {
+            TreeView1->selectKey(QString::number(e->id) + QLatin1Char('B'));
+            showSheet(e->id);
+            const HourSaveResult r = rebuildHourSheet(Db::shared(), sheet_, month(), cutOffDay_, stamp_);
+            if (!r.refusal.isEmpty()) {
+                Messages::info(r.refusal);
+                showSheet(e->id);
                 return;
             }
-            if (Messages::ask(QStringLiteral("是否要查看考勤表？"))) {
-                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
-                showSheet(e.id);
-            }
+            stamp_ = r.stamp;
+            fillSheetGrid();
+            setStoredButtons();
             return;
         }
-        if (e.state == kStateInApproval || e.state == kStateApproved) {
-            if (Messages::ask(QStringLiteral("考勤表已经建立，不能新建！，是否要查看考勤表？"))) {
-                TreeView1->selectKey(QString::number(e.id) + QLatin1Char('B'));
-                showSheet(e.id);
-            }
-            return;
+        if (Messages::ask(QStringLiteral("是否要查看考勤表？"))) {
+            TreeView1->selectKey(QString::number(e->id) + QLatin1Char('B'));
+            showSheet(e->id);
         }
+        return;
+    }
+    if (const auto& e = check.blocking) {
+        if (Messages::ask(QStringLiteral("考勤表已经建立，不能新建！，是否要查看考勤表？"))) {
+            TreeView1->selectKey(QString::number(e->id) + QLatin1Char('B'));
+            showSheet(e->id);
+        }
+        return;
     }
     buildNew();
 }

@@ -37,12 +37,12 @@ TEST_F(AttachmentsTest, AttachmentsComeAndGoWhateverTheStateOfTheSheet)
         {group, june, june.addDays(2)});
     const qint64 day = result("E1", {2024, 6, 5}, 0, true);
     const QString path = file("病假证明.pdf", "%PDF");
-    // The day sheet's window still says the sheet is not editable; that stops nothing.
-    ASSERT_EQ(addAttachment(db(), day, path, false), QString());
+    // The month's sheet is approved; that stops neither an attachment nor a second of the same name.
+    ASSERT_EQ(addAttachment(db(), day, path), QString());
     ASSERT_EQ(addAttachment(db(), day, path), QString());
     const auto list = attachmentsOf(db(), day);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(deleteAttachment(db(), list[0].id, false), QString());
+    EXPECT_EQ(deleteAttachment(db(), list[0].id), QString());
     EXPECT_EQ(deleteAttachment(db(), list[1].id), QString());
     EXPECT_EQ(stored(), 0);
 }

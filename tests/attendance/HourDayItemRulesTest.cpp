@@ -41,9 +41,12 @@ protected:
 
 TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
 {
+    // The day's matched result with an item, and an item row of its own left beside it.
     const qint64 first = result("E1", day, 1, true);
     dayItem(first, "01", 2);
-    result("E1", day);
+    sql("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤项目代号, 数量, 单位) VALUES ('E1', ?, '02', 1, "
+        "'小时')",
+        {day});
     sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'note.txt')", {first});
 
     ASSERT_EQ(saveHourDayItem(db(), entry("01", "3.5", "看病")).refusal, QString());

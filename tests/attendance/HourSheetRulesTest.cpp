@@ -364,6 +364,7 @@ TEST_F(HourSheetTest, OnlyAnHourSheetOfTheMonthThatIsNotRejectedStopsANewOne)
         {"a day sheet", 0, nullptr, nullptr, 0, false},
         {"a rejected hour sheet", 1, "2024-06-26", "2024-06-28", 0, false},
         {"an unsubmitted hour sheet", 1, nullptr, nullptr, 0, true},
+        {"an unsubmitted hour sheet keeping an earlier decision", 1, nullptr, "2024-06-28", 0, true},
         {"an hour sheet in approval", 1, "2024-06-26", nullptr, 0, true},
         {"an approved hour sheet", 1, "2024-06-26", "2024-06-28", 1, true},
     };

@@ -366,6 +366,34 @@ TEST_F(HourSheetWindowTest, DeletingASavedSheetClearsTheGridAndItsNode)
     EXPECT_FALSE(shown("MSFlexGrid2"));
 }
 
+TEST_F(HourSheetWindowTest, ANewSheetOverTheMonthsUnsubmittedOneOffersToRebuildItAndARejectedOneGivesWay)
+{
+    open();
+    press(w.get(), "Command4");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    const int changes = count("SELECT 修改次数 FROM 考勤表");
+
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command4");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("考勤表已经建立，是否要重建考勤表？"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 1);
+    EXPECT_EQ(count("SELECT 修改次数 FROM 考勤表"), changes + 1) << "rebuilt in place";
+
+    answerNext(MsgAnswer::No);
+    answerNext(MsgAnswer::No);
+    press(w.get(), "Command4");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("是否要查看考勤表？"));
+
+    sql("UPDATE 考勤表 SET 提交日期 = ?, 审批日期 = ?, 审批通过 = 0", {june, june});
+    const qsizetype asked = messageTexts().size();
+    press(w.get(), "Command4");
+    EXPECT_EQ(messageTexts().size(), asked) << "a rejected sheet asks nothing";
+    EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(2, 3), QStringLiteral("E1"));
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Command11")->isEnabled()) << "the new sheet may be saved";
+}
+
 TEST_F(HourSheetWindowTest, ArrowKeysMoveTheEditorWithinTheEditableCells)
 {
     memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);

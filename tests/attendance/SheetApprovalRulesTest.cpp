@@ -185,6 +185,8 @@ TEST_F(ApprovalTest, APeriodFollowsTheSheetsKind)
         cutOff(c.typeCut);
         sql("DELETE FROM 考勤截止日期设置");
         sql("INSERT INTO 考勤截止日期设置 (日期) VALUES (?)", {c.globalCut});
+        // One current sheet of a kind per month: the case before gives way to this one.
+        sql("DELETE FROM 考勤表 WHERE 考勤年月 = '202406'");
         const qint64 id = storedSheet(QString("%1").arg(n++, 8, 10, QChar('0')), "202406", {"E1"}, c.byHours);
         const auto s = readApprovalSheet(db(), id);
         ASSERT_TRUE(s);
@@ -212,7 +214,7 @@ TEST_F(ApprovalTest, TheInboxSplitsWaitingAndDecidedSheetsOfTheYear)
 
 TEST_F(ApprovalTest, EveryStoredLineIsOneRowInNaturalOrderEvenWhenTwoHoldOnePost)
 {
-    storedSheet("00000009", "202406", {"E10", "E9", "E2"});
+    storedSheet("00000009", "202405", {"E10", "E9", "E2"});
     sql("UPDATE 考勤表详细 SET 岗位编号 = 'P1' WHERE 考勤表编号 = '00000009'");
     sql("UPDATE 考勤记录 SET 数量 = 3 WHERE 详细ID = (SELECT 详细ID FROM 考勤表详细 WHERE 员工编号 = 'E9' "
         "AND 考勤表编号 = '00000009')");
