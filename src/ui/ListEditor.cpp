@@ -154,10 +154,7 @@ ListEditor::ListEditor(QWidget* window, View* view, Buttons buttons, Rules rules
     updateButtons();
 }
 
-ListEditor::~ListEditor()
-{
-    delete view_;
-}
+ListEditor::~ListEditor() = default;
 
 void ListEditor::setKeyBox(QWidget* box)
 {

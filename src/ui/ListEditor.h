@@ -14,7 +14,12 @@
 //       .add = [this] { return addCategory(Db::shared(), boxes()); },
 //       .change = [this](const QVariant& code) { return changeCategory(Db::shared(), boxes(), stamp_); },
 //       .remove = [this](const QVariant& code) { return deleteCategory(Db::shared(), code.toString()); },
-//   });
+//   }, options);   // the window's captions, title and icons, and where its habits differ
+//
+// Save adds in add mode, else changes the row chosen in the list; delete refuses with nothing
+// chosen, asks, deletes and refills the list. A refusal is shown as it came; when it is the
+// stale-row check's (core/RowCheck.h), the editor asks kReloadQuestion and on Yes refills the
+// list and shows that row as it now stands.
 //
 // No SQL here: every read and write is the window's callback calling its rules. Handlers run
 // inside the window's guard, so a database failure is reported as everywhere else.
@@ -26,6 +31,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -97,7 +103,7 @@ public:
         MsgIcon questionIcon = MsgIcon::Information;
         // Optional: shows a refusal in the window's own way (instead of title and refusalIcon).
         std::function<void(const QString&)> say;
-        // Said when delete is pressed with no row shown; empty: the press does nothing.
+        // Said when delete is pressed with no row chosen; empty: the press does nothing.
         QString noneToRemove = QStringLiteral("请选择一条需要删除的数据！");
         QString removed;      // said after a delete; empty: nothing
         QString goOnQuestion; // asked after an add: Yes stays in add mode; empty: leave it
@@ -113,6 +119,7 @@ public:
 
     ListEditor(QWidget* window, QListWidget* list, Buttons buttons, Rules rules, Options options);
     ListEditor(QWidget* window, FlexGrid* grid, Buttons buttons, Rules rules, Options options);
+    ~ListEditor() override;
 
     // The box only a new row fills: enabled and focused in add mode, disabled otherwise.
     void setKeyBox(QWidget* box);
@@ -150,16 +157,13 @@ private:
     bool staleRefused(const QString& refusal, const QVariant& id);
 
     QWidget* window_;
-    View* view_;
+    std::unique_ptr<View> view_;
     Buttons buttons_;
     Rules rules_;
     Options options_;
     QWidget* keyBox_ = nullptr;
     bool adding_ = false;
     QVariant shown_;
-
-public:
-    ~ListEditor() override;
 };
 
 } // namespace q

@@ -200,8 +200,9 @@ TEST(ListEditor, RefusalsAreShownAndNothingIsWritten)
         const auto before = w.rows.size();
         c.act(w);
         EXPECT_EQ(messageTexts(), c.said) << c.what;
-        if (Messages::log().front().buttons == MsgButtons::Ok) // a refusal, not the question
+        if (Messages::log().front().buttons == MsgButtons::Ok) { // a refusal, not the question
             EXPECT_EQ(Messages::log().front().title, QStringLiteral("标题")) << c.what;
+        }
         EXPECT_EQ(w.rows.size(), before) << c.what;
         EXPECT_EQ(w.rows.at(QStringLiteral("A")).name, QStringLiteral("甲")) << c.what;
     }
