@@ -5,7 +5,7 @@
 #include "organisation/DepartmentCategoryRules.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
-#include "ui/Messages.h"
+#include "ui/ListEditor.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
@@ -20,13 +20,6 @@
 #include <QStatusBar>
 
 namespace q {
-
-namespace {
-
-const QString kAddCaption = QStringLiteral("新增");
-const QString kCancelAddCaption = QStringLiteral("取消");
-
-} // namespace
 
 frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类别, parent)
 {
@@ -55,7 +48,7 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     label(this, QStringLiteral("部门类别编号不能重复"), lx, 2900, 3000);
     label(this, QStringLiteral("部门类别名称不能重复"), lx, 3200, 3000);
 
-    cmdAdd = button(this, "cmdAdd", kAddCaption, lx, 4000, 1100, 360);
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("新增"), lx, 4000, 1100, 360);
     cmdOk = button(this, "cmdOk", QStringLiteral("确定"), lx + 1220, 4000, 1100, 360);
     cmdDel = button(this, "cmdDel", QStringLiteral("删除"), lx + 2440, 4000, 1100, 360);
     cmdExit = button(this, "cmdExit", QStringLiteral("退出"), lx + 3660, 4000, 1100, 360);
@@ -63,35 +56,51 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     StatusBar2 = operatorStatusBar(this, "StatusBar2");
     txtNumber->setEnabled(false);
 
-    connectListChoice(List1, [this](QListWidgetItem* item) { guard(this, [&] { List1_Click(item); }); });
-    on(cmdAdd, &QPushButton::clicked, this, &frm部门类别::cmdAdd_Click);
-    on(cmdOk, &QPushButton::clicked, this, &frm部门类别::cmdOk_Click);
-    on(cmdDel, &QPushButton::clicked, this, &frm部门类别::cmdDel_Click);
+    ListEditor::Options options;
+    options.title = messageTitle();
+    options.removed = QStringLiteral("删除成功!");
+    editor_ = new ListEditor(
+        this, List1, {cmdAdd, cmdOk, cmdDel},
+        {.rows =
+             [] {
+                 std::vector<ListRow> rows;
+                 for (const CodeName& r : departmentCategories(Db::shared()))
+                     rows.push_back({r.code, {r.text()}});
+                 return rows;
+             },
+         .show = [this](const QVariant& code) { return showCategory(code.toString()); },
+         .clear =
+             [this] {
+                 txtNumber->clear();
+                 txtName->clear();
+                 txtMemo->clear();
+             },
+         .add =
+             [this] {
+                 const DepartmentCategory c = boxes();
+                 if (QString refusal = checkDepartmentCategory(c, true, false); !refusal.isEmpty())
+                     return refusal;
+                 return addDepartmentCategory(Db::shared(), c, login().OperatorNo);
+             },
+         .change = [this](const QVariant& code) { return changeCategory(code.toString()); },
+         .checkRemove =
+             [](const QVariant& code) {
+                 return checkDeleteDepartmentCategory(Db::shared(), code.toString());
+             },
+         .removeQuestion =
+             [](const QVariant& code) {
+                 return QStringLiteral("是否要删除  部门类别编号为") + code.toString() +
+                        QStringLiteral("的信息?");
+             },
+         .remove = [this](const QVariant& code) { return deleteCategory(code.toString()); }},
+        options);
+    editor_->setKeyBox(txtNumber);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
 QString frm部门类别::messageTitle()
 {
     return QStringLiteral("Tessaline2008版");
-}
-
-bool frm部门类别::adding() const
-{
-    return cmdAdd->text() == kCancelAddCaption;
-}
-
-void frm部门类别::say(const QString& text)
-{
-    Messages::info(text, messageTitle());
-}
-
-void frm部门类别::leaveAddMode()
-{
-    cmdAdd->setText(kAddCaption);
-    txtNumber->setEnabled(false);
-    txtNumber->clear();
-    txtName->clear();
-    txtMemo->clear();
 }
 
 void frm部门类别::onLoad()
@@ -106,120 +115,44 @@ void frm部门类别::onLoad()
 
 void frm部门类别::LoadDepartmentCategoryList()
 {
-    const std::vector<CodeName> rows = departmentCategories(Db::shared());
-    List1->clear();
-    for (const CodeName& r : rows)
-        List1->addItem(r.text());
+    editor_->reload();
 }
 
-void frm部门类别::List1_Click(QListWidgetItem* item)
+DepartmentCategory frm部门类别::boxes() const
 {
-    if (!item)
-        return;
-    {
-        loaded_ = stampDepartmentCategory(Db::shared(), codeOf(item->text()));
-        const std::optional<DepartmentCategory> c =
-            readDepartmentCategory(Db::shared(), codeOf(item->text()));
-        if (!c)
-            return;
-        txtNumber->setText(c->code);
-        txtName->setText(c->name);
-        if (c->start.isValid())
-            DTPicker1->setDate(c->start);
-        txtMemo->setPlainText(c->notes);
-    }
+    return {txtNumber->text(), txtName->text(), DTPicker1->date(), txtMemo->toPlainText()};
 }
 
-void frm部门类别::reselect(const QString& code)
+bool frm部门类别::showCategory(const QString& code)
 {
-    for (int i = 0; i < List1->count(); ++i)
-        if (codeOf(List1->item(i)->text()) == code) {
-            List1->setCurrentRow(i);
-            return;
-        }
+    loaded_ = stampDepartmentCategory(Db::shared(), code);
+    const std::optional<DepartmentCategory> c = readDepartmentCategory(Db::shared(), code);
+    if (!c)
+        return false;
+    txtNumber->setText(c->code);
+    txtName->setText(c->name);
+    if (c->start.isValid())
+        DTPicker1->setDate(c->start);
+    txtMemo->setPlainText(c->notes);
+    return true;
 }
 
-void frm部门类别::reloadCategory(const QString& code)
+QString frm部门类别::changeCategory(const QString& code)
 {
-    LoadDepartmentCategoryList();
-    reselect(code);
-    if (QListWidgetItem* item = List1->currentItem())
-        List1_Click(item);
-    else
-        leaveAddMode();
+    const DepartmentCategory c = boxes();
+    if (QString refusal = checkDepartmentCategory(c, false, !code.isEmpty()); !refusal.isEmpty())
+        return refusal;
+    if (QString refused = changeDepartmentCategory(Db::shared(), c, login().OperatorNo, loaded_);
+        !refused.isEmpty())
+        return refused;
+    loaded_ = stampDepartmentCategory(Db::shared(), c.code);
+    return {};
 }
 
-void frm部门类别::cmdAdd_Click()
+QString frm部门类别::deleteCategory(const QString& code)
 {
-    if (!adding()) {
-        cmdAdd->setText(kCancelAddCaption);
-        txtNumber->setEnabled(true);
-        txtNumber->setFocus();
-        txtNumber->clear();
-        txtName->clear();
-        txtMemo->clear();
-    } else {
-        cmdAdd->setText(kAddCaption);
-        List1->clearSelection();
-        List1->setCurrentRow(-1);
-        txtNumber->setEnabled(false);
-    }
-}
-
-void frm部门类别::cmdOk_Click()
-{
-    const DepartmentCategory c{txtNumber->text(), txtName->text(), DTPicker1->date(), txtMemo->toPlainText()};
-    const bool selected = List1->currentItem() && List1->currentItem()->isSelected();
-    const QString refusal = checkDepartmentCategory(c, adding(), selected);
-    if (!refusal.isEmpty()) {
-        say(refusal);
-        return;
-    }
-    {
-        if (adding()) {
-            const QString refused = addDepartmentCategory(Db::shared(), c, login().OperatorNo);
-            if (!refused.isEmpty()) {
-                say(refused);
-                return;
-            }
-            LoadDepartmentCategoryList();
-            leaveAddMode();
-        } else {
-            const QString refused = changeDepartmentCategory(Db::shared(), c, login().OperatorNo, loaded_);
-            if (!refused.isEmpty()) {
-                say(refused);
-                if (Messages::ask(kReloadQuestion, messageTitle()))
-                    reloadCategory(c.code);
-                return;
-            }
-            loaded_ = stampDepartmentCategory(Db::shared(), c.code);
-            LoadDepartmentCategoryList();
-        }
-    }
-}
-
-void frm部门类别::cmdDel_Click()
-{
-    QListWidgetItem* item = List1->currentItem();
-    if (!item || !item->isSelected()) {
-        say(QStringLiteral("请选择一条需要删除的数据！"));
-        return;
-    }
-    const QString code = codeOf(item->text());
-    {
-        const QString refusal = checkDeleteDepartmentCategory(Db::shared(), code);
-        if (!refusal.isEmpty()) {
-            say(refusal);
-            return;
-        }
-        if (Messages::show(QStringLiteral("是否要删除  部门类别编号为") + code + QStringLiteral("的信息?"),
-                           MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
-            return;
-        deleteDepartmentCategory(Db::shared(), code);
-        LoadDepartmentCategoryList();
-        say(QStringLiteral("删除成功!"));
-        leaveAddMode();
-    }
+    deleteDepartmentCategory(Db::shared(), code);
+    return {};
 }
 
 } // namespace q

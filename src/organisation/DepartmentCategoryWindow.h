@@ -9,14 +9,14 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
 namespace q {
 
-class DbError;
+class ListEditor;
+struct DepartmentCategory;
 
 class frm部门类别 : public MdiChild
 {
@@ -31,11 +31,11 @@ public:
     static QString messageTitle();
 
 private:
-    // Handlers, named after the control and event. Controls are found by their object names.
-    void List1_Click(QListWidgetItem* item);
-    void cmdAdd_Click();
-    void cmdOk_Click();
-    void cmdDel_Click();
+    // The list, the boxes and add / save / delete are one list editor; these are its rules.
+    bool showCategory(const QString& code);
+    DepartmentCategory boxes() const;
+    QString changeCategory(const QString& code);
+    QString deleteCategory(const QString& code);
 
     QGroupBox* Frame1;
     QListWidget* List1;
@@ -45,11 +45,7 @@ private:
     QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdExit;
     QStatusBar* StatusBar2;
 
-    bool adding() const;
-    void say(const QString& text);
-    void leaveAddMode();
-    void reselect(const QString& code);
-    void reloadCategory(const QString& code);
+    ListEditor* editor_;
     RowStamp loaded_; // the category shown, as it was read
 };
 

@@ -5,6 +5,7 @@
 #include "organisation/PostCategoryRules.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
+#include "ui/ListEditor.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -44,6 +45,19 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* box, int left, bo
     if (required)
         l->setText(text + QStringLiteral(" <span style='color:red'>*</span>"));
     return l;
+}
+
+// The category the boxes hold.
+pc::Category boxesOf(QLineEdit* number, QLineEdit* name, QPlainTextEdit* memo, QCheckBox* hiring,
+                     QCheckBox* changes)
+{
+    pc::Category c;
+    c.code = number->text();
+    c.name = name->text();
+    c.memo = memo->toPlainText();
+    c.headApprovalHiring = hiring->isChecked();
+    c.headApprovalChanges = changes->isChecked();
+    return c;
 }
 
 } // namespace
@@ -93,8 +107,7 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     cmdOk = cmd(this, "cmdOk", QStringLiteral("确定"), 4700, 5700);
     cmdDel = cmd(this, "cmdDel", QStringLiteral("删除"), 6000, 5700);
     cmdExit = cmd(this, "cmdExit", QStringLiteral("退出"), 7300, 5700);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdAdd, cmdOk, cmdDel, Command7})
-        w->setEnabled(false);
+    Command7->setEnabled(false);
 
     // The attribute editor lies over the lists while it is shown.
     Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 60, 4700, 2400, true);
@@ -113,16 +126,57 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
 
     on(Combo1, &QComboBox::activated, this, &frm岗位设置::Combo1_Click);
     on(Check1, &QCheckBox::clicked, this, &frm岗位设置::Check1_Click);
+    ListEditor::Options options;
+    options.title = kBoxTitle;
+    options.say = [](const QString& refusal) {
+        const bool noAttribute = refusal == QStringLiteral("请选择对应的岗位属性");
+        Messages::show(refusal, MsgButtons::Ok, noAttribute ? MsgIcon::None : MsgIcon::Information,
+                       kBoxTitle);
+    };
+    options.removed = QStringLiteral("删除成功!");
+    options.goOnQuestion = QStringLiteral("岗位类别信息已经保存完毕,是否继续新增!");
+    options.onCancel = ListEditor::Options::OnCancel::Chosen;
+    options.manageButtons = true;
+    editor_ = new ListEditor(
+        this, List1, {cmdAdd, cmdOk, cmdDel},
+        {.rows =
+             [this] {
+                 const QString attribute = Check1->isChecked() || Combo1->currentIndex() < 0
+                                               ? QString()
+                                               : codeOf(Combo1->currentText());
+                 std::vector<ListRow> rows;
+                 for (const CodeName& c : pc::categories(attribute))
+                     rows.push_back({c.code, {c.text()}});
+                 return rows;
+             },
+         .show = [this](const QVariant& code) { return showCategory(code.toString()); },
+         .clear = [this] { clearBoxes(); },
+         .add = [this] { return addCategory(); },
+         .change = [this](const QVariant& code) { return changeCategory(code.toString()); },
+         // Posts name their category; without it they would drop out of the login and the lists.
+         .checkRemove =
+             [](const QVariant& code) {
+                 return pc::postsOfCategory(code.toString()) > 0 ? pc::categoryInUseText(code.toString())
+                                                                 : QString();
+             },
+         .removeQuestion =
+             [](const QVariant& code) {
+                 return QStringLiteral("是否要删除  岗位类别编号为") + code.toString() +
+                        QStringLiteral("的信息?");
+             },
+         .remove =
+             [](const QVariant& code) {
+                 pc::deleteCategory(code.toString());
+                 return QString();
+             }},
+        options);
+    editor_->setKeyBox(txtNumber);
+    cmdAdd->setEnabled(false); // until an attribute is chosen
+    // A change of the current category by any means shows it.
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            guard(this, [this] { List1_Click(); });
+            guard(this, [this] { editor_->showChosen(); });
     });
-    // A click also on the category that is already selected shows it again (and so leaves
-    // add mode), as the change of the current row alone would not.
-    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
-    on(cmdAdd, &QPushButton::clicked, this, &frm岗位设置::cmdAdd_Click);
-    on(cmdOk, &QPushButton::clicked, this, &frm岗位设置::cmdOk_Click);
-    on(cmdDel, &QPushButton::clicked, this, &frm岗位设置::cmdDel_Click);
     on(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
     on(Command6, &QPushButton::clicked, this, &frm岗位设置::Command6_Click);
     connectListChoice(List2,
@@ -164,23 +218,6 @@ QString frm岗位设置::获取性质编号(qint64& serial)
     return next.code;
 }
 
-void frm岗位设置::refillCategories()
-{
-    const QString attribute =
-        Check1->isChecked() || Combo1->currentIndex() < 0 ? QString() : codeOf(Combo1->currentText());
-    List1->blockSignals(true);
-    List1->clear();
-    List1->blockSignals(false);
-    for (const CodeName& c : pc::categories(attribute))
-        List1->addItem(c.text());
-}
-
-QString frm岗位设置::selectedCategoryCode() const
-{
-    const QListWidgetItem* it = List1->currentItem();
-    return it && List1->currentRow() >= 0 ? codeOf(it->text()) : QString();
-}
-
 void frm岗位设置::clearBoxes()
 {
     txtNumber->clear();
@@ -193,27 +230,22 @@ void frm岗位设置::Combo1_Click(int index)
     if (index != Combo1->currentIndex())
         Combo1->setCurrentIndex(index);
     List2->hide();
-    refillCategories();
+    editor_->reload();
     Command7->setEnabled(false);
     cmdAdd->setEnabled(true);
-    cmdOk->setEnabled(false);
-    cmdDel->setEnabled(false);
 }
 
 void frm岗位设置::Check1_Click()
 {
-    refillCategories();
+    editor_->reload();
 }
 
-void frm岗位设置::showSelectedCategory()
+bool frm岗位设置::showCategory(const QString& code)
 {
-    const QString code = selectedCategoryCode();
-    if (code.isEmpty())
-        return;
     loaded_ = pc::stampCategory(Db::shared(), code);
     const auto c = pc::readCategory(code);
     if (!c)
-        return;
+        return false;
     txtNumber->setText(c->code);
     txtName->setText(c->name);
     txtMemo->setPlainText(c->memo);
@@ -227,110 +259,30 @@ void frm岗位设置::showSelectedCategory()
                 break;
             }
     }
-    cmdAdd->setText(kAdd);
-    txtNumber->setEnabled(false);
-    cmdOk->setEnabled(true);
-    cmdDel->setEnabled(true);
     Command7->setEnabled(true);
+    return true;
 }
 
-void frm岗位设置::List1_Click()
+QString frm岗位设置::addCategory()
 {
-    showSelectedCategory();
+    pc::Category c = boxesOf(txtNumber, txtName, txtMemo, Check2, Check3);
+    const bool attributeChosen = Combo1->currentIndex() >= 0;
+    if (attributeChosen)
+        c.attribute = codeOf(Combo1->currentText());
+    if (QString refusal = pc::checkNewCategory(c, attributeChosen); !refusal.isEmpty())
+        return refusal;
+    pc::addCategory(c, login().OperatorNo);
+    return {};
 }
 
-void frm岗位设置::cmdAdd_Click()
+QString frm岗位设置::changeCategory(const QString& code)
 {
-    {
-        if (cmdAdd->text() == kAdd) {
-            cmdAdd->setText(kCancel);
-            txtNumber->setEnabled(true);
-            txtNumber->setFocus();
-            clearBoxes();
-            cmdOk->setEnabled(true);
-            cmdDel->setEnabled(false);
-        } else {
-            cmdAdd->setText(kAdd);
-            cmdOk->setEnabled(false);
-            cmdDel->setEnabled(false);
-            txtNumber->setEnabled(false);
-            showSelectedCategory();
-        }
-    }
-}
-
-void frm岗位设置::cmdOk_Click()
-{
-    pc::Category c;
-    c.code = txtNumber->text();
-    c.name = txtName->text();
-    c.memo = txtMemo->toPlainText();
-    c.headApprovalHiring = Check2->isChecked();
-    c.headApprovalChanges = Check3->isChecked();
-    {
-        if (cmdAdd->text() == kCancel) {
-            const bool attributeChosen = Combo1->currentIndex() >= 0;
-            if (attributeChosen)
-                c.attribute = codeOf(Combo1->currentText());
-            const QString refusal = pc::checkNewCategory(c, attributeChosen);
-            if (!refusal.isEmpty()) {
-                const bool noAttribute = refusal == QStringLiteral("请选择对应的岗位属性");
-                Messages::show(refusal, MsgButtons::Ok, noAttribute ? MsgIcon::None : MsgIcon::Information);
-                return;
-            }
-            pc::addCategory(c, login().OperatorNo);
-            refillCategories();
-            const bool more = Messages::ask(QStringLiteral("岗位类别信息已经保存完毕,是否继续新增!"));
-            clearBoxes();
-            if (!more) {
-                cmdAdd->setText(kAdd);
-                txtNumber->setEnabled(false);
-            }
-            return;
-        }
-        if (c.name.isEmpty()) {
-            Messages::info(QStringLiteral("岗位类别名称不能为空!"));
-            return;
-        }
-        if (selectedCategoryCode().isEmpty()) {
-            Messages::info(QStringLiteral("请选择一条需要修改的数据！"));
-            return;
-        }
-        const QString refused = pc::saveCategory(Db::shared(), c, login().OperatorNo, loaded_);
-        if (!refused.isEmpty()) {
-            Messages::info(refused, kBoxTitle);
-            if (Messages::ask(kReloadQuestion, kBoxTitle)) {
-                refillCategories();
-                showSelectedCategory();
-            }
-            return;
-        }
-        refillCategories();
-    }
-}
-
-void frm岗位设置::cmdDel_Click()
-{
-    const QString code = selectedCategoryCode();
-    if (code.isEmpty()) {
-        Messages::info(QStringLiteral("请选择一条需要删除的数据！"), kBoxTitle);
-        return;
-    }
-    {
-        // Posts name their category; without it they would drop out of the login and the lists.
-        if (pc::postsOfCategory(code) > 0) {
-            Messages::info(pc::categoryInUseText(code), kBoxTitle);
-            return;
-        }
-        if (!Messages::ask(QStringLiteral("是否要删除  岗位类别编号为") + code + QStringLiteral("的信息?"),
-                           QString(), MsgIcon::Information))
-            return;
-        pc::deleteCategory(code);
-        refillCategories();
-        Messages::info(QStringLiteral("删除成功!"), kBoxTitle);
-        cmdAdd->setText(kAdd);
-        clearBoxes();
-    }
+    const pc::Category c = boxesOf(txtNumber, txtName, txtMemo, Check2, Check3);
+    if (c.name.isEmpty())
+        return QStringLiteral("岗位类别名称不能为空!");
+    if (code.isEmpty())
+        return QStringLiteral("请选择一条需要修改的数据！");
+    return pc::saveCategory(Db::shared(), c, login().OperatorNo, loaded_);
 }
 
 void frm岗位设置::Command6_Click()

@@ -18,6 +18,8 @@ class QStatusBar;
 
 namespace q {
 
+class ListEditor;
+
 class frm岗位设置 : public MdiChild
 {
 public:
@@ -37,10 +39,6 @@ private:
     // Handlers, named after the control and event. Controls are found by their object names.
     void Combo1_Click(int index);
     void Check1_Click();
-    void List1_Click();
-    void cmdAdd_Click();
-    void cmdOk_Click();
-    void cmdDel_Click();
     void Command6_Click();
     void List2_Click(int index);
     void Command7_Click();
@@ -64,12 +62,15 @@ private:
 
     q::RowStamp loaded_;          // the category shown, as it was read
     q::RowStamp attributeLoaded_; // the attribute in the editor panel, as it was read
-    void refillCategories();
-    void showSelectedCategory();
+    // The category list, its boxes and add / save / delete are one list editor; these are its
+    // rules.
+    ListEditor* editor_;
+    bool showCategory(const QString& code);
+    QString addCategory();
+    QString changeCategory(const QString& code);
     void clearBoxes();
     void openAttributeForNew();
     void openAttributeSelected();
-    QString selectedCategoryCode() const;
 };
 
 } // namespace q

@@ -15,6 +15,8 @@ class QPushButton;
 namespace q {
 
 class FlexGrid;
+class ListEditor;
+struct ListSave;
 
 class frm证件类别设置 : public MdiChild
 {
@@ -25,10 +27,6 @@ public:
     void 读取类型();
 
 private:
-    void MSFlexGrid1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
     FlexGrid* MSFlexGrid1;
     QLineEdit* Text1;
     QCheckBox* Check1;
@@ -38,11 +36,12 @@ private:
     QPushButton* Command1;
     QPushButton* Command2;
     QPushButton* Command3;
-    void fillRow(int r, const personnel::DocumentType& t);
+    // The grid, the boxes and add / save / delete are one list editor; these are its rules.
+    ListEditor* editor_;
+    bool showType(qint64 id);
+    personnel::DocumentType boxes() const;
+    ListSave saveType(bool adding);
     void clearBoxes();
-    int typeRows() const;
-    // Reloads the grid and shows the type with this ID again when it is still there.
-    void reloadShowing(qint64 id);
 
     // The type of the current row as it was read when the row was shown.
     std::optional<personnel::LoadedDocumentType> shown_;

@@ -2,7 +2,6 @@
 
 #include "core/Db.h"
 #include "personnel/EmployeeCategories.h"
-#include "personnel/RowCheckPrompt.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
@@ -24,8 +23,6 @@ namespace q {
 namespace {
 
 const QString kOldTitle = QStringLiteral("Tessaline2008版");
-const QString kAddCaption = QStringLiteral("新增");
-const QString kCancelCaption = QStringLiteral("取消");
 constexpr int kMaxChars = personnel::kEmployeeCategoryTextLength;
 
 } // namespace
@@ -67,7 +64,7 @@ frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTwips(Check1, 1020, 2760, 2400, 300);
 
-    cmdAdd = kit::button(this, "cmdAdd", kAddCaption, 3135, 4020);
+    cmdAdd = kit::button(this, "cmdAdd", QStringLiteral("新增"), 3135, 4020);
     cmdOk = kit::button(this, "cmdOk", QStringLiteral("确定"), 4380, 4020);
     cmdDel = kit::button(this, "cmdDel", QStringLiteral("删除"), 5625, 4020);
     cmdExit = kit::button(this, "cmdExit", QStringLiteral("退出"), 6870, 4020);
@@ -77,45 +74,59 @@ frm员工类别::frm员工类别() : MdiChild(ids::frm员工类别)
     StatusBar1->setSizeGripEnabled(false);
     placeTwips(StatusBar1, 0, 5040, 8280, 360);
 
-    on(cmdAdd, &QPushButton::clicked, this, &frm员工类别::cmdAdd_Click);
-    on(cmdOk, &QPushButton::clicked, this, &frm员工类别::cmdOk_Click);
-    on(cmdDel, &QPushButton::clicked, this, &frm员工类别::cmdDel_Click);
+    ListEditor::Options options;
+    options.title = kOldTitle;
+    options.staleIcon = MsgIcon::Exclamation;
+    options.removed = QStringLiteral("删除成功!");
+    options.goOnQuestion = QStringLiteral("员工类别信息已经保存完毕,是否继续新增!");
+    options.onCancel = ListEditor::Options::OnCancel::First;
+    editor_ =
+        new ListEditor(this, List1, {cmdAdd, cmdOk, cmdDel},
+                       {.rows = [this] { return categoryRows(); },
+                        .show = [this](const QVariant& code) { return showCategory(code.toString()); },
+                        .clear = [this] { clearBoxes(); },
+                        .startNew = [this] { Check1->setChecked(false); },
+                        .add = [this] { return personnel::addEmployeeCategory(Db::shared(), boxes()); },
+                        .change = [this](const QVariant& code) { return changeCategory(code.toString()); },
+                        .checkRemove =
+                            [](const QVariant& code) {
+                                return personnel::checkDeleteEmployeeCategory(Db::shared(), code.toString());
+                            },
+                        .removeQuestion =
+                            [](const QVariant& code) {
+                                return QStringLiteral("是否要删除  员工类别编号为") + code.toString() +
+                                       QStringLiteral("的信息?");
+                            },
+                        .remove =
+                            [](const QVariant& code) {
+                                return personnel::deleteEmployeeCategory(Db::shared(), code.toString());
+                            }},
+                       options);
+    editor_->setKeyBox(txtNumber);
     on(cmdExit, &QPushButton::clicked, this, &frm员工类别::cmdExit_Click);
-    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
 }
 
 void frm员工类别::onLoad()
 {
     CenterInMdi(this);
-    guard(this, [this] { loadList(); });
-    cmdAdd->setText(kAddCaption);
+    guard(this, [this] { editor_->reload(); });
     clearBoxes();
     txtNumber->setEnabled(true);
 }
 
-bool frm员工类别::addMode() const
+std::vector<ListRow> frm员工类别::categoryRows()
 {
-    return cmdAdd->text() == kCancelCaption;
-}
-
-void frm员工类别::loadList()
-{
-    List1->clear();
     shown_.reset();
-    for (const CodeName& c : personnel::employeeCategories(Db::shared())) {
-        auto* item = new QListWidgetItem(c.code + QLatin1Char(' ') + c.name, List1);
-        // The code itself, so that a code with a blank in it is still found.
-        item->setData(Qt::UserRole, c.code);
-    }
-    List1->setCurrentRow(-1);
+    std::vector<ListRow> rows;
+    // The code itself is the row's key, so that a code with a blank in it is still found.
+    for (const CodeName& c : personnel::employeeCategories(Db::shared()))
+        rows.push_back({c.code, {c.code, c.name}});
+    return rows;
 }
 
-QString frm员工类别::selectedCode() const
+personnel::EmployeeCategory frm员工类别::boxes() const
 {
-    const QListWidgetItem* item = List1->currentItem();
-    if (!item || !item->isSelected())
-        return {};
-    return item->data(Qt::UserRole).toString();
+    return {txtNumber->text(), txtName->text(), txtMemo->toPlainText(), Check1->isChecked()};
 }
 
 void frm员工类别::clearBoxes()
@@ -125,118 +136,32 @@ void frm员工类别::clearBoxes()
     txtMemo->clear();
 }
 
-void frm员工类别::cmdAdd_Click()
+bool frm员工类别::showCategory(const QString& code)
 {
-    if (!addMode()) {
-        cmdAdd->setText(kCancelCaption);
-        txtNumber->setEnabled(true);
-        txtNumber->setFocus();
-        clearBoxes();
-        Check1->setChecked(false);
-        return;
-    }
-    cmdAdd->setText(kAddCaption);
-    if (List1->count() > 0) {
-        List1->setCurrentRow(0);
-        showSelected();
-    }
-    txtNumber->setEnabled(false);
-}
-
-void frm员工类别::List1_Click()
-{
-    showSelected();
-}
-
-void frm员工类别::showSelected()
-{
-    const QString code = selectedCode();
-    if (code.isNull())
-        return;
     shown_ = personnel::readEmployeeCategory(Db::shared(), code);
     if (!shown_)
-        return;
+        return false;
     const personnel::EmployeeCategory& c = shown_->category;
     txtNumber->setText(c.code);
     txtName->setText(c.name);
     txtMemo->setPlainText(c.memo);
     Check1->setChecked(c.personnelOnly);
+    return true;
 }
 
-const personnel::LoadedEmployeeCategory* frm员工类别::selectedCategory()
+const personnel::LoadedEmployeeCategory* frm员工类别::chosenCategory(const QString& code)
 {
-    const QString code = selectedCode();
-    if (code.isNull())
+    if (code.isEmpty())
         return nullptr;
     if (!shown_ || shown_->category.code != code)
         shown_ = personnel::readEmployeeCategory(Db::shared(), code);
     return shown_ ? &*shown_ : nullptr;
 }
 
-void frm员工类别::cmdOk_Click()
+QString frm员工类别::changeCategory(const QString& code)
 {
-    const personnel::EmployeeCategory c{txtNumber->text(), txtName->text(), txtMemo->toPlainText(),
-                                        Check1->isChecked()};
-    if (addMode()) {
-        if (const QString refusal = personnel::addEmployeeCategory(Db::shared(), c); !refusal.isEmpty()) {
-            Messages::info(refusal);
-            return;
-        }
-        loadList();
-        if (Messages::ask(QStringLiteral("员工类别信息已经保存完毕,是否继续新增!"))) {
-            txtNumber->setEnabled(true);
-            clearBoxes();
-            cmdAdd->setText(kCancelCaption);
-        } else {
-            cmdAdd->setText(kAddCaption);
-            txtNumber->setEnabled(false);
-            clearBoxes();
-        }
-        return;
-    }
     // The change goes to the category chosen in the list, whatever the code box holds.
-    const QString refusal = personnel::changeEmployeeCategory(Db::shared(), selectedCategory(), c);
-    const QString code = selectedCode();
-    if (rowCheckRefused(refusal, [this, code] {
-            loadList();
-            for (int i = 0; i < List1->count(); ++i)
-                if (List1->item(i)->data(Qt::UserRole).toString() == code) {
-                    List1->setCurrentRow(i);
-                    showSelected();
-                }
-        }))
-        return;
-    if (!refusal.isEmpty()) {
-        Messages::info(refusal);
-        return;
-    }
-    loadList();
-}
-
-void frm员工类别::cmdDel_Click()
-{
-    const QString code = selectedCode();
-    if (code.isNull()) {
-        Messages::info(QStringLiteral("请选择一条需要删除的数据！"), kOldTitle);
-        return;
-    }
-    // A category in use is refused before the user is asked to confirm.
-    if (const QString refusal = personnel::checkDeleteEmployeeCategory(Db::shared(), code);
-        !refusal.isEmpty()) {
-        Messages::info(refusal, kOldTitle);
-        return;
-    }
-    if (!Messages::ask(QStringLiteral("是否要删除  员工类别编号为") + code + QStringLiteral("的信息?"), {},
-                       MsgIcon::Information))
-        return;
-    if (const QString refusal = personnel::deleteEmployeeCategory(Db::shared(), code); !refusal.isEmpty()) {
-        Messages::info(refusal, kOldTitle);
-        return;
-    }
-    loadList();
-    Messages::info(QStringLiteral("删除成功!"), kOldTitle);
-    cmdAdd->setText(kAddCaption);
-    clearBoxes();
+    return personnel::changeEmployeeCategory(Db::shared(), chosenCategory(code), boxes());
 }
 
 void frm员工类别::cmdExit_Click()

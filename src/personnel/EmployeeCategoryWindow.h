@@ -3,6 +3,7 @@
 // the mode: "新增" = change mode (the boxes show a listed category), "取消" = add mode.
 
 #include "personnel/EmployeeCategories.h"
+#include "ui/ListEditor.h"
 #include "ui/MdiChild.h"
 
 #include <optional>
@@ -17,6 +18,8 @@ class QStatusBar;
 
 namespace q {
 
+class ListEditor;
+
 class frm员工类别 : public MdiChild
 {
 public:
@@ -24,12 +27,7 @@ public:
     void onLoad() override;
 
 private:
-    void cmdAdd_Click();
-    void cmdOk_Click();
-    void cmdDel_Click();
     void cmdExit_Click();
-    void List1_Click();
-    bool addMode() const;
     QListWidget* List1;
     QGroupBox* Frame1;
     QLineEdit* txtNumber;
@@ -41,16 +39,17 @@ private:
     QPushButton* cmdDel;
     QPushButton* cmdExit;
     QStatusBar* StatusBar1;
-    void loadList();
-    // The code of the selected list entry; empty when none is selected.
-    QString selectedCode() const;
+    // The list, the boxes and add / save / delete are one list editor; these are its rules.
+    std::vector<ListRow> categoryRows();
+    bool showCategory(const QString& code);
     void clearBoxes();
-    // Reads the selected category and shows it in the boxes.
-    void showSelected();
-    // The selected category as read when it was shown (read now when it was selected another
-    // way); nullopt when none is selected or it is gone.
-    const personnel::LoadedEmployeeCategory* selectedCategory();
+    personnel::EmployeeCategory boxes() const;
+    QString changeCategory(const QString& code);
+    // Category code as read when it was shown (read now when it was chosen another way);
+    // nullptr when none is chosen or it is gone.
+    const personnel::LoadedEmployeeCategory* chosenCategory(const QString& code);
 
+    ListEditor* editor_;
     std::optional<personnel::LoadedEmployeeCategory> shown_;
 };
 

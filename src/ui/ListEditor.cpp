@@ -1,0 +1,325 @@
+#include "ui/ListEditor.h"
+
+#include "core/RowCheck.h"
+#include "ui/FlexGrid.h"
+#include "ui/Guard.h"
+#include "ui/WindowHelpers.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace q {
+
+// Where the rows are shown: a list of "code name" lines or a grid with a column per text.
+class ListEditor::View
+{
+public:
+    virtual ~View() = default;
+    virtual void fill(const std::vector<ListRow>& rows) = 0;
+    // The id of the row chosen in the view, null when none is.
+    virtual QVariant chosen() const = 0;
+    // Chooses the row of id; false when no row has it.
+    virtual bool choose(const QVariant& id) = 0;
+    virtual bool chooseFirst() = 0;
+    virtual void chooseNone() = 0;
+};
+
+class ListEditor::ListView : public ListEditor::View
+{
+public:
+    explicit ListView(QListWidget* list) : list_(list) {}
+    void fill(const std::vector<ListRow>& rows) override
+    {
+        list_->clear();
+        for (const ListRow& r : rows) {
+            auto* item = new QListWidgetItem(r.texts.join(QLatin1Char(' ')), list_);
+            item->setData(Qt::UserRole, r.id); // the key itself, never read back from the text
+        }
+        chooseNone();
+    }
+    QVariant chosen() const override
+    {
+        const QListWidgetItem* item = list_->currentItem();
+        return item && item->isSelected() ? item->data(Qt::UserRole) : QVariant();
+    }
+    bool choose(const QVariant& id) override
+    {
+        for (int i = 0; i < list_->count(); ++i)
+            if (list_->item(i)->data(Qt::UserRole) == id) {
+                list_->setCurrentRow(i);
+                return true;
+            }
+        return false;
+    }
+    bool chooseFirst() override
+    {
+        if (list_->count() == 0)
+            return false;
+        list_->setCurrentRow(0);
+        return true;
+    }
+    void chooseNone() override
+    {
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+    }
+
+private:
+    QListWidget* list_;
+};
+
+class ListEditor::GridView : public ListEditor::View
+{
+public:
+    GridView(FlexGrid* grid, bool numbered) : grid_(grid), numbered_(numbered) {}
+    void fill(const std::vector<ListRow>& rows) override
+    {
+        const int first = grid_->fixedRows();
+        ids_.clear();
+        grid_->setRedraw(false);
+        grid_->setRows(first);
+        grid_->setRows(first + static_cast<int>(rows.size()));
+        int r = first;
+        for (const ListRow& row : rows) {
+            int c = 0;
+            if (numbered_)
+                grid_->setTextMatrix(r, c++, QString::number(r - first + 1));
+            for (const QString& t : row.texts)
+                grid_->setTextMatrix(r, c++, t);
+            // A numeric key also goes into the row's data, where the grid keeps ids.
+            bool numeric = false;
+            const qint64 n = row.id.toLongLong(&numeric);
+            grid_->setRowData(r, numeric ? n : 0);
+            ids_.push_back(row.id);
+            ++r;
+        }
+        grid_->setRedraw(true);
+    }
+    QVariant chosen() const override
+    {
+        const int i = grid_->row() - grid_->fixedRows();
+        return i >= 0 && i < static_cast<int>(ids_.size()) ? ids_[static_cast<size_t>(i)] : QVariant();
+    }
+    bool choose(const QVariant& id) override
+    {
+        for (size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] == id) {
+                grid_->setRow(grid_->fixedRows() + static_cast<int>(i));
+                return true;
+            }
+        return false;
+    }
+    bool chooseFirst() override
+    {
+        if (ids_.empty())
+            return false;
+        grid_->setRow(grid_->fixedRows());
+        return true;
+    }
+    void chooseNone() override {}
+
+private:
+    FlexGrid* grid_;
+    bool numbered_;
+    std::vector<QVariant> ids_; // per body row
+};
+
+ListEditor::ListEditor(QWidget* window, QListWidget* list, Buttons buttons, Rules rules, Options options)
+    : ListEditor(window, new ListView(list), buttons, std::move(rules), std::move(options))
+{
+    connectListChoice(list, [this](QListWidgetItem*) { guard(window_, [this] { showChosen(); }); });
+}
+
+ListEditor::ListEditor(QWidget* window, FlexGrid* grid, Buttons buttons, Rules rules, Options options)
+    : ListEditor(window, new GridView(grid, options.numbered), buttons, std::move(rules), std::move(options))
+{
+    on(grid, &FlexGrid::cellClicked, window_, [this, grid](int r, int) {
+        if (r >= grid->fixedRows())
+            showChosen();
+    });
+}
+
+ListEditor::ListEditor(QWidget* window, View* view, Buttons buttons, Rules rules, Options options)
+    : QObject(window), window_(window), view_(view), buttons_(buttons), rules_(std::move(rules)),
+      options_(std::move(options))
+{
+    if (buttons_.add) {
+        buttons_.add->setText(options_.addCaption);
+        on(buttons_.add, &QPushButton::clicked, window_, [this] { addClicked(); });
+    }
+    if (buttons_.save)
+        on(buttons_.save, &QPushButton::clicked, window_, [this] { saveClicked(); });
+    if (buttons_.remove)
+        on(buttons_.remove, &QPushButton::clicked, window_, [this] { removeClicked(); });
+    updateButtons();
+}
+
+ListEditor::~ListEditor() = default;
+
+void ListEditor::setKeyBox(QWidget* box)
+{
+    keyBox_ = box;
+    keyBox_->setEnabled(adding_);
+}
+
+void ListEditor::say(const QString& text)
+{
+    if (options_.say)
+        return options_.say(text);
+    Messages::show(text, MsgButtons::Ok, options_.refusalIcon, options_.title);
+}
+
+void ListEditor::updateButtons()
+{
+    if (!options_.manageButtons)
+        return;
+    if (buttons_.save)
+        buttons_.save->setEnabled(adding_ || shown_.isValid());
+    if (buttons_.remove)
+        buttons_.remove->setEnabled(!adding_ && shown_.isValid());
+}
+
+void ListEditor::setAdding(bool on)
+{
+    adding_ = on;
+    if (buttons_.add)
+        buttons_.add->setText(on ? options_.cancelCaption : options_.addCaption);
+    if (keyBox_) {
+        keyBox_->setEnabled(on);
+        if (on)
+            keyBox_->setFocus();
+    }
+    updateButtons();
+}
+
+void ListEditor::leaveAddMode()
+{
+    setAdding(false);
+    if (rules_.clear)
+        rules_.clear();
+}
+
+void ListEditor::reload()
+{
+    if (adding_)
+        setAdding(false);
+    shown_ = QVariant();
+    view_->fill(rules_.rows());
+    updateButtons();
+}
+
+void ListEditor::showRow(const QVariant& id)
+{
+    shown_ = rules_.show(id) ? id : QVariant();
+    // Choosing a row ends add mode: the boxes now hold that row.
+    setAdding(false);
+}
+
+void ListEditor::reloadShowing(const QVariant& id)
+{
+    reload();
+    if (view_->choose(id))
+        showRow(id);
+    else
+        leaveAddMode();
+}
+
+void ListEditor::showChosen()
+{
+    const QVariant id = view_->chosen();
+    if (id.isValid())
+        showRow(id);
+}
+
+void ListEditor::addClicked()
+{
+    if (!adding_) {
+        setAdding(true);
+        if (rules_.clear)
+            rules_.clear();
+        if (rules_.startNew)
+            rules_.startNew();
+        return;
+    }
+    setAdding(false);
+    shown_ = QVariant();
+    updateButtons();
+    switch (options_.onCancel) {
+    case Options::OnCancel::Nothing:
+        view_->chooseNone();
+        break;
+    case Options::OnCancel::First:
+        if (view_->chooseFirst())
+            showChosen();
+        break;
+    case Options::OnCancel::Chosen:
+        showChosen();
+        break;
+    }
+}
+
+bool ListEditor::staleRefused(const QString& refusal, const QVariant& id)
+{
+    if (refusal != kRowChangedByOtherUser && refusal != kRowDeletedByOtherUser)
+        return false;
+    Messages::show(refusal, MsgButtons::Ok, options_.staleIcon, options_.title);
+    if (Messages::ask(kReloadQuestion, options_.title))
+        reloadShowing(id);
+    return true;
+}
+
+void ListEditor::saveClicked()
+{
+    if (adding_) {
+        const ListSave saved = rules_.add();
+        if (!saved.refusal.isEmpty())
+            return say(saved.refusal);
+        if (options_.showAfterSave && saved.id.isValid())
+            return reloadShowing(saved.id);
+        reload();
+        if (!options_.goOnQuestion.isEmpty() && Messages::ask(options_.goOnQuestion, options_.title)) {
+            setAdding(true); // the next new row
+            if (rules_.clear)
+                rules_.clear();
+        } else {
+            leaveAddMode();
+        }
+        return;
+    }
+    // The row chosen in the list, however it was chosen; its stamp is the window's.
+    const QVariant id = view_->chosen();
+    const ListSave saved = rules_.change(id);
+    if (staleRefused(saved.refusal, id))
+        return;
+    if (!saved.refusal.isEmpty())
+        return say(saved.refusal);
+    if (options_.showAfterSave && id.isValid())
+        return reloadShowing(id);
+    reload();
+}
+
+void ListEditor::removeClicked()
+{
+    const QVariant id = view_->chosen();
+    if (!id.isValid()) {
+        if (!options_.noneToRemove.isEmpty())
+            say(options_.noneToRemove);
+        return;
+    }
+    if (rules_.checkRemove)
+        if (const QString refusal = rules_.checkRemove(id); !refusal.isEmpty())
+            return say(refusal);
+    if (rules_.removeQuestion && !Messages::ask(rules_.removeQuestion(id), {}, options_.questionIcon))
+        return;
+    const QString refusal = rules_.remove(id);
+    if (staleRefused(refusal, id))
+        return;
+    if (!refusal.isEmpty())
+        return say(refusal);
+    reload();
+    if (!options_.removed.isEmpty())
+        say(options_.removed);
+    leaveAddMode();
+}
+
+} // namespace q
