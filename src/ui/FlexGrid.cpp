@@ -882,7 +882,8 @@ QColor FlexGrid::cellForeColor(int r, int c) const
     if (x && (x->flags & 2))
         return QColor::fromRgb(x->fore);
     if (model_->sourceIndex(r, c).isValid())
-        if (const QColor own = model_->data(model_->index(r, c), Qt::ForegroundRole).value<QColor>(); own.isValid())
+        if (const QColor own = model_->data(model_->index(r, c), Qt::ForegroundRole).value<QColor>();
+            own.isValid())
             return own;
     return QColor(Qt::black);
 }
@@ -1027,9 +1028,7 @@ void FlexGrid::recomputeSpans()
     const int fr = fixedRows(), fc = fixedCols();
     auto fixedCell = [&](int r, int c) { return r < fr || c < fc; };
     auto allowed = [&](int r, int c) { return merge_ != FlexMerge::FixedOnly || fixedCell(r, c); };
-    auto text = [&](int r, int c) {
-        return model_->text(r, c);
-    };
+    auto text = [&](int r, int c) { return model_->text(r, c); };
     auto add = [&](int r, int c, int rs, int cs) {
         const int index = static_cast<int>(spans_.size());
         spans_.emplace_back(c, r, cs, rs);
@@ -1116,6 +1115,7 @@ void FlexGrid::setSourceModel(QAbstractItemModel* model, std::vector<int> column
         disconnect(link);
     sourceLinks_.clear();
     model_->source = model;
+    model_->allSourceCols = columns.empty();
     model_->sourceCols = std::move(columns);
     if (model) {
         auto reload = [this] { reloadSource(); };
@@ -1139,10 +1139,12 @@ void FlexGrid::setSourceModel(QAbstractItemModel* model, std::vector<int> column
 void FlexGrid::reloadSource()
 {
     QAbstractItemModel* source = model_->source;
-    const bool allColumns = source && model_->sourceCols.empty();
+    const bool allColumns = source && model_->allSourceCols;
     const int fixed = model_->fixedRows;
     const int n = source ? source->rowCount() : 0;
-    const int c = !source ? cols() : allColumns ? source->columnCount() : static_cast<int>(model_->sourceCols.size());
+    const int c = !source      ? cols()
+                  : allColumns ? source->columnCount()
+                               : static_cast<int>(model_->sourceCols.size());
     const bool wasQuiet = model_->quiet;
     if (!wasQuiet)
         model_->beginResetModel();

@@ -92,6 +92,7 @@ public:
     // sourceCols[c] (none when -1).
     QAbstractItemModel* source = nullptr;
     std::vector<int> sourceCols;
+    bool allSourceCols = false; // sourceCols follows the model's columns, in order
     int sourceTop = 0;
     QModelIndex sourceIndex(int r, int c) const;
     const Cell* cellAt(int r, int c) const; // nullptr for an empty cell or out of range

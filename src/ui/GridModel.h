@@ -12,8 +12,7 @@
 
 namespace q {
 
-template <class Row>
-class GridRows : public QAbstractTableModel
+template <class Row> class GridRows : public QAbstractTableModel
 {
 public:
     // What a column shows of row (at index r) for a role (Qt::DisplayRole, BackgroundRole,
@@ -52,8 +51,8 @@ public:
     {
         if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
             return {};
-        return columns_[static_cast<size_t>(index.column())](rows_[static_cast<size_t>(index.row())], index.row(),
-                                                             role);
+        return columns_[static_cast<size_t>(index.column())](rows_[static_cast<size_t>(index.row())],
+                                                             index.row(), role);
     }
 
     int size() const { return static_cast<int>(rows_.size()); }
@@ -79,8 +78,7 @@ public:
         return r;
     }
     // Changes row r in place through f(Row&) and repaints it.
-    template <class F>
-    void change(int r, F&& f)
+    template <class F> void change(int r, F&& f)
     {
         std::forward<F>(f)(rows_[static_cast<size_t>(checked(r))]);
         if (columnCount() > 0)

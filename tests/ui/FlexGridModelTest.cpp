@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 using q::FlexGrid;
@@ -26,8 +27,7 @@ using PayRows = q::GridRows<Pay>;
 std::vector<PayRows::Column> payColumns()
 {
     return {PayRows::text([](const Pay& p) { return QString::number(p.id); }),
-            PayRows::text([](const Pay& p) { return p.name; }),
-            [](const Pay& p, int, int role) -> QVariant {
+            PayRows::text([](const Pay& p) { return p.name; }), [](const Pay& p, int, int role) -> QVariant {
                 if (role == Qt::DisplayRole)
                     return QString::number(p.cents / 100.0, 'f', 2);
                 if (role == Qt::BackgroundRole && p.late)
@@ -61,7 +61,8 @@ TEST(FlexGridModel, BodyRowsShowTheModelBelowTheGridsOwnHeadings)
     EXPECT_EQ(g.rows(), 4);
     EXPECT_EQ(g.cols(), 3);
     EXPECT_EQ(g.textMatrix(0, 2), QStringLiteral("金额"));
-    EXPECT_EQ(g.rowTexts(2), (QStringList{QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("10.50")}));
+    EXPECT_EQ(g.rowTexts(2),
+              (QStringList{QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("10.50")}));
     EXPECT_EQ(g.cellBackColor(3, 2), QColor(Qt::red));
     EXPECT_EQ(g.cellBackColor(2, 2), QColor(Qt::white)); // nothing from the model: the grid's own
     EXPECT_EQ(g.cellBackColor(2, 0), g.backColorFixed());
@@ -142,6 +143,20 @@ TEST(FlexGridModel, ColumnMapsLetTwoGridsShowPartsOfOneModelWithFixedColumnsAndM
     ASSERT_TRUE(g.fixedColsView()->isVisible());
     EXPECT_EQ(g.fixedColsView()->model()->index(2, 0).data().toString(), QStringLiteral("1"));
     EXPECT_FALSE(g.cellRect(2, 0).isEmpty());
+}
+
+TEST(FlexGridModel, WithoutAColumnMapTheColumnsFollowTheModel)
+{
+    QStandardItemModel m(1, 2);
+    FlexGrid g;
+    g.setSourceModel(&m);
+    EXPECT_EQ(g.cols(), 2);
+    m.insertColumns(2, 3);
+    m.setItem(0, 4, new QStandardItem(QStringLiteral("末")));
+    EXPECT_EQ(g.cols(), 5);
+    EXPECT_EQ(g.textMatrix(1, 4), QStringLiteral("末"));
+    m.setColumnCount(1);
+    EXPECT_EQ(g.cols(), 1);
 }
 
 TEST(FlexGridModel, ChangesWhileRedrawIsOffShowWhenItComesBack)
