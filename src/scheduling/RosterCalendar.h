@@ -67,14 +67,15 @@ public:
 
     explicit RosterCalendarView(QWidget* parent = nullptr);
     void setCalendarModel(RosterCalendarModel* model);
-    RosterCalendarModel* calendarModel() const { return calendar_; }
     // The view that shows the name columns over the left edge.
     QTableView* nameColumns() const { return fixedColsView(); }
-    // Calendar cells are addressed by the model's row and column.
+
+    // These address a cell by the calendar model's row and column (the grid's rows start
+    // below the headings).
     // The cell's part in view in the coordinates of `to`; empty when it is scrolled out of sight.
     QRect cellRect(int row, int column, QWidget* to) const;
     using FlexGrid::cellRect;
-    // Makes the cell current (no selection) and scrolls it into view.
+    // Makes the cell current, without selecting it (the view follows it, as any current cell).
     void setCurrentCell(int row, int column);
     void scrollToCell(int row, int column);
 

@@ -191,11 +191,12 @@ public:
     // model's column columns[c] (-1: none; all columns in order when columns is empty), so two
     // grids can show parts of one model. Cells show the model's Display, Background,
     // Foreground, Font and TextAlignment roles (the grid's defaults where it gives none) and
-    // follow its changes; a text or format set on a body cell lies over the model's value
-    // until the model's rows change. The fixed rows stay the grid's own. While a model is
-    // shown, rows and columns follow it: setRows, setCols, addItem and removeItem throw
-    // std::logic_error. nullptr ends the showing and leaves the fixed rows. The grid does not
-    // own the model.
+    // follow its changes. A text or format set on a body cell lies over the model's value (it
+    // changes what is shown, never the model) until the model's rows change: then the body rows
+    // are made anew, without their texts, formats, heights or row data. The fixed rows, column
+    // widths and merge settings stay the grid's own. While a model is shown, rows and columns
+    // follow it: setRows, setCols, addItem and removeItem throw std::logic_error. nullptr ends
+    // the showing and leaves the fixed rows. The grid does not own the model.
     void setSourceModel(QAbstractItemModel* model, std::vector<int> columns = {});
     QAbstractItemModel* sourceModel() const { return model_->source; }
     // The model row a grid row shows, or -1 (a fixed row, out of range, no model).
