@@ -135,7 +135,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole: {
         if (!(cell.flags & 8) && shown.isValid())
             if (const QVariant own = shown.data(role); own.isValid())
-                return QVariant::fromValue(Qt::Alignment(own.toInt()));
+                return QVariant::fromValue(own.typeId() == qMetaTypeId<Qt::Alignment>()
+                                               ? own.value<Qt::Alignment>()
+                                               : Qt::Alignment(own.toInt()));
         int a = flexAlignGeneral;
         if (cell.flags & 8)
             a = cell.align;
