@@ -295,8 +295,7 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     });
     on(Check3, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
     on(Check7, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
-    on(MSFlexGrid1, &QAbstractItemView::clicked, this,
-       [this](const QModelIndex& i) { MSFlexGrid1_Click(i.row(), i.column()); });
+    on(MSFlexGrid1, &RosterCalendarView::calendarClicked, this, &frm按人员排班调整::MSFlexGrid1_Click);
     on(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
     on(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
     on(Image3, &QPushButton::clicked, this, [this] {
@@ -687,7 +686,7 @@ void frm按人员排班调整::selectDay(int row, int day)
     Label7_9->setText(QStringLiteral("0"));
     selRow_ = row;
     selDay_ = day;
-    MSFlexGrid1->setCurrentIndex(model_->index(row, day + RosterCalendarModel::kNameColumns));
+    MSFlexGrid1->setCurrentCell(row, day + RosterCalendarModel::kNameColumns);
     const EmployeeRosterDays& e = roster_[static_cast<size_t>(row)];
     if (!e.covers(day))
         return;
@@ -719,7 +718,7 @@ void frm按人员排班调整::placeMarker(QWidget* marker, int row, int day)
 
 void frm按人员排班调整::placeBeside(QWidget* panel, int row, int day)
 {
-    MSFlexGrid1->scrollTo(model_->index(row, day + RosterCalendarModel::kNameColumns));
+    MSFlexGrid1->scrollToCell(row, day + RosterCalendarModel::kNameColumns);
     const QRect cell = MSFlexGrid1->cellRect(row, day + RosterCalendarModel::kNameColumns, this);
     const int L = cell.left(), T = cell.top();
     const int left = L + cell.width() + panel->width() > width() ? L - panel->width() : L + cell.width();
@@ -944,7 +943,7 @@ void frm按人员排班调整::保存工作时间()
     if (last > first) {
         // the following days leave the current cell and the panel's dates on the last day written
         selDay_ = last;
-        MSFlexGrid1->setCurrentIndex(model_->index(selRow_, last + RosterCalendarModel::kNameColumns));
+        MSFlexGrid1->setCurrentCell(selRow_, last + RosterCalendarModel::kNameColumns);
         const RosterWrite& w = writes.back();
         if (!s.rest) {
             Label6_0->setText(datePart(w.on->toString()));
@@ -1036,7 +1035,7 @@ void frm按人员排班调整::统一排班保存()
         Label7_0->setText(datePart(w.on->toString()));
         Label7_3->setText(datePart(w.off->toString()));
     }
-    MSFlexGrid1->setCurrentIndex(model_->index(row, day + RosterCalendarModel::kNameColumns));
+    MSFlexGrid1->setCurrentCell(row, day + RosterCalendarModel::kNameColumns);
     markRow_ = row;
     markDay_ = day;
     placeMarker(Picture5, row, day);

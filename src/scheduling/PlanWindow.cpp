@@ -70,7 +70,102 @@ void setupPlanGrid(FlexGrid* g)
     g->setMergeRow(1, true);
 }
 
+// One column list of a panel's rows: the text each column shows of a record.
+template <class Row>
+std::vector<typename GridRows<Row>::Column>
+textColumns(std::initializer_list<std::function<QString(const Row&)>> texts)
+{
+    std::vector<typename GridRows<Row>::Column> columns{GridRows<Row>::number()};
+    for (const auto& t : texts)
+        columns.push_back(GridRows<Row>::text(t));
+    return columns;
+}
+
 } // namespace
+
+// The month plan as both half-month grids show it: 序, 班组, 时段, one column per day of the
+// month, 时段设置日期, 时段撤销日期 and the team's id; a day cell has the colour the plan gives it.
+class PlanGridModel : public QAbstractTableModel
+{
+public:
+    static constexpr int kFirstDay = 3; // the column of day 1
+
+    PlanGridModel(const PlanModel& plan, QObject* parent) : QAbstractTableModel(parent), plan_(plan) {}
+
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void dayChanged(int row, int day)
+    {
+        Q_EMIT dataChanged(index(row, columnOf(day)), index(row, columnOf(day)));
+    }
+    void daysChanged()
+    {
+        if (plan_.rowCount() > 0 && plan_.days() > 0)
+            Q_EMIT dataChanged(index(0, kFirstDay), index(plan_.rowCount() - 1, columnOf(plan_.days())));
+    }
+    static int columnOf(int day) { return kFirstDay + day - 1; }
+    // The day a column shows, or 0 when it shows none.
+    int dayOf(int column) const
+    {
+        const int day = column - kFirstDay + 1;
+        return day >= 1 && day <= plan_.days() ? day : 0;
+    }
+    // The grid columns that show days first to last, with the name columns before them and
+    // the date and id columns after.
+    std::vector<int> columnsFor(int first, int last) const
+    {
+        std::vector<int> cols{0, 1, 2};
+        for (int d = first; d <= last; ++d)
+            cols.push_back(columnOf(d));
+        for (int c = 0; c < 3; ++c)
+            cols.push_back(columnOf(plan_.days() + 1) + c);
+        return cols;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : plan_.rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kFirstDay + plan_.days() + 3;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const int r = index.row(), c = index.column();
+        const PlanRow& p = plan_.row(r);
+        if (const int day = dayOf(c)) {
+            if (role != Qt::BackgroundRole)
+                return {};
+            const quint32 colour = plan_.cellColour(r, day);
+            return colour == 0 ? QVariant() : QVariant(storedColour(colour));
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (c - (c < kFirstDay ? 0 : plan_.days())) {
+        case 0:
+            return QString::number(r + 2);
+        case 1:
+            return p.teamText();
+        case 2:
+            return p.slotText();
+        case 3:
+            return isoDate(p.slotFrom);
+        case 4:
+            return isoDate(p.slotTo);
+        default:
+            return QString::number(p.teamId);
+        }
+    }
+
+private:
+    const PlanModel& plan_;
+};
 
 frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设置, parent)
 {
@@ -229,6 +324,37 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Command25_1 = button(Picture6, "Command25_1", QStringLiteral(">"), 2700, 4750, 450);
     Command24 = button(Picture6, "Command24", QStringLiteral("关闭"), 4700, 4750);
 
+    planRows_ = new PlanGridModel(plan_, this);
+    slotRows_ = new GridRows<SlotRecord>(
+        textColumns<SlotRecord>(
+            {[this](const SlotRecord&) { return Combo1->currentText(); },
+             [](const SlotRecord& s) { return s.start; }, [](const SlotRecord& s) { return s.end; },
+             [](const SlotRecord& s) { return s.dayOffset; }, [](const SlotRecord& s) { return s.capacity; },
+             [](const SlotRecord& s) { return isoDate(s.from.date()); },
+             [](const SlotRecord& s) { return s.to.isValid() ? isoDate(s.to.date()) : QString(); }}),
+        this);
+    MSFlexGrid3->setSourceModel(slotRows_, {0, 1, 2, 3, 4, 5, 6, 7, -1});
+    memberRows_ = new GridRows<MemberRow>(
+        textColumns<MemberRow>(
+            {[](const MemberRow& m) { return m.staffNo; }, [](const MemberRow& m) { return m.name; },
+             [](const MemberRow& m) { return m.postCode + QLatin1Char(' ') + m.postName; },
+             [](const MemberRow& m) { return m.leader ? QStringLiteral("是") : QString(); },
+             [](const MemberRow& m) { return isoDate(m.start); },
+             [](const MemberRow& m) { return isoDate(m.end); }}),
+        this);
+    MSFlexGrid4->setSourceModel(memberRows_, {0, 1, 2, 3, 4, 5, 6, -1});
+    auto coverColumns =
+        textColumns<CoverDay>({[](const CoverDay& d) { return 工作日期(d.day); },
+                               [](const CoverDay& d) { return d.on + QStringLiteral(" - ") + d.off; },
+                               [](const CoverDay& d) { return d.coverName; }});
+    coverColumns.push_back([](const CoverDay& d, int, int role) -> QVariant {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return role == Qt::DisplayRole ? QVariant(d.compensatory ? kTicked : kUnticked) : QVariant();
+    });
+    coverRows_ = new GridRows<CoverDay>(std::move(coverColumns), this);
+    MSFlexGrid5->setSourceModel(coverRows_, {1, 2, 3, 4, -1, -1});
+
     for (QFrame* p : {Picture3, Picture4, Picture7, Picture5, Picture6})
         p->hide();
     Picture2->hide();
@@ -317,11 +443,11 @@ void frm排班设置::onLoad()
     DTPicker4->setDateTime(QDateTime::currentDateTime());
     DTPicker1->setDate(QDate(today.year(), today.month(), 1));
     DTPicker1_Change();
-    MSFlexGrid3->setRows(1);
+    slotRows_->reset({});
     MSFlexGrid3->setColWidth(8, 0);
-    MSFlexGrid4->setRows(1);
+    memberRows_->reset({});
     MSFlexGrid4->setColWidth(7, 0);
-    MSFlexGrid5->setRows(1);
+    coverRows_->reset({});
 }
 
 void frm排班设置::resizeEvent(QResizeEvent* e)
@@ -347,80 +473,49 @@ void frm排班设置::resizeEvent(QResizeEvent* e)
 
 // ---------------------------------------------------------------- month grids
 
-FlexGrid* frm排班设置::gridOfDay(int day) const
-{
-    return day <= 15 ? MSFlexGrid1 : MSFlexGrid2;
-}
-
-int frm排班设置::columnOfDay(int day) const
-{
-    return day <= 15 ? day + 2 : day - 13;
-}
-
-void frm排班设置::paintCell(int r, int day)
-{
-    const quint32 c = plan_.cellColour(r, day);
-    gridOfDay(day)->setCellBackColor(r + 2, columnOfDay(day), c == 0 ? QColor() : storedColour(c));
-}
-
-void frm排班设置::paintPlan()
-{
-    for (int r = 0; r < plan_.rowCount(); ++r)
-        for (int d = 1; d <= plan_.days(); ++d)
-            paintCell(r, d);
-}
-
 void frm排班设置::RebuildPlanGrids()
 {
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->setRedraw(false);
+        g->setSourceModel(nullptr);
         g->setRows(2);
         g->setCols(3);
     }
     plan_ = PlanModel();
-    if (Combo1->currentIndex() < 0)
-        return;
-    const QDate month(DTPicker1->date().year(), DTPicker1->date().month(), 1);
-    plan_ = loadMonthPlan(Db::shared(), categoryCode(), month);
-
+    if (Combo1->currentIndex() >= 0)
+        plan_ = loadMonthPlan(Db::shared(), categoryCode(),
+                              QDate(DTPicker1->date().year(), DTPicker1->date().month(), 1));
+    planRows_->reload();
+    const int days = plan_.days();
     const int dateWidth = pxToTwips(fontMetrics().horizontalAdvance(QStringLiteral("时段设置日期"))) + 90;
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->setRedraw(false);
-        const int first = g == MSFlexGrid1 ? 1 : 16;
-        const int last = g == MSFlexGrid1 ? 15 : month.daysInMonth();
-        g->setCols(3 + (last - first + 1) + 3);
-        for (int d = first; d <= last; ++d) {
-            const int c = columnOfDay(d);
-            g->setTextMatrix(0, c, kWeekdays[month.addDays(d - 1).dayOfWeek() - 1]);
-            g->setCellForeColor(0, c, storedColour(0xFF));
-            g->setTextMatrix(1, c, twoDigits(d));
-            g->setColWidth(c, kDayWidth);
+        if (days > 0) {
+            const int first = g == MSFlexGrid1 ? 1 : 16;
+            const int last = g == MSFlexGrid1 ? 15 : days;
+            g->setCols(3 + (last - first + 1) + 3);
+            for (int d = first; d <= last; ++d) {
+                const int c = 3 + d - first;
+                g->setTextMatrix(0, c, kWeekdays[plan_.date(d).dayOfWeek() - 1]);
+                g->setCellForeColor(0, c, storedColour(0xFF));
+                g->setTextMatrix(1, c, twoDigits(d));
+                g->setColWidth(c, kDayWidth);
+            }
+            const int n = g->cols();
+            for (int c : {n - 3, n - 2}) {
+                const QString head =
+                    c == n - 3 ? QStringLiteral("时段设置日期") : QStringLiteral("时段撤销日期");
+                g->setTextMatrix(0, c, head);
+                g->setTextMatrix(1, c, head);
+                g->setColWidth(c, dateWidth);
+                g->setMergeCol(c, true);
+            }
+            g->setColWidth(n - 1, 0);
+            for (int c = 0; c < n; ++c)
+                g->setFixedAlignment(c, flexAlignCenterCenter);
+            g->setSourceModel(planRows_, planRows_->columnsFor(first, last));
         }
-        const int n = g->cols();
-        for (int c : {n - 3, n - 2}) {
-            const QString head = c == n - 3 ? QStringLiteral("时段设置日期") : QStringLiteral("时段撤销日期");
-            g->setTextMatrix(0, c, head);
-            g->setTextMatrix(1, c, head);
-            g->setColWidth(c, dateWidth);
-            g->setMergeCol(c, true);
-        }
-        g->setColWidth(n - 1, 0);
-        for (int c = 0; c < n; ++c)
-            g->setFixedAlignment(c, flexAlignCenterCenter);
-        g->setRows(2 + plan_.rowCount());
-        for (int r = 0; r < plan_.rowCount(); ++r) {
-            const PlanRow& p = plan_.row(r);
-            g->setTextMatrix(r + 2, 0, QString::number(r + 2));
-            g->setTextMatrix(r + 2, 1, p.teamText());
-            g->setTextMatrix(r + 2, 2, p.slotText());
-            g->setTextMatrix(r + 2, n - 3, isoDate(p.slotFrom));
-            g->setTextMatrix(r + 2, n - 2, isoDate(p.slotTo));
-            g->setTextMatrix(r + 2, n - 1, QString::number(p.teamId));
-            g->setRowData(r + 2, p.slotId);
-        }
-    }
-    paintPlan();
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRedraw(true);
+    }
 }
 
 void frm排班设置::Combo1_Click()
@@ -442,11 +537,11 @@ void frm排班设置::DTPicker1_Change()
 
 void frm排班设置::planGridClick(FlexGrid* g, int row, int col)
 {
-    if (row < 2 || col < 3 || col > g->cols() - 4)
+    const int r = g->sourceRow(row), day = planRows_->dayOf(g->sourceColumn(col));
+    if (r < 0 || day == 0)
         return;
-    const int day = g->textMatrix(1, col).toInt();
-    const QString refusal = plan_.click(row - 2, day);
-    paintCell(row - 2, day);
+    const QString refusal = plan_.click(r, day);
+    planRows_->dayChanged(r, day);
     if (!refusal.isEmpty())
         say(refusal);
 }
@@ -470,31 +565,20 @@ void frm排班设置::Command13_Click()
     if (categoryCode().isEmpty())
         return;
     continueLastMonth(Db::shared(), categoryCode(), plan_);
-    paintPlan();
+    planRows_->daysChanged();
 }
 
 // ---------------------------------------------------------------- time slots
-
-void frm排班设置::fillSlotRow(int r, const SlotRecord& s)
-{
-    MSFlexGrid3->setRowTexts(r, {QString::number(r), Combo1->currentText(), s.start, s.end, s.dayOffset,
-                                 s.capacity, isoDate(s.from.date()),
-                                 s.to.isValid() ? isoDate(s.to.date()) : QString(), QString::number(s.id)});
-    slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
-    widenColumnsToRow(MSFlexGrid3, r, 0, 7, fontMetrics());
-}
 
 void frm排班设置::Command4_Click()
 {
     if (categoryCode().isEmpty())
         return;
-    const auto slots = categorySlots(Db::shared(), categoryCode());
-    MSFlexGrid3->setRows(1);
-    for (const SlotRecord& s : slots) {
-        const int r = MSFlexGrid3->rows();
-        MSFlexGrid3->setRows(r + 1);
-        fillSlotRow(r, s);
-    }
+    slotRows_->reset(categorySlots(Db::shared(), categoryCode()));
+    for (const SlotRecord& s : slotRows_->rows())
+        slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
+    for (int r = 1; r < MSFlexGrid3->rows(); ++r)
+        widenColumnsToRow(MSFlexGrid3, r, 0, 7, fontMetrics());
     if (MSFlexGrid3->rows() > 1)
         MSFlexGrid3->setRow(MSFlexGrid3->rows() - 1);
     Combo3->setCurrentIndex(0);
@@ -523,18 +607,16 @@ void frm排班设置::Command2_Click()
 
 void frm排班设置::MSFlexGrid3_Click()
 {
-    const int r = MSFlexGrid3->row();
-    bool numeric = false;
-    MSFlexGrid3->textMatrix(r, 8).toInt(&numeric);
-    if (r < 1 || !numeric)
+    const SlotRecord* s = slotRows_->find(MSFlexGrid3->currentSourceRow());
+    if (!s)
         return;
-    DTPicker2->setTime(parseTime(MSFlexGrid3->textMatrix(r, 2)));
-    DTPicker3->setTime(parseTime(MSFlexGrid3->textMatrix(r, 3)));
-    const int i = Combo3->findText(MSFlexGrid3->textMatrix(r, 4));
+    DTPicker2->setTime(parseTime(s->start));
+    DTPicker3->setTime(parseTime(s->end));
+    const int i = Combo3->findText(s->dayOffset);
     if (i >= 0)
         Combo3->setCurrentIndex(i);
-    Text1->setText(MSFlexGrid3->textMatrix(r, 5));
-    DTPicker4->setDate(parseDate(MSFlexGrid3->textMatrix(r, 6)));
+    Text1->setText(s->capacity);
+    DTPicker4->setDate(s->from.date());
     MSFlexGrid3->setCol(0);
     MSFlexGrid3->setColSel(MSFlexGrid3->cols() - 1);
 }
@@ -543,13 +625,12 @@ void frm排班设置::Command7_Click()
 {
     const bool adding = Command2->text() == kCancelNew;
     std::optional<int> id;
-    const int current = MSFlexGrid3->row();
+    const int current = MSFlexGrid3->currentSourceRow();
     if (!adding) {
-        bool numeric = false;
-        const int v = MSFlexGrid3->textMatrix(current, 8).toInt(&numeric);
-        if (current < 1 || !numeric)
+        const SlotRecord* shown = slotRows_->find(current);
+        if (!shown)
             return Messages::info(QStringLiteral("请选择需要修改的时间段！"), schedulingTitle());
-        id = v;
+        id = shown->id;
     }
     const SlotForm f{DTPicker2->time(), DTPicker3->time(), Combo3->currentText(), Text1->text(),
                      DTPicker4->dateTime()};
@@ -557,36 +638,34 @@ void frm排班设置::Command7_Click()
         saveSlot(Db::shared(), categoryCode(), f, id, id ? slotStamps_.value(*id) : RowStamp());
     if (!s.ok())
         return Messages::info(s.refusal, schedulingTitle());
-    int r = current;
-    if (adding) {
-        r = MSFlexGrid3->rows();
-        MSFlexGrid3->setRows(r + 1);
-        MSFlexGrid3->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid3->setTextMatrix(r, 1, Combo1->currentText());
-    }
-    MSFlexGrid3->setTextMatrix(r, 2, timeText(f.start));
-    MSFlexGrid3->setTextMatrix(r, 3, timeText(f.end));
-    MSFlexGrid3->setTextMatrix(r, 4, f.dayOffset);
-    MSFlexGrid3->setTextMatrix(r, 5, QString::number(s.capacity));
-    MSFlexGrid3->setTextMatrix(r, 6, isoDate(f.from.date()));
-    MSFlexGrid3->setTextMatrix(r, 8, QString::number(s.id));
+    auto saved = [&](SlotRecord& row) {
+        row.id = s.id;
+        row.start = timeText(f.start);
+        row.end = timeText(f.end);
+        row.dayOffset = f.dayOffset;
+        row.capacity = QString::number(s.capacity);
+        row.from = f.from;
+    };
+    const int r = adding ? slotRows_->append({}) : current;
+    slotRows_->change(r, saved);
     slotStamps_.insert(s.id, stampSlot(Db::shared(), s.id));
-    MSFlexGrid3->setRow(r);
-    widenColumnsToRow(MSFlexGrid3, r, 0, 7, fontMetrics());
+    MSFlexGrid3->setRow(MSFlexGrid3->gridRow(r));
+    widenColumnsToRow(MSFlexGrid3, MSFlexGrid3->gridRow(r), 0, 7, fontMetrics());
     Command2->setText(kNew);
 }
 
 void frm排班设置::Command1_Click()
 {
-    const int r = MSFlexGrid3->row();
-    bool numeric = false;
-    const int id = MSFlexGrid3->textMatrix(r, 8).toInt(&numeric);
-    if (r < 1 || !numeric || !MSFlexGrid3->textMatrix(r, 7).isEmpty())
+    const int r = MSFlexGrid3->currentSourceRow();
+    const SlotRecord* shown = slotRows_->find(r);
+    if (!shown || shown->to.isValid())
         return;
+    const int id = shown->id;
     if (!Messages::ask(QStringLiteral("确定终止此项吗？"), schedulingTitle(), MsgIcon::Exclamation))
         return;
-    if (endSlot(Db::shared(), id, QDateTime::currentDateTime()))
-        MSFlexGrid3->setTextMatrix(r, 7, isoDate(QDate::currentDate()));
+    const QDateTime now = QDateTime::currentDateTime();
+    if (endSlot(Db::shared(), id, now))
+        slotRows_->change(r, [&](SlotRecord& row) { row.to = now; });
     slotStamps_.insert(id, stampSlot(Db::shared(), id));
 }
 
@@ -609,10 +688,15 @@ int frm排班设置::selectedTeamId() const
     return Combo2->currentIndex() < 0 ? 0 : Combo2->currentData().toInt();
 }
 
+const MemberRow* frm排班设置::currentMember() const
+{
+    return memberRows_->find(MSFlexGrid4->currentSourceRow());
+}
+
 QString frm排班设置::memberStaff() const
 {
-    const int r = MSFlexGrid4->row();
-    return r >= 1 && r < MSFlexGrid4->rows() ? MSFlexGrid4->textMatrix(r, 1) : QString();
+    const MemberRow* m = currentMember();
+    return m ? m->staffNo : QString();
 }
 
 void frm排班设置::Command11_Click()
@@ -622,7 +706,7 @@ void frm排班设置::Command11_Click()
     for (const TeamEntry& t : teams_)
         Combo2->addItem(t.text(), t.id);
     Combo2->setCurrentIndex(-1);
-    MSFlexGrid4->setRows(1);
+    memberRows_->reset({});
     Picture2->show();
     Picture2->raise();
 }
@@ -631,26 +715,19 @@ void frm排班设置::LoadTeamMembers()
 {
     if (selectedTeamId() == 0)
         return;
-    const auto members = teamMembers(Db::shared(), selectedTeamId(), !Check1->isChecked());
     MSFlexGrid4->setRedraw(false);
-    MSFlexGrid4->setRows(1);
-    int r = 0;
-    for (const MemberRow& m : members) {
-        MSFlexGrid4->setRows(++r + 1);
-        MSFlexGrid4->setRowTexts(
-            r, {QString::number(r), m.staffNo, m.name, m.postCode + QLatin1Char(' ') + m.postName,
-                m.leader ? QStringLiteral("是") : QString(), isoDate(m.start), isoDate(m.end), QString()});
+    memberRows_->reset(teamMembers(Db::shared(), selectedTeamId(), !Check1->isChecked()));
+    for (int r = 1; r < MSFlexGrid4->rows(); ++r)
         widenColumnsToRow(MSFlexGrid4, r, 0, 6, fontMetrics());
-    }
     MSFlexGrid4->setRedraw(true);
 }
 
 void frm排班设置::MSFlexGrid4_Click()
 {
-    const int r = MSFlexGrid4->row();
-    if (r < 1 || r >= MSFlexGrid4->rows())
+    const MemberRow* m = currentMember();
+    if (!m)
         return;
-    const bool current = MSFlexGrid4->textMatrix(r, 6).isEmpty();
+    const bool current = !m->end.isValid();
     for (QPushButton* b : {Command3, Command12, Command14})
         b->setEnabled(current);
     MSFlexGrid4->setCol(0);
@@ -695,12 +772,12 @@ void frm排班设置::Command3_Click()
 void frm排班设置::Command15_Click()
 {
     const QString key = TreeView1->selectedKey();
-    const int r = MSFlexGrid4->row();
-    if (!key.startsWith(QLatin1Char('Y')) || r < 1 || r >= MSFlexGrid4->rows())
+    const MemberRow* m = currentMember();
+    if (!key.startsWith(QLatin1Char('Y')) || !m)
         return Messages::plain(kSwapNeedsMember, QString());
     SwapRequest s;
-    s.aStaff = MSFlexGrid4->textMatrix(r, 1);
-    s.aPost = codeOf(MSFlexGrid4->textMatrix(r, 3));
+    s.aStaff = m->staffNo;
+    s.aPost = m->postCode;
     s.aTeam = selectedTeamId();
     s.bStaff = key.mid(1);
     QTreeWidgetItem* n = TreeView1->node(key);
@@ -763,17 +840,9 @@ void frm排班设置::openCoverEditor(const QDate& from, const QDate& to)
         return;
     coverFrom_ = from;
     coverTo_ = to;
-    const auto days = coverDays(Db::shared(), selectedTeamCode(), memberStaff(), from, to);
-    MSFlexGrid5->setRows(1);
-    for (const CoverDay& d : days) {
-        const int r = MSFlexGrid5->rows();
-        MSFlexGrid5->setRows(r + 1);
-        MSFlexGrid5->setRowTexts(r, {工作日期(d.day), d.on + QStringLiteral(" - ") + d.off, d.coverName,
-                                     d.compensatory ? kTicked : kUnticked, d.coverStaff,
-                                     QString::number(d.rosterId)});
-        MSFlexGrid5->setCellAlignment(r, 3, flexAlignCenterCenter);
+    coverRows_->reset(coverDays(Db::shared(), selectedTeamCode(), memberStaff(), from, to));
+    for (int r = 1; r < MSFlexGrid5->rows(); ++r)
         widenColumnsToRow(MSFlexGrid5, r, 0, 2, fontMetrics());
-    }
     Command20->hide();
     if (MSFlexGrid5->rows() > 1) {
         MSFlexGrid5->setRow(1);
@@ -789,7 +858,8 @@ void frm排班设置::MSFlexGrid5_Click()
     Command20->hide();
     TreeView2->hide();
     const int r = MSFlexGrid5->row();
-    if (MSFlexGrid5->rows() <= 1 || r < 1)
+    const int day = MSFlexGrid5->sourceRow(r);
+    if (!coverRows_->find(day))
         return;
     if (MSFlexGrid5->col() == 2) {
         const QRect cell = MSFlexGrid5->visualRect(MSFlexGrid5->model()->index(r, 2));
@@ -798,7 +868,7 @@ void frm排班设置::MSFlexGrid5_Click()
         Command20->show();
         Command20->raise();
     } else if (MSFlexGrid5->col() == 3) {
-        MSFlexGrid5->setTextMatrix(r, 3, MSFlexGrid5->textMatrix(r, 3) == kUnticked ? kTicked : kUnticked);
+        coverRows_->change(day, [](CoverDay& d) { d.compensatory = !d.compensatory; });
     }
 }
 
@@ -817,30 +887,19 @@ void frm排班设置::TreeView2_NodeClick(const QString& key)
 {
     if (!key.startsWith(QLatin1Char('Y')))
         return;
-    const int r = MSFlexGrid5->row();
-    if (r < 1 || r >= MSFlexGrid5->rows())
+    const int day = MSFlexGrid5->currentSourceRow();
+    if (!coverRows_->find(day))
         return;
-    MSFlexGrid5->setTextMatrix(r, 2, TreeView2->node(key)->text(0));
-    MSFlexGrid5->setTextMatrix(r, 4, key.mid(1));
+    coverRows_->change(day, [&](CoverDay& d) {
+        d.coverName = TreeView2->node(key)->text(0);
+        d.coverStaff = key.mid(1);
+    });
     TreeView2->hide();
 }
 
 void frm排班设置::Command21_Click()
 {
-    std::vector<CoverDay> days;
-    for (int r = 1; r < MSFlexGrid5->rows(); ++r) {
-        CoverDay d;
-        d.day = MSFlexGrid5->textMatrix(r, 0).left(8);
-        const QString times = MSFlexGrid5->textMatrix(r, 1);
-        d.on = times.section(QStringLiteral(" - "), 0, 0);
-        d.off = times.section(QStringLiteral(" - "), 1);
-        d.coverName = MSFlexGrid5->textMatrix(r, 2);
-        d.compensatory = MSFlexGrid5->textMatrix(r, 3) == kTicked;
-        d.coverStaff = MSFlexGrid5->textMatrix(r, 4);
-        d.rosterId = MSFlexGrid5->textMatrix(r, 5).toLongLong();
-        days.push_back(d);
-    }
-    saveCovers(Db::shared(), selectedTeamCode(), memberStaff(), days);
+    saveCovers(Db::shared(), selectedTeamCode(), memberStaff(), coverRows_->rows());
     Picture5->hide();
 }
 
@@ -850,7 +909,8 @@ void frm排班设置::showVoucher()
 {
     const Voucher& v = vouchers_[static_cast<size_t>(voucherPos_ - 1)];
     voucherNumber->setText(v.number);
-    voucherName->setText(MSFlexGrid4->textMatrix(MSFlexGrid4->row(), 2));
+    const MemberRow* m = currentMember();
+    voucherName->setText(m ? m->name : QString());
     voucherDay->setText(v.day);
     voucherStart->setText(v.start);
     voucherEnd->setText(v.end);

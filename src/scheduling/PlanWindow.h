@@ -4,14 +4,18 @@
 // roster; panels for the category's time slots, its members with swaps, leave, cover duty
 // and the members' compensatory-leave vouchers.
 //
-// The plan lives in a PlanModel (slot × team × day); the grids are painted from it and
-// clicks go to it, so what the checks and the save read is what the colours show. Rules
-// and SQL live in scheduling/PlanRules, SlotRules and RosterRules.
+// The plan lives in a PlanModel (slot × team × day) that both month grids show; a click
+// finds its day and row from the grid's model, never from a heading or a colour, and the
+// checks and the save read the PlanModel. The panels' lists (time slots, members, cover
+// days) are rows of their records, which the panels decide from. Rules and SQL live in
+// scheduling/PlanRules, SlotRules and RosterRules.
 
+#include "scheduling/MembershipRules.h"
 #include "scheduling/PlanModel.h"
 #include "scheduling/RosterRules.h"
 #include "scheduling/SlotRules.h"
 
+#include "ui/GridModel.h"
 #include "ui/MdiChild.h"
 #include <QHash>
 
@@ -31,6 +35,7 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+class PlanGridModel;
 
 class frm排班设置 : public MdiChild
 {
@@ -40,6 +45,10 @@ public:
     void onLoad() override;
     void RebuildPlanGrids();
     const PlanModel& plan() const { return plan_; }
+    // What the slot, member and cover lists hold, as the panels decide from them.
+    const GridRows<SlotRecord>& slotRows() const { return *slotRows_; }
+    const GridRows<MemberRow>& memberRows() const { return *memberRows_; }
+    const GridRows<CoverDay>& coverRows() const { return *coverRows_; }
     QString categoryCode() const;
 
     // Main window
@@ -82,11 +91,7 @@ protected:
 
 private:
     void say(const QString& text);
-    void paintPlan();
-    void paintCell(int modelRow, int day);
-    FlexGrid* gridOfDay(int day) const;
-    int columnOfDay(int day) const;
-    void fillSlotRow(int r, const SlotRecord& s);
+    const MemberRow* currentMember() const;
     bool fillOtherTeams(KeyedTree* tree);
     QString selectedTeamCode() const;
     int selectedTeamId() const;
@@ -140,6 +145,10 @@ private:
 
     QHash<int, RowStamp> slotStamps_; // what the slot list shows of each slot
     PlanModel plan_;
+    PlanGridModel* planRows_;
+    GridRows<SlotRecord>* slotRows_;
+    GridRows<MemberRow>* memberRows_;
+    GridRows<CoverDay>* coverRows_;
     std::vector<TeamEntry> teams_; // Combo2's entries with their colours
     bool hasRight_ = false;
 };

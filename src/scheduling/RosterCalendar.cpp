@@ -3,11 +3,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QPalette>
-#include <QScrollBar>
-#include <QSortFilterProxyModel>
-#include <QStyleOptionHeader>
 
 namespace q {
 
@@ -142,136 +138,71 @@ QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int rol
     return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + d.toString(QStringLiteral("M-d"));
 }
 
-namespace {
-
-// The name columns alone, for the view over the left edge: it then lays out three columns, not
-// the whole range.
-class NameColumns : public QSortFilterProxyModel
+RosterCalendarView::RosterCalendarView(QWidget* parent) : FlexGrid(parent)
 {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool filterAcceptsColumn(int column, const QModelIndex&) const override
-    {
-        return column < RosterCalendarModel::kNameColumns;
-    }
-};
-
-} // namespace
-
-RosterCalendarView::RosterCalendarView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this))
-{
-    verticalHeader()->hide();
     // the selected day is shown by the window's marker, so that a cell keeps its colour
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollMode(ScrollPerPixel);
-    setVerticalScrollMode(ScrollPerPixel);
-    setWordWrap(false);
-    verticalHeader()->setDefaultSectionSize(twipsToPx(kRowHeightTwips));
-    verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setDefaultSectionSize(twipsToPx(kDayWidthTwips));
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 8);
-
-    frozen_->setObjectName(QStringLiteral("MSFlexGrid1Names"));
-    frozen_->setFocusPolicy(Qt::NoFocus);
-    frozen_->verticalHeader()->hide();
-    frozen_->verticalHeader()->setDefaultSectionSize(twipsToPx(kRowHeightTwips));
-    frozen_->verticalHeader()->setMinimumSectionSize(1);
-    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollMode(ScrollPerPixel);
-    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
-    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    viewport()->stackUnder(frozen_);
+    setDefaultRowHeight(kRowHeightTwips);
+    setFixedRows(kHeadingRows);
+    setFixedCols(RosterCalendarModel::kNameColumns);
+    fixedColsView()->setObjectName(QStringLiteral("MSFlexGrid1Names"));
+    connect(this, &FlexGrid::cellClicked, this, [this](int r, int c) {
+        if (const int row = sourceRow(r); row >= 0)
+            Q_EMIT calendarClicked(row, c);
+    });
 }
 
 void RosterCalendarView::setCalendarModel(RosterCalendarModel* model)
 {
-    setModel(model);
-    auto* names = new NameColumns(this);
-    names->setSourceModel(model);
-    frozen_->setModel(names);
+    calendar_ = model;
+    setSourceModel(model);
+    // After the grid has taken the model's new rows and columns: headings and widths for them.
     connect(model, &QAbstractItemModel::modelReset, this, &RosterCalendarView::layoutColumns);
     layoutColumns();
 }
 
 void RosterCalendarView::layoutColumns()
 {
-    const int cols = model() ? model()->columnCount() : 0;
-    for (int c = 0; c < RosterCalendarModel::kNameColumns && c < cols; ++c) {
-        setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
-        frozen_->setColumnWidth(c, twipsToPx(kNameWidthsTwips[c]));
+    const bool wasOn = redraw();
+    setRedraw(false);
+    for (int c = 0; c < cols(); ++c) {
+        for (int r = 0; r < kHeadingRows; ++r) {
+            const QStringList lines =
+                calendar_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+            setTextMatrix(r, c, lines.value(c < RosterCalendarModel::kNameColumns ? 0 : r));
+            setCellForeColor(r, c,
+                             calendar_->headerData(c, Qt::Horizontal, Qt::ForegroundRole).value<QColor>());
+        }
+        setFixedAlignment(c, flexAlignCenterCenter);
+        setColWidth(c, c < RosterCalendarModel::kNameColumns ? kNameWidthsTwips[c] : kDayWidthTwips);
     }
-    placeFrozen();
-}
-
-int RosterCalendarView::frozenWidth() const
-{
-    int w = 0;
+    // the names' headings stand over both heading rows; body rows never merge, 序 tells them apart
+    setMergeCells(FlexMerge::RestrictColumns);
     for (int c = 0; c < RosterCalendarModel::kNameColumns; ++c)
-        w += columnWidth(c);
-    return w;
-}
-
-void RosterCalendarView::placeFrozen()
-{
-    frozen_->setGeometry(frameWidth(), frameWidth(), frozenWidth(),
-                         viewport()->height() + horizontalHeader()->height());
-    frozen_->raise();
-}
-
-void RosterCalendarView::resizeEvent(QResizeEvent* e)
-{
-    QTableView::resizeEvent(e);
-    placeFrozen();
-}
-
-void RosterCalendarView::updateGeometries()
-{
-    QTableView::updateGeometries();
-    placeFrozen();
-}
-
-QModelIndex RosterCalendarView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    const QModelIndex current = QTableView::moveCursor(action, modifiers);
-    if (action == MoveLeft && current.column() >= RosterCalendarModel::kNameColumns &&
-        visualRect(current).left() < frozenWidth()) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).left() - frozenWidth();
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
-}
-
-void RosterCalendarView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    if (index.column() < RosterCalendarModel::kNameColumns)
-        return;
-    QTableView::scrollTo(index, hint);
-    // a day scrolled in on the left would lie under the name columns
-    if (const int hidden = frozenWidth() - visualRect(index).left(); hidden > 0)
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+        setMergeCol(c, true);
+    setRedraw(wasOn);
 }
 
 QRect RosterCalendarView::cellRect(int row, int column, QWidget* to) const
 {
-    if (!model())
-        return {};
-    const QRect r = visualRect(model()->index(row, column));
-    if (!r.isValid() || !viewport()->rect().intersects(r) || r.right() < frozenWidth())
+    const QRect r = FlexGrid::cellRect(gridRow(row), column);
+    if (r.isEmpty())
         return {};
     return QRect(viewport()->mapTo(to, r.topLeft()), r.size());
+}
+
+void RosterCalendarView::setCurrentCell(int row, int column)
+{
+    const int r = gridRow(row);
+    if (r >= 0 && column >= 0 && column < cols())
+        setCurrentIndex(flexModel()->index(r, column));
+}
+
+void RosterCalendarView::scrollToCell(int row, int column)
+{
+    const int r = gridRow(row);
+    if (r >= 0 && column >= 0 && column < cols())
+        scrollTo(flexModel()->index(r, column));
 }
 
 } // namespace q

@@ -1,17 +1,16 @@
 #pragma once
 // The calendar grid of the per-person roster: a model that shows RosterDays as they are (one
 // row per post holding, columns 序, 工号, 姓名 and one per day of the range) and paints each
-// day from its data, and a view that keeps the three name columns in place while the days
-// scroll. Nothing is copied into cells: a repaint after a save or a change of the display
-// options reads the roster again, so a year of 500 holders costs no more than its rows.
+// day from its data, and the kit's grid showing it with the three name columns fixed while
+// the days scroll. Nothing is copied into cells: a repaint after a save or a change of the
+// display options reads the roster again, so a year of 500 holders costs no more than its rows.
 
 #include "scheduling/RosterDays.h"
+#include "ui/FlexGrid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
-#include <QHeaderView>
-#include <QTableView>
 #include <vector>
 
 namespace q {
@@ -57,28 +56,36 @@ private:
 // The colour of a stored 0x00BBGGRR value; a system colour (high bit set) as the palette's.
 QColor calendarColour(quint32 stored);
 
-class RosterCalendarView : public QTableView
+// The kit's grid over the calendar model: two heading rows (weekday, then month-day) and the
+// three name columns fixed, so they stay in place while the days scroll. The current cell is
+// shown by the window's marker, not by a selection, so that a cell keeps its colour.
+class RosterCalendarView : public FlexGrid
 {
     Q_OBJECT
 public:
+    static constexpr int kHeadingRows = 2;
+
     explicit RosterCalendarView(QWidget* parent = nullptr);
     void setCalendarModel(RosterCalendarModel* model);
     // The view that shows the name columns over the left edge.
-    QTableView* nameColumns() const { return frozen_; }
-    // The cell's rectangle in the coordinates of `to`; empty when it is scrolled out of sight.
-    QRect cellRect(int row, int column, QWidget* to) const;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QTableView* nameColumns() const { return fixedColsView(); }
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void updateGeometries() override;
+    // These address a cell by the calendar model's row and column (the grid's rows start
+    // below the headings).
+    // The cell's part in view in the coordinates of `to`; empty when it is scrolled out of sight.
+    QRect cellRect(int row, int column, QWidget* to) const;
+    using FlexGrid::cellRect;
+    // Makes the cell current, without selecting it (the view follows it, as any current cell).
+    void setCurrentCell(int row, int column);
+    void scrollToCell(int row, int column);
+
+Q_SIGNALS:
+    // A click on a cell of the calendar (not on its headings).
+    void calendarClicked(int row, int column);
 
 private:
     void layoutColumns();
-    void placeFrozen();
-    int frozenWidth() const;
-    QTableView* frozen_;
+    RosterCalendarModel* calendar_ = nullptr;
 };
 
 } // namespace q

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <stdexcept>
+#include <string>
 
 namespace q {
 
@@ -57,24 +59,71 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : cols;
 }
 
+QModelIndex FlexGridModel::sourceIndex(int r, int c) const
+{
+    if (!source || r < sourceTop || c < 0 || c >= static_cast<int>(sourceCols.size()) ||
+        sourceCols[static_cast<size_t>(c)] < 0)
+        return {};
+    return source->index(r - sourceTop, sourceCols[static_cast<size_t>(c)]);
+}
+
+const FlexGridModel::Cell* FlexGridModel::cellAt(int r, int c) const
+{
+    if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 || c >= cols)
+        return nullptr;
+    const auto& cells = rows[static_cast<size_t>(r)].cells;
+    return c < static_cast<int>(cells.size()) ? &cells[static_cast<size_t>(c)] : nullptr;
+}
+
+QString FlexGridModel::text(int r, int c) const
+{
+    const Cell* cell = cellAt(r, c);
+    if (cell && (cell->flags & 16))
+        return cell->text;
+    if (const QModelIndex i = sourceIndex(r, c); i.isValid())
+        return i.data(Qt::DisplayRole).toString();
+    return cell ? cell->text : QString();
+}
+
+namespace {
+
+// A colour role's value as a colour (models give QColor or QBrush); invalid when none.
+QColor colourOf(const QVariant& v)
+{
+    if (v.canConvert<QBrush>() && v.typeId() == QMetaType::QBrush)
+        return v.value<QBrush>().color();
+    return v.value<QColor>();
+}
+
+} // namespace
+
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const
 {
     const int r = index.row(), c = index.column();
     if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 || c >= cols)
         return {};
-    const Cell& cell = rows[r].cells[c];
+    static const Cell kEmpty;
+    const Cell* found = cellAt(r, c);
+    const Cell& cell = found ? *found : kEmpty;
     const bool fixed = r < fixedRows || c < fixedCols;
+    const QModelIndex shown = sourceIndex(r, c);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return cell.text;
+        return text(r, c);
     case Qt::BackgroundRole:
         if (cell.flags & 1)
             return QColor::fromRgb(cell.back);
+        if (shown.isValid())
+            if (const QColor own = colourOf(shown.data(role)); own.isValid())
+                return own;
         return fixed ? backFixed : back;
     case Qt::ForegroundRole:
         if (cell.flags & 2)
             return QColor::fromRgb(cell.fore);
+        if (shown.isValid())
+            if (const QColor own = colourOf(shown.data(role)); own.isValid())
+                return own;
         return {};
     case Qt::FontRole:
         if (cell.flags & 4) {
@@ -82,8 +131,13 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
             f.setBold(true);
             return f;
         }
-        return {};
+        return shown.isValid() ? shown.data(role) : QVariant();
     case Qt::TextAlignmentRole: {
+        if (!(cell.flags & 8) && shown.isValid())
+            if (const QVariant own = shown.data(role); own.isValid())
+                return QVariant::fromValue(own.typeId() == qMetaTypeId<Qt::Alignment>()
+                                               ? own.value<Qt::Alignment>()
+                                               : Qt::Alignment(own.toInt()));
         int a = flexAlignGeneral;
         if (cell.flags & 8)
             a = cell.align;
@@ -92,7 +146,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
                                                                                 : flexAlignLeftCenter;
         else if (c < static_cast<int>(colAlign.size()))
             a = colAlign[c];
-        return QVariant::fromValue(toQt(a, cell.text));
+        return QVariant::fromValue(toQt(a, text(r, c)));
     }
     default:
         return {};
@@ -121,7 +175,8 @@ void FlexGridModel::resize(int r, int c)
         }
         cols = c;
         for (auto& row : rows)
-            row.cells.resize(static_cast<size_t>(c));
+            if (row.cells.size() > static_cast<size_t>(c))
+                row.cells.resize(static_cast<size_t>(c));
         colAlign.resize(static_cast<size_t>(c), flexAlignGeneral);
         fixedAlign.resize(static_cast<size_t>(c), -1);
         if (signal) {
@@ -140,8 +195,6 @@ void FlexGridModel::resize(int r, int c)
                 beginRemoveRows({}, r, oldRows - 1);
         }
         rows.resize(static_cast<size_t>(r));
-        for (int i = oldRows; i < r; ++i)
-            rows[static_cast<size_t>(i)].cells.resize(static_cast<size_t>(c));
         if (signal) {
             if (r > oldRows)
                 endInsertRows();
@@ -380,14 +433,10 @@ FlexGridModel::Cell& FlexGrid::cell(int r, int c)
 {
     if (!inRange(r, c))
         throw std::out_of_range("381 下标越界");
-    return model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
-}
-
-const FlexGridModel::Cell* FlexGrid::cellAt(int r, int c) const
-{
-    if (!inRange(r, c))
-        return nullptr;
-    return &model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
+    auto& cells = model_->rows[static_cast<size_t>(r)].cells;
+    if (cells.size() <= static_cast<size_t>(c))
+        cells.resize(static_cast<size_t>(cols()));
+    return cells[static_cast<size_t>(c)];
 }
 
 int FlexGrid::rows() const
@@ -406,6 +455,7 @@ void FlexGrid::clampCurrent()
 
 void FlexGrid::setRows(int n)
 {
+    requireOwnRows("setRows");
     n = std::max(n, 0);
     if (n == rows())
         return;
@@ -425,6 +475,7 @@ int FlexGrid::cols() const
 
 void FlexGrid::setCols(int n)
 {
+    requireOwnRows("setCols");
     n = std::max(n, 0);
     if (n == cols())
         return;
@@ -448,6 +499,10 @@ int FlexGrid::fixedRows() const
 void FlexGrid::setFixedRows(int n)
 {
     model_->fixedRows = std::max(n, 0);
+    if (model_->source) { // the model's rows start below the new fixed rows
+        reloadSource();
+        return;
+    }
     if (!model_->quiet) {
         if (rows() > 0 && cols() > 0)
             Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows() - 1, cols() - 1));
@@ -478,15 +533,16 @@ void FlexGrid::setFixedCols(int n)
 
 QString FlexGrid::textMatrix(int r, int c) const
 {
-    const auto* x = cellAt(r, c);
-    if (!x)
+    if (!inRange(r, c))
         throw std::out_of_range("381 下标越界");
-    return x->text;
+    return model_->text(r, c);
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const QString& text)
 {
-    cell(r, c).text = text;
+    auto& x = cell(r, c);
+    x.text = text;
+    x.flags |= 16;
     model_->touch(r, c);
     if (merge_ != FlexMerge::Never)
         markSpansDirty();
@@ -496,8 +552,11 @@ void FlexGrid::setRowTexts(int r, const QStringList& texts)
 {
     if (r < 0 || r >= rows())
         throw std::out_of_range("381 下标越界");
-    for (int c = 0; c < texts.size() && c < cols(); ++c)
-        cell(r, c).text = texts.at(c);
+    for (int c = 0; c < texts.size() && c < cols(); ++c) {
+        auto& x = cell(r, c);
+        x.text = texts.at(c);
+        x.flags |= 16;
+    }
     if (!model_->quiet && cols() > 0)
         Q_EMIT model_->dataChanged(model_->index(r, 0), model_->index(r, cols() - 1));
     if (merge_ != FlexMerge::Never)
@@ -783,7 +842,7 @@ void FlexGrid::setFixedAlignment(int c, int a)
 
 int FlexGrid::cellAlignment(int r, int c) const
 {
-    const auto* x = cellAt(r, c);
+    const auto* x = model_->cellAt(r, c);
     if (x && (x->flags & 8))
         return x->align;
     return (r < fixedRows() || c < fixedCols()) ? fixedAlignment(c) : colAlignment(c);
@@ -799,9 +858,11 @@ void FlexGrid::setCellAlignment(int r, int c, int a)
 
 QColor FlexGrid::cellBackColor(int r, int c) const
 {
-    const auto* x = cellAt(r, c);
+    const auto* x = model_->cellAt(r, c);
     if (x && (x->flags & 1))
         return QColor::fromRgb(x->back);
+    if (model_->sourceIndex(r, c).isValid())
+        return model_->data(model_->index(r, c), Qt::BackgroundRole).value<QColor>();
     return (r < fixedRows() || c < fixedCols()) ? model_->backFixed : model_->back;
 }
 
@@ -819,9 +880,13 @@ void FlexGrid::setCellBackColor(int r, int c, const QColor& color)
 
 QColor FlexGrid::cellForeColor(int r, int c) const
 {
-    const auto* x = cellAt(r, c);
+    const auto* x = model_->cellAt(r, c);
     if (x && (x->flags & 2))
         return QColor::fromRgb(x->fore);
+    if (model_->sourceIndex(r, c).isValid())
+        if (const QColor own = model_->data(model_->index(r, c), Qt::ForegroundRole).value<QColor>();
+            own.isValid())
+            return own;
     return QColor(Qt::black);
 }
 
@@ -839,8 +904,11 @@ void FlexGrid::setCellForeColor(int r, int c, const QColor& color)
 
 bool FlexGrid::cellFontBold(int r, int c) const
 {
-    const auto* x = cellAt(r, c);
-    return x && (x->flags & 4);
+    const auto* x = model_->cellAt(r, c);
+    if (x && (x->flags & 4))
+        return true;
+    const QModelIndex shown = model_->sourceIndex(r, c);
+    return shown.isValid() && shown.data(Qt::FontRole).value<QFont>().bold();
 }
 
 void FlexGrid::setCellFontBold(int r, int c, bool bold)
@@ -962,9 +1030,7 @@ void FlexGrid::recomputeSpans()
     const int fr = fixedRows(), fc = fixedCols();
     auto fixedCell = [&](int r, int c) { return r < fr || c < fc; };
     auto allowed = [&](int r, int c) { return merge_ != FlexMerge::FixedOnly || fixedCell(r, c); };
-    auto text = [&](int r, int c) -> const QString& {
-        return model_->rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
-    };
+    auto text = [&](int r, int c) { return model_->text(r, c); };
     auto add = [&](int r, int c, int rs, int cs) {
         const int index = static_cast<int>(spans_.size());
         spans_.emplace_back(c, r, cs, rs);
@@ -1037,6 +1103,114 @@ void FlexGrid::recomputeSpans()
     }
 }
 
+// ---------------------------------------------------------------- a shown model
+
+void FlexGrid::requireOwnRows(const char* what) const
+{
+    if (model_->source)
+        throw std::logic_error(std::string("FlexGrid::") + what + ": the rows follow the shown model");
+}
+
+void FlexGrid::setSourceModel(QAbstractItemModel* model, std::vector<int> columns)
+{
+    for (const auto& link : sourceLinks_)
+        disconnect(link);
+    sourceLinks_.clear();
+    model_->source = model;
+    model_->allSourceCols = columns.empty();
+    model_->sourceCols = std::move(columns);
+    if (model) {
+        auto reload = [this] { reloadSource(); };
+        sourceLinks_ = {
+            connect(model, &QAbstractItemModel::dataChanged, this, &FlexGrid::sourceChanged),
+            connect(model, &QAbstractItemModel::modelReset, this, reload),
+            connect(model, &QAbstractItemModel::layoutChanged, this, reload),
+            connect(model, &QAbstractItemModel::rowsInserted, this, reload),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, reload),
+            connect(model, &QAbstractItemModel::rowsMoved, this, reload),
+            connect(model, &QAbstractItemModel::columnsInserted, this, reload),
+            connect(model, &QAbstractItemModel::columnsRemoved, this, reload),
+            connect(model, &QObject::destroyed, this, [this] { setSourceModel(nullptr); }),
+        };
+    }
+    reloadSource();
+}
+
+// Lays the grid out for the shown model's rows and columns again: the body rows are made anew
+// (anything set on them is dropped), the fixed rows and the column widths stay.
+void FlexGrid::reloadSource()
+{
+    QAbstractItemModel* source = model_->source;
+    const bool allColumns = source && model_->allSourceCols;
+    const int fixed = model_->fixedRows;
+    const int n = source ? source->rowCount() : 0;
+    const int c = !source      ? cols()
+                  : allColumns ? source->columnCount()
+                               : static_cast<int>(model_->sourceCols.size());
+    const bool wasQuiet = model_->quiet;
+    if (!wasQuiet)
+        model_->beginResetModel();
+    model_->quiet = true;
+    model_->sourceTop = fixed;
+    model_->rows.resize(static_cast<size_t>(std::min(fixed, rows())));
+    model_->resize(fixed + n, c);
+    colTwips_.resize(static_cast<size_t>(c), -1);
+    if (allColumns) {
+        model_->sourceCols.resize(static_cast<size_t>(c));
+        for (int i = 0; i < c; ++i)
+            model_->sourceCols[static_cast<size_t>(i)] = i;
+    }
+    model_->quiet = wasQuiet;
+    clampCurrent();
+    if (!wasQuiet) {
+        model_->endResetModel();
+        applyLayout();
+        syncCurrent();
+    }
+    markSpansDirty();
+}
+
+void FlexGrid::sourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (merge_ != FlexMerge::Never)
+        markSpansDirty();
+    if (model_->quiet || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    int first = -1, last = -1;
+    for (int c = 0; c < cols(); ++c) {
+        const int shown = sourceColumn(c);
+        if (shown >= topLeft.column() && shown <= bottomRight.column()) {
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+    }
+    const int top = gridRow(topLeft.row()), bottom = gridRow(bottomRight.row());
+    if (first >= 0 && top >= 0 && bottom >= 0)
+        Q_EMIT model_->dataChanged(model_->index(top, first), model_->index(bottom, last));
+}
+
+int FlexGrid::sourceRow(int gridRow) const
+{
+    if (!model_->source || gridRow < model_->sourceTop || gridRow >= rows())
+        return -1;
+    return gridRow - model_->sourceTop;
+}
+
+int FlexGrid::gridRow(int sourceRow) const
+{
+    if (!model_->source || sourceRow < 0 || model_->sourceTop + sourceRow >= rows())
+        return -1;
+    return model_->sourceTop + sourceRow;
+}
+
+int FlexGrid::sourceColumn(int gridCol) const
+{
+    if (!model_->source || gridCol < 0 || gridCol >= static_cast<int>(model_->sourceCols.size()))
+        return -1;
+    return model_->sourceCols[static_cast<size_t>(gridCol)];
+}
+
 // ---------------------------------------------------------------- rows as items
 
 qint64 FlexGrid::rowData(int r) const
@@ -1055,6 +1229,7 @@ void FlexGrid::setRowData(int r, qint64 v)
 
 void FlexGrid::addItem(const QString& tabSeparated, int index)
 {
+    requireOwnRows("addItem");
     const int at = (index < 0 || index > rows()) ? rows() : index;
     FlexGridModel::Row row;
     row.cells.resize(static_cast<size_t>(cols()));
@@ -1074,6 +1249,7 @@ void FlexGrid::addItem(const QString& tabSeparated, int index)
 
 void FlexGrid::removeItem(int r)
 {
+    requireOwnRows("removeItem");
     if (r < 0 || r >= rows())
         throw std::out_of_range("381 下标越界");
     if (!model_->quiet)

@@ -14,6 +14,11 @@
 // fixed columns also show the grid's selection, and mouse presses on them are handled by the
 // grid itself, so they select and signal exactly as on the body. Presses on the fixed rows
 // and the corner signal cellClicked/cellDoubleClicked without moving the current cell.
+//
+// A grid can show a model (setSourceModel): the rows after the fixed ones are then the model's
+// rows, read from it as they are shown, while the fixed rows, sizes, merging and the current
+// cell stay the grid's own. The window keeps its rows in the model and decides from it; the
+// cells are only what the user sees (textMatrix still reads them, for tests and headings).
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -56,12 +61,12 @@ public:
         QString text;
         QRgb back = 0;
         QRgb fore = 0;
-        quint8 flags = 0; // 1 back set, 2 fore set, 4 bold, 8 alignment set
+        quint8 flags = 0; // 1 back set, 2 fore set, 4 bold, 8 alignment set, 16 text set
         quint8 align = 0;
     };
     struct Row
     {
-        std::vector<Cell> cells;
+        std::vector<Cell> cells; // may be shorter than cols: the missing cells are empty
         qint64 data = 0;
         int height = -1; // twips; -1 the default height, 0 hidden
     };
@@ -82,6 +87,17 @@ public:
     QColor backFixed{0xF0, 0xF0, 0xF0};
     QColor back{Qt::white};
     bool quiet = false; // Redraw off: no change signals
+
+    // The shown model: grid row sourceTop + i is its row i; grid column c shows its column
+    // sourceCols[c] (none when -1).
+    QAbstractItemModel* source = nullptr;
+    std::vector<int> sourceCols;
+    bool allSourceCols = false; // sourceCols follows the model's columns, in order
+    int sourceTop = 0;
+    QModelIndex sourceIndex(int r, int c) const;
+    const Cell* cellAt(int r, int c) const; // nullptr for an empty cell or out of range
+    // What the cell shows: its own text when one was set, else the shown model's.
+    QString text(int r, int c) const;
 
     void resize(int r, int c);
     void touch(int r, int c);
@@ -171,6 +187,27 @@ public:
     qint64 rowData(int r) const;
     void setRowData(int r, qint64 v);
 
+    // Shows model below the fixed rows: one grid row per model row, and grid column c shows the
+    // model's column columns[c] (-1: none; all columns in order when columns is empty), so two
+    // grids can show parts of one model. Cells show the model's Display, Background,
+    // Foreground, Font and TextAlignment roles (the grid's defaults where it gives none) and
+    // follow its changes. A text or format set on a body cell lies over the model's value (it
+    // changes what is shown, never the model) until the model's rows change: then the body rows
+    // are made anew, without their texts, formats, heights or row data. The fixed rows, column
+    // widths and merge settings stay the grid's own. While a model is shown, rows and columns
+    // follow it: setRows, setCols, addItem and removeItem throw std::logic_error. nullptr ends
+    // the showing and leaves the fixed rows. The grid does not own the model.
+    void setSourceModel(QAbstractItemModel* model, std::vector<int> columns = {});
+    QAbstractItemModel* sourceModel() const { return model_->source; }
+    // The model row a grid row shows, or -1 (a fixed row, out of range, no model).
+    int sourceRow(int gridRow) const;
+    // The grid row that shows a model row, or -1.
+    int gridRow(int sourceRow) const;
+    // The model column a grid column shows, or -1.
+    int sourceColumn(int gridCol) const;
+    // The model row of the current cell, or -1.
+    int currentSourceRow() const { return sourceRow(row_); }
+
     // Adds a row from tab-separated texts, at the end or before index.
     void addItem(const QString& tabSeparated, int index = -1);
     void removeItem(int r);
@@ -233,6 +270,9 @@ Q_SIGNALS:
     void rowColChanged();
 
 private:
+    void reloadSource();
+    void sourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void requireOwnRows(const char* what) const;
     void syncCurrent();
     void recomputeSpans();
     void markSpansDirty();
@@ -249,7 +289,6 @@ private:
     void clampCurrent();
     bool inRange(int r, int c) const;
     FlexGridModel::Cell& cell(int r, int c);
-    const FlexGridModel::Cell* cellAt(int r, int c) const;
 
     FlexGridModel* model_;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
@@ -270,6 +309,7 @@ private:
     bool spansQueued_ = false;
     std::vector<QRect> spans_;   // merged blocks as (col, row, col span, row span)
     QHash<quint64, int> spanAt_; // cell (row << 32 | col) -> index into spans_
+    std::vector<QMetaObject::Connection> sourceLinks_;
 };
 
 } // namespace q

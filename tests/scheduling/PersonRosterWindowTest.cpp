@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableView>
+#include <QScrollBar>
 #include <memory>
 
 using namespace q;
@@ -69,7 +69,7 @@ protected:
         w->resize(1500, 900);
         w->show();
         w->ensureLoaded();
-        grid = ctl<QTableView>(w.get(), "MSFlexGrid1");
+        grid = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
     }
     void pickDay(int index, const QDate& d)
     {
@@ -87,7 +87,8 @@ protected:
         clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
         ASSERT_EQ(w->roster().size(), rows);
     }
-    void clickDay(int row, int day) { clickCell(grid, row, day + 3); }
+    // row: the calendar model's row (the grid shows it below its two heading rows)
+    void clickDay(int row, int day) { clickCell(grid, row + 2, day + 3); }
     QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
     QLabel* text(const char* name) { return ctl<QLabel>(w.get(), name); }
     void press(const char* name) { qt_test::press(w.get(), name); }
@@ -101,7 +102,7 @@ protected:
     }
     using SchedTest::text;
     std::unique_ptr<frm按人员排班调整> w;
-    QTableView* grid = nullptr;
+    FlexGrid* grid = nullptr;
     qint64 night = 0;
 };
 
@@ -113,8 +114,9 @@ TEST_F(PersonRosterWindowTest, AnOperatorWhoKeepsNoAttendanceIsToldSoAndCanOnlyC
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command11_0")->isVisibleTo(w.get()));
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "Label2_0")->isEnabled());
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "Image3")->isEnabled());
-    EXPECT_EQ(grid->model()->rowCount(), 0);
-    EXPECT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(w->calendar()->rowCount(), 0);
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->cols(), 3);
 }
 
 TEST_F(PersonRosterWindowTest, AClerkPlansOnlyTheDepartmentsHisTypeCovers)
@@ -142,8 +144,24 @@ TEST_F(PersonRosterWindowTest, ARangeLongerThan365DaysIsCutWithAMessage)
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("最多显示365天的排班信息")});
     EXPECT_EQ(box("Text3_1")->text(), QStringLiteral("2024-12-30"));
     EXPECT_EQ(text("Label1_2")->text(), QStringLiteral("排班天数：365天"));
-    EXPECT_EQ(grid->model()->columnCount(), 3 + 365);
-    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("周一\n1-1"));
+    EXPECT_EQ(grid->cols(), 3 + 365);
+    EXPECT_EQ(grid->textMatrix(0, 3), QStringLiteral("周一"));
+    EXPECT_EQ(grid->textMatrix(1, 3), QStringLiteral("1-1"));
+}
+
+TEST_F(PersonRosterWindowTest, TheNameColumnsStayInPlaceWhileTheDaysScroll)
+{
+    openJune();
+    w->resize(900, 700); // June no longer fits
+    QApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->cellRect(2, 3).isEmpty()); // June 1 scrolled away
+    const QRect name = grid->cellRect(2, 1);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_LT(name.left(), 0); // over the fixed columns, left of the days
+    EXPECT_EQ(grid->textMatrix(2, 1), w->roster()[0].staffNo);
+    EXPECT_TRUE(grid->fixedColsView()->isVisible());
 }
 
 TEST_F(PersonRosterWindowTest, ADayOpensWithItsStoredTimesAndOnlyWithinThePostHolding)

@@ -3,11 +3,13 @@
 
 #include "core/LoginContext.h"
 #include "scheduling/PlanWindow.h"
+#include "ui/FormKit.h"
 #include "ui/Twips.h"
 
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -92,6 +94,39 @@ TEST_F(PlanWindowTest, ClicksPaintTheTeamColourAndRefusalsKeepTheCell)
     clickCell(grid1, 2, 5); // taken off again
     EXPECT_FALSE(w->plan().isPlanned(0, 3));
     EXPECT_FALSE(grid1->cellBackColor(2, 5).isValid() && grid1->cellBackColor(2, 5) == QColor(255, 0, 0));
+}
+
+TEST_F(PlanWindowTest, ClicksAndTheSaveGoByThePlanNotByWhatTheCellsShow)
+{
+    openJune();
+    grid1->setTextMatrix(1, 5, QStringLiteral("09")); // a heading that names another day
+    grid1->setCellBackColor(2, 6, QColor(255, 0, 0)); // a cell painted as if A were on the 4th
+    clickCell(grid1, 2, 5);
+    EXPECT_TRUE(w->plan().isPlanned(0, 3));
+    EXPECT_FALSE(w->plan().isPlanned(0, 9));
+    EXPECT_FALSE(w->plan().isPlanned(0, 4));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240603'")),
+        1);
+}
+
+TEST_F(PlanWindowTest, TheSlotPanelRewritesTheSlotOfTheRowsRecord)
+{
+    openJune();
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command4"), Qt::LeftButton);
+    auto* slots = ctl<FlexGrid>(w.get(), "MSFlexGrid3");
+    ASSERT_EQ(slots->rows(), 2);
+    ASSERT_EQ(w->slotRows().at(0).id, daySlot);
+    slots->setTextMatrix(1, 8, QStringLiteral("999")); // what a hidden id column would have said
+    clickCell(slots, 1, 2);
+    EXPECT_EQ(ctl<QLineEdit>(w.get(), "Text1")->text(), QStringLiteral("1"));
+    ctl<QLineEdit>(w.get(), "Text1")->setText(QStringLiteral("2"));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command7"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT 容量 FROM 班组时间段设置 WHERE ID = ?"), {daySlot}), 2);
+    EXPECT_EQ(w->slotRows().at(0).capacity, QStringLiteral("2"));
+    EXPECT_EQ(slots->textMatrix(1, 5), QStringLiteral("2"));
 }
 
 TEST_F(PlanWindowTest, SaveStoresThePlanAndATeamWithoutMembersIsRefused)
@@ -228,6 +263,39 @@ TEST_F(PlanWindowTest, SwapAndCoverAreChosenInTheTreeOfTheOtherTeams)
         count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2' AND 班组编号 = 'A'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 顶班人工号 = 'E2'")), 2);
     EXPECT_FALSE(ctl<QFrame>(w.get(), "Picture3")->isVisible());
+}
+
+TEST_F(PlanWindowTest, TheCoverSaveStoresTheDaysAsPickedWhateverTheCellsSay)
+{
+    employee(QStringLiteral("E2"), QStringLiteral("李四"));
+    member(teamB, QStringLiteral("E2"), QDate(2020, 1, 1));
+    rosterRow(QStringLiteral("E1"), QStringLiteral("A"), QStringLiteral("20240601"));
+    rosterRow(QStringLiteral("E2"), QStringLiteral("B"), QStringLiteral("20240601"));
+    openJune();
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command11"), Qt::LeftButton);
+    choose(ctl<QComboBox>(w.get(), "Combo2"), QStringLiteral("A A组"));
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command14"), Qt::LeftButton);
+    ctl<QDateEdit>(w.get(), "DTPicker5_4")->setDate(QDate(2024, 6, 1));
+    ctl<QDateEdit>(w.get(), "DTPicker5_5")->setDate(QDate(2024, 6, 1));
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command27"), Qt::LeftButton);
+    auto* days = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+    ASSERT_EQ(days->rows(), 2);
+    clickCell(days, 1, 2);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command20"), Qt::LeftButton);
+    clickNode(ctl<KeyedTree>(w.get(), "TreeView2"), QStringLiteral("YE2"));
+    EXPECT_EQ(days->textMatrix(1, 2), QStringLiteral("李四"));
+    clickCell(days, 1, 3);
+    EXPECT_TRUE(w->coverRows().at(0).compensatory);
+    // Texts over the cells change what is shown, not what is stored.
+    days->setTextMatrix(1, 0, QStringLiteral("20240609 星期日"));
+    days->setTextMatrix(1, 2, QStringLiteral("王五"));
+    days->setTextMatrix(1, 3, kit::kUnticked);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command21"), Qt::LeftButton);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240601' "
+                             "AND 顶班人 = '李四' AND 调休 = 1")),
+        1);
 }
 
 } // namespace
