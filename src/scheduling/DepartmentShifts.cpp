@@ -62,14 +62,15 @@ void saveDepartmentShifts(Db& db, const QString& department, const QStringList& 
 {
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("部门班次"));
+    for (qint64 id : withdraw)
+        db.exec(QStringLiteral("DELETE FROM 部门班次 WHERE ID = ? AND 部门编号 = ?"), {id, department});
+    // Read after the withdrawals, so that a shift withdrawn and offered in one save stays offered.
     QSet<QString> already;
     {
         Query r(db, QStringLiteral("SELECT 班次代号 FROM 部门班次 WHERE 部门编号 = ?"), {department});
         while (r.next())
             already.insert(r.str(0));
     }
-    for (qint64 id : withdraw)
-        db.exec(QStringLiteral("DELETE FROM 部门班次 WHERE ID = ? AND 部门编号 = ?"), {id, department});
     for (const QString& code : offer)
         if (!already.contains(code)) {
             db.exec(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES (?, ?)"),

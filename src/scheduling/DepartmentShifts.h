@@ -35,7 +35,8 @@ ShiftCatalogue loadDepartmentShifts(Db& db, const QString& department);
 
 // Offers the shifts of `offer` and withdraws the offer rows `withdraw`, in one transaction. A
 // shift another user has offered meanwhile is not offered twice; a row already withdrawn is
-// passed over.
+// passed over. The withdrawals come first: a shift whose row is withdrawn and that is offered
+// in the same save ends offered.
 void saveDepartmentShifts(Db& db, const QString& department, const QStringList& offer,
                           const std::vector<qint64>& withdraw);
 

@@ -190,3 +190,22 @@ TEST_F(AttendanceTypeWindowTest, CoveragePanelTicksSubDepartmentsAndSavesTheChoi
     press(w.get(), "Command16");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 部门编号 = 'D11' AND 终止日期 IS NOT NULL"), 1);
 }
+
+TEST_F(AttendanceTypeWindowTest, ACoverageEndedInThePanelIsCoveredAgainWhenTickedAgain)
+{
+    open();
+    clickCell(grid("MSFlexGrid3"), 1, 2);
+    press(w.get(), "Command18");
+    auto* tree = ctl<KeyedTree>(w.get(), "TreeView2");
+    auto* categories = ctl<QListWidget>(w.get(), "List3");
+    for (const Qt::CheckState state : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        tree->node("$D2")->setCheckState(0, state);
+        categories->item(0)->setCheckState(state);
+        press(w.get(), "Command16");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 部门编号 = 'D2' AND 终止日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置 WHERE 部门编号 = 'D2'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤岗位类别范围设置 WHERE 终止日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤岗位类别范围设置"), 2);
+    EXPECT_EQ(tree->node("$D2")->checkState(0), Qt::Checked);
+}

@@ -79,3 +79,36 @@ TEST_F(CoverageRulesTest, AFailedSaveLeavesTheCoverageAsItWas)
     EXPECT_THROW(saveCoverage(db(), t, choice, "0001", QDate(2024, 7, 1)), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤范围设置"), 0);
 }
+
+TEST_F(CoverageRulesTest, AnItemEndedAndTickedAgainIsCoveredAgainFromThatDay)
+{
+    const qint64 t = type("K1", "D1");
+    auto ticked = [](const Coverage& c, bool tick) {
+        auto items = [tick](const std::vector<CoverageRow>& rows, const QString& code) {
+            std::vector<CoverageItem> out;
+            for (const CoverageRow& r : rows)
+                out.push_back({r.code, r.id, tick});
+            if (rows.empty())
+                out.push_back({code, 0, tick});
+            return out;
+        };
+        return CoverageChoice{items(c.departments, "D1"), items(c.postCategories, "01"),
+                              items(c.employeeCategories, "E1")};
+    };
+    const QDate lastOfJune(2024, 6, 30), firstOfJuly(2024, 7, 1);
+    EXPECT_EQ(saveCoverage(db(), t, ticked(loadCoverage(db(), t), true), "0001", lastOfJune), 3);
+    EXPECT_EQ(saveCoverage(db(), t, ticked(loadCoverage(db(), t), false), "0001", lastOfJune), 3);
+    EXPECT_EQ(saveCoverage(db(), t, ticked(loadCoverage(db(), t), true), "0001", firstOfJuly), 3);
+
+    const Coverage c = loadCoverage(db(), t);
+    ASSERT_EQ(c.departments.size(), 1u);
+    ASSERT_EQ(c.postCategories.size(), 1u);
+    ASSERT_EQ(c.employeeCategories.size(), 1u);
+    EXPECT_EQ(rowsOf("考勤范围设置", "部门编号"), "D1 D1(止)");
+    EXPECT_EQ(rowsOf("考勤岗位类别范围设置", "岗位类别编号"), "01 01(止)");
+    EXPECT_EQ(rowsOf("考勤员工类别范围设置", "员工类别编号"), "E1 E1(止)");
+    EXPECT_EQ(value("SELECT 设置日期 FROM 考勤范围设置 WHERE 考勤范围ID = ?", {c.departments[0].id}).toDate(),
+              firstOfJuly);
+    EXPECT_EQ(value("SELECT 终止日期 FROM 考勤范围设置 WHERE 考勤范围ID <> ?", {c.departments[0].id}).toDate(),
+              lastOfJune);
+}

@@ -102,6 +102,14 @@ TEST(HourMatching, EachKindOfDayCountsAndIsMarked)
         HourDayMark mark;
     } cases[] = {
         {"punctual", punched(scheduled("20240305", "08:00", "17:00"), 2, "07:55", "17:05"), 1, 9, 0, M::None},
+        // Punches on the planned minutes themselves are punctual; one minute off is not.
+        {"on the dot", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "17:00"), 1, 9, 0, M::None},
+        {"a minute late", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:01", "17:00"), 1, 0, 0,
+         M::LateOrEarly},
+        {"a minute early", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "16:59"), 1, 0, 0,
+         M::LateOrEarly},
+        {"night on the dot", punched(scheduled("20240305", "20:00", "08:00"), 2, "20:00", "08:00"), 1, 12, 1,
+         M::None},
         {"late", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:05", "17:10"), 1, 0, 0,
          M::LateOrEarly},
         {"early", punched(scheduled("20240305", "08:00", "17:00"), 2, "07:50", "16:59"), 1, 0, 0,

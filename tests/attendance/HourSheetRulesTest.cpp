@@ -208,6 +208,93 @@ TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
     EXPECT_EQ(saveHourSheet(db(), mine->sheet, saveCtx(), submitted->stamp).refusal, kHourSheetSubmitted);
 }
 
+TEST_F(HourSheetTest, ASubmittedSheetRefusesEveryWriteWhateverStampItIsGiven)
+{
+    firstPathStep();
+    HourSheet s = saved();
+    const auto before = readHourSheet(db(), s.sheetId);
+    ASSERT_EQ(submit(db(), s.sheetId), QString());
+    const auto after = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(before && after);
+    auto stored = [&] {
+        return QStringList{db().scalar("SELECT COUNT(*) FROM 考勤表详细").toString(),
+                           db().scalar("SELECT SUM(数量) FROM 考勤记录").toString(),
+                           detail("出勤天数", "E1", "P1").toString(), detail("实际出勤小时", "E1", "P1").toString()};
+    };
+    const QStringList unchanged = stored();
+    struct Case
+    {
+        const char* what;
+        RowStamp stamp;
+    } cases[] = {{"read after the submission", after->stamp},
+                 {"read before it", before->stamp},
+                 {"none", RowStamp{}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HourSheet edited = after->sheet;
+        edited.lines[0].figures.attendedDays = QStringLiteral("3");
+        edited.lines[0].figures.actualHours = QStringLiteral("99");
+        edited.lines[0].items[0] = QStringLiteral("8");
+        EXPECT_EQ(saveHourSheet(db(), edited, saveCtx(), c.stamp).refusal, kHourSheetSubmitted);
+        EXPECT_EQ(rebuildHourSheet(db(), edited, june, 0, c.stamp).refusal, kHourSheetSubmitted);
+        EXPECT_EQ(deleteHourSheet(db(), s.sheetId, c.stamp), kSubmittedNoDelete);
+        EXPECT_EQ(stored(), unchanged);
+    }
+    EXPECT_EQ(readHourSheet(db(), s.sheetId)->stamp.digest, after->stamp.digest);
+}
+
+TEST_F(HourSheetTest, ThePeriodsFirstAndLastDayBelongToItAndTheDaysAroundItDoNot)
+{
+    // Cut-off day 25: the June sheet runs from 26 May to 25 June.
+    const HourSheetPeriod p = hourSheetPeriod(25, june);
+    ASSERT_EQ(p.first, QDate(2024, 5, 26));
+    ASSERT_EQ(p.last, QDate(2024, 6, 25));
+    holiday(202405, 26, "双休日");
+    holiday(202406, 25, "调休");
+    for (const char* day : {"20240525", "20240526", "20240625", "20240626"}) {
+        roster("E2", day, "08:00", "17:00");
+        result("E2", QDate::fromString(QString::fromLatin1(day), QStringLiteral("yyyyMMdd")));
+    }
+    for (const QDateTime& t : {QDateTime(QDate(2024, 5, 25), QTime(23, 59)), QDateTime(p.first, QTime(0, 0)),
+                               QDateTime(p.first, QTime(17, 0)), QDateTime(p.last, QTime(7, 50)),
+                               QDateTime(p.last, QTime(23, 59)), QDateTime(QDate(2024, 6, 26), QTime(7, 50))})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E2', ?)", {t});
+
+    EXPECT_EQ(rosterDays(db(), QStringLiteral("E2"), p), 2);
+    const HourSheet s = newHourSheet(db(), group, june, 25);
+    ASSERT_EQ(s.lines.size(), 3u);
+    EXPECT_EQ(s.lines[2].workingDays, QStringLiteral("2")); // E2's rostered line
+
+    std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);
+    ASSERT_EQ(days.size(), 3u);
+    const std::vector<HourDay>& regular = days[0].days;
+    const std::vector<HourDay>& rostered = days[2].days;
+    ASSERT_EQ(regular.size(), 31u);
+    ASSERT_EQ(rostered.size(), 31u);
+    EXPECT_EQ(rostered.front().dayKey, QStringLiteral("20240526"));
+    EXPECT_EQ(rostered.back().dayKey, QStringLiteral("20240625"));
+    EXPECT_TRUE(rostered.front().scheduled);
+    EXPECT_TRUE(rostered.back().scheduled);
+    EXPECT_FALSE(regular.front().scheduled) << "a stored non-working first day";
+    EXPECT_TRUE(regular[1].scheduled);
+    EXPECT_FALSE(regular.back().scheduled) << "a stored non-working last day";
+
+    assignHourPunches(days, hourPunches(db(), {QStringLiteral("E2")}, p));
+    // Both days are off on E2's regular line, so his rostered line takes their punches.
+    EXPECT_EQ(rostered.front().punchCount, 2);
+    EXPECT_EQ(rostered.front().firstPunch, QStringLiteral("00:00"));
+    EXPECT_EQ(rostered.back().punchCount, 2);
+    EXPECT_EQ(rostered.back().lastPunch, QStringLiteral("23:59"));
+    int all = 0;
+    for (const HourLineDays& l : days)
+        for (const HourDay& d : l.days)
+            all += d.punchCount;
+    EXPECT_EQ(all, 4) << "the punches of 25 May and 26 June stay out";
+
+    EXPECT_EQ(processedDays(db(), QStringLiteral("E2"), p),
+              (std::set<QString>{QStringLiteral("20240526"), QStringLiteral("20240625")}));
+}
+
 TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTodaysMembershipInOneGo)
 {
     HourSheet s = fresh();

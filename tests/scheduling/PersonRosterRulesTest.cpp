@@ -360,4 +360,22 @@ TEST_F(PersonRosterRulesTest, OffersOfADepartmentAreSavedOnceAndWithdrawnByRow)
     EXPECT_FALSE(loadDepartmentShifts(db(), QStringLiteral("D2"))[1].offered());
 }
 
+TEST_F(PersonRosterRulesTest, AShiftWithdrawnFromADepartmentCanBeOfferedAgain)
+{
+    const QString d1 = QStringLiteral("D1"), a = QStringLiteral("A");
+    auto offerOfA = [&] { return loadDepartmentShifts(db(), d1)[0].offerId; };
+    saveDepartmentShifts(db(), d1, {a}, {});
+    const qint64 first = offerOfA();
+    ASSERT_NE(first, 0);
+    saveDepartmentShifts(db(), d1, {}, {first});
+    ASSERT_EQ(offerOfA(), 0);
+    saveDepartmentShifts(db(), d1, {a}, {});
+    const qint64 second = offerOfA();
+    EXPECT_NE(second, 0);
+    // A save that withdraws a shift's row and offers the shift leaves it offered.
+    saveDepartmentShifts(db(), d1, {a}, {second});
+    EXPECT_NE(offerOfA(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 部门班次 WHERE 班次代号 = 'A'")), 1);
+}
+
 } // namespace
