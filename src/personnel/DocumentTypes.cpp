@@ -92,7 +92,7 @@ QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded)
     return {};
 }
 
-double leadingNumber(const QString& text)
+QString leadingNumeral(const QString& text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -111,9 +111,13 @@ double leadingNumber(const QString& text)
         else
             break;
     }
-    if (!digits)
-        return 0;
-    return text.mid(begin, i - begin).toDouble();
+    return digits ? text.mid(begin, i - begin) : QString();
+}
+
+double leadingNumber(const QString& text)
+{
+    const QString numeral = leadingNumeral(text);
+    return numeral.isEmpty() ? 0 : numeral.toDouble();
 }
 
 QString leadingNumberText(const QString& text)

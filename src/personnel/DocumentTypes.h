@@ -49,7 +49,10 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
 // Deletes the type read as `loaded`; refuses one another user changed since it was read.
 QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded);
 
-// The number a text box starts with (blanks before it skipped); 0 when it starts with none.
+// The number a text box starts with as it is written, sign and digits (blanks before it
+// skipped): "-8.50x" gives "-8.50"; empty when it starts with none.
+QString leadingNumeral(const QString& text);
+// That number; 0 when it starts with none.
 double leadingNumber(const QString& text);
 // That number as plain decimal text: "7a" gives "7", "8.5" gives "8.5", "" gives "0".
 QString leadingNumberText(const QString& text);

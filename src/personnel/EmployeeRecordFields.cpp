@@ -304,6 +304,14 @@ const RecordField* recordField(const QString& control)
     return nullptr;
 }
 
+bool isAmountColumn(const QString& column)
+{
+    for (const RecordField& f : recordFields())
+        if (f.kind == ColumnKind::Amount && f.column == column)
+            return true;
+    return false;
+}
+
 const QStringList& maritalStatusEntries()
 {
     static const QStringList e{QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离异"),
@@ -319,12 +327,13 @@ QString removeBlanks(const QString& text)
     return s;
 }
 
-double numberAtStart(const QString& text)
+QString numberAtStart(const QString& text)
 {
     QString s = text;
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\t'));
-    return leadingNumber(s);
+    const QString numeral = leadingNumeral(s);
+    return numeral.isEmpty() ? QStringLiteral("0") : numeral;
 }
 
 QString trimBlanks(const QString& text)
@@ -356,12 +365,12 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
-// The refusal of an amount its column cannot hold, or that means nothing: "NaN" and "inf"
-// read as numbers, amounts are never negative, and the money columns hold 16 digits before
-// the point.
-QString amountRefusal(const RecordField& f, bool isNumber, double n)
+// The refusal of a typed amount that is none (no plain decimal, or finer than four places),
+// is negative, or is more than an amount holds; otherwise the amount, exactly as typed, goes
+// to *amount.
+QString amountRefusal(const RecordField& f, const QString& text, Money* amount)
 {
-    switch (isNumber ? numberFault(n, 0, kMoneyBelow) : NumberFault::NotANumber) {
+    switch (numberFault(text, Money{}, amount)) {
     case NumberFault::None:
         return {};
     case NumberFault::NotANumber:
@@ -384,11 +393,6 @@ SaveValue typed(const RecordField& f, const QVariant& v)
         out.value = v;
         return out;
     }
-    if (v.typeId() == QMetaType::Double) {
-        out.refusal = amountRefusal(f, true, v.toDouble());
-        out.value = v;
-        return out;
-    }
     const QString text = v.toString().trimmed();
     if (f.kind == ColumnKind::Date) {
         const QDate d = parseDate(text);
@@ -397,10 +401,9 @@ SaveValue typed(const RecordField& f, const QVariant& v)
         out.value = d;
         return out;
     }
-    bool ok = false;
-    const double n = QString(text).remove(QLatin1Char(',')).toDouble(&ok);
-    out.refusal = amountRefusal(f, ok, n);
-    out.value = n;
+    Money amount;
+    out.refusal = amountRefusal(f, QString(text).remove(QLatin1Char(',')), &amount);
+    out.value = QVariant::fromValue(amount);
     return out;
 }
 
@@ -442,7 +445,7 @@ QString displayText(const RecordField& f, const QVariant& v)
 {
     switch (f.display) {
     case Display::TwoDecimals:
-        return v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble(), 'f', 2);
+        return v.isNull() ? QStringLiteral("0") : v.value<Money>().toString(2);
     case Display::YesNo: {
         if (v.isNull())
             return QStringLiteral("0");
@@ -465,7 +468,7 @@ QString displayText(const RecordField& f, const QVariant& v)
         return d.isValid() ? isoDate(d) : v.toString();
     }
     if (f.kind == ColumnKind::Amount)
-        return QString::number(v.toDouble(), 'g', 15);
+        return v.value<Money>().toString();
     return v.toString();
 }
 

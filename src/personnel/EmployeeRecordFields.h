@@ -112,7 +112,8 @@ const QStringList& maritalStatusEntries();
 // or "0", the sex options "男", "女" or "" (neither chosen).
 using RecordValues = QHash<QString, QString>;
 
-// A value converted for writing: write false = the column is left out.
+// A value converted for writing: write false = the column is left out. An amount is a Money,
+// exactly as typed.
 struct SaveValue
 {
     bool write = false;
@@ -124,12 +125,16 @@ SaveValue convertForSave(const RecordField& f, RecordMode mode, const QString& t
 
 // The text conversions themselves.
 QString removeBlanks(const QString& text);        // blanks and CR/LF removed
-double numberAtStart(const QString& text);        // blanks ignored; 0 when none
+QString numberAtStart(const QString& text);       // its digits, blanks ignored; "0" when none
 QString trimBlanks(const QString& text);          // U+0020 only, both ends
 QString postCodeOf(const QString& codeNameEntry); // before the first blank
 QString postNameOf(const QString& codeNameEntry); // after the first blank
 
-// The shown text of one stored value by the field's display.
+// Whether a column of 员工档案 (and of its pending copies in 员工档案Temp) holds an amount:
+// read it with Query::money, hold it as a Money in a QVariant, write it as a Money.
+bool isAmountColumn(const QString& column);
+
+// The shown text of one stored value by the field's display; a stored amount is a Money.
 QString displayText(const RecordField& f, const QVariant& stored);
 // The controls' texts for a stored row (column name → value).
 RecordValues displayValues(const QVariantMap& row);

@@ -234,7 +234,7 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     QVariantMap row;
     const QSqlRecord rec = r.raw().record();
     for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i), r.value(i));
+        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
     out.staffNumber = row.value(QStringLiteral("工号")).toString();
     out.values = displayValues(row);
     out.docType = row.value(QStringLiteral("证件名"));
@@ -247,6 +247,13 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     out.cardName = text("卡名");
     out.cardNumber = text("卡号");
     return out;
+}
+
+QVariant recordColumnValue(const Query& r, int i, const QString& column)
+{
+    if (!isAmountColumn(column))
+        return r.value(i);
+    return r.isNull(i) ? QVariant() : QVariant::fromValue(r.money(i));
 }
 
 bool recordChangedSince(Db& db, const RowStamp& stamp)
@@ -263,7 +270,7 @@ QString defaultEmployeePassword(Db& db)
 {
     const QVariant v =
         db.scalar(QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ?"), {kDefaultPasswordSetting});
-    return v.isNull() || v.toString().isEmpty() ? kDefaultPasswordValue : v.toString();
+    return v.isNull() ? QString() : v.toString();
 }
 
 NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
@@ -280,7 +287,10 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.focus = w.focus;
         return out;
     }
-    const QString hash = passwordHash(defaultEmployeePassword(db));
+    // Without a default password the record gets no hash, and no password opens it until
+    // one is set.
+    const QString password = defaultEmployeePassword(db);
+    const QVariant hash = password.isEmpty() ? QVariant() : QVariant(passwordHash(password));
 
     Transaction t(db);
     // Savers of new records wait for each other here, so the number checked free below is
@@ -454,7 +464,7 @@ QStringList reviewListRow(Db& db, qint64 copyId, int index)
         row << day(i);
     for (int i = 22; i <= 24; ++i)
         row << text(i);
-    row << (r.isNull(25) ? QStringLiteral("0") : QString::number(r.number(25), 'f', 2));
+    row << (r.isNull(25) ? QStringLiteral("0") : r.money(25).toString(2));
     row << text(26);
     const QDateTime decided = r.dateTime(27);
     row << (decided.isValid() ? decided.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text(27));

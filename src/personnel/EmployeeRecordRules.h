@@ -20,7 +20,8 @@
 
 namespace q {
 class Db;
-}
+class Query;
+} // namespace q
 
 namespace q::personnel {
 
@@ -91,14 +92,17 @@ struct LoadedRecord
 // The row with this ID, with the person's bank card. The post is looked up in the department
 // of the browser node (none under a pseudo-node).
 LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode);
+// Column i, named `column`, of a row of 员工档案 or 员工档案Temp read by r: an amount as a
+// Money (Null stays Null), any other column as the driver gives it.
+QVariant recordColumnValue(const Query& r, int i, const QString& column);
 // Whether the row differs from the stamp taken when it was loaded (changed or deleted).
 bool recordChangedSince(Db& db, const RowStamp& stamp);
 
 // ---- saving
 
-// The default login password of new employees, a setting of the database.
+// The first login password of new employees, a setting of the database. Empty when it is
+// not set: the program has no password of its own to hand out.
 inline const QString kDefaultPasswordSetting = QStringLiteral("员工默认密码");
-inline const QString kDefaultPasswordValue = QStringLiteral("579");
 QString defaultEmployeePassword(Db& db);
 
 struct NewRecord

@@ -22,6 +22,8 @@ QString valueText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return {};
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toString();
     switch (v.typeId()) {
     case QMetaType::QDate:
         return isoDate(v.toDate());
@@ -213,7 +215,7 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
             if (field.column.isEmpty())
                 continue;
             const int i = rec.indexOf(field.column);
-            const QVariant v = i < 0 || q.isNull(i) ? QVariant() : q.value(i);
+            const QVariant v = i < 0 || q.isNull(i) ? QVariant() : recordColumnValue(q, i, field.column);
             QString shown;
             switch (field.show) {
             case DetailShow::Text:
@@ -222,7 +224,7 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 shown = valueText(v);
                 break;
             case DetailShow::TwoDecimals:
-                shown = v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble(), 'f', 2);
+                shown = v.isNull() ? QStringLiteral("0") : v.value<Money>().toString(2);
                 break;
             case DetailShow::Flag:
                 shown = !v.isNull() && Query::toBool(v) ? QStringLiteral("1") : QStringLiteral("0");

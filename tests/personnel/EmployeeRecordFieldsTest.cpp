@@ -2,6 +2,7 @@
 // captions and the side-tab cycle: pure tables of cases.
 
 #include "personnel/EmployeeRecordFields.h"
+#include "core/Money.h"
 #include "personnel/RecordDerivations.h"
 #include "personnel/SideRecords.h"
 
@@ -16,6 +17,12 @@ using namespace q::personnel;
 namespace {
 
 const QVariant kSkip = QVariant(QStringLiteral("<not written>"));
+
+// An amount as the conversions write it.
+QVariant yuan(const char* text)
+{
+    return QVariant::fromValue(*Money::parse(QString::fromUtf8(text)));
+}
 
 struct ConvCase
 {
@@ -71,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConvCase{"Text36", N, "", QStringLiteral("")}, ConvCase{"Text36", C, "", QVariant()},
         ConvCase{"Text36", A, "护照", kSkip},
         // numbers: 0 for nothing, the leading number, blanks ignored; as typed for approval
-        ConvCase{"Text5", N, "", 0.0}, ConvCase{"Text5", N, "1,234", 1.0},
-        ConvCase{"Text6", C, " 12 5x", 125.0}, ConvCase{"Text33", N, "abc", 0.0},
-        ConvCase{"Text5", A, "", QVariant()}, ConvCase{"Text5", A, "56.5", 56.5},
+        ConvCase{"Text5", N, "", yuan("0")}, ConvCase{"Text5", N, "1,234", yuan("1")},
+        ConvCase{"Text6", C, " 12 5x", yuan("125")}, ConvCase{"Text33", N, "abc", yuan("0")},
+        ConvCase{"Text5", A, "", QVariant()}, ConvCase{"Text5", A, "56.5", yuan("56.5")},
         // sex: only 男 is 男
         ConvCase{"optMan", N, "", QStringLiteral("女")}, ConvCase{"optMan", C, "男", QStringLiteral("男")},
         // flags: 0/1, the training agreement true/false
@@ -113,6 +120,19 @@ TEST(FieldMap, ATextThatIsNoDateOrAmountIsRefusedWithItsCaption)
     EXPECT_TRUE(convertForSave(*recordField("txtGWXZ"), C, "3,500.5").refusal.isEmpty());
 }
 
+TEST(FieldMap, AnAmountIsWrittenExactlyAsTyped)
+{
+    const auto written = [](const char* control, RecordMode m, const char* typed) {
+        const SaveValue v = convertForSave(*recordField(control), m, QString::fromUtf8(typed));
+        EXPECT_TRUE(v.refusal.isEmpty()) << typed;
+        return v.value.value<q::Money>().toString();
+    };
+    EXPECT_EQ(written("txtGWXZ", C, " 3,500.05 "), "3500.05");
+    EXPECT_EQ(written("Text6", N, " 1 234.5678元"), "1234.5678"); // the number at the start
+    EXPECT_EQ(written("Text6", N, "元"), "0");
+    EXPECT_EQ(written("Text33", A, "99999999999999.99"), "99999999999999.99");
+}
+
 TEST(FieldMap, AnAmountIsANumberFromZeroToWhatItsColumnHolds)
 {
     struct Case
@@ -126,8 +146,11 @@ TEST(FieldMap, AnAmountIsANumberFromZeroToWhatItsColumnHolds)
         {"txtGWXZ", C, "NaN", "基本工资：请输入数字！"},
         {"txtGWXZ", C, "inf", "基本工资：请输入数字！"},
         {"txtGWXZ", N, "-1", "基本工资：不能为负数！"},
-        {"txtGWXZ", N, "1e16", "基本工资：数值超出范围！"},
-        {"txtGWXZ", N, "9999999999999998", ""},
+        {"txtGWXZ", N, "1e16", "基本工资：请输入数字！"},     // plain decimals only
+        {"txtGWXZ", N, "12.34567", "基本工资：请输入数字！"}, // more than four places
+        {"txtGWXZ", N, "1000000000000000", "基本工资：数值超出范围！"},
+        {"txtGWXZ", N, "9999999999999998", "基本工资：数值超出范围！"},
+        {"txtGWXZ", N, "900000000000000.9999", ""},
         {"txtGWXZ", N, "0", ""},
         {"Text6", N, "-300", "社保基数：不能为负数！"},                // the number at the start
         {"Text6", C, "99999999999999999", "社保基数：数值超出范围！"}, // likewise
@@ -151,13 +174,13 @@ TEST(FieldMap, ModesAreToldByTheExactCaption)
 TEST(FieldMap, StoredValuesShowAsTheFormShowsThem)
 {
     QVariantMap row;
-    row.insert("公积金基数", 56.5);
+    row.insert("公积金基数", QVariant::fromValue(*q::Money::parse(QStringLiteral("56.5"))));
     row.insert("社保缴费基数", QVariant());
     row.insert("性别", QVariant());
     row.insert("兵役", 1);
     row.insert("培训协议", QVariant());
     row.insert("入职日期", QDate(2024, 3, 1));
-    row.insert("岗位薪金", 3500.0);
+    row.insert("岗位薪金", QVariant::fromValue(q::Money::whole(3500)));
     row.insert("姓名", QStringLiteral(" 张三"));
     const RecordValues v = displayValues(row);
     EXPECT_EQ(v["Text5"], "56.50");

@@ -2,11 +2,16 @@
 // tables, on the run's database.
 
 #include "personnel/EmployeeRecordRules.h"
+#include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+#include "personnel/RecordDetailRules.h"
 #include "personnel/SideRecords.h"
 #include "personnel/StaffNumber.h"
+#include "shell/Login.h"
 
 using namespace q;
 using namespace q::personnel;
@@ -49,14 +54,13 @@ TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
     EXPECT_EQ(row.str(2), "张三");
     EXPECT_EQ(row.str(3), "P1");
     EXPECT_EQ(row.str(4), "汉族");
-    EXPECT_EQ(row.number(5), 0.0);
+    EXPECT_EQ(row.money(5), Money{});
     EXPECT_FALSE(row.isNull(5));
     EXPECT_TRUE(row.isNull(6)); // the remarks are not written by a new record
     EXPECT_TRUE(row.boolean(7));
     EXPECT_FALSE(row.isNull(8)); // the empty document type is stored as the empty text
     EXPECT_EQ(row.str(9), "C001");
-    EXPECT_NE(row.str(10), kDefaultPasswordValue); // never in clear
-    EXPECT_TRUE(verifyPassword(row.str(10), kDefaultPasswordValue));
+    EXPECT_TRUE(row.isNull(10)); // no default password set: no password opens the record
     EXPECT_EQ(row.str(11), "OP1");
     EXPECT_EQ(row.date(12), QDate(2024, 3, 1));
     EXPECT_EQ(row.str(13), "李四");
@@ -79,7 +83,25 @@ TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
 {
     sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '8642')", {kDefaultPasswordSetting});
     const qint64 id = saved("E001");
-    EXPECT_TRUE(verifyPassword(cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {id}).toString(), "8642"));
+    const QString hash = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {id}).toString();
+    EXPECT_NE(hash, "8642"); // never in clear
+    EXPECT_TRUE(verifyPassword(hash, "8642"));
+    EXPECT_TRUE(checkEmployeePassword(db(), "E001", "8642"));
+}
+
+TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
+{
+    saved("E001"); // no setting at all
+    sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '')", {kDefaultPasswordSetting});
+    NewRecord n = newRecord("E002", QString());
+    n.unplaced = true;
+    ASSERT_TRUE(saveNewRecord(db(), n).refusal.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 帐号密码 IS NULL"), 2);
+    // A row whose hash was blanked is refused as well.
+    sql("UPDATE 员工档案 SET 帐号密码 = '' WHERE 工号 = 'E002'");
+    for (const char* no : {"E001", "E002"})
+        for (const char* typed : {"", " ", "579", "0", "8642"})
+            EXPECT_FALSE(checkEmployeePassword(db(), no, typed)) << no << " / " << typed;
 }
 
 TEST_F(EmployeeRecordRules, ANewRecordIsAllOrNothingWhenTheLogFails)
@@ -118,7 +140,53 @@ TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnyth
         EXPECT_FALSE(saveRecordChange(db(), c).refusal.isEmpty()) << pay;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
-    EXPECT_EQ(cell("SELECT 岗位薪金 FROM 员工档案").toDouble(), 3500.0);
+    Query pay(db(), "SELECT 岗位薪金 FROM 员工档案");
+    ASSERT_TRUE(pay.next());
+    EXPECT_EQ(pay.money(0), Money::whole(3500));
+}
+
+TEST_F(EmployeeRecordRules, AnAmountIsStoredAndShownExactlyAsTyped)
+{
+    const auto money = [](const char* text) { return *Money::parse(QString::fromUtf8(text)); };
+    NewRecord n = newRecord("E001");
+    n.values.insert("txtGWXZ", "1234.56");
+    n.values.insert("Text5", "1234.56"); // the number at the start
+    n.values.insert("Text6", "100000000000000.0001 元");
+    const NewRecordResult r = saveNewRecord(db(), n);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    const auto stored = [&](qint64 id) {
+        Query q(db(), "SELECT 岗位薪金, 公积金基数, 社保缴费基数 FROM 员工档案 WHERE ID = ?", {id});
+        EXPECT_TRUE(q.next());
+        return std::vector<Money>{q.money(0), q.money(1), q.money(2)};
+    };
+    EXPECT_EQ(stored(r.id),
+              (std::vector<Money>{money("1234.56"), money("1234.56"), money("100000000000000.0001")}));
+    LoadedRecord loaded = loadRecord(db(), r.id, "D1 生产部");
+    EXPECT_EQ(loaded.values["txtGWXZ"], "1234.56");
+    EXPECT_EQ(loaded.values["Text5"], "1234.56");
+    EXPECT_EQ(loaded.values["Text6"], "100000000000000.00"); // shown with two places
+    const EmployeeDetail detail = loadEmployeeDetail(db(), "E001");
+    EXPECT_EQ(detail.values["txtGWXZ"], "1234.56");
+    EXPECT_EQ(detail.values["Text5"], "1234.56");
+
+    // Saved back unchanged, and changed at once, the amounts stay exact.
+    RecordChange c{r.id, loaded.values, loaded.stamp, "OP2"};
+    c.values.insert("Text5", "0.07");
+    ASSERT_TRUE(saveRecordChange(db(), c).refusal.isEmpty());
+    EXPECT_EQ(stored(r.id)[0], money("1234.56"));
+    EXPECT_EQ(stored(r.id)[1], money("0.07"));
+    loaded = loadRecord(db(), r.id, "D1 生产部");
+    EXPECT_EQ(loaded.values["Text5"], "0.07");
+
+    // A copy for approval holds the amount as typed, and its review row shows it.
+    RecordValues v = loaded.values;
+    v["txtGWXZ"] = "1234.5678";
+    const qint64 copy =
+        saveApprovalCopy(db(), {r.id, v, "P1 装配工", loaded.stamp, "D1 生产部", "D1", "OP3"}).copyId;
+    Query q(db(), "SELECT 岗位薪金 FROM 员工档案Temp WHERE ID = ?", {copy});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(0), money("1234.5678"));
+    EXPECT_EQ(reviewListRow(db(), copy, 1)[24], "1234.57");
 }
 
 TEST_F(EmployeeRecordRules, AnUnplacedPersonIsSavedWithoutAPost)
@@ -407,6 +475,61 @@ TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
     stays = postHistory(db(), "E001", true);
     ASSERT_EQ(stays.size(), 3u);
     EXPECT_EQ(stays[2].left, "2023-12-31");
+}
+
+// A database made before the record's amounts became exact, on a connection of its own.
+class OlderRecordAmounts : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        target_ = createEmptyDatabase();
+        other_.open(target_);
+        std::vector<SchemaFile> older;
+        for (const SchemaFile& f : bundledSchemaFiles()) {
+            if (f.name.startsWith(QStringLiteral("05_3_exact_record_amounts")))
+                break;
+            older.push_back(f);
+        }
+        ASSERT_LT(older.size(), bundledSchemaFiles().size());
+        applySchema(other_, older);
+    }
+    void TearDown() override
+    {
+        other_.close();
+        dropEmptyDatabase(target_);
+        DbTest::TearDown();
+    }
+    ConnectionTarget target_;
+    Db other_{QStringLiteral("record_amounts_other")};
+};
+
+TEST_F(OlderRecordAmounts, StoredAmountsKeepTheirValue)
+{
+    // The amounts as the program then wrote them: binary floating-point numbers of yuan.
+    for (const char* table : {"员工档案", "员工档案Temp"}) {
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (工号, 社保缴费基数, 公积金基数, 岗位薪金, 划账金额) "
+                           "VALUES (?, ?, ?, ?, ?)")
+                .arg(QString::fromUtf8(table));
+        other_.exec(insert, {"E1", 0.1, 12345.67, 3500.0, 99999999.99});
+        other_.exec(insert, {"E2", 2.675, QVariant(), 0.0, QVariant()});
+    }
+
+    applySchema(other_);
+
+    for (const char* table : {"员工档案", "员工档案Temp"}) {
+        QStringList read;
+        Query r(other_,
+                QStringLiteral("SELECT 社保缴费基数, 公积金基数, 岗位薪金, 划账金额 FROM %1 ORDER BY 工号")
+                    .arg(QString::fromUtf8(table)));
+        while (r.next())
+            for (int i = 0; i < 4; ++i)
+                read << (r.isNull(i) ? QStringLiteral("-") : r.money(i).toString());
+        EXPECT_EQ(read, (QStringList{"0.1", "12345.67", "3500", "99999999.99", "2.675", "-", "0", "-"}))
+            << table;
+    }
 }
 
 } // namespace

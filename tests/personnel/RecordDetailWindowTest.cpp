@@ -23,9 +23,10 @@ protected:
     {
         BrowserTest::SetUp();
         registerPersonnelWindows();
-        sql("UPDATE 员工档案 SET 公积金基数 = 88.5, 兵役 = 0, 军种 = '海军', 身份证号码 = "
+        sql("UPDATE 员工档案 SET 公积金基数 = ?, 兵役 = 0, 军种 = '海军', 身份证号码 = "
             "'110101198002291234' "
-            "WHERE 工号 = 'E1'");
+            "WHERE 工号 = 'E1'",
+            {QVariant::fromValue(*q::Money::parse(QStringLiteral("88.5")))});
         sql("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES ('E1', '工商银行', '6222'), ('E1', "
             "'农业银行', '9')");
         sql("INSERT INTO 社会关系new (工号, 姓名, 关系) VALUES ('E1', '张父', '父子')");
