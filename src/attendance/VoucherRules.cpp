@@ -121,9 +121,10 @@ std::vector<Voucher> vouchersForOffset(Db& db, const QString& staffNo, const QSt
         out.push_back(voucherFrom(q));
         seen.insert(out.back().number);
     }
+    // A list names voucher numbers only; another employee's voucher under one of them is not offered.
     for (const QString& n : listed)
         if (!seen.contains(n))
-            if (auto v = readVoucher(db, n)) {
+            if (auto v = readVoucher(db, n); v && v->staffNo == staffNo) {
                 out.push_back(*v);
                 seen.insert(n);
             }
@@ -140,11 +141,13 @@ QString offsetDay(Db& db, const OffsetRequest& r)
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
         return refused;
+    // Only the employee's own vouchers still spent on this day are released: the earlier list may
+    // be stale, or name a number of another employee's voucher.
     for (const QString& n : r.previouslyListed)
         if (!r.chosen.contains(n))
-            db.exec(
-                QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ? AND 调休日期 = ?"),
-                {n, r.dayText});
+            db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL "
+                                   "WHERE 调休单编号 = ? AND 工号 = ? AND 调休日期 = ?"),
+                    {n, r.staffNo, r.dayText});
     for (const QString& n : r.chosen) {
         const int done = db.exec(
             QStringLiteral(

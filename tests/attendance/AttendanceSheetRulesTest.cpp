@@ -227,6 +227,36 @@ TEST_F(SheetTest, SubmissionWritesTheFirstStepAndLocksTheRosterOnce)
     EXPECT_EQ(sheetsOfYear(db(), group, 2024).front().state, kStateInApproval);
 }
 
+TEST_F(SheetTest, SubmissionLocksTheRosterFromThePeriodsFirstDayToItsLast)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    const struct
+    {
+        QDate month;
+        int cutOff;
+        QStringList days; // the day before the period, its first, its last, the day after
+    } cases[] = {
+        {june, 0, {"20240531", "20240601", "20240630", "20240701"}},
+        {QDate(2024, 7, 1), 25, {"20240625", "20240626", "20240725", "20240726"}},
+    };
+    for (const auto& c : cases) {
+        sql("DELETE FROM 员工工作时间表");
+        for (const QString& d : c.days)
+            roster("E1", d, d + " 08:00", d + " 17:00");
+        SheetModel m = build(c.month, c.cutOff).model;
+        ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+        ASSERT_TRUE(submitSheet(db(), m.sheetId, {group, false, "D1", m.period}, QDateTime::currentDateTime())
+                        .isEmpty());
+        QStringList locked;
+        Query q(db(), "SELECT 日期 FROM 员工工作时间表 WHERE 审批 = 1 ORDER BY 日期");
+        while (q.next())
+            locked << q.str(0);
+        EXPECT_EQ(locked, c.days.mid(1, 2)) << c.cutOff;
+    }
+}
+
 TEST_F(SheetTest, SubmissionToTheDepartmentHeadIsAllOrNothing)
 {
     memberFrom("E1", "P1", {2024, 1, 1});

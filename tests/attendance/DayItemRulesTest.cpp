@@ -210,6 +210,45 @@ TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
     EXPECT_EQ(codesOf(day), QStringList{"DD"});
 }
 
+TEST_F(DayItemTest, AStaleOffsetListReleasesOnlyVouchersSpentOnThatDay)
+{
+    const qint64 day = result("E1", {2024, 6, 5});
+    voucher("A", "E1", 3, {}, 1);
+    voucher("C", "E1", 2, {}, 2);
+    OffsetRequest r{day, 0, "E1", "20240605", 5, {}, {"C", "A"}, {}, {}};
+    ASSERT_TRUE(offsetDay(db(), r).isEmpty());
+    // another user moves A to another day after this day's list was read
+    sql("UPDATE 员工调休单 SET 调休日期 = '20240610' WHERE 调休单编号 = 'A'");
+    r.itemId = loadDayItems(db(), day).front().id;
+    r.previouslyListed = {"C", "A"};
+    r.chosen = {"C"};
+    ASSERT_TRUE(offsetDay(db(), r).isEmpty());
+    EXPECT_EQ(readVoucher(db(), "A")->offsetDay, QStringLiteral("20240610"));
+    EXPECT_EQ(readVoucher(db(), "C")->offsetDay, QStringLiteral("20240605"));
+}
+
+TEST_F(DayItemTest, AnotherEmployeesVoucherIsNeitherSpentNorReleased)
+{
+    const qint64 day = result("E1", {2024, 6, 5});
+    voucher("E1V", "E1", 2, {}, 1);
+    voucher("E2OPEN", "E2", 2, {}, 2);
+    voucher("E2SPENT", "E2", 2, "20240605", 3); // E2's own offset of the same day
+    OffsetRequest r{day, 0, "E1", "20240605", 2, {}, {"E2OPEN"}, {}, {}};
+    EXPECT_EQ(offsetDay(db(), r), kVoucherTaken.arg("E2OPEN"));
+    EXPECT_TRUE(readVoucher(db(), "E2OPEN")->offsetDay.isEmpty());
+
+    r.chosen = {"E1V"};
+    r.previouslyListed = {"E2SPENT"};
+    ASSERT_TRUE(offsetDay(db(), r).isEmpty());
+    EXPECT_EQ(readVoucher(db(), "E2SPENT")->offsetDay, QStringLiteral("20240605"));
+    EXPECT_EQ(readVoucher(db(), "E1V")->offsetDay, QStringLiteral("20240605"));
+    // nor offered to E1 when a list names it
+    QStringList offered;
+    for (const auto& v : vouchersForOffset(db(), "E1", {"E2SPENT", "E1V"}))
+        offered << v.number;
+    EXPECT_EQ(offered, QStringList{"E1V"});
+}
+
 TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
 {
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");

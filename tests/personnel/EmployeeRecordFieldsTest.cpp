@@ -273,6 +273,25 @@ TEST(IdNumberDerivation, GivesBirthDateAgeAndSex)
     EXPECT_EQ(deriveFromIdNumber(def, "1101011980022912X4", today).sex, IdDerived::Sex::Keep);
 }
 
+TEST(IdNumberDerivation, SixDigitYearsFrom30AreInThe1900s)
+{
+    const struct
+    {
+        const char* number;
+        const char* birth;
+    } cases[] = {
+        {"110101300101123", "1930-01-01"}, // the first year read in the 1900s
+        {"110101991231123", "1999-12-31"},
+        {"110101291231123", "2029-12-31"}, // the last year read in the 2000s
+        {"110101000101123", "2000-01-01"},
+    };
+    for (const auto& c : cases) {
+        const IdDerived d = deriveFromIdNumber(IdRule{15, "7|6"}, c.number, QDate(2026, 6, 1));
+        EXPECT_EQ(d.birth, IdDerived::Birth::Set) << c.number;
+        EXPECT_EQ(d.birthText, c.birth) << c.number;
+    }
+}
+
 TEST(DerivedCaptions, CountCalendarMonthsAndYears)
 {
     const QDate today(2026, 6, 15);
