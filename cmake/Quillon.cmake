@@ -1,5 +1,66 @@
 # Helpers shared by every area's CMakeLists.
 
+# Precompiled headers. The standard library, Qt and the core headers that nearly every file
+# includes are compiled once per kind of target and reused by every target of that kind, which
+# has the same compile flags: rules (Qt Core and Sql), windows (and Widgets), and the test
+# programs of each (and Google Test). QUILLON_PCH=OFF builds without them, e.g. to check that
+# every file includes what it uses.
+option(QUILLON_PCH "Precompile the Qt and core headers" ON)
+
+set(QUILLON_PCH_RULES
+  <algorithm> <functional> <map> <memory> <optional> <set> <stdexcept> <utility> <vector>
+  <QByteArray> <QDate> <QDateTime> <QFile> <QHash> <QList> <QMap> <QRegularExpression> <QSet>
+  <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord> <QString> <QStringList> <QVariant>
+  ${PROJECT_SOURCE_DIR}/src/core/Db.h ${PROJECT_SOURCE_DIR}/src/core/Dates.h
+  ${PROJECT_SOURCE_DIR}/src/core/Codes.h ${PROJECT_SOURCE_DIR}/src/core/LoginContext.h
+  ${PROJECT_SOURCE_DIR}/src/core/RowCheck.h)
+set(QUILLON_PCH_WINDOWS ${QUILLON_PCH_RULES}
+  <QAbstractButton> <QApplication> <QCheckBox> <QComboBox> <QDateEdit> <QFrame> <QGroupBox>
+  <QHeaderView> <QKeyEvent> <QLabel> <QLayout> <QLineEdit> <QListWidget> <QMdiArea>
+  <QMdiSubWindow> <QMouseEvent> <QPlainTextEdit> <QPointer> <QPushButton> <QRadioButton>
+  <QScrollBar> <QStatusBar> <QTableView> <QTreeWidget> <QWidget>)
+
+# quillon_pch(<target> RULES|WINDOWS|RULES_TESTS|WINDOWS_TESTS)
+# Gives the target the precompiled headers of its kind: the first target of a kind builds
+# them, every later one reuses them.
+function(quillon_pch target kind)
+  if(NOT QUILLON_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY QUILLON_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    return()
+  endif()
+  if(kind STREQUAL "RULES")
+    set(headers ${QUILLON_PCH_RULES})
+  elseif(kind STREQUAL "WINDOWS")
+    set(headers ${QUILLON_PCH_WINDOWS})
+  elseif(kind STREQUAL "RULES_TESTS")
+    set(headers ${QUILLON_PCH_RULES} <gtest/gtest.h>)
+  elseif(kind STREQUAL "WINDOWS_TESTS")
+    set(headers ${QUILLON_PCH_WINDOWS} <gtest/gtest.h> <QTest>)
+  else()
+    message(FATAL_ERROR "quillon_pch: unknown kind ${kind}")
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  set_property(GLOBAL PROPERTY QUILLON_PCH_OWNER_${kind} ${target})
+endfunction()
+
+# Sets <out> to RULES when the libraries given are rules libraries (quillon_core,
+# quillon_schema, quillon_<area>_rules, Qt Core and Sql, and other libraries without widgets),
+# to WINDOWS when one of them brings widgets.
+function(quillon_kind_of out)
+  set(kind RULES)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::(Gui|Widgets|PrintSupport)$"
+       OR (lib MATCHES "^quillon_" AND NOT lib MATCHES "^quillon_(core|schema|.*_rules)$"))
+      set(kind WINDOWS)
+    endif()
+  endforeach()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
 # quillon_area(<area> [RULES <files...>] [RULES_DEPS <targets...>]
 #                     [WINDOWS <files...>] [DEPS <targets...>] [SCHEMA <files...>]
 #                     [SOURCES <files...>])
@@ -18,12 +79,15 @@ function(quillon_area area)
     add_library(quillon_${area}_rules STATIC ${A_RULES})
     target_include_directories(quillon_${area}_rules PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quillon_${area}_rules PUBLIC quillon_core ${A_RULES_DEPS})
+    quillon_pch(quillon_${area}_rules RULES)
     list(PREPEND A_DEPS quillon_${area}_rules)
   endif()
   if(windows)
     add_library(quillon_${area} STATIC ${windows})
     target_include_directories(quillon_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quillon_${area} PUBLIC ${A_DEPS})
+    quillon_kind_of(kind ${A_DEPS})
+    quillon_pch(quillon_${area} ${kind})
   else()
     add_library(quillon_${area} INTERFACE)
     target_include_directories(quillon_${area} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -69,6 +133,7 @@ function(quillon_schema_bundle)
     VERBATIM)
   add_library(quillon_schema STATIC ${out})
   target_link_libraries(quillon_schema PUBLIC quillon_core)
+  quillon_pch(quillon_schema RULES)
 endfunction()
 
 # quillon_test(<name> SOURCES <files...> LIBS <targets...>)
@@ -76,6 +141,7 @@ function(quillon_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE quillon_testsupport ${T_LIBS})
+  quillon_pch(test_${name} WINDOWS_TESTS)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
