@@ -137,11 +137,19 @@ function(quillon_schema_bundle)
 endfunction()
 
 # quillon_test(<name> SOURCES <files...> LIBS <targets...>)
+# A test program of rules (LIBS are rules libraries only) links the test support without
+# widgets; one that links windows gets the offscreen application,
+# recorded message boxes and the window driver.
 function(quillon_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
-  target_link_libraries(test_${name} PRIVATE quillon_testsupport ${T_LIBS})
-  quillon_pch(test_${name} WINDOWS_TESTS)
+  quillon_kind_of(kind ${T_LIBS})
+  if(kind STREQUAL "RULES")
+    target_link_libraries(test_${name} PRIVATE quillon_testmain_rules ${T_LIBS})
+  else()
+    target_link_libraries(test_${name} PRIVATE quillon_testmain ${T_LIBS})
+  endif()
+  quillon_pch(test_${name} ${kind}_TESTS)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

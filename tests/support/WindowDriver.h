@@ -2,6 +2,7 @@
 // Driving a window as a user does: its controls are found by their object names (the
 // program's control names) and worked with the mouse and the keyboard.
 
+#include "Answers.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
