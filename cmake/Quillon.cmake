@@ -61,13 +61,92 @@ function(quillon_kind_of out)
   set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
+# The fence around rules. Core, the rules libraries and their test programs are built with
+# Qt Core and Sql only: quillon_fence() puts a directory in front of the system's Qt headers
+# whose stand-ins for the Gui, Widgets and PrintSupport modules' global headers (which every
+# header of those modules includes first) and for every header of src/ui stop the build with
+# a message, and quillon_check_fence() fails the configuration when such a target would link
+# a widget library.
+set(QUILLON_FENCE_DIR ${CMAKE_BINARY_DIR}/fence)
+function(quillon_fence_header header)
+  file(CONFIGURE OUTPUT ${QUILLON_FENCE_DIR}/${header} @ONLY CONTENT
+"#pragma once
+#error \"Rules are built without widgets: ${header} belongs to the windows. Rules, core and their tests use Qt Core and Sql only; let the window turn its controls into plain values for the rule.\"
+")
+endfunction()
+foreach(header QtGui/qtguiglobal.h QtWidgets/qtwidgetsglobal.h QtPrintSupport/qtprintsupportglobal.h)
+  quillon_fence_header(${header})
+endforeach()
+file(GLOB QUILLON_UI_HEADERS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
+     ${PROJECT_SOURCE_DIR}/src/ui/*.h)
+foreach(header IN LISTS QUILLON_UI_HEADERS)
+  quillon_fence_header(${header})
+endforeach()
+
+function(quillon_fence target)
+  target_include_directories(${target} BEFORE PRIVATE ${QUILLON_FENCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_FENCED_TARGETS ${target})
+endfunction()
+
+# Every library a target links, its own and theirs.
+function(quillon_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(libs "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${t} LINK_LIBRARIES)
+      if(own)
+        list(APPEND libs ${own})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND libs ${iface})
+    endif()
+    foreach(lib IN LISTS libs)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(TARGET ${lib})
+        get_target_property(alias ${lib} ALIASED_TARGET)
+        if(alias)
+          set(lib ${alias})
+        endif()
+      endif()
+      list(APPEND todo ${lib})
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(quillon_check_fence)
+  get_property(targets GLOBAL PROPERTY QUILLON_FENCED_TARGETS)
+  foreach(t IN LISTS targets)
+    quillon_link_closure(${t} closure)
+    foreach(lib IN LISTS closure)
+      if(lib MATCHES "^Qt6::(Gui|Widgets|PrintSupport|OpenGL)$|^quillon_(ui|testsupport|app)$"
+         OR lib MATCHES "^quillon_" AND NOT lib MATCHES "^quillon_(core|schema|.*_rules|testsupport_core|testmain_rules)$")
+        message(FATAL_ERROR "${t} is built without widgets but links ${lib}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # quillon_area(<area> [RULES <files...>] [RULES_DEPS <targets...>]
 #                     [WINDOWS <files...>] [DEPS <targets...>] [SCHEMA <files...>]
 #                     [SOURCES <files...>])
 # An area builds two static libraries:
 # - quillon_<area>_rules from RULES: the area's rules, engines and SQL. It links Qt Core
 #   and Sql through quillon_core and the RULES_DEPS (other areas' _rules libraries) only,
-#   so a widget header included by a rule is a build error.
+#   and is fenced: a widget or src/ui header included by a rule is a build error.
 # - quillon_<area> from WINDOWS (and SOURCES, for areas that have not split yet): the
 #   windows on top of the rules, linking quillon_ui and DEPS.
 # SCHEMA names the area's schema files; they are bundled into every database this program
@@ -79,6 +158,7 @@ function(quillon_area area)
     add_library(quillon_${area}_rules STATIC ${A_RULES})
     target_include_directories(quillon_${area}_rules PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quillon_${area}_rules PUBLIC quillon_core ${A_RULES_DEPS})
+    quillon_fence(quillon_${area}_rules)
     quillon_pch(quillon_${area}_rules RULES)
     list(PREPEND A_DEPS quillon_${area}_rules)
   endif()
@@ -87,6 +167,9 @@ function(quillon_area area)
     target_include_directories(quillon_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(quillon_${area} PUBLIC ${A_DEPS})
     quillon_kind_of(kind ${A_DEPS})
+    if(kind STREQUAL "RULES")
+      quillon_fence(quillon_${area})
+    endif()
     quillon_pch(quillon_${area} ${kind})
   else()
     add_library(quillon_${area} INTERFACE)
@@ -133,12 +216,13 @@ function(quillon_schema_bundle)
     VERBATIM)
   add_library(quillon_schema STATIC ${out})
   target_link_libraries(quillon_schema PUBLIC quillon_core)
+  quillon_fence(quillon_schema)
   quillon_pch(quillon_schema RULES)
 endfunction()
 
 # quillon_test(<name> SOURCES <files...> LIBS <targets...>)
-# A test program of rules (LIBS are rules libraries only) links the test support without
-# widgets; one that links windows gets the offscreen application,
+# A test program of rules (LIBS are rules libraries only) is fenced like them and links the
+# test support without widgets; one that links windows gets the offscreen application,
 # recorded message boxes and the window driver.
 function(quillon_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -146,6 +230,7 @@ function(quillon_test name)
   quillon_kind_of(kind ${T_LIBS})
   if(kind STREQUAL "RULES")
     target_link_libraries(test_${name} PRIVATE quillon_testmain_rules ${T_LIBS})
+    quillon_fence(test_${name})
   else()
     target_link_libraries(test_${name} PRIVATE quillon_testmain ${T_LIBS})
   endif()
