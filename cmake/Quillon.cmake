@@ -1,11 +1,12 @@
 # Helpers shared by every area's CMakeLists.
 
-# Precompiled headers. The standard library, Qt and the core headers that nearly every file
-# includes are compiled once per kind of target and reused by every target of that kind, which
+# Precompiled headers: the standard library, Qt and the core headers that nearly every file
+# includes, compiled once per kind of target and reused by every target of that kind, which
 # has the same compile flags: rules (Qt Core and Sql), windows (and Widgets), and the test
-# programs of each (and Google Test). QUILLON_PCH=OFF builds without them, e.g. to check that
-# every file includes what it uses.
-option(QUILLON_PCH "Precompile the Qt and core headers" ON)
+# programs of each (and Google Test). Off by default: a precompiled header of these is
+# 150-220 MB, and loading it costs about as much system time as the parsing it saves on the
+# virtual machines measured; the batched (unity) build removes most of the parsing instead.
+option(QUILLON_PCH "Precompile the Qt and core headers" OFF)
 
 set(QUILLON_PCH_RULES
   <algorithm> <functional> <map> <memory> <optional> <set> <stdexcept> <utility> <vector>
