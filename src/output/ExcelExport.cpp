@@ -1,7 +1,7 @@
 #include "output/ExcelExport.h"
 
 #include "output/XlsxPackage.h"
-#include "shell/FieldFiles.h"
+#include "shell/FileToWrite.h"
 
 #include <QDir>
 #include <QFile>

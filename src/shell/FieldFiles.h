@@ -2,6 +2,8 @@
 // Files to and from binary columns (attachments, photos), moved in blocks of 2048 bytes:
 // first the part that does not fill a whole block, then the whole blocks, in order.
 
+#include "shell/FileToWrite.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,13 +23,5 @@ bool WriteFileToField(QByteArray& field, const QString& path);
 // the file it points to is replaced and the link stays. A new file gets the user's usual
 // mode, an existing one keeps its mode.
 bool WriteFieldToFile(const QByteArray& field, const QString& path);
-
-// The file a path names when it is to be written: symbolic links are followed to the file they
-// point to, which need not exist yet. A link in a folder that others may write to (sticky and
-// writable by all, as /tmp) is followed only when it belongs to the user or to the folder's
-// owner, as the system itself follows links there; anything else could make the user overwrite
-// a file of his own that someone else chose. Empty, with *refusal set, when a link is not
-// followed or the links go on too long.
-QString fileToWrite(const QString& path, QString* refusal);
 
 } // namespace q

@@ -1,4 +1,5 @@
 #include "OrgFixture.h"
+#include "WindowDriver.h"
 
 #include "organisation/DepartmentTree.h"
 #include "ui/KeyedTree.h"

@@ -136,7 +136,6 @@ bool usingPostgres()
 
 void openFreshDatabase()
 {
-    q::Messages::clearLog();
     q::login() = q::LoginContext{};
     if (!usingPostgres()) {
         const QString tpl = sqliteTemplate();
@@ -221,19 +220,6 @@ void DbTest::failWritesOf(const QString& table, const QString& column, const QSt
                        "EXECUTE FUNCTION fail_fn_%1()")
             .arg(n)
             .arg(table));
-}
-
-QStringList messageTexts()
-{
-    QStringList out;
-    for (const auto& m : q::Messages::log())
-        out << m.text;
-    return out;
-}
-
-void answerNext(q::MsgAnswer a)
-{
-    q::Messages::queueAnswer(a);
 }
 
 } // namespace qt_test

@@ -5,7 +5,6 @@
 // that holds the whole schema, so a test starts in milliseconds.
 
 #include "core/Db.h"
-#include "ui/Messages.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -37,9 +36,5 @@ protected:
 private:
     int triggers_ = 0;
 };
-
-// Message boxes recorded since the test began.
-QStringList messageTexts();
-void answerNext(q::MsgAnswer a);
 
 } // namespace qt_test

@@ -7,8 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QTreeWidgetItem>
-#include <functional>
 
 namespace qt_test {
 
@@ -59,19 +57,5 @@ protected:
             {no, QStringLiteral("员工") + no, post});
     }
 };
-
-// The tree as indented lines of node text ("  " per level), depth first.
-inline QString dumpTree(const QTreeWidget& tree)
-{
-    QStringList lines;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* it, int depth) {
-        lines << QString(depth * 2, QLatin1Char(' ')) + it->text(0);
-        for (int i = 0; i < it->childCount(); ++i)
-            walk(it->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        walk(tree.topLevelItem(i), 0);
-    return lines.join(QLatin1Char('|'));
-}
 
 } // namespace qt_test

@@ -5,12 +5,11 @@
 // queued fails the test, naming the question, and answers left unused when a test ends
 // fail it too.
 
-#include "core/Password.h"
+#include "TestRun.h"
 #include "ui/Desktop.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,17 +34,15 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    qt_test::keepFilesIn(home);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillon"));
+    qt_test::setUpTestApplication();
     q::Messages::setRecording(true);
     q::Messages::setUnansweredHandler([](const q::MessageRecord& m) {
         ADD_FAILURE() << "a question was asked with no answer queued: \"" << m.text.toStdString() << "\" ("
                       << m.title.toStdString() << ")";
     });
     q::Desktop::setRecording(true);
-    q::setMinimalPasswordCost(true);
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnusedAnswers);
     return RUN_ALL_TESTS();
 }

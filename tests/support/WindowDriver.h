@@ -2,6 +2,7 @@
 // Driving a window as a user does: its controls are found by their object names (the
 // program's control names) and worked with the mouse and the keyboard.
 
+#include "Answers.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidgetItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qt_test {
@@ -170,6 +173,20 @@ inline void pressKey(QWidget* w, int key)
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w, static_cast<Qt::Key>(key));
     QApplication::processEvents();
+}
+
+// The tree as indented lines of node text ("  " per level), depth first.
+inline QString dumpTree(const QTreeWidget& tree)
+{
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* it, int depth) {
+        lines << QString(depth * 2, QLatin1Char(' ')) + it->text(0);
+        for (int i = 0; i < it->childCount(); ++i)
+            walk(it->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        walk(tree.topLevelItem(i), 0);
+    return lines.join(QLatin1Char('|'));
 }
 
 } // namespace qt_test

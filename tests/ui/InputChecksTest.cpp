@@ -1,6 +1,7 @@
 // Key filters, text checks, and filling lists from lookup tables on both backends.
 
 #include "ui/InputChecks.h"
+#include "Answers.h"
 #include "DbFixture.h"
 #include "ui/Messages.h"
 

@@ -1,0 +1,16 @@
+#pragma once
+// Where a file the program writes for the user really goes.
+
+#include <QString>
+
+namespace q {
+
+// The file a path names when it is to be written: symbolic links are followed to the file they
+// point to, which need not exist yet. A link in a folder that others may write to (sticky and
+// writable by all, as /tmp) is followed only when it belongs to the user or to the folder's
+// owner, as the system itself follows links there; anything else could make the user overwrite
+// a file of his own that someone else chose. Empty, with *refusal set, when a link is not
+// followed or the links go on too long.
+QString fileToWrite(const QString& path, QString* refusal);
+
+} // namespace q
