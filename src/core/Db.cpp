@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/RowUpdates.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 namespace q {
 
@@ -180,6 +182,41 @@ void refuseNul(const QVariant& v, const QString& sql)
             -1, QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。请删除后重新操作。"),
             sql, DbError::Kind::BadText, QStringLiteral("NUL character in a bound text"));
 }
+
+// Table and column names are the program's own identifiers, never a user's text; anything else
+// is refused before it reaches a statement.
+void checkNames(const QStringList& names)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString& name : names)
+        if (!plain.match(name).hasMatch())
+            throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
+}
+
+// Appends a whole number, or a count of ten-thousandths as its decimal text with four places,
+// without a text of its own per value.
+void appendNumber(QString& out, qint64 v, bool tenThousandths)
+{
+    char buf[32];
+    const bool negative = v < 0;
+    // The magnitude as unsigned, so that the smallest value has one too.
+    quint64 magnitude = negative ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char* p = buf + sizeof buf;
+    int places = tenThousandths ? fixed::kPlaces : 0;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        if (--places == 0)
+            *--p = '.';
+    } while (magnitude > 0 || places >= 0);
+    if (negative)
+        *--p = '-';
+    out += QLatin1StringView(p, buf + sizeof buf - p);
+}
+
+// Rows per statement when every column travels to PostgreSQL as one array.
+constexpr size_t kArrayRowsPerStatement = 5000;
 
 } // namespace
 
@@ -673,13 +710,7 @@ void Db::insertMany(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                     std::vector<std::vector<QVariant>>* returned)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    QStringList names = columns;
-    names << table << returning;
-    for (const QString& name : names)
-        if (!plain.match(name).hasMatch())
-            throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
+    checkNames(QStringList(columns) << table << returning);
     if (columns.isEmpty() || rows.empty())
         return;
     for (const std::vector<QVariant>& row : rows)
@@ -743,10 +774,9 @@ bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant
                       const std::vector<bool>& booleanColumn,
                       std::vector<std::vector<QVariant>>& statements) const
 {
-    constexpr size_t kRowsPerStatement = 5000;
     statements.clear();
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+    for (size_t start = 0; start < rows.size(); start += kArrayRowsPerStatement) {
+        const size_t end = std::min(rows.size(), start + kArrayRowsPerStatement);
         std::vector<QVariant> arrays;
         for (size_t c = 0; c < booleanColumn.size(); ++c) {
             QString text = QStringLiteral("{");
@@ -766,26 +796,175 @@ bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant
     return true;
 }
 
+QString Db::arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
+                           std::vector<bool>& booleanColumn)
+{
+    QStringList casts;
+    booleanColumn.clear();
+    for (const QString& column : columns) {
+        const QString type = columnArrayType(table, column);
+        if (type.isEmpty())
+            return {};
+        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
+        booleanColumn.push_back(type == QLatin1String("bool"));
+    }
+    const QString tail = returning.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+               .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
+           tail;
+}
+
+void Db::insertBatch(const QString& table, const ColumnBatch& batch)
+{
+    checkNames(batch.names() << table);
+    if (!batch.complete())
+        throw std::logic_error("a bulk row was left without a value for every column");
+    if (batch.columnCount() == 0 || batch.rows() == 0)
+        return;
+    if (!isOpen())
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), table);
+    // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
+    for (int c = 0; c < batch.columnCount(); ++c)
+        if (batch.type(c) == ColumnBatch::Text)
+            for (size_t r = 0; r < batch.rows(); ++r)
+                if (batch.text(c, r).contains(QChar(0)))
+                    throw DbError(-1,
+                                  QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。"
+                                                 "请删除后重新操作。"),
+                                  table, DbError::Kind::BadText,
+                                  QStringLiteral("NUL character in a bound text"));
+    // A savepoint inside the caller's transaction: a failing row takes back the rows before it
+    // even when the caller goes on.
+    Transaction t(*this);
+    if (target_.backend == Backend::SQLite)
+        insertBatchNatively(table, batch);
+    else
+        insertBatchAsArrays(table, batch);
+    t.commit();
+}
+
+void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
+{
+    // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
+    // SQLite's own work: the values go to the C interface of the library the driver itself is
+    // linked to (the system's), on the driver's connection.
+    const QVariant h = handle().driver()->handle();
+    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(h.constData())
+                        : nullptr;
+    const QStringList columns = batch.names();
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no SQLite handle"));
+    auto failure = [&] {
+        const QString code = QString::number(sqlite3_extended_errcode(conn));
+        fail(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
+                       QSqlError::StatementError, code),
+             sql);
+    };
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+        failure();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const int n = batch.columnCount();
+    for (size_t r = 0; r < batch.rows(); ++r) {
+        for (int c = 0; c < n; ++c) {
+            int rc;
+            if (batch.isNull(c, r)) {
+                rc = sqlite3_bind_null(raw, c + 1);
+            } else if (batch.type(c) == ColumnBatch::Text) {
+                const QString& v = batch.text(c, r);
+                rc =
+                    sqlite3_bind_text16(raw, c + 1, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+            } else if (batch.type(c) == ColumnBatch::Day) {
+                const QString d = isoDate(batch.date(c, r));
+                rc = sqlite3_bind_text16(raw, c + 1, d.utf16(), static_cast<int>(d.size() * 2),
+                                         SQLITE_TRANSIENT);
+            } else {
+                // Amounts and quantities are stored as their ten-thousandths, flags as 1 or 0.
+                rc = sqlite3_bind_int64(raw, c + 1, batch.number(c, r));
+            }
+            if (rc != SQLITE_OK)
+                failure();
+        }
+        if (sqlite3_step(raw) != SQLITE_DONE) {
+            sqlite3_reset(raw); // sets the statement's error as the connection's
+            failure();
+        }
+        sqlite3_reset(raw);
+    }
+}
+
+void Db::insertBatchAsArrays(const QString& table, const ColumnBatch& batch)
+{
+    std::vector<bool> booleanColumn;
+    const QStringList columns = batch.names();
+    const QString sql = arrayInsertSql(table, columns, {}, booleanColumn);
+    if (sql.isEmpty()) {
+        // An unknown table or column: the server names it.
+        exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columns.join(QStringLiteral(", ")), table));
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
+    }
+    const int n = batch.columnCount();
+    for (size_t start = 0; start < batch.rows(); start += kArrayRowsPerStatement) {
+        const size_t end = std::min(batch.rows(), start + kArrayRowsPerStatement);
+        std::vector<QVariant> arrays;
+        arrays.reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            const ColumnBatch::Type type = batch.type(c);
+            QString text;
+            text.reserve(static_cast<qsizetype>((end - start) * (type == ColumnBatch::Text ? 12 : 8) + 2));
+            text += QLatin1Char('{');
+            for (size_t r = start; r < end; ++r) {
+                if (r > start)
+                    text += QLatin1Char(',');
+                if (batch.isNull(c, r)) {
+                    text += QLatin1String("NULL");
+                    continue;
+                }
+                switch (type) {
+                case ColumnBatch::Text:
+                    appendServerArrayText(text, batch.text(c, r));
+                    break;
+                case ColumnBatch::Day:
+                    text += isoDate(batch.date(c, r));
+                    break;
+                case ColumnBatch::Amount:
+                case ColumnBatch::Quantity:
+                    appendNumber(text, batch.number(c, r), true);
+                    break;
+                case ColumnBatch::Flag:
+                    if (booleanColumn[static_cast<size_t>(c)])
+                        text += batch.number(c, r) ? QLatin1Char('t') : QLatin1Char('f');
+                    else
+                        text += batch.number(c, r) ? QLatin1Char('1') : QLatin1Char('0');
+                    break;
+                case ColumnBatch::Integer:
+                    appendNumber(text, batch.number(c, r), false);
+                    break;
+                }
+            }
+            text += QLatin1Char('}');
+            arrays.emplace_back(std::move(text));
+        }
+        exec(sql, arrays);
+    }
+}
+
 bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned)
 {
-    const QString tail = returning.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    QStringList casts;
     std::vector<bool> booleanColumn;
-    for (const QString& column : columns) {
-        const QString type = columnArrayType(table, column);
-        if (type.isEmpty())
-            return false; // an unknown name: the general road reports it
-        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
-        tail;
+    const QString sql = arrayInsertSql(table, columns, returning, booleanColumn);
+    if (sql.isEmpty())
+        return false; // an unknown name: the general road reports it
     std::vector<std::vector<QVariant>> statements;
     if (!columnArrays(sql, rows, booleanColumn, statements))
         return false;

@@ -130,6 +130,7 @@ private:
 };
 
 class Query;
+class ColumnBatch;
 
 // One named Qt SQL connection.
 class Db
@@ -174,6 +175,13 @@ public:
     std::vector<std::vector<QVariant>> insertRowsReturning(const QString& table, const QStringList& columns,
                                                            const std::vector<std::vector<QVariant>>& rows,
                                                            const QStringList& returning);
+
+    // Inserts the batch's rows into `table`, all or none: inside the caller's transaction, or in
+    // one of its own. Made for hundreds of thousands of values: every value is bound in its own
+    // type without a QVariant; on SQLite one prepared statement is stepped per row, on
+    // PostgreSQL each column travels as one array per few thousand rows. Throws DbError (and
+    // std::logic_error for a batch with a row left short).
+    void insertBatch(const QString& table, const ColumnBatch& batch);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     void begin();
@@ -224,6 +232,12 @@ private:
     void insertMany(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                     std::vector<std::vector<QVariant>>* returned);
+    // PostgreSQL: the INSERT that takes one array per column, with which columns are BOOLEAN;
+    // empty when a column is unknown.
+    QString arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
+                           std::vector<bool>& booleanColumn);
+    void insertBatchNatively(const QString& table, const ColumnBatch& batch);
+    void insertBatchAsArrays(const QString& table, const ColumnBatch& batch);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned);
