@@ -849,56 +849,73 @@ void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
 {
     // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
     // SQLite's own work: the values go to the C interface of the library the driver itself is
-    // linked to (the system's), on the driver's connection.
+    // linked to (the system's), on the driver's connection. A statement takes a few hundred
+    // rows, which spares SQLite most of its work per statement run.
     const QVariant h = handle().driver()->handle();
     sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
                         ? *static_cast<sqlite3* const*>(h.constData())
                         : nullptr;
-    const QStringList columns = batch.names();
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const int n = batch.columnCount();
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, batch.names().join(QStringLiteral(", ")));
     if (!conn)
-        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), head, DbError::Kind::Other,
                       QStringLiteral("no SQLite handle"));
+    const QString one =
+        QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString sql;
     auto failure = [&] {
         const QString code = QString::number(sqlite3_extended_errcode(conn));
         fail(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
                        QSqlError::StatementError, code),
              sql);
     };
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
-        failure();
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const int n = batch.columnCount();
-    for (size_t r = 0; r < batch.rows(); ++r) {
-        for (int c = 0; c < n; ++c) {
-            int rc;
-            if (batch.isNull(c, r)) {
-                rc = sqlite3_bind_null(raw, c + 1);
-            } else if (batch.type(c) == ColumnBatch::Text) {
-                const QString& v = batch.text(c, r);
-                rc =
-                    sqlite3_bind_text16(raw, c + 1, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
-            } else if (batch.type(c) == ColumnBatch::Day) {
-                const QString d = isoDate(batch.date(c, r));
-                rc = sqlite3_bind_text16(raw, c + 1, d.utf16(), static_cast<int>(d.size() * 2),
-                                         SQLITE_TRANSIENT);
-            } else {
-                // Amounts and quantities are stored as their ten-thousandths, flags as 1 or 0.
-                rc = sqlite3_bind_int64(raw, c + 1, batch.number(c, r));
-            }
-            if (rc != SQLITE_OK)
-                failure();
-        }
-        if (sqlite3_step(raw) != SQLITE_DONE) {
-            sqlite3_reset(raw); // sets the statement's error as the connection's
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    auto prepare = [&](size_t rows) {
+        sql = head + QStringList(static_cast<qsizetype>(rows), one).join(QStringLiteral(", "));
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
+            SQLITE_OK)
             failure();
+        return Statement(raw, sqlite3_finalize);
+    };
+    auto write = [&](sqlite3_stmt* st, size_t first, size_t rows) {
+        int p = 0;
+        for (size_t r = first; r < first + rows; ++r) {
+            for (int c = 0; c < n; ++c) {
+                int rc;
+                ++p;
+                if (batch.isNull(c, r)) {
+                    rc = sqlite3_bind_null(st, p);
+                } else if (batch.type(c) == ColumnBatch::Text) {
+                    const QString& v = batch.text(c, r);
+                    rc = sqlite3_bind_text16(st, p, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+                } else if (batch.type(c) == ColumnBatch::Day) {
+                    const QString d = isoDate(batch.date(c, r));
+                    rc = sqlite3_bind_text16(st, p, d.utf16(), static_cast<int>(d.size() * 2),
+                                             SQLITE_TRANSIENT);
+                } else {
+                    // Amounts and quantities are stored as their ten-thousandths, flags as 1 or 0.
+                    rc = sqlite3_bind_int64(st, p, batch.number(c, r));
+                }
+                if (rc != SQLITE_OK)
+                    failure();
+            }
         }
-        sqlite3_reset(raw);
-    }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            failure();
+    };
+    const size_t total = batch.rows();
+    const size_t perStatement = std::min(total, static_cast<size_t>(std::max(1, 999 / n)));
+    const Statement full = prepare(perStatement);
+    size_t r = 0;
+    for (; r + perStatement <= total; r += perStatement)
+        write(full.get(), r, perStatement);
+    if (r < total)
+        write(prepare(total - r).get(), r, total - r);
 }
 
 void Db::insertBatchAsArrays(const QString& table, const ColumnBatch& batch)
