@@ -818,7 +818,20 @@ QString Db::arrayInsertSql(const QString& table, const QStringList& columns, con
 
 void Db::insertBatch(const QString& table, const ColumnBatch& batch)
 {
-    checkNames(batch.names() << table);
+    writeBatch(table, {}, batch);
+}
+
+void Db::updateBatch(const QString& table, const QString& key, const ColumnBatch& batch)
+{
+    if (batch.columnCount() < 2 || batch.type(0) != ColumnBatch::Integer)
+        throw std::logic_error("a bulk update's first column is the integer key, and it sets at least one");
+    writeBatch(table, key, batch);
+}
+
+void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch& batch)
+{
+    QStringList columns = batch.names();
+    checkNames(QStringList(columns) << table << (key.isEmpty() ? table : key));
     if (!batch.complete())
         throw std::logic_error("a bulk row was left without a value for every column");
     if (batch.columnCount() == 0 || batch.rows() == 0)
@@ -835,35 +848,79 @@ void Db::insertBatch(const QString& table, const ColumnBatch& batch)
                                                  "请删除后重新操作。"),
                                   table, DbError::Kind::BadText,
                                   QStringLiteral("NUL character in a bound text"));
+    const int n = batch.columnCount();
     // A savepoint inside the caller's transaction: a failing row takes back the rows before it
     // even when the caller goes on.
     Transaction t(*this);
-    if (target_.backend == Backend::SQLite)
-        insertBatchNatively(table, batch);
-    else
-        insertBatchAsArrays(table, batch);
+    if (target_.backend == Backend::SQLite) {
+        if (key.isEmpty()) {
+            // A statement takes a few hundred rows, which spares SQLite most of its work per run.
+            const QString head =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
+            const QString one = QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                QLatin1Char(')');
+            writeBatchNatively(
+                batch,
+                [&](size_t rows) {
+                    return head + QStringList(static_cast<qsizetype>(rows), one).join(QStringLiteral(", "));
+                },
+                static_cast<size_t>(std::max(1, 999 / n)));
+        } else {
+            QStringList sets;
+            for (int c = 1; c < n; ++c)
+                sets << QStringLiteral("%1 = ?%2").arg(columns[c]).arg(c + 1);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
+                                    .arg(table, sets.join(QStringLiteral(", ")), key);
+            writeBatchNatively(batch, [&](size_t) { return sql; }, 1);
+        }
+    } else {
+        std::vector<bool> booleanColumn;
+        QString sql;
+        if (key.isEmpty()) {
+            sql = arrayInsertSql(table, columns, {}, booleanColumn);
+        } else {
+            columns[0] = key;
+            QStringList casts, names, sets;
+            for (int c = 0; c < n; ++c) {
+                const QString type = columnArrayType(table, columns[c]);
+                if (type.isEmpty())
+                    break;
+                casts << QStringLiteral("CAST(? AS %1[])").arg(type);
+                names << QStringLiteral("c%1").arg(c);
+                if (c > 0)
+                    sets << QStringLiteral("%1 = v.c%2").arg(columns[c]).arg(c);
+                booleanColumn.push_back(type == QLatin1String("bool"));
+            }
+            if (casts.size() == n)
+                sql = QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v(%4) WHERE %1.%5 = v.c0")
+                          .arg(table, sets.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")),
+                               names.join(QStringLiteral(", ")), key);
+        }
+        if (sql.isEmpty()) {
+            // An unknown table or column: the server names it.
+            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columns.join(QStringLiteral(", ")), table));
+            throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
+        }
+        writeBatchAsArrays(batch, sql, booleanColumn);
+    }
     t.commit();
 }
 
-void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
+void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
+                            size_t rowsPerStatement)
 {
     // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
     // SQLite's own work: the values go to the C interface of the library the driver itself is
-    // linked to (the system's), on the driver's connection. A statement takes a few hundred
-    // rows, which spares SQLite most of its work per statement run.
+    // linked to (the system's), on the driver's connection.
     const QVariant h = handle().driver()->handle();
     sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
                         ? *static_cast<sqlite3* const*>(h.constData())
                         : nullptr;
-    const int n = batch.columnCount();
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, batch.names().join(QStringLiteral(", ")));
+    QString sql = sqlFor(1);
     if (!conn)
-        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), head, DbError::Kind::Other,
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
                       QStringLiteral("no SQLite handle"));
-    const QString one =
-        QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    QString sql;
+    const int n = batch.columnCount();
     auto failure = [&] {
         const QString code = QString::number(sqlite3_extended_errcode(conn));
         fail(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
@@ -872,7 +929,7 @@ void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
     };
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
     auto prepare = [&](size_t rows) {
-        sql = head + QStringList(static_cast<qsizetype>(rows), one).join(QStringLiteral(", "));
+        sql = sqlFor(rows);
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
@@ -909,7 +966,7 @@ void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
             failure();
     };
     const size_t total = batch.rows();
-    const size_t perStatement = std::min(total, static_cast<size_t>(std::max(1, 999 / n)));
+    const size_t perStatement = std::min(total, rowsPerStatement);
     const Statement full = prepare(perStatement);
     size_t r = 0;
     for (; r + perStatement <= total; r += perStatement)
@@ -918,16 +975,8 @@ void Db::insertBatchNatively(const QString& table, const ColumnBatch& batch)
         write(prepare(total - r).get(), r, total - r);
 }
 
-void Db::insertBatchAsArrays(const QString& table, const ColumnBatch& batch)
+void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql, const std::vector<bool>& booleanColumn)
 {
-    std::vector<bool> booleanColumn;
-    const QStringList columns = batch.names();
-    const QString sql = arrayInsertSql(table, columns, {}, booleanColumn);
-    if (sql.isEmpty()) {
-        // An unknown table or column: the server names it.
-        exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columns.join(QStringLiteral(", ")), table));
-        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
-    }
     const int n = batch.columnCount();
     for (size_t start = 0; start < batch.rows(); start += kArrayRowsPerStatement) {
         const size_t end = std::min(batch.rows(), start + kArrayRowsPerStatement);
