@@ -857,7 +857,8 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
             // A statement takes a few hundred rows, which spares SQLite most of its work per run.
             const QString head =
                 QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
-            const QString one = QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) +
+            const QString one = QLatin1Char('(') +
+                                QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) +
                                 QLatin1Char(')');
             writeBatchNatively(
                 batch,
@@ -871,7 +872,8 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
                 sets << QStringLiteral("%1 = ?%2").arg(columns[c]).arg(c + 1);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
                                     .arg(table, sets.join(QStringLiteral(", ")), key);
-            writeBatchNatively(batch, [&](size_t) { return sql; }, 1);
+            writeBatchNatively(
+                batch, [&](size_t) { return sql; }, 1);
         }
     } else {
         std::vector<bool> booleanColumn;
@@ -898,7 +900,8 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
         }
         if (sql.isEmpty()) {
             // An unknown table or column: the server names it.
-            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columns.join(QStringLiteral(", ")), table));
+            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                     .arg(columns.join(QStringLiteral(", ")), table));
             throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
         }
         writeBatchAsArrays(batch, sql, booleanColumn);
@@ -975,7 +978,8 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
         write(prepare(total - r).get(), r, total - r);
 }
 
-void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql, const std::vector<bool>& booleanColumn)
+void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
+                            const std::vector<bool>& booleanColumn)
 {
     const int n = batch.columnCount();
     for (size_t start = 0; start < batch.rows(); start += kArrayRowsPerStatement) {

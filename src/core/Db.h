@@ -245,7 +245,8 @@ private:
     void writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
                             size_t rowsPerStatement);
     // PostgreSQL: the statement taking one array per column.
-    void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql, const std::vector<bool>& booleanColumn);
+    void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
+                            const std::vector<bool>& booleanColumn);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned);

@@ -191,22 +191,27 @@ TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
                         {"金额", ColumnBatch::Amount},
                         {"在岗", ColumnBatch::Flag}});
     for (int i = 2; i <= 6000; i += 2)
-        change.add().integer(i).text(i == 2 ? QString() : QStringLiteral("乙%1").arg(i)).money(m("0.0001") * i).flag(
-            true);
+        change.add()
+            .integer(i)
+            .text(i == 2 ? QString() : QStringLiteral("乙%1").arg(i))
+            .money(m("0.0001") * i)
+            .flag(true);
     db().updateBatch("t_bulk", "工号", change);
     q::Query r(db(), "SELECT 工号, 姓名, 金额, 在岗, 日期 FROM t_bulk ORDER BY 工号");
     for (int i = 1; i <= 6000; ++i) {
         ASSERT_TRUE(r.next());
         const bool changed = i % 2 == 0;
         ASSERT_EQ(r.isNull(1), i == 2);
-        ASSERT_EQ(r.str(1), changed ? (i == 2 ? QString() : QStringLiteral("乙%1").arg(i)) : QStringLiteral("甲"));
+        ASSERT_EQ(r.str(1),
+                  changed ? (i == 2 ? QString() : QStringLiteral("乙%1").arg(i)) : QStringLiteral("甲"));
         ASSERT_EQ(r.money(2), changed ? m("0.0001") * i : m("1")) << i;
         ASSERT_EQ(r.boolean(3), changed);
         ASSERT_EQ(r.date(4), QDate(2026, 3, 1)); // a column the update does not name stays
     }
     // A failing row (工号 is unique) takes back the rows before it, even past a whole statement
     // and with the caller going on.
-    ColumnBatch clash({{"ID", ColumnBatch::Integer}, {"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
+    ColumnBatch clash(
+        {{"ID", ColumnBatch::Integer}, {"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
     for (int id = 1; id <= 6000; ++id)
         clash.add().integer(id).integer(id == 6000 ? 1 : id).money(m("7"));
     q::Transaction t(db());
@@ -217,5 +222,6 @@ TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
         EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
     }
     t.commit();
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
 }
