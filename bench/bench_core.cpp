@@ -177,17 +177,19 @@ void serverFloor(const Amounts& a)
     std::string columns[3];
     char buf[32];
     for (size_t start = 0; start < kAmounts; start += kRows) {
-        for (std::string& c : columns)
-            c = "{";
+        for (std::string& c : columns) {
+            c.clear();
+            c.push_back('{');
+        }
         for (size_t i = start; i < std::min<size_t>(kAmounts, start + kRows); ++i) {
-            const char* sep = i > start ? "," : "";
-            columns[0] += sep;
-            columns[0] += std::to_string(a.employee[i]);
-            columns[1] += sep;
-            columns[1] += std::to_string(a.item[i]);
+            if (i > start)
+                for (std::string& c : columns)
+                    c.push_back(',');
+            columns[0].append(std::to_string(a.employee[i]));
+            columns[1].append(std::to_string(a.item[i]));
             const qint64 u = a.amount[i].units();
             const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
-            const int n = std::snprintf(buf, sizeof buf, "%s%s%llu.%04llu", sep, u < 0 ? "-" : "",
+            const int n = std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
                                         static_cast<unsigned long long>(m / 10000),
                                         static_cast<unsigned long long>(m % 10000));
             columns[2].append(buf, static_cast<size_t>(n));
