@@ -4,6 +4,10 @@
 //   /0: the month is saved for the first time (9,000 roster rows inserted);
 //   /1: a plan whose teams all moved to another slot replaces the stored one (9,000 rows
 //       re-timed, their marks kept).
+// BM_SaveMonthPlanFloor/1 is the floor of the re-timing: the same rows written by bare
+// statements of the database's own client library on the same connection (the month's duty
+// rows replaced, the roster rows' IDs read and each row given its new times), every new time
+// worked out before the timing starts. Goal: within 3 times the floor.
 //
 // The per-person roster calendar:
 // BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
@@ -26,7 +30,13 @@
 #include "BenchMain.h"
 
 #include <QApplication>
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -180,6 +190,187 @@ void BM_SaveMonthPlan(benchmark::State& state)
     state.counters["roster_rows"] = rows;
 }
 BENCHMARK(BM_SaveMonthPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a plan writes, worked out before the floor's timing: its duty rows and, per team and day,
+// the times of its members' roster rows.
+struct PlanWrites
+{
+    struct Duty
+    {
+        std::string team;
+        int slot;
+        std::string day, on, off;
+    };
+    std::vector<Duty> duties;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> times; // team|day
+};
+
+PlanWrites planWrites(const q::PlanModel& p)
+{
+    PlanWrites w;
+    for (int d = 1; d <= p.days(); ++d)
+        for (int r = 0; r < p.rowCount(); ++r) {
+            if (!p.isPlanned(r, d))
+                continue;
+            const q::PlanRow& row = p.row(r);
+            const std::string day = q::dayKey(p.date(d)).toStdString();
+            const std::string on = day + ' ' + row.slotStart.toStdString();
+            const std::string off =
+                q::dayKey(p.date(d).addDays(row.slotDays)).toStdString() + ' ' + row.slotEnd.toStdString();
+            w.duties.push_back({row.teamCode.toStdString(), row.slotId, day, on, off});
+            w.times[row.teamCode.toStdString() + '|' + day] = {on, off};
+        }
+    return w;
+}
+
+template <class Handle> Handle nativeHandle(const char* type)
+{
+    const QVariant h = q::Db::shared().handle().driver()->handle();
+    if (qstrcmp(h.typeName(), type) != 0)
+        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
+    return *static_cast<const Handle*>(h.constData());
+}
+
+void sqliteRetime(const PlanWrites& w, const std::string& first, const std::string& last)
+{
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    auto check = [db](int rc, int ok) {
+        if (rc != ok)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    };
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+        return st;
+    };
+    auto text = [](sqlite3_stmt* st, int i, const std::string& v) {
+        sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    };
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = prepare("DELETE FROM 班组上岗设置 WHERE 日期 >= ? AND 日期 <= ?");
+    text(st, 1, first);
+    text(st, 2, last);
+    check(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    st = prepare(
+        "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES (?, ?, ?, ?, ?)");
+    for (const PlanWrites::Duty& d : w.duties) {
+        text(st, 1, d.team);
+        sqlite3_bind_int(st, 2, d.slot);
+        text(st, 3, d.day);
+        text(st, 4, d.on);
+        text(st, 5, d.off);
+        check(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    std::vector<std::pair<sqlite3_int64, const std::pair<std::string, std::string>*>> rows;
+    st = prepare("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ?");
+    text(st, 1, first);
+    text(st, 2, last);
+    std::string key;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        key.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        key += '|';
+        key += reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        rows.emplace_back(sqlite3_column_int64(st, 0), &w.times.at(key));
+    }
+    sqlite3_finalize(st);
+    st = prepare("UPDATE 员工工作时间表 SET 上班时间 = ?, 下班时间 = ?, 班次代号 = NULL WHERE ID = ?");
+    for (const auto& [id, times] : rows) {
+        text(st, 1, times->first);
+        text(st, 2, times->second);
+        sqlite3_bind_int64(st, 3, id);
+        check(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// One statement per step: the duty rows and the new times travel as one array per column.
+void serverRetime(const PlanWrites& w, const std::string& first, const std::string& last)
+{
+    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+    auto run = [conn](PGresult* r, ExecStatusType ok) {
+        if (PQresultStatus(r) != ok) {
+            const std::string error = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(error);
+        }
+        return r;
+    };
+    auto params = [&](const char* sql, std::vector<const char*> values, ExecStatusType ok) {
+        return run(PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                nullptr, 0),
+                   ok);
+    };
+    auto element = [](std::string& array, const std::string& v) {
+        array += array.size() > 1 ? ",\"" : "\"";
+        array += v;
+        array += '"';
+    };
+    PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+    PQclear(params("DELETE FROM 班组上岗设置 WHERE 日期 >= $1 AND 日期 <= $2", {first.c_str(), last.c_str()},
+                   PGRES_COMMAND_OK));
+    std::string a[5] = {"{", "{", "{", "{", "{"};
+    for (const PlanWrites::Duty& d : w.duties) {
+        element(a[0], d.team);
+        element(a[1], std::to_string(d.slot));
+        element(a[2], d.day);
+        element(a[3], d.on);
+        element(a[4], d.off);
+    }
+    for (std::string& c : a)
+        c += '}';
+    PQclear(params("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) SELECT * FROM "
+                   "unnest($1::varchar[], $2::int4[], $3::varchar[], $4::varchar[], $5::varchar[])",
+                   {a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str()}, PGRES_COMMAND_OK));
+    PGresult* rows = params("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= $1 AND 日期 <= $2",
+                            {first.c_str(), last.c_str()}, PGRES_TUPLES_OK);
+    std::string u[3] = {"{", "{", "{"};
+    std::string key;
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        key.assign(PQgetvalue(rows, r, 1));
+        key += '|';
+        key += PQgetvalue(rows, r, 2);
+        const auto& times = w.times.at(key);
+        element(u[0], PQgetvalue(rows, r, 0));
+        element(u[1], times.first);
+        element(u[2], times.second);
+    }
+    PQclear(rows);
+    for (std::string& c : u)
+        c += '}';
+    PQclear(
+        params("UPDATE 员工工作时间表 SET 上班时间 = v.a, 下班时间 = v.b, 班次代号 = NULL FROM "
+               "unnest($1::int4[], $2::varchar[], $3::varchar[]) AS v(k, a, b) WHERE 员工工作时间表.ID = v.k",
+               {u[0].c_str(), u[1].c_str(), u[2].c_str()}, PGRES_COMMAND_OK));
+    PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+}
+
+void BM_SaveMonthPlanFloor(benchmark::State& state)
+{
+    clearMonth();
+    const q::PlanModel plans[2] = {plan(0), plan(1)};
+    const PlanWrites writes[2] = {planWrites(plans[0]), planWrites(plans[1])};
+    q::saveMonthPlan(q::Db::shared(), kCategory, plans[1]);
+    const std::string first = q::dayKey(kMonth).toStdString();
+    const std::string last = q::dayKey(kMonth.addMonths(1).addDays(-1)).toStdString();
+    int i = 0;
+    for (auto _ : state) {
+        const PlanWrites& w = writes[i++ % 2];
+        if (qt_test::usingPostgres())
+            serverRetime(w, first, last);
+        else
+            sqliteRetime(w, first, last);
+    }
+    const int rows = q::Db::shared().scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")).toInt();
+    if (rows != kTeams * kMembersPerTeam * 30)
+        state.SkipWithError("the roster does not hold 9,000 rows");
+    state.counters["roster_rows"] = rows;
+}
+BENCHMARK(BM_SaveMonthPlanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
 
 q::RosterRange yearOf(const QString& department)
 {

@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/RowUpdates.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 namespace q {
 
@@ -180,6 +182,41 @@ void refuseNul(const QVariant& v, const QString& sql)
             -1, QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。请删除后重新操作。"),
             sql, DbError::Kind::BadText, QStringLiteral("NUL character in a bound text"));
 }
+
+// Table and column names are the program's own identifiers, never a user's text; anything else
+// is refused before it reaches a statement.
+void checkNames(const QStringList& names)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString& name : names)
+        if (!plain.match(name).hasMatch())
+            throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
+}
+
+// Appends a whole number, or a count of ten-thousandths as its decimal text with four places,
+// without a text of its own per value.
+void appendNumber(QString& out, qint64 v, bool tenThousandths)
+{
+    char buf[32];
+    const bool negative = v < 0;
+    // The magnitude as unsigned, so that the smallest value has one too.
+    quint64 magnitude = negative ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char* p = buf + sizeof buf;
+    int places = tenThousandths ? fixed::kPlaces : 0;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        if (--places == 0)
+            *--p = '.';
+    } while (magnitude > 0 || places >= 0);
+    if (negative)
+        *--p = '-';
+    out += QLatin1StringView(p, buf + sizeof buf - p);
+}
+
+// Rows per statement when every column travels to PostgreSQL as one array.
+constexpr size_t kArrayRowsPerStatement = 5000;
 
 } // namespace
 
@@ -677,13 +714,7 @@ void Db::insertMany(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                     std::vector<std::vector<QVariant>>* returned)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    QStringList names = columns;
-    names << table << returning;
-    for (const QString& name : names)
-        if (!plain.match(name).hasMatch())
-            throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
+    checkNames(QStringList(columns) << table << returning);
     if (columns.isEmpty() || rows.empty())
         return;
     for (const std::vector<QVariant>& row : rows)
@@ -747,10 +778,9 @@ bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant
                       const std::vector<bool>& booleanColumn,
                       std::vector<std::vector<QVariant>>& statements) const
 {
-    constexpr size_t kRowsPerStatement = 5000;
     statements.clear();
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
+    for (size_t start = 0; start < rows.size(); start += kArrayRowsPerStatement) {
+        const size_t end = std::min(rows.size(), start + kArrayRowsPerStatement);
         std::vector<QVariant> arrays;
         for (size_t c = 0; c < booleanColumn.size(); ++c) {
             QString text = QStringLiteral("{");
@@ -770,26 +800,245 @@ bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant
     return true;
 }
 
+QString Db::arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
+                           std::vector<bool>& booleanColumn)
+{
+    QStringList casts;
+    booleanColumn.clear();
+    for (const QString& column : columns) {
+        const QString type = columnArrayType(table, column);
+        if (type.isEmpty())
+            return {};
+        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
+        booleanColumn.push_back(type == QLatin1String("bool"));
+    }
+    const QString tail = returning.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+               .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
+           tail;
+}
+
+void Db::insertBatch(const QString& table, const ColumnBatch& batch)
+{
+    writeBatch(table, {}, batch);
+}
+
+void Db::updateBatch(const QString& table, const QString& key, const ColumnBatch& batch)
+{
+    if (batch.columnCount() < 2 || batch.type(0) != ColumnBatch::Integer)
+        throw std::logic_error("a bulk update's first column is the integer key, and it sets at least one");
+    writeBatch(table, key, batch);
+}
+
+void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch& batch)
+{
+    QStringList columns = batch.names();
+    checkNames(QStringList(columns) << table << (key.isEmpty() ? table : key));
+    if (!batch.complete())
+        throw std::logic_error("a bulk row was left without a value for every column");
+    if (batch.columnCount() == 0 || batch.rows() == 0)
+        return;
+    if (!isOpen())
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), table);
+    // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
+    for (int c = 0; c < batch.columnCount(); ++c)
+        if (batch.type(c) == ColumnBatch::Text)
+            for (size_t r = 0; r < batch.rows(); ++r)
+                if (batch.text(c, r).contains(QChar(0)))
+                    throw DbError(-1,
+                                  QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。"
+                                                 "请删除后重新操作。"),
+                                  table, DbError::Kind::BadText,
+                                  QStringLiteral("NUL character in a bound text"));
+    const int n = batch.columnCount();
+    // A savepoint inside the caller's transaction: a failing row takes back the rows before it
+    // even when the caller goes on.
+    Transaction t(*this);
+    if (target_.backend == Backend::SQLite) {
+        if (key.isEmpty()) {
+            // A statement takes a few hundred rows, which spares SQLite most of its work per run.
+            const QString head =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
+            const QString one = QLatin1Char('(') +
+                                QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                QLatin1Char(')');
+            writeBatchNatively(
+                batch,
+                [&](size_t rows) {
+                    return head + QStringList(static_cast<qsizetype>(rows), one).join(QStringLiteral(", "));
+                },
+                static_cast<size_t>(std::max(1, 999 / n)));
+        } else {
+            QStringList sets;
+            for (int c = 1; c < n; ++c)
+                sets << QStringLiteral("%1 = ?%2").arg(columns[c]).arg(c + 1);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
+                                    .arg(table, sets.join(QStringLiteral(", ")), key);
+            writeBatchNatively(
+                batch, [&](size_t) { return sql; }, 1);
+        }
+    } else {
+        std::vector<bool> booleanColumn;
+        QString sql;
+        if (key.isEmpty()) {
+            sql = arrayInsertSql(table, columns, {}, booleanColumn);
+        } else {
+            columns[0] = key;
+            QStringList casts, names, sets;
+            for (int c = 0; c < n; ++c) {
+                const QString type = columnArrayType(table, columns[c]);
+                if (type.isEmpty())
+                    break;
+                casts << QStringLiteral("CAST(? AS %1[])").arg(type);
+                names << QStringLiteral("c%1").arg(c);
+                if (c > 0)
+                    sets << QStringLiteral("%1 = v.c%2").arg(columns[c]).arg(c);
+                booleanColumn.push_back(type == QLatin1String("bool"));
+            }
+            if (casts.size() == n)
+                sql = QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v(%4) WHERE %1.%5 = v.c0")
+                          .arg(table, sets.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")),
+                               names.join(QStringLiteral(", ")), key);
+        }
+        if (sql.isEmpty()) {
+            // An unknown table or column: the server names it.
+            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                     .arg(columns.join(QStringLiteral(", ")), table));
+            throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
+        }
+        writeBatchAsArrays(batch, sql, booleanColumn);
+    }
+    t.commit();
+}
+
+void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
+                            size_t rowsPerStatement)
+{
+    // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
+    // SQLite's own work: the values go to the C interface of the library the driver itself is
+    // linked to (the system's), on the driver's connection.
+    const QVariant h = handle().driver()->handle();
+    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(h.constData())
+                        : nullptr;
+    QString sql = sqlFor(1);
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no SQLite handle"));
+    const int n = batch.columnCount();
+    auto failure = [&] {
+        const QString code = QString::number(sqlite3_extended_errcode(conn));
+        fail(QSqlError(QStringLiteral("Unable to write the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
+                       QSqlError::StatementError, code),
+             sql);
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    auto prepare = [&](size_t rows) {
+        sql = sqlFor(rows);
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
+            SQLITE_OK)
+            failure();
+        return Statement(raw, sqlite3_finalize);
+    };
+    auto write = [&](sqlite3_stmt* st, size_t first, size_t rows) {
+        int p = 0;
+        for (size_t r = first; r < first + rows; ++r) {
+            for (int c = 0; c < n; ++c) {
+                int rc;
+                ++p;
+                if (batch.isNull(c, r)) {
+                    rc = sqlite3_bind_null(st, p);
+                } else if (batch.type(c) == ColumnBatch::Text) {
+                    const QString& v = batch.text(c, r);
+                    rc = sqlite3_bind_text16(st, p, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+                } else if (batch.type(c) == ColumnBatch::Day) {
+                    const QString d = isoDate(batch.date(c, r));
+                    rc = sqlite3_bind_text16(st, p, d.utf16(), static_cast<int>(d.size() * 2),
+                                             SQLITE_TRANSIENT);
+                } else {
+                    // Amounts and quantities are stored as their ten-thousandths, flags as 1 or 0.
+                    rc = sqlite3_bind_int64(st, p, batch.number(c, r));
+                }
+                if (rc != SQLITE_OK)
+                    failure();
+            }
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            failure();
+    };
+    const size_t total = batch.rows();
+    const size_t perStatement = std::min(total, rowsPerStatement);
+    const Statement full = prepare(perStatement);
+    size_t r = 0;
+    for (; r + perStatement <= total; r += perStatement)
+        write(full.get(), r, perStatement);
+    if (r < total)
+        write(prepare(total - r).get(), r, total - r);
+}
+
+void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
+                            const std::vector<bool>& booleanColumn)
+{
+    const int n = batch.columnCount();
+    for (size_t start = 0; start < batch.rows(); start += kArrayRowsPerStatement) {
+        const size_t end = std::min(batch.rows(), start + kArrayRowsPerStatement);
+        std::vector<QVariant> arrays;
+        arrays.reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            const ColumnBatch::Type type = batch.type(c);
+            QString text;
+            text.reserve(static_cast<qsizetype>((end - start) * (type == ColumnBatch::Text ? 12 : 8) + 2));
+            text += QLatin1Char('{');
+            for (size_t r = start; r < end; ++r) {
+                if (r > start)
+                    text += QLatin1Char(',');
+                if (batch.isNull(c, r)) {
+                    text += QLatin1String("NULL");
+                    continue;
+                }
+                switch (type) {
+                case ColumnBatch::Text:
+                    appendServerArrayText(text, batch.text(c, r));
+                    break;
+                case ColumnBatch::Day:
+                    text += isoDate(batch.date(c, r));
+                    break;
+                case ColumnBatch::Amount:
+                case ColumnBatch::Quantity:
+                    appendNumber(text, batch.number(c, r), true);
+                    break;
+                case ColumnBatch::Flag:
+                    if (booleanColumn[static_cast<size_t>(c)])
+                        text += batch.number(c, r) ? QLatin1Char('t') : QLatin1Char('f');
+                    else
+                        text += batch.number(c, r) ? QLatin1Char('1') : QLatin1Char('0');
+                    break;
+                case ColumnBatch::Integer:
+                    appendNumber(text, batch.number(c, r), false);
+                    break;
+                }
+            }
+            text += QLatin1Char('}');
+            arrays.emplace_back(std::move(text));
+        }
+        exec(sql, arrays);
+    }
+}
+
 bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned)
 {
-    const QString tail = returning.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    QStringList casts;
     std::vector<bool> booleanColumn;
-    for (const QString& column : columns) {
-        const QString type = columnArrayType(table, column);
-        if (type.isEmpty())
-            return false; // an unknown name: the general road reports it
-        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
-        tail;
+    const QString sql = arrayInsertSql(table, columns, returning, booleanColumn);
+    if (sql.isEmpty())
+        return false; // an unknown name: the general road reports it
     std::vector<std::vector<QVariant>> statements;
     if (!columnArrays(sql, rows, booleanColumn, statements))
         return false;

@@ -133,6 +133,7 @@ private:
 };
 
 class Query;
+class ColumnBatch;
 
 // One named Qt SQL connection.
 class Db
@@ -177,6 +178,16 @@ public:
     std::vector<std::vector<QVariant>> insertRowsReturning(const QString& table, const QStringList& columns,
                                                            const std::vector<std::vector<QVariant>>& rows,
                                                            const QStringList& returning);
+
+    // Inserts the batch's rows into `table`, all or none: inside the caller's transaction, or in
+    // one of its own. Made for hundreds of thousands of values: every value is bound in its own
+    // type without a QVariant; on SQLite one prepared statement is stepped per row, on
+    // PostgreSQL each column travels as one array per few thousand rows. Throws DbError (and
+    // std::logic_error for a batch with a row left short).
+    void insertBatch(const QString& table, const ColumnBatch& batch);
+    // Sets, for each row of the batch, the columns after the first in the row of `table` whose
+    // integer column `key` (such as its ID) equals the first; all or none, as insertBatch.
+    void updateBatch(const QString& table, const QString& key, const ColumnBatch& batch);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     void begin();
@@ -227,6 +238,18 @@ private:
     void insertMany(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                     std::vector<std::vector<QVariant>>* returned);
+    // PostgreSQL: the INSERT that takes one array per column, with which columns are BOOLEAN;
+    // empty when a column is unknown.
+    QString arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
+                           std::vector<bool>& booleanColumn);
+    // insertBatch, or updateBatch with a key column.
+    void writeBatch(const QString& table, const QString& key, const ColumnBatch& batch);
+    // SQLite: the statement for a number of rows, bound in the batch's column order.
+    void writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
+                            size_t rowsPerStatement);
+    // PostgreSQL: the statement taking one array per column.
+    void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
+                            const std::vector<bool>& booleanColumn);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned);

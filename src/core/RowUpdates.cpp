@@ -7,6 +7,17 @@
 
 namespace q {
 
+void appendServerArrayText(QString& out, QStringView text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
 bool appendServerArrayElement(QString& out, const QVariant& v, bool booleanColumn)
 {
     if (v.isNull()) {
@@ -40,16 +51,9 @@ bool appendServerArrayElement(QString& out, const QVariant& v, bool booleanColum
         out += QString::number(d, 'g', QLocale::FloatingPointShortest);
         return true;
     }
-    case QMetaType::QString: {
-        out += QLatin1Char('"');
-        for (const QChar c : v.toString()) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                out += QLatin1Char('\\');
-            out += c;
-        }
-        out += QLatin1Char('"');
+    case QMetaType::QString:
+        appendServerArrayText(out, v.toString());
         return true;
-    }
     default:
         return false;
     }

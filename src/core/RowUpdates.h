@@ -22,5 +22,7 @@ void updateRowsByKey(Db& db, const QString& table, const QString& key, const QSt
 // value without a plain text form (binary data, infinite numbers). A flag goes to a BOOLEAN
 // column as t/f and to a number column as 1/0.
 bool appendServerArrayElement(QString& out, const QVariant& bound, bool booleanColumn);
+// A text as an element of a PostgreSQL array literal, quoted, appended to `out`.
+void appendServerArrayText(QString& out, QStringView text);
 
 } // namespace q

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <charconv>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -406,27 +406,111 @@ QString exportDateText(const QDate& date)
     return QStringLiteral("打印日期：") + date.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
+// Read by hand rather than by a regular expression: an export tries every cell of a number
+// column, and matching a pattern cost a third of the whole export. The form is: blanks
+// (space, tab, line feed, vertical tab, form feed, carriage return), an optional sign, digits
+// (either plain or in groups of three after a first group of one to three, joined by commas)
+// with an optional point and fraction, or a point and at least one digit; then an optional
+// exponent and blanks.
 bool exportNumber(const QString& text, double* value)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*([+-]?)((?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d*)?|\.\d+)((?:[eE][+-]?\d+)?)\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    const QChar* s = text.constData();
+    const qsizetype size = text.size();
+    auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0d);
+    };
+    auto digit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    qsizetype i = 0;
+    while (i < size && blank(s[i]))
+        ++i;
+    // The number as the C locale reads it: sign, mantissa without its commas, exponent.
+    char plain[64];
+    int length = 0;
+    bool tooLong = false;
+    auto keep = [&](QChar c) {
+        if (length < static_cast<int>(sizeof plain))
+            plain[length++] = static_cast<char>(c.unicode());
+        else
+            tooLong = true;
+    };
+    if (i < size && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        keep(s[i++]);
+    // Significant digits: from the first non-zero one to the last non-zero one.
+    int significant = 0, pendingZeros = 0;
+    bool seenNonZero = false;
+    auto count = [&](QChar c) {
+        if (c != QLatin1Char('0')) {
+            significant += (seenNonZero ? pendingZeros : 0) + 1;
+            pendingZeros = 0;
+            seenNonZero = true;
+        } else if (seenNonZero) {
+            ++pendingZeros;
+        }
+    };
+    auto digits = [&] {
+        qsizetype n = 0;
+        while (i < size && digit(s[i])) {
+            count(s[i]);
+            keep(s[i++]);
+            ++n;
+        }
+        return n;
+    };
+    const qsizetype whole = digits();
+    if (whole > 0) {
+        if (whole <= 3 && i < size && s[i] == QLatin1Char(',')) {
+            while (i < size && s[i] == QLatin1Char(',')) {
+                ++i;
+                if (digits() != 3)
+                    return false;
+            }
+        }
+        if (i < size && s[i] == QLatin1Char('.')) {
+            keep(s[i++]);
+            digits();
+        }
+    } else {
+        if (i >= size || s[i] != QLatin1Char('.'))
+            return false;
+        keep(s[i++]);
+        if (digits() == 0)
+            return false;
+    }
+    bool exponent = false;
+    if (i < size && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        exponent = true;
+        keep(s[i++]);
+        if (i < size && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            keep(s[i++]);
+        qsizetype n = 0;
+        while (i < size && digit(s[i])) {
+            keep(s[i++]);
+            ++n;
+        }
+        if (n == 0)
+            return false;
+    }
+    while (i < size && blank(s[i]))
+        ++i;
+    if (i != size || significant > 15)
         return false;
-    QString mantissa = m.captured(2);
-    mantissa.remove(QLatin1Char(','));
-    QString digits = mantissa;
-    digits.remove(QLatin1Char('.'));
-    while (digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    while (digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits.size() > 15)
-        return false;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(m.captured(1) + mantissa + m.captured(3), &ok);
-    if (!ok)
-        return false;
+    // Without an exponent and within 64 characters the value is far inside the range of
+    // doubles, where both readings round correctly to the same one; anything else is read
+    // by the locale.
+    const char* begin = plain[0] == '+' ? plain + 1 : plain;
+    double v = 0;
+    if (!exponent && !tooLong) {
+        const auto [end, error] = std::from_chars(begin, plain + length, v);
+        if (error != std::errc() || end != plain + length)
+            return false;
+    } else {
+        bool ok = false;
+        QString number = text.trimmed();
+        number.remove(QLatin1Char(','));
+        v = QLocale::c().toDouble(number, &ok);
+        if (!ok)
+            return false;
+    }
     *value = v;
     return true;
 }

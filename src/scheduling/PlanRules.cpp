@@ -1,9 +1,9 @@
 #include "scheduling/PlanRules.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
-#include "core/RowUpdates.h"
 #include "scheduling/CycleEngine.h"
 #include "scheduling/Prepared.h"
 #include "scheduling/ShiftRules.h"
@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace q {
@@ -60,13 +59,14 @@ struct Retimed
 // (one written on a team row by the per-person calendar goes when the plan is saved again).
 void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
 {
-    std::vector<std::vector<QVariant>> values;
+    ColumnBatch values({{QStringLiteral("ID"), ColumnBatch::Integer},
+                        {QStringLiteral("上班时间"), ColumnBatch::Text},
+                        {QStringLiteral("下班时间"), ColumnBatch::Text},
+                        {QStringLiteral("班次代号"), ColumnBatch::Text}});
     values.reserve(rows.size());
     for (const Retimed& r : rows)
-        values.push_back({r.id, r.on, r.off, QString()});
-    updateRowsByKey(db, QStringLiteral("员工工作时间表"), QStringLiteral("ID"),
-                    {QStringLiteral("上班时间"), QStringLiteral("下班时间"), QStringLiteral("班次代号")},
-                    values);
+        values.add().integer(r.id).text(r.on).text(r.off).null();
+    db.updateBatch(QStringLiteral("员工工作时间表"), QStringLiteral("ID"), values);
 }
 
 void removeRosterRows(Db& db, const std::vector<qint64>& ids)
@@ -167,6 +167,11 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
         while (q.next())
             members.push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
     }
+    // Each team's members in the order read, so that a day looks at its team's members only.
+    QHash<QString, std::vector<const Member*>> membersOf;
+    for (const Member& m : members)
+        membersOf[m.team].push_back(&m);
+    const std::vector<const Member*> noMembers;
 
     // What the plan asks for, in the order the grids show the cells; refused before any write.
     // One duty row per team, slot and day (the database holds it to that): a cell met twice
@@ -190,11 +195,11 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
             const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
             duties.push_back({row.teamCode, row.slotId, dayText, on, off});
             bool anyone = false;
-            for (const Member& m : members) {
-                if (m.team != row.teamCode || (m.start.isValid() && m.start > date) ||
-                    (m.end.isValid() && m.end <= date))
+            const auto found = membersOf.constFind(row.teamCode);
+            for (const Member* m : found == membersOf.cend() ? noMembers : *found) {
+                if ((m->start.isValid() && m->start > date) || (m->end.isValid() && m->end <= date))
                     continue;
-                roster.push_back({row.teamCode, m.staff, dayText, on, off});
+                roster.push_back({row.teamCode, m->staff, dayText, on, off});
                 anyone = true;
             }
             if (!anyone)
@@ -217,23 +222,41 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     }
 
     // The roster is brought to the plan row by row, so that rows which stay keep their marks.
+    // The stored rows in ID order; the rows of one member, day and team are chained in that
+    // order, and the plan's rows take them first to last.
     struct Existing
     {
         qint64 id;
         QString on, off;
         bool locked;
         bool hasShift;
+        qsizetype next = -1; // the next stored row of the same member, day and team
+        bool taken = false;
     };
-    QHash<QString, std::deque<Existing>> existing;
+    struct Chain
+    {
+        qsizetype first = -1, last = -1;
+    };
+    std::vector<Existing> existing;
+    QHash<QString, Chain> chains; // member|day|team
     {
         Query q(db,
                 QStringLiteral("SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, 审批, 班次代号 "
                                "FROM 员工工作时间表 WHERE 班组编号 IN (") +
                     kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
                 {category, first, last});
-        while (q.next())
-            existing[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)].push_back(
+        chains.reserve(static_cast<qsizetype>(roster.size()));
+        while (q.next()) {
+            const auto at = static_cast<qsizetype>(existing.size());
+            existing.push_back(
                 {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0, !q.str(7).isEmpty()});
+            Chain& c = chains[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)];
+            if (c.first < 0)
+                c.first = at;
+            else
+                existing[static_cast<size_t>(c.last)].next = at;
+            c.last = at;
+        }
     }
     QSet<QString> covered; // team|member|day of the month's covers
     {
@@ -252,13 +275,14 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
                                             "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
     for (const RosterRow& r : roster) {
-        auto it = existing.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
-        if (it == existing.end() || it->empty()) {
+        auto it = chains.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
+        if (it == chains.end() || it->first < 0) {
             insertRoster.add({r.team, r.staff, r.on, r.off, r.day});
             continue;
         }
-        const Existing e = it->front();
-        it->pop_front();
+        Existing& e = existing[static_cast<size_t>(it->first)];
+        it->first = e.next;
+        e.taken = true;
         if (e.locked)
             continue;
         const bool moved = e.on != r.on || e.off != r.off;
@@ -269,10 +293,9 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     }
     insertRoster.flush();
     retimeRosterRows(db, retimed);
-    for (auto it = existing.cbegin(); it != existing.cend(); ++it)
-        for (const Existing& e : *it)
-            if (!e.locked)
-                removedIds.push_back(e.id);
+    for (const Existing& e : existing)
+        if (!e.taken && !e.locked)
+            removedIds.push_back(e.id);
     removeRosterRows(db, removedIds);
     if (!removedIds.empty())
         db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +

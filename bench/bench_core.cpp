@@ -1,0 +1,230 @@
+// Writing a pay sheet's 200,000 amounts into a {MONEY} column (with the employee and the item
+// each belongs to) through the core's bulk path, against its floor: the same rows written by
+// bare statements of the database's own client library on the same connection, every value
+// ready before the timing starts (amounts already as their ten-thousandths). Goals: within 3 times the floor
+// on SQLite, 2 times on PostgreSQL. BM_InsertRowsAmounts writes the same rows through the general insertRows,
+// with a QVariant per value, for comparison. It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql
+// (with QUILLON_TEST_PGHOST, QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
+
+#include "DbFixture.h"
+#include "core/ColumnBatch.h"
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include "BenchMain.h"
+
+#include <QSqlDriver>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kAmounts = 200000;
+constexpr int kItems = 40; // amounts per employee
+const QString kTable = QStringLiteral("bench_amounts");
+
+struct Amounts
+{
+    std::vector<qint64> employee, item;
+    std::vector<q::Money> amount;
+};
+
+const Amounts& amounts()
+{
+    static const Amounts a = [] {
+        Amounts a;
+        for (int i = 0; i < kAmounts; ++i) {
+            a.employee.push_back(1000 + i / kItems);
+            a.item.push_back(i % kItems + 1);
+            // cents and ten-thousandths, some negative (deductions)
+            a.amount.push_back(q::Money::fromUnits((i % 7 == 0 ? -1 : 1) * (i * 7919LL % 100000000)));
+        }
+        return a;
+    }();
+    return a;
+}
+
+void createTable(q::Db& db)
+{
+    db.exec(db.dialect().schemaSql(QStringLiteral("CREATE TABLE bench_amounts (ID {ID}, EMP_ID INTEGER NOT "
+                                                  "NULL, ITEM_NO INTEGER NOT NULL, AMOUNT {MONEY})")));
+}
+
+// Empties the table outside the timing and checks what the last run wrote.
+void emptyTable(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    const int n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM bench_amounts")).toInt();
+    if (n != 0 && n != kAmounts)
+        state.SkipWithError("the rows were not all written");
+    db.exec(qt_test::usingPostgres() ? QStringLiteral("TRUNCATE bench_amounts")
+                                     : QStringLiteral("DELETE FROM bench_amounts"));
+}
+
+void BM_BulkInsertAmounts(benchmark::State& state)
+{
+    const Amounts& a = amounts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable(state);
+        state.ResumeTiming();
+        q::ColumnBatch b({{QStringLiteral("EMP_ID"), q::ColumnBatch::Integer},
+                          {QStringLiteral("ITEM_NO"), q::ColumnBatch::Integer},
+                          {QStringLiteral("AMOUNT"), q::ColumnBatch::Amount}});
+        b.reserve(kAmounts);
+        for (size_t i = 0; i < kAmounts; ++i)
+            b.add().integer(a.employee[i]).integer(a.item[i]).money(a.amount[i]);
+        q::Db::shared().insertBatch(kTable, b);
+    }
+    state.SetItemsProcessed(state.iterations() * kAmounts);
+}
+BENCHMARK(BM_BulkInsertAmounts)->Unit(benchmark::kMillisecond);
+
+void BM_InsertRowsAmounts(benchmark::State& state)
+{
+    const Amounts& a = amounts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable(state);
+        state.ResumeTiming();
+        std::vector<std::vector<QVariant>> rows;
+        rows.reserve(kAmounts);
+        for (size_t i = 0; i < kAmounts; ++i)
+            rows.push_back({a.employee[i], a.item[i], QVariant::fromValue(a.amount[i])});
+        q::Transaction t;
+        q::Db::shared().insertRows(
+            kTable, {QStringLiteral("EMP_ID"), QStringLiteral("ITEM_NO"), QStringLiteral("AMOUNT")}, rows);
+        t.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kAmounts);
+}
+BENCHMARK(BM_InsertRowsAmounts)->Unit(benchmark::kMillisecond);
+
+template <class Handle> Handle nativeHandle(const char* type)
+{
+    const QVariant h = q::Db::shared().handle().driver()->handle();
+    if (qstrcmp(h.typeName(), type) != 0)
+        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
+    return *static_cast<const Handle*>(h.constData());
+}
+
+// Both floors send the statements the bulk path sends, each the best a bare program would
+// write: rows per statement as many as the database takes well.
+
+// SQLite: one statement of 333 rows prepared once (and one for the last rows), its values bound
+// and the statement stepped per 333 rows, in one transaction. Amounts are stored as
+// ten-thousandths.
+void sqliteFloor(const Amounts& a)
+{
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    auto check = [db](int rc, int ok) {
+        if (rc != ok)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    };
+    constexpr size_t kRows = 999 / 3;
+    auto prepare = [&](size_t rows) {
+        std::string sql = "INSERT INTO bench_amounts (EMP_ID, ITEM_NO, AMOUNT) VALUES (?, ?, ?)";
+        for (size_t i = 1; i < rows; ++i)
+            sql += ", (?, ?, ?)";
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        return st;
+    };
+    auto write = [&](sqlite3_stmt* st, size_t first, size_t rows) {
+        int p = 0;
+        for (size_t i = first; i < first + rows; ++i) {
+            sqlite3_bind_int64(st, ++p, a.employee[i]);
+            sqlite3_bind_int64(st, ++p, a.item[i]);
+            sqlite3_bind_int64(st, ++p, a.amount[i].units());
+        }
+        check(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    };
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* full = prepare(kRows);
+    size_t i = 0;
+    for (; i + kRows <= kAmounts; i += kRows)
+        write(full, i, kRows);
+    sqlite3_finalize(full);
+    if (i < kAmounts) {
+        sqlite3_stmt* rest = prepare(kAmounts - i);
+        write(rest, i, kAmounts - i);
+        sqlite3_finalize(rest);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// PostgreSQL: one statement per 5,000 rows taking each column as one array text, built straight
+// from the numbers, in one transaction.
+void serverFloor(const Amounts& a)
+{
+    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+    auto run = [conn](PGresult* r) {
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::string error = ok ? std::string() : PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error(error);
+    };
+    constexpr size_t kRows = 5000;
+    run(PQexec(conn, "BEGIN"));
+    std::string columns[3];
+    char buf[32];
+    for (size_t start = 0; start < kAmounts; start += kRows) {
+        for (std::string& c : columns) {
+            c.clear();
+            c.push_back('{');
+        }
+        for (size_t i = start; i < std::min<size_t>(kAmounts, start + kRows); ++i) {
+            if (i > start)
+                for (std::string& c : columns)
+                    c.push_back(',');
+            columns[0].append(std::to_string(a.employee[i]));
+            columns[1].append(std::to_string(a.item[i]));
+            const qint64 u = a.amount[i].units();
+            const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
+            const int n = std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
+                                        static_cast<unsigned long long>(m / 10000),
+                                        static_cast<unsigned long long>(m % 10000));
+            columns[2].append(buf, static_cast<size_t>(n));
+        }
+        for (std::string& c : columns)
+            c += '}';
+        const char* values[3] = {columns[0].c_str(), columns[1].c_str(), columns[2].c_str()};
+        run(PQexecParams(conn,
+                         "INSERT INTO bench_amounts (EMP_ID, ITEM_NO, AMOUNT) "
+                         "SELECT * FROM unnest($1::int4[], $2::int4[], $3::numeric[])",
+                         3, nullptr, values, nullptr, nullptr, 0));
+    }
+    run(PQexec(conn, "COMMIT"));
+}
+
+void BM_BulkInsertAmountsFloor(benchmark::State& state)
+{
+    const Amounts& a = amounts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyTable(state);
+        state.ResumeTiming();
+        if (qt_test::usingPostgres())
+            serverFloor(a);
+        else
+            sqliteFloor(a);
+    }
+    state.SetItemsProcessed(state.iterations() * kAmounts);
+}
+BENCHMARK(BM_BulkInsertAmountsFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    amounts();
+    return runBenchmarks(argc, argv, createTable);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Rows for a bulk insert, kept column by column in their own types: whole numbers, amounts,
+// quantities, flags and dates as 64-bit numbers, texts as texts, each column with its mask of
+// NULLs. Db::insertBatch writes them without a QVariant per value, which for a pay sheet's
+// hundreds of thousands of amounts costs more than the database's own work.
+//
+//     ColumnBatch b({{"EMP_ID", ColumnBatch::Integer}, {"AMOUNT", ColumnBatch::Amount}});
+//     b.reserve(n);
+//     for (...)
+//         b.add().integer(employee).money(amount);
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace q {
+
+class ColumnBatch
+{
+public:
+    enum Type {
+        Integer,  // any integer column
+        Text,     // VARCHAR and TEXT; a null QString is NULL, an empty one ''
+        Day,      // {DATE}; an invalid date is NULL
+        Amount,   // {MONEY}, exactly
+        Quantity, // {DECIMAL}, exactly
+        Flag,     // {BOOL}
+    };
+    struct Column
+    {
+        QString name;
+        Type type;
+    };
+
+    // The columns in the order every row gives its values. Names are the program's own
+    // identifiers.
+    explicit ColumnBatch(std::vector<Column> columns);
+
+    // The values of one new row, given column by column in order; giving a value of another
+    // type than its column's throws std::logic_error (a fault of the calling code).
+    class Row
+    {
+    public:
+        Row& integer(qint64 v);
+        Row& text(const QString& v);
+        Row& date(const QDate& v);
+        Row& money(Money v);
+        Row& decimal(Decimal v);
+        Row& flag(bool v);
+        Row& null();
+
+    private:
+        friend class ColumnBatch;
+        explicit Row(ColumnBatch& b) : b_(b) {}
+        void put(Type type, qint64 number);
+        ColumnBatch& b_;
+        int column_ = 0;
+    };
+    Row add();
+    void reserve(size_t rows);
+    void clear();
+
+    size_t rows() const { return rows_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    QStringList names() const;
+    Type type(int column) const { return columns_[static_cast<size_t>(column)].type; }
+    // Whether every row has given a value to every column.
+    bool complete() const;
+
+    bool isNull(int column, size_t row) const { return data_[static_cast<size_t>(column)].nulls[row]; }
+    // Integers as they are, amounts and quantities as ten-thousandths, flags as 1 or 0, dates as
+    // their Julian day.
+    qint64 number(int column, size_t row) const { return data_[static_cast<size_t>(column)].numbers[row]; }
+    const QString& text(int column, size_t row) const
+    {
+        return data_[static_cast<size_t>(column)].texts[row];
+    }
+    QDate date(int column, size_t row) const { return QDate::fromJulianDay(number(column, row)); }
+
+private:
+    struct Data
+    {
+        std::vector<qint64> numbers; // all types but Text
+        std::vector<QString> texts;  // Text
+        std::vector<bool> nulls;
+    };
+    std::vector<Column> columns_;
+    std::vector<Data> data_;
+    size_t rows_ = 0;
+};
+
+} // namespace q

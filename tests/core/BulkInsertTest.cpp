@@ -1,0 +1,227 @@
+#include "DbFixture.h"
+
+#include "core/ColumnBatch.h"
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <stdexcept>
+
+using q::ColumnBatch;
+using q::Decimal;
+using q::Money;
+using qt_test::DbTest;
+
+namespace {
+
+class BulkInsert : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const q::Dialect d = db().dialect();
+        sql(d.schemaSql("CREATE TABLE t_bulk (ID {ID}, 工号 BIGINT NOT NULL, 姓名 VARCHAR(50), 日期 {DATE}, "
+                        "金额 {MONEY}, 天数 {DECIMAL}, 在岗 {BOOL})"));
+        sql("CREATE UNIQUE INDEX t_bulk_工号 ON t_bulk (工号)");
+    }
+    static ColumnBatch batch()
+    {
+        return ColumnBatch({{"工号", ColumnBatch::Integer},
+                            {"姓名", ColumnBatch::Text},
+                            {"日期", ColumnBatch::Day},
+                            {"金额", ColumnBatch::Amount},
+                            {"天数", ColumnBatch::Quantity},
+                            {"在岗", ColumnBatch::Flag}});
+    }
+    int count() { return db().scalar("SELECT COUNT(*) FROM t_bulk").toInt(); }
+};
+
+Money m(const char* text)
+{
+    return Money::parse(QString::fromUtf8(text)).value();
+}
+
+} // namespace
+
+TEST_F(BulkInsert, ValuesOfEveryTypeAndNullsReadBackAsGiven)
+{
+    struct Case
+    {
+        qint64 id;
+        QString name; // a null text is NULL
+        QDate date;   // an invalid date is NULL
+        Money amount;
+        Decimal days;
+        bool flag;
+    };
+    const Case cases[] = {
+        {1, "张三", QDate(2026, 2, 28), m("8123.45"), Decimal::parse(u"21.5").value(), true},
+        {-9007199254740993LL, "", QDate(1900, 1, 1), m("-0.0001"), Decimal(), false},
+        {3, "\"quoted\",{braces}\\ NULL 'x'", QDate(9999, 12, 31), m("922337203685477.5807"),
+         Decimal::parse(u"-0.5").value(), true},
+        {4, "行\t制表\n换行", QDate(2024, 2, 29), m("-922337203685477.5808"),
+         Decimal::parse(u"0.0001").value(), false},
+        {5, QString(), QDate(), Money(), Decimal(), false},
+    };
+    ColumnBatch b = batch();
+    for (const Case& c : cases)
+        b.add().integer(c.id).text(c.name).date(c.date).money(c.amount).decimal(c.days).flag(c.flag);
+    b.add().integer(6).null().null().null().null().null();
+    try {
+        db().insertBatch("t_bulk", b);
+    } catch (const q::DbError& e) {
+        FAIL() << e.detail().toStdString();
+    }
+
+    q::Query r(db(), "SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk ORDER BY ID");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.value(0).toLongLong(), c.id);
+        EXPECT_EQ(r.isNull(1), c.name.isNull()) << c.id;
+        EXPECT_EQ(r.str(1), c.name);
+        EXPECT_EQ(r.isNull(2), !c.date.isValid()) << c.id;
+        EXPECT_EQ(r.date(2), c.date);
+        EXPECT_EQ(r.money(3), c.amount) << c.id;
+        EXPECT_EQ(r.decimal(4), c.days) << c.id;
+        EXPECT_EQ(r.boolean(5), c.flag) << c.id;
+    }
+    ASSERT_TRUE(r.next());
+    for (int col = 1; col <= 5; ++col)
+        EXPECT_TRUE(r.isNull(col)) << col;
+    EXPECT_FALSE(r.next());
+    // Where the database compares the values, they are what the rest of the program writes.
+    EXPECT_EQ(db().scalar("SELECT 工号 FROM t_bulk WHERE 日期 = ? AND 在岗 = ? AND 金额 = ?",
+                          {QDate(2026, 2, 28), true, QVariant::fromValue(m("8123.45"))})
+                  .toInt(),
+              1);
+}
+
+TEST_F(BulkInsert, AmountsAreExactWhateverTheirNumber)
+{
+    ColumnBatch b({{"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
+    b.reserve(12000);
+    for (int i = 0; i < 12000; ++i) // more rows than one statement takes on a server
+        b.add().integer(i).money(i < 5000 ? m("0.10") : m("1234567.8901"));
+    db().insertBatch("t_bulk", b);
+    q::Query dimes(db(), "SELECT SUM(金额) FROM t_bulk WHERE 工号 < 5000");
+    ASSERT_TRUE(dimes.next());
+    EXPECT_EQ(dimes.money(0), m("500.00"));
+    q::Query all(db(), "SELECT SUM(金额), MIN(金额), COUNT(*) FROM t_bulk");
+    ASSERT_TRUE(all.next());
+    EXPECT_EQ(all.money(0), m("500") + m("1234567.8901") * 7000);
+    EXPECT_EQ(all.money(1), m("0.1"));
+    EXPECT_EQ(all.integer(2), 12000);
+}
+
+TEST_F(BulkInsert, AFailingRowWritesNoneOfTheBatch)
+{
+    struct Case
+    {
+        const char* what;
+        int badRow;        // its 工号 is the first row's again
+        bool callerGoesOn; // the caller's transaction catches the failure and commits
+    };
+    for (const Case& c : {Case{"first statement", 10, false}, Case{"after a whole statement", 7000, false},
+                          Case{"caller commits", 7000, true}}) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM t_bulk");
+        ColumnBatch b = batch();
+        for (int i = 0; i < 8000; ++i)
+            b.add()
+                .integer(i == c.badRow ? 0 : i)
+                .text("甲")
+                .date(QDate(2026, 3, 1))
+                .money(m("1"))
+                .decimal(Decimal())
+                .flag(true);
+        try {
+            q::Transaction t(db());
+            sql("INSERT INTO t_bulk (工号) VALUES (-1)");
+            try {
+                db().insertBatch("t_bulk", b);
+                ADD_FAILURE() << "a duplicate key was written";
+            } catch (const q::DbError& e) {
+                EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
+                if (!c.callerGoesOn)
+                    throw;
+            }
+            t.commit();
+        } catch (const q::DbError&) {
+        }
+        EXPECT_EQ(count(), c.callerGoesOn ? 1 : 0);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+    // Without a transaction of the caller's the batch is one of its own.
+    ColumnBatch b = batch();
+    b.add().integer(100).null().null().null().null().null();
+    b.add().integer(100).null().null().null().null().null();
+    EXPECT_THROW(db().insertBatch("t_bulk", b), q::DbError);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 工号 = 100").toInt(), 0);
+}
+
+TEST_F(BulkInsert, NamesAndRowsThatCannotBeRightAreRefusedBeforeAnythingIsWritten)
+{
+    ColumnBatch b({{"工号", ColumnBatch::Integer}, {"姓名", ColumnBatch::Text}});
+    b.add().integer(1).text("x");
+    EXPECT_THROW(db().insertBatch("t_bulk; DROP TABLE t_bulk", b), q::DbError);
+    EXPECT_THROW(db().insertBatch("t_nowhere", b), q::DbError);
+    EXPECT_THROW(b.add().text("x"), std::logic_error); // a text in the integer column
+    ColumnBatch shortRow({{"工号", ColumnBatch::Integer}, {"姓名", ColumnBatch::Text}});
+    shortRow.add().integer(2);
+    EXPECT_THROW(db().insertBatch("t_bulk", shortRow), std::logic_error);
+    ColumnBatch nul({{"工号", ColumnBatch::Integer}, {"姓名", ColumnBatch::Text}});
+    nul.add().integer(3).text(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    try {
+        db().insertBatch("t_bulk", nul);
+        ADD_FAILURE() << "a NUL character was written";
+    } catch (const q::DbError& e) {
+        EXPECT_EQ(e.kind(), q::DbError::Kind::BadText);
+    }
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
+{
+    ColumnBatch rows = batch();
+    for (int i = 1; i <= 6000; ++i) // more rows than one statement takes on a server
+        rows.add().integer(i).text("甲").date(QDate(2026, 3, 1)).money(m("1")).decimal(Decimal()).flag(false);
+    db().insertBatch("t_bulk", rows);
+    ColumnBatch change({{"工号", ColumnBatch::Integer},
+                        {"姓名", ColumnBatch::Text},
+                        {"金额", ColumnBatch::Amount},
+                        {"在岗", ColumnBatch::Flag}});
+    for (int i = 2; i <= 6000; i += 2)
+        change.add()
+            .integer(i)
+            .text(i == 2 ? QString() : QStringLiteral("乙%1").arg(i))
+            .money(m("0.0001") * i)
+            .flag(true);
+    db().updateBatch("t_bulk", "工号", change);
+    q::Query r(db(), "SELECT 工号, 姓名, 金额, 在岗, 日期 FROM t_bulk ORDER BY 工号");
+    for (int i = 1; i <= 6000; ++i) {
+        ASSERT_TRUE(r.next());
+        const bool changed = i % 2 == 0;
+        ASSERT_EQ(r.isNull(1), i == 2);
+        ASSERT_EQ(r.str(1),
+                  changed ? (i == 2 ? QString() : QStringLiteral("乙%1").arg(i)) : QStringLiteral("甲"));
+        ASSERT_EQ(r.money(2), changed ? m("0.0001") * i : m("1")) << i;
+        ASSERT_EQ(r.boolean(3), changed);
+        ASSERT_EQ(r.date(4), QDate(2026, 3, 1)); // a column the update does not name stays
+    }
+    // A failing row (工号 is unique) takes back the rows before it, even past a whole statement
+    // and with the caller going on.
+    ColumnBatch clash(
+        {{"ID", ColumnBatch::Integer}, {"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
+    for (int id = 1; id <= 6000; ++id)
+        clash.add().integer(id).integer(id == 6000 ? 1 : id).money(m("7"));
+    q::Transaction t(db());
+    try {
+        db().updateBatch("t_bulk", "ID", clash);
+        ADD_FAILURE() << "a duplicate key was written";
+    } catch (const q::DbError& e) {
+        EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
+    }
+    t.commit();
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
+}
