@@ -25,6 +25,7 @@ set(QUILLON_UNITY_ALONE
   src/scheduling/RosterCalendar.cpp
   src/scheduling/ShiftWindows.cpp
   src/ui/Desktop.cpp
+  tests/core/BulkInsertTest.cpp
   tests/organisation/PostRulesTest.cpp
 )
 foreach(f IN LISTS QUILLON_UNITY_ALONE)

@@ -204,7 +204,7 @@ QDateTime serverMonthEnd(const QDateTime& now)
     return now.addMonths(1).addDays(-now.date().day());
 }
 
-AttendancePeriod attendancePeriod(int cutoffDay, const QDate& shown)
+ImportPeriod attendancePeriod(int cutoffDay, const QDate& shown)
 {
     const int y = shown.year();
     const int m = shown.month();

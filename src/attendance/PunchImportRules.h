@@ -37,11 +37,11 @@ QDateTime serverMonthEnd(const QDateTime& now);
 // from day C + 1 of the previous month (running on into the next month past its end) to day C
 // of the month; without one (0), the calendar month. `end` is invalid when day C does not
 // exist in the month.
-struct AttendancePeriod
+struct ImportPeriod
 {
     QDate start, end;
 };
-AttendancePeriod attendancePeriod(int cutoffDay, const QDate& shown);
+ImportPeriod attendancePeriod(int cutoffDay, const QDate& shown);
 // The cut-off day of a type (0 when empty). Throws DbError when the type no longer exists.
 int cutoffDayOfType(Db& db, qint64 typeId);
 

@@ -180,7 +180,7 @@ void Frm考勤数据读取::Combo1_Click(int index)
         return;
     try {
         const int cutoff = cutoffDayOfType(SharedConnection(), Combo1->itemData(index).toLongLong());
-        const AttendancePeriod p = attendancePeriod(cutoff, DTPicker1->date());
+        const ImportPeriod p = attendancePeriod(cutoff, DTPicker1->date());
         DTPicker1->setDateTime(QDateTime(p.start, QTime(0, 0)));
         if (!p.end.isValid())
             throw DbError(13, QStringLiteral("考勤截止日期 %1 日在 %2 月不存在，无法确定考勤期间的终止日期。")

@@ -122,7 +122,7 @@ TEST(PunchImportRules, ATypesCutOffDaySetsThePeriodOfTheShownMonth)
         {31, QDate(2026, 4, 1), QDate(2026, 4, 1), QDate()}, // no 31 April: no end
     };
     for (const auto& c : cases) {
-        const AttendancePeriod p = attendancePeriod(c.cutoff, c.shown);
+        const ImportPeriod p = attendancePeriod(c.cutoff, c.shown);
         EXPECT_EQ(p.start, c.start) << c.cutoff;
         EXPECT_EQ(p.end, c.end) << c.cutoff;
     }
