@@ -6,11 +6,11 @@
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
-#include "attendance/AttendanceSheetRules.h"
-#include "attendance/MembershipRules.h"
-#include "attendance/MembershipWindow.h"
-#include "attendance/PunchImportRules.h"
-#include "attendance/SheetApprovalRules.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/MembershipWindow.h"
+#include "attendance/punches/PunchImportRules.h"
+#include "attendance/approval/SheetApprovalRules.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 

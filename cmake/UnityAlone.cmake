@@ -2,17 +2,17 @@
 # helpers (in an anonymous namespace) share names with another file's of the same target.
 # Paths from the project's root.
 set(QUILLON_UNITY_ALONE
-  src/attendance/AttendanceItemWindow.cpp
-  src/attendance/AttendanceSheetWindow.cpp
-  src/attendance/AutoProcessingSettings.cpp
-  src/attendance/CardWindows.cpp
-  src/attendance/HourBasedWindow.cpp
-  src/attendance/MembershipWindow.cpp
-  src/attendance/PeriodWindow.cpp
-  src/attendance/PunchImportWindow.cpp
-  src/attendance/SheetApprovalRules.cpp
-  src/attendance/SheetApprovalWindow.cpp
-  src/attendance/TerminalWindows.cpp
+  src/attendance/items/AttendanceItemWindow.cpp
+  src/attendance/daysheet/AttendanceSheetWindow.cpp
+  src/attendance/daysheet/AutoProcessingSettings.cpp
+  src/attendance/punches/CardWindows.cpp
+  src/attendance/items/HourBasedWindow.cpp
+  src/attendance/setup/MembershipWindow.cpp
+  src/attendance/items/PeriodWindow.cpp
+  src/attendance/punches/PunchImportWindow.cpp
+  src/attendance/approval/SheetApprovalRules.cpp
+  src/attendance/approval/SheetApprovalWindow.cpp
+  src/attendance/punches/TerminalWindows.cpp
   src/core/ConnectionString.cpp
   src/organisation/DepartmentCategoryRules.cpp
   src/organisation/DepartmentCategoryWindow.cpp
@@ -29,7 +29,12 @@ set(QUILLON_UNITY_ALONE
   tests/organisation/PostRulesTest.cpp
 )
 foreach(f IN LISTS QUILLON_UNITY_ALONE)
+  # The property lives in the scope of the folder whose CMakeLists.txt adds the file: an area's
+  # own folder, above the room the file sits in.
   get_filename_component(dir ${PROJECT_SOURCE_DIR}/${f} DIRECTORY)
+  while(NOT EXISTS ${dir}/CMakeLists.txt)
+    get_filename_component(dir ${dir} DIRECTORY)
+  endwhile()
   set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} DIRECTORY ${dir}
                               PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

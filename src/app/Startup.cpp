@@ -2,7 +2,7 @@
 
 #include "core/Heap.h"
 
-#include "attendance/TerminalWindows.h"
+#include "attendance/punches/TerminalWindows.h"
 #include "attendance/Windows.h"
 #include "core/LoginContext.h"
 #include "core/Schema.h"

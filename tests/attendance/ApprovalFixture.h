@@ -4,7 +4,7 @@
 
 #include "SheetFixture.h"
 
-#include "attendance/SheetApprovalRules.h"
+#include "attendance/approval/SheetApprovalRules.h"
 
 namespace qt_test {
 

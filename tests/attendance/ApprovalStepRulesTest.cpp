@@ -1,6 +1,6 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/ApprovalStepRules.h"
+#include "attendance/setup/ApprovalStepRules.h"
 
 using namespace q;
 using qt_test::AttendanceTest;

@@ -1,6 +1,6 @@
 #include "SheetFixture.h"
 
-#include "attendance/Attachments.h"
+#include "attendance/daysheet/Attachments.h"
 #include "core/Settings.h"
 
 #include <QFile>

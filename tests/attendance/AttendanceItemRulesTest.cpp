@@ -1,7 +1,7 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/AttendanceItemRules.h"
-#include "attendance/AttendanceTypeRules.h"
+#include "attendance/items/AttendanceItemRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 
 using namespace q;
 using namespace qt_test;

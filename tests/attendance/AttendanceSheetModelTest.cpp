@@ -1,4 +1,4 @@
-#include "attendance/AttendanceSheetModel.h"
+#include "attendance/daysheet/AttendanceSheetModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SheetFixture.h"
 #include "WindowDriver.h"
 
-#include "attendance/AttendanceSheetWindow.h"
+#include "attendance/daysheet/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
 

@@ -1,6 +1,6 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/AttendanceTypeRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 
 using namespace q;
 using qt_test::AttendanceTest;

@@ -2,7 +2,7 @@
 #include "WindowDriver.h"
 
 #include "LayoutCheck.h"
-#include "attendance/AttendanceTypeWindow.h"
+#include "attendance/setup/AttendanceTypeWindow.h"
 #include "ui/KeyedTree.h"
 
 #include <QCheckBox>

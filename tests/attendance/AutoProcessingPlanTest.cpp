@@ -1,4 +1,4 @@
-#include "attendance/AutoProcessingPlan.h"
+#include "attendance/daysheet/AutoProcessingPlan.h"
 
 #include <QStringList>
 #include <functional>

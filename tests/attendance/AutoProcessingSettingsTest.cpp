@@ -1,4 +1,4 @@
-#include "attendance/AutoProcessingSettings.h"
+#include "attendance/daysheet/AutoProcessingSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/HolidayRules.h"
+#include "attendance/items/HolidayRules.h"
 #include "core/RowCheck.h"
 
 using namespace q;

@@ -1,7 +1,7 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/ApprovalStepRules.h"
-#include "attendance/ClerkRules.h"
+#include "attendance/setup/ApprovalStepRules.h"
+#include "attendance/setup/ClerkRules.h"
 
 using namespace q;
 using qt_test::AttendanceTest;

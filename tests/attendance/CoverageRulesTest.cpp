@@ -1,6 +1,6 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/CoverageRules.h"
+#include "attendance/setup/CoverageRules.h"
 
 using namespace q;
 using qt_test::AttendanceTest;

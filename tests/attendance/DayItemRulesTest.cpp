@@ -1,9 +1,9 @@
 #include "SheetFixture.h"
 
-#include "attendance/Attachments.h"
-#include "attendance/DayItemRules.h"
-#include "attendance/PublicLeaveRules.h"
-#include "attendance/VoucherRules.h"
+#include "attendance/daysheet/Attachments.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/vouchers/PublicLeaveRules.h"
+#include "attendance/vouchers/VoucherRules.h"
 
 #include <QDir>
 #include <QFile>

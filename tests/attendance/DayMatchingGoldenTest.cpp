@@ -17,7 +17,7 @@
 // The days listed by "expect" are exactly the days the run evaluates; every field not named
 // on an expect line must be empty, zero or false.
 
-#include "attendance/DayMatching.h"
+#include "attendance/daysheet/DayMatching.h"
 
 #include <QDir>
 #include <QFile>

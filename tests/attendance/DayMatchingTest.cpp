@@ -1,4 +1,4 @@
-#include "attendance/DayMatching.h"
+#include "attendance/daysheet/DayMatching.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "SheetFixture.h"
 
-#include "attendance/DayItemRules.h"
-#include "attendance/HourDayItemRules.h"
-#include "attendance/HourSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
 
 using namespace q;
 using namespace q::att;

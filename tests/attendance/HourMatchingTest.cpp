@@ -1,4 +1,4 @@
-#include "attendance/HourMatching.h"
+#include "attendance/hoursheet/HourMatching.h"
 
 #include <gtest/gtest.h>
 

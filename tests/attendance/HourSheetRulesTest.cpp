@@ -1,8 +1,8 @@
 #include "SheetFixture.h"
 
-#include "attendance/HourDayItemRules.h"
-#include "attendance/HourSheetRules.h"
-#include "attendance/HourVoucherRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/hoursheet/HourVoucherRules.h"
 #include "core/LoginContext.h"
 
 #include <thread>

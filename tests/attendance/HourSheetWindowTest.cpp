@@ -2,7 +2,7 @@
 #include "SheetFixture.h"
 #include "WindowDriver.h"
 
-#include "attendance/HourSheetWindow.h"
+#include "attendance/hoursheet/HourSheetWindow.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
 

@@ -1,6 +1,6 @@
 #include "SheetFixture.h"
 
-#include "attendance/HourVoucherRules.h"
+#include "attendance/hoursheet/HourVoucherRules.h"
 #include "core/LoginContext.h"
 
 #include <thread>

@@ -1,11 +1,11 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/AnnualLeaveRules.h"
-#include "attendance/AttendanceItemRules.h"
-#include "attendance/AttendanceSheetModel.h"
-#include "attendance/HourBasedRules.h"
-#include "attendance/HourMatching.h"
-#include "attendance/PeriodRules.h"
+#include "attendance/items/AnnualLeaveRules.h"
+#include "attendance/items/AttendanceItemRules.h"
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/items/HourBasedRules.h"
+#include "attendance/hoursheet/HourMatching.h"
+#include "attendance/items/PeriodRules.h"
 #include "core/RowCheck.h"
 
 using namespace q;

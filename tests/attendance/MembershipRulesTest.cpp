@@ -1,6 +1,6 @@
 #include "AttendanceFixture.h"
 
-#include "attendance/MembershipRules.h"
+#include "attendance/setup/MembershipRules.h"
 
 using namespace q;
 using qt_test::AttendanceTest;

@@ -2,8 +2,8 @@
 #include "WindowDriver.h"
 
 #include "LayoutCheck.h"
-#include "attendance/MembershipRules.h"
-#include "attendance/MembershipWindow.h"
+#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/MembershipWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

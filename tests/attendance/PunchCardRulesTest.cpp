@@ -2,7 +2,7 @@
 
 #include "PunchTestSupport.h"
 
-#include "attendance/PunchCardRules.h"
+#include "attendance/punches/PunchCardRules.h"
 #include "core/RowCheck.h"
 
 using namespace q;

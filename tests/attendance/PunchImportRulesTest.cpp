@@ -3,8 +3,8 @@
 
 #include "PunchTestSupport.h"
 
-#include "attendance/ExternalAttendanceDb.h"
-#include "attendance/PunchImportRules.h"
+#include "attendance/punches/ExternalAttendanceDb.h"
+#include "attendance/punches/PunchImportRules.h"
 #include "core/Settings.h"
 
 #include <QFile>

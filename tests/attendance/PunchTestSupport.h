@@ -5,9 +5,9 @@
 
 #include "AttendanceFixture.h"
 
-#include "attendance/ExternalAttendanceDb.h"
-#include "attendance/TerminalLoader.h"
-#include "attendance/TerminalStore.h"
+#include "attendance/punches/ExternalAttendanceDb.h"
+#include "attendance/punches/TerminalLoader.h"
+#include "attendance/punches/TerminalStore.h"
 #include "core/Settings.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "WindowDriver.h"
 
 #include "LayoutCheck.h"
-#include "attendance/SheetApprovalWindow.h"
+#include "attendance/approval/SheetApprovalWindow.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 

@@ -4,7 +4,7 @@
 
 #include "AttendanceFixture.h"
 
-#include "attendance/AttendanceSheetRules.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
 #include "core/LoginContext.h"
 
 #include <functional>

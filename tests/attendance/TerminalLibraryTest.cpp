@@ -3,10 +3,10 @@
 
 #include "PunchTestSupport.h"
 
-#include "attendance/PunchUploadRules.h"
-#include "attendance/Terminal.h"
-#include "attendance/TerminalRecords.h"
-#include "attendance/TerminalWindows.h"
+#include "attendance/punches/PunchUploadRules.h"
+#include "attendance/punches/Terminal.h"
+#include "attendance/punches/TerminalRecords.h"
+#include "attendance/punches/TerminalWindows.h"
 #include "ui/Messages.h"
 
 #include <QLibrary>

@@ -1,6 +1,6 @@
 // The terminal's byte records, byte for byte.
 
-#include "attendance/TerminalRecords.h"
+#include "attendance/punches/TerminalRecords.h"
 
 #include <gtest/gtest.h>
 

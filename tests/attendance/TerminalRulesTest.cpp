@@ -2,9 +2,9 @@
 
 #include "PunchTestSupport.h"
 
-#include "attendance/CardListRules.h"
-#include "attendance/PunchUploadRules.h"
-#include "attendance/TerminalSimulator.h"
+#include "attendance/punches/CardListRules.h"
+#include "attendance/punches/PunchUploadRules.h"
+#include "attendance/punches/TerminalSimulator.h"
 
 using namespace q;
 using namespace qt_test;

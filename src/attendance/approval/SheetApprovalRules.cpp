@@ -1,0 +1,513 @@
+#include "attendance/approval/SheetApprovalRules.h"
+
+#include "core/Dates.h"
+
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace q::att {
+
+namespace {
+
+QString key(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString hhmm(const QString& t)
+{
+    return t.trimmed().left(5);
+}
+
+// The sheet's staff, as a sub-select bound to the sheet number.
+const QString kStaffOfSheet = QStringLiteral("SELECT 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?");
+
+int globalCutOffDay(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT 日期 FROM 考勤截止日期设置 ORDER BY ID"));
+    return q.next() ? q.integer(0) : 0;
+}
+
+VoucherLine voucherFrom(Query& q)
+{
+    VoucherLine v;
+    v.id = q.value(0).toLongLong();
+    v.number = q.str(1);
+    v.staffNo = q.str(2);
+    v.day = q.str(3);
+    v.offsetDay = q.str(4);
+    v.reason = q.str(5);
+    v.issued = q.date(6);
+    v.issuer = q.str(7);
+    v.hours = q.isNull(8) ? QVariant() : QVariant(q.number(8));
+    return v;
+}
+const QString kVoucherColumns = QStringLiteral(
+    "v.ID, v.调休单编号, v.工号, v.日期, v.调休日期, v.加班原因, v.签发日期, v.签发人, v.加班数量");
+
+} // namespace
+
+QString dashedKey(const QString& k)
+{
+    if (k.size() != 8)
+        return k;
+    return k.left(4) + QLatin1Char('-') + k.mid(4, 2) + QLatin1Char('-') + k.right(2);
+}
+
+// ---------------------------------------------------------------- inbox
+
+QString InboxSheet::text() const
+{
+    return monthKey + QLatin1Char(' ') + deptName + QStringLiteral("[编号:") + number + QLatin1Char(']');
+}
+
+Inbox approvalInbox(Db& db, const QString& deptCode, const QString& postCode, int year)
+{
+    Inbox in;
+    const QString base =
+        QStringLiteral("SELECT t.考勤表ID, t.考勤表编号, t.考勤年月, d.职能部门名称, t.考勤部门编号, "
+                       "MIN(CASE WHEN a.审批日期 IS NULL THEN 0 ELSE 1 END) "
+                       "FROM 考勤表审批 a JOIN 考勤表 t ON a.考勤表编号 = t.考勤表编号 "
+                       "JOIN 职能部门new d ON t.考勤部门编号 = d.职能部门编号 "
+                       "WHERE a.部门代号 = ? AND a.岗位代号 = ? AND t.考勤年月 LIKE ? "
+                       "GROUP BY t.考勤表ID, t.考勤表编号, t.考勤年月, d.职能部门名称, t.考勤部门编号 "
+                       "ORDER BY t.考勤年月, t.考勤部门编号, t.考勤表编号");
+    Query q(db, base, {deptCode, postCode, QString::number(year) + QLatin1Char('%')});
+    std::vector<InboxSheet> decided;
+    while (q.next()) {
+        InboxSheet s{q.value(0).toLongLong(), q.str(1), q.str(2), q.str(3).remove(QStringLiteral("\r\n"))};
+        (q.integer(5) == 0 ? in.waiting : decided).push_back(s);
+    }
+    // Newest month first; within a month by department, then number (the query's order).
+    std::stable_sort(decided.begin(), decided.end(),
+                     [](const InboxSheet& a, const InboxSheet& b) { return a.monthKey > b.monthKey; });
+    in.decided = std::move(decided);
+    return in;
+}
+
+// ---------------------------------------------------------------- opening a sheet
+
+std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId)
+{
+    Query q(
+        db,
+        QStringLiteral("SELECT t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, s.考勤截止日期 FROM 考勤表 t "
+                       "LEFT JOIN 考勤部门设置 s ON s.考勤ID = t.考勤ID WHERE t.考勤表ID = ?"),
+        {sheetId});
+    if (!q.next())
+        return std::nullopt;
+    ApprovalSheet s;
+    s.id = sheetId;
+    s.number = q.str(0);
+    s.typeId = q.value(1).toLongLong();
+    s.byHours = q.integer(2) != 0;
+    const QString month = q.str(3);
+    const int typeCutOff = q.integer(4);
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    s.period = Period::of(first, s.byHours ? globalCutOffDay(db) : typeCutOff);
+    return s;
+}
+
+std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber)
+{
+    std::vector<TrailStep> out;
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT a.ID, a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, a.同意, "
+            "a.审批意见 FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
+            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
+            "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID"),
+        {sheetNumber});
+    while (q.next()) {
+        TrailStep s;
+        s.id = q.value(0).toLongLong();
+        s.step = q.integer(1);
+        s.dept = q.str(2) + QLatin1Char(' ') + q.str(3).remove(QStringLiteral("\r\n"));
+        s.approver = q.str(4).isEmpty() ? q.str(5) : q.str(4);
+        if (!q.isNull(6)) {
+            s.date = isoDate(q.date(6));
+            s.result = q.integer(7) != 0 ? QStringLiteral("同意") : QStringLiteral("不同意");
+        }
+        s.opinion = q.str(8);
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
+{
+    std::vector<ApprovalRow> out;
+    const QString len = db.dialect().length(QStringLiteral("x.员工编号"));
+    Query q(db,
+            QStringLiteral("SELECT x.部门编号, d.职能部门名称, x.岗位编号, p.岗位名称, x.员工编号, e.姓名, "
+                           "x.常日班, x.按工时, "
+                           "x.工作日天数, x.出勤天数, x.夜班天数, r.考勤项目编号, r.数量, x.详细ID "
+                           "FROM 考勤表详细 x JOIN 考勤记录 r ON x.详细ID = r.详细ID "
+                           "JOIN 职能部门new d ON x.部门编号 = d.职能部门编号 "
+                           "JOIN 岗位信息new p ON x.岗位编号 = p.岗位代号 "
+                           "JOIN 员工档案 e ON x.员工编号 = e.工号 "
+                           "WHERE x.考勤表编号 = ? ORDER BY x.部门编号, %1, x.员工编号, x.详细ID, r.ID")
+                .arg(len),
+            {sheetNumber});
+    while (q.next()) {
+        const qint64 detailId = q.value(13).toLongLong();
+        if (out.empty() || out.back().detailId != detailId) {
+            ApprovalRow r;
+            r.detailId = detailId;
+            r.deptCode = q.str(0);
+            r.deptName = q.str(1);
+            r.postCode = q.str(2);
+            r.postName = q.str(3);
+            r.staffNo = q.str(4);
+            r.name = q.str(5);
+            r.regular = q.integer(6) != 0;
+            r.byHours = q.integer(7) != 0;
+            r.workDays = q.value(8);
+            r.attendedDays = q.value(9);
+            r.nightDays = q.value(10);
+            out.push_back(r);
+        }
+        out.back().items[q.str(11)] = q.isNull(12) ? 0.0 : q.number(12);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- decisions
+
+namespace {
+
+struct StepRow
+{
+    bool exists = false, open = false, addressed = false;
+    int number = 0;
+    QString sheetNumber;
+};
+
+StepRow readStep(Db& db, const Decision& d)
+{
+    StepRow s;
+    Query q(db,
+            QStringLiteral(
+                "SELECT a.审批日期, a.部门代号, a.岗位代号, a.审批环节序号, a.考勤表编号 FROM 考勤表审批 a "
+                "JOIN 考勤表 t ON a.考勤表编号 = t.考勤表编号 WHERE a.ID = ? AND t.考勤表ID = ?"),
+            {d.stepId, d.sheetId});
+    if (!q.next())
+        return s;
+    s.exists = true;
+    s.open = q.isNull(0);
+    s.addressed = q.str(1) == d.operatorDept && q.str(2) == d.operatorPost;
+    s.number = q.integer(3);
+    s.sheetNumber = q.str(4);
+    return s;
+}
+
+QString refusalOf(const StepRow& s)
+{
+    if (!s.exists || !s.open)
+        return kAlreadyDecided;
+    if (!s.addressed)
+        return kNotYourStep;
+    return {};
+}
+
+// Closes the step while it is still open and addressed to the operator; false when another
+// decision came first.
+bool closeStep(Db& db, const Decision& d, bool agree)
+{
+    const QVariant opinion = d.opinion.isNull() ? QVariant() : QVariant(d.opinion);
+    return db.exec(QStringLiteral("UPDATE 考勤表审批 SET 审批日期 = ?, 审批人 = ?, 同意 = ?, 审批意见 = ? "
+                                  "WHERE ID = ? AND 审批日期 IS NULL AND 部门代号 = ? AND 岗位代号 = ? "
+                                  "AND 考勤表编号 IN (SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ? AND "
+                                  "审批日期 IS NULL)"),
+                   {d.today, d.operatorName, agree ? 1 : 0, opinion, d.stepId, d.operatorDept, d.operatorPost,
+                    d.sheetId}) == 1;
+}
+
+} // namespace
+
+QString checkStep(Db& db, const Decision& d)
+{
+    return refusalOf(readStep(db, d));
+}
+
+DecisionResult agreeSheet(Db& db, const Decision& d)
+{
+    Transaction t(db);
+    // The row lock taken by this update makes a second approver wait and then find it closed.
+    if (!closeStep(db, d, true))
+        return {Outcome::Refused, refusalOf(readStep(db, d))};
+    const StepRow step = readStep(db, d);
+    const auto sheet = readApprovalSheet(db, d.sheetId);
+    Query next(db,
+               QStringLiteral(
+                   "SELECT 序号, 部门编号, 岗位编号 FROM 考勤表审批路径设置 WHERE 考勤ID = ? AND 序号 > ? "
+                   "ORDER BY 序号, ID") +
+                   db.dialect().limit(1),
+               {sheet->typeId, step.number});
+    if (next.next()) {
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
+            {step.sheetNumber, next.integer(0), next.str(1), next.str(2)});
+        t.commit();
+        return {Outcome::NextStep, {}};
+    }
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 1 WHERE 考勤表ID = ?"),
+            {d.today, d.sheetId});
+    // Only valid (not voided) vouchers of the sheet's staff dated in the period are audited.
+    db.exec(
+        QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND ") +
+            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+        {key(sheet->period.start), key(sheet->period.end), step.sheetNumber});
+    t.commit();
+    return {Outcome::Approved, {}};
+}
+
+DecisionResult disagreeSheet(Db& db, const Decision& d)
+{
+    Transaction t(db);
+    if (!closeStep(db, d, false))
+        return {Outcome::Refused, refusalOf(readStep(db, d))};
+    const StepRow step = readStep(db, d);
+    const auto sheet = readApprovalSheet(db, d.sheetId);
+    const Period& p = sheet->period;
+    // The whole last day: every punch before the midnight that ends the period.
+    const QDateTime from(p.start, QTime(0, 0)), until(p.end.addDays(1), QTime(0, 0));
+    // A member's punches are stored under the staff number or under a card held in the period.
+    const QString cardsOfStaff =
+        QStringLiteral(
+            "SELECT c.CodeNo FROM 员工考勤卡信息 c WHERE c.CodeNo IS NOT NULL "
+            "AND (c.终止日期 IS NULL OR c.终止日期 >= ?) AND (c.开始日期 IS NULL OR c.开始日期 <= ?) "
+            "AND c.工号 IN (") +
+        kStaffOfSheet + QLatin1Char(')');
+    const QString punchCodes =
+        db.dialect().isOneOf(QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
+    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
+                punchCodes,
+            {from, until, step.sheetNumber, p.start, p.end, step.sheetNumber});
+    db.exec(
+        QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
+            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+        {key(p.start), key(p.end), step.sheetNumber});
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 0 WHERE 考勤表ID = ?"),
+            {d.today, d.sheetId});
+    t.commit();
+    return {Outcome::Rejected, {}};
+}
+
+// ---------------------------------------------------------------- look-ups
+
+std::vector<DayItemLine> dayItemsOf(Db& db, const QString& staffNo, const QString& itemCode, const Period& p)
+{
+    std::vector<DayItemLine> out;
+    Query q(db,
+            QStringLiteral("SELECT m.考勤日期, i.数量, i.情况说明 FROM 考勤机数据匹配信息 m "
+                           "JOIN 考勤机数据匹配信息详细 i ON m.ID = i.匹配ID "
+                           "WHERE m.工号 = ? AND i.考勤项目代号 = ? AND m.考勤日期 BETWEEN ? AND ? ORDER BY "
+                           "m.考勤日期, i.ID"),
+            {staffNo.trimmed(), itemCode, p.start, p.end});
+    while (q.next())
+        out.push_back({q.date(0), q.isNull(1) ? QVariant() : QVariant(q.number(1)), q.str(2)});
+    return out;
+}
+
+std::vector<DayCell> dayCellsOf(Db& db, const QString& staffNo, const Period& p)
+{
+    std::vector<DayCell> out;
+    Query q(db,
+            QStringLiteral("SELECT 考勤日期, 考勤情况, 夜班, 考勤次数 FROM 考勤机数据匹配信息 "
+                           "WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
+            {staffNo, p.start, p.end});
+    while (q.next())
+        out.push_back({q.date(0), q.integer(1), q.integer(2) != 0, q.integer(3)});
+    return out;
+}
+
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day)
+{
+    DayDetail d;
+    Query q(
+        db,
+        QStringLiteral("SELECT ID, 上班时间, 下班时间, 实际上班, 实际下班, 匹配情况 FROM 考勤机数据匹配信息 "
+                       "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
+        {staffNo, day});
+    if (!q.next())
+        return d;
+    d.resultId = q.value(0).toLongLong();
+    const auto shown = [&](int i) {
+        return q.isNull(i) || q.str(i).isEmpty() ? QStringLiteral("无") : q.str(i);
+    };
+    if ((q.isNull(1) || q.str(1).isEmpty()) && (q.isNull(2) || q.str(2).isEmpty())) {
+        d.planOn = QStringLiteral("休息");
+    } else {
+        d.planOn = shown(1);
+        d.planOff = shown(2);
+    }
+    d.actualOn = shown(3);
+    d.actualOff = shown(4);
+    d.matchText = q.str(5);
+    Query items(
+        db,
+        QStringLiteral("SELECT 考勤项目代号, 数量, 情况说明, 单位, 签发调休单, 调休单编号, 抵充调休单编号 "
+                       "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
+        {d.resultId});
+    while (items.next()) {
+        DayDetail::Item i;
+        i.code = items.str(0);
+        i.quantity = items.isNull(1) ? QString() : plainNumber(items.number(1));
+        i.remark = items.str(2);
+        i.unit = items.str(3);
+        i.issued = items.integer(4) != 0;
+        i.voucher = !items.str(5).isEmpty() ? items.str(5) : items.str(6);
+        d.items.push_back(i);
+    }
+    return d;
+}
+
+QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, const QString& from,
+                           const QString& to)
+{
+    const QTime a = QTime::fromString(hhmm(from), QStringLiteral("HH:mm"));
+    QTime b = QTime::fromString(hhmm(to), QStringLiteral("HH:mm"));
+    if (!a.isValid() || !b.isValid())
+        return {};
+    const QDateTime start(day, a);
+    // An off time before the on time lies on the next day (a night shift).
+    const QDateTime end = QDateTime(b < a ? day.addDays(1) : day, b).addSecs(60);
+    QString card = staffNo;
+    Query c(db,
+            QStringLiteral("SELECT CodeNo FROM 员工考勤卡信息 WHERE 工号 = ? AND CodeNo IS NOT NULL "
+                           "AND (终止日期 IS NULL OR 终止日期 > ?) ORDER BY ID"),
+            {staffNo, day});
+    if (c.next())
+        card = c.str(0);
+    QStringList out;
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT 时间 FROM 考勤机数据 WHERE CodeNo IN (?, ?) AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+        {card, staffNo, start, end});
+    while (q.next()) {
+        const QString t = q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (out.isEmpty() || out.back() != t)
+            out << t;
+    }
+    return out;
+}
+
+std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const QString& staffNo, const Period& p)
+{
+    std::vector<PeriodAttachment> out;
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT f.ID, m.考勤日期, f.文件名 FROM 考勤机数据匹配信息附件 f "
+            "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
+            "ORDER BY m.考勤日期, f.ID"),
+        {staffNo.trimmed(), p.start, p.end});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.date(1), q.str(2)});
+    return out;
+}
+
+std::vector<VoucherLine> vouchersEarned(Db& db, const QString& staffNo, const Period& p)
+{
+    std::vector<VoucherLine> out;
+    Query q(db,
+            QStringLiteral("SELECT ") + kVoucherColumns +
+                QStringLiteral(
+                    " FROM 员工调休单 v WHERE v.工号 = ? AND v.日期 BETWEEN ? AND ? ORDER BY v.日期, v.ID"),
+            {staffNo.trimmed(), key(p.start), key(p.end)});
+    while (q.next())
+        out.push_back(voucherFrom(q));
+    return out;
+}
+
+std::vector<VoucherLine> vouchersNamed(Db& db, const QStringList& numbers)
+{
+    std::vector<VoucherLine> out;
+    std::set<QString> seen;
+    for (const QString& n : numbers) {
+        const QString number = n.trimmed();
+        if (number.isEmpty() || !seen.insert(number).second)
+            continue;
+        Query q(db,
+                QStringLiteral("SELECT ") + kVoucherColumns +
+                    QStringLiteral(" FROM 员工调休单 v WHERE v.调休单编号 = ?"),
+                {number});
+        while (q.next())
+            out.push_back(voucherFrom(q));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const VoucherLine& a, const VoucherLine& b) {
+        const double ha = a.hours.toDouble(), hb = b.hours.toDouble();
+        return ha != hb ? ha < hb : a.day < b.day;
+    });
+    return out;
+}
+
+std::optional<VoucherLine> voucherByNumber(Db& db, const QString& number)
+{
+    Query q(db,
+            QStringLiteral("SELECT ") + kVoucherColumns +
+                QStringLiteral(" FROM 员工调休单 v WHERE v.调休单编号 = ?"),
+            {number});
+    if (!q.next())
+        return std::nullopt;
+    return voucherFrom(q);
+}
+
+std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Period& p)
+{
+    std::vector<OffsetLine> out;
+    const QString dayKeyExpr = db.dialect().dayKey(QStringLiteral("m.考勤日期"));
+    Query q(db,
+            QStringLiteral("SELECT %1, i.数量, ").arg(dayKeyExpr) + kVoucherColumns +
+                QStringLiteral(" FROM 考勤机数据匹配信息详细 i JOIN 考勤机数据匹配信息 m ON i.匹配ID = m.ID "
+                               "JOIN 员工调休单 v ON v.调休日期 = %1 AND v.工号 = m.工号 "
+                               "WHERE i.考勤项目代号 = 'DD' AND m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
+                               "ORDER BY m.考勤日期, v.调休单编号")
+                    .arg(dayKeyExpr),
+            {staffNo.trimmed(), p.start, p.end});
+    while (q.next()) {
+        OffsetLine l;
+        l.day = q.str(0);
+        l.itemHours = q.number(1);
+        VoucherLine v;
+        v.id = q.value(2).toLongLong();
+        v.number = q.str(3);
+        v.staffNo = q.str(4);
+        v.day = q.str(5);
+        v.offsetDay = q.str(6);
+        v.reason = q.str(7);
+        v.issued = q.date(8);
+        v.issuer = q.str(9);
+        v.hours = q.isNull(10) ? QVariant() : QVariant(q.number(10));
+        l.voucher = v;
+        out.push_back(l);
+    }
+    return out;
+}
+
+PublicLeaveView publicLeaveOf(Db& db, const QString& staffNo, int year)
+{
+    PublicLeaveView v;
+    const QVariant days = db.scalar(
+        QStringLiteral("SELECT 公休天数 FROM 员工公休假设置 WHERE 年度 = ? AND 工号 = ?"), {year, staffNo});
+    if (days.isNull())
+        return v;
+    // Rows below the heading: the allowance plus one rounded half to even, less the heading.
+    v.allowance = int(std::nearbyint(days.toDouble() + 1)) - 1;
+    if (v.allowance <= 0)
+        return v;
+    Query q(db,
+            QStringLiteral("SELECT ID, 日期 FROM 员工公休记录 WHERE 年度 = ? AND 工号 = ? ORDER BY 日期, ID"),
+            {year, staffNo});
+    while (q.next() && int(v.bookings.size()) < v.allowance)
+        v.bookings.emplace_back(q.value(0).toLongLong(), q.date(1));
+    return v;
+}
+
+} // namespace q::att

@@ -1,0 +1,198 @@
+#pragma once
+// The approvers' desk for attendance sheets: the inbox of the operator's department and post,
+// a sheet's period, trail and read-only rows, the look-ups behind its figures, and the two
+// decisions. No widgets.
+//
+// A decision runs in one transaction: it re-reads its step there and closes it only while it
+// is still open and addressed to the operator's department and post, so two approvers acting
+// at once give one decision. Agreement routes the sheet to the next step of its type's path
+// or, at the last step, approves it and audits the valid vouchers of its staff in the period.
+// Disagreement rejects it and releases its staff's punches (staff number or card) and roster
+// days in the period. Refusals come back as the text to show (empty = done); database
+// failures are thrown as DbError.
+
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace q::att {
+
+// ---- inbox
+
+struct InboxSheet
+{
+    qint64 sheetId = 0;
+    QString number;   // 考勤表编号
+    QString monthKey; // "YYYYMM"
+    QString deptName;
+    QString key() const { return QStringLiteral("B") + QString::number(sheetId); }
+    // "YYYYMM 部门名称[编号:00000001]"
+    QString text() const;
+};
+struct Inbox
+{
+    std::vector<InboxSheet> waiting; // oldest month first
+    std::vector<InboxSheet> decided; // newest month first
+};
+// The sheets of `year` on which the department and post hold a step; a sheet appears once in
+// each list at most (waiting wins when the post holds a waiting step on it).
+Inbox approvalInbox(Db& db, const QString& deptCode, const QString& postCode, int year);
+
+// ---- opening a sheet
+
+struct ApprovalSheet
+{
+    qint64 id = 0;
+    QString number;
+    qint64 typeId = 0;
+    bool byHours = false; // 按小时
+    Period period;
+};
+// A day sheet's period follows its type's cut-off day, an hour sheet's the global one.
+std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId);
+
+struct TrailStep
+{
+    qint64 id = 0;
+    int step = 0;
+    QString dept;     // "code name", line breaks removed
+    QString approver; // the recorded one, else the post's holder now
+    QString date;     // "YYYY-MM-DD", empty while waiting
+    QString result;   // "同意", "不同意" or empty
+    QString opinion;
+    bool open() const { return date.isEmpty(); }
+};
+std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber);
+
+// One line of the read-only sheet: one stored employee-post line.
+struct ApprovalRow
+{
+    qint64 detailId = 0; // 详细ID
+    QString deptCode, deptName, postCode, postName, staffNo, name;
+    bool regular = false, byHours = false;
+    QVariant workDays, attendedDays, nightDays;
+    std::map<QString, double> items; // item code -> quantity
+};
+// The rows in department, then natural staff-number order, one per stored line (two employees
+// holding one post are two rows); a line without item records is not shown.
+std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber);
+
+// ---- decisions
+
+struct Decision
+{
+    qint64 sheetId = 0;
+    qint64 stepId = 0;
+    QString opinion; // a null text is stored as Null
+    QString operatorDept, operatorPost, operatorName;
+    QDate today;
+};
+inline const QString kAlreadyDecided = QStringLiteral("已经审批，不能重复审批！");
+inline const QString kNotYourStep = QStringLiteral("该审批环节不属于您当前的部门和岗位，不能审批！");
+inline const QString kAgreeQuestion = QStringLiteral("确认同意本考勤表？");
+inline const QString kRejectQuestion = QStringLiteral("确认不通过本考勤表？");
+inline const QString kRejectAgain = QStringLiteral("确认不同意本考勤表");
+inline const QString kOpinionNeeded = QStringLiteral("请输入审批意见！");
+// What an agreement tells the approver it did.
+inline const QString kAgreedNextStep = QStringLiteral("审批同意，考勤表已转下一审批环节。");
+inline const QString kAgreedApproved = QStringLiteral("审批同意，考勤表审批通过。");
+
+// Before asking: the refusal a decision on the step would meet now (empty = it may go on).
+QString checkStep(Db& db, const Decision& d);
+
+enum class Outcome { Refused, NextStep, Approved, Rejected };
+struct DecisionResult
+{
+    Outcome outcome = Outcome::Refused;
+    QString refusal;
+};
+DecisionResult agreeSheet(Db& db, const Decision& d);
+DecisionResult disagreeSheet(Db& db, const Decision& d);
+
+// ---- look-ups behind the figures (read only)
+
+struct DayItemLine
+{
+    QDate day;
+    QVariant quantity;
+    QString remark;
+};
+// The employee's day items of one code in the period, by day.
+std::vector<DayItemLine> dayItemsOf(Db& db, const QString& staffNo, const QString& itemCode, const Period& p);
+
+struct DayCell
+{
+    QDate day;
+    int state = 0;
+    bool night = false;
+    int punches = 0;
+};
+std::vector<DayCell> dayCellsOf(Db& db, const QString& staffNo, const Period& p);
+
+struct DayDetail
+{
+    qint64 resultId = 0;                          // 0: no stored result
+    QString planOn, planOff, actualOn, actualOff; // "休息" / "无" as shown
+    QString matchText;
+    struct Item
+    {
+        QString code, quantity, remark, unit, voucher;
+        bool issued = false;
+    };
+    std::vector<Item> items;
+};
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day);
+
+// The punches ("YYYY-MM-DD HH:MM", one per minute) of the staff number or its card of that
+// day between the two times "HH:MM" (both minutes included).
+QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, const QString& from,
+                           const QString& to);
+
+struct PeriodAttachment
+{
+    qint64 id = 0;
+    QDate day;
+    QString name;
+};
+std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const QString& staffNo, const Period& p);
+
+struct VoucherLine
+{
+    qint64 id = 0;
+    QString number, day, reason, issuer, offsetDay;
+    QDate issued;
+    QVariant hours; // 加班数量; Null for hour-sheet vouchers
+    QString staffNo;
+};
+// Vouchers earned in the period (void and spent ones too), earliest first.
+std::vector<VoucherLine> vouchersEarned(Db& db, const QString& staffNo, const Period& p);
+// The named vouchers, fewest hours first, then earliest day.
+std::vector<VoucherLine> vouchersNamed(Db& db, const QStringList& numbers);
+std::optional<VoucherLine> voucherByNumber(Db& db, const QString& number);
+
+struct OffsetLine
+{
+    QString day; // "YYYYMMDD" of the DD item
+    double itemHours = 0;
+    VoucherLine voucher;
+};
+// The employee's vouchers spent on his "DD" days in the period, one line per pair.
+std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Period& p);
+
+struct PublicLeaveView
+{
+    int allowance = 0; // grid rows below the heading: the allowance rounded half to even
+    std::vector<std::pair<qint64, QDate>> bookings; // at most `allowance`
+};
+PublicLeaveView publicLeaveOf(Db& db, const QString& staffNo, int year);
+
+// "0000-00-00" of a "YYYYMMDD" key; the text itself when it is not eight digits.
+QString dashedKey(const QString& key);
+
+} // namespace q::att

@@ -1,0 +1,974 @@
+#include "attendance/daysheet/AttendanceSheetRules.h"
+
+#include "attendance/daysheet/MatchRunRules.h"
+#include "core/NewRowIds.h"
+
+#include "core/Codes.h"
+#include "core/Dates.h"
+#include "core/RowUpdates.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace q::att {
+
+namespace {
+
+QString key(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// "YYYYMMDD HH:MM" → date and time (as UTC: plain arithmetic, no time zone to consult);
+// invalid when it is no such text.
+QDateTime moment(const QString& scheduled)
+{
+    if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' '))
+        return {};
+    const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+}
+
+// The first day of the month after the one of `d`.
+QDate nextMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1).addMonths(1);
+}
+
+struct RosterDay
+{
+    QString dayText, on, off;
+};
+
+// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed.
+QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey, const QString& toKey,
+                                                  const QSet<QString>& staff)
+{
+    QHash<QString, std::vector<RosterDay>> out;
+    Query q(db,
+            QStringLiteral("SELECT 工号, 日期, 上班时间, 下班时间 FROM 员工工作时间表 "
+                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期"),
+            {fromKey, toKey});
+    while (q.next()) {
+        const QString s = q.str(0);
+        if (!staff.contains(s))
+            continue;
+        const QString day = q.str(1);
+        const ScheduledTimes t = completeScheduledTimes(day, q.str(2).trimmed(), q.str(3).trimmed());
+        out[s].push_back({day, t.on, t.off});
+    }
+    return out;
+}
+
+QSet<QString> staffOf(const SheetModel& m)
+{
+    QSet<QString> s;
+    for (const auto& r : m.rows)
+        s.insert(r.staffNo);
+    return s;
+}
+
+struct Calendar
+{
+    std::map<QString, int> kind; // day key → 1 public holiday, 2 other rest day
+};
+
+Calendar readCalendar(Db& db, const Period& p)
+{
+    Calendar c;
+    const int from = p.start.year() * 100 + p.start.month();
+    const int to = p.end.year() * 100 + p.end.month();
+    Query q(db, QStringLiteral("SELECT 年月, 日期, 类型 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?"),
+            {from, to});
+    while (q.next()) {
+        const QString day =
+            QStringLiteral("%1%2").arg(q.integer(0)).arg(q.integer(1), 2, 10, QLatin1Char('0'));
+        const QDate d = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
+        if (p.indexOf(d) < 0)
+            continue;
+        c.kind[day] = q.str(2) == QStringLiteral("国定假日") ? 1 : 2;
+    }
+    return c;
+}
+
+struct NormalShift
+{
+    QString on, off;
+};
+
+NormalShift readNormalShift(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 ORDER BY ID"));
+    if (q.next())
+        return {q.str(0).trimmed(), q.str(1).trimmed()};
+    return {};
+}
+
+// Fills the rows' days with the period's days and their schedules: the regular day shift for
+// rows without roster (or of the regular day shift), the roster otherwise.
+void fillSchedules(Db& db, SheetModel& m)
+{
+    const Period& p = m.period;
+    const Calendar cal = readCalendar(db, p);
+    const NormalShift normal = readNormalShift(db);
+    const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
+    for (auto& row : m.rows) {
+        row.days.assign(size_t(p.days()), DayRecord{});
+        for (int i = 0; i < p.days(); ++i) {
+            DayRecord& d = row.days[size_t(i)];
+            d.dayText = key(p.day(i));
+            const auto it = cal.kind.find(d.dayText);
+            d.holidayKind = it == cal.kind.end() ? kWorkingDay : it->second;
+        }
+        if (row.regularDayShift || !row.hasRoster) {
+            for (auto& d : row.days)
+                if (d.holidayKind == kWorkingDay && !normal.on.isEmpty() && !normal.off.isEmpty()) {
+                    const ScheduledTimes t = completeScheduledTimes(d.dayText, normal.on, normal.off);
+                    d.scheduledOn = t.on;
+                    d.scheduledOff = t.off;
+                }
+            continue;
+        }
+        const auto r = roster.constFind(row.staffNo);
+        if (r == roster.constEnd())
+            continue;
+        for (const RosterDay& rd : *r) {
+            const int i = p.indexOf(QDate::fromString(rd.dayText, QStringLiteral("yyyyMMdd")));
+            if (i < 0)
+                continue;
+            DayRecord& d = row.days[size_t(i)];
+            d.scheduledOn = rd.on;
+            d.scheduledOff = rd.off;
+            d.nightShift = isNightShift(rd.on, rd.off);
+        }
+    }
+}
+
+QString sheetNumberOf(Db& db, qint64 sheetId)
+{
+    return db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId})
+        .toString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- settings
+
+DeptTolerances readTolerances(Db& db, const QString& deptCode)
+{
+    double late = 0, early = 0, arrival = 0, leave = 0, rest = 0;
+    Query q(db,
+            QStringLiteral("SELECT 项目, 值 FROM 考勤上下班时间区间设置 WHERE 考勤部门编号 = ? ORDER BY ID"),
+            {deptCode});
+    while (q.next()) {
+        const QString item = q.str(0);
+        const double v = q.isNull(1) ? 0.0 : leadingNumber(q.str(1));
+        if (item == QStringLiteral("迟到"))
+            late = v;
+        else if (item == QStringLiteral("早退"))
+            early = v;
+        else if (item == QStringLiteral("休息"))
+            rest = v;
+        else if (item == QStringLiteral("早到"))
+            arrival = v;
+        else if (item == QStringLiteral("晚退"))
+            leave = v;
+    }
+    return {PunchTolerances::fromStored(late, early, arrival, leave), rest};
+}
+
+std::optional<TypeSettings> readTypeSettings(Db& db, qint64 groupId)
+{
+    Query q(db, QStringLiteral("SELECT 部门主管审批, 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"),
+            {groupId});
+    if (!q.next())
+        return std::nullopt;
+    return TypeSettings{groupId, q.isNull(1) ? 0 : q.integer(1), q.boolean(0)};
+}
+
+QString voucherPrefix(Db& db)
+{
+    return db.scalar(QStringLiteral("SELECT Value FROM SystemSetup WHERE Code = '调休单字'")).toString();
+}
+
+std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year)
+{
+    std::vector<SheetEntry> out;
+    Query q(db,
+            QStringLiteral("SELECT 考勤表ID, 考勤表编号, 考勤年月, 提交日期, 审批日期, 审批通过, 按小时 "
+                           "FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表ID"),
+            {groupId, QString::number(year) + QStringLiteral("01"),
+             QString::number(year) + QStringLiteral("12")});
+    while (q.next()) {
+        std::optional<bool> approved;
+        if (!q.isNull(5))
+            approved = q.integer(5) != 0;
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2),
+                       sheetStateText(!q.isNull(3), !q.isNull(4), approved), q.integer(6) != 0});
+    }
+    return out;
+}
+
+SheetRef sheetRefOf(const SheetModel& m)
+{
+    return {m.sheetId, m.groupId, m.period.monthKey()};
+}
+
+// ---------------------------------------------------------------- building
+
+std::vector<ItemColumn> readItemColumns(Db& db)
+{
+    std::vector<ItemColumn> out;
+    Query q(db,
+            QStringLiteral("SELECT c.考勤类别编号, c.类别, i.考勤项目编号, i.考勤项目, c.扣减, i.考勤方式 "
+                           "FROM 考勤项目 i JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
+                           "ORDER BY c.考勤类别编号, i.考勤项目编号"));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.str(5), q.integer(4) != 0});
+    return out;
+}
+
+std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& p, const QStringList& staffNos)
+{
+    std::map<QString, ItemTotals> out;
+    const QSet<QString> wanted(staffNos.begin(), staffNos.end());
+    Query q(db,
+            QStringLiteral("SELECT r.工号, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
+                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
+                           "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, d.考勤项目代号"),
+            {p.start, p.end});
+    while (q.next())
+        if (wanted.contains(q.str(0)))
+            out[q.str(0)][q.str(1)] = q.number(2);
+    return out;
+}
+
+void refreshRowTotals(Db& db, SheetModel& m, int row)
+{
+    SheetRow& r = m.rows[size_t(row)];
+    const auto totals = readItemTotals(db, m.period, {r.staffNo});
+    const auto it = totals.find(r.staffNo);
+    applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
+}
+
+BuildResult buildSheet(Db& db, const BuildInput& in)
+{
+    BuildResult res;
+    SheetModel& m = res.model;
+    m.groupId = in.groupId;
+    m.period = Period::of(in.month, in.cutOffDay);
+    m.state = kStateNew;
+    const Period& p = m.period;
+
+    const Calendar cal = readCalendar(db, p);
+    const int nonWorking = int(cal.kind.size());
+    const double monthDays = p.days() - nonWorking;
+    if (nonWorking == 0)
+        res.holidaysMissing =
+            in.cutOffDay > 0
+                ? QStringLiteral("未设置从%1到%2的节假日，请设置").arg(isoDate(p.start), isoDate(p.end))
+                : QStringLiteral("未设置%1的节假日，请设置")
+                      .arg(p.month.toString(QStringLiteral("yyyy年MM月")));
+
+    m.items = readItemColumns(db);
+
+    // Memberships that began in the end month or earlier and do not end within it.
+    const QDate after = nextMonth(p.end);
+    Query q(db,
+            QStringLiteral(
+                "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+                "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
+                "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+                "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+                "WHERE m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?) "
+                "ORDER BY d.职能部门编号, %1, e.工号, m.ID")
+                .arg(db.dialect().length(QStringLiteral("e.工号"))),
+            {in.groupId, after, after});
+    while (q.next()) {
+        SheetRow r;
+        r.deptCode = q.str(0);
+        r.deptName = q.str(1).remove(QStringLiteral("\r\n"));
+        r.postCode = q.str(2);
+        r.postName = q.str(3).trimmed();
+        r.staffNo = q.str(4);
+        r.name = q.str(5).trimmed();
+        r.cardNo = q.str(6);
+        r.regularDayShift = q.integer(7) != 0;
+        r.byHours = q.integer(8) != 0;
+        if (r.byHours)
+            r.scheduled = q.isNull(9) ? 0.0 : q.number(9);
+        m.rows.push_back(std::move(r));
+    }
+
+    // Scheduled days and hours from the roster, public holidays left out.
+    const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
+    for (auto& r : m.rows) {
+        r.hasRoster = true;
+        double days = 0, hours = 0;
+        if (!r.regularDayShift) {
+            const auto it = roster.constFind(r.staffNo);
+            if (it != roster.constEnd())
+                for (const RosterDay& d : *it) {
+                    const auto k = cal.kind.find(d.dayText);
+                    if (k != cal.kind.end() && k->second == 1)
+                        continue;
+                    days += 1;
+                    const QDateTime a = moment(d.on), b = moment(d.off);
+                    if (a.isValid() && b.isValid())
+                        hours += a.secsTo(b) / 3600.0 - in.mealBreakHours;
+                }
+        }
+        if (r.byHours) {
+            if (r.regularDayShift || hours == 0) {
+                hours = monthDays * 8 - monthDays * in.mealBreakHours;
+                r.hasRoster = false;
+            }
+            r.scheduledAmount = hours;
+        } else {
+            if (r.regularDayShift || days == 0) {
+                days = monthDays;
+                r.hasRoster = false;
+            }
+            r.scheduled = days;
+            r.scheduledAmount = days;
+        }
+    }
+
+    QStringList staff;
+    for (const auto& r : m.rows)
+        staff << r.staffNo;
+    const auto totals = readItemTotals(db, p, staff);
+    for (auto& r : m.rows) {
+        const auto it = totals.find(r.staffNo);
+        applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
+    }
+    fillSchedules(db, m);
+    return res;
+}
+
+MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey, bool byHours)
+{
+    MonthCheck c;
+    if (auto s = currentSheetOfMonth(db, groupId, monthKey, byHours)) {
+        if (s->state == kStateUnsubmitted)
+            c.replaceable = std::move(s);
+        else
+            c.blocking = std::move(s);
+    }
+    return c;
+}
+
+QString monthQuestion(const MonthCheck& c)
+{
+    if (c.blocking)
+        return c.blocking->state == kStateInApproval ? kInApprovalQuestion : kApprovedQuestion;
+    return c.replaceable ? kReplaceQuestion : QString();
+}
+
+int importTypedItems(Db& db, qint64 groupId, const Period& p)
+{
+    struct Typed
+    {
+        QString staff;
+        QDate day;
+        QString code;
+        double quantity;
+    };
+    std::vector<Typed> typed;
+    Query q(db,
+            QStringLiteral("SELECT m.员工编号, k.时间, k.考勤项目编号, k.数量 FROM 员工考勤部门设置 m "
+                           "JOIN 考勤机数据 k ON m.员工编号 = k.CodeNo "
+                           "WHERE m.考勤ID = ? AND k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND m.设置日期 < ? "
+                           "AND (m.终止日期 IS NULL OR m.终止日期 >= ?) ORDER BY k.ID, m.ID"),
+            {groupId, QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0)),
+             nextMonth(p.month), QDate(p.end.year(), p.end.month(), 1)});
+    while (q.next())
+        typed.push_back({q.str(0), q.dateTime(1).date(), q.str(2), q.isNull(3) ? 0.0 : q.number(3)});
+
+    Transaction t(db);
+    // What an earlier run wrote for these employee-days goes first, items and all.
+    QSet<QString> cleared;
+    for (const Typed& x : typed) {
+        const QString k = x.staff + QLatin1Char('|') + key(x.day);
+        if (cleared.contains(k))
+            continue;
+        cleared.insert(k);
+        db.exec(
+            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
+                db.dialect().isOneOf(QStringLiteral("匹配ID"),
+                                     QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND "
+                                                    "考勤日期 = ? AND 情况说明 = ?")),
+            {x.staff, x.day, kTypedItemRemark});
+        db.exec(
+            QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?"),
+            {x.staff, x.day, kTypedItemRemark});
+    }
+    int taken = 0;
+    for (const Typed& x : typed) {
+        // An employee-day that already holds the item, from whatever source, keeps it.
+        const bool held =
+            db.exists(
+                QStringLiteral(
+                    "SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 考勤项目代号 = ?"),
+                {x.staff, x.day, x.code}) ||
+            db.exists(
+                QStringLiteral(
+                    "SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
+                    "WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
+                {x.staff, x.day, x.code});
+        if (held)
+            continue;
+        const qint64 id = db.insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 情况说明) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
+            {x.staff, monthKey(x.day), x.day, x.code, x.quantity, kTypedItemRemark});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
+                    "VALUES (?, ?, ?, 0, ?)"),
+                {id, x.code, x.quantity, kTypedItemRemark});
+        ++taken;
+    }
+    t.commit();
+    return taken;
+}
+
+void loadDayResults(Db& db, SheetModel& m)
+{
+    QHash<QString, std::vector<int>> rowsOf;
+    for (int i = 0; i < m.rowCount(); ++i)
+        rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 工号, 考勤日期, 考勤情况, 匹配情况, 实际上班, 实际下班, 已处理, 夜班, 加班类型, "
+                "加班时数, 考勤次数 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
+                "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
+            {m.period.start, m.period.end, kTypedItemRemark});
+    while (q.next()) {
+        const auto it = rowsOf.constFind(q.str(1));
+        if (it == rowsOf.constEnd())
+            continue;
+        const int day = m.period.indexOf(q.date(2));
+        if (day < 0)
+            continue;
+        for (int r : *it) {
+            DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
+            d.resultId = q.value(0).toLongLong();
+            d.dayState = q.integer(3);
+            d.matchText = q.str(4);
+            d.actualOn = q.str(5);
+            d.actualOff = q.str(6);
+            d.processed = q.integer(7) != 0;
+            d.nightShift = q.integer(8) != 0;
+            d.overtimeType = q.str(9);
+            d.overtimeHours = q.number(10);
+            d.punchCount = q.integer(11);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- storing
+
+RowStamp stampSheet(Db& db, qint64 sheetId)
+{
+    return stampRow(db, QStringLiteral("考勤表"), {QStringLiteral("考勤表ID")}, {sheetId});
+}
+
+std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
+                                             const QString& monthKey, const QString& clerk, bool byHours)
+{
+    lockTableForNewCodes(db, QStringLiteral("考勤表"));
+    qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
+    while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
+        ++n;
+    const QString number = zeroPad(n, 8);
+    const qint64 id = db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0}, QStringLiteral("考勤表ID"));
+    return {id, number};
+}
+
+SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowStamp& loaded)
+{
+    SaveResult res;
+    if (m.sheetId == 0) {
+        if (m.rows.empty()) {
+            res.refusal = kNothingToSave;
+            return res;
+        }
+        Transaction t(db);
+        // Another clerk may have saved the month's sheet since this one was built: checked again
+        // under the table's lock, which the next save of a new sheet waits for.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        if (MonthCheck c = checkMonthForNewSheet(db, m.groupId, m.period.monthKey());
+            c.blocking || c.replaceable) {
+            res.refusal = monthQuestion(c);
+            res.month = std::move(c);
+            return res;
+        }
+        const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
+                                                    ctx.operatorName, false);
+        std::vector<std::vector<QVariant>> details;
+        details.reserve(m.rows.size());
+        for (const SheetRow& r : m.rows)
+            details.push_back({number, r.staffNo, r.deptCode, r.postCode, r.attended,
+                               r.regularDayShift ? 1 : 0, r.scheduled, r.scheduledAmount, r.nightShifts,
+                               r.byHours ? 1 : 0, r.hasRoster ? 1 : 0});
+        const std::vector<qint64> detailIds = insertRowsReturningIds(
+            db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
+            {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),
+             QStringLiteral("岗位编号"), QStringLiteral("出勤天数"), QStringLiteral("常日班"),
+             QStringLiteral("工作日天数"), QStringLiteral("实际出勤小时"), QStringLiteral("夜班天数"),
+             QStringLiteral("按工时"), QStringLiteral("有排班")},
+            details);
+        std::vector<std::vector<QVariant>> items;
+        items.reserve(m.rows.size() * m.items.size());
+        for (size_t i = 0; i < m.rows.size(); ++i) {
+            SheetRow& r = m.rows[i];
+            r.detailId = detailIds[i];
+            for (size_t c = 0; c < m.items.size(); ++c)
+                items.push_back(
+                    {r.detailId, m.items[c].code, m.items[c].name, r.items.size() > c ? r.items[c] : 0.0});
+        }
+        if (!items.empty())
+            db.insertRows(QStringLiteral("考勤记录"),
+                          {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"),
+                           QStringLiteral("考勤项目"), QStringLiteral("数量")},
+                          items);
+        t.commit();
+        m.sheetId = id;
+        m.sheetNumber = number;
+        m.state = kStateUnsubmitted;
+        res.stamp = stampSheet(db, id);
+        return res;
+    }
+
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty()) {
+        res.refusal = r;
+        return res;
+    }
+    if (QString r = lockSheetForChange(db, sheetRefOf(m), kSheetNotEditable); !r.isEmpty()) {
+        res.refusal = r;
+        return res;
+    }
+    // The item rows of the employees shown, found by employee and item code.
+    QHash<qint64, QHash<QString, std::vector<qint64>>> itemRowsOf;
+    {
+        Query q(db,
+                QStringLiteral("SELECT r.ID, r.详细ID, r.考勤项目编号 FROM 考勤记录 r "
+                               "JOIN 考勤表详细 t ON t.详细ID = r.详细ID "
+                               "JOIN 考勤表 s ON s.考勤表编号 = t.考勤表编号 WHERE s.考勤表ID = ?"),
+                {m.sheetId});
+        while (q.next())
+            itemRowsOf[q.value(1).toLongLong()][q.str(2)].push_back(q.value(0).toLongLong());
+    }
+    std::vector<std::vector<QVariant>> details;
+    std::vector<std::vector<QVariant>> quantities;
+    QHash<qint64, size_t> quantityOf; // an item row written twice keeps the later value
+    for (const SheetRow& r : m.rows) {
+        if (r.detailId == 0)
+            continue;
+        details.push_back({r.detailId, r.attended, r.scheduled, r.nightShifts, r.hasRoster ? 1 : 0});
+        const auto rowItems = itemRowsOf.constFind(r.detailId);
+        if (rowItems == itemRowsOf.constEnd())
+            continue;
+        for (size_t c = 0; c < m.items.size(); ++c) {
+            const auto ids = rowItems->constFind(m.items[c].code);
+            if (ids == rowItems->constEnd())
+                continue;
+            const double value = r.items.size() > c ? r.items[c] : 0.0;
+            for (qint64 id : *ids) {
+                const auto seen = quantityOf.constFind(id);
+                if (seen != quantityOf.constEnd()) {
+                    quantities[*seen][1] = value;
+                } else {
+                    quantityOf.insert(id, quantities.size());
+                    quantities.push_back({id, value});
+                }
+            }
+        }
+    }
+    updateRowsByKey(db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
+                    {QStringLiteral("出勤天数"), QStringLiteral("工作日天数"), QStringLiteral("夜班天数"),
+                     QStringLiteral("有排班")},
+                    details);
+    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
+                    quantities);
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {m.sheetId});
+    t.commit();
+    res.stamp = stampSheet(db, m.sheetId);
+    return res;
+}
+
+void deleteSheetLines(Db& db, const QString& sheetNumber)
+{
+    // The records are found through the sheet's lines in one pass, however few lines the
+    // server's statistics expect: a sheet just built is newer than they are.
+    db.exec(QStringLiteral("DELETE FROM 考勤记录 WHERE ") +
+                db.dialect().isOneOf(QStringLiteral("详细ID"),
+                                     QStringLiteral("SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?")),
+            {sheetNumber});
+    db.exec(QStringLiteral("DELETE FROM 考勤表详细 WHERE 考勤表编号 = ?"), {sheetNumber});
+}
+
+QString deleteSheet(Db& db, qint64 sheetId)
+{
+    Transaction t(db);
+    // A submission at the same moment waits for the deletion, or the deletion for it.
+    if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kSheetNotEditable); !r.isEmpty())
+        return r == kRowDeletedByOtherUser ? QString() : r;
+    const QString number = sheetNumberOf(db, sheetId);
+    deleteSheetLines(db, number);
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
+    t.commit();
+    return {};
+}
+
+std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
+{
+    ReadResult res;
+    SheetModel& m = res.model;
+    {
+        Query h(db,
+                QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过 FROM "
+                               "考勤表 WHERE 考勤表ID = ?"),
+                {sheetId});
+        if (!h.next())
+            return std::nullopt;
+        m.sheetId = sheetId;
+        m.sheetNumber = h.str(0);
+        m.groupId = h.value(1).toLongLong();
+        m.period = Period::of(fromMonthKey(h.str(2)), cutOffDay);
+        std::optional<bool> approved;
+        if (!h.isNull(5))
+            approved = h.integer(5) != 0;
+        m.state = sheetStateText(!h.isNull(3), !h.isNull(4), approved);
+    }
+    res.stamp = stampSheet(db, sheetId);
+    m.items = readItemColumns(db);
+    Query q(
+        db,
+        QStringLiteral("SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, "
+                       "e.姓名, e.员工卡号, "
+                       "t.常日班, t.按工时, t.有排班, t.工作日天数, t.出勤天数, t.夜班天数, t.实际出勤小时, "
+                       "r.考勤项目编号, r.数量 FROM 考勤表详细 t "
+                       "JOIN 考勤记录 r ON r.详细ID = t.详细ID "
+                       "JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
+                       "JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
+                       "JOIN 员工档案 e ON t.员工编号 = e.工号 "
+                       "WHERE t.考勤表编号 = ? ORDER BY t.部门编号, %1, t.员工编号, t.详细ID, r.ID")
+            .arg(db.dialect().length(QStringLiteral("t.员工编号"))),
+        {m.sheetNumber});
+    qint64 last = 0;
+    while (q.next()) {
+        const qint64 detail = q.value(0).toLongLong();
+        if (detail != last) {
+            last = detail;
+            SheetRow r;
+            r.detailId = detail;
+            r.deptCode = q.str(1);
+            r.deptName = q.str(2).remove(QStringLiteral("\r\n"));
+            r.postCode = q.str(3);
+            r.postName = q.str(4).trimmed();
+            r.staffNo = q.str(5);
+            r.name = q.str(6).trimmed();
+            r.cardNo = q.str(7);
+            r.regularDayShift = q.integer(8) != 0;
+            r.byHours = q.integer(9) != 0;
+            r.hasRoster = q.integer(10) != 0;
+            r.scheduled = q.isNull(11) ? 0.0 : q.number(11);
+            r.attended = q.isNull(12) ? 0.0 : q.number(12);
+            r.nightShifts = q.isNull(13) ? 0.0 : q.number(13);
+            r.scheduledAmount = q.isNull(14) ? 0.0 : q.number(14);
+            r.items.assign(m.items.size(), 0.0);
+            m.rows.push_back(std::move(r));
+        }
+        const int c = m.itemIndex(q.str(15));
+        if (c >= 0)
+            m.rows.back().items[size_t(c)] = q.number(16);
+    }
+    fillSchedules(db, m);
+    return res;
+}
+
+// ---------------------------------------------------------------- submitting
+
+bool hasUnprocessedAbnormalDays(const SheetModel& m)
+{
+    for (const auto& r : m.rows)
+        for (const auto& d : r.days)
+            if (blocksSubmission(d))
+                return true;
+    return false;
+}
+
+bool isSubmitted(Db& db, qint64 sheetId)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表ID = ? AND 提交日期 IS NOT NULL"),
+                     {sheetId});
+}
+
+QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
+                              const QString& operatorDeptCode, qint64 groupId)
+{
+    QString dept, post;
+    int step = 0;
+    if (deptHeadFirst) {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
+                    "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
+                {operatorDeptCode});
+        if (!q.next())
+            return kNoDeptHead;
+        dept = q.str(0);
+        post = q.str(1);
+    } else {
+        Query q(db,
+                QStringLiteral("SELECT s.部门编号, s.岗位编号 FROM 考勤表审批路径设置 s "
+                               "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 "
+                               "JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
+                               "WHERE s.考勤ID = ? AND s.序号 = 1 ORDER BY s.ID"),
+                {groupId});
+        if (!q.next())
+            return kNoApprovalPath;
+        dept = q.str(0);
+        post = q.str(1);
+        step = 1;
+    }
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
+            {sheetNumber, step, dept, post});
+    return {};
+}
+
+QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
+{
+    Transaction t(db);
+    // Two clerks submitting at once, or one deleting, wait for each other here; the second sees
+    // what the first did.
+    if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kAlreadySubmitted); !r.isEmpty())
+        return r;
+    const QString number = sheetNumberOf(db, sheetId);
+    if (const QString refused =
+            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
+        !refused.isEmpty())
+        return refused;
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?"), {now, sheetId});
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
+                           "(SELECT DISTINCT 员工编号 FROM 员工考勤部门设置 WHERE 考勤ID = ?)"),
+            {key(ctx.period.start), key(ctx.period.end), ctx.groupId});
+    t.commit();
+    return {};
+}
+
+std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber)
+{
+    std::vector<TrailRow> out;
+    Query q(db,
+            QStringLiteral("SELECT a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, "
+                           "a.同意, a.审批意见 "
+                           "FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
+                           "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 "
+                           "LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
+                           "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID"),
+            {sheetNumber});
+    while (q.next()) {
+        TrailRow r;
+        r.step = q.integer(0);
+        r.dept = q.str(1) + QLatin1Char(' ') + q.str(2).remove(QStringLiteral("\r\n"));
+        r.approver = q.isNull(3) || q.str(3).isEmpty() ? q.str(4) : q.str(3);
+        if (!q.isNull(5)) {
+            r.date = isoDate(q.date(5));
+            r.result = q.integer(6) != 0 ? QStringLiteral("同意") : QStringLiteral("不同意");
+        }
+        r.opinion = q.str(7);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- matching
+
+int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today,
+                QString* refusal)
+{
+    if (m.rows.empty())
+        return 0;
+    // A sheet submitted before the run starts is not matched at all; one submitted while it
+    // runs is caught again before anything is stored.
+    if (isSubmitted(db, m.sheetId) ||
+        (m.sheetId == 0 && checkMonthForNewSheet(db, m.groupId, m.period.monthKey()).blocking)) {
+        if (refusal)
+            *refusal = kResultsLocked;
+        return 0;
+    }
+    const Period& p = m.period;
+
+    // One matching per employee: further rows of the same employee (other posts) take the days
+    // of his first row afterwards, so each day is stored once.
+    QHash<QString, int> jobOf;
+    std::vector<int> rowOfJob;
+    for (int i = 0; i < m.rowCount(); ++i)
+        if (!jobOf.contains(m.rows[size_t(i)].staffNo)) {
+            jobOf.insert(m.rows[size_t(i)].staffNo, int(rowOfJob.size()));
+            rowOfJob.push_back(i);
+        }
+    const QSet<QString> staff = staffOf(m);
+
+    std::vector<MatchJob> jobs(rowOfJob.size());
+    {
+        auto punches = readPunches(db, p.start, p.end.addDays(1), jobOf);
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            jobs[j].days = &m.rows[size_t(rowOfJob[j])].days;
+            jobs[j].input.punches = std::move(punches[j]);
+        }
+    }
+    // Shifts of the day before the period that end on its first day.
+    {
+        const QString before = key(p.start.addDays(-1));
+        const auto roster = readRoster(db, before, before, staff);
+        for (auto it = roster.constBegin(); it != roster.constEnd(); ++it)
+            for (const RosterDay& d : it.value())
+                if (d.off.left(8) == key(p.start))
+                    jobs[size_t(jobOf.value(it.key()))].input.offCarriedIntoPeriod = d.off;
+    }
+    // Days after the period into which night shifts of its last days run: their punches and
+    // roster starts, read once for all employees.
+    {
+        std::vector<std::vector<QString>> needed(jobs.size());
+        QString first, last;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            needed[j] = daysNeededAfterPeriod(*jobs[j].days);
+            for (const QString& d : needed[j]) {
+                first = first.isEmpty() ? d : std::min(first, d);
+                last = std::max(last, d);
+            }
+        }
+        if (!first.isEmpty()) {
+            const QDate from = QDate::fromString(first, QStringLiteral("yyyyMMdd"));
+            const QDate to = QDate::fromString(last, QStringLiteral("yyyyMMdd")).addDays(1);
+            const auto punches = readPunches(db, from, to, jobOf);
+            const auto roster = readRoster(db, first, last, staff);
+            for (size_t j = 0; j < jobs.size(); ++j) {
+                const QString& staffNo = m.rows[size_t(rowOfJob[j])].staffNo;
+                const auto days = roster.constFind(staffNo);
+                for (const QString& after : needed[j]) {
+                    DayAfterPeriod a;
+                    a.dayText = after;
+                    const QDate d = QDate::fromString(after, QStringLiteral("yyyyMMdd"));
+                    for (const QDateTime& t : punches[j])
+                        if (t.date() == d)
+                            a.punches.push_back(t);
+                    if (days != roster.constEnd())
+                        for (const RosterDay& r : *days)
+                            if (r.dayText == after) {
+                                a.scheduledOn = r.on;
+                                break;
+                            }
+                    jobs[j].input.daysAfterPeriod.push_back(a);
+                }
+            }
+        }
+    }
+
+    matchAll(jobs, scope, tol, today);
+
+    std::vector<DayToStore> results;
+    for (size_t j = 0; j < jobs.size(); ++j)
+        for (int i : jobs[j].matched)
+            results.push_back({&m.rows[size_t(rowOfJob[j])].staffNo, &(*jobs[j].days)[size_t(i)]});
+    Transaction t(db);
+    if (QString r = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !r.isEmpty()) {
+        if (refusal)
+            *refusal = r;
+        return 0;
+    }
+    storeDays(db, results);
+    t.commit();
+
+    // Two rows of one employee (two posts) share the stored days.
+    for (int i = 0; i < m.rowCount(); ++i) {
+        const int first = rowOfJob[size_t(jobOf.value(m.rows[size_t(i)].staffNo))];
+        if (first == i)
+            continue;
+        auto& days = m.rows[size_t(i)].days;
+        const auto& src = m.rows[size_t(first)].days;
+        for (size_t d = 0; d < days.size() && d < src.size(); ++d)
+            if (src[d].resultId != 0)
+                days[d] = src[d];
+    }
+    return int(results.size());
+}
+
+QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice, const QString& punch,
+                     const QString& nextOff, const PunchTolerances& tol, const QDate& today)
+{
+    if (!m.editable())
+        return kResultsLocked;
+    SheetRow& r = m.rows[size_t(row)];
+    if (r.days[size_t(day)].resultId == 0)
+        return kNotMatchedYet;
+    int target = day;
+    switch (choice) {
+    case TimeChoice::Off:
+        r.days[size_t(day)].actualOff = punch;
+        break;
+    case TimeChoice::NoOn:
+        r.days[size_t(day)].actualOn.clear();
+        break;
+    case TimeChoice::NoOff:
+        r.days[size_t(day)].actualOff.clear();
+        break;
+    case TimeChoice::NightOn: {
+        target = m.period.indexOf(QDate::fromString(punch.left(10), QStringLiteral("yyyy-MM-dd")));
+        if (target < 0)
+            return {};
+        r.days[size_t(target)].actualOn = punch;
+        if (!nextOff.isEmpty())
+            r.days[size_t(target)].actualOff = nextOff;
+        break;
+    }
+    }
+    DayRecord& d = r.days[size_t(target)];
+    if (!evaluateDay(d, tol, today))
+        return {};
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !refused.isEmpty())
+        return refused;
+    storeDays(db, {{&r.staffNo, &d}});
+    t.commit();
+    return {};
+}
+
+QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& days)
+{
+    QSet<QString> seen;
+    QStringList out;
+    for (const QDate& d : days) {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+                {staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
+        while (q.next()) {
+            const QString t = q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            if (!seen.contains(t)) {
+                seen.insert(t);
+                out << t;
+            }
+        }
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace q::att

@@ -1,0 +1,211 @@
+#pragma once
+// The monthly attendance sheet: the settings of the chosen type, the sheet list of a year,
+// building a new sheet, reading, saving, deleting and submitting a stored one, importing typed
+// day items, loading the day results and running the punch matching. No widgets: the window
+// hands over plain values and shows the refusal texts.
+//
+// Refusals come back as the text to show (empty = done); database failures are thrown as
+// DbError. Every action that writes runs in one transaction.
+
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/daysheet/DayMatching.h"
+#include "core/Db.h"
+#include "core/RowCheck.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace q::att {
+
+// ---- settings of the window and the type
+
+// The tolerances of a department (考勤上下班时间区间设置) and its break hours per working day.
+struct DeptTolerances
+{
+    PunchTolerances punch;
+    double mealBreakHours = 0;
+};
+DeptTolerances readTolerances(Db& db, const QString& deptCode);
+
+struct TypeSettings
+{
+    qint64 groupId = 0;
+    int cutOffDay = 0;
+    bool deptHeadFirst = false;
+};
+inline const QString kNotAClerk = QStringLiteral("您不是考勤人员，不能处理考勤事务。");
+std::optional<TypeSettings> readTypeSettings(Db& db, qint64 groupId);
+
+// The voucher number prefix ('调休单字' of SystemSetup), empty when unset.
+QString voucherPrefix(Db& db);
+
+// The type's sheets whose month lies in `year`, day-based and hour-based alike.
+std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year);
+
+// ---- building
+
+// The attendance items with their categories, as the sheet's columns.
+std::vector<ItemColumn> readItemColumns(Db& db);
+
+struct BuildInput
+{
+    qint64 groupId = 0;
+    QDate month;
+    int cutOffDay = 0;
+    double mealBreakHours = 0;
+};
+struct BuildResult
+{
+    SheetModel model;
+    // The not-set text of the period's non-working days, empty when they are set.
+    QString holidaysMissing;
+};
+// The new sheet of the type and month: one row per membership current in the month, the
+// scheduled days (or hours) from the roster, the item totals of the day results, and the
+// employees' days with their schedules. Nothing is written.
+BuildResult buildSheet(Db& db, const BuildInput& in);
+
+// What stops a new sheet of the month and kind: a sheet in approval or approved. A rejected
+// sheet does not; an unsubmitted one is offered for replacement (replaceable). A sheet of the
+// other kind plays no part.
+struct MonthCheck
+{
+    std::optional<SheetEntry> blocking;    // in approval or approved
+    std::optional<SheetEntry> replaceable; // unsubmitted
+};
+MonthCheck checkMonthForNewSheet(Db& db, qint64 groupId, const QString& monthKey, bool byHours = false);
+inline const QString kReplaceQuestion = QStringLiteral("考勤表已经建立，是否要删除已有考勤表？");
+inline const QString kInApprovalQuestion = QStringLiteral("考勤表审批中，不能新建！，是否要查看考勤表？");
+inline const QString kApprovedQuestion =
+    QStringLiteral("考勤表已经审批结束（审批通过），不能新建！，是否要查看考勤表？");
+// The question the check asks: replace the unsubmitted sheet, or look at the blocking one;
+// empty when nothing stands in the way.
+QString monthQuestion(const MonthCheck& c);
+
+// ---- the state of a stored sheet, for every write on it (sheetbase/SheetState.h)
+
+SheetRef sheetRefOf(const SheetModel& m);
+
+// Copies the typed day items (考勤机数据 rows with an item code) of the type's members in the
+// period into day results marked "考勤输入数据", each with its item row so that the sheet's
+// totals include it. A new run replaces what an earlier run wrote for the same employee-days.
+// Returns the number of items taken.
+int importTypedItems(Db& db, qint64 groupId, const Period& period);
+inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
+
+// The day-item totals of staff numbers in the period, by staff number and item code.
+std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& period, const QStringList& staffNos);
+// Recomputes the row's totals from the database.
+void refreshRowTotals(Db& db, SheetModel& m, int row);
+
+// Loads the stored day results of every row's days (actual times, state, processed ...).
+void loadDayResults(Db& db, SheetModel& m);
+
+// ---- storing
+
+struct SaveContext
+{
+    QString operatorDeptCode;
+    QString operatorName;
+};
+struct SaveResult
+{
+    QString refusal;
+    RowStamp stamp; // of the stored header, for the next save
+    // A new sheet refused because the month's sheet was saved meanwhile: that sheet, and the
+    // refusal is the question to ask about it (monthQuestion).
+    std::optional<MonthCheck> month;
+};
+inline const QString kNothingToSave = QStringLiteral("没有任何数据，不能保存为新的考勤表");
+inline const QString kSheetNotEditable = QStringLiteral("考勤表已提交审批，不能修改！");
+// Stores the sheet: a new one (header, rows, item totals under a new number drawn inside the
+// transaction) or the rows of the stored one, refused when another user saved, submitted or
+// deleted it since `loaded` was taken.
+SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowStamp& loaded);
+RowStamp stampSheet(Db& db, qint64 sheetId);
+
+// Removes a sheet's lines and their item records, within the caller's transaction.
+void deleteSheetLines(Db& db, const QString& sheetNumber);
+
+// Deletes an unsubmitted sheet with its rows and item totals; refused (kSheetNotEditable) once
+// it was submitted, also by another clerk at the same moment.
+QString deleteSheet(Db& db, qint64 sheetId);
+
+// Reads a stored sheet: one grid row per stored row, its days with their schedules.
+struct ReadResult
+{
+    SheetModel model;
+    RowStamp stamp;
+};
+std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay);
+
+// ---- submitting
+
+inline const QString kUnprocessedDays = QStringLiteral("存在还没有处理的异常数据匹配情况，暂时无法提交！\r\n"
+                                                       "请把所有异常匹配数据均处理完成后再提交");
+inline const QString kAlreadySubmitted = QStringLiteral("已提交审批，不能重复提交！");
+inline const QString kNoDeptHead = QStringLiteral("没有确认部门主管，不能提交，请先确认部门主管。");
+inline const QString kNoApprovalPath = QStringLiteral("未设置考勤表审批路径，不能提交审批，请先设置审批路径");
+inline const QString kSubmitted = QStringLiteral("提交审批成功！");
+
+// Whether some day keeps the sheet from being submitted (after loadDayResults).
+bool hasUnprocessedAbnormalDays(const SheetModel& m);
+bool isSubmitted(Db& db, qint64 sheetId);
+
+struct SubmitContext
+{
+    qint64 groupId = 0;
+    bool deptHeadFirst = false;
+    QString operatorDeptCode;
+    Period period;
+};
+// Writes the first approval step, stamps the submission and locks the roster days of the
+// type's members in the period, in one transaction.
+// Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
+// under the table's lock; its id and number.
+std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
+                                             const QString& monthKey, const QString& clerk, bool byHours);
+// Inside the caller's transaction: the first approval step of a submitted sheet, addressed to
+// the operator's department head or to the first step of the type's path. A refusal text when
+// there is nobody to address it to.
+QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
+                              const QString& operatorDeptCode, qint64 groupId);
+QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
+
+struct TrailRow
+{
+    int step = 0;
+    QString dept;     // "code name"
+    QString approver; // the recorded one, else the post's holder
+    QString date;     // "YYYY-MM-DD", empty while pending
+    QString result;   // "同意", "不同意" or empty
+    QString opinion;
+};
+std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber);
+
+// ---- matching
+
+// Matches the punches of the period against the rows' schedules for the days the scope takes
+// (up to yesterday) and stores each evaluated day, in one transaction. Returns the number of
+// days stored. Nothing is stored once the sheet was submitted (checked in the transaction,
+// lockSheetForChange): 0 is returned and `refusal`, when given, is set to kResultsLocked; the
+// model's days may then hold results that were not stored, and the window reads them again.
+int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& tol, const QDate& today,
+                QString* refusal = nullptr);
+
+// Manual times of one day (the punch the clerk clicked, and its meaning).
+enum class TimeChoice { Off, NightOn, NoOn, NoOff };
+inline const QString kNotMatchedYet = kNoDayResultYet;
+// Applies the choice for day `day` of row `row` (punch "YYYY-MM-DD HH:MM"; nextOff the chosen
+// next-day punch for NightOn, may be empty), evaluates and stores the day changed.
+QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice, const QString& punch,
+                     const QString& nextOff, const PunchTolerances& tol, const QDate& today);
+
+// The distinct punch minutes ("YYYY-MM-DD HH:MM") of a staff number on the given days.
+QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& days);
+
+} // namespace q::att

@@ -1,0 +1,268 @@
+#include "attendance/daysheet/DayItemRules.h"
+
+#include "attendance/daysheet/AutoProcessingPlan.h"
+#include "attendance/vouchers/VoucherRules.h"
+#include "core/Codes.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace q::att {
+
+namespace {
+
+void insertItem(Db& db, qint64 resultId, const QString& code, double quantity, const QString& unit,
+                bool issued, const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
+{
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
+                "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {resultId, code, quantity, nullIfEmpty(unit), issued ? 1 : 0, nullIfEmpty(remark), voucherNo,
+             offsets});
+}
+
+bool dayHolds(Db& db, qint64 resultId, const QString& code)
+{
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
+        {resultId, code});
+}
+
+bool dayHasItems(Db& db, qint64 resultId)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
+}
+
+QString dateOf(const QString& text)
+{
+    // "YYYYMMDD HH:MM" or "YYYY-MM-DD HH:MM" → "YYYYMMDD"
+    QString d = text.section(QLatin1Char(' '), 0, 0);
+    d.remove(QLatin1Char('-'));
+    return d;
+}
+
+} // namespace
+
+std::vector<DayItem> loadDayItems(Db& db, qint64 resultId)
+{
+    std::vector<DayItem> out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
+                "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
+            {resultId});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.number(2), q.str(3), q.integer(4) != 0, q.str(5),
+                       q.str(6), q.str(7)});
+    return out;
+}
+
+QString checkDayItem(const SaveItemRequest& r)
+{
+    if (r.entry.isEmpty())
+        return kChooseItem;
+    if (r.resultId == 0)
+        return kNoDayResultYet;
+    const QString code = codeOf(r.entry);
+    const auto qty = parseQuantity(r.quantityText);
+    if (!qty)
+        return kBadQuantity;
+    if (r.remark.size() > 255)
+        return kRemarkTooLong;
+    if (*qty == 0) {
+        if (code != QLatin1String("00"))
+            return kEnterQuantity;
+        if ((r.matchText.contains(QStringLiteral("当天考勤记录不正常")) ||
+             r.matchText.contains(QStringLiteral("当天没有考勤记录"))) &&
+            r.remark.trimmed().isEmpty())
+            return kEnterRemark;
+    }
+    if (!r.batch.empty()) {
+        if (code == QLatin1String("DD"))
+            return kNoBatchOffset;
+        if (code == QLatin1String("GX"))
+            return kNoBatchLeave;
+    }
+    return {};
+}
+
+QString saveDayItem(Db& db, const SaveItemRequest& r)
+{
+    if (QString refusal = checkDayItem(r); !refusal.isEmpty())
+        return refusal;
+    const QString code = codeOf(r.entry);
+    const double qty = *parseQuantity(r.quantityText);
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
+        return refused;
+    for (const BatchDay& b : r.batch) {
+        if (b.resultId == 0 || b.resultId == r.resultId)
+            continue; // no stored day, or the panel's own day: that one is saved below
+        if (dayHolds(db, b.resultId, code))
+            continue;
+        if (code == QLatin1String("00") && dayHasItems(db, b.resultId))
+            continue;
+        if (code == QLatin1String("99")) {
+            const QString no =
+                issueVoucherInTransaction(db, {b.staffNo, b.dayText, b.overtimeHours, kAutoVoucherReason,
+                                               r.issuer, r.voucherPrefix, r.now});
+            insertItem(db, b.resultId, code, b.overtimeHours, r.unit, true, r.remark, no, Null());
+        } else {
+            insertItem(db, b.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
+        }
+    }
+    qint64 itemId = r.itemId;
+    if (r.removeNormalRowId != 0) {
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ? AND 匹配ID = ?"),
+                {r.removeNormalRowId, r.resultId});
+        if (itemId == r.removeNormalRowId)
+            itemId = 0;
+    }
+    if (code == QLatin1String("00") && r.replaceOthers) {
+        for (const DayItem& it : loadDayItems(db, r.resultId)) {
+            if (it.voucherIssued && !it.voucherNo.isEmpty())
+                db.exec(QStringLiteral("DELETE FROM 员工调休单 WHERE 调休单编号 = ?"), {it.voucherNo});
+            for (const QString& n : it.offsetVouchers.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ?"),
+                        {n.trimmed()});
+        }
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {r.resultId});
+        itemId = 0;
+    }
+    if (itemId != 0)
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = ?, 情况说明 = ? WHERE ID "
+                               "= ? AND 匹配ID = ?"),
+                {qty, nullIfEmpty(r.unit), nullIfEmpty(r.remark), itemId, r.resultId});
+    else
+        insertItem(db, r.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
+    t.commit();
+    return {};
+}
+
+QString removeDayItem(Db& db, qint64 itemId, const SheetRef& sheet)
+{
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty())
+        return refused;
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ?"), {itemId});
+    t.commit();
+    return {};
+}
+
+QStringList confirmRefusals(const std::vector<DayItem>& items, const QString& matchText)
+{
+    if (items.empty())
+        return {kConfirmNoItems};
+    QStringList out;
+    for (const DayItem& it : items) {
+        if (it.code == QLatin1String("99")) {
+            if (!matchText.contains(QStringLiteral("加班"))) {
+                out << QStringLiteral("当天无加班，不能签发调休单");
+                return out;
+            }
+            if (it.voucherNo.isEmpty())
+                out << QStringLiteral("调休单未签发，请核对");
+        } else if (it.code == QLatin1String("DD") && it.offsetVouchers.isEmpty()) {
+            out << QStringLiteral("未冲抵调休单，请核对");
+        }
+    }
+    return out;
+}
+
+bool needsNightConfirmation(const std::vector<DayItem>& items, const QString& actualOn,
+                            const QString& actualOff, const QString& scheduledOn, const QString& scheduledOff)
+{
+    const bool actual = !actualOn.isEmpty() && !actualOff.isEmpty();
+    const QString a = actual ? dateOf(actualOn) : dateOf(scheduledOn);
+    const QString b = actual ? dateOf(actualOff) : dateOf(scheduledOff);
+    if (a == b)
+        return false;
+    for (const DayItem& it : items)
+        if (it.code == QLatin1String("YB"))
+            return false;
+    return true;
+}
+
+std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
+                                const std::vector<qint64>& batchResultIds, QString* refusal)
+{
+    std::vector<qint64> done;
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty()) {
+        if (refusal)
+            *refusal = refused;
+        return done;
+    }
+    for (qint64 id : batchResultIds) {
+        if (id == 0 || id == resultId || !dayHasItems(db, id))
+            continue;
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {id});
+        done.push_back(id);
+    }
+    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {resultId});
+    done.push_back(resultId);
+    t.commit();
+    return done;
+}
+
+int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* refusal)
+{
+    if (!m.editable()) {
+        if (refusal)
+            *refusal = kDayLocked;
+        return 0;
+    }
+    QHash<QString, QString> unitOf;
+    for (const ItemColumn& it : m.items)
+        unitOf.insert(it.code + QLatin1Char(' ') + it.name, it.unit);
+    QHash<qint64, QSet<QString>> stored;
+    {
+        Query q(
+            db,
+            QStringLiteral("SELECT d.匹配ID, d.考勤项目代号 FROM 考勤机数据匹配信息详细 d "
+                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ?"),
+            {m.period.start, m.period.end});
+        while (q.next())
+            stored[q.value(0).toLongLong()].insert(q.str(1));
+    }
+    QSet<qint64> done;
+    Transaction t(db);
+    if (QString refused = lockSheetForChange(db, sheetRefOf(m), kDayLocked); !refused.isEmpty()) {
+        if (refusal)
+            *refusal = refused;
+        return 0;
+    }
+    for (SheetRow& row : m.rows) {
+        for (DayRecord& day : row.days) {
+            if (day.resultId == 0 || done.contains(day.resultId))
+                continue;
+            const DayPlan plan =
+                planAutomaticProcessing(day, ctx.settings, unitOf, stored.value(day.resultId), ctx.today);
+            for (const PlannedItem& it : plan.items) {
+                QVariant number;
+                if (it.voucher)
+                    number = issueVoucherInTransaction(db, {row.staffNo, day.dayText, it.quantity,
+                                                            kAutoVoucherReason, ctx.issuer, ctx.voucherPrefix,
+                                                            ctx.now});
+                insertItem(db, day.resultId, it.code, it.quantity, it.unit, it.voucher, kAutoProcessingRemark,
+                           number, Null());
+                stored[day.resultId].insert(it.code);
+            }
+            if (plan.markProcessed) {
+                db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"),
+                        {day.resultId});
+                done.insert(day.resultId);
+            }
+        }
+    }
+    t.commit();
+    // A day shared by two rows of one employee is processed on both.
+    for (SheetRow& row : m.rows)
+        for (DayRecord& day : row.days)
+            if (done.contains(day.resultId))
+                day.processed = true;
+    return int(done.size());
+}
+
+} // namespace q::att

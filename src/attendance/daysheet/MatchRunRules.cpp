@@ -1,0 +1,251 @@
+#include "attendance/daysheet/MatchRunRules.h"
+
+#include "core/RowCheck.h"
+#include "core/RowUpdates.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace q::att {
+
+namespace {
+
+// Digits of `s` from `from`, -1 when one is no digit.
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + int(c - u'0');
+    }
+    return v;
+}
+
+// A stored punch time ("YYYY-MM-DD HH:MM[:SS]") cut to the minute, as UTC; invalid when the
+// text is no such time. Read by hand: a month's run reads a quarter of a million of them.
+QDateTime punchTime(QStringView s)
+{
+    if (s.size() < 16)
+        return {};
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0)
+        return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "YYYYMMDD" → "YYYY-MM-DD", the stored form of a date.
+QString storedDate(const QString& dayText)
+{
+    QString s;
+    s.reserve(10);
+    s.append(QStringView(dayText).first(4)).append(u'-');
+    s.append(QStringView(dayText).sliced(4, 2)).append(u'-');
+    s.append(QStringView(dayText).sliced(6, 2));
+    return s;
+}
+
+// A date column read back: a date on PostgreSQL, its stored text on SQLite.
+QString storedDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString().left(10);
+}
+
+// Whether a date column read back is the stored date `text` ("YYYY-MM-DD"). Compared without
+// writing the value out as text: sixty thousand rows come back from a month's run.
+bool isStoredDate(const QVariant& v, QStringView text)
+{
+    if (v.typeId() == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() && d.year() == digitsAt(text, 0, 4) && d.month() == digitsAt(text, 5, 2) &&
+               d.day() == digitsAt(text, 8, 2);
+    }
+    const QString s = v.toString();
+    return QStringView(s).first(std::min(s.size(), qsizetype(10))) == text;
+}
+
+// The stored fields of a day result, in the order addResult() gives them.
+const QStringList kResultColumns{QStringLiteral("考勤情况"), QStringLiteral("匹配情况"),
+                                 QStringLiteral("上班时间"), QStringLiteral("下班时间"),
+                                 QStringLiteral("实际上班"), QStringLiteral("实际下班"),
+                                 QStringLiteral("夜班"),     QStringLiteral("加班类型"),
+                                 QStringLiteral("加班时数"), QStringLiteral("考勤次数")};
+
+void addResult(std::vector<QVariant>& p, const DayRecord& d)
+{
+    p.emplace_back(d.dayState);
+    p.emplace_back(d.matchText);
+    p.push_back(nullIfEmpty(d.scheduledOn));
+    p.push_back(nullIfEmpty(d.scheduledOff));
+    p.push_back(nullIfEmpty(d.actualOn));
+    p.push_back(nullIfEmpty(d.actualOff));
+    p.emplace_back(d.nightShift ? 1 : 0);
+    p.push_back(nullIfEmpty(d.overtimeType));
+    p.emplace_back(d.overtimeHours);
+    p.emplace_back(d.punchCount);
+}
+
+void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
+{
+    std::vector<std::vector<QVariant>> values(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        values[i].reserve(size_t(kResultColumns.size()) + 1);
+        values[i].emplace_back(rows[i]->day->resultId);
+        addResult(values[i], *rows[i]->day);
+    }
+    updateRowsByKey(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), kResultColumns, values);
+}
+
+// New rows, their IDs read back by employee and day (the order in which a server returns the
+// new rows is not promised).
+void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
+{
+    if (rows.empty())
+        return;
+    std::vector<std::vector<QVariant>> values(rows.size());
+    std::vector<QString> dates(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        dates[i] = storedDate(rows[i]->day->dayText);
+        values[i].reserve(size_t(kResultColumns.size()) + 2);
+        values[i].emplace_back(*rows[i]->staffNo);
+        values[i].emplace_back(dates[i]);
+        addResult(values[i], *rows[i]->day);
+    }
+    const QStringList columns =
+        QStringList{QStringLiteral("工号"), QStringLiteral("考勤日期")} + kResultColumns;
+    const std::vector<std::vector<QVariant>> back =
+        db.insertRowsReturning(QStringLiteral("考勤机数据匹配信息"), columns, values,
+                               {QStringLiteral("ID"), QStringLiteral("工号"), QStringLiteral("考勤日期")});
+    QHash<QString, size_t> byKey; // filled only when a row comes back out of order
+    for (size_t k = 0; k < back.size(); ++k) {
+        const QString staffNo = back[k][1].toString();
+        size_t i = k;
+        if (i >= rows.size() || *rows[i]->staffNo != staffNo || !isStoredDate(back[k][2], dates[i])) {
+            if (byKey.isEmpty())
+                for (size_t j = 0; j < rows.size(); ++j)
+                    byKey.insert(*rows[j]->staffNo + u'|' + dates[j], j);
+            i = byKey.value(staffNo + u'|' + storedDate(back[k][2]), rows.size());
+            if (i == rows.size())
+                continue;
+        }
+        rows[i]->day->resultId = back[k][0].toLongLong();
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const QDate& to,
+                                                const QHash<QString, int>& indexOf)
+{
+    std::vector<std::vector<QDateTime>> out(size_t(indexOf.size()));
+    // Typed day items share the table; they are no punches. The time is read as text and
+    // parsed by hand: far cheaper than a date-time value per row.
+    Query q(db,
+            QStringLiteral(
+                "SELECT CodeNo, CAST(时间 AS VARCHAR(19)) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
+                "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
+            {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)});
+    // The rows of one employee mostly come one after another: look each code up once.
+    QString code;
+    int index = -1;
+    while (q.next()) {
+        const QVariant c = q.value(0);
+        if (c.toString() != code) {
+            code = c.toString();
+            index = indexOf.value(code, -1);
+        }
+        if (index < 0)
+            continue;
+        const QDateTime t = punchTime(q.value(1).toString());
+        if (t.isValid())
+            out[size_t(index)].push_back(t);
+    }
+    return out;
+}
+
+void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchTolerances& tol, const QDate& today)
+{
+    std::vector<std::exception_ptr> failures(jobs.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                jobs[i].matched = matchEmployeeDays(*jobs[i].days, jobs[i].input, scope, tol, today);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    // A few helpers at most: the machine is shared with the user's other programs.
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min({cores - 1, size_t(3), jobs.size() / 64});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t h = 0; h < helpers; ++h) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the others do the work
+        }
+    }
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+void storeDays(Db& db, const std::vector<DayToStore>& days)
+{
+    std::vector<const DayToStore*> updates, inserts;
+    for (const DayToStore& d : days)
+        (d.day->resultId != 0 ? updates : inserts).push_back(&d);
+    if (!inserts.empty()) {
+        // A day the window holds no result for may have one by now: another clerk's run stored
+        // it. Stores of day results wait for each other here, and a day found stored is updated,
+        // so that each employee-day keeps one row (the unique index ux_考勤机数据匹配信息_员工日).
+        lockTableForNewCodes(db, QStringLiteral("考勤机数据匹配信息"));
+        QString first = inserts.front()->day->dayText, last = first;
+        for (const DayToStore* d : inserts) {
+            first = std::min(first, d->day->dayText);
+            last = std::max(last, d->day->dayText);
+        }
+        QHash<QString, qint64> stored;
+        Query q(db,
+                QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 "
+                               "WHERE 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
+                {storedDate(first), storedDate(last)});
+        while (q.next())
+            stored.insert(q.str(1) + u'|' + storedDate(q.value(2)), q.value(0).toLongLong());
+        if (!stored.isEmpty()) {
+            std::vector<const DayToStore*> fresh;
+            for (const DayToStore* d : inserts) {
+                const qint64 id = stored.value(*d->staffNo + u'|' + storedDate(d->day->dayText), 0);
+                if (id != 0) {
+                    d->day->resultId = id;
+                    updates.push_back(d);
+                } else {
+                    fresh.push_back(d);
+                }
+            }
+            inserts.swap(fresh);
+        }
+    }
+    updateRows(db, updates);
+    insertRows(db, inserts);
+}
+
+} // namespace q::att

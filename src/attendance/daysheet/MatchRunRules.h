@@ -1,0 +1,51 @@
+#pragma once
+// The heavy steps of the month's matching run (runMatching in AttendanceSheetRules): the
+// punches of all the sheet's employees read in one query into an index by employee, the
+// engine run for many employees side by side, and the day results written many rows per
+// statement. A type of two thousand employees has about sixty thousand day results a
+// month, so nothing here runs a statement per employee or per day. Database failures are
+// thrown as DbError; the caller owns the transaction.
+
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/daysheet/DayMatching.h"
+#include "core/Db.h"
+
+#include <QHash>
+#include <vector>
+
+namespace q::att {
+
+// The punches from day `from` up to (not including) day `to` of the staff numbers in
+// `indexOf`, listed by their index there; typed day items are no punches. Each time is cut to
+// the minute, as UTC.
+std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const QDate& to,
+                                                const QHash<QString, int>& indexOf);
+
+// One employee's matching: his days (changed in place), what the engine needs besides them,
+// and, once run, the indexes of the days evaluated.
+struct MatchJob
+{
+    EmployeeDays* days = nullptr;
+    EmployeeMatchInput input;
+    std::vector<int> matched;
+};
+
+// Runs matchEmployeeDays for every job, several at a time. The outcome is that of running the
+// jobs one after another: each job touches only its own days, and when jobs fail, the failure
+// of the first of them in the list is thrown.
+void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchTolerances& tol, const QDate& today);
+
+// A day result to store, of the employee `staffNo`.
+struct DayToStore
+{
+    const QString* staffNo = nullptr;
+    DayRecord* day = nullptr;
+};
+
+// Stores the day results, one row per employee and day: the day's row is updated when it has
+// one (resultId, or a row another user stored for the same employee and day meanwhile, whose
+// ID is then set in the day), else a row is inserted and its ID set in the day. Runs in the
+// caller's transaction.
+void storeDays(Db& db, const std::vector<DayToStore>& days);
+
+} // namespace q::att

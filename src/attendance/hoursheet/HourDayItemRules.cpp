@@ -1,0 +1,89 @@
+#include "attendance/hoursheet/HourDayItemRules.h"
+
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+
+#include <vector>
+
+namespace q::att {
+
+static const QString kTable = QStringLiteral("考勤机数据匹配信息");
+
+QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
+{
+    QStringList out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
+            {staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
+    while (q.next())
+        out << q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return out;
+}
+
+std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day)
+{
+    Query q(db,
+            QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 情况说明 FROM 考勤机数据匹配信息 "
+                           "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
+            {staffNo, day});
+    if (!q.next())
+        return std::nullopt;
+    HourDayItem d;
+    d.id = q.value(0).toLongLong();
+    d.code = q.str(1);
+    d.quantity = q.isNull(2) ? QString() : plainNumber(q.number(2));
+    d.unit = q.str(3);
+    d.remark = q.str(4);
+    d.stamp = stampRow(db, kTable, {QStringLiteral("ID")}, {d.id});
+    return d;
+}
+
+HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
+{
+    if (s.itemCode.trimmed().isEmpty())
+        return {kChooseHourDayItem};
+    const auto quantity = parseQuantity(s.quantityText);
+    if (!quantity)
+        return {kBadQuantity};
+    if (s.remark.size() > 255)
+        return {kRemarkTooLong};
+
+    Transaction t(db);
+    if (QString refused = lockOpenHourSheet(db, s.sheetId); !refused.isEmpty())
+        return {refused};
+    if (*quantity <= 0) {
+        t.commit();
+        return {{}, 0};
+    }
+    std::vector<qint64> earlier;
+    {
+        Query q(
+            db,
+            QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
+            {s.staffNo, s.day});
+        while (q.next())
+            earlier.push_back(q.value(0).toLongLong());
+    }
+    if (s.loaded.isNull()) {
+        if (!earlier.empty())
+            return {kRowChangedByOtherUser};
+    } else if (QString r = checkRowUnchanged(db, s.loaded); !r.isEmpty()) {
+        return {r};
+    }
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
+                       "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
+        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode, *quantity, s.unit,
+         nullIfEmpty(s.remark)});
+    for (qint64 old : earlier) {
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?"), {old});
+    }
+    t.commit();
+    return {{}, *quantity};
+}
+
+} // namespace q::att

@@ -1,0 +1,512 @@
+#include "attendance/hoursheet/HourSheetRules.h"
+
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "core/Codes.h"
+
+#include <cmath>
+
+namespace q::att {
+
+namespace {
+
+const QString kKey = QStringLiteral("yyyyMMdd");
+
+QVariant numberOrNull(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(leadingNumber(text));
+}
+
+QString textOf(const Query& q, int i)
+{
+    return q.isNull(i) ? QString() : plainNumber(q.number(i));
+}
+
+// A roster time as "HH:MM": older rows carry the date in front ("YYYYMMDD HH:MM").
+QString rosterTime(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    const int blank = t.lastIndexOf(QLatin1Char(' '));
+    return blank < 0 ? t : t.mid(blank + 1);
+}
+
+QString stateOf(const Query& q, int submitted, int decided, int approved)
+{
+    return sheetStateText(!q.isNull(submitted), !q.isNull(decided),
+                          q.isNull(approved) ? std::optional<bool>()
+                                             : std::optional<bool>(q.integer(approved) != 0));
+}
+
+// The checks of every write on a stored sheet, in the writer's transaction: the sheet's row is
+// locked first, so that a submit, a delete or a save of another user waits for this one (or this
+// one for it) and the state read here holds until the commit. A submitted sheet is refused
+// before the stamp is compared, so that the clerk is told why.
+void refuseUnlessOpen(Db& db, qint64 sheetId, const RowStamp& loaded, QString& refusal)
+{
+    refusal = lockOpenHourSheet(db, sheetId);
+    if (refusal.isEmpty())
+        refusal = checkRowUnchanged(db, loaded);
+}
+
+void insertLines(Db& db, const QString& number, HourSheet& sheet)
+{
+    std::vector<std::vector<QVariant>> records;
+    for (HourSheetLine& l : sheet.lines) {
+        const HourFigures& f = l.figures;
+        l.detailId = db.insertReturningId(
+            QStringLiteral("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 出勤天数, "
+                           "常日班, 工作日天数, "
+                           "法定工作小时, 实际出勤小时, 夜班天数, 平时加班小时, 节日加班小时, 午餐补贴天数) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {number, l.staffNo, l.deptCode, l.postCode, leadingNumber(f.attendedDays),
+             l.regularDayShift ? 1 : 0, leadingNumber(l.workingDays), numberOrNull(f.statutory),
+             numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
+             numberOrNull(f.holidayHours), numberOrNull(f.lunchDays)},
+            QStringLiteral("详细ID"));
+        for (size_t c = 0; c < sheet.items.size(); ++c)
+            records.push_back({l.detailId, sheet.items[c].code, sheet.items[c].name,
+                               c < l.items.size() ? leadingNumber(l.items[c]) : 0.0});
+    }
+    if (!records.empty())
+        db.insertRows(QStringLiteral("考勤记录"),
+                      {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"), QStringLiteral("考勤项目"),
+                       QStringLiteral("数量")},
+                      records);
+}
+
+void touchSheet(Db& db, qint64 sheetId)
+{
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {sheetId});
+}
+
+} // namespace
+
+QString lockOpenHourSheet(Db& db, qint64 sheetId)
+{
+    if (sheetId == 0)
+        return {};
+    return lockSheetForChange(db, {sheetId, 0, {}}, kHourSheetSubmitted);
+}
+
+std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)
+{
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT t.考勤ID, t.部门主管审批 FROM 考勤部门设置 t JOIN 考勤人员设置 c ON t.考勤ID = c.考勤ID "
+            "WHERE t.终止日期 IS NULL AND c.终止日期 IS NULL AND t.考勤部门编号 = ? AND c.岗位编号 = ? "
+            "ORDER BY t.考勤ID"),
+        {deptCode, postCode});
+    if (!q.next())
+        return std::nullopt;
+    return HourClerk{q.value(0).toLongLong(), q.boolean(1)};
+}
+
+int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
+{
+    const int days = hourSheetPeriod(cutOffDay, month).days();
+    const int yyyymm = month.year() * 100 + month.month();
+    return days -
+           db.scalar(QStringLiteral("SELECT COUNT(*) FROM 年度假期设置 WHERE 年月 = ?"), {yyyymm}).toInt();
+}
+
+int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
+{
+    return db
+        .scalar(
+            QStringLiteral(
+                "SELECT COUNT(DISTINCT 日期) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? AND ?"),
+            {staffNo, p.first.toString(kKey), p.last.toString(kKey)})
+        .toInt();
+}
+
+std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    const int w = workingDaysOfMonth(db, month, cutOffDay);
+    const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
+    std::vector<HourSheetLine> out;
+    // A membership is one line however many open hour settings match it.
+    Query q(db,
+            QStringLiteral(
+                "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, m.常日班, "
+                "e.员工卡号 FROM 员工考勤部门设置 m "
+                "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+                "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+                "WHERE m.考勤ID = ? AND m.终止日期 IS NULL AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
+                "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
+                "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID"),
+            {groupId});
+    while (q.next()) {
+        HourSheetLine l;
+        l.deptCode = q.str(0);
+        l.deptName = q.str(1);
+        l.postCode = q.str(2);
+        l.postName = q.str(3).trimmed();
+        l.staffNo = q.str(4);
+        l.name = q.str(5).trimmed();
+        l.regularDayShift = q.integer(6) != 0;
+        l.cardNo = q.str(7);
+        out.push_back(l);
+    }
+    for (HourSheetLine& l : out) {
+        const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, period);
+        l.workingDays = QString::number(b == 0 ? w : b);
+        l.figures.attendedDays = l.workingDays;
+        l.figures.statutory = kStatutoryHours;
+    }
+    return out;
+}
+
+HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    HourSheet s;
+    s.groupId = groupId;
+    s.monthKey = month.toString(QStringLiteral("yyyyMM"));
+    s.state = kStateUnsubmitted;
+    s.items = readItemColumns(db);
+    s.lines = hourSheetLines(db, groupId, month, cutOffDay);
+    for (HourSheetLine& l : s.lines)
+        l.items.assign(s.items.size(), QString());
+    return s;
+}
+
+namespace {
+std::vector<HourSheetEntry> hourSheetsBetween(Db& db, qint64 groupId, const QString& from, const QString& to)
+{
+    std::vector<HourSheetEntry> out;
+    Query q(
+        db,
+        QStringLiteral("SELECT 考勤表ID, 考勤表编号, 提交日期, 审批日期, 审批通过, 考勤年月 FROM 考勤表 "
+                       "WHERE 考勤ID = ? AND 按小时 = 1 AND 考勤年月 BETWEEN ? AND ? ORDER BY 考勤表编号"),
+        {groupId, from, to});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.str(1), stateOf(q, 2, 3, 4), q.str(5)});
+    return out;
+}
+} // namespace
+
+std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year)
+{
+    return hourSheetsBetween(db, groupId, QString::number(year) + QStringLiteral("01"),
+                             QString::number(year) + QStringLiteral("12"));
+}
+
+std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
+{
+    HourSheetRead r;
+    HourSheet& s = r.sheet;
+    {
+        Query h(
+            db,
+            QStringLiteral("SELECT 考勤表编号, 考勤年月, 考勤ID, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
+                           "WHERE 考勤表ID = ? AND 按小时 = 1"),
+            {sheetId});
+        if (!h.next())
+            return std::nullopt;
+        s.sheetId = sheetId;
+        s.number = h.str(0);
+        s.monthKey = h.str(1);
+        s.groupId = h.value(2).toLongLong();
+        s.state = stateOf(h, 3, 4, 5);
+    }
+    s.items = readItemColumns(db);
+    Query q(db,
+            QStringLiteral(
+                "SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, e.姓名, "
+                "t.常日班, "
+                "t.工作日天数, t.出勤天数, t.法定工作小时, t.实际出勤小时, t.夜班天数, t.平时加班小时, "
+                "t.节日加班小时, t.午餐补贴天数, e.员工卡号 FROM 考勤表详细 t "
+                "LEFT JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
+                "LEFT JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
+                "LEFT JOIN 员工档案 e ON t.员工编号 = e.工号 "
+                "WHERE t.考勤表编号 = ? ORDER BY t.详细ID"),
+            {s.number});
+    std::map<qint64, size_t> lineOf;
+    while (q.next()) {
+        HourSheetLine l;
+        l.detailId = q.value(0).toLongLong();
+        l.deptCode = q.str(1);
+        l.deptName = q.str(2);
+        l.postCode = q.str(3);
+        l.postName = q.str(4);
+        l.staffNo = q.str(5);
+        l.name = q.str(6);
+        l.regularDayShift = q.integer(7) != 0;
+        l.workingDays = textOf(q, 8);
+        l.figures = {textOf(q, 9),  textOf(q, 10), textOf(q, 11), textOf(q, 12),
+                     textOf(q, 13), textOf(q, 14), textOf(q, 15)};
+        l.cardNo = q.str(16);
+        l.items.assign(s.items.size(), QString());
+        lineOf[l.detailId] = s.lines.size();
+        s.lines.push_back(l);
+    }
+    Query items(db,
+                QStringLiteral("SELECT r.详细ID, r.考勤项目编号, r.数量 FROM 考勤记录 r JOIN 考勤表详细 t ON "
+                               "r.详细ID = t.详细ID "
+                               "WHERE t.考勤表编号 = ?"),
+                {s.number});
+    while (items.next()) {
+        const auto it = lineOf.find(items.value(0).toLongLong());
+        if (it == lineOf.end())
+            continue;
+        for (size_t c = 0; c < s.items.size(); ++c)
+            if (s.items[c].code == items.str(1) && !items.isNull(2))
+                s.lines[it->second].items[c] = plainNumber(items.number(2));
+    }
+    r.stamp = stampSheet(db, sheetId);
+    return r;
+}
+
+double dayEquivalent(double quantity, const QString& unit)
+{
+    const auto oneDecimal = [](double v) { return std::round(v * 10.0) / 10.0; };
+    if (unit == QStringLiteral("分钟"))
+        return oneDecimal(quantity / 480.0);
+    if (unit == QStringLiteral("小时"))
+        return oneDecimal(quantity / 8.0);
+    if (unit == QStringLiteral("半天"))
+        return oneDecimal(quantity * 0.5);
+    return quantity;
+}
+
+double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items)
+{
+    double days = leadingNumber(line.workingDays);
+    for (size_t c = 0; c < items.size() && c < line.items.size(); ++c)
+        if (items[c].deducts)
+            days -= dayEquivalent(leadingNumber(line.items[c]), items[c].unit);
+    return std::round(days * 10000.0) / 10000.0;
+}
+
+HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
+{
+    HourSaveResult res;
+    if (sheet.isNew()) {
+        if (sheet.lines.empty()) {
+            res.refusal = kNothingToSaveAsNew;
+            return res;
+        }
+        Transaction t(db);
+        // The lock the header's number is drawn under, taken before the month is looked at:
+        // of two clerks saving the same month, the second finds the first one's sheet.
+        lockTableForNewCodes(db, QStringLiteral("考勤表"));
+        if (currentSheetOfMonth(db, sheet.groupId, sheet.monthKey, true)) {
+            res.refusal = kMonthHasHourSheet;
+            return res;
+        }
+        const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
+                                                    ctx.operatorName, true);
+        insertLines(db, number, sheet);
+        t.commit();
+        sheet.sheetId = id;
+        sheet.number = number;
+        sheet.state = kStateUnsubmitted;
+        res.stamp = stampSheet(db, id);
+        return res;
+    }
+
+    Transaction t(db);
+    refuseUnlessOpen(db, sheet.sheetId, loaded, res.refusal);
+    if (!res.refusal.isEmpty())
+        return res;
+    for (const HourSheetLine& l : sheet.lines) {
+        if (l.detailId == 0)
+            continue;
+        const HourFigures& f = l.figures;
+        db.exec(QStringLiteral(
+                    "UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 法定工作小时 = ?, 实际出勤小时 = ?, "
+                    "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ? WHERE 详细ID = ?"),
+                {leadingNumber(f.attendedDays), leadingNumber(l.workingDays), numberOrNull(f.statutory),
+                 numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
+                 numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), l.detailId});
+        for (size_t c = 0; c < sheet.items.size(); ++c) {
+            const double qty = c < l.items.size() ? leadingNumber(l.items[c]) : 0.0;
+            // An item defined after the sheet was stored gets its record now.
+            if (db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
+                        {qty, l.detailId, sheet.items[c].code}) == 0)
+                db.exec(
+                    QStringLiteral(
+                        "INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量) VALUES (?, ?, ?, ?)"),
+                    {l.detailId, sheet.items[c].code, sheet.items[c].name, qty});
+        }
+    }
+    touchSheet(db, sheet.sheetId);
+    t.commit();
+    res.stamp = stampSheet(db, sheet.sheetId);
+    return res;
+}
+
+QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded)
+{
+    Transaction t(db);
+    QString refusal;
+    refuseUnlessOpen(db, sheetId, loaded, refusal);
+    if (refusal == kHourSheetSubmitted)
+        refusal = kSubmittedNoDelete;
+    if (!refusal.isEmpty())
+        return refusal;
+    const QString number =
+        db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
+    deleteSheetLines(db, number);
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
+    t.commit();
+    return {};
+}
+
+HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, int cutOffDay,
+                                const RowStamp& loaded)
+{
+    HourSaveResult res;
+    Transaction t(db);
+    refuseUnlessOpen(db, sheet.sheetId, loaded, res.refusal);
+    if (!res.refusal.isEmpty())
+        return res;
+    HourSheet fresh = newHourSheet(db, sheet.groupId, month, cutOffDay);
+    deleteSheetLines(db, sheet.number);
+    insertLines(db, sheet.number, fresh);
+    touchSheet(db, sheet.sheetId);
+    t.commit();
+    sheet.items = std::move(fresh.items);
+    sheet.lines = std::move(fresh.lines);
+    res.stamp = stampSheet(db, sheet.sheetId);
+    return res;
+}
+
+QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, const QDateTime& now)
+{
+    Transaction t(db);
+    // Two clerks submitting, or one submitting while another deletes, wait for each other here;
+    // the second sees what the first did.
+    if (const QString refused = lockOpenHourSheet(db, sheetId); !refused.isEmpty())
+        return refused == kHourSheetSubmitted ? kAlreadySubmitted : refused;
+    const QString number =
+        db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
+    if (const QString refused =
+            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
+        !refused.isEmpty())
+        return refused;
+    db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ?, 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"),
+            {now, sheetId});
+    t.commit();
+    return {};
+}
+
+// ---------------------------------------------------------------- the day table
+
+std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
+                                           const HourSheetPeriod& p)
+{
+    const QStringList keys = p.dayKeys();
+    std::set<QString> holidays;
+    {
+        Query q(db, QStringLiteral("SELECT 年月, 日期 FROM 年度假期设置"));
+        while (q.next()) {
+            const QString key = q.str(0) + QStringLiteral("%1").arg(q.integer(1), 2, 10, QLatin1Char('0'));
+            if (key >= keys.front() && key <= keys.back())
+                holidays.insert(key);
+        }
+    }
+    QString regularOn, regularOff;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 WHERE 终止日期 IS NULL ORDER BY ID"));
+        if (q.next()) {
+            regularOn = q.str(0).trimmed();
+            regularOff = q.str(1).trimmed();
+        }
+    }
+    std::vector<HourLineDays> out;
+    for (const HourSheetLine& l : lines) {
+        HourLineDays d;
+        d.staffNo = l.staffNo;
+        std::map<QString, size_t> index;
+        for (const QString& key : keys) {
+            HourDay day;
+            day.dayKey = key;
+            if (l.regularDayShift && !holidays.count(key)) {
+                day.scheduled = true;
+                day.planOn = regularOn;
+                day.planOff = regularOff;
+            }
+            index[key] = d.days.size();
+            d.days.push_back(day);
+        }
+        if (!l.regularDayShift) {
+            Query q(db,
+                    QStringLiteral("SELECT 日期, 上班时间, 下班时间 FROM 员工工作时间表 WHERE 工号 = ? AND "
+                                   "日期 BETWEEN ? AND ? "
+                                   "ORDER BY ID"),
+                    {l.staffNo, keys.front(), keys.back()});
+            while (q.next()) {
+                const auto it = index.find(q.str(0));
+                if (it == index.end())
+                    continue;
+                HourDay& day = d.days[it->second];
+                day.scheduled = true;
+                day.planOn = rosterTime(q.str(1));
+                day.planOff = rosterTime(q.str(2));
+            }
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& p)
+{
+    std::vector<HourPunch> out;
+    const std::set<QString> wanted(staffNos.begin(), staffNos.end());
+    Query q(db,
+            QStringLiteral(
+                "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IS NOT NULL "
+                "ORDER BY CodeNo, 时间"),
+            {QDateTime(p.first, QTime(0, 0)), QDateTime(p.last.addDays(2), QTime(0, 0))});
+    while (q.next()) {
+        const QString code = q.str(0);
+        if (wanted.count(code))
+            out.push_back({code, q.value(1).toDateTime()});
+    }
+    return out;
+}
+
+std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
+{
+    std::set<QString> out;
+    Query q(
+        db,
+        QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
+        {staffNo, p.first, p.last});
+    while (q.next())
+        out.insert(q.value(0).toDate().toString(kKey));
+    return out;
+}
+
+QString itemPairedWithHour(Db& db, const QString& hourName)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 考勤项目编号 FROM 工时项目对应考勤项目设置 WHERE 工时项目名称 = ?"),
+                {hourName})
+        .toString();
+}
+
+QString hourPairedWithItem(Db& db, const QString& itemCode)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 工时项目名称 FROM 工时项目对应考勤项目设置 WHERE 考勤项目编号 = ? "
+                               "ORDER BY 工时项目名称"),
+                {itemCode})
+        .toString();
+}
+
+std::map<QString, QString> hourItemMapping(Db& db)
+{
+    std::map<QString, QString> out;
+    Query q(db, QStringLiteral("SELECT 工时项目名称, 考勤项目编号 FROM 工时项目对应考勤项目设置"));
+    while (q.next())
+        out[q.str(0)] = q.str(1);
+    return out;
+}
+
+} // namespace q::att

@@ -1,0 +1,162 @@
+#pragma once
+// The hour-based attendance sheet: building a new sheet from the hour-attended members of the
+// clerk's attendance type, rebuilding a stored one, reading, saving and submitting it, and the
+// day table of its period (schedules and punches) that the hour matching works on. No widgets:
+// the window hands over plain values and shows the refusal texts.
+//
+// Refusals come back as the text to show (empty = done); database failures are thrown as
+// DbError. Every action that writes runs in one transaction.
+
+#include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/hoursheet/HourMatching.h"
+#include "core/Db.h"
+#include "core/RowCheck.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace q::att {
+
+inline const QString kStatutoryHours = QStringLiteral("174");
+
+// The attendance type the logged-in clerk keeps (the first current one of his department and
+// post), with whether its sheets go to the department head first.
+struct HourClerk
+{
+    qint64 groupId = 0;
+    bool deptHeadFirst = false;
+};
+std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode);
+
+// One line of the hour sheet: one current member post of the type.
+struct HourSheetLine
+{
+    QString deptCode, deptName;
+    QString postCode, postName;
+    QString staffNo, name;
+    bool regularDayShift = false; // 常日班
+    QString workingDays;          // 工作天数
+    HourFigures figures;          // 出勤天数 to 午餐补贴天数
+    std::vector<QString> items;   // one quantity text per item column, empty = nothing
+    QString cardNo;
+    qint64 detailId = 0; // 0 until stored
+};
+
+struct HourSheet
+{
+    qint64 sheetId = 0; // 0 for a new sheet not stored yet
+    QString number;
+    QString monthKey; // "YYYYMM"
+    QString state;    // the state text; "未提交" for a new sheet
+    qint64 groupId = 0;
+    std::vector<ItemColumn> items;
+    std::vector<HourSheetLine> lines;
+    bool isNew() const { return sheetId == 0; }
+};
+
+// The number of days of the period less the non-working days stored for the month.
+int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);
+// The distinct roster days of a staff number in the period.
+int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
+
+// The lines of a new (or rebuilt) sheet: every open membership of the type whose department
+// and post category are attended by hours, by department then post; an employee with two such
+// posts gets two lines. Working and attended days are the month's working days for a regular
+// day shift, else the roster days (the month's working days when there are none).
+std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
+// A new sheet of the month, not stored.
+HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
+
+// The hour sheets of the type whose month lies in the year (those that ended rejected included).
+struct HourSheetEntry
+{
+    qint64 id = 0;
+    QString number;
+    QString state;
+    QString monthKey; // "YYYYMM"
+};
+std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year);
+
+struct HourSheetRead
+{
+    HourSheet sheet;
+    RowStamp stamp;
+};
+std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
+
+// A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
+// rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
+double dayEquivalent(double quantity, const QString& unit);
+// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days.
+double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
+
+struct HourSaveContext
+{
+    QString operatorDeptCode;
+    QString operatorName;
+};
+struct HourSaveResult
+{
+    QString refusal;
+    RowStamp stamp; // of the stored sheet after the save
+};
+inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
+inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
+inline const QString kMonthHasHourSheet = QStringLiteral("该月已有考勤表，不能再保存为新的考勤表！");
+// Inside the caller's transaction, before any write on a stored hour sheet (its lines, day
+// items, vouchers): lockSheetForChange with the hour sheet's refusal, kHourSheetSubmitted.
+// Empty while the sheet is open, and for sheet 0 (a new sheet not stored yet).
+QString lockOpenHourSheet(Db& db, qint64 sheetId);
+// Stores the sheet: a new one under a new number drawn inside the transaction (refused with
+// kMonthHasHourSheet when the month has a current hour sheet, currentSheetOfMonth, also one
+// another clerk saved meanwhile), or the lines of the stored one (refused once submitted, and when
+// another user saved, rebuilt or deleted it since `loaded`). 出勤天数 is stored as the line
+// holds it (the matching's attended days, a day entry's deductions, or what the clerk typed):
+// the save recomputes nothing.
+HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded);
+
+// Replaces the lines and item records of a stored, unsubmitted sheet by fresh lines of today's
+// membership, in one transaction; `sheet` then holds the rebuilt sheet.
+HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, int cutOffDay,
+                                const RowStamp& loaded);
+
+inline const QString kSubmittedNoDelete = QStringLiteral("已提交,不能进行删除操作!");
+// Deletes an unsubmitted sheet with its lines and item records, in one transaction (refused
+// once submitted, or when another user changed the sheet since `loaded`).
+QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded);
+
+struct HourSubmitContext
+{
+    qint64 groupId = 0;
+    bool deptHeadFirst = false;
+    QString operatorDeptCode;
+};
+// Writes the first approval step and stamps the submission, in one transaction.
+QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, const QDateTime& now);
+
+// ---- the day table of the period
+
+// The days of every line with their schedules: a regular day-shift line is scheduled on every
+// day that is no stored non-working day, at the regular times; any other line on its roster
+// days, at the roster's times.
+std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
+                                           const HourSheetPeriod& period);
+// The punches stored under the staff numbers in the period, and on the morning after it for a
+// night shift of the last day.
+std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& period);
+// The days of the period with a stored day result for the staff number.
+std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
+// The pairing of one hour column and one attendance item, one small lookup each time a cell of
+// the sheet changes: the item code paired with an hour name, or the hour name paired with an
+// item code (the first pairing when an item has several); empty when there is none.
+QString itemPairedWithHour(Db& db, const QString& hourName);
+QString hourPairedWithItem(Db& db, const QString& itemCode);
+// Hour item name -> attendance item code, from the mapping settings.
+std::map<QString, QString> hourItemMapping(Db& db);
+
+} // namespace q::att

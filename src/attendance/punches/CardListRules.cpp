@@ -1,0 +1,68 @@
+#include "attendance/punches/CardListRules.h"
+
+#include "attendance/punches/TerminalRecords.h"
+
+namespace q {
+
+std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes)
+{
+    std::vector<CardListRow> out;
+    if (deptCodes.isEmpty())
+        return out;
+    std::vector<QVariant> params(deptCodes.begin(), deptCodes.end());
+    Query r(
+        db,
+        QStringLiteral("SELECT A.ID, A.工号, A.姓名, A.员工卡号, D.职能部门名称, D.职能部门编号, C.岗位代号, "
+                       "C.岗位名称 FROM 岗位信息new C INNER JOIN 员工档案 A ON C.工号 = A.工号"
+                       " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
+                       " WHERE C.职能部门代号 IN (%1) AND A.员工卡号 IS NOT NULL"
+                       " ORDER BY A.员工卡号, A.ID, C.岗位代号")
+            .arg(QStringList(deptCodes.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        params);
+    while (r.next()) {
+        CardListRow row;
+        row.id = r.value(0).toLongLong();
+        row.staffNo = r.str(1);
+        row.name = r.str(2).trimmed();
+        row.card = r.str(3).trimmed();
+        row.dept = r.str(5).trimmed() + QLatin1Char(' ') + r.str(4).trimmed();
+        row.post = r.str(6).trimmed() + QLatin1Char(' ') + r.str(7).trimmed();
+        out.push_back(row);
+    }
+    return out;
+}
+
+CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
+                             const std::vector<CardListRow>& rows, const std::function<void()>& cleared)
+{
+    CardListSending s;
+    const int n = static_cast<int>(rows.size());
+    const std::optional<QByteArray> end = encodeCardListEnd(n);
+    if (!end) {
+        s.refusal = kCardListTooLong;
+        return s;
+    }
+    lib.SD_Close();
+    s.openResult = lib.SD_Open(port);
+    if (s.openResult != 0)
+        return s;
+    s.clearResult = lib.SD_ClearUser(terminal);
+    if (s.clearResult != 0)
+        return s;
+    if (cleared)
+        cleared();
+    for (int i = 0; i < n; ++i) {
+        if (rows[static_cast<size_t>(i)].card.isEmpty())
+            continue;
+        s.writeResult = lib.SD_WriteUser(
+            terminal, i,
+            encodeCardListEntry(rows[static_cast<size_t>(i)].card, rows[static_cast<size_t>(i)].staffNo));
+        if (s.writeResult != 0)
+            return s;
+    }
+    s.writeResult = lib.SD_WriteUser(terminal, n, *end);
+    s.sent = s.writeResult == 0;
+    return s;
+}
+
+} // namespace q

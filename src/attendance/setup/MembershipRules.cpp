@@ -1,0 +1,279 @@
+#include "attendance/setup/MembershipRules.h"
+#include "core/NewRowIds.h"
+
+#include "core/Dates.h"
+#include "core/IdSlices.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace q {
+
+namespace {
+
+// The type's covered department codes, as a subquery bound to one 考勤ID.
+const QString kCoveredDepartments =
+    QStringLiteral("SELECT 部门编号 FROM 考勤范围设置 WHERE 考勤ID = ? AND 终止日期 IS NULL");
+
+MemberRow memberRow(const Query& q)
+{
+    MemberRow r;
+    r.id = q.value(0).toLongLong();
+    r.deptCode = q.str(1);
+    r.deptName = oneLine(q.str(2));
+    r.postCode = q.str(3);
+    r.postName = q.str(4);
+    r.staffNo = q.str(5);
+    r.name = q.str(6);
+    r.holding = q.str(7);
+    r.dayShift = q.integer(8) != 0;
+    r.hourScheme = q.integer(9) != 0;
+    if (!q.isNull(10))
+        r.hourStandard = q.number(10);
+    r.start = q.date(11);
+    return r;
+}
+
+void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>& leading,
+                const std::vector<qint64>& ids)
+{
+    Transaction t(db);
+    forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
+        std::vector<QVariant> p = leading;
+        p.insert(p.end(), values.begin(), values.end());
+        db.exec(sqlWithMarks.arg(marks), p);
+    });
+    t.commit();
+}
+
+// PostgreSQL: one statement (per 5,000 rows) draws the new IDs from the table's own sequence, writes the rows
+// and hands the IDs back in the rows' order as one array (one row to read, not thousands).
+// Only the four columns that differ from row to row travel as arrays; the type and the start
+// date are bound once. Reading thousands of array elements is a large part of the server's
+// work, and a separate statement to draw the IDs first cost another round trip and another
+// array.
+std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                           const QDate& start)
+{
+    const QString sql = QStringLiteral(
+        "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
+        "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, "
+        "unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) "
+        "WITH ORDINALITY AS u(dept, post, staff, holding, n)), "
+        "w AS (INSERT INTO 员工考勤部门设置 (ID, 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
+        "SELECT id, CAST(? AS integer), dept, post, staff, holding, CAST(? AS date) FROM r) "
+        "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r");
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const NewMemberRow& r : rows)
+        values.push_back({r.deptCode, r.postCode, r.staffNo, r.holding});
+    std::vector<std::vector<QVariant>> statements;
+    if (!db.columnArrays(sql, values, std::vector<bool>(4, false), statements)) // texts always have one
+        throw DbError(-1, QStringLiteral("未能写入新的考勤人员。"), QStringLiteral("员工考勤部门设置"));
+    std::vector<qint64> ids;
+    ids.reserve(rows.size());
+    Transaction t(db);
+    for (std::vector<QVariant>& arrays : statements) {
+        arrays.insert(arrays.begin(), {QStringLiteral("员工考勤部门设置"), QStringLiteral("id")});
+        arrays.push_back(typeId);
+        arrays.push_back(start);
+        Query q(db, sql, arrays);
+        if (q.next()) {
+            const QString list = q.str(0);
+            for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
+                ids.push_back(id.toLongLong());
+        }
+    }
+    if (ids.size() != rows.size())
+        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), QStringLiteral("员工考勤部门设置"));
+    t.commit();
+    return ids;
+}
+
+} // namespace
+
+QString oneLine(const QString& s)
+{
+    QString out = s;
+    out.remove(QStringLiteral("\r\n"));
+    return out;
+}
+
+std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
+{
+    const Dialect d = db.dialect();
+    const QString sql =
+        QStringLiteral(
+            "SELECT M.ID, D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
+            "M.岗位情况, "
+            "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
+            "FROM 员工考勤部门设置 M "
+            "JOIN 岗位员工new H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND H.离岗日期 IS "
+            "NULL "
+            "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
+            "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+            "JOIN 员工档案 E ON E.工号 = H.员工代号 "
+            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND E.离职日期 IS NULL "
+            "AND D.职能部门编号 IN (%1) "
+            // The employee has a current row of the type of this holding's kind.
+            "AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = M.员工编号 AND "
+            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
+            "? END) "
+            "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
+            .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
+                 d.length(QStringLiteral("D.职能部门编号")));
+    std::vector<MemberRow> out;
+    Query q(db, sql, {typeId, typeId, typeId, kMainPost, kPartTimePost});
+    while (q.next())
+        out.push_back(memberRow(q));
+    return out;
+}
+
+std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order)
+{
+    const Dialect d = db.dialect();
+    QString orderBy;
+    switch (order) {
+    case NewMemberOrder::DepartmentAndPost:
+        orderBy = d.length(QStringLiteral("D.职能部门编号")) + QStringLiteral(", D.职能部门编号, P.岗位代号");
+        break;
+    case NewMemberOrder::StaffNo:
+        orderBy = d.length(QStringLiteral("H.员工代号")) + QStringLiteral(", H.员工代号");
+        break;
+    case NewMemberOrder::Name:
+        orderBy = QStringLiteral("E.姓名");
+        break;
+    }
+    const QString sql =
+        QStringLiteral("SELECT D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
+                       "CASE WHEN H.主要岗位 = %2 THEN ? ELSE ? END "
+                       "FROM 岗位员工new H "
+                       "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
+                       "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                       "JOIN 员工档案 E ON E.工号 = H.员工代号 "
+                       "WHERE H.离岗日期 IS NULL AND E.离职日期 IS NULL "
+                       "AND P.职能部门代号 IN (%1) "
+                       "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = "
+                       "? AND 终止日期 IS NULL) "
+                       "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON "
+                       "S.员工类别编号 = "
+                       "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
+                       "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
+                       "H.员工代号 AND "
+                       "X.终止日期 IS NULL) "
+                       "ORDER BY %3, H.ID")
+            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy);
+    std::vector<NewMemberRow> out;
+    Query q(db, sql, {kMainPost, kPartTimePost, typeId, typeId, typeId, typeId});
+    while (q.next())
+        out.push_back({q.str(0), oneLine(q.str(1)), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
+    return out;
+}
+
+std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
+{
+    const Dialect d = db.dialect();
+    // A current holding of the row's kind in a department the type does not cover.
+    const QString outside = QStringLiteral(
+        "EXISTS (SELECT 1 FROM 岗位员工new H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
+        "WHERE H2.员工代号 = M.员工编号 AND H2.主要岗位 = %1 AND H2.离岗日期 IS NULL AND NOT EXISTS "
+        "(SELECT 1 FROM 考勤范围设置 C WHERE C.考勤ID = ? AND C.终止日期 IS NULL AND C.部门编号 = "
+        "P2.职能部门代号))");
+    const QString sql =
+        QStringLiteral(
+            "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, "
+            "M.岗位情况, "
+            "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
+            "FROM 员工考勤部门设置 M "
+            "JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
+            "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+            "JOIN 员工档案 E ON E.工号 = M.员工编号 "
+            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND (E.离职日期 IS NOT NULL OR E.岗位编号 IS NULL "
+            "OR (M.岗位情况 = ? AND %1) OR (M.岗位情况 = ? AND %2)) "
+            "ORDER BY %3, M.部门编号, M.岗位编号, M.ID")
+            .arg(outside.arg(d.boolLiteral(true)), outside.arg(d.boolLiteral(false)),
+                 d.length(QStringLiteral("M.部门编号")));
+    std::vector<MemberRow> out;
+    Query q(db, sql, {typeId, kMainPost, typeId, kPartTimePost, typeId});
+    while (q.next())
+        out.push_back(memberRow(q));
+    return out;
+}
+
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start)
+{
+    if (db.backend() == Backend::PostgreSQL && !rows.empty())
+        return addMembershipsOnServer(db, typeId, rows, start);
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(rows.size());
+    for (const NewMemberRow& r : rows)
+        values.push_back({typeId, r.deptCode, r.postCode, r.staffNo, r.holding, start});
+    return insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
+                                       {QStringLiteral("考勤ID"), QStringLiteral("部门编号"),
+                                        QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
+                                        QStringLiteral("岗位情况"), QStringLiteral("设置日期")},
+                                       values);
+}
+
+void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
+{
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay},
+               ids);
+}
+
+void deleteMembership(Db& db, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE ID = ?"), {id});
+}
+
+void setDayShift(Db& db, const std::vector<qint64>& ids, bool on)
+{
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 常日班 = ? WHERE ID IN (%1)"), {on ? 1 : 0},
+               ids);
+}
+
+void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on)
+{
+    if (on)
+        runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 综合工时 = 1 WHERE ID IN (%1)"), {}, ids);
+    else
+        runOverIds(db,
+                   QStringLiteral("UPDATE 员工考勤部门设置 SET 综合工时 = 0, 工时标准 = 0 WHERE ID IN (%1)"),
+                   {}, ids);
+}
+
+void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours)
+{
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 工时标准 = ? WHERE ID IN (%1)"), {hours}, ids);
+}
+
+void setMembershipStart(Db& db, qint64 id, const QDate& start)
+{
+    db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 设置日期 = ? WHERE ID = ?"), {start, id});
+}
+
+std::optional<double> parseHours(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || text.trimmed().isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+QDate parseStartDate(const QString& text)
+{
+    const QString s = text.trimmed();
+    // Year, month and day with "-", "/" or "." between them, the month and day of one or two digits.
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    if (const QRegularExpressionMatch m = ymd.match(s); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (const QDate d = parseDate(s); d.isValid())
+        return d;
+    return QLocale::system().toDate(s, QLocale::ShortFormat);
+}
+
+} // namespace q

@@ -1,0 +1,69 @@
+#include "attendance/vouchers/PublicLeaveRules.h"
+
+#include "attendance/sheetbase/DayEntry.h"
+
+namespace q::att {
+
+LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
+{
+    LeaveSummary s;
+    {
+        Query q(db, QStringLiteral("SELECT 公休天数 FROM 员工公休假设置 WHERE 年度 = ? AND 工号 = ?"),
+                {year, staffNo});
+        if (q.next()) {
+            s.hasAllowance = true;
+            s.allowance = q.number(0);
+        }
+    }
+    if (!s.hasAllowance)
+        return s;
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 日期, 天数 FROM 员工公休记录 WHERE 年度 = ? AND 工号 = ? ORDER BY 日期, ID"),
+            {year, staffNo});
+    while (q.next()) {
+        s.bookings.push_back({q.value(0).toLongLong(), q.date(1), q.number(2)});
+        s.used += q.number(2);
+    }
+    return s;
+}
+
+QString bookingRefusal(const LeaveSummary& s)
+{
+    if (!s.hasAllowance || s.allowance < 0.5)
+        return kNoLeaveAllowance;
+    if (s.remaining() <= 0)
+        return kLeaveUsedUp;
+    return {};
+}
+
+QString bookPublicLeave(Db& db, const BookLeave& b)
+{
+    if (b.resultId == 0)
+        return kNoDayResultYet;
+    const auto days = parseQuantity(b.daysText);
+    if (!days)
+        return kBadQuantity;
+    if (*days == 0)
+        return kEnterQuantity;
+    Transaction t(db);
+    if (QString r = lockSheetForChange(db, b.sheet, kResultsLocked); !r.isEmpty())
+        return r;
+    if (QString r = bookingRefusal(publicLeaveOf(db, b.year, b.staffNo)); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),
+            {b.year, b.staffNo, b.day, *days});
+    if (b.itemId != 0)
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '天', 情况说明 = ? WHERE "
+                               "ID = ? AND 匹配ID = ?"),
+                {*days, nullIfEmpty(b.remark), b.itemId, b.resultId});
+    else
+        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
+                               "签发调休单, 情况说明, 抵充调休单编号) "
+                               "VALUES (?, 'GX', ?, '天', 0, ?, ?)"),
+                {b.resultId, *days, nullIfEmpty(b.remark), b.day.toString(QStringLiteral("yyyy-MM-dd"))});
+    t.commit();
+    return {};
+}
+
+} // namespace q::att

@@ -1,0 +1,20 @@
+#pragma once
+// Many new rows whose identity values the caller needs, written a few statements in all rather
+// than one round trip per row.
+
+#include "core/Db.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace q {
+
+// Inserts `rows` into `table` (its identity column `idColumn`) and returns their new identity
+// values in the rows' order. Table and column names are the program's own identifiers; every
+// value is bound. Opens its own transaction (a savepoint inside the caller's). Throws DbError.
+std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                           const QStringList& columns,
+                                           const std::vector<std::vector<QVariant>>& rows);
+
+} // namespace q
