@@ -5,8 +5,10 @@
 #include "ui/Guard.h"
 #include "ui/WindowHelpers.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace q {
 
@@ -16,6 +18,12 @@ class ListEditor::View
 public:
     virtual ~View() = default;
     virtual void fill(const std::vector<ListRow>& rows) = 0;
+    // Adds row at the end and chooses it.
+    virtual void append(const ListRow& row) = 0;
+    virtual int count() const = 0;
+    // The place of row id, -1 when no row has it.
+    virtual int indexOf(const QVariant& id) const = 0;
+    virtual void chooseAt(int index) = 0;
     // The id of the row chosen in the view, null when none is.
     virtual QVariant chosen() const = 0;
     // Chooses the row of id; false when no row has it.
@@ -37,6 +45,21 @@ public:
         }
         chooseNone();
     }
+    void append(const ListRow& r) override
+    {
+        auto* item = new QListWidgetItem(r.texts.join(QLatin1Char(' ')), list_);
+        item->setData(Qt::UserRole, r.id);
+        list_->setCurrentItem(item);
+    }
+    int count() const override { return list_->count(); }
+    int indexOf(const QVariant& id) const override
+    {
+        for (int i = 0; i < list_->count(); ++i)
+            if (list_->item(i)->data(Qt::UserRole) == id)
+                return i;
+        return -1;
+    }
+    void chooseAt(int index) override { list_->setCurrentRow(index); }
     QVariant chosen() const override
     {
         const QListWidgetItem* item = list_->currentItem();
@@ -44,12 +67,10 @@ public:
     }
     bool choose(const QVariant& id) override
     {
-        for (int i = 0; i < list_->count(); ++i)
-            if (list_->item(i)->data(Qt::UserRole) == id) {
-                list_->setCurrentRow(i);
-                return true;
-            }
-        return false;
+        const int i = indexOf(id);
+        if (i >= 0)
+            list_->setCurrentRow(i);
+        return i >= 0;
     }
     bool chooseFirst() override
     {
@@ -79,22 +100,25 @@ public:
         grid_->setRedraw(false);
         grid_->setRows(first);
         grid_->setRows(first + static_cast<int>(rows.size()));
-        int r = first;
-        for (const ListRow& row : rows) {
-            int c = 0;
-            if (numbered_)
-                grid_->setTextMatrix(r, c++, QString::number(r - first + 1));
-            for (const QString& t : row.texts)
-                grid_->setTextMatrix(r, c++, t);
-            // A numeric key also goes into the row's data, where the grid keeps ids.
-            bool numeric = false;
-            const qint64 n = row.id.toLongLong(&numeric);
-            grid_->setRowData(r, numeric ? n : 0);
-            ids_.push_back(row.id);
-            ++r;
-        }
+        for (const ListRow& row : rows)
+            put(row);
         grid_->setRedraw(true);
     }
+    void append(const ListRow& row) override
+    {
+        grid_->setRows(grid_->fixedRows() + count() + 1);
+        put(row);
+        grid_->setRow(grid_->rows() - 1);
+    }
+    int count() const override { return static_cast<int>(ids_.size()); }
+    int indexOf(const QVariant& id) const override
+    {
+        for (size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] == id)
+                return static_cast<int>(i);
+        return -1;
+    }
+    void chooseAt(int index) override { grid_->setRow(grid_->fixedRows() + index); }
     QVariant chosen() const override
     {
         const int i = grid_->row() - grid_->fixedRows();
@@ -102,12 +126,10 @@ public:
     }
     bool choose(const QVariant& id) override
     {
-        for (size_t i = 0; i < ids_.size(); ++i)
-            if (ids_[i] == id) {
-                grid_->setRow(grid_->fixedRows() + static_cast<int>(i));
-                return true;
-            }
-        return false;
+        const int i = indexOf(id);
+        if (i >= 0)
+            chooseAt(i);
+        return i >= 0;
     }
     bool chooseFirst() override
     {
@@ -119,6 +141,22 @@ public:
     void chooseNone() override {}
 
 private:
+    // Writes row into the grid row after the last one kept in ids_.
+    void put(const ListRow& row)
+    {
+        const int r = grid_->fixedRows() + count();
+        int c = 0;
+        if (numbered_)
+            grid_->setTextMatrix(r, c++, QString::number(count() + 1));
+        for (const QString& t : row.texts)
+            grid_->setTextMatrix(r, c++, t);
+        // A numeric key also goes into the row's data, where the grid keeps ids.
+        bool numeric = false;
+        const qint64 n = row.id.toLongLong(&numeric);
+        grid_->setRowData(r, numeric ? n : 0);
+        ids_.push_back(row.id);
+    }
+
     FlexGrid* grid_;
     bool numbered_;
     std::vector<QVariant> ids_; // per body row
@@ -151,6 +189,15 @@ ListEditor::ListEditor(QWidget* window, View* view, Buttons buttons, Rules rules
         on(buttons_.save, &QPushButton::clicked, window_, [this] { saveClicked(); });
     if (buttons_.remove)
         on(buttons_.remove, &QPushButton::clicked, window_, [this] { removeClicked(); });
+    if (buttons_.addCheck) {
+        adding_ = buttons_.addCheck->isChecked();
+        // The user's choice of mode; the boxes keep what they hold. (setAdding checks it too:
+        // the second call finds the box as it is and emits nothing.)
+        QObject::connect(buttons_.addCheck, &QCheckBox::toggled, this, [this](bool checked) {
+            if (checked != adding_)
+                setAdding(checked);
+        });
+    }
     updateButtons();
 }
 
@@ -171,6 +218,8 @@ void ListEditor::say(const QString& text)
 
 void ListEditor::updateButtons()
 {
+    if (options_.removeOffWhileAdding && buttons_.remove)
+        buttons_.remove->setEnabled(!adding_);
     if (!options_.manageButtons)
         return;
     if (buttons_.save)
@@ -184,6 +233,8 @@ void ListEditor::setAdding(bool on)
     adding_ = on;
     if (buttons_.add)
         buttons_.add->setText(on ? options_.cancelCaption : options_.addCaption);
+    if (buttons_.addCheck)
+        buttons_.addCheck->setChecked(on);
     if (keyBox_) {
         keyBox_->setEnabled(on);
         if (on)
@@ -203,9 +254,25 @@ void ListEditor::reload()
 {
     if (adding_)
         setAdding(false);
+    refill();
+}
+
+void ListEditor::refill()
+{
     shown_ = QVariant();
     view_->fill(rules_.rows());
+    if (rules_.filled)
+        rules_.filled();
     updateButtons();
+}
+
+void ListEditor::startAdding()
+{
+    setAdding(true);
+    if (rules_.clear)
+        rules_.clear();
+    if (rules_.startNew)
+        rules_.startNew();
 }
 
 void ListEditor::showRow(const QVariant& id)
@@ -233,12 +300,10 @@ void ListEditor::showChosen()
 
 void ListEditor::addClicked()
 {
-    if (!adding_) {
-        setAdding(true);
-        if (rules_.clear)
-            rules_.clear();
-        if (rules_.startNew)
-            rules_.startNew();
+    if (!adding_)
+        return startAdding();
+    if (options_.onCancel == Options::OnCancel::ChosenOrStay) {
+        showChosen(); // leaves add mode when a row is chosen
         return;
     }
     setAdding(false);
@@ -253,6 +318,7 @@ void ListEditor::addClicked()
             showChosen();
         break;
     case Options::OnCancel::Chosen:
+    case Options::OnCancel::ChosenOrStay:
         showChosen();
         break;
     }
@@ -274,20 +340,10 @@ void ListEditor::saveClicked()
         const ListSave saved = rules_.add();
         if (!saved.refusal.isEmpty())
             return say(saved.refusal);
-        if (options_.showAfterSave && saved.id.isValid())
-            return reloadShowing(saved.id);
-        reload();
-        if (!options_.goOnQuestion.isEmpty() && Messages::ask(options_.goOnQuestion, options_.title)) {
-            setAdding(true); // the next new row
-            if (rules_.clear)
-                rules_.clear();
-        } else {
-            leaveAddMode();
-        }
-        return;
+        return added(saved.id);
     }
-    // The row chosen in the list, however it was chosen; its stamp is the window's.
-    const QVariant id = view_->chosen();
+    // The row chosen in the list, however it was chosen (or the row shown); its stamp is the window's.
+    const QVariant id = options_.actOnShown ? shown_ : view_->chosen();
     const ListSave saved = rules_.change(id);
     if (staleRefused(saved.refusal, id))
         return;
@@ -298,9 +354,46 @@ void ListEditor::saveClicked()
     reload();
 }
 
+void ListEditor::added(const QVariant& id)
+{
+    switch (options_.afterAdd) {
+    case Options::AfterAdd::Leave:
+        break;
+    case Options::AfterAdd::Stay:
+        return refill();
+    case Options::AfterAdd::StayAppended:
+        if (!id.isValid())
+            return refill();
+        for (const ListRow& row : rules_.rows())
+            if (row.id == id) {
+                view_->append(row);
+                if (rules_.filled)
+                    rules_.filled();
+                break;
+            }
+        shown_ = QVariant();
+        return updateButtons();
+    }
+    if (options_.showAfterSave && id.isValid())
+        return reloadShowing(id);
+    reload();
+    if (!options_.goOnQuestion.isEmpty() && Messages::ask(options_.goOnQuestion, options_.title)) {
+        setAdding(true); // the next new row
+        if (rules_.clear)
+            rules_.clear();
+    } else {
+        leaveAddMode();
+    }
+}
+
 void ListEditor::removeClicked()
 {
-    const QVariant id = view_->chosen();
+    const auto ask = [this](const QVariant& id) {
+        return !rules_.removeQuestion || Messages::ask(rules_.removeQuestion(id), {}, options_.questionIcon);
+    };
+    const QVariant id = options_.actOnShown ? shown_ : view_->chosen();
+    if (options_.askBeforeChoosing && !ask(id))
+        return;
     if (!id.isValid()) {
         if (!options_.noneToRemove.isEmpty())
             say(options_.noneToRemove);
@@ -309,17 +402,37 @@ void ListEditor::removeClicked()
     if (rules_.checkRemove)
         if (const QString refusal = rules_.checkRemove(id); !refusal.isEmpty())
             return say(refusal);
-    if (rules_.removeQuestion && !Messages::ask(rules_.removeQuestion(id), {}, options_.questionIcon))
+    if (!options_.askBeforeChoosing && !ask(id))
         return;
+    const int index = view_->indexOf(id);
     const QString refusal = rules_.remove(id);
     if (staleRefused(refusal, id))
         return;
     if (!refusal.isEmpty())
         return say(refusal);
-    reload();
+    removed(index);
+}
+
+void ListEditor::removed(int index)
+{
+    refill();
     if (!options_.removed.isEmpty())
         say(options_.removed);
-    leaveAddMode();
+    if (view_->count() == 0 && options_.addWhenEmptied)
+        return startAdding();
+    switch (options_.afterRemove) {
+    case Options::AfterRemove::Clear:
+        return leaveAddMode();
+    case Options::AfterRemove::KeepMode:
+        if (rules_.clear)
+            rules_.clear();
+        return;
+    case Options::AfterRemove::ShowNext:
+        if (view_->count() == 0)
+            return leaveAddMode();
+        view_->chooseAt(std::clamp(index, 0, view_->count() - 1));
+        return showChosen();
+    }
 }
 
 } // namespace q

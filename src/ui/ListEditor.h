@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -69,6 +70,9 @@ public:
         QPushButton* add = nullptr;
         QPushButton* save = nullptr;
         QPushButton* remove = nullptr;
+        // A check box standing for add mode instead of an add button: while it is checked save
+        // adds. Only the user checks it (the boxes keep their texts); showing a row unchecks it.
+        QCheckBox* addCheck = nullptr;
     };
 
     // The window's side. Refusals come back as the text to show, empty when done.
@@ -90,6 +94,8 @@ public:
         std::function<QString(const QVariant& id)> checkRemove;
         std::function<QString(const QVariant& id)> removeQuestion; // "delete ...?"
         std::function<QString(const QVariant& id)> remove;
+        // Optional: run after rows were put into the list (a grid widening its columns to them).
+        std::function<void()> filled;
     };
 
     // What the editor says and how it behaves where the windows differ.
@@ -107,10 +113,31 @@ public:
         QString noneToRemove = QStringLiteral("请选择一条需要删除的数据！");
         QString removed;      // said after a delete; empty: nothing
         QString goOnQuestion; // asked after an add: Yes stays in add mode; empty: leave it
-        // What cancelling add mode shows: no row, the first row, or the row chosen in the list.
-        enum class OnCancel { Nothing, First, Chosen } onCancel = OnCancel::Nothing;
+        // After an add: Leave add mode (goOnQuestion may keep it); Stay in it with the boxes as
+        // they are, the list refilled with no row chosen; or StayAppended: stay, and the new row
+        // goes to the end of the list as its chosen row (the list is not sorted again until it
+        // is refilled). Without the key back from the add StayAppended refills as Stay does.
+        enum class AfterAdd { Leave, Stay, StayAppended } afterAdd = AfterAdd::Leave;
+        // After a delete the list is refilled and: Clear leaves add mode with the boxes cleared;
+        // KeepMode clears the boxes and keeps the mode; ShowNext shows the row that took the
+        // deleted one's place (the new last row when the last one went).
+        enum class AfterRemove { Clear, KeepMode, ShowNext } afterRemove = AfterRemove::Clear;
+        // A delete that leaves the list empty starts a new row (add mode, as the add button).
+        bool addWhenEmptied = false;
+        // What cancelling add mode shows: no row, the first row, the row chosen in the list, or
+        // that row with add mode kept when none is chosen.
+        enum class OnCancel { Nothing, First, Chosen, ChosenOrStay } onCancel = OnCancel::Nothing;
+        // Save changes and delete deletes the row the boxes show rather than the one chosen in
+        // the list: with none shown a change gets a null id and delete is refused as with none
+        // chosen. For grids, whose current row is never "none".
+        bool actOnShown = false;
+        // The delete question is asked before the check that a row is chosen (it then names
+        // what the boxes hold).
+        bool askBeforeChoosing = false;
         // Save is enabled only while adding or with a row shown, delete only with a row shown.
         bool manageButtons = false;
+        // Delete is disabled while adding and enabled otherwise (without manageButtons).
+        bool removeOffWhileAdding = false;
         // After a save the row written stays shown (else the list is refilled with none shown).
         bool showAfterSave = false;
         // A grid's column 0 numbers its rows.
@@ -127,6 +154,8 @@ public:
     // Refills the list from rules.rows and leaves add mode; no row is shown afterwards (the
     // boxes keep their texts).
     void reload();
+    // Refills the list as reload does, add mode kept as it is.
+    void refill();
     // Refills the list and shows row id again; leaves add mode and clears the boxes when it is gone.
     void reloadShowing(const QVariant& id);
 
@@ -150,7 +179,11 @@ private:
     class GridView;
     ListEditor(QWidget* window, View* view, Buttons buttons, Rules rules, Options options);
     void setAdding(bool on);
+    // Add mode for a new row: the boxes cleared and the window's startNew run.
+    void startAdding();
     void showRow(const QVariant& id);
+    void added(const QVariant& id);
+    void removed(int index);
     void updateButtons();
     void say(const QString& text);
     // True when refusal came from the stale-row check; then it was shown and the reload offered.

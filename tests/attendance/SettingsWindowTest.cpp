@@ -10,6 +10,7 @@
 #include "attendance/items/HolidayWindow.h"
 #include "attendance/items/HourBasedWindow.h"
 #include "attendance/items/PeriodWindow.h"
+#include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -136,6 +137,67 @@ TEST_F(SettingsWindowTest, ItemWindowEditsDeletesAndKeepsCategoriesInUse)
     EXPECT_EQ(caption("cmdAdd"), "取消新增");
     EXPECT_TRUE(box("Text1")->isEnabled());
     EXPECT_FALSE(ctl<QWidget>(w.get(), "cmdDel")->isEnabled());
+}
+
+// The category is changed on another connection while the clerk edits it: the save is refused
+// and the category read again on Yes.
+TEST_F(SettingsWindowTest, ItemWindowRefusesACategoryChangedOnAnotherConnection)
+{
+    addAttendanceCategory(db(), {"01", "加班", {}, false, false});
+    addAttendanceCategory(db(), {"02", "请假", {}, false, false});
+    open<Frm考勤项目>();
+    press(w.get(), "Command5");
+    clickCell(grid("MSFlexGrid2"), 2, 1);
+    EXPECT_EQ(box("Text5")->text(), "请假");
+    {
+        Db other(QStringLiteral("other_clerk"));
+        other.open(login().MainTarget);
+        other.exec(QStringLiteral("UPDATE 考勤类别 SET 类别 = '事假' WHERE 考勤类别编号 = '02'"));
+    }
+    box("Text6")->setText("我的备注");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command2");
+    EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+    EXPECT_TRUE(value("SELECT 备注 FROM 考勤类别 WHERE 考勤类别编号 = '02'").isNull());
+    EXPECT_EQ(box("Text5")->text(), "事假");
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 2), (QStringList{"加班", "事假"}));
+    EXPECT_FALSE(box("Text4")->isEnabled()) << "still editing the category";
+
+    // Read again, the change goes through.
+    box("Text6")->setText("我的备注");
+    press(w.get(), "Command2");
+    EXPECT_EQ(value("SELECT 备注 FROM 考勤类别 WHERE 考勤类别编号 = '02'").toString(), "我的备注");
+}
+
+// A delete shows the item that took the deleted one's place; an add keeps the editor adding
+// with the new item at the end of the list.
+TEST_F(SettingsWindowTest, ItemWindowShowsTheNextItemAfterADeleteAndGoesOnAddingAfterAnAdd)
+{
+    addAttendanceCategory(db(), {"01", "加班", {}, false, false});
+    for (const char* code : {"A1", "A2", "A3"})
+        addAttendanceItem(db(), {code, QStringLiteral("项目") + code, "小时", "01", {}});
+    open<Frm考勤项目>();
+    clickCell(grid("MSFlexGrid1"), 2, 1);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "cmdDel");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 1), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(box("Text1")->text(), "A3");
+    EXPECT_EQ(caption("cmdAdd"), "新增");
+
+    press(w.get(), "cmdAdd");
+    EXPECT_EQ(comboBox("Combo1")->currentText(), "小时") << "the unit stays for the new item";
+    box("Text1")->setText("A0");
+    box("Text2")->setText("零");
+    choose("Combo2", "01 加班");
+    press(w.get(), "cmdOk");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 1), (QStringList{"A1", "A3", "A0"}));
+    EXPECT_EQ(grid("MSFlexGrid1")->row(), 3);
+    EXPECT_EQ(caption("cmdAdd"), "取消新增");
+    EXPECT_EQ(box("Text1")->text(), "A0") << "the boxes stay for the next item";
+    press(w.get(), "cmdAdd"); // cancel: the current row is shown
+    EXPECT_EQ(box("Text2")->text(), "零");
+    EXPECT_FALSE(box("Text1")->isEnabled());
 }
 
 TEST_F(SettingsWindowTest, CutOffDayKeepsToZeroToThirtyOne)

@@ -8,6 +8,7 @@
 #include "core/RowCheck.h"
 #include "ui/FlexGrid.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,14 +79,13 @@ public:
                      code->clear();
                      name->clear();
                  },
-             .add =
-                 [this] {
-                     if (name->text().isEmpty())
-                         return QStringLiteral("名称不能为空!");
-                     if (!rows.emplace(code->text(), Stored{name->text()}).second)
-                         return QStringLiteral("编号已经存在!");
-                     return QString();
-                 },
+             .add = [this]() -> ListSave {
+                 if (name->text().isEmpty())
+                     return QStringLiteral("名称不能为空!");
+                 if (!rows.emplace(code->text(), Stored{name->text()}).second)
+                     return QStringLiteral("编号已经存在!");
+                 return {{}, code->text()};
+             },
              .change =
                  [this](const QVariant& id) {
                      if (!id.isValid())
@@ -311,6 +311,194 @@ TEST(ListEditor, AGridShowsARowPerEntryAndAClickShowsItsRow)
     qt_test::clickCell(grid, 2, 1);
     EXPECT_EQ(shown, QStringLiteral("9"));
     EXPECT_EQ(editor->shownId(), QVariant(9));
+}
+
+// The habits some windows keep after an add and a delete, each on the list as it starts.
+TEST(ListEditor, WhatAddAndDeleteLeaveFollowsTheOptions)
+{
+    using O = ListEditor::Options;
+    struct Case
+    {
+        const char* what;
+        std::function<void(O&)> set;
+        std::map<QString, Stored> rows;
+        std::function<void(Window&)> act;
+        QStringList listed;
+        bool adding;
+        QString name; // in the name box afterwards
+        int current;  // the list's current row afterwards
+    };
+    const auto addB = [](Window& w) {
+        press(w.add);
+        w.code->setText(QStringLiteral("B"));
+        w.name->setText(QStringLiteral("乙"));
+        press(w.save);
+    };
+    const auto deleteRow = [](int row) {
+        return [row](Window& w) {
+            qt_test::clickRow(w.list, row);
+            answerNext(MsgAnswer::Yes);
+            press(w.del);
+        };
+    };
+    const std::map<QString, Stored> abc{{"A", {"甲"}}, {"B", {"乙"}}, {"C", {"丙"}}};
+    const std::vector<Case> cases{
+        {"add mode stays, the new row appended and current",
+         [](O& o) { o.afterAdd = O::AfterAdd::StayAppended; },
+         {{"A", {"甲"}}, {"C", {"丙"}}},
+         addB,
+         {"A 甲", "C 丙", "B 乙"},
+         true,
+         "乙",
+         2},
+        {"add mode stays, the list refilled in order",
+         [](O& o) { o.afterAdd = O::AfterAdd::Stay; },
+         {{"A", {"甲"}}, {"C", {"丙"}}},
+         addB,
+         {"A 甲", "B 乙", "C 丙"},
+         true,
+         "乙",
+         -1},
+        {"the next row is shown after a delete",
+         [](O& o) { o.afterRemove = O::AfterRemove::ShowNext; },
+         abc,
+         deleteRow(0),
+         {"B 乙", "C 丙"},
+         false,
+         "乙",
+         0},
+        {"the new last row is shown when the last went",
+         [](O& o) { o.afterRemove = O::AfterRemove::ShowNext; },
+         abc,
+         deleteRow(2),
+         {"A 甲", "B 乙"},
+         false,
+         "乙",
+         1},
+        {"the last row gone, a new one starts",
+         [](O& o) {
+             o.afterRemove = O::AfterRemove::ShowNext;
+             o.addWhenEmptied = true;
+         },
+         {{"A", {"甲"}}},
+         deleteRow(0),
+         {},
+         true,
+         "",
+         -1},
+        {"the last row gone without the option, nothing shown",
+         [](O& o) { o.afterRemove = O::AfterRemove::ShowNext; },
+         {{"A", {"甲"}}},
+         deleteRow(0),
+         {},
+         false,
+         "",
+         -1},
+        {"cancel with no row chosen stays in add mode",
+         [](O& o) { o.onCancel = O::OnCancel::ChosenOrStay; },
+         abc,
+         [](Window& w) {
+             press(w.add);
+             w.name->setText(QStringLiteral("半截"));
+             press(w.add);
+         },
+         {"A 甲", "B 乙", "C 丙"},
+         true,
+         "半截",
+         -1},
+    };
+    for (const Case& c : cases) {
+        O o;
+        c.set(o);
+        Window w(o);
+        w.rows = c.rows;
+        w.editor->reload();
+        c.act(w);
+        EXPECT_EQ(w.listed(), c.listed) << c.what;
+        EXPECT_EQ(w.editor->adding(), c.adding) << c.what;
+        EXPECT_EQ(w.add->text(), c.adding ? QStringLiteral("取消") : QStringLiteral("新增")) << c.what;
+        EXPECT_EQ(w.code->isEnabled(), c.adding) << c.what;
+        EXPECT_EQ(w.name->text(), c.name) << c.what;
+        EXPECT_EQ(w.list->currentRow(), c.current) << c.what;
+    }
+}
+
+TEST(ListEditor, ASavedRowIsTheOneShownNotTheOneCurrentInTheList)
+{
+    ListEditor::Options o;
+    o.actOnShown = true;
+    o.noneToRemove.clear();
+    Window w(o);
+    w.list->setCurrentRow(0); // current, yet never shown
+    press(w.del);
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(w.rows.contains(QStringLiteral("A")));
+    qt_test::clickRow(w.list, 0);
+    w.list->setCurrentRow(1);
+    w.name->setText(QStringLiteral("甲二"));
+    press(w.save);
+    EXPECT_EQ(w.rows.at(QStringLiteral("A")).name, QStringLiteral("甲二"));
+    EXPECT_EQ(w.rows.at(QStringLiteral("U")).name, QStringLiteral("用"));
+}
+
+TEST(ListEditor, ACheckBoxStandsForAddModeAndOnlyAChosenRowUnchecksIt)
+{
+    Window w;
+    auto* check = new QCheckBox(QStringLiteral("新增"), &w);
+    ListEditor::Options o;
+    o.afterAdd = ListEditor::Options::AfterAdd::Stay;
+    o.afterRemove = ListEditor::Options::AfterRemove::KeepMode;
+    o.askBeforeChoosing = true;
+    ListEditor::Rules rules{.rows =
+                                [&w] {
+                                    std::vector<ListRow> out;
+                                    for (const auto& [c, r] : w.rows)
+                                        out.push_back({c, {c, r.name}});
+                                    return out;
+                                },
+                            .show =
+                                [&w](const QVariant& id) {
+                                    w.name->setText(w.rows.at(id.toString()).name);
+                                    return true;
+                                },
+                            .clear = [&w] { w.name->clear(); },
+                            .add = [&w]() -> ListSave {
+                                w.rows[w.name->text()] = {w.name->text()};
+                                return {};
+                            },
+                            .removeQuestion = [](const QVariant&) { return QStringLiteral("删?"); },
+                            .remove =
+                                [&w](const QVariant& id) {
+                                    w.rows.erase(id.toString());
+                                    return QString();
+                                }};
+    // A list and buttons of its own, apart from the window's editor.
+    auto* list = new QListWidget(&w);
+    auto* save = new QPushButton(&w);
+    auto* del = new QPushButton(&w);
+    check->setChecked(true);
+    ListEditor editor(&w, list, {.save = save, .remove = del, .addCheck = check}, rules, o);
+    editor.refill();
+    EXPECT_TRUE(editor.adding()) << "the box's state at the start";
+    w.name->setText(QStringLiteral("X"));
+    save->click();
+    EXPECT_TRUE(w.rows.contains(QStringLiteral("X")));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(w.name->text(), QStringLiteral("X")) << "the boxes stay as they are";
+
+    qt_test::clickRow(list, 0);
+    EXPECT_FALSE(check->isChecked());
+    check->setChecked(true); // the user's choice, the boxes kept
+    EXPECT_TRUE(editor.adding());
+    EXPECT_EQ(w.name->text(), QStringLiteral("甲"));
+
+    // The question comes first; the mode stays after the delete.
+    answerNext(MsgAnswer::Yes);
+    del->click();
+    EXPECT_EQ(messageTexts(), QStringList{"删?"});
+    EXPECT_FALSE(w.rows.contains(QStringLiteral("A")));
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(w.name->text().isEmpty());
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "attendance/items/AttendanceItemWindow.h"
 
 #include "attendance/items/AttendanceItemRules.h"
-#include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/items/SettingsWindowBits.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 #include "core/Codes.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
+#include "ui/ListEditor.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
 
@@ -120,49 +121,200 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
     focusBehaviour(Text3, cmdOk);
     setFailureTitle(this, Messages::programTitle());
 
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &Frm考勤项目::MSFlexGrid1_Click);
-    on(cmdAdd, &QPushButton::clicked, this, &Frm考勤项目::cmdAdd_Click);
-    on(cmdOk, &QPushButton::clicked, this, &Frm考勤项目::cmdOk_Click);
-    on(cmdDel, &QPushButton::clicked, this, &Frm考勤项目::cmdDel_Click);
+    makeItemEditor();
+    makeCategoryEditor();
     on(Command5, &QPushButton::clicked, this, &Frm考勤项目::Command5_Click);
     on(Command4, &QPushButton::clicked, this, &Frm考勤项目::Command4_Click);
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &Frm考勤项目::MSFlexGrid2_Click);
-    on(Command1, &QPushButton::clicked, this, &Frm考勤项目::Command1_Click);
-    on(Command2, &QPushButton::clicked, this, &Frm考勤项目::Command2_Click);
-    on(Command3, &QPushButton::clicked, this, &Frm考勤项目::Command3_Click);
     on(Command6, &QPushButton::clicked, this, &Frm考勤项目::Command6_Click);
     connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void Frm考勤项目::makeItemEditor()
+{
+    ListEditor::Options o;
+    o.addCaption = kNew;
+    o.cancelCaption = kCancelNew;
+    o.title = Messages::programTitle();
+    o.questionIcon = MsgIcon::Information;
+    o.say = [this](const QString& text) { refuseItem(text); };
+    o.noneToRemove.clear();
+    o.afterAdd = ListEditor::Options::AfterAdd::StayAppended; // ready for the next item
+    o.afterRemove = ListEditor::Options::AfterRemove::ShowNext;
+    o.addWhenEmptied = true;
+    o.onCancel = ListEditor::Options::OnCancel::ChosenOrStay;
+    o.actOnShown = true;
+    o.removeOffWhileAdding = true;
+    o.showAfterSave = true;
+    o.numbered = true;
+    items_ = new ListEditor(
+        this, MSFlexGrid1, {cmdAdd, cmdOk, cmdDel},
+        {.rows =
+             [this] {
+                 std::vector<ListRow> rows;
+                 for (const AttendanceItem& it : attendanceItems(Db::shared()))
+                     rows.push_back(
+                         {it.code,
+                          {it.code, it.name, it.unit,
+                           it.category.isEmpty() ? QString() : categoryCell(it.category), it.notes}});
+                 return rows;
+             },
+         .show =
+             [this](const QVariant& code) {
+                 // The stamp first: a change made between the two reads is refused on save.
+                 item_ = stampAttendanceItem(Db::shared(), code.toString());
+                 const std::optional<AttendanceItem> it = readAttendanceItem(Db::shared(), code.toString());
+                 if (!it) {
+                     item_ = {};
+                     return false;
+                 }
+                 Text1->setText(it->code);
+                 Text2->setText(it->name);
+                 selectEqual(Combo1, it->unit);
+                 selectEqual(Combo2, categoryCell(it->category));
+                 Text3->setText(it->notes);
+                 return true;
+             },
+         .clear =
+             [this] {
+                 // The unit stays chosen for the next item.
+                 Text1->clear();
+                 Text2->clear();
+                 Text3->clear();
+                 Combo2->setCurrentIndex(-1);
+                 item_ = {};
+             },
+         .add = [this]() -> ListSave {
+             const AttendanceItem it = itemInBoxes();
+             if (const QString r = checkAttendanceItem(it); !r.isEmpty())
+                 return r;
+             return {addAttendanceItem(Db::shared(), it).refusal, it.code};
+         },
+         .change = [this](const QVariant&) -> ListSave {
+             const AttendanceItem it = itemInBoxes();
+             if (const QString r = checkAttendanceItem(it); !r.isEmpty())
+                 return r;
+             return {changeAttendanceItem(Db::shared(), it, item_).refusal, it.code};
+         },
+         .removeQuestion = [](const QVariant&) { return QStringLiteral("是否要删除所选择的记录"); },
+         .remove =
+             [this](const QVariant& code) {
+                 deleteAttendanceItem(Db::shared(), code.toString());
+                 if (MSFlexGrid1->rows() == 2) // the last item: the new one starts without a unit
+                     Combo1->setCurrentIndex(-1);
+                 return QString();
+             },
+         .filled =
+             [this] {
+                 for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+                     widenToRow(MSFlexGrid1, r); // columns never narrow
+             }},
+        o);
+    items_->setKeyBox(Text1);
+}
+
+void Frm考勤项目::makeCategoryEditor()
+{
+    ListEditor::Options o;
+    o.addCaption = kNew;
+    o.cancelCaption = kCancel;
+    o.title = Messages::programTitle();
+    o.questionIcon = MsgIcon::None;
+    o.say = [](const QString& text) { Messages::plain(text); };
+    o.noneToRemove.clear();
+    o.afterAdd = ListEditor::Options::AfterAdd::StayAppended;
+    o.afterRemove = ListEditor::Options::AfterRemove::ShowNext;
+    o.addWhenEmptied = true;
+    o.onCancel = ListEditor::Options::OnCancel::ChosenOrStay;
+    o.actOnShown = true;
+    o.removeOffWhileAdding = true;
+    o.showAfterSave = true;
+    o.numbered = true;
+    const auto inBoxes = [this] {
+        return AttendanceCategory{Text4->text(), Text5->text(), Text6->text(), Check1->isChecked(),
+                                  Check2->isChecked()};
+    };
+    categories_ = new ListEditor(
+        this, MSFlexGrid2, {Command1, Command2, Command3},
+        {.rows =
+             [] {
+                 std::vector<ListRow> rows;
+                 for (const AttendanceCategory& c : attendanceCategories(Db::shared()))
+                     rows.push_back({c.code, {c.code, c.name, yesNo(c.deduct), yesNo(c.voucher), c.notes}});
+                 return rows;
+             },
+         .show =
+             [this](const QVariant& code) {
+                 category_ = stampAttendanceCategory(Db::shared(), code.toString());
+                 const std::optional<AttendanceCategory> c =
+                     readAttendanceCategory(Db::shared(), code.toString());
+                 if (!c) {
+                     category_ = {};
+                     return false;
+                 }
+                 Text4->setText(c->code);
+                 Text5->setText(c->name);
+                 Text6->setText(c->notes);
+                 Check1->setChecked(c->deduct);
+                 Check2->setChecked(c->voucher);
+                 Text5->setFocus();
+                 return true;
+             },
+         .clear =
+             [this] {
+                 // The two flags stay as they are for the next category.
+                 Text4->clear();
+                 Text5->clear();
+                 Text6->clear();
+                 category_ = {};
+             },
+         .add = [inBoxes]() -> ListSave {
+             const AttendanceCategory c = inBoxes();
+             if (c.code.isEmpty() || c.name.isEmpty())
+                 return kCategoryEmpty;
+             return {addAttendanceCategory(Db::shared(), c).refusal, c.code};
+         },
+         .change = [this, inBoxes](const QVariant&) -> ListSave {
+             const AttendanceCategory c = inBoxes();
+             if (c.code.isEmpty() || c.name.isEmpty())
+                 return kCategoryEmpty;
+             return {changeAttendanceCategory(Db::shared(), c, category_).refusal, c.code};
+         },
+         .removeQuestion =
+             [this](const QVariant&) {
+                 return QStringLiteral("确认要删除") + Text5->text() + QStringLiteral("?");
+             },
+         .remove =
+             [this](const QVariant& code) {
+                 return deleteAttendanceCategory(Db::shared(), code.toString(), Text5->text());
+             }},
+        o);
+    categories_->setKeyBox(Text4);
 }
 
 void Frm考勤项目::onLoad()
 {
     guard(this, [&] {
-        loadCategories();
+        categories_->reload();
+        categoriesToCombo();
         cutOff_ = stampCutOffDay(Db::shared());
         Text7->setText(QString::number(readCutOffDay(Db::shared())));
         if (Combo2->count() == 0) {
             say(QStringLiteral("请设置考勤类别"));
             Command5_Click();
-            Command1->setText(kNew);
-            Command1_Click();
+            if (!categories_->adding())
+                categories_->addClicked();
         }
-        loadItems();
+        items_->reload();
         if (MSFlexGrid1->rows() == 1)
-            itemAddMode();
+            items_->addClicked();
     });
 }
 
-void Frm考勤项目::loadCategories()
+void Frm考勤项目::categoriesToCombo()
 {
-    MSFlexGrid2->setRows(1);
     Combo2->clear();
-    for (const AttendanceCategory& c : attendanceCategories(Db::shared())) {
-        const int r = MSFlexGrid2->rows();
-        MSFlexGrid2->setRows(r + 1);
-        MSFlexGrid2->setRowTexts(
-            r, {QString::number(r), c.code, c.name, yesNo(c.deduct), yesNo(c.voucher), c.notes});
-        Combo2->addItem(c.text());
-    }
+    for (int r = 1; r < MSFlexGrid2->rows(); ++r)
+        Combo2->addItem(MSFlexGrid2->textMatrix(r, 1) + QLatin1Char(' ') + MSFlexGrid2->textMatrix(r, 2));
     Combo2->setCurrentIndex(-1);
 }
 
@@ -174,152 +326,22 @@ QString Frm考勤项目::categoryCell(const QString& code) const
     return {};
 }
 
-void Frm考勤项目::loadItems()
+AttendanceItem Frm考勤项目::itemInBoxes() const
 {
-    MSFlexGrid1->setRows(1);
-    for (const AttendanceItem& it : attendanceItems(Db::shared())) {
-        const int r = MSFlexGrid1->rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(r,
-                                 {QString::number(r), it.code, it.name, it.unit,
-                                  it.category.isEmpty() ? QString() : categoryCell(it.category), it.notes});
-        widenToRow(MSFlexGrid1, r);
-    }
+    return {Text1->text(), Text2->text(), Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(),
+            Combo2->currentIndex() < 0 ? QString() : codeOf(Combo2->currentText()), Text3->text()};
 }
 
-bool Frm考勤项目::itemAdding() const
-{
-    return cmdAdd->text() == kCancelNew;
-}
-
-bool Frm考勤项目::categoryAdding() const
-{
-    return Command1->text() == kCancel;
-}
-
-void Frm考勤项目::itemAddMode()
-{
-    Text1->clear();
-    Text2->clear();
-    Text3->clear();
-    Combo2->setCurrentIndex(-1);
-    cmdDel->setEnabled(false);
-    cmdAdd->setText(kCancelNew);
-    Text1->setEnabled(true);
-    item_ = {};
-}
-
-void Frm考勤项目::showItemRow()
-{
-    const int r = MSFlexGrid1->row();
-    if (MSFlexGrid1->rows() <= 1 || r < 1)
-        return;
-    const QString code = MSFlexGrid1->textMatrix(r, 1);
-    item_ = stampAttendanceItem(Db::shared(), code);
-    Text1->setText(code);
-    Text2->setText(MSFlexGrid1->textMatrix(r, 2));
-    selectEqual(Combo1, MSFlexGrid1->textMatrix(r, 3));
-    selectEqual(Combo2, MSFlexGrid1->textMatrix(r, 4));
-    Text3->setText(MSFlexGrid1->textMatrix(r, 5));
-    cmdDel->setEnabled(true);
-    cmdAdd->setText(kNew);
-    Text1->setEnabled(false);
-}
-
-void Frm考勤项目::MSFlexGrid1_Click()
-{
-    showItemRow();
-}
-
-void Frm考勤项目::cmdAdd_Click()
-{
-    if (!itemAdding())
-        itemAddMode();
-    else
-        showItemRow();
-}
-
-void Frm考勤项目::fillItemRow(int r, const QString& code)
-{
-    const std::optional<AttendanceItem> it = readAttendanceItem(Db::shared(), code);
-    if (!it)
-        return;
-    MSFlexGrid1->setRowTexts(
-        r, {QString::number(r), it->code, it->name, it->unit, categoryCell(it->category), it->notes});
-    widenToRow(MSFlexGrid1, r);
-}
-
-void Frm考勤项目::refuse(const QString& refusal, const std::function<void()>& reload)
+void Frm考勤项目::refuseItem(const QString& refusal)
 {
     say(refusal);
-    if ((refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser) &&
-        Messages::ask(kReloadQuestion, Messages::programTitle()))
-        reload();
-}
-
-void Frm考勤项目::cmdOk_Click()
-{
-    const AttendanceItem it{
-        Text1->text(), Text2->text(), Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(),
-        Combo2->currentIndex() < 0 ? QString() : codeOf(Combo2->currentText()), Text3->text()};
-    if (const QString r = checkAttendanceItem(it); !r.isEmpty()) {
-        say(r);
-        QWidget* focus = r == kItemCodeEmpty   ? static_cast<QWidget*>(Text1)
-                         : r == kItemNameEmpty ? static_cast<QWidget*>(Text2)
-                         : r == kItemUnitEmpty ? static_cast<QWidget*>(Combo1)
-                                               : static_cast<QWidget*>(Combo2);
+    QWidget* focus = refusal == kItemCodeEmpty || refusal == kItemCodeTaken ? static_cast<QWidget*>(Text1)
+                     : refusal == kItemNameEmpty                            ? static_cast<QWidget*>(Text2)
+                     : refusal == kItemUnitEmpty                            ? static_cast<QWidget*>(Combo1)
+                     : refusal == kItemCategoryEmpty                        ? static_cast<QWidget*>(Combo2)
+                                                                            : nullptr;
+    if (focus)
         focus->setFocus();
-        return;
-    }
-    if (itemAdding()) {
-        const ItemSave s = addAttendanceItem(Db::shared(), it);
-        if (!s.refusal.isEmpty()) {
-            say(s.refusal);
-            Text1->setFocus();
-            return;
-        }
-        const int r = MSFlexGrid1->rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRow(r);
-        fillItemRow(r, it.code);
-        return;
-    }
-    const ItemSave s = changeAttendanceItem(Db::shared(), it, item_);
-    if (!s.refusal.isEmpty())
-        return refuse(s.refusal, [this, code = it.code] {
-            loadItems();
-            itemAddMode();
-            for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-                if (MSFlexGrid1->textMatrix(r, 1) == code) {
-                    MSFlexGrid1->setRow(r);
-                    showItemRow(); // the item as the other user left it
-                }
-        });
-    if (!s.stored)
-        return;
-    item_ = stampAttendanceItem(Db::shared(), it.code);
-    fillItemRow(MSFlexGrid1->row(), it.code);
-}
-
-void Frm考勤项目::cmdDel_Click()
-{
-    if (item_.isNull() || MSFlexGrid1->rows() <= 1)
-        return; // no item shown
-    if (Messages::show(QStringLiteral("是否要删除所选择的记录"), MsgButtons::YesNo, MsgIcon::Information,
-                       Messages::programTitle()) != MsgAnswer::Yes)
-        return;
-    deleteAttendanceItem(Db::shared(), Text1->text());
-    if (MSFlexGrid1->rows() == 2) {
-        MSFlexGrid1->setRows(1);
-        Combo1->setCurrentIndex(-1);
-        itemAddMode();
-        return;
-    }
-    MSFlexGrid1->removeItem(MSFlexGrid1->row());
-    renumber(MSFlexGrid1);
-    if (MSFlexGrid1->row() >= MSFlexGrid1->rows())
-        MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
-    showItemRow();
 }
 
 // ---- the category panel
@@ -335,117 +357,7 @@ void Frm考勤项目::Command4_Click()
 {
     Picture2->hide();
     Picture1->setEnabled(true);
-    Combo2->clear();
-    for (int r = 1; r < MSFlexGrid2->rows(); ++r)
-        Combo2->addItem(MSFlexGrid2->textMatrix(r, 1) + QLatin1Char(' ') + MSFlexGrid2->textMatrix(r, 2));
-    Combo2->setCurrentIndex(-1);
-}
-
-void Frm考勤项目::showCategoryRow()
-{
-    const int r = MSFlexGrid2->row();
-    if (MSFlexGrid2->rows() <= 1 || r < 1)
-        return;
-    const QString code = MSFlexGrid2->textMatrix(r, 1);
-    category_ = stampAttendanceCategory(Db::shared(), code);
-    Text4->setText(code);
-    Text5->setText(MSFlexGrid2->textMatrix(r, 2));
-    Text6->setText(MSFlexGrid2->textMatrix(r, 5));
-    Check1->setChecked(MSFlexGrid2->textMatrix(r, 3) == yesNo(true));
-    Check2->setChecked(MSFlexGrid2->textMatrix(r, 4) == yesNo(true));
-    Command1->setText(kNew);
-    Text4->setEnabled(false);
-    Text5->setFocus();
-    Command3->setEnabled(true);
-}
-
-void Frm考勤项目::MSFlexGrid2_Click()
-{
-    showCategoryRow();
-}
-
-void Frm考勤项目::categoryAddMode()
-{
-    Command1->setText(kCancel);
-    Text4->clear();
-    Text5->clear();
-    Text6->clear();
-    Text4->setEnabled(true);
-    Text4->setFocus();
-    Command3->setEnabled(false);
-    category_ = {};
-}
-
-void Frm考勤项目::Command1_Click()
-{
-    if (!categoryAdding())
-        categoryAddMode();
-    else
-        showCategoryRow();
-}
-
-void Frm考勤项目::fillCategoryRow(int r, const QString& code)
-{
-    const std::optional<AttendanceCategory> c = readAttendanceCategory(Db::shared(), code);
-    if (!c)
-        return;
-    MSFlexGrid2->setRowTexts(
-        r, {QString::number(r), c->code, c->name, yesNo(c->deduct), yesNo(c->voucher), c->notes});
-}
-
-void Frm考勤项目::Command2_Click()
-{
-    const AttendanceCategory c{Text4->text(), Text5->text(), Text6->text(), Check1->isChecked(),
-                               Check2->isChecked()};
-    if (c.code.isEmpty() || c.name.isEmpty())
-        return Messages::plain(kCategoryEmpty);
-    if (categoryAdding()) {
-        const ItemSave s = addAttendanceCategory(Db::shared(), c);
-        if (!s.refusal.isEmpty())
-            return Messages::plain(s.refusal);
-        const int r = MSFlexGrid2->rows();
-        MSFlexGrid2->setRows(r + 1);
-        MSFlexGrid2->setRow(r);
-        fillCategoryRow(r, c.code);
-        return;
-    }
-    const ItemSave s = changeAttendanceCategory(Db::shared(), c, category_);
-    if (!s.refusal.isEmpty())
-        return refuse(s.refusal, [this, code = c.code] {
-            loadCategories();
-            categoryAddMode();
-            for (int r = 1; r < MSFlexGrid2->rows(); ++r)
-                if (MSFlexGrid2->textMatrix(r, 1) == code) {
-                    MSFlexGrid2->setRow(r);
-                    showCategoryRow();
-                }
-        });
-    if (!s.stored)
-        return;
-    category_ = stampAttendanceCategory(Db::shared(), c.code);
-    fillCategoryRow(MSFlexGrid2->row(), c.code);
-}
-
-void Frm考勤项目::Command3_Click()
-{
-    if (category_.isNull() || MSFlexGrid2->rows() <= 1)
-        return; // no category shown
-    if (Messages::show(QStringLiteral("确认要删除") + Text5->text() + QStringLiteral("?"),
-                       MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    const QString refusal = deleteAttendanceCategory(Db::shared(), Text4->text(), Text5->text());
-    if (!refusal.isEmpty())
-        return Messages::plain(refusal);
-    if (MSFlexGrid2->rows() == 2) {
-        MSFlexGrid2->setRows(1);
-        categoryAddMode();
-        return;
-    }
-    MSFlexGrid2->removeItem(MSFlexGrid2->row());
-    renumber(MSFlexGrid2);
-    if (MSFlexGrid2->row() >= MSFlexGrid2->rows())
-        MSFlexGrid2->setRow(MSFlexGrid2->rows() - 1);
-    showCategoryRow();
+    categoriesToCombo();
 }
 
 void Frm考勤项目::Command6_Click()
@@ -454,11 +366,15 @@ void Frm考勤项目::Command6_Click()
     if (!day)
         return Messages::plain(kCutOffOutOfRange);
     const QString refusal = saveCutOffDay(Db::shared(), *day, cutOff_);
-    if (!refusal.isEmpty())
-        return refuse(refusal, [this] {
+    if (!refusal.isEmpty()) {
+        say(refusal);
+        if ((refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser) &&
+            Messages::ask(kReloadQuestion, Messages::programTitle())) {
             cutOff_ = stampCutOffDay(Db::shared());
             Text7->setText(QString::number(readCutOffDay(Db::shared())));
-        });
+        }
+        return;
+    }
     cutOff_ = stampCutOffDay(Db::shared());
 }
 

@@ -2,6 +2,7 @@
 // The attendance item window (Frm考勤项目, "考勤项目设置"): the item list and editor, the
 // category panel and the global monthly cut-off day. Rules: AttendanceItemRules.h.
 
+#include "attendance/items/AttendanceItemRules.h"
 #include "core/RowCheck.h"
 #include "ui/MdiChild.h"
 
@@ -15,6 +16,7 @@ class QPushButton;
 namespace q {
 
 class FlexGrid;
+class ListEditor;
 
 class Frm考勤项目 : public MdiChild
 {
@@ -23,31 +25,20 @@ public:
     void onLoad() override;
 
 private:
-    void MSFlexGrid1_Click();
-    void cmdAdd_Click();
-    void cmdOk_Click();
-    void cmdDel_Click();
     void Command5_Click();
     void Command4_Click();
-    void MSFlexGrid2_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
     void Command6_Click();
 
-    void loadCategories();
-    void loadItems();
-    void showItemRow();
-    void showCategoryRow();
-    void itemAddMode();
-    void categoryAddMode();
-    void fillItemRow(int r, const QString& code);
-    void fillCategoryRow(int r, const QString& code);
-    bool itemAdding() const;
-    bool categoryAdding() const;
-    // Shows a refusal; after another user's change offers to read the row again.
-    void refuse(const QString& refusal, const std::function<void()>& reload);
+    // The two editors over the item grid and the category grid.
+    void makeItemEditor();
+    void makeCategoryEditor();
+    // Combo2 as the category grid lists them: "code name" in grid order, none chosen.
+    void categoriesToCombo();
     QString categoryCell(const QString& code) const;
+    // The item as the boxes hold it.
+    AttendanceItem itemInBoxes() const;
+    // Shows a refusal of the item editor and puts the focus where it can be mended.
+    void refuseItem(const QString& refusal);
 
     QFrame *Picture1, *Picture2;
     FlexGrid *MSFlexGrid1, *MSFlexGrid2;
@@ -57,6 +48,8 @@ private:
     QGroupBox* Frame1;
     QPushButton *cmdAdd, *cmdOk, *cmdDel, *cmdExit, *Command1, *Command2, *Command3, *Command4, *Command5,
         *Command6;
+    ListEditor* items_ = nullptr;
+    ListEditor* categories_ = nullptr;
     RowStamp item_;     // the item shown, as loaded (null: none shown)
     RowStamp category_; // the category shown
     RowStamp cutOff_;   // the cut-off row as loaded
