@@ -6,6 +6,7 @@
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
+#include "ui/ListEditor.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowHelpers.h"
@@ -27,6 +28,7 @@ namespace q {
 namespace {
 
 const QString kErrorTitle = QStringLiteral("系统提示");
+const QString kNothingToDelete = QStringLiteral("没有选中要删除的条目");
 
 } // namespace
 
@@ -80,9 +82,68 @@ frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数�
         if (i == TabStrip1->currentIndex())
             TabStrip1_Click();
     });
-    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
-    on(comAdd_B, &QPushButton::clicked, this, &frm人事参数设置::comAdd_B_Click);
-    on(comDel_B, &QPushButton::clicked, this, &frm人事参数设置::comDel_B_Click);
+    ListEditor::Options o;
+    o.staleIcon = MsgIcon::Exclamation;
+    o.questionIcon = MsgIcon::None;
+    o.say = [this](const QString& text) { refuse(text); };
+    o.noneToRemove = kNothingToDelete;
+    o.askBeforeChoosing = true;
+    o.afterAdd = ListEditor::Options::AfterAdd::Stay;
+    o.afterRemove = ListEditor::Options::AfterRemove::KeepMode;
+    // After a save the whole text is selected, so that typing replaces it.
+    const auto ready = [this] {
+        txtAdd->setFocus();
+        txtAdd->selectAll();
+    };
+    editor_ = new ListEditor(
+        this, List1, {.save = comAdd_B, .remove = comDel_B, .addCheck = chAdd},
+        {.rows =
+             [this] {
+                 // The house's pick-list reader fills the list (and reports a bad entry its own
+                 // way); the editor takes the rows back from it.
+                 FillPickList(List1, selectedKey());
+                 std::vector<ListRow> rows;
+                 for (int i = 0; i < List1->count(); ++i)
+                     rows.push_back({List1->item(i)->data(Qt::UserRole), {List1->item(i)->text()}});
+                 return rows;
+             },
+         .show =
+             [this](const QVariant& id) {
+                 QListWidgetItem* item = List1->currentItem();
+                 chosen_ = personnel::readPickListEntry(Db::shared(), id.toLongLong());
+                 // The entry as it stands now: another user may have changed it since the list was read.
+                 if (chosen_ && item)
+                     item->setText(chosen_->value);
+                 if (item)
+                     txtAdd->setText(item->text());
+                 return chosen_.has_value();
+             },
+         .clear = [this] { txtAdd->clear(); },
+         .add = [this, ready]() -> ListSave {
+             const QString refusal = personnel::addPickListEntry(Db::shared(), selectedKey(), txtAdd->text());
+             if (refusal.isEmpty())
+                 ready();
+             return refusal;
+         },
+         .change = [this, ready](const QVariant&) -> ListSave {
+             const std::optional<personnel::PickListEntry> entry = chosenEntry();
+             const QString refusal = personnel::changePickListEntry(Db::shared(), entry ? &*entry : nullptr,
+                                                                    selectedKey(), txtAdd->text());
+             if (refusal.isEmpty())
+                 ready();
+             return refusal;
+         },
+         .removeQuestion =
+             [this](const QVariant&) {
+                 return QStringLiteral("确认要删除“") + txtAdd->text() + QStringLiteral("”？");
+             },
+         .remove =
+             [this](const QVariant&) {
+                 const std::optional<personnel::PickListEntry> entry = chosenEntry();
+                 return entry ? personnel::deletePickListEntry(Db::shared(), *entry) : kRowDeletedByOtherUser;
+             },
+         .filled = [this] { chosen_.reset(); }},
+        o);
     on(comClose_B, &QPushButton::clicked, this, &frm人事参数设置::comClose_B_Click);
 }
 
@@ -111,18 +172,10 @@ QString frm人事参数设置::selectedKey() const
     return i >= 0 && i < static_cast<int>(lists.size()) ? lists[static_cast<size_t>(i)].key : QString();
 }
 
-void frm人事参数设置::reloadList()
-{
-    chosen_.reset();
-    FillPickList(List1, selectedKey());
-    List1->setCurrentRow(-1);
-    List1->clearSelection();
-}
-
 void frm人事参数设置::TabStrip1_Click()
 {
     Label1->setText(TabStrip1->tabText(TabStrip1->currentIndex()));
-    reloadList();
+    editor_->refill(); // the check box keeps its state
     txtAdd->clear();
     txtAdd->setFocus();
 }
@@ -138,63 +191,12 @@ std::optional<personnel::PickListEntry> frm人事参数设置::chosenEntry()
     return chosen_;
 }
 
-void frm人事参数设置::List1_Click()
+void frm人事参数设置::refuse(const QString& refusal)
 {
-    QListWidgetItem* item = List1->currentItem();
-    if (!item)
-        return;
-    chosen_ = personnel::readPickListEntry(Db::shared(), item->data(Qt::UserRole).toLongLong());
-    // The entry as it stands now: another user may have changed it since the list was read.
-    if (chosen_)
-        item->setText(chosen_->value);
-    txtAdd->setText(item->text());
-    chAdd->setChecked(false);
-}
-
-void frm人事参数设置::comAdd_B_Click()
-{
-    const QString key = selectedKey();
-    const QString value = txtAdd->text();
-    QString refusal;
-    if (chAdd->isChecked()) {
-        refusal = personnel::addPickListEntry(Db::shared(), key, value);
-    } else {
-        const std::optional<personnel::PickListEntry> entry = chosenEntry();
-        refusal = personnel::changePickListEntry(Db::shared(), entry ? &*entry : nullptr, key, value);
-    }
-    if (refusal == personnel::kPickListNothingSelected) {
-        Messages::info(refusal, kErrorTitle);
-        return;
-    }
-    if (rowCheckRefused(refusal, [this] { reloadList(); }))
-        return;
-    if (!refusal.isEmpty()) {
-        Messages::info(refusal);
-        txtAdd->setFocus();
-        return;
-    }
-    reloadList();
+    if (refusal == personnel::kPickListNothingSelected || refusal == kNothingToDelete)
+        return Messages::info(refusal, kErrorTitle);
+    Messages::info(refusal);
     txtAdd->setFocus();
-    txtAdd->selectAll();
-}
-
-void frm人事参数设置::comDel_B_Click()
-{
-    if (!Messages::ask(QStringLiteral("确认要删除“") + txtAdd->text() + QStringLiteral("”？"), {},
-                       MsgIcon::None))
-        return;
-    const std::optional<personnel::PickListEntry> entry = chosenEntry();
-    if (!entry) {
-        Messages::info(QStringLiteral("没有选中要删除的条目"), kErrorTitle);
-        return;
-    }
-    const QString refusal = personnel::deletePickListEntry(Db::shared(), *entry);
-    if (rowCheckRefused(refusal, [this] { reloadList(); }))
-        return;
-    delete List1->takeItem(List1->currentRow());
-    chosen_.reset();
-    List1->setCurrentRow(-1);
-    txtAdd->clear();
 }
 
 void frm人事参数设置::comClose_B_Click()

@@ -17,6 +17,8 @@ class QTabBar;
 
 namespace q {
 
+class ListEditor;
+
 class frm人事参数设置 : public MdiChild
 {
 public:
@@ -27,9 +29,6 @@ public:
 
 private:
     void TabStrip1_Click();
-    void List1_Click();
-    void comAdd_B_Click();
-    void comDel_B_Click();
     void comClose_B_Click();
     // The Index_Text key of the selected tab.
     QString selectedKey() const;
@@ -45,8 +44,11 @@ private:
     // The entry selected in List1, as read when it was chosen (read now when it was selected
     // another way); nullopt when none is selected.
     std::optional<personnel::PickListEntry> chosenEntry();
-    void reloadList();
+    // Shows a refusal the way the window always has: a missing choice under the error title,
+    // anything else under the program's with the focus back in the box.
+    void refuse(const QString& refusal);
 
+    ListEditor* editor_ = nullptr;
     std::optional<personnel::PickListEntry> chosen_;
 };
 
