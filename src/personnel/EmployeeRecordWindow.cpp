@@ -105,6 +105,70 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
+// A box with the red star of a field that must be filled.
+QWidget* withStar(QWidget* w)
+{
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(w, 1);
+    auto* star = new QLabel(QStringLiteral("*"));
+    star->setObjectName(QStringLiteral("Label3"));
+    star->setStyleSheet(QStringLiteral("color: red;"));
+    h->addWidget(star);
+    return box;
+}
+
+// Controls side by side in one cell, left-aligned.
+QWidget* inRow(std::initializer_list<QWidget*> ws)
+{
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    for (QWidget* w : ws)
+        h->addWidget(w);
+    h->addStretch(1);
+    return box;
+}
+
+QLineEdit* lineBox(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromUtf8(name));
+    e->setMinimumWidth(120);
+    return e;
+}
+
+QVariant orNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// A date box showing today, kNoDate shown blank.
+QDateEdit* datePicker(const char* name)
+{
+    auto* d = new QDateEdit;
+    d->setObjectName(QString::fromUtf8(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(QDate::currentDate());
+    d->setMinimumWidth(120);
+    return d;
+}
+
+// The stored values from..to-1 as a grid shows them.
+QStringList trimmedCells(const std::vector<QVariant>& v, size_t from, size_t to)
+{
+    QStringList out;
+    for (size_t i = from; i < to; ++i)
+        out << trimBlanks(cellText(v[i]));
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- side tabs
@@ -178,6 +242,15 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     wideLayoutWidth_ = Picture6->width(); // sized to the wide arrangement by setWidget
     outer->addWidget(Picture1, 1);
 
+    outer->addWidget(buildBar());
+    // The bar's buttons follow the panel's right edge.
+    Picture6->installEventFilter(this);
+    connectHandlers();
+    limitBoxesToColumns();
+}
+
+QWidget* frm员工信息编辑::buildBar()
+{
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture5"));
     barLayout_ = new QHBoxLayout(bar);
@@ -206,10 +279,11 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     barLayout->addWidget(Command6);
     barLayout->addSpacing(8);
     barLayout->addWidget(Command5);
-    outer->addWidget(bar);
-    // The bar's buttons follow the panel's right edge.
-    Picture6->installEventFilter(this);
+    return bar;
+}
 
+void frm员工信息编辑::connectHandlers()
+{
     on(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     on(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     on(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -237,7 +311,6 @@ frm员工信息编辑::frm员工信息编辑() : MdiChild(ids::frm员工信息�
     connect(static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtRZDate"))), &QLineEdit::textChanged,
             this,
             [this](const QString& t) { Label4->setText(companyYearsCaption(t, QDate::currentDate())); });
-    limitBoxesToColumns();
 }
 
 void frm员工信息编辑::limitBoxesToColumns()
@@ -299,65 +372,48 @@ QWidget* frm员工信息编辑::fieldCell(const RecordField& f)
     return w;
 }
 
-void frm员工信息编辑::buildBasicPage(QWidget* page)
+QWidget* frm员工信息编辑::field(const char* control) const
 {
-    auto* v = new QVBoxLayout(page);
-    const auto& fields = recordFields();
-    const auto make = [&](const char* control) {
-        for (const RecordField& f : fields)
-            if (f.control == QString::fromUtf8(control))
-                return fieldCell(f);
-        return static_cast<QWidget*>(nullptr);
-    };
-    for (const RecordField& f : fields)
+    return controls_.value(QString::fromUtf8(control));
+}
+
+void frm员工信息编辑::createFieldControls()
+{
+    for (const RecordField& f : recordFields())
         if (f.controlKind != ControlKind::Sex && !controls_.contains(f.control))
             fieldCell(f);
-    txtNumber = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtNumber")));
-    cobLB = static_cast<QComboBox*>(controls_.value(QStringLiteral("cobLB")));
-    Combo1 = static_cast<QComboBox*>(controls_.value(QStringLiteral("Combo1")));
-    Text36 = static_cast<QLineEdit*>(controls_.value(QStringLiteral("Text36")));
+    txtNumber = static_cast<QLineEdit*>(field("txtNumber"));
+    cobLB = static_cast<QComboBox*>(field("cobLB"));
+    Combo1 = static_cast<QComboBox*>(field("Combo1"));
+    Text36 = static_cast<QLineEdit*>(field("Text36"));
     Text36->setReadOnly(true);
-    Check4 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check4")));
-    Check5 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check5")));
-    Check11 = static_cast<QCheckBox*>(controls_.value(QStringLiteral("Check11")));
-    static_cast<QComboBox*>(controls_.value(QStringLiteral("Combo5")))->addItems(maritalStatusEntries());
+    Check4 = static_cast<QCheckBox*>(field("Check4"));
+    Check5 = static_cast<QCheckBox*>(field("Check5"));
+    Check11 = static_cast<QCheckBox*>(field("Check11"));
+    static_cast<QComboBox*>(field("Combo5"))->addItems(maritalStatusEntries());
     for (const char* shown : {"Text26", "Text27"})
-        static_cast<QLineEdit*>(controls_.value(QString::fromUtf8(shown)))->setReadOnly(true);
-    controls_.value(QStringLiteral("Combo4"))->setEnabled(false);
-    (void)make;
+        static_cast<QLineEdit*>(field(shown))->setReadOnly(true);
+    field("Combo4")->setEnabled(false);
+}
 
-    const auto red = [](QWidget* w) {
-        auto* box = new QWidget;
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(w, 1);
-        auto* star = new QLabel(QStringLiteral("*"));
-        star->setObjectName(QStringLiteral("Label3"));
-        star->setStyleSheet(QStringLiteral("color: red;"));
-        h->addWidget(star);
-        return box;
-    };
-    const auto row = [](std::initializer_list<QWidget*> ws) {
-        auto* box = new QWidget;
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(4);
-        for (QWidget* w : ws)
-            h->addWidget(w);
-        h->addStretch(1);
-        return box;
-    };
-    const auto c = [this](const char* name) { return controls_.value(QString::fromUtf8(name)); };
+// The cells of the personal data that hold more than one control.
+struct frm员工信息编辑::BasicCells
+{
+    QWidget* number = nullptr;   // the staff number and 自动获取
+    QWidget* document = nullptr; // the document type and its chooser button
+    QWidget* sex = nullptr;      // the two sex options
+};
 
-    // Composite cells.
+frm员工信息编辑::BasicCells frm员工信息编辑::buildCompositeCells()
+{
+    BasicCells cells;
     Check10 = new QCheckBox(QStringLiteral("自动获取"));
     Check10->setObjectName(QStringLiteral("Check10"));
-    QWidget* numberCell = red(row({txtNumber, Check10}));
+    cells.number = withStar(inRow({txtNumber, Check10}));
     txtNumber->setMinimumWidth(120);
     Command10 = button(nullptr, "Command10", QStringLiteral("..."));
     Command10->setFixedWidth(28);
-    QWidget* docCell = row({Text36, Command10});
+    cells.document = inRow({Text36, Command10});
     Text36->setMinimumWidth(110);
     auto* Picture2 = new QWidget;
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -373,13 +429,14 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         h->addWidget(optWomen);
         h->addStretch(1);
     }
+    cells.sex = Picture2;
     Picture3 = new QWidget;
     Picture3->setObjectName(QStringLiteral("Picture3"));
     {
         auto* h = new QHBoxLayout(Picture3);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(new QLabel(QStringLiteral("军种：")));
-        h->addWidget(c("Text19"), 1);
+        h->addWidget(field("Text19"), 1);
         auto* o0 = new QRadioButton(QStringLiteral("转业"));
         o0->setObjectName(QStringLiteral("Option2(0)"));
         auto* o1 = new QRadioButton(QStringLiteral("复员"));
@@ -394,52 +451,47 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
         auto* h = new QHBoxLayout(Picture4);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(new QLabel(QStringLiteral("等级：")));
-        h->addWidget(c("Text20"), 1);
+        h->addWidget(field("Text20"), 1);
         h->addWidget(new QLabel(QStringLiteral("残疾证：")));
-        h->addWidget(c("Text21"), 1);
+        h->addWidget(field("Text21"), 1);
     }
     Picture4->setEnabled(false);
+    return cells;
+}
 
-    // Personal data: label/field pairs, arranged by arrangePersonal, the photo frame at the right.
-    auto* top = new QHBoxLayout;
+QGridLayout* frm员工信息编辑::buildPersonalGrid(const BasicCells& cells)
+{
     auto* personal = new QGridLayout;
     personal->setHorizontalSpacing(6);
     personal->setVerticalSpacing(4);
-    const auto put = [&](QGridLayout* g, int& i, const QString& caption, QWidget* w, int span, int perLine) {
-        const int r = i / perLine, col = (i % perLine) * 2;
-        if (!caption.isNull())
-            g->addWidget(label(caption), r, col);
-        g->addWidget(w, r, col + 1, 1, span * 2 - 1);
-        i += span;
-    };
     const auto personalCell = [&](const RecordField& f) -> QWidget* {
         const QString n = f.control;
         if (n == QLatin1String("txtNumber"))
-            return numberCell;
+            return cells.number;
         if (n == QLatin1String("txtName") || n == QLatin1String("txtID") || n == QLatin1String("cobHKLX"))
-            return red(c(n.toUtf8().constData()));
+            return withStar(controls_.value(n));
         if (n == QLatin1String("Text36"))
-            return docCell;
+            return cells.document;
         if (n == QLatin1String("optMan"))
-            return Picture2;
+            return cells.sex;
         if (n == QLatin1String("txtSG"))
-            return row({c("txtSG"), new QLabel(QStringLiteral("CM"))});
+            return inRow({field("txtSG"), new QLabel(QStringLiteral("CM"))});
         if (n == QLatin1String("txtTZ"))
-            return row({c("txtTZ"), new QLabel(QStringLiteral("KG"))});
-        return c(n.toUtf8().constData());
+            return inRow({field("txtTZ"), new QLabel(QStringLiteral("KG"))});
+        return controls_.value(n);
     };
-    for (const RecordField& f : fields) {
+    for (const RecordField& f : recordFields()) {
         if (f.group != FieldGroup::Personal)
             continue;
         const QString n = f.control;
         if (n == QLatin1String("Text19") || n == QLatin1String("Text20") || n == QLatin1String("Text21"))
             continue;
         if (n == QLatin1String("Check4")) {
-            personalCells_.push_back({nullptr, row({Check4, Picture3}), 2});
+            personalCells_.push_back({nullptr, inRow({Check4, Picture3}), 2});
             continue;
         }
         if (n == QLatin1String("Check5")) {
-            personalCells_.push_back({nullptr, row({Check5, Picture4}), 2});
+            personalCells_.push_back({nullptr, inRow({Check5, Picture4}), 2});
             continue;
         }
         if (n == QLatin1String("Check11")) {
@@ -450,43 +502,116 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     }
     personalGrid_ = personal;
     arrangePersonal(kWidePairs);
-    top->addLayout(personal, 1);
+    return personal;
+}
 
+QGroupBox* frm员工信息编辑::buildPhotoFrame()
+{
     auto* Frame2 = new QGroupBox(QStringLiteral("员工照片"));
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    {
-        auto* fv = new QVBoxLayout(Frame2);
-        Image1 = new QLabel;
-        Image1->setObjectName(QStringLiteral("Image1"));
-        Image1->setFixedSize(132, 160);
-        Image1->setFrameShape(QFrame::Box);
-        Image1->setAlignment(Qt::AlignCenter);
-        Image1->setScaledContents(false);
-        fv->addWidget(Image1, 0, Qt::AlignHCenter);
-        auto* bh = new QHBoxLayout;
-        const char* names[] = {"comImage(0)", "comImage(1)", "comImage(2)"};
-        const QString caps[] = {QStringLiteral("搜索"), QStringLiteral("保存"), QStringLiteral("删除")};
-        for (int i = 0; i < 3; ++i) {
-            comImage[static_cast<size_t>(i)] = button(Frame2, names[i], caps[i]);
-            comImage[static_cast<size_t>(i)]->setMinimumWidth(48);
-            bh->addWidget(comImage[static_cast<size_t>(i)]);
-        }
-        fv->addLayout(bh);
-        Label13 = new QLabel(QStringLiteral("年龄："));
-        Label13->setObjectName(QStringLiteral("Label13"));
-        Label25 = new QLabel(QStringLiteral("工龄："));
-        Label25->setObjectName(QStringLiteral("Label25"));
-        Label4 = new QLabel(QStringLiteral("司龄："));
-        Label4->setObjectName(QStringLiteral("Label4"));
-        Label5_0 = new QLabel;
-        Label5_0->setObjectName(QStringLiteral("Label5(0)"));
-        Label5_0->setStyleSheet(QStringLiteral("color: red;"));
-        Label5_0->hide();
-        for (QLabel* l : {Label13, Label25, Label4, Label5_0})
-            fv->addWidget(l);
-        fv->addStretch(1);
+    auto* fv = new QVBoxLayout(Frame2);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(132, 160);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setScaledContents(false);
+    fv->addWidget(Image1, 0, Qt::AlignHCenter);
+    auto* bh = new QHBoxLayout;
+    const char* names[] = {"comImage(0)", "comImage(1)", "comImage(2)"};
+    const QString caps[] = {QStringLiteral("搜索"), QStringLiteral("保存"), QStringLiteral("删除")};
+    for (int i = 0; i < 3; ++i) {
+        comImage[static_cast<size_t>(i)] = button(Frame2, names[i], caps[i]);
+        comImage[static_cast<size_t>(i)]->setMinimumWidth(48);
+        bh->addWidget(comImage[static_cast<size_t>(i)]);
     }
-    top->addWidget(Frame2, 0, Qt::AlignTop);
+    fv->addLayout(bh);
+    Label13 = new QLabel(QStringLiteral("年龄："));
+    Label13->setObjectName(QStringLiteral("Label13"));
+    Label25 = new QLabel(QStringLiteral("工龄："));
+    Label25->setObjectName(QStringLiteral("Label25"));
+    Label4 = new QLabel(QStringLiteral("司龄："));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label5_0 = new QLabel;
+    Label5_0->setObjectName(QStringLiteral("Label5(0)"));
+    Label5_0->setStyleSheet(QStringLiteral("color: red;"));
+    Label5_0->hide();
+    for (QLabel* l : {Label13, Label25, Label4, Label5_0})
+        fv->addWidget(l);
+    fv->addStretch(1);
+    return Frame2;
+}
+
+QGroupBox* frm员工信息编辑::buildFieldFrame(const char* name, const QString& caption, FieldGroup group,
+                                            int perLine)
+{
+    auto* box = new QGroupBox(caption);
+    box->setObjectName(QString::fromUtf8(name));
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int i = 0; // the next label/box pair's place, perLine pairs to a line
+    QList<QWidget*> checks;
+    for (const RecordField& f : recordFields()) {
+        if (f.group != group)
+            continue;
+        const QString n = f.control;
+        if (f.controlKind == ControlKind::Check) {
+            checks << controls_.value(n);
+            continue;
+        }
+        if (n == QLatin1String("txtDAEDate"))
+            continue;
+        QWidget* w = controls_.value(n);
+        int span = 1;
+        if (n == QLatin1String("cobLB") || n == QLatin1String("Combo1") || n == QLatin1String("txtRZDate") ||
+            n == QLatin1String("txtGWXZ"))
+            w = withStar(w);
+        else if (n == QLatin1String("txtDASDate"))
+            w = inRow({field("txtDASDate"), new QLabel(QStringLiteral("至")), field("txtDAEDate")});
+        else if (n == QLatin1String("txtGzxss") || n == QLatin1String("txtNxjts"))
+            w = inRow({w, new QLabel(QStringLiteral("小时"))});
+        else if (n == QLatin1String("Text38") || n == QLatin1String("Text22") ||
+                 n == QLatin1String("Text30")) {
+            if (i % perLine != 0)
+                i += perLine - i % perLine;
+            span = perLine;
+        }
+        const int r = i / perLine, col = (i % perLine) * 2;
+        if (n == QLatin1String("Combo1")) {
+            QLabel* l = label(f.caption);
+            l->setObjectName(QStringLiteral("Label1(92)"));
+            grid->addWidget(l, r, col);
+            grid->addWidget(w, r, col + 1);
+            ++i;
+            continue;
+        }
+        if (!f.caption.isNull())
+            grid->addWidget(label(f.caption), r, col);
+        grid->addWidget(w, r, col + 1, 1, span * 2 - 1);
+        i += span;
+    }
+    if (!checks.isEmpty()) {
+        auto* h = new QHBoxLayout;
+        for (QWidget* ch : checks)
+            h->addWidget(ch);
+        h->addStretch(1);
+        const int r = (i + perLine - 1) / perLine;
+        grid->addLayout(h, r, 0, 1, perLine * 2);
+    }
+    return box;
+}
+
+void frm员工信息编辑::buildBasicPage(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    createFieldControls();
+    const BasicCells cells = buildCompositeCells();
+
+    // Personal data: label/field pairs, arranged by arrangePersonal, the photo frame at the right.
+    auto* top = new QHBoxLayout;
+    top->addLayout(buildPersonalGrid(cells), 1);
+    top->addWidget(buildPhotoFrame(), 0, Qt::AlignTop);
     v->addLayout(top);
 
     List1 = new QListWidget(page);
@@ -494,393 +619,323 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     List1->hide();
 
     // The frames.
-    const auto frame = [&](const char* name, const QString& caption, FieldGroup g, int perLine) {
-        auto* box = new QGroupBox(caption);
-        box->setObjectName(QString::fromUtf8(name));
-        auto* grid = new QGridLayout(box);
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(4);
-        int i = 0;
-        QList<QWidget*> checks;
-        for (const RecordField& f : fields) {
-            if (f.group != g)
-                continue;
-            const QString n = f.control;
-            if (f.controlKind == ControlKind::Check) {
-                checks << c(n.toUtf8().constData());
-                continue;
-            }
-            if (n == QLatin1String("txtDAEDate"))
-                continue;
-            QWidget* w = c(n.toUtf8().constData());
-            int span = 1;
-            if (n == QLatin1String("cobLB") || n == QLatin1String("Combo1") ||
-                n == QLatin1String("txtRZDate") || n == QLatin1String("txtGWXZ"))
-                w = red(w);
-            else if (n == QLatin1String("txtDASDate"))
-                w = row({c("txtDASDate"), new QLabel(QStringLiteral("至")), c("txtDAEDate")});
-            else if (n == QLatin1String("txtGzxss") || n == QLatin1String("txtNxjts"))
-                w = row({w, new QLabel(QStringLiteral("小时"))});
-            else if (n == QLatin1String("Text38") || n == QLatin1String("Text22") ||
-                     n == QLatin1String("Text30")) {
-                if (i % perLine != 0)
-                    i += perLine - i % perLine;
-                span = perLine;
-            }
-            QString caption = f.caption;
-            if (n == QLatin1String("Combo1")) {
-                auto* l = label(caption);
-                l->setObjectName(QStringLiteral("Label1(92)"));
-                const int r = i / perLine, col = (i % perLine) * 2;
-                grid->addWidget(l, r, col);
-                grid->addWidget(w, r, col + 1);
-                ++i;
-                continue;
-            }
-            put(grid, i, caption, w, span, perLine);
-        }
-        if (!checks.isEmpty()) {
-            auto* h = new QHBoxLayout;
-            for (QWidget* ch : checks)
-                h->addWidget(ch);
-            h->addStretch(1);
-            const int r = (i + perLine - 1) / perLine;
-            grid->addLayout(h, r, 0, 1, perLine * 2);
-        }
-        return box;
-    };
-    v->addWidget(frame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, kWidePairs));
+    v->addWidget(buildFieldFrame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, kWidePairs));
     auto* lower = new QHBoxLayout;
-    lower->addWidget(frame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2), 2);
-    lower->addWidget(frame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2), 2);
+    lower->addWidget(buildFieldFrame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2), 2);
+    lower->addWidget(buildFieldFrame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2),
+                     2);
     v->addLayout(lower);
     auto* last = new QHBoxLayout;
-    last->addWidget(frame("Frame3", QStringLiteral("以下数据不必输入"), FieldGroup::NotRequired, 3), 1);
+    last->addWidget(buildFieldFrame("Frame3", QStringLiteral("以下数据不必输入"), FieldGroup::NotRequired, 3),
+                    1);
     Command1 = button(page, "Command1", QStringLiteral("保存"));
     Command1->setMinimumWidth(90);
     last->addWidget(Command1, 0, Qt::AlignBottom);
     v->addLayout(last);
 }
 
+frm员工信息编辑::SideTabUi* frm员工信息编辑::newSideTab(SideTab tab, FlexGrid* grid, const char* add,
+                                                        const char* save, const char* del,
+                                                        bool emptiesAfterInsert)
+{
+    auto t = std::make_unique<SideTabUi>();
+    t->tab = tab;
+    t->grid = grid;
+    t->add = button(nullptr, add, kAddCaption);
+    t->save = button(nullptr, save, QStringLiteral("确定"));
+    t->del = button(nullptr, del, QStringLiteral("删除"));
+    t->cycle = SideTabCycle(emptiesAfterInsert);
+    SideTabUi* raw = t.get();
+    on(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
+    on(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
+    on(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
+    on(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
+    sideTabs_.push_back(std::move(t));
+    return raw;
+}
+
+void frm员工信息编辑::addSidePage(const QString& caption, FlexGrid* grid, const SideLines& lines,
+                                  SideTabUi* t)
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->addWidget(grid, 1);
+    auto* g = new QGridLayout;
+    int r = 0;
+    for (const auto& line : lines) {
+        int col = 0;
+        for (const auto& [cap, box] : line) {
+            g->addWidget(label(cap), r, col++);
+            g->addWidget(box, r, col++);
+        }
+        ++r;
+    }
+    v->addLayout(g);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    for (QPushButton* b : {t->add, t->save, t->del})
+        h->addWidget(b);
+    v->addLayout(h);
+    SSTab1->addTab(w, caption);
+}
+
 void frm员工信息编辑::buildSideTabs()
 {
-    const auto lineBox = [](const char* name) {
-        auto* e = new QLineEdit;
-        e->setObjectName(QString::fromUtf8(name));
-        e->setMinimumWidth(120);
-        return e;
-    };
-    const auto text = [](QWidget* w) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            return e->text();
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            return c->currentText();
-        return QString();
-    };
-    const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    const auto trimmedCells = [](const std::vector<QVariant>& v, size_t from, size_t to) {
-        QStringList out;
-        for (size_t i = from; i < to; ++i)
-            out << trimBlanks(cellText(v[i]));
-        return out;
-    };
-    const auto page = [this](const QString& caption, FlexGrid* grid,
-                             const QList<QList<QPair<QString, QWidget*>>>& lines, QPushButton* add,
-                             QPushButton* save, QPushButton* del) {
-        auto* w = new QWidget;
-        auto* v = new QVBoxLayout(w);
-        v->addWidget(grid, 1);
-        auto* g = new QGridLayout;
-        int r = 0;
-        for (const auto& line : lines) {
-            int col = 0;
-            for (const auto& [cap, box] : line) {
-                g->addWidget(label(cap), r, col++);
-                g->addWidget(box, r, col++);
-            }
-            ++r;
-        }
-        v->addLayout(g);
-        auto* h = new QHBoxLayout;
-        h->addStretch(1);
-        for (QPushButton* b : {add, save, del})
-            h->addWidget(b);
-        v->addLayout(h);
-        SSTab1->addTab(w, caption);
-    };
-    const auto newTab = [this](SideTab tab, FlexGrid* grid, const char* add, const char* save,
-                               const char* del, bool emptiesAfterInsert) {
-        auto t = std::make_unique<SideTabUi>();
-        t->tab = tab;
-        t->grid = grid;
-        t->add = button(nullptr, add, kAddCaption);
-        t->save = button(nullptr, save, QStringLiteral("确定"));
-        t->del = button(nullptr, del, QStringLiteral("删除"));
-        t->cycle = SideTabCycle(emptiesAfterInsert);
-        SideTabUi* raw = t.get();
-        on(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
-        on(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
-        on(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
-        on(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
-        sideTabs_.push_back(std::move(t));
-        return raw;
-    };
+    buildRelationsTab();
+    buildEducationTab();
+    buildWorkHistoryTab();
+    buildCertificatesTab();
+    buildPostHistoryTab();
+    auto* rewards = new QWidget;
+    buildRewardsTab(rewards);
+    SSTab1->addTab(rewards, QStringLiteral("奖惩情况"));
+}
 
-    // 主要社会关系
-    {
-        auto* grid = makeGrid(nullptr, "MSFlexGrid2",
-                              {QStringLiteral("序"),
-                               QStringLiteral("姓名"),
-                               QStringLiteral("关系"),
-                               QStringLiteral("职业"),
-                               QStringLiteral("工作单位"),
-                               QStringLiteral("家庭地址"),
-                               QStringLiteral("联系电话"),
-                               {}});
-        SideTabUi* t = newTab(SideTab::Relations, grid, "comJAdd", "comJSave", "comJDel", true);
-        // boxes in the order of the table's columns: 姓名 关系 职业 工作单位 家庭地址 联系电话
-        std::vector<QLineEdit*> b{lineBox("txtJName"), lineBox("txtJGX"),      lineBox("txtJZY"),
-                                  lineBox("txtJWork"), lineBox("txtJAdderss"), lineBox("txtJPhone")};
-        t->firstBox = b[0];
-        t->cells = [=](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 6); };
-        t->toBoxes = [b](const QStringList& cells) {
-            for (size_t i = 0; i < b.size(); ++i)
-                b[i]->setText(cells.value(static_cast<int>(i)));
-        };
-        t->fromBoxes = [b, orNull](QString&) {
-            std::vector<QVariant> v;
-            for (QLineEdit* e : b)
-                v.push_back(orNull(e->text()));
-            return v;
-        };
-        const auto clear = [b] {
-            for (QLineEdit* e : b)
-                e->clear();
-            b[0]->setFocus();
-        };
-        t->clearOnAdd = t->clearAfterInsert = t->clearAfterDelete = clear;
-        page(QStringLiteral("主要社会关系"), grid,
-             {{{QStringLiteral("姓    名"), b[0]},
-               {QStringLiteral("关系"), b[1]},
-               {QStringLiteral("职业情况"), b[2]}},
-              {{QStringLiteral("联系电话"), b[5]}, {QStringLiteral("家庭地址"), b[4]}},
-              {{QStringLiteral("工作单位"), b[3]}}},
-             t->add, t->save, t->del);
-    }
-    // 教育、培训经历
-    {
-        auto* grid = makeGrid(nullptr, "MSFlexGrid3",
-                              {QStringLiteral("序"),
-                               QStringLiteral("学习、培训时间"),
-                               QStringLiteral("就读学校、培训单位"),
-                               QStringLiteral("所学专业、培训课程"),
-                               QStringLiteral("学历"),
-                               QStringLiteral("学位"),
-                               QStringLiteral("金额"),
-                               QStringLiteral("证书名称及编号"),
-                               QStringLiteral("证书发放单位"),
-                               QStringLiteral("脱产培训"),
-                               {}});
-        SideTabUi* t = newTab(SideTab::Education, grid, "comYAdd", "comYSave", "comYDel", true);
-        std::vector<QLineEdit*> b{lineBox("txtYTime(0)"), lineBox("txtYTime(1)"), lineBox("txtYShoocl"),
-                                  lineBox("txtYZY"),      lineBox("txtYXL"),      lineBox("Text23"),
-                                  lineBox("Text34"),      lineBox("Text24"),      lineBox("Text25")};
-        auto* check = new QCheckBox(QStringLiteral("脱产培训"));
-        check->setObjectName(QStringLiteral("Check6"));
-        t->firstBox = b[0];
-        t->cells = [=](const std::vector<QVariant>& v) {
-            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
-            c += trimmedCells(v, 2, 9);
-            c << (Query::toBool(v[9]) ? QStringLiteral("是") : QString());
-            return c;
-        };
-        t->toBoxes = [b, check](const QStringList& cells) {
-            const PeriodParts p = splitPeriod(cells.value(0));
-            if (p.ok) {
-                b[0]->setText(p.start);
-                b[1]->setText(p.end.trimmed());
-            }
-            for (int i = 2; i < 9; ++i)
-                b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
-            check->setChecked(!cells.value(8).isEmpty());
-        };
-        t->fromBoxes = [b, check, orNull](QString&) {
-            std::vector<QVariant> v;
-            for (QLineEdit* e : b)
-                v.push_back(orNull(e->text()));
-            v.push_back(check->isChecked());
-            return v;
-        };
-        const auto clearAll = [b] {
-            for (QLineEdit* e : b)
-                e->clear();
-        };
-        t->clearOnAdd = clearAll;
-        t->clearAfterInsert = [b, clearAll] {
-            clearAll();
-            b[0]->setFocus();
-        };
-        t->clearAfterDelete = [b] {
-            for (int i : {2, 3, 4})
-                b[static_cast<size_t>(i)]->clear();
-        };
-        page(QStringLiteral("教育、培训经历"), grid,
-             {{{QStringLiteral("学习、培训时间  从"), b[0]},
-               {QStringLiteral("到"), b[1]},
-               {QStringLiteral("就读学校、培训单位"), b[2]}},
-              {{QStringLiteral("所学专业、培训课程"), b[3]},
-               {QStringLiteral("学历"), b[4]},
-               {QStringLiteral("学位"), b[5]},
-               {QStringLiteral("金额"), b[6]}},
-              {{QStringLiteral("证书名称及编号"), b[7]},
-               {QStringLiteral("证书发放单位"), b[8]},
-               {QString(), check}}},
-             t->add, t->save, t->del);
-    }
-    // 工作经历
-    {
-        auto* grid = makeGrid(nullptr, "MSFlexGrid4",
-                              {QStringLiteral("序"),
-                               QStringLiteral("起止时间"),
-                               QStringLiteral("单位名称"),
-                               QStringLiteral("职位描述"),
-                               QStringLiteral("离职原因"),
-                               QStringLiteral("证明人"),
-                               {}});
-        SideTabUi* t = newTab(SideTab::WorkHistory, grid, "comGAdd", "comGSave", "comGDel", false);
-        std::vector<QLineEdit*> b{lineBox("txtGTime(0)"), lineBox("txtGTime(1)"), lineBox("txtGName"),
-                                  lineBox("txtGZW"),      lineBox("txtGLZ"),      lineBox("txtZMR")};
-        t->firstBox = b[0];
-        t->cells = [=](const std::vector<QVariant>& v) {
-            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
-            c += trimmedCells(v, 2, 6);
-            return c;
-        };
-        t->toBoxes = [b](const QStringList& cells) {
-            const PeriodParts p = splitPeriod(cells.value(0));
-            if (p.ok) {
-                b[0]->setText(p.start);
-                b[1]->setText(p.end);
-            }
-            for (int i = 2; i < 6; ++i)
-                b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
-        };
-        t->fromBoxes = [b, orNull](QString&) {
-            std::vector<QVariant> v;
-            for (QLineEdit* e : b)
-                v.push_back(orNull(e->text()));
-            return v;
-        };
-        const auto clearFour = [b] {
-            for (int i = 2; i < 6; ++i)
-                b[static_cast<size_t>(i)]->clear();
-        };
-        t->clearOnAdd = clearFour;
-        t->clearAfterInsert = [] {};
-        t->clearAfterDelete = clearFour;
-        page(QStringLiteral("工作经历"), grid,
-             {{{QStringLiteral("工作起止时间 从"), b[0]},
-               {QStringLiteral("到"), b[1]},
-               {QStringLiteral("单位名称"), b[2]}},
-              {{QStringLiteral("职位描述"), b[3]},
-               {QStringLiteral("离职原因"), b[4]},
-               {QStringLiteral("证明人"), b[5]}}},
-             t->add, t->save, t->del);
-    }
-    // 操作证信息
-    {
-        auto* grid = makeGrid(nullptr, "MSFlexGrid1",
-                              {QStringLiteral("序"),
-                               QStringLiteral("操作证"),
-                               QStringLiteral("审证日期"),
-                               QStringLiteral("有效期限"),
-                               QStringLiteral("审证单位"),
-                               {}});
-        SideTabUi* t = newTab(SideTab::Certificates, grid, "Command2", "Command3", "Command4", true);
-        auto* combo = new QComboBox;
-        combo->setObjectName(QStringLiteral("Combo2"));
-        combo->setEditable(true);
-        combo->setMinimumWidth(200);
-        controls_.insert(QStringLiteral("Combo2"), combo);
-        std::array<QDateEdit*, 2> pick{};
-        for (int i = 0; i < 2; ++i) {
-            auto* d = new QDateEdit;
-            d->setObjectName(i == 0 ? QStringLiteral("DTPicker1") : QStringLiteral("DTPicker2"));
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setCalendarPopup(true);
-            d->setMinimumDate(kNoDate);
-            d->setSpecialValueText(QStringLiteral(" "));
-            d->setDate(QDate::currentDate());
-            d->setMinimumWidth(120);
-            pick[static_cast<size_t>(i)] = d;
+// 主要社会关系
+void frm员工信息编辑::buildRelationsTab()
+{
+    auto* grid = makeGrid(nullptr, "MSFlexGrid2",
+                          {QStringLiteral("序"),
+                           QStringLiteral("姓名"),
+                           QStringLiteral("关系"),
+                           QStringLiteral("职业"),
+                           QStringLiteral("工作单位"),
+                           QStringLiteral("家庭地址"),
+                           QStringLiteral("联系电话"),
+                           {}});
+    SideTabUi* t = newSideTab(SideTab::Relations, grid, "comJAdd", "comJSave", "comJDel", true);
+    // boxes in the order of the table's columns: 姓名 关系 职业 工作单位 家庭地址 联系电话
+    std::vector<QLineEdit*> b{lineBox("txtJName"), lineBox("txtJGX"),      lineBox("txtJZY"),
+                              lineBox("txtJWork"), lineBox("txtJAdderss"), lineBox("txtJPhone")};
+    t->firstBox = b[0];
+    t->cells = [](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 6); };
+    t->toBoxes = [b](const QStringList& cells) {
+        for (size_t i = 0; i < b.size(); ++i)
+            b[i]->setText(cells.value(static_cast<int>(i)));
+    };
+    t->fromBoxes = [b](QString&) {
+        std::vector<QVariant> v;
+        for (QLineEdit* e : b)
+            v.push_back(orNull(e->text()));
+        return v;
+    };
+    const auto clear = [b] {
+        for (QLineEdit* e : b)
+            e->clear();
+        b[0]->setFocus();
+    };
+    t->clearOnAdd = t->clearAfterInsert = t->clearAfterDelete = clear;
+    addSidePage(QStringLiteral("主要社会关系"), grid,
+                {{{QStringLiteral("姓    名"), b[0]},
+                  {QStringLiteral("关系"), b[1]},
+                  {QStringLiteral("职业情况"), b[2]}},
+                 {{QStringLiteral("联系电话"), b[5]}, {QStringLiteral("家庭地址"), b[4]}},
+                 {{QStringLiteral("工作单位"), b[3]}}},
+                t);
+}
+
+// 教育、培训经历
+void frm员工信息编辑::buildEducationTab()
+{
+    auto* grid = makeGrid(nullptr, "MSFlexGrid3",
+                          {QStringLiteral("序"),
+                           QStringLiteral("学习、培训时间"),
+                           QStringLiteral("就读学校、培训单位"),
+                           QStringLiteral("所学专业、培训课程"),
+                           QStringLiteral("学历"),
+                           QStringLiteral("学位"),
+                           QStringLiteral("金额"),
+                           QStringLiteral("证书名称及编号"),
+                           QStringLiteral("证书发放单位"),
+                           QStringLiteral("脱产培训"),
+                           {}});
+    SideTabUi* t = newSideTab(SideTab::Education, grid, "comYAdd", "comYSave", "comYDel", true);
+    std::vector<QLineEdit*> b{lineBox("txtYTime(0)"), lineBox("txtYTime(1)"), lineBox("txtYShoocl"),
+                              lineBox("txtYZY"),      lineBox("txtYXL"),      lineBox("Text23"),
+                              lineBox("Text34"),      lineBox("Text24"),      lineBox("Text25")};
+    auto* check = new QCheckBox(QStringLiteral("脱产培训"));
+    check->setObjectName(QStringLiteral("Check6"));
+    t->firstBox = b[0];
+    t->cells = [](const std::vector<QVariant>& v) {
+        QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+        c += trimmedCells(v, 2, 9);
+        c << (Query::toBool(v[9]) ? QStringLiteral("是") : QString());
+        return c;
+    };
+    t->toBoxes = [b, check](const QStringList& cells) {
+        const PeriodParts p = splitPeriod(cells.value(0));
+        if (p.ok) {
+            b[0]->setText(p.start);
+            b[1]->setText(p.end.trimmed());
         }
-        auto* unit = lineBox("Text3");
-        t->firstBox = combo;
-        t->cells = [=](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 4); };
-        t->toBoxes = [combo, pick, unit](const QStringList& cells) {
-            combo->setCurrentIndex(-1);
-            combo->setEditText(cells.value(0));
-            for (int i = 0; i < 2; ++i) {
-                const QDate d = recordDate(cells.value(i + 1));
-                pick[static_cast<size_t>(i)]->setDate(d.isValid() ? d : kNoDate);
-            }
-            unit->setText(cells.value(3));
-        };
-        t->fromBoxes = [combo, pick, unit, orNull](QString& refusal) {
-            const QString name = trimBlanks(combo->currentText());
-            if (name.isEmpty())
-                refusal = QStringLiteral("请选择或输入操作证名称！");
-            std::vector<QVariant> v{name};
-            for (QDateEdit* d : pick)
-                v.push_back(d->date() == kNoDate ? QVariant() : QVariant(d->date()));
-            v.push_back(orNull(unit->text()));
-            return v;
-        };
-        const auto clear = [combo, unit] {
-            combo->setCurrentIndex(-1);
-            combo->setEditText(QString());
-            unit->clear();
-            combo->setFocus();
-        };
-        t->clearOnAdd = t->clearAfterInsert = clear;
-        t->clearAfterDelete = [t, clear] {
-            clear();
-            t->cycle.setDeleteEnabled(false);
-        };
-        page(QStringLiteral("操作证信息"), grid,
-             {{{QStringLiteral("操作证"), combo},
-               {QStringLiteral("审证日期"), pick[0]},
-               {QStringLiteral("有效期限"), pick[1]}},
-              {{QStringLiteral("审证单位"), unit}}},
-             t->add, t->save, t->del);
-    }
-    // 岗位变动
-    {
-        auto* w = new QWidget;
-        auto* v = new QVBoxLayout(w);
-        MSFlexGrid5 = makeGrid(w, "MSFlexGrid5",
-                               {QStringLiteral("序"), QStringLiteral("入岗日期"), QStringLiteral("离岗日期"),
-                                QStringLiteral("部门"), QStringLiteral("岗位类别"), QStringLiteral("岗位"),
-                                QStringLiteral("层次"), QStringLiteral("兼职"), QStringLiteral("岗位代号"),
-                                QStringLiteral("说明")});
-        MSFlexGrid5->setColWidth(9, 2400);
-        for (int c : {1, 2})
-            MSFlexGrid5->setColWidth(c, 1300);
-        MSFlexGrid5->setColWidth(3, 2200);
-        MSFlexGrid5->setColWidth(5, 2600);
-        Check8 = new QCheckBox(QStringLiteral("显示历史变动记录"), w);
-        Check8->setObjectName(QStringLiteral("Check8"));
-        v->addWidget(MSFlexGrid5, 1);
-        v->addWidget(Check8);
-        SSTab1->addTab(w, QStringLiteral("岗位变动"));
-    }
-    // 奖惩情况
-    {
-        auto* w = new QWidget;
-        buildRewardsTab(w);
-        SSTab1->addTab(w, QStringLiteral("奖惩情况"));
-    }
-    (void)text;
+        for (int i = 2; i < 9; ++i)
+            b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
+        check->setChecked(!cells.value(8).isEmpty());
+    };
+    t->fromBoxes = [b, check](QString&) {
+        std::vector<QVariant> v;
+        for (QLineEdit* e : b)
+            v.push_back(orNull(e->text()));
+        v.push_back(check->isChecked());
+        return v;
+    };
+    const auto clearAll = [b] {
+        for (QLineEdit* e : b)
+            e->clear();
+    };
+    t->clearOnAdd = clearAll;
+    t->clearAfterInsert = [b, clearAll] {
+        clearAll();
+        b[0]->setFocus();
+    };
+    t->clearAfterDelete = [b] {
+        for (int i : {2, 3, 4})
+            b[static_cast<size_t>(i)]->clear();
+    };
+    addSidePage(QStringLiteral("教育、培训经历"), grid,
+                {{{QStringLiteral("学习、培训时间  从"), b[0]},
+                  {QStringLiteral("到"), b[1]},
+                  {QStringLiteral("就读学校、培训单位"), b[2]}},
+                 {{QStringLiteral("所学专业、培训课程"), b[3]},
+                  {QStringLiteral("学历"), b[4]},
+                  {QStringLiteral("学位"), b[5]},
+                  {QStringLiteral("金额"), b[6]}},
+                 {{QStringLiteral("证书名称及编号"), b[7]},
+                  {QStringLiteral("证书发放单位"), b[8]},
+                  {QString(), check}}},
+                t);
+}
+
+// 工作经历
+void frm员工信息编辑::buildWorkHistoryTab()
+{
+    auto* grid = makeGrid(nullptr, "MSFlexGrid4",
+                          {QStringLiteral("序"),
+                           QStringLiteral("起止时间"),
+                           QStringLiteral("单位名称"),
+                           QStringLiteral("职位描述"),
+                           QStringLiteral("离职原因"),
+                           QStringLiteral("证明人"),
+                           {}});
+    SideTabUi* t = newSideTab(SideTab::WorkHistory, grid, "comGAdd", "comGSave", "comGDel", false);
+    std::vector<QLineEdit*> b{lineBox("txtGTime(0)"), lineBox("txtGTime(1)"), lineBox("txtGName"),
+                              lineBox("txtGZW"),      lineBox("txtGLZ"),      lineBox("txtZMR")};
+    t->firstBox = b[0];
+    t->cells = [](const std::vector<QVariant>& v) {
+        QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+        c += trimmedCells(v, 2, 6);
+        return c;
+    };
+    t->toBoxes = [b](const QStringList& cells) {
+        const PeriodParts p = splitPeriod(cells.value(0));
+        if (p.ok) {
+            b[0]->setText(p.start);
+            b[1]->setText(p.end);
+        }
+        for (int i = 2; i < 6; ++i)
+            b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
+    };
+    t->fromBoxes = [b](QString&) {
+        std::vector<QVariant> v;
+        for (QLineEdit* e : b)
+            v.push_back(orNull(e->text()));
+        return v;
+    };
+    const auto clearFour = [b] {
+        for (int i = 2; i < 6; ++i)
+            b[static_cast<size_t>(i)]->clear();
+    };
+    t->clearOnAdd = clearFour;
+    t->clearAfterInsert = [] {};
+    t->clearAfterDelete = clearFour;
+    addSidePage(QStringLiteral("工作经历"), grid,
+                {{{QStringLiteral("工作起止时间 从"), b[0]},
+                  {QStringLiteral("到"), b[1]},
+                  {QStringLiteral("单位名称"), b[2]}},
+                 {{QStringLiteral("职位描述"), b[3]},
+                  {QStringLiteral("离职原因"), b[4]},
+                  {QStringLiteral("证明人"), b[5]}}},
+                t);
+}
+
+// 操作证信息
+void frm员工信息编辑::buildCertificatesTab()
+{
+    auto* grid = makeGrid(nullptr, "MSFlexGrid1",
+                          {QStringLiteral("序"),
+                           QStringLiteral("操作证"),
+                           QStringLiteral("审证日期"),
+                           QStringLiteral("有效期限"),
+                           QStringLiteral("审证单位"),
+                           {}});
+    SideTabUi* t = newSideTab(SideTab::Certificates, grid, "Command2", "Command3", "Command4", true);
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("Combo2"));
+    combo->setEditable(true);
+    combo->setMinimumWidth(200);
+    controls_.insert(QStringLiteral("Combo2"), combo);
+    const std::array<QDateEdit*, 2> pick{datePicker("DTPicker1"), datePicker("DTPicker2")};
+    auto* unit = lineBox("Text3");
+    t->firstBox = combo;
+    t->cells = [](const std::vector<QVariant>& v) { return trimmedCells(v, 0, 4); };
+    t->toBoxes = [combo, pick, unit](const QStringList& cells) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(cells.value(0));
+        for (int i = 0; i < 2; ++i) {
+            const QDate d = recordDate(cells.value(i + 1));
+            pick[static_cast<size_t>(i)]->setDate(d.isValid() ? d : kNoDate);
+        }
+        unit->setText(cells.value(3));
+    };
+    t->fromBoxes = [combo, pick, unit](QString& refusal) {
+        const QString name = trimBlanks(combo->currentText());
+        if (name.isEmpty())
+            refusal = QStringLiteral("请选择或输入操作证名称！");
+        std::vector<QVariant> v{name};
+        for (QDateEdit* d : pick)
+            v.push_back(d->date() == kNoDate ? QVariant() : QVariant(d->date()));
+        v.push_back(orNull(unit->text()));
+        return v;
+    };
+    const auto clear = [combo, unit] {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(QString());
+        unit->clear();
+        combo->setFocus();
+    };
+    t->clearOnAdd = t->clearAfterInsert = clear;
+    t->clearAfterDelete = [t, clear] {
+        clear();
+        t->cycle.setDeleteEnabled(false);
+    };
+    addSidePage(QStringLiteral("操作证信息"), grid,
+                {{{QStringLiteral("操作证"), combo},
+                  {QStringLiteral("审证日期"), pick[0]},
+                  {QStringLiteral("有效期限"), pick[1]}},
+                 {{QStringLiteral("审证单位"), unit}}},
+                t);
+}
+
+// 岗位变动
+void frm员工信息编辑::buildPostHistoryTab()
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    MSFlexGrid5 = makeGrid(w, "MSFlexGrid5",
+                           {QStringLiteral("序"), QStringLiteral("入岗日期"), QStringLiteral("离岗日期"),
+                            QStringLiteral("部门"), QStringLiteral("岗位类别"), QStringLiteral("岗位"),
+                            QStringLiteral("层次"), QStringLiteral("兼职"), QStringLiteral("岗位代号"),
+                            QStringLiteral("说明")});
+    MSFlexGrid5->setColWidth(9, 2400);
+    for (int c : {1, 2})
+        MSFlexGrid5->setColWidth(c, 1300);
+    MSFlexGrid5->setColWidth(3, 2200);
+    MSFlexGrid5->setColWidth(5, 2600);
+    Check8 = new QCheckBox(QStringLiteral("显示历史变动记录"), w);
+    Check8->setObjectName(QStringLiteral("Check8"));
+    v->addWidget(MSFlexGrid5, 1);
+    v->addWidget(Check8);
+    SSTab1->addTab(w, QStringLiteral("岗位变动"));
 }
 
 void frm员工信息编辑::buildRewardsTab(QWidget* page)
@@ -1854,7 +1909,6 @@ void frm员工信息编辑::rewardSaveClick()
         Messages::info(kChooseRowFirst, kPromptTitle);
         return;
     }
-    const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     const std::vector<QVariant> v{
         orNull(t(0)), Option1[0]->isChecked() ? 1 : 0, t(1), orNull(t(2)), orNull(t(3)), day, orNull(t(5)),
         orNull(t(6))};

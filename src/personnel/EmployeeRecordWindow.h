@@ -16,6 +16,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -154,10 +156,36 @@ private:
     struct SideTabUi;
     SideTabUi& sideTab(personnel::SideTab tab);
 
+    // The first tab: the record's fields, built part by part.
     void buildBasicPage(QWidget* page);
     QWidget* fieldCell(const personnel::RecordField& f);
+    // A field's control by its object name.
+    QWidget* field(const char* control) const;
+    void createFieldControls();
+    struct BasicCells;
+    BasicCells buildCompositeCells();
+    QGridLayout* buildPersonalGrid(const BasicCells& cells);
+    QGroupBox* buildPhotoFrame();
+    // A frame of the fields of one group, perLine label/box pairs to a line.
+    QGroupBox* buildFieldFrame(const char* name, const QString& caption, personnel::FieldGroup group,
+                               int perLine);
+    // The bar under the panel (the mode, 新增 and 关闭) and the handlers of the whole form.
+    QWidget* buildBar();
+    void connectHandlers();
+
+    // The tabs of the side records, one builder each.
     void buildSideTabs();
+    void buildRelationsTab();
+    void buildEducationTab();
+    void buildWorkHistoryTab();
+    void buildCertificatesTab();
+    void buildPostHistoryTab();
     void buildRewardsTab(QWidget* page);
+    SideTabUi* newSideTab(personnel::SideTab tab, FlexGrid* grid, const char* add, const char* save,
+                          const char* del, bool emptiesAfterInsert);
+    // Lines of caption/box pairs under the grid, and the tab's buttons at the right.
+    using SideLines = QList<QList<QPair<QString, QWidget*>>>;
+    void addSidePage(const QString& caption, FlexGrid* grid, const SideLines& lines, SideTabUi* t);
     // Every text box takes no more than the column it feeds holds.
     void limitBoxesToColumns();
     void fillLists();
