@@ -146,6 +146,15 @@ QVariant orNull(const QString& s)
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
+// The boxes' texts in their order, Null for an empty box.
+std::vector<QVariant> boxValues(const std::vector<QLineEdit*>& boxes)
+{
+    std::vector<QVariant> v;
+    for (QLineEdit* e : boxes)
+        v.push_back(orNull(e->text()));
+    return v;
+}
+
 // A date box showing today, kNoDate shown blank.
 QDateEdit* datePicker(const char* name)
 {
@@ -713,12 +722,7 @@ void frm员工信息编辑::buildRelationsTab()
         for (size_t i = 0; i < b.size(); ++i)
             b[i]->setText(cells.value(static_cast<int>(i)));
     };
-    t->fromBoxes = [b](QString&) {
-        std::vector<QVariant> v;
-        for (QLineEdit* e : b)
-            v.push_back(orNull(e->text()));
-        return v;
-    };
+    t->fromBoxes = [b](QString&) { return boxValues(b); };
     const auto clear = [b] {
         for (QLineEdit* e : b)
             e->clear();
@@ -773,9 +777,7 @@ void frm员工信息编辑::buildEducationTab()
         check->setChecked(!cells.value(8).isEmpty());
     };
     t->fromBoxes = [b, check](QString&) {
-        std::vector<QVariant> v;
-        for (QLineEdit* e : b)
-            v.push_back(orNull(e->text()));
+        std::vector<QVariant> v = boxValues(b);
         v.push_back(check->isChecked());
         return v;
     };
@@ -835,12 +837,7 @@ void frm员工信息编辑::buildWorkHistoryTab()
         for (int i = 2; i < 6; ++i)
             b[static_cast<size_t>(i)]->setText(cells.value(i - 1));
     };
-    t->fromBoxes = [b](QString&) {
-        std::vector<QVariant> v;
-        for (QLineEdit* e : b)
-            v.push_back(orNull(e->text()));
-        return v;
-    };
+    t->fromBoxes = [b](QString&) { return boxValues(b); };
     const auto clearFour = [b] {
         for (int i = 2; i < 6; ++i)
             b[static_cast<size_t>(i)]->clear();

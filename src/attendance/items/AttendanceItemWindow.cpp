@@ -39,6 +39,28 @@ void say(const QString& text)
     Messages::info(text, Messages::programTitle());
 }
 
+// How both editors of the window behave: an add keeps adding from the boxes as they are, with
+// the new row at the end of the grid; a delete shows the row that took the deleted one's place,
+// and a new row starts when none is left; cancelling an add shows the grid's current row, if
+// any; save and delete act on the row shown; delete is off while adding.
+ListEditor::Options gridEditorOptions(const QString& cancelCaption)
+{
+    ListEditor::Options o;
+    o.addCaption = kNew;
+    o.cancelCaption = cancelCaption;
+    o.title = Messages::programTitle();
+    o.noneToRemove.clear();
+    o.afterAdd = ListEditor::Options::AfterAdd::StayAppended;
+    o.afterRemove = ListEditor::Options::AfterRemove::ShowNext;
+    o.addWhenEmptied = true;
+    o.onCancel = ListEditor::Options::OnCancel::ChosenOrStay;
+    o.actOnShown = true;
+    o.removeOffWhileAdding = true;
+    o.showAfterSave = true;
+    o.numbered = true;
+    return o;
+}
+
 } // namespace
 
 Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
@@ -131,21 +153,9 @@ Frm考勤项目::Frm考勤项目() : MdiChild(ids::Frm考勤项目)
 
 void Frm考勤项目::makeItemEditor()
 {
-    ListEditor::Options o;
-    o.addCaption = kNew;
-    o.cancelCaption = kCancelNew;
-    o.title = Messages::programTitle();
+    ListEditor::Options o = gridEditorOptions(kCancelNew);
     o.questionIcon = MsgIcon::Information;
     o.say = [this](const QString& text) { refuseItem(text); };
-    o.noneToRemove.clear();
-    o.afterAdd = ListEditor::Options::AfterAdd::StayAppended; // ready for the next item
-    o.afterRemove = ListEditor::Options::AfterRemove::ShowNext;
-    o.addWhenEmptied = true;
-    o.onCancel = ListEditor::Options::OnCancel::ChosenOrStay;
-    o.actOnShown = true;
-    o.removeOffWhileAdding = true;
-    o.showAfterSave = true;
-    o.numbered = true;
     items_ = new ListEditor(
         this, MSFlexGrid1, {cmdAdd, cmdOk, cmdDel},
         {.rows =
@@ -214,21 +224,9 @@ void Frm考勤项目::makeItemEditor()
 
 void Frm考勤项目::makeCategoryEditor()
 {
-    ListEditor::Options o;
-    o.addCaption = kNew;
-    o.cancelCaption = kCancel;
-    o.title = Messages::programTitle();
+    ListEditor::Options o = gridEditorOptions(kCancel);
     o.questionIcon = MsgIcon::None;
     o.say = [](const QString& text) { Messages::plain(text); };
-    o.noneToRemove.clear();
-    o.afterAdd = ListEditor::Options::AfterAdd::StayAppended;
-    o.afterRemove = ListEditor::Options::AfterRemove::ShowNext;
-    o.addWhenEmptied = true;
-    o.onCancel = ListEditor::Options::OnCancel::ChosenOrStay;
-    o.actOnShown = true;
-    o.removeOffWhileAdding = true;
-    o.showAfterSave = true;
-    o.numbered = true;
     const auto inBoxes = [this] {
         return AttendanceCategory{Text4->text(), Text5->text(), Text6->text(), Check1->isChecked(),
                                   Check2->isChecked()};
