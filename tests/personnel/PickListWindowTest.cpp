@@ -1,5 +1,6 @@
 #include "PersonnelFixture.h"
 
+#include "core/LoginContext.h"
 #include "personnel/PersonnelSettingsWindow.h"
 
 #include <QCheckBox>
@@ -158,6 +159,26 @@ TEST_F(PickListWindow, ChangeOverAnotherUsersChangeOffersToReadTheListAgain)
     EXPECT_EQ(stored("天津", "籍贯"), 1);
     EXPECT_EQ(stored("广州", "籍贯"), 0);
     EXPECT_EQ(entries(), QStringList({"北京", "天津"}));
+}
+
+// Another user renames the entry on a connection of his own while it is chosen here: the delete
+// is refused, the entry kept, and on Yes the list shows it as it now stands.
+TEST_F(PickListWindow, DeleteOfAnEntryRenamedOnAnotherConnectionIsRefused)
+{
+    pick(0);
+    {
+        q::Db other(QStringLiteral("other_clerk"));
+        other.open(q::login().MainTarget);
+        other.exec(QStringLiteral("UPDATE 编辑列表信息 SET NewAdd_Text = '南京' WHERE NewAdd_Text = '北京'"));
+    }
+    answerNext(MsgAnswer::Yes); // delete
+    answerNext(MsgAnswer::Yes); // read again
+    click(w.get(), "comDel_B");
+    EXPECT_EQ(messageTexts(),
+              QStringList({"确认要删除“北京”？", q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(stored("南京", "籍贯"), 1);
+    EXPECT_EQ(entries(), QStringList({"南京", "上海"}));
+    EXPECT_EQ(c<QLineEdit>("txtAdd")->text(), "南京");
 }
 
 TEST_F(PickListWindow, EntryBoxTakesNoMoreThanTheColumnHolds)
