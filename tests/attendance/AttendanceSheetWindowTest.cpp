@@ -105,6 +105,29 @@ TEST_F(SheetWindowTest, ANewSheetIsBuiltSavedAndListedUnderItsMonth)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细"), 2);
 }
 
+// A click marks the clerk's row in the selection colours from column 7 on; the row marked
+// before returns to the grid's own colours.
+TEST_F(SheetWindowTest, AClickOnAMemberRowHighlightsItFromColumnSevenOn)
+{
+    open();
+    newSavedSheet();
+    FlexGrid* g = sheetGrid();
+    const QColor lit = w->palette().color(QPalette::Highlight);
+    const QColor plain = g->cellBackColor(2, 7);
+    ASSERT_NE(plain, lit);
+    for (int row : {2, 3, 3}) {
+        SCOPED_TRACE(row);
+        clickCell(g, row, 4);
+        const int other = row == 2 ? 3 : 2;
+        EXPECT_EQ(g->cellBackColor(row, 7), lit);
+        EXPECT_EQ(g->cellBackColor(row, g->cols() - 3), lit);
+        EXPECT_EQ(g->cellForeColor(row, 8), w->palette().color(QPalette::HighlightedText));
+        EXPECT_EQ(g->cellBackColor(row, 6), plain);
+        EXPECT_EQ(g->cellBackColor(other, 7), plain);
+        EXPECT_EQ(g->row(), row);
+    }
+}
+
 TEST_F(SheetWindowTest, SubmissionStopsAtAnUnprocessedDayAndAtANoToTheSaveQuestion)
 {
     open();
