@@ -4,6 +4,8 @@
 set(QUILLON_UNITY_ALONE
   src/attendance/items/AttendanceItemWindow.cpp
   src/attendance/daysheet/AttendanceSheetWindow.cpp
+  src/attendance/daysheet/AttendanceSheetPanels.cpp
+  src/attendance/daysheet/AttendanceSheetGrids.cpp
   src/attendance/daysheet/AutoProcessingSettings.cpp
   src/attendance/punches/CardWindows.cpp
   src/attendance/items/HourBasedWindow.cpp

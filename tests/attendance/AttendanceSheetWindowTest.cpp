@@ -1,6 +1,7 @@
 #include "SheetFixture.h"
 #include "WindowDriver.h"
 
+#include "attendance/daysheet/Attachments.h"
 #include "attendance/daysheet/AttendanceSheetWindow.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace q;
@@ -101,6 +103,29 @@ TEST_F(SheetWindowTest, ANewSheetIsBuiltSavedAndListedUnderItsMonth)
     EXPECT_EQ(tree()->node(key)->text(0), QStringLiteral("00000001 未提交"));
     EXPECT_EQ(tree()->parentKey(key), QStringLiteral("202406K"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表详细"), 2);
+}
+
+// A click marks the clerk's row in the selection colours from column 7 on; the row marked
+// before returns to the grid's own colours.
+TEST_F(SheetWindowTest, AClickOnAMemberRowHighlightsItFromColumnSevenOn)
+{
+    open();
+    newSavedSheet();
+    FlexGrid* g = sheetGrid();
+    const QColor lit = w->palette().color(QPalette::Highlight);
+    const QColor plain = g->cellBackColor(2, 7);
+    ASSERT_NE(plain, lit);
+    for (int row : {2, 3, 3}) {
+        SCOPED_TRACE(row);
+        clickCell(g, row, 4);
+        const int other = row == 2 ? 3 : 2;
+        EXPECT_EQ(g->cellBackColor(row, 7), lit);
+        EXPECT_EQ(g->cellBackColor(row, g->cols() - 3), lit);
+        EXPECT_EQ(g->cellForeColor(row, 8), w->palette().color(QPalette::HighlightedText));
+        EXPECT_EQ(g->cellBackColor(row, 6), plain);
+        EXPECT_EQ(g->cellBackColor(other, 7), plain);
+        EXPECT_EQ(g->row(), row);
+    }
 }
 
 TEST_F(SheetWindowTest, SubmissionStopsAtAnUnprocessedDayAndAtANoToTheSaveQuestion)
@@ -709,6 +734,118 @@ TEST_F(SheetWindowTest, TheOffsetAndPublicLeavePanelsStoreTheDaysItem)
         value("SELECT 考勤项目代号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {leaveDay}).toString(),
         QStringLiteral("GX"));
     EXPECT_EQ(items->textMatrix(1, 1), QStringLiteral("GX 公休假"));
+}
+
+// The offset total adds the vouchers' hours as they are: shown rounded to two places, 1.125
+// reads "1.13", and 0.7 + 0.1 as binary fractions falls short of 0.8. Neither may make the
+// total differ from the hours typed, or ask whether the vouchers cover them.
+TEST_F(SheetWindowTest, TheOffsetTotalIsTheExactSumOfTheTickedVouchersHours)
+{
+    struct Case
+    {
+        int juneDay;
+        double first, second;
+        const char* typed;
+        const char* total;
+    };
+    const Case cases[] = {{4, 1.125, 1.125, "2.25", "2.25"}, {11, 0.7, 0.1, "0.8", "0.80"}};
+    const qint64 eleventh = result("E1", {2024, 6, 11}, 1);
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    auto* vouchers = ctl<FlexGrid>(w.get(), "MSFlexGrid7");
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (double hours : {c.first, c.second}) { // the case's two open vouchers
+            ++serial;
+            voucher(QStringLiteral("V%1").arg(serial), "E1", hours, {}, serial);
+        }
+        clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(c.juneDay - 1));
+        auto* item = ctl<QComboBox>(w.get(), "Combo1");
+        item->setCurrentIndex(item->findText("DD 调休单冲抵"));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText(c.typed);
+        press(w.get(), "Command1");
+        ASSERT_EQ(vouchers->rows(), 3); // the heading and this case's two vouchers
+        clickCell(vouchers, 1, 1);
+        clickCell(vouchers, 2, 1);
+        EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_19")->text(), QString::fromUtf8(c.total));
+        press(w.get(), "Label7_2"); // no question: the vouchers cover the hours
+        EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture12")->isVisible());
+        const qint64 day = c.juneDay == 4 ? late : eleventh;
+        EXPECT_EQ(value("SELECT 抵充调休单编号 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {day})
+                      .toString()
+                      .split(',')
+                      .size(),
+                  2);
+    }
+}
+
+// The list rows hold the ids: the row clicked is the one removed, whichever its place.
+TEST_F(SheetWindowTest, DeletingAnItemOrAnAttachmentRemovesTheRowClicked)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.pdf", "b.jpg", "c.png"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+        f.close();
+        ASSERT_EQ(addAttachment(db(), late, dir.filePath(name)), QString());
+    }
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    clickCell(matchGrid(), 1, gridmap::matchColumnOfDay(3));
+    auto* item = ctl<QComboBox>(w.get(), "Combo1");
+    for (const char* entry : {"01 事假", "02 旷工", "11 补卡"}) {
+        item->setCurrentIndex(item->findText(QString::fromUtf8(entry)));
+        Q_EMIT item->activated(item->currentIndex());
+        ctl<QLineEdit>(w.get(), "Text3")->setText("1");
+        press(w.get(), "Command14");
+    }
+    auto* items = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+    ASSERT_EQ(column(items, 1), (QStringList{"01 事假", "02 旷工", "11 补卡", ""}));
+    clickCell(items, 2, 1);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command15");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("确认要删除02 旷工?"));
+    EXPECT_EQ(column(items, 1), (QStringList{"01 事假", "11 补卡", ""}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '02'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 2);
+
+    press(w.get(), "Label7_5");
+    auto* files = ctl<FlexGrid>(w.get(), "MSFlexGrid9");
+    ASSERT_EQ(column(files, 0), (QStringList{"a.pdf", "b.jpg", "c.png"}));
+    clickCell(files, 2, 0);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Label7_7");
+    EXPECT_EQ(column(files, 0), (QStringList{"a.pdf", "c.png"}));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_48")->text(), QStringLiteral("共有 2 件"));
+    QStringList left;
+    for (const att::Attachment& a : attachmentsOf(db(), late))
+        left << a.name;
+    EXPECT_EQ(left, (QStringList{"a.pdf", "c.png"}));
+}
+
+// Times specified by hand evaluate the day again; its cell shows the new state at once.
+TEST_F(SheetWindowTest, SpecifiedTimesRepaintTheDaysCell)
+{
+    roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
+    for (const QTime& t : {QTime(8, 10), QTime(17, 10)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 4), t)});
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2");
+    const int fourth = gridmap::matchColumnOfDay(3);
+    ASSERT_EQ(matchGrid()->cellBackColor(1, fourth), frm考勤表::colourOf(DayPaint::LateOrEarly));
+    clickCell(matchGrid(), 1, fourth);
+    clickCell(ctl<FlexGrid>(w.get(), "MSFlexGrid4"), 1, 1);
+    press(w.get(), "Option2_2"); // 当天无上班考勤
+    press(w.get(), "Label7_0");
+    const DayPaint now = paintOf(w->sheet().rows[0].days[3]);
+    EXPECT_NE(now, DayPaint::LateOrEarly);
+    EXPECT_EQ(matchGrid()->cellBackColor(1, fourth), frm考勤表::colourOf(now));
 }
 
 TEST_F(SheetWindowTest, TheTrailPanelFitsItsWidthWithTheOpinionColumnNeverBelow4050Twips)

@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <numeric>
 
 namespace q {
 
@@ -49,15 +50,6 @@ struct WaitCursor
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-const QString kSheetFormat = QStringLiteral(
-    "<序 |<部门  |<岗位          |<员工编号  |<姓名     |^考勤  |^考勤  |>排班天数|>出勤天数|夜班数|");
-const QString kMatchFormat = QStringLiteral("<序 |<部门   |<岗位          |<工号       |<姓名      |");
-
-QString cellNumber(double v)
-{
-    return v == 0 ? QString() : plainNumber(v);
-}
 
 QString todayKey()
 {
@@ -94,431 +86,6 @@ QColor frm考勤表::colourOf(DayPaint p)
         break;
     }
     return {};
-}
-
-frm考勤表::frm考勤表() : MdiChild(ids::frm考勤表)
-{
-    using namespace kit;
-    setWindowTitle(QStringLiteral("月考勤表"));
-    setOpensMaximised(true);
-    resizeTwips(this, 24000, 14000);
-
-    // ---- top bar
-    Picture11 = panel(this, "Picture11", 0, 0, 24000, 480);
-    Combo2 = combo(Picture11, "Combo2", 0, 0, 3600);
-    Label9 = label(Picture11, QStringLiteral("考勤截止日期： 0"), 0, 0, 2200, "Label9");
-    Text6 = textBox(Picture11, "Text6", 0, 0, 1300);
-    Text6->setReadOnly(true);
-    Command21 = button(Picture11, "Command21", QStringLiteral("选择年份"), 0, 0, 1200, 330);
-    Command28 = button(Picture11, "Command28", QStringLiteral("显示列表"), 0, 0, 1200, 330);
-    Command29 = button(Picture11, "Command29", QStringLiteral("隐藏列表"), 0, 0, 1200, 330);
-    flow(Picture11, 120, 90,
-         {QStringLiteral("考勤类型"), Combo2, Label9, QStringLiteral("考勤年月"), Text6, Command21, Command28,
-          Command29},
-         160);
-    Command28->hide();
-    List3 = placed<QListWidget>(this, "List3", 0, 480, 1300, 3000);
-    overlay(List3);
-    List3->hide();
-
-    TreeView1 = tree(this, "TreeView1", 0, 480, 2600, 9000);
-    TreeView1->setHeaderHidden(true);
-
-    // ---- sheet grid
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 2640, 480, 21000, 9000, kSheetFormat);
-    MSFlexGrid1->setFixedRows(g::kSheetHeadingRows);
-    MSFlexGrid1->setFixedCols(0);
-    MSFlexGrid1->setSelectionModeFlex(FlexSelection::ByRow);
-
-    // ---- splitter, legend and match grid
-    Picture10 = panel(this, "Picture10", 2640, 6000, 21000, 75, true);
-    Picture10->setCursor(Qt::SizeVerCursor);
-    Picture10->installEventFilter(this);
-    Picture2 = panel(this, "Picture2", 2640, 6075, 21000, 420);
-    Check2 = checkBox(Picture2, "Check2", QStringLiteral("只显示匹配情况"), 0, 0);
-    const std::pair<DayPaint, QString> legendItems[] = {
-        {DayPaint::NightShift, QStringLiteral("上夜班")},
-        {DayPaint::NoPunch, QStringLiteral("未进")},
-        {DayPaint::LateOrEarly, QStringLiteral("迟到或早退")},
-        {DayPaint::Overtime, QStringLiteral("加班(顶班/调班)")},
-        {DayPaint::OnePunchMissing, QStringLiteral("不正常考勤")},
-        {DayPaint::Processed, QStringLiteral("已处理")}};
-    int x = flow(Picture2, 120, 60, {Check2, QStringLiteral("匹配图例")}, 160);
-    for (const auto& [paint, caption] : legendItems) {
-        auto* sw = panel(Picture2, nullptr, 0, 0, 400, 240, true);
-        sw->setAutoFillBackground(true);
-        QPalette pal = sw->palette();
-        pal.setColor(QPalette::Window, colourOf(paint));
-        sw->setPalette(pal);
-        x = flow(Picture2, x + 200, 60, {sw, caption}, 60);
-    }
-    auto* Image2 = button(Picture2, "Image2", QStringLiteral("自动处理设置"), 0, 0, 1500, 330);
-    auto* Label7_3 = button(Picture2, "Label7_3", QStringLiteral("未处理自动处理"), 0, 0, 1700, 330);
-    flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
-    MSFlexGrid2 = grid(this, "MSFlexGrid2", 2640, 6500, 21000, 4000, kMatchFormat);
-    MSFlexGrid2->setFixedCols(g::kMatchFirstDayColumn);
-    // The frame lets clicks through to its cell; markers take their own clicks (removal).
-    Picture3 = new QLabel(MSFlexGrid2->viewport());
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Picture3->setFrameShape(QFrame::Box);
-    Picture3->setLineWidth(2);
-    Picture3->setAutoFillBackground(true);
-    Picture3->setBackgroundRole(QPalette::Window); // not the viewport's white
-    Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Picture3->hide();
-    addMarker();
-    Picture10->hide();
-    Picture2->hide();
-    MSFlexGrid2->hide();
-
-    // ---- button bar
-    Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
-    Command4 = button(Picture1, "Command4", QStringLiteral("新建考勤表"), 0, 0, 1300);
-    Command13 = button(Picture1, "Command13", QStringLiteral("根据输入数据新建考勤表"), 0, 0, 2600);
-    Command11 = button(Picture1, "Command11", QStringLiteral("保存考勤表"), 0, 0, 1300);
-    Command10 = button(Picture1, "Command10", QStringLiteral("提交考勤表"), 0, 0, 1300);
-    Command19 = button(Picture1, "Command19", QStringLiteral("输出EXCEL"), 0, 0, 1300);
-    Command3 = button(Picture1, "Command3", QStringLiteral("考勤数据匹配"), 0, 0, 1500);
-    Command2 = button(Picture1, "Command2", QStringLiteral("考勤处理"), 0, 0, 1300);
-    Command9 = button(Picture1, "Command9", QStringLiteral("批处理选择确定"), 0, 0, 1700);
-    Command17 = button(Picture1, "Command17", QStringLiteral("取消批处理"), 0, 0, 1300);
-    Command18 = button(Picture1, "Command18", QStringLiteral("同类全选"), 0, 0, 1300);
-    Command6 = button(Picture1, "Command6", QStringLiteral("退出"), 0, 0, 1100);
-    flow(Picture1, 120, 110,
-         {Command4, Command13, Command11, Command10, Command19, Command3, Command2, Command9, Command17,
-          Command18},
-         120);
-    for (QPushButton* b : {Command11, Command10, Command3, Command2})
-        b->setEnabled(false);
-    for (QPushButton* b : {Command9, Command17, Command18})
-        b->hide();
-
-    StatusBar1 = operatorStatusBar(this);
-
-    // ---- approval trail
-    Picture7 = panel(this, "Picture7", 2640, 9000, 21000, 3000, true);
-    overlay(Picture7);
-    label(Picture7, QStringLiteral("审批情况"), 120, 60, 0, "Label5_1");
-    MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 120, 420, 20700, 2000,
-                       QStringLiteral("<序 |<部门                           |<审批人     |<审批日期          "
-                                      " |<结果       |<审批意见                                    |"));
-    Command16 = button(Picture7, "Command16", QStringLiteral("关闭"), 19500, 2500);
-    on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
-    Picture7->hide();
-
-    // ---- matching options
-    Picture17 = panel(this, "Picture17", 9000, 9000, 5200, 2000, true);
-    overlay(Picture17);
-    label(Picture17, QStringLiteral("匹配处理选项"), 120, 60, 0, "Label1_51");
-    Option3[0] = option(Picture17, "Option3_0", QStringLiteral("全部（重新）匹配"), 240, 420);
-    Option3[1] = option(Picture17, "Option3_1", QStringLiteral("只匹配未匹配的记录"), 240, 780);
-    Option3[2] = option(Picture17, "Option3_2", QStringLiteral("匹配未处理的记录"), 240, 1140);
-    Option3[1]->setChecked(true);
-    auto* Label7_1 = button(Picture17, "Label7_1", QStringLiteral("确定"), 2600, 1500, 1100, 375);
-    auto* Image1_6 = button(Picture17, "Image1_6", QStringLiteral("关闭"), 3900, 1500, 1100, 375);
-    on(Label7_1, &QPushButton::clicked, this, &frm考勤表::runMatchingCommand);
-    on(Image1_6, &QPushButton::clicked, this, [this] { Picture17->hide(); });
-    Picture17->hide();
-
-    // ---- day panel
-    Picture5 = panel(this, "Picture5", 3000, 3000, 9600, 6150, true);
-    overlay(Picture5);
-    Label1_10 = label(Picture5, {}, 120, 60, 6900, "Label1_10");
-    Label1_10->setAutoFillBackground(true);
-    // Day arrows, by index: next day, previous day, previous employee, next employee.
-    std::array<QPushButton*, 4> Image3{};
-    const std::pair<const char*, QString> arrows[] = {{"Image3_1", QStringLiteral("前一天")},
-                                                      {"Image3_0", QStringLiteral("后一天")},
-                                                      {"Image3_2", QStringLiteral("上一个员工")},
-                                                      {"Image3_3", QStringLiteral("下一个员工")}};
-    const QString arrowTexts[] = {QStringLiteral("←"), QStringLiteral("→"), QStringLiteral("↑"),
-                                  QStringLiteral("↓")};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = button(Picture5, arrows[i].first, arrowTexts[i], 7140 + i * 470, 30, 450, 330);
-        b->setToolTip(arrows[i].second);
-        Image3[size_t(QByteArray(arrows[i].first).back() - '0')] = b;
-    }
-    auto* Image1_0 = button(Picture5, "Image1_0", QStringLiteral("×"), 9060, 30, 450, 330);
-    Label2 = label(Picture5, {}, 120, 420, 4000, "Label2");
-    Label3 = label(Picture5, {}, 120, 720, 4000, "Label3");
-    Label1_14 = label(Picture5, {}, 4300, 420, 2600, "Label1_14");
-    Label1_38 = label(Picture5, {}, 0, 0, 2200, "Label1_38");
-    Label1_39 = label(Picture5, {}, 0, 0, 2200, "Label1_39");
-    flow(Picture5, 120, 1020,
-         {QStringLiteral("实际上班："), Label1_38, QStringLiteral("实际下班："), Label1_39}, 120);
-    label(Picture5, QStringLiteral("匹配情况"), 120, 1350, 0, "Label1_0");
-    Text7 = memoBox(Picture5, "Text7", 120, 1650, 4300, 1100);
-    Text7->setReadOnly(true);
-    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 4560, 1350, 4900, 1400,
-                       QStringLiteral("序 |^考勤记录                 "), {450, 3000});
-    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 120, 2850, 9340, 1700,
-                       QStringLiteral("序 |<考勤项目                  |>数量  |情况说明|单位|||"),
-                       {450, 2600, 900, 3000, 800, 0, 1200, 0});
-    Combo1 = combo(Picture5, "Combo1", 0, 0, 2500);
-    Text3 = textBox(Picture5, "Text3", 0, 0, 800, 16);
-    Label6_1 = label(Picture5, QStringLiteral("次数"), 0, 0, 500, "Label6_1");
-    flow(Picture5, 120, 4650,
-         {QStringLiteral("考勤项目"), Combo1, QStringLiteral("考勤数量"), Text3, Label6_1}, 100);
-    Text4 = textBox(Picture5, "Text4", 0, 0, 5200, 255);
-    Command14 = button(Picture5, "Command14", QStringLiteral("＋"), 0, 0, 500);
-    Command15 = button(Picture5, "Command15", QStringLiteral("×"), 0, 0, 500);
-    flow(Picture5, 120, 5070, {QStringLiteral("情况说明"), Text4, Command14, Command15}, 100);
-    Command1 = button(Picture5, "Command1", QStringLiteral("签发调休单"), 0, 0, 1500);
-    Label1_34 = label(Picture5, QStringLiteral("调休单已签发"), 0, 0, 2000, "Label1_34");
-    Check1 = checkBox(Picture5, "Check1", QStringLiteral("批处理"), 0, 0);
-    Label7_5 = button(Picture5, "Label7_5", QStringLiteral("附件"), 0, 0, 900);
-    Command7 = button(Picture5, "Command7", QStringLiteral("确定"), 0, 0, 1000);
-    flow(Picture5, 120, 5600, {Command1, Label1_34, Check1, Label7_5, Command7}, 160);
-    Picture5->hide();
-
-    // specified times, inside the day panel
-    Picture16 = panel(Picture5, "Picture16", 120, 1350, 4400, 2100, true);
-    label(Picture16, QStringLiteral("指定上下班时间"), 90, 30, 0, "Label1_13");
-    Option2[0] = option(Picture16, "Option2_0", QStringLiteral("指定下班时间"), 90, 330);
-    Option2[1] = option(Picture16, "Option2_1", QStringLiteral("夜班上班"), 2250, 330);
-    Option2[2] = option(Picture16, "Option2_2", QStringLiteral("当天无上班考勤"), 90, 690);
-    Option2[3] = option(Picture16, "Option2_3", QStringLiteral("当天无下班考勤"), 2250, 690);
-    Combo3 = combo(Picture16, "Combo3", 0, 0, 2400);
-    Label1_50 = label(Picture16, QStringLiteral("指定下班"), 0, 0, 0, "Label1_50");
-    flow(Picture16, 90, 1080, {Label1_50, Combo3}, 100);
-    auto* Label7_0 = button(Picture16, "Label7_0", QStringLiteral("确定"), 2000, 1550, 1100);
-    auto* Image1_5 = button(Picture16, "Image1_5", QStringLiteral("关闭"), 3200, 1550, 1100);
-    Picture16->hide();
-
-    // ---- voucher form
-    Picture4 = panel(this, "Picture4", 4000, 3000, 6400, 4350, true);
-    overlay(Picture4);
-    label(Picture4, QStringLiteral("调 休 单"), 2700, 90, 0, "Label8_0");
-    Label8_2 = label(Picture4, {}, 0, 0, 2600, "Label8_2");
-    flow(Picture4, 240, 480, {QStringLiteral("编号"), Label8_2}, 120);
-    Label8_4 = label(Picture4, {}, 0, 0, 1400, "Label8_4");
-    Label8_6 = label(Picture4, {}, 0, 0, 1600, "Label8_6");
-    flow(Picture4, 240, 840, {QStringLiteral("工号"), Label8_4, QStringLiteral("姓名"), Label8_6}, 120);
-    Label8_8 = label(Picture4, {}, 0, 0, 1400, "Label8_8");
-    Text5 = textBox(Picture4, "Text5", 0, 0, 900);
-    Text5->setReadOnly(true);
-    flow(Picture4, 240, 1200, {QStringLiteral("加班时间"), Label8_8, QStringLiteral("调休小时数"), Text5},
-         120);
-    label(Picture4, QStringLiteral("加班原因："), 240, 1600, 0, "Label8_10");
-    Text2 = memoBox(Picture4, "Text2", 240, 1900, 5900, 1200, 255);
-    Text2->setPlaceholderText(QStringLiteral("[请输入加班原因]"));
-    Label8_12 = label(Picture4, {}, 0, 0, 1400, "Label8_12");
-    Label8_14 = label(Picture4, {}, 0, 0, 1600, "Label8_14");
-    flow(Picture4, 240, 3250, {QStringLiteral("签发日期"), Label8_12, QStringLiteral("签发人"), Label8_14},
-         120);
-    Command8 = button(Picture4, "Command8", QStringLiteral("签发确定"), 3000, 3650, 1400);
-    auto* Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 4700, 3650, 1200);
-    Picture4->hide();
-
-    // ---- offset panel
-    Picture12 = panel(this, "Picture12", 4000, 3000, 6400, 3800, true);
-    overlay(Picture12);
-    label(Picture12, QStringLiteral("调休单抵充处理"), 240, 90, 0, "Label1_17");
-    MSFlexGrid7 = grid(Picture12, "MSFlexGrid7", 240, 450, 5900, 2400,
-                       QStringLiteral("序  |   |编号                |签发日期         |加班时数|"),
-                       {450, 450, 2200, 1500, 1000, 0});
-    Label1_19 = label(Picture12, QStringLiteral("0.00"), 0, 0, 900, "Label1_19");
-    flow(Picture12, 240, 3000, {QStringLiteral("核销时数合计"), Label1_19}, 120);
-    auto* Label7_2 = button(Picture12, "Label7_2", QStringLiteral("确定"), 3500, 3300, 1200);
-    auto* Image1_1 = button(Picture12, "Image1_1", QStringLiteral("关闭"), 4900, 3300, 1200);
-    Picture12->hide();
-
-    // ---- public leave
-    Picture14 = panel(this, "Picture14", 4000, 3000, 6000, 3800, true);
-    overlay(Picture14);
-    label(Picture14, QStringLiteral("公休处理"), 240, 90, 0, "Label1_44");
-    MSFlexGrid8 =
-        grid(Picture14, "MSFlexGrid8", 240, 450, 5500, 2000,
-             QStringLiteral("序 |    |<休假日期                  |>天数|"), {450, 450, 2600, 900, 0});
-    Label1_45 = label(Picture14, QStringLiteral("年度公休天数："), 240, 2550, 2600, "Label1_45");
-    Label1_46 = label(Picture14, QStringLiteral("已休假天数："), 240, 2880, 2600, "Label1_46");
-    Label1_47 = label(Picture14, QStringLiteral("剩余天数："), 3000, 2550, 2600, "Label1_47");
-    Command20 = button(Picture14, "Command20", QStringLiteral("确定"), 3300, 3300, 1100);
-    auto* Image1_3 = button(Picture14, "Image1_3", QStringLiteral("关闭"), 4600, 3300, 1100);
-    Picture14->hide();
-
-    // ---- automatic processing settings
-    Picture6 = panel(this, "Picture6", 3000, 1500, 11400, 5200, true);
-    overlay(Picture6);
-    label(Picture6, QStringLiteral("自动处理设置"), 240, 60, 0, "Label1_20");
-    struct GroupDef
-    {
-        const char* caption;
-        AutoRule AutoProcessingSettings::*rule;
-        std::vector<AutoChoice> choices;
-        bool item;
-    };
-    const GroupDef defs[] = {
-        {"平时加班",
-         &AutoProcessingSettings::weekdayOvertime,
-         {AutoChoice::Leave, AutoChoice::Voucher, AutoChoice::Normal, AutoChoice::Count},
-         true},
-        {"迟到",
-         &AutoProcessingSettings::late,
-         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
-         true},
-        {"早退",
-         &AutoProcessingSettings::earlyLeave,
-         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
-         true},
-        {"不正常考勤",
-         &AutoProcessingSettings::abnormalPunches,
-         {AutoChoice::Leave, AutoChoice::Normal},
-         false},
-        {"双休日加班",
-         &AutoProcessingSettings::restDayOvertime,
-         {AutoChoice::Count, AutoChoice::Normal, AutoChoice::Leave, AutoChoice::Voucher},
-         true},
-        {"国定假加班",
-         &AutoProcessingSettings::holidayOvertime,
-         {AutoChoice::Leave, AutoChoice::Normal, AutoChoice::Count},
-         true},
-        {"未考勤", &AutoProcessingSettings::noPunch, {AutoChoice::Leave, AutoChoice::Normal}, false},
-    };
-    int gy = 420, gi = 0;
-    for (const GroupDef& d : defs) {
-        auto* row =
-            panel(Picture6, QStringLiteral("Picture13_%1").arg(gi).toUtf8().constData(), 120, gy, 11100, 420);
-        AutoGroup grp{d.rule, {}, nullptr};
-        int ox = 1500;
-        label(row, QString::fromUtf8(d.caption), 60, 60, 1300);
-        for (AutoChoice c : d.choices) {
-            auto* o = option(row, nullptr, autoChoiceCaption(c), ox, 60, 1300);
-            grp.options.push_back({c, o});
-            ox += 1350;
-        }
-        if (d.item) {
-            grp.item = combo(row, nullptr, 0, 0, 2200);
-            flow(row, 7200, 30, {QStringLiteral("对应考勤项目"), grp.item}, 60);
-        }
-        autoGroups_.push_back(grp);
-        gy += 450;
-        ++gi;
-    }
-    label(Picture6, QStringLiteral("夜班处理"), 180, gy + 60, 1300, "Label1_43");
-    Check3[0] = checkBox(Picture6, "Check3_0", QStringLiteral("夜班计数"), 1620, gy + 60);
-    Check3[1] = checkBox(Picture6, "Check3_1", QStringLiteral("考勤项目计数"), 2970, gy + 60);
-    List2 = placed<QListWidget>(Picture6, "List2", 4500, gy + 30, 6600, 1000);
-    auto* Label7_4 = button(Picture6, "Label7_4", QStringLiteral("确定"), 8700, gy + 1150, 1100);
-    auto* Image1_2 = button(Picture6, "Image1_2", QStringLiteral("关闭"), 10000, gy + 1150, 1100);
-    Picture6->resize(Picture6->width(), twipsToPx(gy + 1650));
-    Picture6->hide();
-
-    // ---- attachments
-    Picture15 = panel(this, "Picture15", 4000, 4000, 6400, 3200, true);
-    overlay(Picture15);
-    label(Picture15, QStringLiteral("考勤附件"), 240, 90, 0, "Label1_49");
-    Label1_48 = label(Picture15, QStringLiteral("共有 0 件"), 2000, 90, 1600, "Label1_48");
-    MSFlexGrid9 = grid(
-        Picture15, "MSFlexGrid9", 240, 450, 5900, 2000,
-        QStringLiteral("<附件文件名                                                            |^浏览   |"),
-        {4600, 900, 0});
-    MSFlexGrid9->setFixedCols(0);
-    auto* Label7_6 = button(Picture15, "Label7_6", QStringLiteral("添加"), 2400, 2650, 1100);
-    Label7_7 = button(Picture15, "Label7_7", QStringLiteral("删除"), 3650, 2650, 1100);
-    auto* Image1_4 = button(Picture15, "Image1_4", QStringLiteral("关闭"), 4900, 2650, 1100);
-    Picture15->hide();
-
-    // ---- handlers
-    on(Combo2, &QComboBox::activated, this, &frm考勤表::Combo2_Click);
-    on(Command21, &QPushButton::clicked, this, [this] {
-        List3->setVisible(!List3->isVisible());
-        List3->move(Command21->mapTo(this, QPoint(0, Command21->height())));
-        List3->raise();
-    });
-    on(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
-    on(Command28, &QPushButton::clicked, this, [this] {
-        TreeView1->show();
-        Command28->hide();
-        Command29->show();
-        layoutWindow();
-    });
-    on(Command29, &QPushButton::clicked, this, [this] {
-        TreeView1->hide();
-        Picture7->hide();
-        Command29->hide();
-        Command28->show();
-        layoutWindow();
-    });
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm考勤表::TreeView1_NodeClick);
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
-    on(Command4, &QPushButton::clicked, this, &frm考勤表::Command4_Click);
-    on(Command13, &QPushButton::clicked, this, &frm考勤表::Command13_Click);
-    on(Command11, &QPushButton::clicked, this, &frm考勤表::Command11_Click);
-    on(Command10, &QPushButton::clicked, this, &frm考勤表::Command10_Click);
-    on(Command19, &QPushButton::clicked, this, &frm考勤表::Command19_Click);
-    on(Command3, &QPushButton::clicked, this, &frm考勤表::Command3_Click);
-    on(Command2, &QPushButton::clicked, this, &frm考勤表::Command2_Click);
-    on(Command6, &QPushButton::clicked, this, [this] { unload(); });
-    on(Check2, &QCheckBox::clicked, this, [this](bool) { Check2_Click(); });
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid2_Click);
-    on(MSFlexGrid2->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
-    on(MSFlexGrid2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { MSFlexGrid2_Scroll(); });
-    on(Image1_0, &QPushButton::clicked, this, [this] {
-        if (Check1->isChecked()) {
-            if (!Messages::ask(QStringLiteral("正在进行批处理，是否要取消批处理？")))
-                return;
-            cancelBatch();
-        }
-        closeSidePanels();
-        Picture5->hide();
-        Picture3->hide();
-        curRow_ = curDay_ = -1;
-        MSFlexGrid2->setEnabled(true);
-    });
-    for (int i = 0; i < 4; ++i)
-        on(Image3[size_t(i)], &QPushButton::clicked, this, [this, i] { Image3_Click(i); });
-    on(MSFlexGrid5, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid5_Click(r); });
-    on(Combo1, &QComboBox::activated, this, &frm考勤表::Combo1_Click);
-    on(Command14, &QPushButton::clicked, this, &frm考勤表::Command14_Click);
-    on(Command15, &QPushButton::clicked, this, &frm考勤表::Command15_Click);
-    on(Command7, &QPushButton::clicked, this, &frm考勤表::Command7_Click);
-    on(Command1, &QPushButton::clicked, this, &frm考勤表::Command1_Click);
-    on(Check1, &QCheckBox::clicked, this, &frm考勤表::Check1_Click);
-    on(Command17, &QPushButton::clicked, this, &frm考勤表::cancelBatch);
-    on(Command18, &QPushButton::clicked, this, &frm考勤表::Command18_Click);
-    on(Command9, &QPushButton::clicked, this, &frm考勤表::Command9_Click);
-    on(Label7_5, &QPushButton::clicked, this, &frm考勤表::showAttachments);
-    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid4_Click(r); });
-    for (int i = 0; i < 4; ++i)
-        on(Option2[size_t(i)], &QRadioButton::clicked, this, [this, i] { Option2_Click(i); });
-    on(Label7_0, &QPushButton::clicked, this, &frm考勤表::specifyTimesCommand);
-    on(Image1_5, &QPushButton::clicked, this, [this] { Picture16->hide(); });
-    on(Command8, &QPushButton::clicked, this, &frm考勤表::Command8_Click);
-    on(Command12, &QPushButton::clicked, this, [this] {
-        Picture4->hide();
-        Command7->setEnabled(true);
-    });
-    on(MSFlexGrid7, &FlexGrid::cellClicked, this, [this](int r, int) { MSFlexGrid7_Click(r); });
-    on(Label7_2, &QPushButton::clicked, this, &frm考勤表::offsetCommand);
-    on(Image1_1, &QPushButton::clicked, this, [this] {
-        Picture12->hide();
-        Command7->setEnabled(true);
-    });
-    on(Command20, &QPushButton::clicked, this, &frm考勤表::Command20_Click);
-    on(Image1_3, &QPushButton::clicked, this, [this] {
-        Picture14->hide();
-        Command7->setEnabled(true);
-    });
-    on(Image2, &QPushButton::clicked, this, &frm考勤表::showSettings);
-    on(Label7_4, &QPushButton::clicked, this, &frm考勤表::保存自动处理设置);
-    on(Image1_2, &QPushButton::clicked, this, [this] {
-        // Closing without saving keeps the choices for this window's automatic processing;
-        // only the file keeps what was last saved.
-        autoSettings_ = settingsFromPanel();
-        Picture6->hide();
-    });
-    on(Label7_3, &QPushButton::clicked, this, [this] {
-        if (Messages::ask(QStringLiteral(
-                "【提醒】请慎用未处理全部作正常处理这个功能\r\n\r\n\r\n确认要继续使用这个功能？")))
-            全部自动处理();
-    });
-    on(Label7_6, &QPushButton::clicked, this, &frm考勤表::addAttachmentCommand);
-    on(Label7_7, &QPushButton::clicked, this, &frm考勤表::deleteAttachmentCommand);
-    on(MSFlexGrid9, &FlexGrid::cellClicked, this, &frm考勤表::MSFlexGrid9_Click);
-    on(Image1_4, &QPushButton::clicked, this, [this] { Picture15->hide(); });
-    MSFlexGrid1->installEventFilter(this);
 }
 
 void frm考勤表::onLoad()
@@ -736,9 +303,11 @@ void frm考勤表::List3_Click()
 void frm考勤表::resetWindow()
 {
     matchView_ = false;
+    // The grids stop showing the sheet before it is emptied; the sheet grid keeps its headings.
+    MSFlexGrid1->setSourceModel(nullptr);
+    MSFlexGrid2->setSourceModel(nullptr);
     sheet_ = SheetModel{};
     stamp_ = RowStamp{};
-    MSFlexGrid1->setRows(g::kSheetHeadingRows);
     Picture10->hide();
     Picture2->hide();
     MSFlexGrid2->hide();
@@ -778,6 +347,8 @@ void frm考勤表::openSheet(qint64 sheetId)
     sheet_ = std::move(read->model);
     stamp_ = read->stamp;
     fillSheetGrid();
+    if (matchView_) // read again after another user's change: the days follow the sheet read
+        showProcessingView();
     showTrail();
     Picture7->hide();
     applySheetState();
@@ -803,8 +374,8 @@ void frm考勤表::fillSheetGrid()
 {
     FlexGrid* gr = MSFlexGrid1;
     gr->setRedraw(false);
+    gr->setSourceModel(nullptr);
     gr->setCols(g::sheetColumnCount(int(sheet_.items.size())));
-    gr->setRows(g::kSheetHeadingRows);
     const QStringList second{QStringLiteral("序"),       QStringLiteral("部门"),
                              QStringLiteral("岗位"),     QStringLiteral("员工编号"),
                              QStringLiteral("姓名"),     QStringLiteral("常日班"),
@@ -835,11 +406,12 @@ void frm考勤表::fillSheetGrid()
     gr->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
         gr->setMergeCol(c, true);
-    gr->setRows(g::kSheetHeadingRows + sheet_.rowCount());
+    sheetRows_->reload();
+    gr->setSourceModel(sheetRows_);
     const QFontMetrics fm(gr->font());
     int deptTwips = 900, postTwips = 1400, nameTwips = 900;
     for (int r = 0; r < sheet_.rowCount(); ++r) {
-        fillSheetRow(r);
+        gr->setRowHeight(g::sheetRowOf(r), 560);
         const SheetRow& row = sheet_.rows[size_t(r)];
         deptTwips = std::max(deptTwips,
                              15 * fm.horizontalAdvance(row.deptCode + QLatin1Char(' ') + row.deptName) + 240);
@@ -854,28 +426,19 @@ void frm考勤表::fillSheetGrid()
     gr->setRedraw(true);
 }
 
-void frm考勤表::fillSheetRow(int row)
+void frm考勤表::refreshRows(const std::vector<int>& rows)
 {
-    const SheetRow& r = sheet_.rows[size_t(row)];
-    const int gr = g::sheetRowOf(row);
-    FlexGrid* s = MSFlexGrid1;
-    s->setTextMatrix(gr, 0, QString::number(row + 1));
-    s->setTextMatrix(gr, 1, r.deptCode + QLatin1Char(' ') + r.deptName);
-    s->setTextMatrix(gr, 2, r.postCode + QStringLiteral(" \n") + r.postName);
-    s->setTextMatrix(gr, 3, r.staffNo);
-    s->setTextMatrix(gr, 4, r.name);
-    s->setTextMatrix(gr, 5, r.regularDayShift ? QStringLiteral("是") : QString());
-    s->setTextMatrix(gr, 6, r.byHours ? QStringLiteral("是") : QString());
-    s->setTextMatrix(gr, 7, plainNumber(r.scheduled));
-    s->setTextMatrix(gr, 8, plainNumber(r.attended));
-    s->setTextMatrix(gr, 9, cellNumber(r.nightShifts));
-    for (size_t i = 0; i < sheet_.items.size(); ++i)
-        s->setTextMatrix(gr, g::sheetColumnOfItem(int(i)),
-                         i < r.items.size() ? cellNumber(r.items[i]) : QString());
-    s->setTextMatrix(gr, s->cols() - 2, r.cardNo);
-    s->setTextMatrix(gr, s->cols() - 1, r.detailId ? QString::number(r.detailId) : QString());
-    s->setRowData(gr, r.hasRoster ? 1 : 0);
-    s->setRowHeight(gr, 560);
+    for (int r : rows) {
+        refreshRowTotals(Db::shared(), sheet_, r);
+        sheetRows_->rowChanged(r);
+    }
+}
+
+void frm考勤表::refreshAllRows()
+{
+    std::vector<int> rows(size_t(sheet_.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    refreshRows(rows);
 }
 
 void frm考勤表::MSFlexGrid1_Click()
@@ -883,13 +446,8 @@ void frm考勤表::MSFlexGrid1_Click()
     const int r = MSFlexGrid1->row();
     if (r < g::kSheetHeadingRows)
         return;
-    const QColor sel = palette().color(QPalette::Highlight);
-    const QColor selText = palette().color(QPalette::HighlightedText);
-    for (int row = g::kSheetHeadingRows; row < MSFlexGrid1->rows(); ++row)
-        for (int c = 7; c < MSFlexGrid1->cols(); ++c) {
-            MSFlexGrid1->setCellBackColor(row, c, row == r ? sel : QColor());
-            MSFlexGrid1->setCellForeColor(row, c, row == r ? selText : QColor());
-        }
+    sheetRows_->highlight(MSFlexGrid1->sourceRow(r), palette().color(QPalette::Highlight),
+                          palette().color(QPalette::HighlightedText));
 }
 
 void frm考勤表::Command4_Click()
@@ -1010,11 +568,7 @@ bool frm考勤表::saveCommand()
 
 void frm考勤表::showTrail()
 {
-    MSFlexGrid3->setRows(1);
-    for (const TrailRow& t : approvalTrail(Db::shared(), sheet_.sheetNumber))
-        MSFlexGrid3->addItem(
-            QStringList{QString::number(t.step), t.dept, t.approver, t.date, t.result, t.opinion}.join(
-                QLatin1Char('\t')));
+    trailRows_->reset(approvalTrail(Db::shared(), sheet_.sheetNumber));
 }
 
 void frm考勤表::Command10_Click()
@@ -1081,15 +635,12 @@ void frm考勤表::showProcessingView()
     curRow_ = curDay_ = -1;
     cancelBatch();
     loadDayResults(Db::shared(), sheet_);
-    for (int r = 0; r < sheet_.rowCount(); ++r) {
-        refreshRowTotals(Db::shared(), sheet_, r);
-        fillSheetRow(r);
-    }
+    refreshAllRows();
     FlexGrid* m = MSFlexGrid2;
     m->setRedraw(false);
+    m->setSourceModel(nullptr);
     const int days = sheet_.period.days();
     m->setCols(g::matchColumnOfDay(days));
-    m->setRows(g::kMatchHeadingRows + sheet_.rowCount());
     for (int d = 0; d < days; ++d) {
         const int c = g::matchColumnOfDay(d);
         m->setTextMatrix(0, c, sheet_.period.day(d).toString(QStringLiteral("dd")));
@@ -1097,17 +648,9 @@ void frm考勤表::showProcessingView()
         m->setColAlignment(c, flexAlignCenterCenter);
         m->setFixedAlignment(c, flexAlignCenterCenter);
     }
-    for (int r = 0; r < sheet_.rowCount(); ++r) {
-        const SheetRow& row = sheet_.rows[size_t(r)];
-        const int gr = g::matchRowOf(r);
-        m->setTextMatrix(gr, 0, QString::number(gr));
-        m->setTextMatrix(gr, 1, row.deptCode + QLatin1Char(' ') + row.deptName);
-        m->setTextMatrix(gr, 2, row.postCode + QLatin1Char(' ') + row.postName);
-        m->setTextMatrix(gr, 3, row.staffNo);
-        m->setTextMatrix(gr, 4, row.name);
-        for (int d = 0; d < days; ++d)
-            paintCell(r, d);
-    }
+    matchDays_->showMatchOnly(Check2->isChecked());
+    matchDays_->reload();
+    m->setSourceModel(matchDays_);
     m->setColWidth(1, 0);
     m->setColWidth(2, 0);
     m->setRedraw(true);
@@ -1119,23 +662,9 @@ void frm考勤表::showProcessingView()
     layoutWindow();
 }
 
-void frm考勤表::paintCell(int row, int day)
-{
-    const DayRecord& d = sheet_.rows[size_t(row)].days[size_t(day)];
-    const int gr = g::matchRowOf(row), gc = g::matchColumnOfDay(day);
-    // A day without a stored result has no outcome to show yet, whatever its schedule says.
-    const bool stored = d.resultId != 0;
-    MSFlexGrid2->setCellBackColor(gr, gc,
-                                  colourOf(stored ? paintOf(d, Check2->isChecked()) : DayPaint::None));
-    MSFlexGrid2->setTextMatrix(gr, gc,
-                               stored && d.punchCount % 2 == 1 ? QString::number(d.punchCount) : QString());
-}
-
 void frm考勤表::Check2_Click()
 {
-    for (int r = 0; r < sheet_.rowCount(); ++r)
-        for (int d = 0; d < sheet_.period.days(); ++d)
-            paintCell(r, d);
+    matchDays_->showMatchOnly(Check2->isChecked());
 }
 
 void frm考勤表::Command3_Click()
@@ -1263,10 +792,8 @@ void frm考勤表::openDayPanel(int row, int day)
         if (off.isValid() && off != dates.front())
             dates << off;
     }
-    MSFlexGrid4->setRows(1);
     const QStringList punches = punchesOnDays(Db::shared(), r.staffNo, dates);
-    for (int i = 0; i < punches.size(); ++i)
-        MSFlexGrid4->addItem(QString::number(i + 1) + QLatin1Char('\t') + punches[i]);
+    punchRows_->reset({punches.begin(), punches.end()});
     // Combo1: the built-in items, then the sheet's items.
     Combo1->clear();
     Combo1->addItems(kBuiltInItems);
@@ -1324,49 +851,65 @@ void frm考勤表::Image3_Click(int index)
 
 void frm考勤表::loadItems()
 {
-    items_ = curDay().resultId ? loadDayItems(Db::shared(), curDay().resultId) : std::vector<DayItem>{};
-    MSFlexGrid5->setRows(1);
+    const auto items =
+        curDay().resultId ? loadDayItems(Db::shared(), curDay().resultId) : std::vector<DayItem>{};
     auto entryOf = [this](const QString& code) {
         for (int i = 0; i < Combo1->count(); ++i)
             if (codeOf(Combo1->itemText(i)) == code)
                 return Combo1->itemText(i);
         return QString();
     };
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const DayItem& it = items_[i];
-        MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code),
-                                         QString::number(it.quantity, 'f', 2), it.remark, it.unit,
-                                         it.voucherIssued ? QStringLiteral("1") : QStringLiteral("0"),
-                                         it.reference(), QString::number(it.id)}
-                                 .join(QLatin1Char('\t')));
-    }
-    MSFlexGrid5->addItem(QString::number(items_.size() + 1));
+    std::vector<ItemLine> lines;
+    for (const DayItem& it : items)
+        lines.push_back({it, entryOf(it.code)});
+    lines.push_back({}); // where a new item is entered
+    itemLines_->reset(std::move(lines));
     MSFlexGrid5->setRow(MSFlexGrid5->rows() - 1);
     MSFlexGrid5_Click(MSFlexGrid5->rows() - 1);
 }
 
+std::vector<DayItem> frm考勤表::dayItems() const
+{
+    std::vector<DayItem> out;
+    for (const ItemLine& l : itemLines_->rows())
+        if (l.item)
+            out.push_back(*l.item);
+    return out;
+}
+
+const ItemLine* frm考勤表::currentLine() const
+{
+    return itemLines_->find(MSFlexGrid5->currentSourceRow());
+}
+
+qint64 frm考勤表::currentItemId() const
+{
+    const ItemLine* l = currentLine();
+    return l && l->item ? l->item->id : 0;
+}
+
 void frm考勤表::MSFlexGrid5_Click(int gridRow)
 {
-    if (gridRow < 1)
+    const ItemLine* line = itemLines_->find(MSFlexGrid5->sourceRow(gridRow));
+    if (!line)
         return;
     MSFlexGrid5->setRow(gridRow);
     Combo1->setCurrentIndex(-1);
     Command15->setEnabled(false);
     Label1_34->hide();
     Command1->setProperty("ref", QString());
-    Text3->setText(MSFlexGrid5->textMatrix(gridRow, 2));
-    Text4->setText(MSFlexGrid5->textMatrix(gridRow, 3));
-    const QString entry = MSFlexGrid5->textMatrix(gridRow, 1);
-    if (!entry.isEmpty()) {
+    Text3->setText(line->item ? quantityText(*line->item) : QString());
+    Text4->setText(line->item ? line->item->remark : QString());
+    if (!line->entry.isEmpty()) {
         Combo1->setEnabled(false);
-        Combo1->setCurrentIndex(Combo1->findText(entry));
+        Combo1->setCurrentIndex(Combo1->findText(line->entry));
         Combo1_Click(Combo1->currentIndex());
-        Label6_1->setText(MSFlexGrid5->textMatrix(gridRow, 4));
+        Label6_1->setText(line->item ? line->item->unit : QString());
     } else {
         Combo1->setEnabled(sheet_.editable());
         Command1->setEnabled(false);
     }
-    if (gridRow < MSFlexGrid5->rows() - 1)
+    if (line->item)
         Command15->setEnabled(true);
 }
 
@@ -1374,14 +917,15 @@ void frm考勤表::Combo1_Click(int index)
 {
     if (index < 0)
         return;
-    const int row = MSFlexGrid5->row();
-    const bool loading = !Combo1->isEnabled() && row < MSFlexGrid5->rows() - 1;
-    if (!loading) {
-        for (int r = 1; r < MSFlexGrid5->rows() - 1; ++r)
-            if (MSFlexGrid5->textMatrix(r, 1) == Combo1->itemText(index)) {
+    const ItemLine* line = currentLine();
+    const DayItem* stored = line && line->item ? &*line->item : nullptr;
+    if (!(stored && !Combo1->isEnabled())) { // not showing a stored item
+        const auto& lines = itemLines_->rows();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].item && lines[i].entry == Combo1->itemText(index)) {
                 if (Messages::ask(Combo1->itemText(index) +
                                   QStringLiteral(" 这个项目已经在列表之中\r\n\r\n是否要查看考勤情况？")))
-                    MSFlexGrid5_Click(r);
+                    MSFlexGrid5_Click(MSFlexGrid5->gridRow(int(i)));
                 else
                     Combo1->setCurrentIndex(-1);
                 return;
@@ -1410,12 +954,12 @@ void frm考勤表::Combo1_Click(int index)
     Label6_1->setText(unit);
     Text3->setReadOnly(false);
     Label1_34->show();
-    const QString qty = MSFlexGrid5->textMatrix(row, 2);
+    const QString qty = stored ? quantityText(*stored) : QString();
     Text3->setText(!qty.isEmpty()                   ? qty
                    : unit == QStringLiteral("次数") ? QStringLiteral("1")
                                                     : QStringLiteral("0"));
-    const bool issued = MSFlexGrid5->textMatrix(row, 5) == QStringLiteral("1");
-    const QString ref = MSFlexGrid5->textMatrix(row, 6);
+    const bool issued = stored && stored->voucherIssued;
+    const QString ref = stored ? stored->reference() : QString();
     Command1->setProperty("ref", ref);
     Command1->setEnabled(index >= 1 && index <= 3);
     switch (index) {
@@ -1471,10 +1015,7 @@ void frm考勤表::refreshDayRow()
         rows.push_back(c.row);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int r : rows) {
-        refreshRowTotals(Db::shared(), sheet_, r);
-        fillSheetRow(r);
-    }
+    refreshRows(rows);
     loadItems();
 }
 
@@ -1494,22 +1035,21 @@ void frm考勤表::Command14_Click()
     r.voucherPrefix = VoucherNumberPrefix;
     r.issuer = login().OperatorName;
     r.now = QDateTime::currentDateTime();
-    const int row = MSFlexGrid5->row();
-    if (row < MSFlexGrid5->rows() - 1)
-        r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
+    r.itemId = currentItemId();
     if (QString refusal = checkDayItem(r); !refusal.isEmpty())
         return Messages::plain(refusal);
-    if (!items_.empty() && items_.front().code == QLatin1String("00") && r.itemId != items_.front().id) {
+    const std::vector<DayItem> items = dayItems();
+    if (!items.empty() && items.front().code == QLatin1String("00") && r.itemId != items.front().id) {
         if (!Messages::ask(kNormalFirstQuestion, QStringLiteral("提醒"), MsgIcon::Information))
             return;
-        r.removeNormalRowId = items_.front().id;
+        r.removeNormalRowId = items.front().id;
     }
     if (codeOf(r.entry) == QLatin1String("00")) {
         const DayRecord& d = curDay();
         if (needsNightConfirmation({}, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
             !Messages::ask(kNormalNightQuestion))
             return;
-        const bool others = std::any_of(items_.begin(), items_.end(), [&](const DayItem& i) {
+        const bool others = std::any_of(items.begin(), items.end(), [&](const DayItem& i) {
             return i.id != r.removeNormalRowId && i.id != r.itemId;
         });
         if (others) {
@@ -1525,14 +1065,13 @@ void frm考勤表::Command14_Click()
 
 void frm考勤表::Command15_Click()
 {
-    const int row = MSFlexGrid5->row();
-    if (row >= MSFlexGrid5->rows() - 1)
+    const ItemLine* line = currentLine();
+    if (!line || !line->item)
         return;
-    if (!Messages::ask(QStringLiteral("确认要删除") + MSFlexGrid5->textMatrix(row, 1) + QStringLiteral("?")))
+    const qint64 id = line->item->id;
+    if (!Messages::ask(QStringLiteral("确认要删除") + line->entry + QStringLiteral("?")))
         return;
-    if (QString r =
-            removeDayItem(Db::shared(), MSFlexGrid5->textMatrix(row, 7).toLongLong(), sheetRefOf(sheet_));
-        !r.isEmpty())
+    if (QString r = removeDayItem(Db::shared(), id, sheetRefOf(sheet_)); !r.isEmpty())
         return Messages::plain(r);
     loadItems();
 }
@@ -1542,10 +1081,11 @@ void frm考勤表::Command7_Click()
     if (!cellOpen())
         return;
     DayRecord& d = curDay();
-    const QStringList refusals = confirmRefusals(items_, Text7->toPlainText());
-    if (items_.empty())
+    const std::vector<DayItem> items = dayItems();
+    const QStringList refusals = confirmRefusals(items, Text7->toPlainText());
+    if (items.empty())
         return Messages::plain(kConfirmNoItems);
-    if (needsNightConfirmation(items_, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
+    if (needsNightConfirmation(items, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
         !Messages::ask(kNightConfirmQuestion))
         return;
     for (const QString& r : refusals)
@@ -1560,15 +1100,14 @@ void frm考勤表::Command7_Click()
         confirmDays(Db::shared(), sheetRefOf(sheet_), d.resultId, batchIds, &refusal);
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
-    for (auto& row : sheet_.rows)
-        for (auto& day : row.days)
-            if (day.resultId != 0 && std::find(done.begin(), done.end(), day.resultId) != done.end())
-                day.processed = true;
     for (int r = 0; r < sheet_.rowCount(); ++r)
-        for (int k = 0; k < sheet_.period.days(); ++k)
-            if (std::find(done.begin(), done.end(), sheet_.rows[size_t(r)].days[size_t(k)].resultId) !=
-                done.end())
-                paintCell(r, k);
+        for (int k = 0; k < sheet_.period.days(); ++k) {
+            DayRecord& day = sheet_.rows[size_t(r)].days[size_t(k)];
+            if (day.resultId != 0 && std::find(done.begin(), done.end(), day.resultId) != done.end()) {
+                day.processed = true;
+                matchDays_->dayChanged(r, k);
+            }
+        }
     MSFlexGrid2->setEnabled(true);
 }
 
@@ -1589,7 +1128,8 @@ void frm考勤表::Command1_Click()
     const QString ref = Command1->property("ref").toString();
     const SheetRow& r = curSheetRow();
     if (caption == QStringLiteral("签发调休单")) {
-        const bool offsetItem = std::any_of(items_.begin(), items_.end(),
+        const std::vector<DayItem> items = dayItems();
+        const bool offsetItem = std::any_of(items.begin(), items.end(),
                                             [](const DayItem& i) { return i.code == QLatin1String("DD"); });
         const auto qty = parseQuantity(Text3->text());
         if (!qty)
@@ -1627,32 +1167,20 @@ void frm考勤表::Command1_Click()
         if (caption == QStringLiteral("选择调休单") && (!qty || *qty == 0))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        MSFlexGrid7->setRows(1);
-        double total = 0;
-        int n = 0;
-        for (const Voucher& v : vouchersForOffset(Db::shared(), r.staffNo, offsetListed_)) {
-            const bool ticked = offsetListed_.contains(v.number);
-            if (ticked)
-                total += v.hours;
-            MSFlexGrid7->addItem(QStringList{QString::number(++n), ticked ? QStringLiteral("√") : QString(),
-                                             v.number, v.issued.toString(QStringLiteral("yyyy-MM-dd")),
-                                             QString::number(v.hours, 'f', 2), QString::number(v.id)}
-                                     .join(QLatin1Char('\t')));
-        }
-        Label1_19->setText(QString::number(total, 'f', 2));
+        std::vector<OffsetLine> lines;
+        for (const Voucher& v : vouchersForOffset(Db::shared(), r.staffNo, offsetListed_))
+            lines.push_back({v, offsetListed_.contains(v.number)});
+        offsetLines_->reset(std::move(lines));
+        showTickedHours();
         Command7->setEnabled(false);
         centreOverDayPanel(Picture12);
     } else if (caption == QStringLiteral("公休处理") || caption == QStringLiteral("查看公休处理")) {
         const bool processing = caption == QStringLiteral("公休处理");
         const int year = sheet_.period.month.year();
         const LeaveSummary s = publicLeaveOf(Db::shared(), year, r.staffNo);
-        MSFlexGrid8->setRows(1);
-        int n = 0;
+        std::vector<LeaveLine> lines;
         for (const LeaveBooking& b : s.bookings)
-            MSFlexGrid8->addItem(QStringList{QString::number(++n), QStringLiteral("√"),
-                                             b.day.toString(QStringLiteral("yyyy-MM-dd")),
-                                             QString::number(b.days, 'f', 1), QString::number(b.id)}
-                                     .join(QLatin1Char('\t')));
+            lines.push_back({b.day, QString::number(b.days, 'f', 1), b.id, true});
         Label1_45->setText(QStringLiteral("年度公休天数：%1 天").arg(plainNumber(s.allowance)));
         Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used, 0, 'f', 1));
         Label1_47->setText(QStringLiteral("剩余天数：%1 天").arg(s.remaining(), 0, 'f', 1));
@@ -1661,14 +1189,11 @@ void frm考勤表::Command1_Click()
             if (QString refusal = bookingRefusal(s); !refusal.isEmpty()) {
                 Messages::plain(refusal);
             } else {
-                MSFlexGrid8->addItem(QStringList{QString::number(++n), QString(),
-                                                 QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
-                                                     .toString(QStringLiteral("yyyy-MM-dd")),
-                                                 Text3->text(), QString()}
-                                         .join(QLatin1Char('\t')));
+                lines.push_back({QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd")), Text3->text()});
                 Command20->show();
             }
         }
+        leaveLines_->reset(std::move(lines));
         Command7->setEnabled(false);
         centreOverDayPanel(Picture14);
     }
@@ -1682,9 +1207,7 @@ void frm考勤表::Command8_Click()
     if (Label8_2->text() == QStringLiteral("<自动生成编号>")) {
         IssueForDay r;
         r.resultId = curDay().resultId;
-        const int row = MSFlexGrid5->row();
-        if (row < MSFlexGrid5->rows() - 1)
-            r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
+        r.itemId = currentItemId();
         r.remark = Text4->text();
         r.sheet = sheetRefOf(sheet_);
         r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
@@ -1709,25 +1232,26 @@ void frm考勤表::Command8_Click()
     Label8_14->setText(login().OperatorName);
 }
 
+void frm考勤表::showTickedHours()
+{
+    Label1_19->setText(QString::number(tickedHours(offsetLines_->rows()).toDouble(), 'f', 2));
+}
+
 void frm考勤表::MSFlexGrid7_Click(int gridRow)
 {
-    if (gridRow < 1 || MSFlexGrid7->rows() < 2)
+    const int r = MSFlexGrid7->sourceRow(gridRow);
+    if (!offsetLines_->find(r))
         return;
-    const bool ticked = MSFlexGrid7->textMatrix(gridRow, 1).isEmpty();
-    MSFlexGrid7->setTextMatrix(gridRow, 1, ticked ? QStringLiteral("√") : QString());
-    double total = 0;
-    for (int r = 1; r < MSFlexGrid7->rows(); ++r)
-        if (!MSFlexGrid7->textMatrix(r, 1).isEmpty())
-            total += MSFlexGrid7->textMatrix(r, 4).toDouble();
-    Label1_19->setText(QString::number(total, 'f', 2));
+    offsetLines_->change(r, [](OffsetLine& l) { l.ticked = !l.ticked; });
+    showTickedHours();
 }
 
 void frm考勤表::offsetCommand()
 {
     QStringList chosen;
-    for (int r = 1; r < MSFlexGrid7->rows(); ++r)
-        if (!MSFlexGrid7->textMatrix(r, 1).isEmpty())
-            chosen << MSFlexGrid7->textMatrix(r, 2);
+    for (const OffsetLine& l : offsetLines_->rows())
+        if (l.ticked)
+            chosen << l.voucher.number;
     const double hours = leadingNumber(Text3->text());
     if (chosen.isEmpty()) {
         if (!Messages::ask(QStringLiteral("您没有选择任何抵充调休单，请核对\r\n是否要继续?")))
@@ -1736,15 +1260,13 @@ void frm考勤表::offsetCommand()
         Command7->setEnabled(true);
         return;
     }
-    if (hours > Label1_19->text().toDouble() &&
+    if (Decimal::fromDouble(hours).value_or(Decimal{}) > tickedHours(offsetLines_->rows()) &&
         !Messages::ask(
             QStringLiteral("您所选择的抵充调休单的加班时数合计小于实际调休时间，请核对\r\n是否要继续?")))
         return;
     OffsetRequest r;
     r.resultId = curDay().resultId;
-    const int row = MSFlexGrid5->row();
-    if (row < MSFlexGrid5->rows() - 1)
-        r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
+    r.itemId = currentItemId();
     r.staffNo = curSheetRow().staffNo;
     r.dayText = dayKeyText();
     r.hours = hours;
@@ -1761,15 +1283,17 @@ void frm考勤表::offsetCommand()
 
 void frm考勤表::Command20_Click()
 {
+    // The line of the day to book, after the days booked before.
+    const auto& lines = leaveLines_->rows();
+    if (lines.empty() || lines.back().booked)
+        return;
     BookLeave b;
     b.year = sheet_.period.month.year();
     b.staffNo = curSheetRow().staffNo;
     b.day = QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"));
-    b.daysText = MSFlexGrid8->textMatrix(MSFlexGrid8->rows() - 1, 3);
+    b.daysText = lines.back().days;
     b.resultId = curDay().resultId;
-    const int row = MSFlexGrid5->row();
-    if (row < MSFlexGrid5->rows() - 1)
-        b.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
+    b.itemId = currentItemId();
     b.remark = Text4->text();
     b.sheet = sheetRefOf(sheet_);
     if (QString r = bookPublicLeave(Db::shared(), b); !r.isEmpty())
@@ -1783,9 +1307,10 @@ void frm考勤表::Command20_Click()
 
 void frm考勤表::MSFlexGrid4_Click(int gridRow)
 {
-    if (MSFlexGrid4->rows() < 2 || gridRow < 1)
+    const QString* punch = punchRows_->find(MSFlexGrid4->sourceRow(gridRow));
+    if (!punch)
         return;
-    clickedPunch_ = MSFlexGrid4->textMatrix(gridRow, 1);
+    clickedPunch_ = *punch;
     for (auto* o : Option2) {
         o->setAutoExclusive(false);
         o->setChecked(false);
@@ -1828,6 +1353,9 @@ void frm考勤表::specifyTimesCommand()
                          QDate::currentDate());
         if (!refusal.isEmpty())
             return Messages::plain(refusal);
+        // The row's cells show the days as now evaluated (a night shift's start may fall on
+        // another day of the row).
+        matchDays_->rowChanged(curRow_);
     }
     Picture16->hide();
     openDayPanel(curRow_, curDay_);
@@ -1840,14 +1368,9 @@ void frm考勤表::showAttachments()
     if (!cellOpen())
         return;
     Label7_7->setEnabled(false);
-    MSFlexGrid9->setRows(1);
-    const auto list =
-        curDay().resultId ? attachmentsOf(Db::shared(), curDay().resultId) : std::vector<Attachment>{};
-    for (const Attachment& a : list) {
-        MSFlexGrid9->addItem(a.name + QStringLiteral("\t查看\t") + QString::number(a.id));
-        MSFlexGrid9->setCellForeColor(MSFlexGrid9->rows() - 1, 1, QColor(0, 0, 255));
-    }
-    Label1_48->setText(QStringLiteral("共有 %1 件").arg(list.size()));
+    attachmentRows_->reset(curDay().resultId ? attachmentsOf(Db::shared(), curDay().resultId)
+                                             : std::vector<Attachment>{});
+    Label1_48->setText(QStringLiteral("共有 %1 件").arg(attachmentRows_->size()));
     Picture15->move(Picture5->x(), Picture5->y() + twipsToPx(990));
     keepInside(Picture15);
     Picture15->show();
@@ -1869,25 +1392,26 @@ void frm考勤表::addAttachmentCommand()
 
 void frm考勤表::deleteAttachmentCommand()
 {
-    const int row = MSFlexGrid9->row();
-    if (row < 1 || MSFlexGrid9->rows() < 2)
+    const Attachment* a = attachmentRows_->find(MSFlexGrid9->currentSourceRow());
+    if (!a)
         return;
-    if (!Messages::ask(QStringLiteral("确认要删除 %1 这个附件？").arg(MSFlexGrid9->textMatrix(row, 0))))
+    const qint64 id = a->id;
+    if (!Messages::ask(QStringLiteral("确认要删除 %1 这个附件？").arg(a->name)))
         return;
-    if (QString r = deleteAttachment(Db::shared(), MSFlexGrid9->textMatrix(row, 2).toLongLong());
-        !r.isEmpty())
+    if (QString r = deleteAttachment(Db::shared(), id); !r.isEmpty())
         return Messages::plain(r);
     showAttachments();
 }
 
 void frm考勤表::MSFlexGrid9_Click(int gridRow, int gridCol)
 {
-    if (MSFlexGrid9->rows() < 2 || gridRow < 1)
+    const Attachment* a = attachmentRows_->find(MSFlexGrid9->sourceRow(gridRow));
+    if (!a)
         return;
     Label7_7->setEnabled(true);
     if (gridCol != 1)
         return;
-    const QString copy = privateCopyOf(Db::shared(), MSFlexGrid9->textMatrix(gridRow, 2).toLongLong());
+    const QString copy = privateCopyOf(Db::shared(), a->id);
     if (!copy.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
 }
@@ -1982,10 +1506,7 @@ void frm考勤表::全部自动处理()
     }
     if (!refusal.isEmpty())
         Messages::info(refusal);
-    for (int r = 0; r < sheet_.rowCount(); ++r) {
-        refreshRowTotals(Db::shared(), sheet_, r);
-        fillSheetRow(r);
-    }
+    refreshAllRows();
     Check2_Click();
 }
 
@@ -2042,7 +1563,7 @@ void frm考勤表::drawCurrentFrame()
     QPalette pal = Picture3->palette();
     pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(255, 255, 0));
     Picture3->setPalette(pal);
-    Picture3->setText(MSFlexGrid2->textMatrix(g::matchRowOf(curRow_), g::matchColumnOfDay(curDay_)));
+    Picture3->setText(matchDays_->text(curRow_, curDay_));
     placeOverCell(Picture3, {curRow_, curDay_});
 }
 

@@ -4,7 +4,11 @@
 // the panels of a day (items, specified times, attachments, vouchers, public leave), the
 // matching options and the approval trail. Rules: AttendanceSheetRules.h, DayItemRules.h,
 // VoucherRules.h, PublicLeaveRules.h, Attachments.h; the sheet itself is an att::SheetModel.
+// Every grid shows a model (AttendanceSheetGrids.h): the sheet and match grids read the sheet,
+// the panels' lists keep their rows typed, and the window decides from those rows, not from the
+// cells. The constructor builds one panel after the other (AttendanceSheetPanels.cpp).
 
+#include "attendance/daysheet/AttendanceSheetGrids.h"
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/AutoProcessingSettings.h"
@@ -52,6 +56,24 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The panels, in the order they are laid one over the other; each connects its own controls.
+    void buildTopBar();
+    void buildSheetGrid();
+    void buildLegend();
+    void buildMatchGrid();
+    void buildButtonBar();
+    void buildTrailPanel();
+    void buildMatchOptions();
+    void buildDayPanel();
+    void buildDayHeading();
+    void buildItemEditor();
+    void buildSpecifiedTimes();
+    void buildVoucherForm();
+    void buildOffsetPanel();
+    void buildPublicLeavePanel();
+    void buildSettingsPanel();
+    void buildAttachmentsPanel();
+
     // Type, month, tree
     void Combo2_Click(int index);
     void loadTypeSettings();
@@ -75,13 +97,14 @@ private:
     void Command10_Click();
     void Command19_Click();
     void fillSheetGrid();
-    void fillSheetRow(int row);
+    // Computes the rows' totals again from their day items and shows them.
+    void refreshRows(const std::vector<int>& rows);
+    void refreshAllRows();
     void MSFlexGrid1_Click();
     void showTrail();
     // Matching
     void Command2_Click();
     void showProcessingView();
-    void paintCell(int row, int day);
     void Command3_Click();
     void runMatchingCommand();
     void Check2_Click();
@@ -92,6 +115,12 @@ private:
     void Image3_Click(int index);
     void closeSidePanels();
     void loadItems();
+    // The day's stored items, in the list's order.
+    std::vector<att::DayItem> dayItems() const;
+    // The item list's current line, nullptr when there is none; its stored item's id (0 on the
+    // line for a new item).
+    const ItemLine* currentLine() const;
+    qint64 currentItemId() const;
     void MSFlexGrid5_Click(int gridRow);
     void Combo1_Click(int index);
     void Command14_Click();
@@ -106,6 +135,7 @@ private:
     // Vouchers and public leave
     void Command8_Click();
     void MSFlexGrid7_Click(int gridRow);
+    void showTickedHours();
     void offsetCommand();
     void Command20_Click();
     // Attachments
@@ -166,11 +196,19 @@ private:
     bool matchView_ = false;
     int curRow_ = -1;
     int curDay_ = -1;
-    std::vector<att::DayItem> items_;
     // Cells of the further batch markers 1..n, in marking order (a cell may appear twice).
     std::vector<att::CellRef> batch_;
     QStringList offsetListed_;
     int splitterY_ = 0;
+    // What the grids show
+    SheetRowsModel* sheetRows_ = nullptr;
+    MatchDaysModel* matchDays_ = nullptr;
+    GridRows<att::TrailRow>* trailRows_ = nullptr;
+    GridRows<QString>* punchRows_ = nullptr;
+    GridRows<ItemLine>* itemLines_ = nullptr;
+    GridRows<OffsetLine>* offsetLines_ = nullptr;
+    GridRows<LeaveLine>* leaveLines_ = nullptr;
+    GridRows<att::Attachment>* attachmentRows_ = nullptr;
 
     // Top bar and tree
     QFrame* Picture11;

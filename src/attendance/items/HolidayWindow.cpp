@@ -128,13 +128,19 @@ void frm年度假期设置::Command3_Click(int index)
     List1_Click();
 }
 
+void frm年度假期设置::paintCell(int r, int c)
+{
+    const CalendarCell& cell = shown_[size_t(r)][size_t(c)];
+    MSFlexGrid1->setTextMatrix(r + 1, c, cell.day ? QString::number(cell.day) : QString());
+    MSFlexGrid1->setCellBackColor(r + 1, c, colourOf(cell.kind));
+}
+
 void frm年度假期设置::clearGrid()
 {
-    for (int r = 1; r <= 6; ++r)
-        for (int c = 0; c < 7; ++c) {
-            MSFlexGrid1->setTextMatrix(r, c, QString());
-            MSFlexGrid1->setCellBackColor(r, c, colourOf(DayKind::Working));
-        }
+    shown_ = {};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            paintCell(r, c);
 }
 
 void frm年度假期设置::List1_Click()
@@ -157,13 +163,14 @@ void frm年度假期设置::showMonth()
     }
     loaded_ = readHolidayMonth(Db::shared(), *month);
     shownMonth_ = *month;
-    const MonthCalendar c = monthView(*month / 100, *month % 100, loaded_);
+    shown_ = monthView(*month / 100, *month % 100, loaded_);
     MSFlexGrid1->setRedraw(false);
     for (int r = 0; r < 6; ++r)
         for (int col = 0; col < 7; ++col) {
-            const CalendarCell& cell = c[r][col];
-            MSFlexGrid1->setTextMatrix(r + 1, col, cell.day ? QString::number(cell.day) : QString());
-            MSFlexGrid1->setCellBackColor(r + 1, col, colourOf(cell.day ? cell.kind : DayKind::Working));
+            CalendarCell& cell = shown_[size_t(r)][size_t(col)];
+            if (!cell.day)
+                cell.kind = DayKind::Working; // a cell outside the month shows no kind
+            paintCell(r, col);
         }
     MSFlexGrid1->setRedraw(true);
     Label8->setText(item + QStringLiteral("未进行节假日设置"));
@@ -176,35 +183,23 @@ void frm年度假期设置::mark(DayKind kind)
     const int r1 = std::max(MSFlexGrid1->row(), MSFlexGrid1->rowSel());
     const int c0 = std::min(MSFlexGrid1->col(), MSFlexGrid1->colSel());
     const int c1 = std::max(MSFlexGrid1->col(), MSFlexGrid1->colSel());
+    // Cells outside the month take the mark as well; the save passes them over.
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            MSFlexGrid1->setCellBackColor(r, c, colourOf(kind));
+        for (int c = c0; c <= c1; ++c) {
+            shown_[size_t(r - 1)][size_t(c)].kind = kind;
+            paintCell(r - 1, c);
+        }
     MSFlexGrid1->setRow(r1);
     MSFlexGrid1->setCol(c0);
     MSFlexGrid1->setRowSel(r1);
     MSFlexGrid1->setColSel(c0);
 }
 
-MonthCalendar frm年度假期设置::calendarShown() const
-{
-    MonthCalendar c{};
-    for (int r = 0; r < 6; ++r)
-        for (int col = 0; col < 7; ++col) {
-            CalendarCell& cell = c[r][col];
-            cell.day = MSFlexGrid1->textMatrix(r + 1, col).toInt();
-            const QColor back = MSFlexGrid1->cellBackColor(r + 1, col);
-            cell.kind = back == colourOf(DayKind::Weekend)   ? DayKind::Weekend
-                        : back == colourOf(DayKind::Holiday) ? DayKind::Holiday
-                                                             : DayKind::Working;
-        }
-    return c;
-}
-
 void frm年度假期设置::Command1_Click()
 {
     if (shownMonth_ == 0)
         return;
-    const QString refusal = saveHolidayMonth(Db::shared(), shownMonth_, calendarShown(), loaded_);
+    const QString refusal = saveHolidayMonth(Db::shared(), shownMonth_, shown_, loaded_);
     if (!refusal.isEmpty()) {
         Messages::info(refusal, Messages::executableName());
         if (Messages::ask(kReloadQuestion, Messages::executableName()))

@@ -32,8 +32,9 @@ private:
     void fillMonths();
     void clearGrid();
     void showMonth();
+    // Shows a cell of shown_ in the grid (the week row r and weekday c, from 0).
+    void paintCell(int r, int c);
     QColor colourOf(DayKind kind) const;
-    MonthCalendar calendarShown() const;
 
     QLineEdit* Text1;
     std::array<QPushButton*, 2> Command3;
@@ -43,6 +44,8 @@ private:
     QPushButton *Command1, *Command2, *Command4, *Command5, *Command6;
     int shownMonth_ = 0;             // yyyymm of the month shown, 0 when none
     std::vector<HolidayRow> loaded_; // its rows as read
+    // The month as the grid shows it, with the clerk's marks: what the save stores.
+    MonthCalendar shown_{};
 };
 
 } // namespace q
