@@ -79,7 +79,7 @@ void cutTo(FlexGrid* g, int rows)
 
 // The colour of a day of the match view: its state's, or the night colour for a night shift
 // without another state; invalid for a plain day.
-QColor dayColour(const DayCell& d)
+QColor matchDayColour(const DayCell& d)
 {
     switch (d.state) {
     case 3:
@@ -98,7 +98,7 @@ QColor dayColour(const DayCell& d)
 }
 
 // What a day cell of the match view shows: an odd punch count.
-QString dayText(const DayCell& d)
+QString matchDayText(const DayCell& d)
 {
     return d.punches % 2 ? QString::number(d.punches) : QString();
 }
@@ -896,9 +896,9 @@ void frm考勤表审批::考勤数据匹配情况()
         columns.push_back([i](const MatchLine& m, int, int role) -> QVariant {
             const DayCell& d = m.days[size_t(i)];
             if (role == Qt::DisplayRole)
-                return dayText(d);
+                return matchDayText(d);
             if (role == Qt::BackgroundRole)
-                if (const QColor c = dayColour(d); c.isValid())
+                if (const QColor c = matchDayColour(d); c.isValid())
                     return c;
             return {};
         });
@@ -941,7 +941,7 @@ void frm考勤表审批::MSFlexGrid2_Click()
         return;
     const DayCell& cell = m->days[size_t(col - 5)];
     // A plain day has the title in yellow.
-    const QColor back = dayColour(cell);
+    const QColor back = matchDayColour(cell);
     const QColor title = back.isValid() ? back : QColor(255, 255, 0);
     QPalette pal = Label1_10->palette();
     pal.setColor(QPalette::Window, title);
@@ -951,7 +951,7 @@ void frm考勤表审批::MSFlexGrid2_Click()
     Label1_10->setText(day_.toString(QStringLiteral("yyyy年MM月dd日")) + QLatin1Char(' ') + staff +
                        QLatin1Char(' ') + m->name);
     考勤情况(staff, day_);
-    Picture3->setText(dayText(cell));
+    Picture3->setText(matchDayText(cell));
     Picture3->setStyleSheet(QStringLiteral("QLabel#Picture3 { background: %1; border: 2px solid %2; }")
                                 .arg(title.name(), title.darker(170).name()));
     markerRow_ = row;
