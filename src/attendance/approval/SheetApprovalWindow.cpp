@@ -132,7 +132,8 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     setOpensMaximised(true);
     resizeTwips(this, 16000, 10500);
     buildTopBar();
-    buildGrids();
+    buildSheetGrid();
+    buildMatchView();
     buildApprovalPanel();
     buildDrillDown();
     buildDayPanel();
@@ -158,9 +159,8 @@ void frm考勤表审批::buildTopBar()
     List1->hide();
 }
 
-// The inbox tree, the sheet grid with its two heading rows, the day match view with its legend,
-// the frames over a clicked cell, and the status bar.
-void frm考勤表审批::buildGrids()
+// The inbox tree and the sheet grid with its two heading rows.
+void frm考勤表审批::buildSheetGrid()
 {
     using namespace kit;
     TreeView1 = tree(this, "TreeView1", 0, 500, 4200, 8000);
@@ -185,7 +185,12 @@ void frm考勤表审批::buildGrids()
     MSFlexGrid1->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
         MSFlexGrid1->setMergeCol(c, true);
+}
 
+// The day match view with its legend, the frames over a clicked cell, and the status bar.
+void frm考勤表审批::buildMatchView()
+{
+    using namespace kit;
     Picture6 = panel(this, "Picture6", 4230, 5000, 11000, 360);
     overlay(Picture6);
     {

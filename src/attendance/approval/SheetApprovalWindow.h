@@ -52,7 +52,8 @@ private:
     };
 
     void buildTopBar();
-    void buildGrids();
+    void buildSheetGrid();
+    void buildMatchView();
     void buildApprovalPanel();
     void buildDrillDown();
     void buildDayPanel();
