@@ -240,3 +240,22 @@ TEST_F(SheetApprovalWindowTest, TheClickedLinesEmployeeComesFromTheSheetNotFromI
         << ctl<QLabel>(w.get(), "Label1_10")->text().toStdString();
     EXPECT_EQ(column(grid("MSFlexGrid6"), 2), QStringList{"4"});
 }
+
+// The day panel's title takes the day's colour; a plain day's is yellow.
+TEST_F(SheetApprovalWindowTest, TheDayPanelsTitleTakesTheDaysColourOrYellow)
+{
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    dayItem(result("E1", first, 2), "01", 3);
+    open();
+    openSheet();
+    press(w.get(), "Command4");
+    const struct
+    {
+        int col;
+        QColor title;
+    } cases[] = {{5, QColor(128, 255, 128)}, {6, QColor(255, 255, 0)}};
+    for (const auto& c : cases) {
+        clickCell(grid("MSFlexGrid2"), 1, c.col);
+        EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_10")->palette().color(QPalette::Window), c.title) << c.col;
+    }
+}
