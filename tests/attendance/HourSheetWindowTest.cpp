@@ -686,3 +686,45 @@ TEST_F(HourSheetWindowTest, AnEmployeeOnTwoLinesIsEnteredOnHisFirstLine)
     EXPECT_EQ(g->textMatrix(2, 14), "4");
     EXPECT_EQ(g->textMatrix(3, 14), "");
 }
+
+// Whether a day opens its panel is decided by the day's mark, never by the cell's look: a cell
+// painted in a mark's colour opens nothing; a marked day painted over opens, in its mark's colour.
+TEST_F(HourSheetWindowTest, TheDaysMarkAndNotItsCellsColourOpensTheDayPanel)
+{
+    overtimeOnTheHoliday();
+    matched();
+    FlexGrid* days = grid("MSFlexGrid2");
+    const int unmarked = dayCol("20240611"), holiday = dayCol("20240610");
+    days->setCellBackColor(1, unmarked, Frm月工时考勤表::colourOf(HourDayMark::Overtime));
+    days->setCellBackColor(1, holiday, Qt::white);
+    const struct
+    {
+        int col;
+        bool opens;
+    } cases[] = {{unmarked, false}, {holiday, true}};
+    for (const auto& c : cases) {
+        clickCell(days, 1, c.col);
+        EXPECT_EQ(shown("Picture5"), c.opens) << c.col;
+    }
+    EXPECT_EQ(text("Label1_10"), "2024-06-10");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_10")->palette().color(QPalette::Window),
+              Frm月工时考勤表::colourOf(HourDayMark::Overtime));
+}
+
+// A day's entry moves the sheet's own month total: a text shown over the total's cell is not
+// what is added to.
+TEST_F(HourSheetWindowTest, ADayEntryMovesTheSheetsTotalNotTheTextShownInItsCell)
+{
+    overtimeOnTheHoliday();
+    matched();
+    grid("MSFlexGrid1")->setTextMatrix(2, 17, "100");
+    clickCell(grid("MSFlexGrid2"), 1, dayCol("20240610"));
+    ctl<QComboBox>(w.get(), "Combo1")->setCurrentIndex(3);
+    ctl<QLineEdit>(w.get(), "Text3")->setText("8");
+    press(w.get(), "Command7");
+    ASSERT_EQ(w->sheet().lines.size(), 1u);
+    EXPECT_EQ(w->sheet().lines[0].items[3], "8");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command11");
+    EXPECT_EQ(value("SELECT 数量 FROM 考勤记录 WHERE 考勤项目编号 = '21'").toDouble(), 8);
+}

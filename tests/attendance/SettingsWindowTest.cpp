@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <memory>
 
@@ -390,4 +391,50 @@ TEST_F(SettingsWindowTest, LatenessLimitsAreAddedOncePerNameAndEditedAfterwards)
     press(w.get(), "Command2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 迟到早退期限表"), 1);
     EXPECT_EQ(count("SELECT 时限 FROM 迟到早退期限表"), -5);
+}
+
+// Ending a pair ends the clicked line's own pair, whatever its cells show.
+TEST_F(SettingsWindowTest, EndingAPairTakesThePairOfTheClickedLineNotOfItsCells)
+{
+    topDept("D1", "生产部", 1);
+    topDept("D2", "行政部", 2);
+    postCategory("01", "操作");
+    postCategory("02", "管理");
+    for (const char* code : {"01", "02"})
+        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号, 设置日期) VALUES ('D2', ?, '2024-01-01')",
+            {QString::fromLatin1(code)});
+    open<frm按工时考勤设置>();
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(column(g, 3), (QStringList{"操作", "管理"}));
+    g->setTextMatrix(2, 1, "D1");
+    g->setTextMatrix(2, 5, "01");
+    clickCell(g, 2, 2);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "cmdCancel");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工时考勤设置 WHERE 终止日期 IS NULL AND 职能部门编号 = 'D2' AND "
+                    "岗位类别编号 = '01'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工时考勤设置 WHERE 终止日期 IS NULL AND 岗位类别编号 = '02'"), 0);
+    EXPECT_EQ(column(g, 3), QStringList{"操作"});
+}
+
+// The clicked mapping is shown and deleted by its own name, whatever its cells show.
+TEST_F(SettingsWindowTest, AMappingIsShownAndDeletedByItsLineNotByItsCells)
+{
+    addAttendanceCategory(db(), {"01", "加班", {}, false, false});
+    addAttendanceItem(db(), {"A1", "平时加班", "小时", "01", {}});
+    for (const char* name : {"平时加班小时", "节日加班小时"})
+        sql("INSERT INTO 工时项目对应考勤项目设置 (工时项目名称, 考勤项目编号, 备注) VALUES (?, 'A1', ?)",
+            {QString::fromUtf8(name), QString::fromUtf8(name)});
+    open<frm对应考勤项目设置>();
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(column(g, 1), (QStringList{"平时加班小时", "节日加班小时"}));
+    g->setTextMatrix(2, 1, "平时加班小时");
+    g->setTextMatrix(2, 4, "");
+    clickCell(g, 2, 2);
+    EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo1")->currentText(), "节日加班小时");
+    EXPECT_EQ(ctl<QLineEdit>(w.get(), "Text3")->text(), "节日加班小时");
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "cmdDel");
+    EXPECT_EQ(value("SELECT 工时项目名称 FROM 工时项目对应考勤项目设置").toString(), "平时加班小时");
 }

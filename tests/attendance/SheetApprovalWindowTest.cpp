@@ -210,3 +210,52 @@ TEST_F(SheetApprovalWindowTest, TheClickedSheetCellAndDayCellAreFramed)
     EXPECT_FALSE(marker->isVisible());
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
 }
+
+// The employee of a clicked line is the sheet's, never a cell's text: with E1's staff number
+// shown over E2's lines, a click on E2's item total drills into E2's days and marks E2 for the
+// panes, and E2's day in the match view opens E2's day.
+TEST_F(SheetApprovalWindowTest, TheClickedLinesEmployeeComesFromTheSheetNotFromItsCells)
+{
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    dayItem(result("E1", first), "01", 3);
+    dayItem(result("E2", first, 2), "01", 4);
+    sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量) VALUES ('V-2', 'E2', ?, 2)",
+        {first.toString("yyyyMMdd")});
+    open();
+    openSheet();
+    auto* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->textMatrix(3, 3), "E2");
+    g->setTextMatrix(3, 3, "E1");
+    clickCell(g, 3, 10);
+    EXPECT_EQ(column(grid("MSFlexGrid5"), 4), (QStringList{"4", "4"}));
+    press(w.get(), "Label7_3");
+    EXPECT_EQ(column(grid("MSFlexGrid11"), 1), QStringList{"V-2"});
+
+    press(w.get(), "Command4");
+    auto* match = grid("MSFlexGrid2");
+    ASSERT_EQ(match->textMatrix(2, 3), "E2");
+    match->setTextMatrix(2, 3, "E1");
+    clickCell(match, 2, 5);
+    EXPECT_TRUE(ctl<QLabel>(w.get(), "Label1_10")->text().endsWith("E2 姓名E2"))
+        << ctl<QLabel>(w.get(), "Label1_10")->text().toStdString();
+    EXPECT_EQ(column(grid("MSFlexGrid6"), 2), QStringList{"4"});
+}
+
+// The day panel's title takes the day's colour; a plain day's is yellow.
+TEST_F(SheetApprovalWindowTest, TheDayPanelsTitleTakesTheDaysColourOrYellow)
+{
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    dayItem(result("E1", first, 2), "01", 3);
+    open();
+    openSheet();
+    press(w.get(), "Command4");
+    const struct
+    {
+        int col;
+        QColor title;
+    } cases[] = {{5, QColor(128, 255, 128)}, {6, QColor(255, 255, 0)}};
+    for (const auto& c : cases) {
+        clickCell(grid("MSFlexGrid2"), 1, c.col);
+        EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_10")->palette().color(QPalette::Window), c.title) << c.col;
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
+#include "ui/GridModel.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -76,15 +77,75 @@ void cutTo(FlexGrid* g, int rows)
     g->setRows(rows);
 }
 
+// The colour of a day of the match view: its state's, or the night colour for a night shift
+// without another state; invalid for a plain day.
+QColor matchDayColour(const DayCell& d)
+{
+    switch (d.state) {
+    case 3:
+        return kNoPunchColor;
+    case 1:
+        return kLateColor;
+    case 2:
+        return kOvertimeColor;
+    case 4:
+        return kAbnormalColor;
+    case 0:
+        return d.night ? kNightColor : QColor();
+    default:
+        return {};
+    }
+}
+
+// What a day cell of the match view shows: an odd punch count.
+QString matchDayText(const DayCell& d)
+{
+    return d.punches % 2 ? QString::number(d.punches) : QString();
+}
+
+// A column that shows "查看" in the link colour.
+template <class Row> typename GridRows<Row>::Column viewLink()
+{
+    return [](const Row&, int, int role) -> QVariant {
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("查看");
+        return role == Qt::ForegroundRole ? QVariant(QColor(0, 0, 255)) : QVariant();
+    };
+}
+
+// Shows a new model of rows with these columns in g, in place of the one it showed.
+template <class Row>
+void showNewRows(FlexGrid* g, GridRows<Row>*& rows, std::vector<typename GridRows<Row>::Column> columns,
+                 QObject* owner)
+{
+    g->setSourceModel(nullptr);
+    delete rows;
+    rows = new GridRows<Row>(std::move(columns), owner);
+    g->setSourceModel(rows);
+}
+
 } // namespace
 
 frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("考勤表审批"));
     setOpensMaximised(true);
     resizeTwips(this, 16000, 10500);
+    buildTopBar();
+    buildSheetGrid();
+    buildMatchView();
+    buildApprovalPanel();
+    buildDrillDown();
+    buildDayPanel();
+    buildSidePanes();
+    buildVoucherPane();
+    connectControls();
+}
 
+// The year, its list, and the buttons across the top.
+void frm考勤表审批::buildTopBar()
+{
+    using namespace kit;
     Picture1_0 = panel(this, "Picture1_0", 0, 0, 16000, 480);
     label(Picture1_0, QStringLiteral("当前年份"), 120, 100);
     Text5 = textBox(Picture1_0, "Text5", 1000, 75, 800);
@@ -96,7 +157,12 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     List1 = placed<QListWidget>(this, "List1", 1000, 420, 1130, 2400);
     overlay(List1);
     List1->hide();
+}
 
+// The inbox tree and the sheet grid with its two heading rows.
+void frm考勤表审批::buildSheetGrid()
+{
+    using namespace kit;
     TreeView1 = tree(this, "TreeView1", 0, 500, 4200, 8000);
     TreeView1->setTextElideMode(Qt::ElideNone);
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 4230, 500, 11000, 8000, QString());
@@ -119,7 +185,12 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     MSFlexGrid1->setMergeRow(0, true);
     for (int c : {0, 1, 2, 3, 4, 9})
         MSFlexGrid1->setMergeCol(c, true);
+}
 
+// The day match view with its legend, the frames over a clicked cell, and the status bar.
+void frm考勤表审批::buildMatchView()
+{
+    using namespace kit;
     Picture6 = panel(this, "Picture6", 4230, 5000, 11000, 360);
     overlay(Picture6);
     {
@@ -162,9 +233,13 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
     Picture3->hide();
     StatusBar1 = operatorStatusBar(this);
+}
 
+// The approval panel: the trail, the opinion and the agree and disagree buttons.
+void frm考勤表审批::buildApprovalPanel()
+{
+    using namespace kit;
     QPushButton* close = nullptr;
-    // approval panel
     Picture9 = panel(this, "Picture9", 0, 0, 8000, 5400, true);
     overlay(Picture9);
     Label1_1 = label(Picture9, QStringLiteral("审批情况"), 120, 60, 2000, "Label1_1");
@@ -174,14 +249,32 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
         Picture9, "MSFlexGrid3", 120, 420, 7760, 2500,
         QStringLiteral("^序 |<部门           |<审批人  |<审批日期   |<结果  |<审批意见                |"));
     MSFlexGrid3->setColWidth(6, 0);
+    using Step = GridRows<TrailStep>;
+    trailRows_ =
+        new Step({[](const TrailStep& s, int, int role) {
+                      return role == Qt::DisplayRole ? QVariant(QString::number(s.step)) : QVariant();
+                  },
+                  Step::text([](const TrailStep& s) { return s.dept; }),
+                  Step::text([](const TrailStep& s) { return s.approver; }),
+                  Step::text([](const TrailStep& s) { return s.date; }),
+                  Step::text([](const TrailStep& s) { return s.result; }),
+                  Step::text([](const TrailStep& s) { return s.opinion; }),
+                  Step::text([](const TrailStep& s) { return QString::number(s.id); })},
+                 this);
+    MSFlexGrid3->setSourceModel(trailRows_);
     Label1_0 = label(Picture9, QStringLiteral("请输入审批意见"), 120, 3000, 2000, "Label1_0");
     Text1 = memoBox(Picture9, "Text1", 120, 3330, 7760, 1300);
     limitToColumn(Text1, Db::shared(), QStringLiteral("考勤表审批"), QStringLiteral("审批意见"));
     Command1 = button(Picture9, "Command1", QStringLiteral("同意"), 4600, 4800, 1400);
     Command2 = button(Picture9, "Command2", QStringLiteral("不同意"), 6400, 4800, 1400);
     Picture9->hide();
+}
 
-    // drill-down box
+// The drill-down box behind an item total.
+void frm考勤表审批::buildDrillDown()
+{
+    using namespace kit;
+    QPushButton* close = nullptr;
     Picture4 = pane(this, "Picture4", QStringLiteral("考勤明细"), 7200, 4200, "Image1_0", &close);
     on(close, &QPushButton::clicked, this, [this] {
         cutTo(MSFlexGrid5, 1);
@@ -194,8 +287,13 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Label7[1] = button(Picture4, "Label7_1", QStringLiteral("查看公休记录"), 1450, 3600, 1500);
     Label7[4] = button(Picture4, "Label7_4", QStringLiteral("查看调休单冲抵情况"), 3080, 3600, 2100);
     Label7[3] = button(Picture4, "Label7_3", QStringLiteral("调休单签发情况"), 5310, 3600, 1770);
+}
 
-    // day panel
+// The day panel of the match view.
+void frm考勤表审批::buildDayPanel()
+{
+    using namespace kit;
+    QPushButton* close = nullptr;
     Picture5 = pane(this, "Picture5", QString(), 5640, 4860, "Image1_1", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture5->hide(); });
     Label1_10 = label(Picture5, QString(), 30, 30, 4500, "Label1_10");
@@ -212,6 +310,18 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
                        QStringLiteral("^序 |<考勤项目          |>数量  |<说明          ||||"));
     for (int c : {4, 5, 6})
         MSFlexGrid6->setColWidth(c, 0);
+    using Item = GridRows<DayDetail::Item>;
+    dayItemRows_ =
+        new Item({Item::number(), Item::text([this](const DayDetail::Item& i) { return itemText(i.code); }),
+                  Item::text([](const DayDetail::Item& i) { return i.quantity; }),
+                  Item::text([](const DayDetail::Item& i) { return i.remark; }),
+                  Item::text([](const DayDetail::Item& i) { return i.unit; }),
+                  Item::text([](const DayDetail::Item& i) {
+                      return i.issued ? QStringLiteral("1") : QStringLiteral("0");
+                  }),
+                  Item::text([](const DayDetail::Item& i) { return i.voucher; })},
+                 this);
+    MSFlexGrid6->setSourceModel(dayItemRows_, {0, 1, 2, 3, 4, 5, 6, -1}); // and the grid's empty last column
     label(Picture5, QStringLiteral("考勤数据匹配情况："), 120, 2450);
     Text2 = memoBox(Picture5, "Text2", 120, 2750, 5400, 900);
     Text2->setReadOnly(true);
@@ -235,15 +345,32 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
                        QStringLiteral("<附件                    |^查看|"));
     MSFlexGrid9->setFixedCols(0);
     MSFlexGrid9->setColWidth(2, 0);
+    using File = GridRows<Attachment>;
+    dayFiles_ = new File({File::text([](const Attachment& a) { return a.name; }), viewLink<Attachment>(),
+                          File::text([](const Attachment& a) { return QString::number(a.id); })},
+                         this);
+    MSFlexGrid9->setSourceModel(dayFiles_);
     overlay(MSFlexGrid9);
     MSFlexGrid9->hide();
+}
 
-    // side panes
+// The attachment and voucher panes beside the panels.
+void frm考勤表审批::buildSidePanes()
+{
+    using namespace kit;
+    QPushButton* close = nullptr;
     Picture7 = pane(this, "Picture7", QStringLiteral("查看附件"), 6400, 3600, "Image1_6", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     MSFlexGrid10 = grid(Picture7, "MSFlexGrid10", 120, 420, 6160, 3000,
                         QStringLiteral("^序 |<日期          |<附件                  |^查看|"));
     MSFlexGrid10->setColWidth(4, 0);
+    using PeriodFile = GridRows<PeriodAttachment>;
+    periodFiles_ = new PeriodFile(
+        {PeriodFile::number(), PeriodFile::text([](const PeriodAttachment& a) { return isoDate(a.day); }),
+         PeriodFile::text([](const PeriodAttachment& a) { return a.name; }), viewLink<PeriodAttachment>(),
+         PeriodFile::text([](const PeriodAttachment& a) { return QString::number(a.id); })},
+        this);
+    MSFlexGrid10->setSourceModel(periodFiles_);
     Picture10 = pane(this, "Picture10", QStringLiteral("调休单签发情况"), 7600, 3600, "Image1_7", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture10->hide(); });
     MSFlexGrid11 =
@@ -276,6 +403,13 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     Label1_45 = label(Picture14, QString(), 120, 3000, 4700, "Label1_45");
     Label1_46 = label(Picture14, QString(), 120, 3300, 2300, "Label1_46");
     Label1_47 = label(Picture14, QString(), 2500, 3300, 2300, "Label1_47");
+}
+
+// The voucher pane.
+void frm考勤表审批::buildVoucherPane()
+{
+    using namespace kit;
+    QPushButton* close = nullptr;
     Picture8 = pane(this, "Picture8", QStringLiteral("查看调休单"), 5600, 4000, "Image1_4", &close);
     on(close, &QPushButton::clicked, this, [this] { Picture8->hide(); });
     {
@@ -296,7 +430,11 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
         Text7 = memoBox(Picture8, "Text7", 1500, top, 3900, 3900 - top - 120);
         Text7->setReadOnly(true);
     }
+}
 
+void frm考勤表审批::connectControls()
+{
+    using namespace kit;
     on(TreeView1, &KeyedTree::nodeClicked, this, &frm考勤表审批::TreeView1_NodeClick);
     on(Command1, &QPushButton::clicked, this, &frm考勤表审批::Command1_Click);
     on(Command2, &QPushButton::clicked, this, &frm考勤表审批::Command2_Click);
@@ -309,8 +447,14 @@ frm考勤表审批::frm考勤表审批() : MdiChild(ids::frm考勤表审批)
     on(MSFlexGrid2, &FlexGrid::clicked, this, &frm考勤表审批::MSFlexGrid2_Click);
     on(MSFlexGrid3, &FlexGrid::clicked, this, &frm考勤表审批::MSFlexGrid3_Click);
     on(MSFlexGrid6, &FlexGrid::clicked, this, &frm考勤表审批::MSFlexGrid6_Click);
-    on(MSFlexGrid9, &FlexGrid::clicked, this, [this] { openAttachmentOf(MSFlexGrid9, 1, 2); });
-    on(MSFlexGrid10, &FlexGrid::clicked, this, [this] { openAttachmentOf(MSFlexGrid10, 3, 4); });
+    on(MSFlexGrid9, &FlexGrid::clicked, this, [this] {
+        if (const Attachment* a = dayFiles_->find(MSFlexGrid9->currentSourceRow()))
+            openAttachmentOf(MSFlexGrid9, 1, a->id);
+    });
+    on(MSFlexGrid10, &FlexGrid::clicked, this, [this] {
+        if (const PeriodAttachment* a = periodFiles_->find(MSFlexGrid10->currentSourceRow()))
+            openAttachmentOf(MSFlexGrid10, 3, a->id);
+    });
     for (QScrollBar* bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
         on(bar, &QScrollBar::valueChanged, this, [this](int) {
             if (overlayRow_ >= 0)
@@ -422,11 +566,8 @@ void frm考勤表审批::TreeView1_NodeClick(const QString& key)
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     layoutWindow();
-    cutTo(MSFlexGrid1, kHeadingRows);
-    cutTo(MSFlexGrid3, 1);
+    clearSheet();
     sheet_.reset();
-    trail_.clear();
-    rows_.clear();
     waiting_ = false;
     if (!key.startsWith(QLatin1Char('B')))
         return;
@@ -459,6 +600,7 @@ void frm考勤表审批::读取考勤表(qint64 sheetId)
     (void)sheetId;
     const auto items = readItemColumns(Db::shared());
     MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setSourceModel(nullptr);
     MSFlexGrid1->setCols(kFixedCols + int(items.size()));
     itemCodes_.clear();
     itemNames_.clear();
@@ -478,59 +620,77 @@ void frm考勤表审批::读取考勤表(qint64 sheetId)
         itemNames_ << items[i].name;
     }
     MSFlexGrid1->setRowHeight(1, pxToTwips(fm.height() * 2) + 120);
-    rows_ = approvalRows(Db::shared(), sheet_->number);
-    MSFlexGrid1->setRows(kHeadingRows + int(rows_.size()));
-    QString lastDept;
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        const ApprovalRow& r = rows_[i];
-        const int row = kHeadingRows + i;
-        const bool firstOfDept = i == 0 || r.deptCode != lastDept;
-        lastDept = r.deptCode;
-        const QString regular = r.regular     ? QStringLiteral("是")
-                                : firstOfDept ? QString()
-                                              : QStringLiteral("否");
-        MSFlexGrid1->setRowTexts(row, {QString::number(row - 1), r.deptCode + QLatin1Char(' ') + r.deptName,
-                                       r.postCode + QStringLiteral(" \r\n") + r.postName, r.staffNo, r.name,
-                                       regular, r.byHours ? QStringLiteral("是") : QString(),
-                                       shown(r.workDays, false), shown(r.attendedDays, false),
-                                       shown(r.nightDays, true)});
-        for (int k = 0; k < itemCodes_.size(); ++k) {
-            const auto it = r.items.find(itemCodes_[k]);
-            if (it != r.items.end())
-                MSFlexGrid1->setTextMatrix(row, kFixedCols + k, shown(it->second, true));
-        }
-        MSFlexGrid1->setRowHeight(row, pxToTwips(fm.height() * 2) + 40 + 60);
+
+    // The columns from 工作天数 on show the marked line in the mark colour.
+    using Line = GridRows<SheetLine>;
+    const auto marked = [this](std::function<QString(const SheetLine&)> text) -> Line::Column {
+        return [this, text = std::move(text)](const SheetLine& l, int r, int role) -> QVariant {
+            if (role == Qt::DisplayRole)
+                return text(l);
+            return role == Qt::BackgroundRole && r == marked_ ? QVariant(kMarkColor) : QVariant();
+        };
+    };
+    std::vector<Line::Column> columns{
+        Line::number(),
+        Line::text([](const SheetLine& l) { return l.row.deptCode + QLatin1Char(' ') + l.row.deptName; }),
+        Line::text(
+            [](const SheetLine& l) { return l.row.postCode + QStringLiteral(" \r\n") + l.row.postName; }),
+        Line::text([](const SheetLine& l) { return l.row.staffNo; }),
+        Line::text([](const SheetLine& l) { return l.row.name; }),
+        Line::text([](const SheetLine& l) {
+            return l.row.regular ? QStringLiteral("是") : l.firstOfDept ? QString() : QStringLiteral("否");
+        }),
+        Line::text([](const SheetLine& l) { return l.row.byHours ? QStringLiteral("是") : QString(); }),
+        marked([](const SheetLine& l) { return shown(l.row.workDays, false); }),
+        marked([](const SheetLine& l) { return shown(l.row.attendedDays, false); }),
+        marked([](const SheetLine& l) { return shown(l.row.nightDays, true); })};
+    for (const QString& code : std::as_const(itemCodes_))
+        columns.push_back(marked([code](const SheetLine& l) {
+            const auto it = l.row.items.find(code);
+            return it == l.row.items.end() ? QString() : shown(it->second, true);
+        }));
+    std::vector<SheetLine> lines;
+    for (ApprovalRow& r : approvalRows(Db::shared(), sheet_->number)) {
+        const bool firstOfDept = lines.empty() || r.deptCode != lines.back().row.deptCode;
+        lines.push_back({std::move(r), firstOfDept});
     }
+    marked_ = -1;
+    showNewRows(MSFlexGrid1, sheetRows_, std::move(columns), this);
+    sheetRows_->reset(std::move(lines));
+    for (int row = kHeadingRows; row < MSFlexGrid1->rows(); ++row)
+        MSFlexGrid1->setRowHeight(row, pxToTwips(fm.height() * 2) + 40 + 60);
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->setRowHeight(1, pxToTwips(fm.height() * 2) + 250);
 }
 
+// No sheet in the sheet grid and no trail.
+void frm考勤表审批::clearSheet()
+{
+    marked_ = -1;
+    if (sheetRows_)
+        sheetRows_->reset({});
+    trailRows_->reset({});
+}
+
 void frm考勤表审批::审批情况列表(const QString& sheetNumber)
 {
-    trail_ = approvalTrailOf(Db::shared(), sheetNumber);
-    cutTo(MSFlexGrid3, 1);
-    for (const auto& s : trail_) {
-        const int r = MSFlexGrid3->rows();
-        MSFlexGrid3->setRows(r + 1);
-        MSFlexGrid3->setRowTexts(r, {QString::number(s.step), s.dept, s.approver, s.date, s.result, s.opinion,
-                                     QString::number(s.id)});
-    }
+    trailRows_->reset(approvalTrailOf(Db::shared(), sheetNumber));
 }
 
 void frm考勤表审批::MSFlexGrid3_Click()
 {
-    if (MSFlexGrid3->row() >= 1)
-        Text1->setPlainText(MSFlexGrid3->textMatrix(MSFlexGrid3->row(), 5));
+    if (const TrailStep* s = trailRows_->find(MSFlexGrid3->currentSourceRow()))
+        Text1->setPlainText(s->opinion);
 }
 
 // ---------------------------------------------------------------- decisions
 
 void frm考勤表审批::Command1_Click()
 {
-    if (!sheet_ || trail_.empty())
+    if (!sheet_ || trailRows_->size() == 0)
         return;
     Decision d{sheet_->id,
-               trail_.back().id,
+               trailRows_->rows().back().id,
                Text1->toPlainText().isEmpty() ? QString() : Text1->toPlainText(),
                login().OperatorDeptCode,
                login().OperatorPostCode,
@@ -549,10 +709,10 @@ void frm考勤表审批::Command1_Click()
 
 void frm考勤表审批::Command2_Click()
 {
-    if (!sheet_ || trail_.empty())
+    if (!sheet_ || trailRows_->size() == 0)
         return;
     Decision d{sheet_->id,
-               trail_.back().id,
+               trailRows_->rows().back().id,
                Text1->toPlainText().isEmpty() ? QString() : Text1->toPlainText(),
                login().OperatorDeptCode,
                login().OperatorPostCode,
@@ -584,10 +744,7 @@ void frm考勤表审批::tidyAfterDecision()
     TreeView1->removeNode(QStringLiteral("B") + QString::number(sheet_->id));
     Command1->setEnabled(false);
     Command2->setEnabled(false);
-    cutTo(MSFlexGrid1, kHeadingRows);
-    cutTo(MSFlexGrid3, 1);
-    trail_.clear();
-    rows_.clear();
+    clearSheet();
     Text1->clear();
     Picture2->hide();
     overlayRow_ = -1;
@@ -633,25 +790,20 @@ void frm考勤表审批::placeBeside(QWidget* box, const QRect& cell)
     box->raise();
 }
 
-void frm考勤表审批::markSheetRow(int row)
+void frm考勤表审批::markSheetLine(int line)
 {
-    MSFlexGrid1->setRedraw(false);
-    for (int r = kHeadingRows; r < MSFlexGrid1->rows(); ++r) {
-        const bool marked = r == row;
-        if ((MSFlexGrid1->cellBackColor(r, 7) == kMarkColor) == marked)
-            continue;
-        for (int c = 7; c < MSFlexGrid1->cols(); ++c)
-            MSFlexGrid1->setCellBackColor(r, c, marked ? kMarkColor : QColor());
-    }
-    MSFlexGrid1->setRedraw(true);
+    if (!sheetRows_ || line == marked_)
+        return;
+    const int earlier = std::exchange(marked_, sheetRows_->find(line) ? line : -1);
+    for (int l : {earlier, marked_})
+        if (sheetRows_->find(l))
+            sheetRows_->change(l, [](SheetLine&) {});
 }
 
 QString frm考勤表审批::currentStaff() const
 {
-    for (int r = kHeadingRows; r < MSFlexGrid1->rows(); ++r)
-        if (MSFlexGrid1->cellBackColor(r, 7) == kMarkColor)
-            return MSFlexGrid1->textMatrix(r, 3).trimmed();
-    return {};
+    const SheetLine* l = sheetRows_ ? sheetRows_->find(marked_) : nullptr;
+    return l ? l->row.staffNo.trimmed() : QString();
 }
 
 void frm考勤表审批::MSFlexGrid1_Click()
@@ -661,18 +813,22 @@ void frm考勤表审批::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->row(), col = MSFlexGrid1->col();
     if (col < kFixedCols || !sheet_)
         return;
-    if (row < kHeadingRows || MSFlexGrid1->textMatrix(row, 0).isEmpty()) {
-        markSheetRow(-1);
+    const int line = MSFlexGrid1->sourceRow(row);
+    const SheetLine* l = sheetRows_ ? sheetRows_->find(line) : nullptr;
+    if (!l) {
+        markSheetLine(-1);
         return;
     }
-    markSheetRow(row);
-    Label11->setText(MSFlexGrid1->textMatrix(row, col));
+    markSheetLine(line);
+    Label11->setText(
+        sheetRows_->data(sheetRows_->index(line, MSFlexGrid1->sourceColumn(col)), Qt::DisplayRole)
+            .toString());
     overlayRow_ = row;
     overlayCol_ = col;
     laySnugOver(Picture2, MSFlexGrid1, row, col);
     const QString code = itemCodes_.value(col - kFixedCols);
     const QString name = itemNames_.value(col - kFixedCols).section(QLatin1Char(' '), 0, 0);
-    const auto lines = dayItemsOf(Db::shared(), MSFlexGrid1->textMatrix(row, 3), code, sheet_->period);
+    const auto lines = dayItemsOf(Db::shared(), l->row.staffNo, code, sheet_->period);
     cutTo(MSFlexGrid5, 1);
     double sum = 0;
     for (const auto& l : lines) {
@@ -689,10 +845,11 @@ void frm考勤表审批::MSFlexGrid1_Click()
         MSFlexGrid5->setRowTexts(r,
                                  {QString(), QStringLiteral("小计"), QString(), QString(), plainNumber(sum)});
     }
-    if (matchView_ && row - 1 < MSFlexGrid2->rows()) {
-        MSFlexGrid2->setRow(row - 1);
-        if (!MSFlexGrid2->rowIsVisible(row - 1))
-            MSFlexGrid2->setTopRow(row - 1);
+    // The match view's line of the same employee is the one at the same index.
+    if (const int dayRow = MSFlexGrid2->gridRow(line); matchView_ && dayRow >= 0) {
+        MSFlexGrid2->setRow(dayRow);
+        if (!MSFlexGrid2->rowIsVisible(dayRow))
+            MSFlexGrid2->setTopRow(dayRow);
     }
     placeBeside(Picture4, cellRect(MSFlexGrid1, row, col));
 }
@@ -725,6 +882,7 @@ void frm考勤表审批::考勤数据匹配情况()
         return;
     const Period& p = sheet_->period;
     MSFlexGrid2->setRedraw(false);
+    MSFlexGrid2->setSourceModel(nullptr);
     MSFlexGrid2->setCols(5 + p.days());
     MSFlexGrid2->setRows(1);
     for (int i = 0; i < p.days(); ++i) {
@@ -733,40 +891,35 @@ void frm考勤表审批::考勤数据匹配情况()
         MSFlexGrid2->setColWidth(c, 450);
         MSFlexGrid2->setColAlignment(c, 4);
     }
-    const int n = MSFlexGrid1->rows() - kHeadingRows;
-    MSFlexGrid2->setRows(1 + n);
-    for (int r = 1; r <= n; ++r) {
-        MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
-        for (int c = 1; c <= 4; ++c)
-            MSFlexGrid2->setTextMatrix(r, c, MSFlexGrid1->textMatrix(r + 1, c));
-        for (const DayCell& d : dayCellsOf(Db::shared(), MSFlexGrid2->textMatrix(r, 3), p)) {
-            const int i = p.indexOf(d.day);
-            if (i < 0)
-                continue;
-            const int c = 5 + i;
-            MSFlexGrid2->setTextMatrix(r, c, d.punches % 2 ? QString::number(d.punches) : QString());
-            QColor color;
-            if (d.night && d.state == 0)
-                color = kNightColor;
-            switch (d.state) {
-            case 3:
-                color = kNoPunchColor;
-                break;
-            case 1:
-                color = kLateColor;
-                break;
-            case 2:
-                color = kOvertimeColor;
-                break;
-            case 4:
-                color = kAbnormalColor;
-                break;
-            default:
-                break;
-            }
-            MSFlexGrid2->setCellBackColor(r, c, color);
-        }
+    using Match = GridRows<MatchLine>;
+    std::vector<Match::Column> columns{Match::number(),
+                                       Match::text([](const MatchLine& m) { return m.dept; }),
+                                       Match::text([](const MatchLine& m) { return m.post; }),
+                                       Match::text([](const MatchLine& m) { return m.staffNo; }),
+                                       Match::text([](const MatchLine& m) { return m.name; })};
+    for (int i = 0; i < p.days(); ++i)
+        columns.push_back([i](const MatchLine& m, int, int role) -> QVariant {
+            const DayCell& d = m.days[size_t(i)];
+            if (role == Qt::DisplayRole)
+                return matchDayText(d);
+            if (role == Qt::BackgroundRole)
+                if (const QColor c = matchDayColour(d); c.isValid())
+                    return c;
+            return {};
+        });
+    std::vector<MatchLine> lines;
+    for (const SheetLine& l : sheetRows_->rows()) {
+        const ApprovalRow& r = l.row;
+        MatchLine m{r.deptCode + QLatin1Char(' ') + r.deptName,
+                    r.postCode + QStringLiteral(" \r\n") + r.postName, r.staffNo, r.name,
+                    std::vector<DayCell>(size_t(p.days()))};
+        for (const DayCell& d : dayCellsOf(Db::shared(), r.staffNo, p))
+            if (const int i = p.indexOf(d.day); i >= 0)
+                m.days[size_t(i)] = d;
+        lines.push_back(std::move(m));
     }
+    showNewRows(MSFlexGrid2, matchRows_, std::move(columns), this);
+    matchRows_->reset(std::move(lines));
     MSFlexGrid2->setColWidth(1, 0);
     MSFlexGrid2->setColWidth(2, 0);
     MSFlexGrid2->setRedraw(true);
@@ -788,56 +941,64 @@ void frm考勤表审批::MSFlexGrid2_Click()
     const int row = MSFlexGrid2->row(), col = MSFlexGrid2->col();
     if (MSFlexGrid2->rows() <= 1 || row < 1 || col < 5 || !sheet_)
         return;
-    const QColor back = MSFlexGrid2->cellBackColor(row, col);
+    const MatchLine* m = matchRows_ ? matchRows_->find(MSFlexGrid2->sourceRow(row)) : nullptr;
+    if (!m || size_t(col - 5) >= m->days.size())
+        return;
+    const DayCell& cell = m->days[size_t(col - 5)];
+    // A plain day has the title in yellow.
+    const QColor back = matchDayColour(cell);
     const QColor title = back.isValid() ? back : QColor(255, 255, 0);
     QPalette pal = Label1_10->palette();
     pal.setColor(QPalette::Window, title);
     Label1_10->setPalette(pal);
     day_ = sheet_->period.day(col - 5);
-    const QString staff = MSFlexGrid2->textMatrix(row, 3);
+    const QString staff = m->staffNo;
     Label1_10->setText(day_.toString(QStringLiteral("yyyy年MM月dd日")) + QLatin1Char(' ') + staff +
-                       QLatin1Char(' ') + MSFlexGrid2->textMatrix(row, 4));
+                       QLatin1Char(' ') + m->name);
     考勤情况(staff, day_);
-    Picture3->setText(MSFlexGrid2->textMatrix(row, col));
+    Picture3->setText(matchDayText(cell));
     Picture3->setStyleSheet(QStringLiteral("QLabel#Picture3 { background: %1; border: 2px solid %2; }")
                                 .arg(title.name(), title.darker(170).name()));
     markerRow_ = row;
     markerCol_ = col;
     laySnugOver(Picture3, MSFlexGrid2, row, col);
     placeBeside(Picture5, cellRect(MSFlexGrid2, row, col));
-    markSheetRow(row + 1);
-    if (!MSFlexGrid1->rowIsVisible(row + 1))
-        MSFlexGrid1->setTopRow(row + 1);
+    // The sheet line of the same employee is the one at the same index.
+    const int line = MSFlexGrid2->sourceRow(row);
+    markSheetLine(line);
+    if (const int sheetRow = MSFlexGrid1->gridRow(line);
+        sheetRow >= 0 && !MSFlexGrid1->rowIsVisible(sheetRow))
+        MSFlexGrid1->setTopRow(sheetRow);
 }
 
 void frm考勤表审批::考勤情况(const QString& staffNo, const QDate& day)
 {
-    cutTo(MSFlexGrid6, 1);
-    const DayDetail d = dayDetailOf(Db::shared(), staffNo, day);
+    DayDetail d = dayDetailOf(Db::shared(), staffNo, day);
     dayResultId_ = d.resultId;
     dayStaff_ = staffNo;
-    dayItems_ = d.items;
     Label1_19->setText(d.planOn);
     Label1_20->setText(d.planOff);
     Label1_21->setText(d.actualOn);
     Label1_22->setText(d.actualOff);
     Text2->setPlainText(d.matchText);
-    const QStringList builtIn{QStringLiteral("00 正常"), QStringLiteral("99 签发调休单"),
-                              QStringLiteral("DD 调休单冲抵"), QStringLiteral("GX 公休假"),
-                              QStringLiteral("YB 是否夜班")};
-    for (const auto& i : d.items) {
-        QString text;
-        for (const QString& b : builtIn)
-            if (b.section(QLatin1Char(' '), 0, 0) == i.code)
-                text = b;
-        const int k = itemCodes_.indexOf(i.code);
-        if (text.isEmpty() && k >= 0)
-            text = i.code + QLatin1Char(' ') + itemNames_[k];
-        const int r = MSFlexGrid6->rows();
-        MSFlexGrid6->setRows(r + 1);
-        MSFlexGrid6->setRowTexts(r, {QString::number(r), text, i.quantity, i.remark, i.unit,
-                                     i.issued ? QStringLiteral("1") : QStringLiteral("0"), i.voucher});
-    }
+    dayItemRows_->reset(std::move(d.items));
+}
+
+// A day item as the day panel names it: the built-in codes by their own names, a sheet item by
+// its name.
+QString frm考勤表审批::itemText(const QString& code) const
+{
+    static const QStringList builtIn{QStringLiteral("00 正常"), QStringLiteral("99 签发调休单"),
+                                     QStringLiteral("DD 调休单冲抵"), QStringLiteral("GX 公休假"),
+                                     QStringLiteral("YB 是否夜班")};
+    QString text;
+    for (const QString& b : builtIn)
+        if (b.section(QLatin1Char(' '), 0, 0) == code)
+            text = b;
+    const int k = itemCodes_.indexOf(code);
+    if (text.isEmpty() && k >= 0)
+        text = code + QLatin1Char(' ') + itemNames_[k];
+    return text;
 }
 
 void frm考勤表审批::Image3_Click(int i)
@@ -860,15 +1021,17 @@ void frm考勤表审批::Image3_Click(int i)
 void frm考勤表审批::MSFlexGrid6_Click()
 {
     Label7[2]->setEnabled(false);
-    const QString text = MSFlexGrid6->textMatrix(MSFlexGrid6->row(), 1);
+    const DayDetail::Item* item = dayItemRows_->find(MSFlexGrid6->currentSourceRow());
+    if (!item)
+        return;
     QString caption;
-    if (text == QStringLiteral("99 签发调休单"))
+    if (item->code == QStringLiteral("99"))
         caption = QStringLiteral("查看调休单");
-    else if (text == QStringLiteral("DD 调休单冲抵"))
+    else if (item->code == QStringLiteral("DD"))
         caption = QStringLiteral("查看调休单冲抵情况");
-    else if (text == QStringLiteral("GX 公休假"))
+    else if (item->code == QStringLiteral("GX"))
         caption = QStringLiteral("查看公休假情况");
-    if (caption.isEmpty() || MSFlexGrid6->row() < 1)
+    if (caption.isEmpty())
         return;
     Label7[2]->setText(caption);
     Label7[2]->setEnabled(true);
@@ -901,37 +1064,22 @@ void frm考勤表审批::考勤记录列表()
 
 void frm考勤表审批::附件()
 {
-    cutTo(MSFlexGrid10, 1);
-    if (!sheet_)
-        return;
-    for (const auto& a : periodAttachmentsOf(Db::shared(), currentStaff(), sheet_->period)) {
-        const int r = MSFlexGrid10->rows();
-        MSFlexGrid10->setRows(r + 1);
-        MSFlexGrid10->setRowTexts(
-            r, {QString::number(r), isoDate(a.day), a.name, QStringLiteral("查看"), QString::number(a.id)});
-        MSFlexGrid10->setCellForeColor(r, 3, QColor(0, 0, 255));
-    }
+    periodFiles_->reset(sheet_ ? periodAttachmentsOf(Db::shared(), currentStaff(), sheet_->period)
+                               : std::vector<PeriodAttachment>{});
 }
 
 void frm考勤表审批::附件列表()
 {
-    cutTo(MSFlexGrid9, 1);
-    if (dayResultId_ == 0)
-        return;
-    for (const auto& a : attachmentsOf(Db::shared(), dayResultId_)) {
-        const int r = MSFlexGrid9->rows();
-        MSFlexGrid9->setRows(r + 1);
-        MSFlexGrid9->setRowTexts(r, {a.name, QStringLiteral("查看"), QString::number(a.id)});
-        MSFlexGrid9->setCellForeColor(r, 1, QColor(0, 0, 255));
-    }
+    dayFiles_->reset(dayResultId_ == 0 ? std::vector<Attachment>{}
+                                       : attachmentsOf(Db::shared(), dayResultId_));
 }
 
-void frm考勤表审批::openAttachmentOf(FlexGrid* grid, int viewCol, int idCol)
+void frm考勤表审批::openAttachmentOf(FlexGrid* grid, int viewCol, qint64 id)
 {
-    if (grid->rows() <= 1 || grid->row() < 1 || grid->col() != viewCol)
+    if (grid->currentSourceRow() < 0 || grid->col() != viewCol)
         return;
     // A private copy, never executed: the desktop's viewer for its type opens it.
-    const QString copy = privateCopyOf(Db::shared(), grid->textMatrix(grid->row(), idCol).toLongLong());
+    const QString copy = privateCopyOf(Db::shared(), id);
     if (!copy.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
 }
@@ -994,7 +1142,8 @@ void frm考勤表审批::读取调休单信息(const QString& number)
         return;
     Label8[2]->setText(v->number);
     Label8[4]->setText(v->staffNo);
-    Label8[6]->setText(MSFlexGrid2->row() >= 1 ? MSFlexGrid2->textMatrix(MSFlexGrid2->row(), 4) : QString());
+    const MatchLine* m = matchRows_ ? matchRows_->find(MSFlexGrid2->currentSourceRow()) : nullptr;
+    Label8[6]->setText(m ? m->name : QString());
     Label8[8]->setText(v->day);
     Label8[15]->setText(v->hours.isNull() ? QString() : plainNumber(v->hours.toDouble()));
     Text7->setPlainText(v->reason);
@@ -1045,8 +1194,8 @@ void frm考勤表审批::Label7_Click(int i)
         Picture14->raise();
         break;
     case 2: {
-        const QString voucher =
-            MSFlexGrid6->row() >= 1 ? MSFlexGrid6->textMatrix(MSFlexGrid6->row(), 6) : QString();
+        const DayDetail::Item* item = dayItemRows_->find(MSFlexGrid6->currentSourceRow());
+        const QString voucher = item ? item->voucher : QString();
         const QString caption = Label7[2]->text();
         if (caption == QStringLiteral("查看调休单")) {
             读取调休单信息(voucher);

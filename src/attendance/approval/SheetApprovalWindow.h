@@ -5,6 +5,7 @@
 // views, and the agree and disagree buttons. Rules: SheetApprovalRules.h.
 
 #include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/Attachments.h"
 #include "ui/MdiChild.h"
 
 #include <optional>
@@ -21,6 +22,7 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+template <class Row> class GridRows;
 
 class frm考勤表审批 : public MdiChild
 {
@@ -34,6 +36,30 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A line of the sheet grid: the stored line, and whether it is the first of its department
+    // (its 常日班 cell then stays empty instead of "否").
+    struct SheetLine
+    {
+        att::ApprovalRow row;
+        bool firstOfDept = false;
+    };
+    // A line of the day match view: the employee of the sheet line at the same index, and his
+    // days in the period's order (a day without a stored result keeps the defaults).
+    struct MatchLine
+    {
+        QString dept, post, staffNo, name;
+        std::vector<att::DayCell> days;
+    };
+
+    void buildTopBar();
+    void buildSheetGrid();
+    void buildMatchView();
+    void buildApprovalPanel();
+    void buildDrillDown();
+    void buildDayPanel();
+    void buildSidePanes();
+    void buildVoucherPane();
+    void connectControls();
     void layoutWindow();
     void TreeView1_NodeClick(const QString& key);
     void Command1_Click();
@@ -46,7 +72,7 @@ private:
     void MSFlexGrid2_Click();
     void MSFlexGrid3_Click();
     void MSFlexGrid6_Click();
-    void openAttachmentOf(FlexGrid* grid, int viewCol, int idCol);
+    void openAttachmentOf(FlexGrid* grid, int viewCol, qint64 id);
     void Image3_Click(int i);
     void Label7_Click(int i);
 
@@ -54,6 +80,7 @@ private:
     void 审批情况列表(const QString& sheetNumber);
     void 考勤数据匹配情况();
     void 考勤情况(const QString& staffNo, const QDate& day);
+    QString itemText(const QString& code) const;
     void 考勤记录列表();
     void 附件();
     void 附件列表();
@@ -62,7 +89,8 @@ private:
     void 查看核销的调休单(const QString& list);
     void 读取调休单信息(const QString& number);
     void 公休情况列表();
-    void markSheetRow(int row);
+    void markSheetLine(int line);
+    void clearSheet();
     void tidyAfterDecision();
     QString currentStaff() const; // of the marked sheet row
     void placeBeside(QWidget* box, const QRect& cell);
@@ -114,8 +142,15 @@ private:
     QPlainTextEdit* Text7 = nullptr;
 
     std::optional<att::ApprovalSheet> sheet_;
-    std::vector<att::TrailStep> trail_;
-    std::vector<att::ApprovalRow> rows_;
+    // What the grids show, as the values they are; ids, staff numbers and decisions are read
+    // from these, never from the cells.
+    GridRows<SheetLine>* sheetRows_ = nullptr;               // MSFlexGrid1, its item columns per sheet
+    GridRows<MatchLine>* matchRows_ = nullptr;               // MSFlexGrid2, its day columns per sheet
+    GridRows<att::TrailStep>* trailRows_ = nullptr;          // MSFlexGrid3
+    GridRows<att::DayDetail::Item>* dayItemRows_ = nullptr;  // MSFlexGrid6
+    GridRows<att::Attachment>* dayFiles_ = nullptr;          // MSFlexGrid9
+    GridRows<att::PeriodAttachment>* periodFiles_ = nullptr; // MSFlexGrid10
+    int marked_ = -1;       // the marked sheet line, shown in the mark colour
     QStringList itemCodes_; // per sheet-grid column from 10
     QStringList itemNames_;
     bool waiting_ = false;
@@ -123,7 +158,6 @@ private:
     qint64 dayResultId_ = 0;
     QString dayStaff_;
     QDate day_;
-    std::vector<att::DayDetail::Item> dayItems_;
 };
 
 } // namespace q

@@ -1,12 +1,13 @@
 #include "attendance/hoursheet/HourSheetWindow.h"
 
-#include "attendance/items/AttendanceItemRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
+#include "attendance/items/AttendanceItemRules.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
+#include "ui/GridModel.h"
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
 #include "ui/KeyedTree.h"
@@ -62,6 +63,33 @@ QString* figureOfColumn(HourFigures& f, int col)
     return col >= 7 && col <= 13 ? cols[col - 7] : nullptr;
 }
 
+// The text of a line the clerk may edit in a sheet-grid column: 工作天数, the hour figures and
+// the item quantities; nullptr for any other column.
+QString* editableText(HourSheetLine& l, int col)
+{
+    if (col == 6)
+        return &l.workingDays;
+    if (QString* f = figureOfColumn(l.figures, col))
+        return f;
+    if (col >= kFirstItemCol && col - kFirstItemCol < int(l.items.size()))
+        return &l.items[size_t(col - kFirstItemCol)];
+    return nullptr;
+}
+const QString* editableText(const HourSheetLine& l, int col)
+{
+    return editableText(const_cast<HourSheetLine&>(l), col);
+}
+
+// The heading of one of the sheet grid's first columns, as the format gives it.
+QString sheetHeading(int col)
+{
+    QString text = kSheetFormat.section(QLatin1Char('|'), col, col);
+    if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('^')) ||
+        text.startsWith(QLatin1Char('>')))
+        text.remove(0, 1);
+    return text;
+}
+
 struct Legend
 {
     HourDayMark mark;
@@ -76,6 +104,96 @@ const Legend kLegend[] = {
 };
 
 } // namespace
+
+// The sheet's lines as the sheet grid shows them: 序, department, post (code and name on two
+// lines), staff number, name, 常日班, 工作天数, the seven hour figures, one column per item, then
+// the card number and the line's id (hidden). The lines stay the sheet's own; the grid reads them
+// as it paints, so a change of a line is told through lineChanged. The highlighted line shows in
+// the selection colours from 工作天数 on.
+class HourSheetRows : public QAbstractTableModel
+{
+public:
+    HourSheetRows(const HourSheet& sheet, QObject* parent) : QAbstractTableModel(parent), sheet_(sheet) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(sheet_.lines.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kFirstItemCol + int(sheet_.items.size()) + 2;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int line = index.row(), col = index.column();
+        if (!index.isValid() || line >= rowCount() || col >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole)
+            return text(sheet_.lines[size_t(line)], line, col);
+        if (line == highlighted_ && col >= 6) {
+            if (role == Qt::BackgroundRole)
+                return back_;
+            if (role == Qt::ForegroundRole)
+                return fore_;
+        }
+        return {};
+    }
+
+    // The lines or the items of the sheet changed as a whole.
+    void reload()
+    {
+        beginResetModel();
+        highlighted_ = -1;
+        endResetModel();
+    }
+    void lineChanged(int line)
+    {
+        if (line >= 0 && line < rowCount())
+            Q_EMIT dataChanged(index(line, 0), index(line, columnCount() - 1));
+    }
+    void highlight(int line, const QColor& back, const QColor& fore)
+    {
+        const int earlier = highlighted_;
+        highlighted_ = line;
+        back_ = back;
+        fore_ = fore;
+        lineChanged(earlier);
+        lineChanged(line);
+    }
+
+private:
+    static QString text(const HourSheetLine& l, int line, int col)
+    {
+        if (const QString* t = editableText(l, col))
+            return *t;
+        const int afterItems = col - kFirstItemCol - int(l.items.size());
+        switch (col) {
+        case 0:
+            return QString::number(line + 1);
+        case 1:
+            return l.deptCode + QLatin1Char(' ') + l.deptName;
+        case 2:
+            return l.postCode + QStringLiteral(" \n") + l.postName.trimmed();
+        case 3:
+            return l.staffNo;
+        case 4:
+            return l.name;
+        case 5:
+            return l.regularDayShift ? QStringLiteral("是") : QStringLiteral("否");
+        default:
+            break;
+        }
+        if (afterItems == 0)
+            return l.cardNo;
+        if (afterItems == 1)
+            return l.detailId ? QString::number(l.detailId) : QString();
+        return {};
+    }
+
+    const HourSheet& sheet_;
+    int highlighted_ = -1;
+    QColor back_, fore_;
+};
 
 QColor Frm月工时考勤表::colourOf(HourDayMark m)
 {
@@ -98,15 +216,27 @@ QColor Frm月工时考勤表::colourOf(HourDayMark m)
 
 Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考勤表)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("月工时考勤表"));
     setOpensMaximised(true);
     resizeTwips(this, 24000, 14000);
+    buildGrids();
+    buildDayPanel();
+    buildVoucherForm();
+    buildColumnChooser();
+    buildApprovalTrail();
+    buildButtonBar();
+    connectControls();
+}
 
+// The sheet tree, the sheet grid with its cell editor, and the legend bar over the day grid.
+void Frm月工时考勤表::buildGrids()
+{
+    using namespace kit;
     TreeView1 = tree(this, "TreeView1", 0, 0, 2600, 9000);
     TreeView1->setHeaderHidden(true);
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 2640, 0, 21000, 9000, kSheetFormat);
     MSFlexGrid1->setFixedCols(0);
+    sheetRows_ = new HourSheetRows(sheet_, this);
     Text1 = textBox(MSFlexGrid1->viewport(), "Text1", 0, 0, 900);
     Text1->hide();
     installNumericKeyFilter(Text1);
@@ -130,8 +260,12 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Picture2->setCursor(Qt::SplitVCursor);
     Picture2->setToolTip(QStringLiteral("拖动可调整上下表格的高度"));
     Picture2->installEventFilter(this);
+}
 
-    // The day panel, opened beside a coloured day cell.
+// The day panel, opened beside a marked day cell, and the frame over that cell.
+void Frm月工时考勤表::buildDayPanel()
+{
+    using namespace kit;
     Picture3 = panel(this, "Picture3", 0, 0, 450, 300);
     overlay(Picture3);
     Picture3->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -160,8 +294,12 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     flow(Picture5, 120, 3330, {Command1, Command7, Command5}, 160);
     Command1->setEnabled(false);
     Picture5->hide();
+}
 
-    // The voucher form over the day panel.
+// The voucher form over the day panel.
+void Frm月工时考勤表::buildVoucherForm()
+{
+    using namespace kit;
     Picture4 = panel(this, "Picture4", 0, 0, 6600, 3300, true);
     overlay(Picture4);
     auto* title = label(Picture4, QStringLiteral("调 休 单"), 0, 60, 6600, "Label1_13");
@@ -195,12 +333,22 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     Command12 = button(Picture4, "Command12", QStringLiteral("关闭"), 0, 0, 1000);
     flow(Picture4, 4280, 2700, {Command8, Command12}, 160);
     Picture4->hide();
+}
 
+// The column chooser at the foot of the sheet grid.
+void Frm月工时考勤表::buildColumnChooser()
+{
+    using namespace kit;
     Picture8 = panel(this, "Picture8", 2640, 7000, 21000, 1500, true);
     Grid1 = grid(Picture8, "Grid1", 60, 60, 20880, 1000, QString());
     Command14 = button(Picture8, "Command14", QStringLiteral("退出"), 60, 1100, 1100);
     Picture8->hide();
+}
 
+// The approval trail of a submitted sheet.
+void Frm月工时考勤表::buildApprovalTrail()
+{
+    using namespace kit;
     Picture7 = panel(this, "Picture7", 2640, 9000, 21000, 3000, true);
     overlay(Picture7);
     label(Picture7, QStringLiteral("审批情况"), 120, 60, 0, "Label5_1");
@@ -210,7 +358,12 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     auto* Command16 = button(Picture7, "Command16", QStringLiteral("关闭审批情况"), 19000, 2500, 1600);
     on(Command16, &QPushButton::clicked, this, [this] { Picture7->hide(); });
     Picture7->hide();
+}
 
+// The button bar and the status bar beneath it.
+void Frm月工时考勤表::buildButtonBar()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 0, 13000, 24000, 600);
     DTPicker1 = dateBox(Picture1, "DTPicker1", 0, 0, 1300);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy/MM"));
@@ -236,7 +389,11 @@ Frm月工时考勤表::Frm月工时考勤表() : MdiChild(ids::Frm月工时考�
     for (QPushButton* b : {Command2, Command17, Command3, Command11, Command10, Command9})
         b->setEnabled(false);
     operatorStatusBar(this);
+}
 
+void Frm月工时考勤表::connectControls()
+{
+    using namespace kit;
     on(TreeView1, &KeyedTree::nodeClicked, this, &Frm月工时考勤表::TreeView1_NodeClick);
     on(DTPicker1, &QDateEdit::dateChanged, this, [this](const QDate&) {
         // A sheet of another month no longer stands in the grid.
@@ -400,12 +557,12 @@ void Frm月工时考勤表::fillSheetGrid()
             Combo1->addItem(it.code + QLatin1Char(' ') + it.name);
         Combo1->setCurrentIndex(-1);
     }
-    highlighted_ = -1;
     g->setRedraw(false);
+    g->setSourceModel(nullptr);
     kit::applyFormatString(g, kSheetFormat);
     const int items = int(sheet_.items.size());
     g->setCols(kFirstItemCol + items + 2);
-    g->setRows(std::max<int>(2, 2 + int(sheet_.lines.size())));
+    g->setRows(2);
     g->setFixedRows(2);
     for (int c = 0; c < kFirstItemCol; ++c)
         g->setTextMatrix(1, c, g->textMatrix(0, c));
@@ -431,8 +588,13 @@ void Frm月工时考勤表::fillSheetGrid()
     g->setMergeRow(0, true);
     for (int c = 0; c < kFirstItemCol; ++c)
         g->setMergeCol(c, true);
-    for (size_t l = 0; l < sheet_.lines.size(); ++l)
-        fillSheetRow(int(l));
+    sheetRows_->reload();
+    g->setSourceModel(sheetRows_);
+    // The post's code and name stand on two lines.
+    const int twoLines = pxToTwips(QFontMetrics(g->font()).height() * 2) + 80;
+    for (int r = 2; r < g->rows(); ++r)
+        if (g->rowHeight(r) < twoLines)
+            g->setRowHeight(r, twoLines);
     g->setRedraw(true);
     columnWidths_.clear();
     for (int c = 0; c < g->cols(); ++c)
@@ -441,30 +603,6 @@ void Frm月工时考勤表::fillSheetGrid()
         Picture8->hide();
         placeControls();
     }
-}
-
-void Frm月工时考勤表::fillSheetRow(int line)
-{
-    const HourSheetLine& l = sheet_.lines[size_t(line)];
-    const int r = line + 2;
-    HourFigures f = l.figures;
-    QStringList texts = {QString::number(line + 1),
-                         l.deptCode + QLatin1Char(' ') + l.deptName,
-                         l.postCode + QStringLiteral(" \n") + l.postName.trimmed(),
-                         l.staffNo,
-                         l.name,
-                         l.regularDayShift ? QStringLiteral("是") : QStringLiteral("否"),
-                         l.workingDays};
-    for (int c = 7; c <= 13; ++c)
-        texts << *figureOfColumn(f, c);
-    for (const QString& q : l.items)
-        texts << q;
-    texts << l.cardNo << (l.detailId ? QString::number(l.detailId) : QString());
-    MSFlexGrid1->setRowTexts(r, texts);
-    // The post's code and name stand on two lines.
-    const int twoLines = pxToTwips(QFontMetrics(MSFlexGrid1->font()).height() * 2) + 80;
-    if (MSFlexGrid1->rowHeight(r) < twoLines)
-        MSFlexGrid1->setRowHeight(r, twoLines);
 }
 
 void Frm月工时考勤表::Command4_Click()
@@ -524,15 +662,32 @@ void Frm月工时考勤表::Command2_Click()
     closeDayPanel();
     period_ = hourSheetPeriod(cutOffDay_, month());
     FlexGrid* g = MSFlexGrid2;
+    g->setSourceModel(nullptr);
     kit::applyFormatString(g, kDayFormat);
     g->setRows(1);
-    const QStringList keys = period_.dayKeys();
-    g->setCols(kFirstDayCol + int(keys.size()));
-    for (int i = 0; i < keys.size(); ++i) {
-        g->setTextMatrix(0, kFirstDayCol + i, keys[i]);
+    dayKeys_ = period_.dayKeys();
+    g->setCols(kFirstDayCol + int(dayKeys_.size()));
+    for (int i = 0; i < dayKeys_.size(); ++i) {
+        g->setTextMatrix(0, kFirstDayCol + i, dayKeys_[i]);
         g->setColWidth(kFirstDayCol + i, 1000); // the whole day key shows
         g->setColAlignment(kFirstDayCol + i, 7);
     }
+    // One column per day of the period: the day's mark gives the cell its colour.
+    std::vector<GridRows<HourDayRow>::Column> columns{
+        GridRows<HourDayRow>::number(),
+        GridRows<HourDayRow>::text([](const HourDayRow& d) { return d.dept; }),
+        GridRows<HourDayRow>::text([](const HourDayRow& d) { return d.post; }),
+        GridRows<HourDayRow>::text([](const HourDayRow& d) { return d.staffNo; }),
+        GridRows<HourDayRow>::text([](const HourDayRow& d) { return d.name; })};
+    for (int i = 0; i < dayKeys_.size(); ++i)
+        columns.push_back([i](const HourDayRow& d, int, int role) -> QVariant {
+            if (role != Qt::BackgroundRole || d.mark(i) == HourDayMark::None)
+                return {};
+            return colourOf(d.mark(i));
+        });
+    delete dayRows_;
+    dayRows_ = new GridRows<HourDayRow>(std::move(columns), this);
+    g->setSourceModel(dayRows_);
     g->show();
     Picture2->show();
     placeControls();
@@ -568,7 +723,7 @@ void Frm月工时考勤表::Command3_Click()
     const std::map<QString, QString> mapping = hourItemMapping(Db::shared());
     FlexGrid* g = MSFlexGrid2;
     g->setRedraw(false);
-    g->setRows(1);
+    std::vector<HourDayRow> listed;
     for (size_t i = 0; i < sheet_.lines.size(); ++i) {
         HourSheetLine& l = sheet_.lines[i];
         const HourLineMatch m = matchHourLine(days_[i].days, processedDays(Db::shared(), l.staffNo, period_));
@@ -579,17 +734,13 @@ void Frm月工时考勤表::Command3_Click()
                     l.items[c] = text;
                     break;
                 }
-        fillSheetRow(int(i));
-        if (!m.listed())
-            continue;
-        const int r = g->rows();
-        g->setRows(r + 1);
-        g->setRowTexts(r, {QString::number(r), MSFlexGrid1->textMatrix(int(i) + 2, 1),
-                           l.postCode + QLatin1Char(' ') + l.postName, l.staffNo, l.name});
-        for (size_t k = 0; k < m.marks.size(); ++k)
-            if (m.marks[k] != HourDayMark::None)
-                g->setCellBackColor(r, kFirstDayCol + int(k), colourOf(m.marks[k]));
+        sheetRows_->lineChanged(int(i));
+        if (m.listed())
+            listed.push_back({l.deptCode + QLatin1Char(' ') + l.deptName,
+                              l.postCode + QLatin1Char(' ') + l.postName, l.staffNo, l.name, m.marks});
     }
+    if (dayRows_)
+        dayRows_->reset(std::move(listed));
     g->setMergeCells(FlexMerge::Free);
     g->setMergeCol(1, true);
     g->setRedraw(true);
@@ -613,7 +764,8 @@ void Frm月工时考勤表::MSFlexGrid1_Click(int row, int col)
     const QRect rect = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row, col));
     Text1->setGeometry(rect);
     // Giving the editor the cell's text is a change: the cell's pair takes it too.
-    Text1->setText(MSFlexGrid1->textMatrix(row, col));
+    const QString* value = editableText(sheet_.lines[size_t(lineOfRow(row))], col);
+    Text1->setText(value ? *value : QString());
     Text1->show();
     Text1->setFocus();
     Text1->selectAll();
@@ -621,34 +773,18 @@ void Frm月工时考勤表::MSFlexGrid1_Click(int row, int col)
 
 void Frm月工时考勤表::highlightRow(int row)
 {
-    FlexGrid* g = MSFlexGrid1;
-    const QColor selBack = g->palette().color(QPalette::Highlight);
-    const QColor selFore = g->palette().color(QPalette::HighlightedText);
-    g->setRedraw(false);
-    for (int c = 6; c < g->cols(); ++c) {
-        if (highlighted_ >= 2 && highlighted_ < g->rows()) {
-            g->setCellBackColor(highlighted_, c, QColor());
-            g->setCellForeColor(highlighted_, c, QColor());
-        }
-        g->setCellBackColor(row, c, selBack);
-        g->setCellForeColor(row, c, selFore);
-    }
-    g->setRedraw(true);
-    highlighted_ = row;
+    const QPalette& pal = MSFlexGrid1->palette();
+    sheetRows_->highlight(lineOfRow(row), pal.color(QPalette::Highlight),
+                          pal.color(QPalette::HighlightedText));
 }
 
 void Frm月工时考勤表::setCell(int row, int col, const QString& text)
 {
-    HourSheetLine& l = sheet_.lines[size_t(lineOfRow(row))];
-    if (col == 6)
-        l.workingDays = text;
-    else if (QString* f = figureOfColumn(l.figures, col))
-        *f = text;
-    else if (col >= kFirstItemCol && col - kFirstItemCol < int(l.items.size()))
-        l.items[size_t(col - kFirstItemCol)] = text;
-    else
+    QString* cell = editableText(sheet_.lines[size_t(lineOfRow(row))], col);
+    if (!cell)
         return;
-    MSFlexGrid1->setTextMatrix(row, col, text);
+    *cell = text;
+    sheetRows_->lineChanged(lineOfRow(row));
 }
 
 void Frm月工时考勤表::Text1_Change(const QString& text)
@@ -659,7 +795,7 @@ void Frm月工时考勤表::Text1_Change(const QString& text)
     setCell(row, col, text);
     const int items = int(sheet_.items.size());
     if (col >= 8 && col <= 13) {
-        const QString code = itemPairedWithHour(Db::shared(), MSFlexGrid1->textMatrix(0, col));
+        const QString code = itemPairedWithHour(Db::shared(), sheetHeading(col));
         if (code.isEmpty())
             return;
         for (int i = 0; i < items; ++i)
@@ -672,7 +808,7 @@ void Frm月工时考勤表::Text1_Change(const QString& text)
         if (hour.isEmpty())
             return;
         for (int c = 7; c <= 13; ++c)
-            if (MSFlexGrid1->textMatrix(0, c) == hour) {
+            if (sheetHeading(c) == hour) {
                 setCell(row, c, text);
                 return;
             }
@@ -695,7 +831,7 @@ void Frm月工时考勤表::扣减考勤数量(int row, const QString& earlierIt
             if (sheet_.items[i].code != code)
                 continue;
             const int col = kFirstItemCol + int(i);
-            const double total = leadingNumber(MSFlexGrid1->textMatrix(row, col));
+            const double total = leadingNumber(sheet_.lines[size_t(lineOfRow(row))].items[i]);
             if (total > 0)
                 setCell(row, col, plainNumber(std::max(0.0, total - leadingNumber(earlierQuantity))));
             break;
@@ -711,13 +847,14 @@ void Frm月工时考勤表::Text1_Enter()
     setCell(row, col, Text1->text());
     RecomputeAttendanceDays(row);
     const int lastItemCol = kFirstItemCol + int(sheet_.items.size()) - 1;
-    const auto num = [&](int c) { return leadingNumber(MSFlexGrid1->textMatrix(row, c)); };
+    const HourSheetLine& line = sheet_.lines[size_t(lineOfRow(row))];
+    const auto num = [&](int c) { return leadingNumber(*editableText(line, c)); };
     if (col < std::max(lastItemCol, 13)) {
         int next = col + 1;
         if (col == 6) {
             next = 8;
         } else if (col == 9) {
-            if (!MSFlexGrid1->textMatrix(row, 8).trimmed().isEmpty() && num(8) < num(9))
+            if (!line.figures.statutory.trimmed().isEmpty() && num(8) < num(9))
                 setCell(row, 11, plainNumber(num(9) - num(8)));
             next = 10;
         } else if (col == 10) {
@@ -880,7 +1017,7 @@ void Frm月工时考勤表::Command11_Click()
     }
     stamp_ = r.stamp;
     for (size_t i = 0; i < sheet_.lines.size(); ++i)
-        fillSheetRow(int(i));
+        sheetRows_->lineChanged(int(i));
     if (wasNew) {
         TreeView1->addNode(sheet_.monthKey + QLatin1Char('K'),
                            QString::number(sheet_.sheetId) + QLatin1Char('B'),
@@ -1052,7 +1189,8 @@ void Frm月工时考勤表::closeDayPanel()
     Picture4->hide();
 }
 
-// A click on a coloured day cell opens the day panel beside it.
+// A click on a marked day opens the day panel beside its cell; the day's mark decides, whatever
+// the cell looks like.
 void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
 {
     closeDayPanel();
@@ -1061,23 +1199,24 @@ void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
         Combo1->setCurrentIndex(-1);
     }
     FlexGrid* g = MSFlexGrid2;
-    if (g->rows() <= 1 || row < 1 || col < kFirstDayCol || col >= g->cols())
+    const HourDayRow* marked = dayRows_ ? dayRows_->find(g->sourceRow(row)) : nullptr;
+    const int dayIndex = col - kFirstDayCol;
+    if (!marked || dayIndex < 0 || dayIndex >= dayKeys_.size())
         return;
-    // Only a day painted in a colour of the legend opens the panel.
-    const QColor colour = g->cellBackColor(row, col);
-    bool marked = false;
-    for (const Legend& l : kLegend)
-        marked = marked || colour == colourOf(l.mark);
-    if (!marked)
+    const HourDayMark mark = marked->mark(dayIndex);
+    if (mark == HourDayMark::None)
         return;
+    const QColor colour = colourOf(mark);
     open_ = {};
     open_.gridRow = row;
     open_.gridCol = col;
-    open_.staffNo = g->textMatrix(row, 3);
-    open_.name = g->textMatrix(row, 4);
-    const QString dayKey = g->textMatrix(0, col);
+    open_.dayRow = g->sourceRow(row);
+    open_.dayIndex = dayIndex;
+    open_.staffNo = marked->staffNo;
+    open_.name = marked->name;
+    const QString dayKey = dayKeys_[dayIndex];
     open_.day = QDate::fromString(dayKey, QStringLiteral("yyyyMMdd"));
-    open_.processed = colour == colourOf(HourDayMark::Processed);
+    open_.processed = mark == HourDayMark::Processed;
     // An employee on two lines is taken at his first line.
     for (size_t i = 0; i < sheet_.lines.size(); ++i)
         if (sheet_.lines[i].staffNo == open_.staffNo) {
@@ -1164,8 +1303,9 @@ void Frm月工时考勤表::placeDayPanel()
     left = std::max(0, std::min(left, width() - pw));
     top = std::max(0, std::min(top, innerBottom - ph));
     Picture5->move(left, top);
-    const QColor colour = g->cellBackColor(open_.gridRow, open_.gridCol);
-    // The frame lies over the cell in the cell's own colour, outlined so that it stands out.
+    const HourDayRow* marked = dayRows_ ? dayRows_->find(open_.dayRow) : nullptr;
+    const QColor colour = colourOf(marked ? marked->mark(open_.dayIndex) : HourDayMark::None);
+    // The frame lies over the cell in the day's colour, outlined so that it stands out.
     Picture3->setGeometry(cell.adjusted(-2, -2, 2, 2));
     Picture3->show();
     Picture3->setStyleSheet(QStringLiteral("QFrame#Picture3 { background: %1; border: 2px solid %2; }")
@@ -1223,13 +1363,17 @@ void Frm月工时考勤表::Command7_Click()
     const int row = open_.line + 2;
     扣减考勤数量(row, open_.earlier.item, open_.earlier.quantity);
     const int col = kFirstItemCol + i;
-    const QString total = MSFlexGrid1->textMatrix(row, col);
+    const QString total = sheet_.lines[size_t(open_.line)].items[size_t(i)];
     if (r.quantity > 0 || !total.trimmed().isEmpty())
         setCell(row, col, plainNumber(leadingNumber(total) + r.quantity));
     RecomputeAttendanceDays(row);
     MSFlexGrid1->setRow(row);
     dayChoices_[{open_.line, open_.slot}] = {Combo1->currentText(), plainNumber(r.quantity)};
-    MSFlexGrid2->setCellBackColor(open_.gridRow, open_.gridCol, colourOf(HourDayMark::Processed));
+    if (dayRows_ && dayRows_->find(open_.dayRow))
+        dayRows_->change(open_.dayRow, [&](HourDayRow& d) {
+            if (open_.dayIndex < int(d.marks.size()))
+                d.marks[size_t(open_.dayIndex)] = HourDayMark::Processed;
+        });
     closeDayPanel();
 }
 

@@ -26,6 +26,20 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+class HourSheetRows;
+template <class Row> class GridRows;
+
+// A row of the day grid: an employee line with some marked day, and the mark of each day of the
+// period.
+struct HourDayRow
+{
+    QString dept, post, staffNo, name;
+    std::vector<HourDayMark> marks;
+    HourDayMark mark(int day) const
+    {
+        return day >= 0 && day < int(marks.size()) ? marks[size_t(day)] : HourDayMark::None;
+    }
+};
 
 class Frm月工时考勤表 : public MdiChild
 {
@@ -45,13 +59,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGrids();
+    void buildDayPanel();
+    void buildVoucherForm();
+    void buildColumnChooser();
+    void buildApprovalTrail();
+    void buildButtonBar();
+    void connectControls();
     bool 获取考勤ID();
     void 考勤表列表();
     void TreeView1_NodeClick(const QString& key);
     void showSheet(qint64 sheetId);
     void showNoSheet();
     void fillSheetGrid();
-    void fillSheetRow(int line);
     void setStoredButtons();
     void Command4_Click();
     void buildNew();
@@ -127,9 +147,13 @@ private:
     RowStamp stamp_;
     HourSheetPeriod period_;
     std::vector<HourLineDays> days_; // one per line, after the punches are read
+    // The sheet grid shows sheet_'s lines; the day grid shows the lines with a marked day, one
+    // column per day key.
+    HourSheetRows* sheetRows_ = nullptr;
+    GridRows<HourDayRow>* dayRows_ = nullptr;
+    QStringList dayKeys_;
     int editRow_ = -1, editCol_ = -1;
     std::vector<int> columnWidths_; // twips, as the sheet grid's columns were laid out
-    int highlighted_ = -1;          // the employee row shown in the selection colours
     double split_ = 0.5;            // the sheet grid's share of the grids' height
     int dragFrom_ = -1;             // the pointer's y where a drag of the splitter began
 
@@ -142,10 +166,12 @@ private:
     };
     std::map<std::pair<int, int>, DayChoice> dayChoices_;
     QSet<QString> voucherItems_; // item codes whose category issues vouchers
-    // The open day: its day-grid cell, sheet line and slot, and what its save takes off first.
+    // The open day: its day-grid cell, day row and day, sheet line and slot, and what its save
+    // takes off first.
     struct OpenDay
     {
         int gridRow = -1, gridCol = -1;
+        int dayRow = -1, dayIndex = -1;
         int line = -1, slot = -1;
         QString staffNo, name;
         QDate day;

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
+#include "ui/GridModel.h"
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
@@ -26,7 +27,6 @@ namespace q {
 namespace {
 
 const QColor kOddRowColour{255, 238, 228};
-constexpr int kCodeCol = 5;
 
 void sayDone(const QString& text)
 {
@@ -52,6 +52,29 @@ frm按工时考勤设置::frm按工时考勤设置() : MdiChild(ids::frm按工�
                        QStringLiteral("^序|部门编号|部门名称|岗位类别名称|设置日期|"),
                        {500, 1100, 1900, 1700, 1200, 0});
     listGrid(MSFlexGrid1);
+    // Pending pairs show 0 for their number and none of the alternate rows' colour.
+    using Line = GridRows<PairLine>;
+    const auto shaded = [](std::function<QString(const HourPair&)> text) -> Line::Column {
+        return [text = std::move(text)](const PairLine& l, int r, int role) -> QVariant {
+            if (role == Qt::DisplayRole)
+                return text(l.pair);
+            return role == Qt::BackgroundRole && !l.pending && r % 2 == 0 ? QVariant(kOddRowColour)
+                                                                          : QVariant();
+        };
+    };
+    pairRows_ =
+        new Line({[](const PairLine& l, int r, int role) {
+                      return role == Qt::DisplayRole
+                                 ? QVariant(l.pending ? QStringLiteral("0") : QString::number(r + 1))
+                                 : QVariant();
+                  },
+                  shaded([](const HourPair& p) { return p.deptCode; }),
+                  shaded([](const HourPair& p) { return p.deptName; }),
+                  shaded([](const HourPair& p) { return p.categoryName; }),
+                  shaded([](const HourPair& p) { return p.setDate.toString(QStringLiteral("yyyy-MM-dd")); }),
+                  Line::text([](const PairLine& l) { return l.pending ? QString() : l.pair.categoryCode; })},
+                 this);
+    MSFlexGrid1->setSourceModel(pairRows_);
     DTPicker1 = dateBox(this, "DTPicker1", 6960, 6200, 1600);
     captioned(this, QStringLiteral("日期"), DTPicker1, 6360, "Label4");
     cmdAdd = button(this, "cmdAdd", QStringLiteral("新增"), 8700, 6180, 1000);
@@ -93,16 +116,10 @@ void frm按工时考勤设置::onLoad()
 
 void frm按工时考勤设置::listPairs(const QString& deptCode)
 {
-    MSFlexGrid1->setRows(1);
-    for (const HourPair& p : currentHourPairs(Db::shared(), deptCode)) {
-        const int r = MSFlexGrid1->rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(r, {QString::number(r), p.deptCode, p.deptName, p.categoryName,
-                                     p.setDate.toString(QStringLiteral("yyyy-MM-dd")), p.categoryCode});
-        if (r % 2 == 1)
-            for (int c = 1; c <= 4; ++c)
-                MSFlexGrid1->setCellBackColor(r, c, kOddRowColour);
-    }
+    std::vector<PairLine> lines;
+    for (HourPair& p : currentHourPairs(Db::shared(), deptCode))
+        lines.push_back({std::move(p), false});
+    pairRows_->reset(std::move(lines));
 }
 
 void frm按工时考勤设置::TreeView1_NodeClick(const QString& key)
@@ -128,27 +145,20 @@ void frm按工时考勤设置::cmdAdd_Click()
     if (codes.isEmpty())
         return;
     std::vector<PairKey> listed;
-    for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
-        const QString saved = MSFlexGrid1->textMatrix(r, kCodeCol); // empty in a pending row
-        listed.push_back(
-            {MSFlexGrid1->textMatrix(r, 1), saved.isEmpty() ? codeOf(MSFlexGrid1->textMatrix(r, 3)) : saved});
-    }
+    for (const PairLine& l : pairRows_->rows())
+        listed.push_back({l.pair.deptCode, l.pair.categoryCode});
     if (const QString r = checkNewPairs(listed, deptCode_, codes); !r.isEmpty())
         return Messages::info(r, QStringLiteral("提醒"));
-    for (const QString& t : texts) {
-        const int r = MSFlexGrid1->rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(r, {QStringLiteral("0"), deptCode_, deptName_, t,
-                                     DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")), QString()});
-    }
+    for (const QString& t : texts)
+        pairRows_->append({{deptCode_, deptName_, t, codeOf(t), DTPicker1->date()}, true});
 }
 
 void frm按工时考勤设置::cmdSave_Click()
 {
     std::vector<PairKey> pending;
-    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        if (MSFlexGrid1->textMatrix(r, kCodeCol).isEmpty())
-            pending.push_back({MSFlexGrid1->textMatrix(r, 1), codeOf(MSFlexGrid1->textMatrix(r, 3))});
+    for (const PairLine& l : pairRows_->rows())
+        if (l.pending)
+            pending.push_back({l.pair.deptCode, l.pair.categoryCode});
     if (pending.empty())
         return;
     const QString refusal = saveHourPairs(Db::shared(), pending, DTPicker1->date(), login().OperatorNo);
@@ -160,12 +170,12 @@ void frm按工时考勤设置::cmdSave_Click()
 
 void frm按工时考勤设置::cmdCancel_Click()
 {
-    const int r = MSFlexGrid1->row();
-    if (MSFlexGrid1->rows() <= 1 || r < 1 || MSFlexGrid1->textMatrix(r, kCodeCol).isEmpty())
+    const PairLine* l = pairRows_->find(MSFlexGrid1->currentSourceRow());
+    if (!l || l->pending)
         return;
+    const PairKey pair{l->pair.deptCode, l->pair.categoryCode};
     if (!Messages::ask(QStringLiteral("确定要终止该岗位类别按工时计划考勤吗？"), QStringLiteral("提醒")))
         return;
-    const PairKey pair{MSFlexGrid1->textMatrix(r, 1), MSFlexGrid1->textMatrix(r, kCodeCol)};
     endHourPair(Db::shared(), pair, DTPicker1->date());
     sayDone(QStringLiteral("已成功终止该岗位类别！"));
     listPairs(pair.deptCode);
@@ -188,6 +198,15 @@ frm对应考勤项目设置::frm对应考勤项目设置() : MdiChild(ids::frm�
                        QStringLiteral("^序|综合工时项目名称|考勤类别|考勤项目名称|备注|"),
                        {500, 2300, 2000, 2300, 2700, 0});
     listGrid(MSFlexGrid1);
+    using Mapping = GridRows<HourMappingRow>;
+    mappingRows_ =
+        new Mapping({Mapping::number(), Mapping::text([](const HourMappingRow& m) { return m.hourName; }),
+                     Mapping::text([](const HourMappingRow& m) { return m.categoryName; }),
+                     Mapping::text([](const HourMappingRow& m) { return m.itemName; }),
+                     Mapping::text([](const HourMappingRow& m) { return m.notes; }),
+                     Mapping::text([](const HourMappingRow&) { return QString(); })},
+                    this);
+    MSFlexGrid1->setSourceModel(mappingRows_);
     Combo1 = combo(this, "Combo1", 1300, 4250, 3000);
     captioned(this, QStringLiteral("项目名称"), Combo1, 120);
     Combo2 = combo(this, "Combo2", 1300, 4700, 3000);
@@ -231,13 +250,7 @@ bool frm对应考勤项目设置::adding() const
 
 void frm对应考勤项目设置::listMappings()
 {
-    MSFlexGrid1->setRows(1);
-    for (const HourMappingRow& m : hourMappings(Db::shared())) {
-        const int r = MSFlexGrid1->rows();
-        MSFlexGrid1->setRows(r + 1);
-        MSFlexGrid1->setRowTexts(
-            r, {QString::number(r), m.hourName, m.categoryName, m.itemName, m.notes, QString()});
-    }
+    mappingRows_->reset(hourMappings(Db::shared()));
 }
 
 void frm对应考勤项目设置::Combo2_Click()
@@ -252,16 +265,15 @@ void frm对应考勤项目设置::Combo2_Click()
 
 void frm对应考勤项目设置::showRow()
 {
-    const int r = MSFlexGrid1->row();
-    if (MSFlexGrid1->rows() <= 1 || r < 1)
+    const HourMappingRow* m = mappingRows_->find(MSFlexGrid1->currentSourceRow());
+    if (!m)
         return;
-    const QString name = MSFlexGrid1->textMatrix(r, 1);
-    shown_ = stampHourMapping(Db::shared(), name);
-    selectEqual(Combo1, name);
-    if (selectByName(Combo2, MSFlexGrid1->textMatrix(r, 2)))
+    shown_ = stampHourMapping(Db::shared(), m->hourName);
+    selectEqual(Combo1, m->hourName);
+    if (selectByName(Combo2, m->categoryName))
         Combo2_Click();
-    selectByName(Combo3, MSFlexGrid1->textMatrix(r, 3));
-    Text3->setText(MSFlexGrid1->textMatrix(r, 4));
+    selectByName(Combo3, m->itemName);
+    Text3->setText(m->notes);
     cmdDel->setEnabled(true);
     cmdAdd->setText(kNew);
 }
@@ -322,12 +334,12 @@ void frm对应考勤项目设置::cmdOk_Click()
 
 void frm对应考勤项目设置::cmdDel_Click()
 {
-    const int r = MSFlexGrid1->row();
-    if (MSFlexGrid1->rows() <= 1 || r < 1)
+    const HourMappingRow* m = mappingRows_->find(MSFlexGrid1->currentSourceRow());
+    if (!m)
         return;
     if (!Messages::ask(QStringLiteral("确定要删除选择的项目名称吗？"), QStringLiteral("提醒")))
         return;
-    deleteHourMapping(Db::shared(), MSFlexGrid1->textMatrix(r, 1));
+    deleteHourMapping(Db::shared(), m->hourName);
     Messages::plain(QStringLiteral("删除成功！"), Messages::programTitle());
     listMappings();
 }

@@ -3,6 +3,7 @@
 // post-category pairs attended by working hours, and frm对应考勤项目设置 ("对应考勤项目设置"),
 // the hour quantities mapped to attendance items. Rules: HourBasedRules.h.
 
+#include "attendance/items/HourBasedRules.h"
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
 #include "ui/MdiChild.h"
@@ -18,6 +19,7 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+template <class Row> class GridRows;
 
 class frm按工时考勤设置 : public MdiChild
 {
@@ -32,6 +34,15 @@ private:
     void cmdCancel_Click();
     // Lists the current pairs of one department, or of all (empty code).
     void listPairs(const QString& deptCode);
+
+    // A listed pair: a current one, or one added and not saved yet (pending), which shows its
+    // category as "code name".
+    struct PairLine
+    {
+        HourPair pair;
+        bool pending = false;
+    };
+    GridRows<PairLine>* pairRows_ = nullptr;
 
     KeyedTree* TreeView1;
     QListWidget* List1;
@@ -63,6 +74,7 @@ private:
     QLineEdit* Text3;
     FlexGrid* MSFlexGrid1;
     QPushButton *cmdAdd, *cmdOk, *cmdDel, *Command1;
+    GridRows<HourMappingRow>* mappingRows_ = nullptr;
     RowStamp shown_; // the mapping shown, by its name
 };
 
