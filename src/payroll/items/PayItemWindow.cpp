@@ -49,13 +49,13 @@ frm工资项目::frm工资项目() : MdiChild(ids::frm工资项目)
     TreeView1 = tree(this, "TreeView1", 120, 420, 3105, 6375);
     label(this, QStringLiteral("福利待遇显示顺序"), 3360, 120, 0, "Label2");
     List1 = placed<QListWidget>(this, "List1", 3360, 420, 2300, 5800);
-    Command4 = button(this, "Command4", {}, 3360, 6360, 700, 435);
+    Command4 = button(this, "Command4", {}, 3360, 6360, 500, 435);
     Command4->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     Command4->setToolTip(QStringLiteral("把选中的工资项目加入显示顺序"));
-    Command5 = button(this, "Command5", {}, 4160, 6360, 700, 435);
+    Command5 = button(this, "Command5", {}, 3920, 6360, 500, 435);
     Command5->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     Command5->setToolTip(QStringLiteral("把选中的项目移出显示顺序"));
-    Command2 = button(this, "Command2", QStringLiteral("保存顺序"), 4960, 6360, 700, 435);
+    Command2 = button(this, "Command2", QStringLiteral("保存顺序"), 4480, 6360, 1180, 435);
 
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("工资项目类别"), 5800, 120, 6230, 2900);
     Text1_0 = textBox(Frame2, "Text1_0", 1300, 360, 2400, columnLength(Db::shared(), "工资分类", "分类编号"));
