@@ -13,11 +13,14 @@
 
 namespace q::formula {
 
+__extension__ typedef __int128 Int128;
+
 class Exact
 {
 public:
     Exact() = default;
     static Exact whole(qint64 n);
+    static Exact fromUnits(qint64 units); // ten-thousandths, as Money and Decimal hold them
     static Exact fromMoney(Money m) { return fromUnits(m.units()); }
     static Exact fromDecimal(Decimal d) { return fromUnits(d.units()); }
     // Plain decimal text: blanks around, an optional sign, digits with an optional point (any
@@ -49,13 +52,17 @@ public:
     // Exactly `places` decimals (0 to 18), rounded halves away from zero; never "-0".
     QString toFixedText(int places) const;
 
+    // Whether the decimals end (the denominator has no prime factor but 2 and 5).
+    bool hasEndingDecimals() const;
+    // "n/d" in lowest terms ("10/3"; "5" for a whole number).
+    QString toFractionText() const;
+
     static constexpr int kEndlessPlaces = 18;
 
 private:
-    static Exact fromUnits(qint64 units); // ten-thousandths
-    static Exact make(__int128 num, __int128 den);
-    __int128 num_ = 0;
-    __int128 den_ = 1; // always > 0, and num_/den_ in lowest terms
+    static Exact make(Int128 num, Int128 den);
+    Int128 num_ = 0;
+    Int128 den_ = 1; // always > 0, and num_/den_ in lowest terms
 };
 
 } // namespace q::formula

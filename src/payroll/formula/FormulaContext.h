@@ -23,12 +23,12 @@ namespace q::formula {
 // One pay item of an employee for this sheet.
 struct PayItemEntry
 {
-    QString code;      // 项目编号
-    QString name;      // 项目名称
-    QString formula;   // 公式, stored form ("[" code "]" references); empty: the item has none
-    QString precision; // 精度: "元", "角", "分" (the loader gives "分" for Null)
-    Money amount;      // the item's current amount: read from the pay standards, replaced by the
-                       // attendance-mapped value or the formula's value as the calculation proceeds
+    QString code;            // 项目编号
+    QString name;            // 项目名称
+    QString formula;         // 公式, stored form ("[" code "]" references); empty: the item has none
+    QString precision;       // 精度: "元", "角", "分" (the loader gives "分" for Null)
+    Money amount;            // the item's current amount: read from the pay standards, replaced by the
+                             // attendance-mapped value or the formula's value as the calculation proceeds
     QString resolvedFormula; // the applicable statement of an if-formula, once resolved; written
                              // by the engine, empty until then and for other items
 };
@@ -52,12 +52,12 @@ struct PersonParams
     QString employeeCategory;         // 员工类别: the employee category code
     QString minimumWage;              // 最低工资, as text (empty in the overview)
     std::optional<Decimal> workYears; // 工龄, calendar years
-    std::optional<Decimal> seniorityMonths; // 司龄, calendar months
-    std::optional<Decimal> age;             // 年龄, calendar years
-    QString title;                          // 职称
-    QString education;                      // 学历
-    QString householdType;                  // 户口类型
-    std::optional<Money> dailyWage;         // 日工资; 小时工资 is this divided by 8, exactly
+    std::optional<Decimal> seniorityMonths;   // 司龄, calendar months
+    std::optional<Decimal> age;               // 年龄, calendar years
+    QString title;                            // 职称
+    QString education;                        // 学历
+    QString householdType;                    // 户口类型
+    std::optional<Money> dailyWage;           // 日工资; 小时工资 is this divided by 8, exactly
     std::optional<Money> lastYearAverageWage; // 去年平均工资
 };
 
@@ -93,7 +93,7 @@ struct OverviewRow
 struct FormulaContext
 {
     std::vector<PayRecord> payRecords;
-    std::vector<PersonParams> personnelParams; // several per staff number: the last one counts
+    std::vector<PersonParams> personnelParams;  // several per staff number: the last one counts
     std::vector<AttendanceQuantity> attendance; // in reading order
     int payMonth = 0; // 月份: the month of the pay sheet set up last, 0 before any
     std::vector<OverviewColumn> overviewItems;

@@ -24,7 +24,13 @@
 //
 // Numbers put into texts (parameters, referenced values) are plain decimal text with every
 // digit (Exact::toPlainText()), never exponent notation.
+//
+// Every public call works on the context as it stands: within one call an item's value is
+// computed once and reused (the same reference twice gets the same value), between calls
+// nothing is kept but the compiled forms of the texts and the resolved statements written
+// into the context.
 
+#include "payroll/formula/Arithmetic.h"
 #include "payroll/formula/ExactNumber.h"
 #include "payroll/formula/FormulaContext.h"
 
@@ -36,14 +42,10 @@
 namespace q::formula {
 
 inline const QString kSyntaxError = QStringLiteral("语法错误");
-
-// The value of one statement or formula.
-struct Outcome
-{
-    bool failed = false; // could not be computed; value is then 0
-    Exact value;
-    QString reason; // why it failed, in words a payroll clerk reads ("被零除", "语法错误", ...)
-};
+inline const QString kCircularReference = QStringLiteral("工资项目的公式互相引用");
+// The reason of a statement whose reference names no item of the employee: this text and the
+// reference ("[0099]").
+inline const QString kNoSuchItem = QStringLiteral("没有这个工资项目：");
 
 // One formula item of a pay-sheet row after the calculation.
 struct ItemOutcome
@@ -52,6 +54,7 @@ struct ItemOutcome
     bool failed = false; // the formula could not be computed: value 0
     Money value;         // the value rounded by the item's precision (also stored in amount)
     QString shown;       // the value in the item's precision format ("12.30")
+    QString reason;      // why it failed
 };
 
 // The two text rules every payroll part uses:
