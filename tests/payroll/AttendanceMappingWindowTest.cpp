@@ -152,7 +152,7 @@ TEST(FormulaTokenSelection, SelectsTheBracketedTokenTheCaretStandsIn)
         {"[0000]*{日工资}", 2, "[0000]", 6},
         {"[0000]*{日工资}", 9, "{日工资}", 12},
         {"[0000]*{日工资}", 6, "", 6}, // right after "]": nothing
-        {"1+[abc", 5, "", 2},          // no "]": the caret goes to the "["
+        {"1+[abc", 5, "", 5},          // no "]": nothing
         {"1+2", 1, "", 1},             // no bracket: nothing
         {"【岗位】+1", 2, "", 2},      // the display brackets are plain characters
     };

@@ -1,5 +1,7 @@
 #include "payroll/items/FormulaKeypad.h"
 
+#include "payroll/formula/FormulaAuthoring.h"
+
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 
@@ -46,22 +48,13 @@ void insertIntoFormula(QPlainTextEdit* box, const QString& text)
 
 void selectFormulaToken(QPlainTextEdit* box)
 {
-    const QString text = box->toPlainText();
     QTextCursor c = box->textCursor();
-    for (int p = std::min(c.selectionStart(), int(text.size()) - 1); p >= 0; --p) {
-        const QChar ch = text[p];
-        if (ch == QLatin1Char(']') || ch == QLatin1Char('}'))
-            return;
-        if (ch != QLatin1Char('[') && ch != QLatin1Char('{'))
-            continue;
-        const qsizetype close =
-            text.indexOf(ch == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('}'), p + 1);
-        c.setPosition(p);
-        if (close >= 0)
-            c.setPosition(int(close) + 1, QTextCursor::KeepAnchor);
-        box->setTextCursor(c);
+    const auto token = formula::tokenSelectionAt(box->toPlainText(), c.selectionStart());
+    if (!token)
         return;
-    }
+    c.setPosition(token->first);
+    c.setPosition(token->first + token->second, QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
 }
 
 } // namespace q

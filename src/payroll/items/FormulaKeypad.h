@@ -49,8 +49,8 @@ void insertIntoFormula(QPlainTextEdit* box, const QString& text);
 
 // Selects the token the caret stands in: scanning left from the character right of the caret
 // (the start of the selection), a "[" or "{" starts the selection, which reaches to the next
-// "]" or "}"; a "]" or "}" met first, or the start of the text, changes nothing; an opening
-// bracket without its closing one gets the caret and nothing is selected.
+// "]" or "}"; a "]" or "}" met first, an opening bracket without its closing one, or the start
+// of the text changes nothing.
 void selectFormulaToken(QPlainTextEdit* box);
 
 } // namespace q
