@@ -160,19 +160,19 @@ void frm设置工资公式::Combo1_Click()
 
 void frm设置工资公式::Command1_Click()
 {
-    QTextCursor c = Text2->textCursor();
-    if (!c.hasSelection())
-        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    Text2->setTextCursor(c);
-    Text2->setFocus();
+    deleteBesideCaret(QTextCursor::PreviousCharacter);
 }
 
 void frm设置工资公式::Command2_Click()
 {
+    deleteBesideCaret(QTextCursor::NextCharacter);
+}
+
+void frm设置工资公式::deleteBesideCaret(int direction)
+{
     QTextCursor c = Text2->textCursor();
-    if (!c.hasSelection())
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    if (!c.hasSelection()) // at either end of the text there is nothing to take
+        c.movePosition(QTextCursor::MoveOperation(direction), QTextCursor::KeepAnchor);
     c.removeSelectedText();
     Text2->setTextCursor(c);
     Text2->setFocus();

@@ -51,6 +51,8 @@ private:
     void Combo1_Click();
     void Command1_Click(); // ←
     void Command2_Click(); // Del
+    // Deletes the selection, or the character on that side of the caret (a QTextCursor move).
+    void deleteBesideCaret(int direction);
     void cmdSave_0_Click();
     void cmdSave_2_Click();
 

@@ -208,9 +208,7 @@ void frm工资项目::TreeView1_NodeClick(const QString& key)
         return;
     }
     if (key.startsWith(QLatin1Char('F'))) {
-        Text1_3->clear();
-        Text1_4->clear();
-        Text1_5->clear();
+        clearItemBoxes();
         item_ = {};
         showCategory(key.mid(1));
         if (category_.existed) {
@@ -242,9 +240,7 @@ void frm工资项目::showItem(const QString& code)
         // Deleted by another user since the tree was loaded: the node goes, nothing is shown.
         Messages::info(kRowDeletedByOtherUser, kPromptTitle);
         TreeView1->removeNode(QStringLiteral("X") + code);
-        Text1_3->clear();
-        Text1_4->clear();
-        Text1_5->clear();
+        clearItemBoxes();
         SelectedNodeKey.clear();
         enable({}, {4, 7});
         return;
@@ -262,6 +258,13 @@ void frm工资项目::showItem(const QString& code)
     const bool keptItem = parent == QLatin1String("FSDS"); // those items are never deleted here
     enable({4}, {1, 3, 6});
     Command1[7]->setEnabled(!keptItem);
+}
+
+void frm工资项目::clearItemBoxes()
+{
+    Text1_3->clear();
+    Text1_4->clear();
+    Text1_5->clear();
 }
 
 bool frm工资项目::emptyBox(QLineEdit* box)
@@ -372,9 +375,7 @@ void frm工资项目::Command1_6_Click()
         return endItemAdding();
     Command1[6]->setText(kCancelItem);
     enable({4}, {0, 1, 2, 3});
-    Text1_3->clear();
-    Text1_4->clear();
-    Text1_5->clear();
+    clearItemBoxes();
     Text1_3->setReadOnly(false);
     Text1_3->setFocus();
     TreeView1->setEnabled(false);
@@ -384,9 +385,7 @@ void frm工资项目::endItemAdding()
 {
     Command1[6]->setText(kAddItem);
     enable({0, 1, 2, 3}, {4});
-    Text1_3->clear();
-    Text1_4->clear();
-    Text1_5->clear();
+    clearItemBoxes();
     Text1_3->setReadOnly(true);
     TreeView1->setEnabled(true);
 }
@@ -442,9 +441,7 @@ void frm工资项目::Command1_7_Click()
     TreeView1->removeNode(SelectedNodeKey);
     SelectedNodeKey.clear();
     item_ = {};
-    Text1_3->clear();
-    Text1_4->clear();
-    Text1_5->clear();
+    clearItemBoxes();
     enable({}, {4, 7});
 }
 

@@ -47,6 +47,7 @@ private:
     void endCategoryAdding();
     void endCategoryModifying();
     void endItemAdding();
+    void clearItemBoxes();
     // Empty boxes fail the check: the message, the focus to the box, true.
     bool emptyBox(QLineEdit* box);
     PayItem itemBoxes() const;
