@@ -3,7 +3,10 @@
 
 #include "PayrollFixture.h"
 
+#include "core/LoginContext.h"
 #include "payroll/items/PayItemRules.h"
+
+#include <thread>
 
 using namespace q;
 using namespace qt_test;
@@ -123,4 +126,35 @@ TEST_F(PayItemRules, TheDisplayOrderNumbersTheListedItemsOnly)
         order.push_back(it.code);
     EXPECT_EQ(order, (std::vector<QString>{"A3", "A1"}));
     EXPECT_TRUE(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A2'").isNull());
+}
+
+TEST_F(PayItemRules, TwoUsersAddingTheSameCodesAtOnceGetEachCodeOnceAndAPlainRefusal)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    const ConnectionTarget target = login().MainTarget;
+    QStringList mine, theirs;
+    QString failure;
+    const auto work = [this](Db& d, QStringList& refusals) {
+        for (int i = 0; i < 20; ++i)
+            refusals << addPayItem(d, item(QStringLiteral("B%1").arg(i)));
+    };
+    std::thread other([&] {
+        try {
+            Db second(QStringLiteral("second_user"));
+            second.open(target);
+            work(second, theirs);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        work(db(), mine);
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    EXPECT_EQ(failure, QString()) << "a duplicate code is refused, never a database failure";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资项目"), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(mine[i].isEmpty(), theirs[i].isEmpty()) << "B" << i << " added by exactly one user";
 }
