@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "organisation/Windows.h"
 #include "output/Windows.h"
+#include "payroll/Windows.h"
 #include "personnel/Windows.h"
 #include "scheduling/Windows.h"
 #include "shell/Login.h"
@@ -36,6 +37,7 @@ void registerAllWindows()
     registerPersonnelWindows();
     registerSchedulingWindows();
     registerAttendanceWindows();
+    registerPayrollWindows();
 }
 
 namespace {

@@ -1,0 +1,19 @@
+#include "payroll/Windows.h"
+
+#include "payroll/items/AttendanceMappingWindow.h"
+#include "payroll/items/PayItemWindow.h"
+#include "payroll/items/TaxSettingsWindow.h"
+#include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
+
+namespace q {
+
+void registerPayrollWindows()
+{
+    WindowRegistry::instance().add(ids::frm工资项目, [] { return new frm工资项目; });
+    WindowRegistry::instance().add(ids::frm工资项目对应考勤项目设置,
+                                   [] { return new frm工资项目对应考勤项目设置; });
+    WindowRegistry::instance().add(ids::frm个人所得税设置, [] { return new frm个人所得税设置; });
+}
+
+} // namespace q

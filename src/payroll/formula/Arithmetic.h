@@ -1,0 +1,71 @@
+#pragma once
+// The arithmetic of the pay formulas: numbers (digits with an optional point), + - * /,
+// unary minus (and plus), parentheses, the usual precedence; blanks between tokens. Nothing
+// else is read: a letter, a brace, a comparison or any other character makes the text
+// malformed. Evaluation is exact (ExactNumber.h); a malformed text, a division by zero and a
+// value out of range are failures with a reason.
+
+#include "payroll/formula/ExactNumber.h"
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace q::formula {
+
+// The value of one statement or formula.
+struct Outcome
+{
+    bool failed = false; // could not be computed; value is then 0
+    Exact value;
+    QString reason; // why it failed, in words a payroll clerk reads ("被零除", "语法错误", ...)
+
+    static Outcome failure(const QString& why)
+    {
+        Outcome o;
+        o.failed = true;
+        o.reason = why;
+        return o;
+    }
+};
+
+inline const QString kDivisionByZero = QStringLiteral("被零除");
+inline const QString kOutOfRange = QStringLiteral("溢出");
+inline const QString kMalformed = QStringLiteral("语法错误");
+
+// A text evaluated as it stands.
+Outcome evaluateArithmetic(QStringView text);
+
+// A statement of the pay sheet, compiled once for every employee: each "[" code "]" stands
+// for a number that the caller supplies (in the sheet, a referenced value is put in within
+// parentheses, so an operand is exactly what it is).
+struct CompiledStatement
+{
+    enum class Op : quint8 { Constant, Reference, Negate, Add, Subtract, Multiply, Divide };
+    struct Step
+    {
+        Op op;
+        int index; // into constants or refs
+    };
+
+    // Codes of the references in order of first appearance, as the sheet replaces them; the
+    // list stops at a "[" without "]" or a "]" without "[" (bracketFault), where the
+    // replacement could not go on.
+    std::vector<QString> refs;
+    bool bracketFault = false;
+    bool malformed = false; // not arithmetic once the references stand for numbers
+    std::vector<Exact> constants;
+    std::vector<Step> program; // postfix
+    int depth = 0;             // stack room the program needs
+
+    // The value with refValues[i] standing for refs[i]; fails on a malformed text.
+    Outcome run(const Exact* refValues) const;
+};
+
+CompiledStatement compileStatement(QStringView text);
+
+// The number of the token texts: plain decimal text with every digit, or, for a value whose
+// decimals never end, the exact fraction in parentheses, so that arithmetic on it stays exact.
+QString expressionText(const Exact& value);
+
+} // namespace q::formula

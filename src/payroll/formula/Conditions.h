@@ -1,0 +1,74 @@
+#pragma once
+// If-formulas: the line table, the walk that chooses a statement, and the reading of one
+// condition, shared by both dialects. What an item reference, a parameter or an arithmetic
+// term is worth is the dialect's business (ConditionReader).
+//
+// A condition is read as the program has always read it, character by character: the text is
+// lower-cased; a first pass turns each comparison into "1" or "0" and each arithmetic term
+// into its value; a second pass reduces each parenthesised group, innermost first, and then
+// the rest, by its characters (see reduceLogicText). Item codes met in a lower-cased condition
+// are looked up without regard to letter case, and a chosen statement keeps the letter case it
+// was written in, so that codes with letters are found.
+
+#include "payroll/formula/ExactNumber.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+namespace q::formula {
+
+enum class LineKind : quint8 { Opening, ElseIf, Else, End, Statement };
+
+struct FormulaLine
+{
+    QString lower; // trimmed, lower-cased: what the walk reads
+    QString text;  // trimmed, as written: what a chosen statement gives
+    LineKind kind;
+    int level;
+};
+using LineTable = std::vector<FormulaLine>;
+
+// Splits at line ends (CR LF, or a bare LF), trims, types and levels every line.
+LineTable buildLineTable(const QString& formula);
+
+// The value of a comparison side or of an item: its text, and its exact number when the
+// engine computed one (so that 10/3 compares as 10/3, not as its rounded decimals).
+struct SideValue
+{
+    QString text;
+    std::optional<Exact> number;
+};
+
+class ConditionReader
+{
+public:
+    virtual ~ConditionReader() = default;
+    // A side holding "[": the item's value (the side as written, trimmed by the reader).
+    virtual SideValue itemSide(const QString& side) = 0;
+    // A side "{" name "}": the parameter's text (the name without its braces).
+    virtual QString parameterSide(const QString& name) = 0;
+    // An arithmetic term: its value, or none when it cannot be computed.
+    virtual std::optional<SideValue> arithmetic(const QString& term) = 0;
+    // Whether "=" trims the right-hand value first (the pay-item dialect does).
+    virtual bool trimsRightValue() const = 0;
+    // Records the message the program shows for a faulty condition.
+    virtual void syntaxError() = 0;
+};
+
+enum class ConditionResult : quint8 { False = 0, True = 1, SyntaxError = 2 };
+
+ConditionResult testCondition(const QString& line, ConditionReader& reader);
+
+// The statement chosen by the block starting at `start`: its text as written, or empty when
+// no branch applies or a condition was faulty.
+QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader);
+
+bool hasComparisonOperator(QStringView text);
+bool hasArithmeticOperator(QStringView text);
+// "1" or "0": blanks removed; with "and", "1" when no "0" is left; else with "or", "1" when a
+// "1" is; else "1" when the number value is above 0.
+QChar reduceLogicText(QStringView text);
+
+} // namespace q::formula

@@ -1,0 +1,335 @@
+#include "payroll/formula/ExactNumber.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace q::formula {
+
+namespace {
+
+using i128 = Int128;
+__extension__ typedef unsigned __int128 u128;
+
+// Terms stay below 2^120, so that ten times a denominator still fits when digits are written.
+constexpr i128 kLimit = static_cast<i128>(1) << 120;
+
+[[noreturn]] void tooLarge()
+{
+    throw std::overflow_error("溢出");
+}
+
+u128 magnitude(i128 v)
+{
+    return v < 0 ? static_cast<u128>(0) - static_cast<u128>(v) : static_cast<u128>(v);
+}
+
+int trailingZeros(u128 v)
+{
+    const auto low = static_cast<quint64>(v);
+    return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<quint64>(v >> 64));
+}
+
+u128 gcd(u128 a, u128 b)
+{
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    if ((a >> 64) == 0 && (b >> 64) == 0) { // the usual case: Euclid on machine words
+        auto x = static_cast<quint64>(a), y = static_cast<quint64>(b);
+        while (y != 0) {
+            const quint64 t = x % y;
+            x = y;
+            y = t;
+        }
+        return x;
+    }
+    const int shift = trailingZeros(a | b);
+    a >>= trailingZeros(a);
+    do {
+        b >>= trailingZeros(b);
+        if (a > b)
+            std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << shift;
+}
+
+i128 mulChecked(i128 a, i128 b)
+{
+    i128 r;
+    if (__builtin_mul_overflow(a, b, &r))
+        tooLarge();
+    return r;
+}
+
+i128 addChecked(i128 a, i128 b)
+{
+    i128 r;
+    if (__builtin_add_overflow(a, b, &r))
+        tooLarge();
+    return r;
+}
+
+i128 pow10(int n)
+{
+    i128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+QString digitsOf(u128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[48];
+    int i = sizeof buf;
+    while (v != 0) {
+        buf[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    }
+    return QString::fromLatin1(buf + i, static_cast<qsizetype>(sizeof buf) - i);
+}
+
+} // namespace
+
+Exact Exact::make(i128 num, i128 den)
+{
+    if (den == 0)
+        throw std::domain_error("被零除");
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    if (den != 1) {
+        const u128 g = gcd(magnitude(num), static_cast<u128>(den));
+        if (g > 1) {
+            num /= static_cast<i128>(g);
+            den /= static_cast<i128>(g);
+        }
+    }
+    if (num >= kLimit || num <= -kLimit || den >= kLimit)
+        tooLarge();
+    Exact e;
+    e.num_ = num;
+    e.den_ = den;
+    return e;
+}
+
+Exact Exact::whole(qint64 n)
+{
+    return make(n, 1);
+}
+
+Exact Exact::fromUnits(qint64 units)
+{
+    return make(units, 10000);
+}
+
+std::optional<Exact> Exact::parse(QStringView text)
+{
+    text = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    i128 num = 0;
+    int digits = 0;
+    int places = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (num >= kLimit / 10)
+            return std::nullopt;
+        num = num * 10 + (c.unicode() - u'0');
+        ++digits;
+        if (point)
+            ++places;
+    }
+    if (digits == 0 || places > 36)
+        return std::nullopt;
+    try {
+        return make(negative ? -num : num, pow10(places));
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+Exact operator+(const Exact& a, const Exact& b)
+{
+    if (a.den_ == b.den_)
+        return Exact::make(addChecked(a.num_, b.num_), a.den_);
+    const auto g = static_cast<i128>(gcd(static_cast<u128>(a.den_), static_cast<u128>(b.den_)));
+    const i128 da = a.den_ / g, db = b.den_ / g;
+    return Exact::make(addChecked(mulChecked(a.num_, db), mulChecked(b.num_, da)), mulChecked(a.den_, db));
+}
+
+Exact operator-(const Exact& a)
+{
+    Exact e = a;
+    e.num_ = -e.num_;
+    return e;
+}
+
+Exact operator-(const Exact& a, const Exact& b)
+{
+    return a + (-b);
+}
+
+Exact operator*(const Exact& a, const Exact& b)
+{
+    if (a.den_ == 1 && b.den_ == 1)
+        return Exact::make(mulChecked(a.num_, b.num_), 1);
+    // Cross-cancel first, so that the products stay as small as the result.
+    const auto g1 = static_cast<i128>(gcd(magnitude(a.num_), static_cast<u128>(b.den_)));
+    const auto g2 = static_cast<i128>(gcd(magnitude(b.num_), static_cast<u128>(a.den_)));
+    const i128 n1 = g1 > 1 ? a.num_ / g1 : a.num_, d2 = g1 > 1 ? b.den_ / g1 : b.den_;
+    const i128 n2 = g2 > 1 ? b.num_ / g2 : b.num_, d1 = g2 > 1 ? a.den_ / g2 : a.den_;
+    return Exact::make(mulChecked(n1, n2), mulChecked(d1, d2));
+}
+
+Exact operator/(const Exact& a, const Exact& b)
+{
+    if (b.num_ == 0)
+        throw std::domain_error("被零除");
+    Exact inverse;
+    inverse.num_ = b.num_ < 0 ? -b.den_ : b.den_;
+    inverse.den_ = b.num_ < 0 ? -b.num_ : b.num_;
+    return a * inverse;
+}
+
+bool operator==(const Exact& a, const Exact& b)
+{
+    return a.num_ == b.num_ && a.den_ == b.den_;
+}
+
+std::strong_ordering operator<=>(const Exact& a, const Exact& b)
+{
+    if (a.den_ == b.den_)
+        return a.num_ <=> b.num_;
+    // Whole parts first; equal whole parts compare as the remainders' reciprocals do, with
+    // the sides exchanged (rx/y < rz/w exactly when w/rz < y/rx), so nothing is multiplied out.
+    i128 x = a.num_, y = a.den_, z = b.num_, w = b.den_;
+    for (;;) {
+        i128 qx = x / y, rx = x % y;
+        if (rx < 0) {
+            --qx;
+            rx += y;
+        }
+        i128 qz = z / w, rz = z % w;
+        if (rz < 0) {
+            --qz;
+            rz += w;
+        }
+        if (qx != qz)
+            return qx <=> qz;
+        if (rx == 0 || rz == 0)
+            return rx <=> rz;
+        const i128 nx = w, ny = rz, nz = y, nw = rx;
+        x = nx;
+        y = ny;
+        z = nz;
+        w = nw;
+    }
+}
+
+Exact Exact::rounded(int places) const
+{
+    if (places < 0 || places > kEndlessPlaces)
+        throw std::invalid_argument("places out of range");
+    if (den_ == 1)
+        return *this;
+    // Digit by digit, so that no product leaves the range: the remainder stays below den_.
+    const bool negative = num_ < 0;
+    const u128 m = magnitude(num_), d = static_cast<u128>(den_);
+    u128 whole = m / d, rest = m % d, fraction = 0;
+    for (int i = 0; i < places; ++i) {
+        rest *= 10;
+        fraction = fraction * 10 + rest / d;
+        rest %= d;
+    }
+    if (rest * 2 >= d)
+        ++fraction;
+    const i128 scale = pow10(places);
+    const i128 n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
+    return make(negative ? -n : n, scale);
+}
+
+Money Exact::toMoney() const
+{
+    const Exact r = rounded(4);
+    const i128 units = r.num_ * (10000 / r.den_);
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        tooLarge();
+    return Money::fromUnits(static_cast<qint64>(units));
+}
+
+Decimal Exact::toDecimal() const
+{
+    return Decimal::fromUnits(toMoney().units());
+}
+
+bool Exact::hasEndingDecimals() const
+{
+    u128 d = static_cast<u128>(den_);
+    while (d % 2 == 0)
+        d /= 2;
+    while (d % 5 == 0)
+        d /= 5;
+    return d == 1;
+}
+
+QString Exact::toFractionText() const
+{
+    QString out = num_ < 0 ? QStringLiteral("-") : QString();
+    out += digitsOf(magnitude(num_));
+    if (den_ != 1)
+        out += u'/' + digitsOf(static_cast<u128>(den_));
+    return out;
+}
+
+QString Exact::toPlainText() const
+{
+    if (!hasEndingDecimals())
+        return rounded(kEndlessPlaces).toPlainText();
+    const u128 m = magnitude(num_), den = static_cast<u128>(den_);
+    QString out = num_ < 0 ? QStringLiteral("-") : QString();
+    out += digitsOf(m / den);
+    u128 rest = m % den;
+    if (rest != 0) {
+        out += u'.';
+        while (rest != 0) {
+            rest *= 10;
+            out += QChar(u'0' + static_cast<int>(rest / den));
+            rest %= den;
+        }
+    }
+    return out;
+}
+
+QString Exact::toFixedText(int places) const
+{
+    const Exact r = rounded(places);
+    const u128 m = magnitude(r.num_);
+    const u128 scale = static_cast<u128>(pow10(places));
+    // r.den_ divides 10^places
+    const u128 units = m * (scale / static_cast<u128>(r.den_));
+    QString out = r.num_ < 0 ? QStringLiteral("-") : QString();
+    out += digitsOf(units / scale);
+    if (places > 0) {
+        QString fraction = digitsOf(units % scale);
+        out += u'.' + QString(places - fraction.size(), u'0') + fraction;
+    }
+    return out;
+}
+
+} // namespace q::formula

@@ -1,0 +1,37 @@
+#include "payroll/formula/FormulaContext.h"
+
+namespace q::formula {
+
+void FormulaContext::reindex()
+{
+    paramsIndex_.clear();
+    for (int i = 0; i < static_cast<int>(personnelParams.size()); ++i)
+        paramsIndex_.insert(personnelParams[static_cast<size_t>(i)].staffNo, i); // the last one wins
+    attendanceIndex_.clear();
+    for (int i = 0; i < static_cast<int>(attendance.size()); ++i)
+        attendanceIndex_[attendance[static_cast<size_t>(i)].staffNo].push_back(i);
+}
+
+const PersonParams* FormulaContext::paramsOf(const QString& staffNo) const
+{
+    const auto it = paramsIndex_.constFind(staffNo);
+    return it == paramsIndex_.constEnd() ? nullptr : &personnelParams[static_cast<size_t>(*it)];
+}
+
+const std::vector<int>* FormulaContext::attendanceOf(const QString& staffNo) const
+{
+    const auto it = attendanceIndex_.constFind(staffNo);
+    return it == attendanceIndex_.constEnd() ? nullptr : &*it;
+}
+
+int calendarYears(const QDate& from, const QDate& to)
+{
+    return from.isValid() && to.isValid() ? to.year() - from.year() : 0;
+}
+
+int calendarMonths(const QDate& from, const QDate& to)
+{
+    return from.isValid() && to.isValid() ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+}
+
+} // namespace q::formula

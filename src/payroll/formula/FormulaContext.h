@@ -1,0 +1,118 @@
+#pragma once
+// The data a pay formula is evaluated over. The pay-sheet calculation and the pay overview
+// fill it from the database; the formula engine (FormulaEngine.h) only reads it, with one
+// exception: it writes the resolved statement of an if-formula into PayItemEntry::resolvedFormula.
+// Nothing here touches a database or a widget.
+//
+// Two contexts use it:
+// - the pay sheet: payRecords (one per member of the sheet), personnelParams, attendance and
+//   payMonth;
+// - the pay overview: overviewItems (one per column of the overview) and, per member row, an
+//   OverviewRow with the member's cells and parameters.
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q::formula {
+
+// One pay item of an employee for this sheet.
+struct PayItemEntry
+{
+    QString code;            // 项目编号
+    QString name;            // 项目名称
+    QString formula;         // 公式, stored form ("[" code "]" references); empty: the item has none
+    QString precision;       // 精度: "元", "角", "分" (the loader gives "分" for Null)
+    Money amount;            // the item's current amount: read from the pay standards, replaced by the
+                             // attendance-mapped value or the formula's value as the calculation proceeds
+    QString resolvedFormula; // the applicable statement of an if-formula, once resolved; written
+                             // by the engine, empty until then and for other items
+};
+
+// One member of the pay sheet being computed. Items keep the order of 工资福利待遇.顺序; a
+// reference finds the first item with its code.
+struct PayRecord
+{
+    QString staffNo;   // 员工编号: the key of parameters and attendance quantities
+    QString structure; // the membership's 工资结构 text ("code name"; its second word is the
+                       // structure code the attendance mapping rows are matched by)
+    std::vector<PayItemEntry> items;
+};
+
+// The personal values a formula reads through "{" name "}". Numbers are exact; a Null column
+// is no value, which reads as the empty text (0 as a number), like every missing parameter.
+struct PersonParams
+{
+    QString staffNo;                  // 员工编号 (pay sheet only; the overview has one member at a time)
+    QString postCategory;             // 岗位类别: the post category code
+    QString employeeCategory;         // 员工类别: the employee category code
+    QString minimumWage;              // 最低工资, as text (empty in the overview)
+    std::optional<Decimal> workYears; // 工龄, calendar years
+    std::optional<Decimal> seniorityMonths;   // 司龄, calendar months
+    std::optional<Decimal> age;               // 年龄, calendar years
+    QString title;                            // 职称
+    QString education;                        // 学历
+    QString householdType;                    // 户口类型
+    std::optional<Money> dailyWage;           // 日工资; 小时工资 is this divided by 8, exactly
+    std::optional<Money> lastYearAverageWage; // 去年平均工资
+};
+
+// One approved attendance record of the month, joined with one mapping row of its attendance
+// item (or with none: the mapping fields are then empty).
+struct AttendanceQuantity
+{
+    QString staffNo;            // 员工编号, trimmed
+    QString attendanceItemCode; // 考勤项目编号, as stored, without brackets
+    Decimal quantity;           // 数量
+    QString formula;            // 设定公式 (attendance-mapping dialect), empty when none
+    QString payItemCode;        // 工资项目编号 the row maps into
+    QString precision;          // 精度 of the mapping row
+    QString structureCode;      // 结构编号 of the mapping row
+};
+
+// One column of the pay overview. The fixed columns (the first three) have empty entries.
+struct OverviewColumn
+{
+    QString code;    // the item code of the column (the grid's row 0)
+    QString formula; // 公式, trimmed, empty when none
+};
+
+// One member row of the pay overview: a cell text per column (as the grid shows it) and the
+// member's parameters (MemberParams).
+struct OverviewRow
+{
+    QString staffNo;
+    std::vector<QString> cells; // by column, like overviewItems
+    PersonParams params;
+};
+
+struct FormulaContext
+{
+    std::vector<PayRecord> payRecords;
+    std::vector<PersonParams> personnelParams;  // several per staff number: the last one counts
+    std::vector<AttendanceQuantity> attendance; // in reading order
+    int payMonth = 0; // 月份: the month of the pay sheet set up last, 0 before any
+    std::vector<OverviewColumn> overviewItems;
+
+    // Call after changing personnelParams or attendance: the engine looks them up by staff
+    // number through these indexes (the attendance one keeps reading order per employee).
+    void reindex();
+
+    const PersonParams* paramsOf(const QString& staffNo) const;
+    const std::vector<int>* attendanceOf(const QString& staffNo) const;
+
+private:
+    QHash<QString, int> paramsIndex_;
+    QHash<QString, std::vector<int>> attendanceIndex_;
+};
+
+// The calendar differences the parameters are made of: whole years (year minus year) and
+// whole months (days ignored) from `from` to `to`; an invalid `from` gives 0.
+int calendarYears(const QDate& from, const QDate& to);
+int calendarMonths(const QDate& from, const QDate& to);
+
+} // namespace q::formula

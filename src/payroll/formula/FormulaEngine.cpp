@@ -1,0 +1,822 @@
+#include "payroll/formula/FormulaEngine.h"
+
+#include "payroll/formula/Conditions.h"
+
+#include <QHash>
+#include <functional>
+
+namespace q::formula {
+
+namespace engine {
+
+const QString kIf = QStringLiteral("if");
+
+// What the engine needs to know of one formula text, worked out once for all employees.
+struct FormulaInfo
+{
+    bool ifAnyCase = false;   // holds "if" in any letter case: the calculation resolves it
+    bool ifLowerCase = false; // holds a lower-case "if": a reference to it resolves it
+    std::shared_ptr<const CompiledStatement> asStatement; // the text read as one statement
+    std::shared_ptr<const LineTable> lines;               // the text read as an if-formula
+};
+
+// Compiled forms by text, kept for the evaluator's life.
+class TextCache
+{
+public:
+    const FormulaInfo& info(const QString& text)
+    {
+        auto it = infos_.find(text);
+        if (it == infos_.end()) {
+            FormulaInfo f;
+            f.ifLowerCase = text.contains(kIf);
+            f.ifAnyCase = f.ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
+            it = infos_.insert(text, std::move(f));
+        }
+        return *it;
+    }
+    const CompiledStatement& statement(const QString& text)
+    {
+        FormulaInfo& f = const_cast<FormulaInfo&>(info(text));
+        if (!f.asStatement)
+            f.asStatement = std::make_shared<const CompiledStatement>(compileStatement(text));
+        return *f.asStatement;
+    }
+    const LineTable& lines(const QString& text)
+    {
+        FormulaInfo& f = const_cast<FormulaInfo&>(info(text));
+        if (!f.lines)
+            f.lines = std::make_shared<const LineTable>(buildLineTable(text));
+        return *f.lines;
+    }
+
+private:
+    QHash<QString, FormulaInfo> infos_;
+};
+
+} // namespace engine
+
+using engine::FormulaInfo;
+using engine::kIf;
+using engine::TextCache;
+
+namespace {
+
+// Replaces every token open…close of `text`, the first one first and each with all its
+// occurrences at once, by what `valueOf` gives for it (the token with its brackets). None
+// when an opening bracket has no closing one after it or a closing one comes first.
+std::optional<QString> substituteTokens(QString text, QChar open, QChar close,
+                                        const std::function<QString(const QString&)>& valueOf)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        const qsizetype a = text.indexOf(open);
+        if (a < 0)
+            return text;
+        const qsizetype b = text.indexOf(close);
+        if (b < a)
+            return std::nullopt;
+        const QString token = text.mid(a, b - a + 1);
+        text.replace(token, valueOf(token));
+    }
+    return std::nullopt;
+}
+
+QString innerOf(const QString& token)
+{
+    return token.mid(1, token.size() - 2);
+}
+
+// "[" code "]" of a trimmed comparison side or token: the code, or none.
+std::optional<QString> referencedCode(const QString& side)
+{
+    const QString t = side.trimmed();
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
+        return std::nullopt;
+    return innerOf(t);
+}
+
+QString numberText(const QString& text)
+{
+    return expressionText(numberValue(text));
+}
+
+Outcome failureOf(const QString& reason)
+{
+    return Outcome::failure(reason);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pay sheet
+
+struct PaySheetEvaluator::Impl
+{
+    explicit Impl(FormulaContext& c) : ctx(c) {}
+
+    FormulaContext& ctx;
+    TextCache cache;
+    QStringList messages;
+
+    // One employee, during one public call.
+    enum class State : quint8 { NotStarted, Running, Done };
+    struct Slot
+    {
+        State state = State::NotStarted;
+        int frame = -1;
+        bool cyclic = false;
+    };
+    struct ItemMemo
+    {
+        Slot resolution;
+        QString statement;
+        bool faulty = false; // a condition of its if-formula was faulty
+        Slot values[2];      // 0: its resolved statement, 1: its formula read as a statement
+        Outcome outcome[2];
+    };
+    PayRecord* record = nullptr;
+    const PersonParams* params = nullptr;
+    QHash<QString, int> byCode;
+    QHash<QString, int> byLowerCode;
+    bool lowerBuilt = false;
+    std::vector<ItemMemo> memo;
+    std::vector<Slot*> frames;
+
+    class PayReader;
+
+    void begin(int employee)
+    {
+        if (employee < 0 || employee >= static_cast<int>(ctx.payRecords.size()))
+            throw std::out_of_range("no such employee in the pay records");
+        record = &ctx.payRecords[static_cast<size_t>(employee)];
+        params = ctx.paramsOf(record->staffNo);
+        byCode.clear();
+        byLowerCode.clear();
+        lowerBuilt = false;
+        for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
+            byCode.insert(record->items[static_cast<size_t>(i)].code, i); // the first of a code wins
+        memo.assign(record->items.size(), ItemMemo{});
+        frames.clear();
+    }
+
+    int itemOf(const QString& code, bool anyCase)
+    {
+        const int exact = byCode.value(code, -1);
+        if (exact >= 0 || !anyCase)
+            return exact;
+        if (!lowerBuilt) {
+            for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
+                byLowerCode.insert(record->items[static_cast<size_t>(i)].code.toLower(), i);
+            lowerBuilt = true;
+        }
+        return byLowerCode.value(code.toLower(), -1);
+    }
+
+    // A slot met again while it is being worked out: everything from it up is a cycle.
+    void cycleAt(const Slot& s)
+    {
+        for (size_t f = static_cast<size_t>(s.frame); f < frames.size(); ++f)
+            frames[f]->cyclic = true;
+    }
+    bool enter(Slot& s)
+    {
+        if (s.state == State::Running) {
+            cycleAt(s);
+            return false;
+        }
+        s.state = State::Running;
+        s.frame = static_cast<int>(frames.size());
+        frames.push_back(&s);
+        return true;
+    }
+    void leave(Slot& s)
+    {
+        frames.pop_back();
+        s.state = State::Done;
+    }
+
+    QString resolveWith(const QString& formula, bool& faulty);
+
+    const QString& resolution(int i)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        if (m.resolution.state == State::Done)
+            return m.statement;
+        if (!enter(m.resolution))
+            return m.statement; // empty: the cycle is reported by the items' values
+        PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        const QString formula = item.formula; // the walk may reach this item again
+        QString statement = resolveWith(formula, m.faulty);
+        leave(m.resolution);
+        if (m.resolution.cyclic)
+            statement.clear();
+        m.statement = statement;
+        item.resolvedFormula = statement;
+        return m.statement;
+    }
+
+    // The value of item i's resolved statement (variant 0) or of its formula read as a
+    // statement (variant 1), not rounded.
+    Outcome value(int i, int variant)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        Slot& s = m.values[variant];
+        if (s.state == State::Done)
+            return m.outcome[variant];
+        if (!enter(s))
+            return failureOf(kCircularReference);
+        Outcome o;
+        if (variant == 0) {
+            const QString statement = resolution(i);
+            if (m.resolution.cyclic)
+                o = failureOf(kCircularReference);
+            else if (!statement.isEmpty())
+                o = evalStatement(statement);
+            else if (m.faulty)
+                o = failureOf(kSyntaxError); // no applicable statement: 0, reported
+            // else no branch applies: 0
+        } else {
+            o = evalStatement(record->items[static_cast<size_t>(i)].formula);
+        }
+        leave(s);
+        if (s.cyclic)
+            o = failureOf(kCircularReference);
+        // `m` may not be moved by the calls above: memo is sized once per employee.
+        m.outcome[variant] = o;
+        return o;
+    }
+
+    // The value a reference in a statement puts in: an item without a formula, its amount; one
+    // with a formula, that formula's value rounded by its precision (0 when it failed).
+    Exact statementReference(int i)
+    {
+        const PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        if (item.formula.isEmpty())
+            return Exact::fromMoney(item.amount);
+        const Outcome o = value(i, cache.info(item.formula).ifLowerCase ? 0 : 1);
+        return o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
+    }
+
+    // The value a reference in a condition reads: the amount, or the formula's value unrounded.
+    SideValue conditionReference(int i)
+    {
+        const PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        Exact v;
+        if (item.formula.isEmpty()) {
+            v = Exact::fromMoney(item.amount);
+        } else {
+            const Outcome o = value(i, cache.info(item.formula).ifAnyCase ? 0 : 1);
+            v = o.failed ? Exact() : o.value;
+        }
+        return {v.toPlainText(), v};
+    }
+
+    Outcome evalStatement(const QString& text)
+    {
+        const CompiledStatement& c = cache.statement(text);
+        Exact local[16];
+        std::vector<Exact> many;
+        Exact* values = local;
+        if (c.refs.size() > 16) {
+            many.resize(c.refs.size());
+            values = many.data();
+        }
+        for (size_t k = 0; k < c.refs.size(); ++k) {
+            const int i = itemOf(c.refs[k], false);
+            if (i < 0) // the replacement stops: never a value from elsewhere
+                return failureOf(kNoSuchItem + u'[' + c.refs[k] + u']');
+            values[k] = statementReference(i);
+        }
+        return c.run(values);
+    }
+
+    // Attendance mapping.
+    QString quantity(const QString& code, bool anyCase) const
+    {
+        if (const std::vector<int>* list = ctx.attendanceOf(record->staffNo)) {
+            for (const int r : *list) {
+                const AttendanceQuantity& a = ctx.attendance[static_cast<size_t>(r)];
+                if (anyCase ? a.attendanceItemCode.compare(code, Qt::CaseInsensitive) == 0
+                            : a.attendanceItemCode == code)
+                    return Exact::fromDecimal(a.quantity).toPlainText();
+            }
+        }
+        return QStringLiteral("0");
+    }
+
+    // The attendance statement's text with its quantities and parameters put in.
+    std::optional<QString> attendanceText(const QString& text, bool anyCase)
+    {
+        const auto withQuantities = substituteTokens(text, u'[', u']', [&](const QString& token) {
+            return numberText(quantity(innerOf(token), anyCase));
+        });
+        if (!withQuantities)
+            return std::nullopt;
+        return substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
+            return numberText(parameterValue(params, innerOf(token)));
+        });
+    }
+
+    QString resolveAttendance(const QString& formula, bool& faulty);
+};
+
+// The pay-item dialect's reading of condition sides.
+class PaySheetEvaluator::Impl::PayReader final : public ConditionReader
+{
+public:
+    explicit PayReader(Impl& d) : d_(d) {}
+    bool faulty = false;
+
+    SideValue itemSide(const QString& side) override
+    {
+        if (const auto code = referencedCode(side)) {
+            const int i = d_.itemOf(*code, true);
+            if (i >= 0)
+                return d_.conditionReference(i);
+        }
+        return {};
+    }
+    QString parameterSide(const QString& name) override
+    {
+        if (name == QStringLiteral("月份"))
+            return QString::number(d_.ctx.payMonth);
+        return parameterValue(d_.params, name);
+    }
+    std::optional<SideValue> arithmetic(const QString& term) override
+    {
+        const auto withItems = substituteTokens(term, u'[', u']', [&](const QString& token) {
+            const SideValue v = itemSide(token);
+            return expressionText(v.number ? *v.number : numberValue(v.text));
+        });
+        if (!withItems)
+            return std::nullopt;
+        const auto text = substituteTokens(*withItems, u'{', u'}', [&](const QString& token) {
+            return numberText(parameterSide(innerOf(token)));
+        });
+        if (!text)
+            return std::nullopt;
+        const Outcome o = evaluateArithmetic(*text);
+        if (o.failed)
+            return std::nullopt;
+        return SideValue{o.value.toPlainText(), o.value};
+    }
+    bool trimsRightValue() const override { return true; }
+    void syntaxError() override
+    {
+        faulty = true;
+        d_.messages << kSyntaxError;
+    }
+
+private:
+    Impl& d_;
+};
+
+QString PaySheetEvaluator::Impl::resolveWith(const QString& formula, bool& faulty)
+{
+    PayReader reader(*this);
+    QString statement = pickBranch(cache.lines(formula), 0, reader);
+    faulty = reader.faulty;
+    return statement;
+}
+
+namespace {
+
+// The attendance-mapping dialect's reading of condition sides.
+class AttendanceReader final : public ConditionReader
+{
+public:
+    AttendanceReader(const std::function<QString(const QString&)>& quantityOf, const PersonParams* params,
+                     QStringList& messages)
+        : quantityOf_(quantityOf), params_(params), messages_(messages)
+    {
+    }
+    bool faulty = false;
+
+    SideValue itemSide(const QString& side) override
+    {
+        const QString q = quantityOf_(side.mid(1, side.size() - 2));
+        return {q, numberValue(q)};
+    }
+    QString parameterSide(const QString& name) override { return parameterValue(params_, name); }
+    std::optional<SideValue> arithmetic(const QString& term) override
+    {
+        const auto withQuantities = substituteTokens(
+            term, u'[', u']', [&](const QString& token) { return numberText(quantityOf_(innerOf(token))); });
+        if (!withQuantities)
+            return std::nullopt;
+        const auto text = substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
+            return numberText(parameterValue(params_, innerOf(token)));
+        });
+        if (!text)
+            return std::nullopt;
+        const Outcome o = evaluateArithmetic(*text);
+        if (o.failed)
+            return std::nullopt;
+        return SideValue{o.value.toPlainText(), o.value};
+    }
+    bool trimsRightValue() const override { return false; }
+    void syntaxError() override
+    {
+        faulty = true;
+        messages_ << kSyntaxError;
+    }
+
+private:
+    const std::function<QString(const QString&)>& quantityOf_;
+    const PersonParams* params_;
+    QStringList& messages_;
+};
+
+} // namespace
+
+QString PaySheetEvaluator::Impl::resolveAttendance(const QString& formula, bool& faulty)
+{
+    const std::function<QString(const QString&)> quantityOf = [this](const QString& code) {
+        return quantity(code, true); // the condition was lower-cased
+    };
+    AttendanceReader reader(quantityOf, params, messages);
+    QString statement = pickBranch(cache.lines(formula), 0, reader);
+    faulty = reader.faulty;
+    return statement;
+}
+
+PaySheetEvaluator::PaySheetEvaluator(FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
+PaySheetEvaluator::~PaySheetEvaluator() = default;
+
+std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
+{
+    d->begin(employee);
+    std::vector<PayItemEntry>& items = d->record->items;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const QString& f = items[static_cast<size_t>(i)].formula;
+        if (!f.isEmpty() && d->cache.info(f).ifAnyCase)
+            d->resolution(i);
+    }
+    std::vector<ItemOutcome> out;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        PayItemEntry& item = items[static_cast<size_t>(i)];
+        if (item.formula.isEmpty())
+            continue;
+        Outcome o = d->value(i, d->cache.info(item.formula).ifAnyCase ? 0 : 1);
+        ItemOutcome r;
+        r.item = i;
+        const Exact rounded = o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
+        try {
+            r.value = rounded.toMoney();
+        } catch (const std::overflow_error&) {
+            o = failureOf(kOutOfRange);
+        }
+        r.failed = o.failed;
+        r.reason = o.reason;
+        r.shown = formatByPrecision(r.failed ? Exact() : rounded, item.precision);
+        item.amount = r.value;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+Outcome PaySheetEvaluator::evalPayFormula(const QString& statement, int employee)
+{
+    d->begin(employee);
+    return d->evalStatement(statement);
+}
+
+QString PaySheetEvaluator::resolvePayIf(const QString& formula, int employee)
+{
+    d->begin(employee);
+    bool faulty = false;
+    return d->resolveWith(formula, faulty);
+}
+
+QString PaySheetEvaluator::resolveAttendanceIf(const QString& formula, int employee)
+{
+    d->begin(employee);
+    bool faulty = false;
+    return d->resolveAttendance(formula, faulty);
+}
+
+Outcome PaySheetEvaluator::evalAttendanceStatement(const QString& statement, int employee)
+{
+    d->begin(employee);
+    const auto text = d->attendanceText(statement, false);
+    if (!text)
+        return failureOf(kMalformed);
+    return evaluateArithmetic(*text);
+}
+
+Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& payItemCode)
+{
+    d->begin(employee);
+    const QStringList words = d->record->structure.split(u' ');
+    if (words.size() < 2)
+        return {}; // no structure code: no mapping row can match
+    const QString& structureCode = words[1];
+    const std::vector<int>* list = d->ctx.attendanceOf(d->record->staffNo);
+    if (!list)
+        return {};
+    Outcome sum;
+    for (const int r : *list) {
+        const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
+        if (a.payItemCode != payItemCode || a.structureCode != structureCode || a.quantity.isZero())
+            continue;
+        QString statement = a.formula;
+        bool faulty = false;
+        const bool conditional = d->cache.info(a.formula).ifAnyCase;
+        if (conditional)
+            statement = d->resolveAttendance(a.formula, faulty);
+        Outcome f;
+        if (conditional && statement.isEmpty()) {
+            if (faulty)
+                f = failureOf(kSyntaxError);
+            // else no branch applies: 0
+        } else if (const auto text = d->attendanceText(statement, false)) {
+            f = evaluateArithmetic(*text);
+        } else {
+            f = failureOf(kMalformed);
+        }
+        if (f.failed)
+            return f; // the mapped item fails as a whole
+        try {
+            sum.value =
+                sum.value + (f.value * Exact::fromDecimal(a.quantity)).rounded(precisionPlaces(a.precision));
+        } catch (const std::overflow_error&) {
+            return failureOf(kOutOfRange);
+        }
+    }
+    return sum;
+}
+
+QString PaySheetEvaluator::attendanceQuantity(const QString& attendanceItemCode, const QString& staffNo) const
+{
+    if (const std::vector<int>* list = d->ctx.attendanceOf(staffNo))
+        for (const int r : *list) {
+            const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
+            if (a.attendanceItemCode == attendanceItemCode)
+                return Exact::fromDecimal(a.quantity).toPlainText();
+        }
+    return QStringLiteral("0");
+}
+
+QStringList PaySheetEvaluator::takeMessages()
+{
+    return std::exchange(d->messages, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overview
+
+namespace {
+struct CycleFound
+{
+};
+struct NoSuchColumn
+{
+    QString code;
+};
+struct BracketFault
+{
+};
+} // namespace
+
+struct OverviewEvaluator::Impl
+{
+    explicit Impl(const FormulaContext& c) : ctx(c) {}
+
+    const FormulaContext& ctx;
+    TextCache cache;
+    QStringList messages;
+
+    const OverviewRow* row = nullptr;
+    std::vector<char> expanding[2];
+    std::vector<char> resolving;
+    std::vector<std::optional<QString>> expanded[2];
+    std::vector<std::optional<QString>> resolved;
+    bool faulty = false;
+
+    class Reader;
+
+    void begin(const OverviewRow& r)
+    {
+        row = &r;
+        const size_t n = ctx.overviewItems.size();
+        for (int m = 0; m < 2; ++m) {
+            expanding[m].assign(n, 0);
+            expanded[m].assign(n, std::nullopt);
+        }
+        resolving.assign(n, 0);
+        resolved.assign(n, std::nullopt);
+        faulty = false;
+    }
+
+    int columnOf(const QString& code, bool anyCase) const
+    {
+        if (code.isEmpty())
+            return -1;
+        for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
+            if (ctx.overviewItems[c].code == code)
+                return static_cast<int>(c);
+        if (anyCase)
+            for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
+                if (ctx.overviewItems[c].code.compare(code, Qt::CaseInsensitive) == 0)
+                    return static_cast<int>(c);
+        return -1;
+    }
+
+    QString cell(int c) const
+    {
+        return static_cast<size_t>(c) < row->cells.size() ? row->cells[static_cast<size_t>(c)] : QString();
+    }
+
+    QString resolveText(const QString& formula);
+
+    QString resolveColumn(int c)
+    {
+        auto& done = resolved[static_cast<size_t>(c)];
+        if (done)
+            return *done;
+        if (resolving[static_cast<size_t>(c)])
+            throw CycleFound{};
+        resolving[static_cast<size_t>(c)] = 1;
+        done = resolveText(ctx.overviewItems[static_cast<size_t>(c)].formula);
+        resolving[static_cast<size_t>(c)] = 0;
+        return *done;
+    }
+
+    // The text a column puts in the place of a reference to it: in a statement (mode 0) the
+    // member's cell or "0"; in a condition's arithmetic (mode 1) the cell's number value. A
+    // column with a formula puts in its formula (or the chosen statement), itself expanded.
+    QString columnText(int c, int mode)
+    {
+        const QString& f = ctx.overviewItems[static_cast<size_t>(c)].formula;
+        if (f.isEmpty()) {
+            const QString v = cell(c);
+            if (mode == 1)
+                return numberText(v);
+            return v.isEmpty() ? QStringLiteral("0") : v;
+        }
+        auto& done = expanded[mode][static_cast<size_t>(c)];
+        if (done)
+            return *done;
+        if (expanding[mode][static_cast<size_t>(c)])
+            throw CycleFound{};
+        expanding[mode][static_cast<size_t>(c)] = 1;
+        const QString statement = cache.info(f).ifLowerCase ? resolveColumn(c) : f;
+        done = expand(statement, mode);
+        expanding[mode][static_cast<size_t>(c)] = 0;
+        return *done;
+    }
+
+    // Every "[" code "]" replaced by its column's text. In a statement a code that names no
+    // column fails the statement; in a condition it puts in nothing.
+    QString expand(const QString& text, int mode)
+    {
+        QString out;
+        out.reserve(text.size());
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype open = text.indexOf(u'[', i);
+            if (open < 0) {
+                out += QStringView(text).sliced(i);
+                break;
+            }
+            const qsizetype close = text.indexOf(u']', open + 1);
+            if (close < 0 || text.indexOf(u']', i) < open)
+                throw BracketFault{};
+            out += QStringView(text).sliced(i, open - i);
+            const QString code = text.mid(open + 1, close - open - 1);
+            const int c = columnOf(code, mode == 1);
+            if (c >= 0)
+                out += columnText(c, mode);
+            else if (mode == 0)
+                throw NoSuchColumn{code};
+            i = close + 1;
+        }
+        return out;
+    }
+
+    QString parameter(const QString& name) const
+    {
+        if (name == QStringLiteral("月份"))
+            return QString::number(ctx.payMonth);
+        return parameterValue(&row->params, name);
+    }
+
+    Outcome statementValue(const QString& formula, int column)
+    {
+        try {
+            if (column >= 0)
+                expanding[0][static_cast<size_t>(column)] = 1;
+            QString statement = formula;
+            if (cache.info(formula).ifLowerCase) {
+                faulty = false;
+                statement = column >= 0 ? resolveColumn(column) : resolveText(formula);
+                if (statement.isEmpty())
+                    return faulty ? failureOf(kSyntaxError) : Outcome{};
+            }
+            return evaluateArithmetic(expand(statement, 0));
+        } catch (const CycleFound&) {
+            return failureOf(kCircularReference);
+        } catch (const NoSuchColumn& e) {
+            return failureOf(kNoSuchItem + u'[' + e.code + u']');
+        } catch (const BracketFault&) {
+            return failureOf(kMalformed);
+        }
+    }
+};
+
+class OverviewEvaluator::Impl::Reader final : public ConditionReader
+{
+public:
+    explicit Reader(Impl& d) : d_(d) {}
+
+    SideValue itemSide(const QString& side) override
+    {
+        const auto code = referencedCode(side);
+        const int c = code ? d_.columnOf(*code, true) : -1;
+        if (c < 0)
+            return {};
+        const QString& f = d_.ctx.overviewItems[static_cast<size_t>(c)].formula;
+        if (f.isEmpty()) {
+            const Exact v = numberValue(d_.cell(c));
+            return {v.toPlainText(), v};
+        }
+        // A formula's own text (or its chosen statement): its number value is that of the text.
+        return {d_.cache.info(f).ifLowerCase ? d_.resolveColumn(c) : f, std::nullopt};
+    }
+    QString parameterSide(const QString& name) override { return d_.parameter(name); }
+    std::optional<SideValue> arithmetic(const QString& term) override
+    {
+        QString withItems;
+        try {
+            withItems = d_.expand(term, 1);
+        } catch (const BracketFault&) {
+            return std::nullopt;
+        }
+        const auto text = substituteTokens(withItems, u'{', u'}', [&](const QString& token) {
+            return numberText(d_.parameter(innerOf(token)));
+        });
+        if (!text)
+            return std::nullopt;
+        const Outcome o = evaluateArithmetic(*text);
+        if (o.failed)
+            return std::nullopt;
+        return SideValue{o.value.toPlainText(), o.value};
+    }
+    bool trimsRightValue() const override { return true; }
+    void syntaxError() override
+    {
+        d_.faulty = true;
+        d_.messages << kSyntaxError;
+    }
+
+private:
+    Impl& d_;
+};
+
+QString OverviewEvaluator::Impl::resolveText(const QString& formula)
+{
+    Reader reader(*this);
+    return pickBranch(cache.lines(formula), 0, reader);
+}
+
+OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
+OverviewEvaluator::~OverviewEvaluator() = default;
+
+Outcome OverviewEvaluator::evaluateColumn(const OverviewRow& row, int column)
+{
+    if (column < 0 || static_cast<size_t>(column) >= d->ctx.overviewItems.size())
+        throw std::out_of_range("no such overview column");
+    d->begin(row);
+    const QString& f = d->ctx.overviewItems[static_cast<size_t>(column)].formula;
+    if (f.isEmpty()) {
+        Outcome o;
+        o.value = numberValue(d->cell(column));
+        return o;
+    }
+    return d->statementValue(f, column);
+}
+
+Outcome OverviewEvaluator::evaluate(const QString& formula, const OverviewRow& row)
+{
+    d->begin(row);
+    return d->statementValue(formula, -1);
+}
+
+QString OverviewEvaluator::resolvePayIf(const QString& formula, const OverviewRow& row)
+{
+    d->begin(row);
+    try {
+        return d->resolveText(formula);
+    } catch (const CycleFound&) {
+        return {};
+    } catch (const BracketFault&) {
+        return {};
+    }
+}
+
+QStringList OverviewEvaluator::takeMessages()
+{
+    return std::exchange(d->messages, {});
+}
+
+} // namespace q::formula

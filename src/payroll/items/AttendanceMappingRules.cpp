@@ -1,0 +1,135 @@
+#include "payroll/items/AttendanceMappingRules.h"
+
+#include <QRegularExpression>
+
+namespace q {
+
+namespace {
+
+const QString kMappingTable = QStringLiteral("工资项目对应考勤项目");
+
+// The text after the first `word` of line, up to a further `word` if there is one; no value
+// when the line does not hold the word.
+std::optional<QString> afterFirst(const QString& line, const QString& word)
+{
+    const qsizetype at = line.indexOf(word);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype from = at + word.size();
+    const qsizetype next = line.indexOf(word, from);
+    return line.mid(from, next < 0 ? -1 : next - from);
+}
+
+} // namespace
+
+std::vector<CodeName> payStructuresInUse(Db& db)
+{
+    std::vector<CodeName> out;
+    Query q(db, QStringLiteral("SELECT 结构编号, 结构名称 FROM 工资结构 WHERE 终止日期 IS NULL ORDER BY ID"));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+std::vector<CodeName> mappableAttendanceQuantities(Db& db)
+{
+    std::vector<CodeName> out{kAttendanceDaysQuantity, kAttendanceHoursQuantity};
+    Query q(db, QStringLiteral("SELECT 考勤项目编号, 考勤项目 FROM 考勤项目 ORDER BY ID"));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+std::vector<AttendanceMapping> attendanceMappings(Db& db, const QString& structure, const QString& payItem)
+{
+    std::vector<AttendanceMapping> out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 结构编号, 工资项目编号, 考勤项目编号, 设定公式, 精度 FROM 工资项目对应考勤项目 "
+                "WHERE 工资项目编号 = ? AND 结构编号 = ? ORDER BY ID"),
+            {payItem, structure});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2), q.str(3), q.str(4), q.str(5)});
+    return out;
+}
+
+RowStamp stampAttendanceMapping(Db& db, qint64 id)
+{
+    return stampRow(db, kMappingTable, {QStringLiteral("ID")}, {id});
+}
+
+QString checkMappingFormula(const QString& formula)
+{
+    if (formula.trimmed().isEmpty())
+        return kEnterFormula;
+    const QString lower = formula.toLower();
+    if (lower.contains(QLatin1String("if")) || lower.contains(QLatin1String("end"))) {
+        int opening = 0, ends = 0;
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
+        for (const QString& line : lower.split(lineBreak)) {
+            const bool elseIf = line.contains(QLatin1String("elseif"));
+            if (line.contains(QLatin1String("if"))) {
+                const auto rest = afterFirst(line, QStringLiteral("then"));
+                if (!rest)
+                    return kThenMissing;
+                if (!rest->isEmpty())
+                    return kNothingAfterThen;
+                if (!elseIf)
+                    ++opening;
+            } else if (line.contains(QLatin1String("end"))) {
+                if (!afterFirst(line, QStringLiteral("end"))->isEmpty())
+                    return kNothingAfterEnd;
+                ++ends;
+            }
+        }
+        return opening == ends ? QString() : kIfEndIncomplete;
+    }
+    static const QStringList personnel = {QStringLiteral("工龄"),   QStringLiteral("司龄"),
+                                          QStringLiteral("年龄"),   QStringLiteral("学历"),
+                                          QStringLiteral("职称"),   QStringLiteral("试用期内"),
+                                          QStringLiteral("按工时"), QStringLiteral("户口类型")};
+    for (const QString& p : personnel)
+        if (formula.contains(p))
+            return kNoPersonnelParameters;
+    return {};
+}
+
+QString addAttendanceMapping(Db& db, const AttendanceMapping& m, qint64* id)
+{
+    if (m.attendanceItem.isEmpty())
+        return kChooseAttendanceItem;
+    if (QString r = checkMappingFormula(m.formula); !r.isEmpty())
+        return r;
+    Transaction t(db);
+    const qint64 newId = db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 工资项目对应考勤项目 (结构编号, 工资项目编号, 考勤项目编号, 设定公式, 精度) "
+            "VALUES (?, ?, ?, ?, ?)"),
+        {m.structure, m.payItem, m.attendanceItem, m.formula, m.precision});
+    t.commit();
+    if (id)
+        *id = newId;
+    return {};
+}
+
+QString changeAttendanceMapping(Db& db, const AttendanceMapping& m, const RowStamp& loaded)
+{
+    if (m.attendanceItem.isEmpty())
+        return kChooseAttendanceItem;
+    if (QString r = checkMappingFormula(m.formula); !r.isEmpty())
+        return r;
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral("UPDATE 工资项目对应考勤项目 SET 设定公式 = ?, 精度 = ? WHERE ID = ?"),
+            {m.formula, m.precision, m.id});
+    t.commit();
+    return {};
+}
+
+void deleteAttendanceMapping(Db& db, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资项目对应考勤项目 WHERE ID = ?"), {id});
+}
+
+} // namespace q

@@ -1,0 +1,201 @@
+#include "payroll/items/PayItemRules.h"
+
+namespace q {
+
+namespace {
+
+const QString kCategoryTable = QStringLiteral("工资分类");
+const QString kItemTable = QStringLiteral("工资项目");
+const QString kCategoryColumns = QStringLiteral("分类编号, 分类名称, 备注, 奖金类");
+const QString kItemColumns =
+    QStringLiteral("项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, 人事费用, 合同约定项");
+
+PayCategory categoryOf(const Query& q)
+{
+    return {q.str(0).trimmed(), q.str(1).trimmed(), q.str(2), q.integer(3) != 0};
+}
+
+PayItem itemOf(const Query& q)
+{
+    return {q.str(0).trimmed(), q.str(1),          q.str(2).trimmed(), q.str(3),
+            q.boolean(4),       q.integer(5) != 0, q.integer(6) != 0,  q.integer(7) != 0};
+}
+
+std::vector<PayItem> itemsOf(Db& db, const QString& sql)
+{
+    std::vector<PayItem> out;
+    Query q(db, sql.arg(kItemColumns));
+    while (q.next())
+        out.push_back(itemOf(q));
+    return out;
+}
+
+bool shows(const RowStamp& loaded, const QString& code)
+{
+    return !loaded.isNull() && loaded.existed && !loaded.keyValues.empty() &&
+           loaded.keyValues.front().toString() == code;
+}
+
+int flag(bool on)
+{
+    return on ? 1 : 0;
+}
+
+} // namespace
+
+std::vector<PayCategory> payCategories(Db& db)
+{
+    std::vector<PayCategory> out;
+    Query q(db, QStringLiteral("SELECT %1 FROM 工资分类 ORDER BY 分类编号").arg(kCategoryColumns));
+    while (q.next())
+        out.push_back(categoryOf(q));
+    return out;
+}
+
+std::vector<PayItem> payItemsWithCategory(Db& db)
+{
+    return itemsOf(db, QStringLiteral("SELECT %1 FROM 工资项目 WHERE 分类编号 IS NOT NULL ORDER BY ID"));
+}
+
+std::vector<PayItem> payItems(Db& db)
+{
+    return itemsOf(db, QStringLiteral("SELECT %1 FROM 工资项目 ORDER BY 项目编号"));
+}
+
+std::optional<PayCategory> readPayCategory(Db& db, const QString& code)
+{
+    Query q(db, QStringLiteral("SELECT %1 FROM 工资分类 WHERE 分类编号 = ?").arg(kCategoryColumns),
+            {code.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return categoryOf(q);
+}
+
+std::optional<PayItem> readPayItem(Db& db, const QString& code)
+{
+    Query q(db, QStringLiteral("SELECT %1 FROM 工资项目 WHERE 项目编号 = ?").arg(kItemColumns),
+            {code.trimmed()});
+    if (!q.next())
+        return std::nullopt;
+    return itemOf(q);
+}
+
+RowStamp stampPayCategory(Db& db, const QString& code)
+{
+    return stampRow(db, kCategoryTable, {QStringLiteral("分类编号")}, {code.trimmed()});
+}
+
+RowStamp stampPayItem(Db& db, const QString& code)
+{
+    return stampRow(db, kItemTable, {QStringLiteral("项目编号")}, {code.trimmed()});
+}
+
+QString addPayCategory(Db& db, const PayCategory& c)
+{
+    const QString code = c.code.trimmed();
+    if (code.isEmpty() || c.name.trimmed().isEmpty())
+        return kPayKeyEmpty;
+    if (code == kIncomeTaxCategory)
+        return kPayCategoryTaken; // the income-tax category is always there
+    Transaction t(db);
+    lockTableForNewCodes(db, kCategoryTable); // two users adding one code: the second is told
+    if (db.exists(QStringLiteral("SELECT 1 FROM 工资分类 WHERE 分类编号 = ?"), {code}))
+        return kPayCategoryTaken;
+    db.exec(QStringLiteral("INSERT INTO 工资分类 (分类编号, 分类名称, 备注, 奖金类) VALUES (?, ?, ?, ?)"),
+            {code, c.name.trimmed(), nullIfEmpty(c.notes.trimmed()), flag(c.bonus)});
+    t.commit();
+    return {};
+}
+
+QString changePayCategory(Db& db, const PayCategory& c, const RowStamp& loaded)
+{
+    const QString code = c.code.trimmed();
+    if (!shows(loaded, code))
+        return {}; // no category shown: nothing to change
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral("UPDATE 工资分类 SET 分类名称 = ?, 备注 = ?, 奖金类 = ? WHERE 分类编号 = ?"),
+            {c.name.trimmed(), nullIfEmpty(c.notes.trimmed()), flag(c.bonus), code});
+    t.commit();
+    return {};
+}
+
+QString deletePayCategory(Db& db, const QString& code)
+{
+    Transaction t(db);
+    // Items are added under this lock, so none slips in between the check and the delete.
+    lockTableForNewCodes(db, kItemTable);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {code.trimmed()}))
+        return kPayCategoryHasItems;
+    db.exec(QStringLiteral("DELETE FROM 工资分类 WHERE 分类编号 = ?"), {code.trimmed()});
+    t.commit();
+    return {};
+}
+
+QString addPayItem(Db& db, const PayItem& item)
+{
+    const QString code = item.code.trimmed();
+    if (code.isEmpty() || item.name.trimmed().isEmpty())
+        return kPayKeyEmpty;
+    Transaction t(db);
+    lockTableForNewCodes(db, kItemTable);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 项目编号 = ?"), {code}))
+        return kPayItemTaken;
+    db.exec(QStringLiteral("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, "
+                           "人事费用, 合同约定项) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {code, item.category, item.name.trimmed(), nullIfEmpty(item.notes.trimmed()), item.companyPaid,
+             flag(item.editable), flag(item.personnelCost), flag(item.contractual)});
+    t.commit();
+    return {};
+}
+
+QString changePayItem(Db& db, const PayItem& item, const RowStamp& loaded)
+{
+    const QString code = item.code.trimmed();
+    if (item.name.trimmed().isEmpty())
+        return kPayKeyEmpty;
+    if (!shows(loaded, code))
+        return {};
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral(
+                "UPDATE 工资项目 SET 项目名称 = ?, 备注 = ?, 公司代缴 = ?, 允许修改 = ?, 人事费用 = ?, "
+                "合同约定项 = ? WHERE 项目编号 = ?"),
+            {item.name.trimmed(), nullIfEmpty(item.notes.trimmed()), item.companyPaid, flag(item.editable),
+             flag(item.personnelCost), flag(item.contractual), code});
+    t.commit();
+    return {};
+}
+
+QString deletePayItem(Db& db, const QString& code)
+{
+    Transaction t(db);
+    lockTableForNewCodes(db, kItemTable); // an item re-added under the same code waits for this delete
+    const std::vector<QVariant> key{code.trimmed()};
+    if (db.exists(QStringLiteral("SELECT 1 FROM 工资福利待遇 WHERE 项目编号 = ?"), key) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 工资结构明细 WHERE 项目编号 = ?"), key))
+        return kPayItemInUse;
+    db.exec(QStringLiteral("DELETE FROM 工资项目 WHERE 项目编号 = ?"), key);
+    t.commit();
+    return {};
+}
+
+std::vector<PayItem> payItemsInDisplayOrder(Db& db)
+{
+    return itemsOf(db, QStringLiteral("SELECT %1 FROM 工资项目 WHERE 顺序 IS NOT NULL ORDER BY 顺序"));
+}
+
+void savePayDisplayOrder(Db& db, const QStringList& codes)
+{
+    if (codes.isEmpty())
+        return;
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 工资项目 SET 顺序 = NULL WHERE 顺序 IS NOT NULL"));
+    for (int i = 0; i < codes.size(); ++i)
+        db.exec(QStringLiteral("UPDATE 工资项目 SET 顺序 = ? WHERE 项目编号 = ?"), {i + 1, codes[i]});
+    t.commit();
+}
+
+} // namespace q

@@ -1,0 +1,160 @@
+// Pay item categories, items and the display order: codes kept unique and bound, items in use
+// kept, another user's change refused.
+
+#include "PayrollFixture.h"
+
+#include "core/LoginContext.h"
+#include "payroll/items/PayItemRules.h"
+
+#include <thread>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+class PayItemRules : public PayrollTest
+{
+protected:
+    PayItem item(const QString& code, const QString& category = QStringLiteral("C1"))
+    {
+        PayItem it;
+        it.code = code;
+        it.category = category;
+        it.name = QStringLiteral("名") + code;
+        return it;
+    }
+};
+
+} // namespace
+
+TEST_F(PayItemRules, CodesAreTrimmedUniqueAndTheIncomeTaxCodeIsReserved)
+{
+    EXPECT_EQ(addPayCategory(db(), {" C1 ", " 基本工资 ", "", true}), QString());
+    const std::optional<PayCategory> c = readPayCategory(db(), "C1");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->name, "基本工资");
+    EXPECT_TRUE(c->bonus);
+    EXPECT_TRUE(value("SELECT 备注 FROM 工资分类").isNull());
+
+    struct Case
+    {
+        PayCategory category;
+        QString refusal;
+    };
+    const std::vector<Case> cases{{{"C1", "又一个", "", false}, kPayCategoryTaken},
+                                  {{"GDS", "个人所得税", "", false}, kPayCategoryTaken},
+                                  {{"   ", "空编号", "", false}, kPayKeyEmpty},
+                                  {{"C2", "  ", "", false}, kPayKeyEmpty}};
+    for (const Case& k : cases)
+        EXPECT_EQ(addPayCategory(db(), k.category), k.refusal) << k.category.code.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资分类"), 1);
+
+    // A quote in a code is a value like any other.
+    EXPECT_EQ(addPayItem(db(), item("A'1; DROP TABLE 工资项目")), QString());
+    EXPECT_EQ(addPayItem(db(), item(" A'1; DROP TABLE 工资项目 ")), kPayItemTaken);
+    EXPECT_TRUE(readPayItem(db(), "A'1; DROP TABLE 工资项目"));
+    PayItem tax = item("T1", kIncomeTaxCategory);
+    tax.companyPaid = true;
+    tax.contractual = true;
+    EXPECT_EQ(addPayItem(db(), tax), QString());
+    const std::optional<PayItem> stored = readPayItem(db(), "T1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->category, "GDS");
+    EXPECT_TRUE(stored->companyPaid);
+    EXPECT_FALSE(stored->editable);
+    EXPECT_TRUE(stored->contractual);
+    EXPECT_TRUE(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'T1'").isNull());
+}
+
+TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    for (const QString table : {QStringLiteral("工资福利待遇"), QStringLiteral("工资结构明细"), QString()}) {
+        sql("DELETE FROM 工资项目");
+        addPayItem(db(), item("A1"));
+        if (table == "工资结构明细")
+            sql("INSERT INTO 工资结构明细 (结构编号, 项目编号) VALUES ('S1', 'A1')");
+        else if (!table.isEmpty())
+            sql("INSERT INTO " + table + " (项目编号) VALUES ('A1')");
+        EXPECT_EQ(deletePayItem(db(), "A1"), table.isEmpty() ? QString() : kPayItemInUse)
+            << table.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资项目"), table.isEmpty() ? 0 : 1);
+        sql("DELETE FROM 工资福利待遇");
+        sql("DELETE FROM 工资结构明细");
+    }
+}
+
+TEST_F(PayItemRules, ACategoryIsDeletedOnlyWithoutItems)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    addPayItem(db(), item("A1"));
+    EXPECT_EQ(deletePayCategory(db(), "C1"), kPayCategoryHasItems);
+    deletePayItem(db(), "A1");
+    EXPECT_EQ(deletePayCategory(db(), "C1"), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资分类"), 0);
+}
+
+TEST_F(PayItemRules, AnotherUsersChangeOrDeletionIsNotOverwritten)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    addPayItem(db(), item("A1"));
+    const RowStamp itemShown = stampPayItem(db(), "A1");
+    const RowStamp categoryShown = stampPayCategory(db(), "C1");
+    otherUser().exec("UPDATE 工资项目 SET 项目名称 = '他改' WHERE 项目编号 = 'A1'");
+    otherUser().exec("DELETE FROM 工资分类 WHERE 分类编号 = 'C1'");
+
+    PayItem mine = item("A1");
+    mine.name = "我改";
+    EXPECT_EQ(changePayItem(db(), mine, itemShown), kRowChangedByOtherUser);
+    EXPECT_EQ(readPayItem(db(), "A1")->name, "他改");
+    EXPECT_EQ(changePayCategory(db(), {"C1", "我改", "", false}, categoryShown), kRowDeletedByOtherUser);
+
+    EXPECT_EQ(changePayItem(db(), mine, stampPayItem(db(), "A1")), QString());
+    EXPECT_EQ(readPayItem(db(), "A1")->name, "我改");
+}
+
+TEST_F(PayItemRules, TheDisplayOrderNumbersTheListedItemsOnly)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    for (const QString code : {"A1", "A2", "A3"})
+        addPayItem(db(), item(code));
+    savePayDisplayOrder(db(), {"A3", "A1"});
+    savePayDisplayOrder(db(), {}); // an empty list keeps the order
+    std::vector<QString> order;
+    for (const PayItem& it : payItemsInDisplayOrder(db()))
+        order.push_back(it.code);
+    EXPECT_EQ(order, (std::vector<QString>{"A3", "A1"}));
+    EXPECT_TRUE(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A2'").isNull());
+}
+
+TEST_F(PayItemRules, TwoUsersAddingTheSameCodesAtOnceGetEachCodeOnceAndAPlainRefusal)
+{
+    addPayCategory(db(), {"C1", "基本工资", "", false});
+    const ConnectionTarget target = login().MainTarget;
+    QStringList mine, theirs;
+    QString failure;
+    const auto work = [this](Db& d, QStringList& refusals) {
+        for (int i = 0; i < 20; ++i)
+            refusals << addPayItem(d, item(QStringLiteral("B%1").arg(i)));
+    };
+    std::thread other([&] {
+        try {
+            Db second(QStringLiteral("second_user"));
+            second.open(target);
+            work(second, theirs);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        work(db(), mine);
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    EXPECT_EQ(failure, QString()) << "a duplicate code is refused, never a database failure";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资项目"), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(mine[i].isEmpty(), theirs[i].isEmpty()) << "B" << i << " added by exactly one user";
+}
