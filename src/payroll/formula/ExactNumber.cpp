@@ -35,14 +35,27 @@ u128 gcd(u128 a, u128 b)
         return b;
     if (b == 0)
         return a;
-    if ((a >> 64) == 0 && (b >> 64) == 0) { // the usual case: Euclid on machine words
+    if ((a >> 64) == 0 && (b >> 64) == 0) { // the usual case: Stein's on machine words
         auto x = static_cast<quint64>(a), y = static_cast<quint64>(b);
-        while (y != 0) {
-            const quint64 t = x % y;
-            x = y;
-            y = t;
+        // One division first brings a large term down to the size of the small one.
+        if (x > y && x / 64 > y) {
+            x %= y;
+            if (x == 0)
+                return y;
+        } else if (y > x && y / 64 > x) {
+            y %= x;
+            if (y == 0)
+                return x;
         }
-        return x;
+        const int shift = __builtin_ctzll(x | y);
+        x >>= __builtin_ctzll(x);
+        do {
+            y >>= __builtin_ctzll(y);
+            if (x > y)
+                std::swap(x, y);
+            y -= x;
+        } while (y != 0);
+        return static_cast<u128>(x << shift);
     }
     const int shift = trailingZeros(a | b);
     a >>= trailingZeros(a);
@@ -102,12 +115,20 @@ Exact Exact::make(i128 num, i128 den)
         num = -num;
         den = -den;
     }
-    if (den != 1) {
-        const u128 g = gcd(magnitude(num), static_cast<u128>(den));
-        if (g > 1) {
+    if (den != 1 && num != 0) {
+        const u128 m = magnitude(num);
+        if ((m >> 63) == 0 && (den >> 63) == 0) { // machine words: no 128-bit division
+            const auto g = static_cast<qint64>(gcd(m, static_cast<u128>(den)));
+            if (g > 1) {
+                num = static_cast<qint64>(num) / g;
+                den = static_cast<qint64>(den) / g;
+            }
+        } else if (const u128 g = gcd(m, static_cast<u128>(den)); g > 1) {
             num /= static_cast<i128>(g);
             den /= static_cast<i128>(g);
         }
+    } else if (num == 0) {
+        den = 1;
     }
     if (num >= kLimit || num <= -kLimit || den >= kLimit)
         tooLarge();
@@ -248,8 +269,25 @@ Exact Exact::rounded(int places) const
         throw std::invalid_argument("places out of range");
     if (den_ == 1)
         return *this;
-    // Digit by digit, so that no product leaves the range: the remainder stays below den_.
     const bool negative = num_ < 0;
+    const i128 scale = pow10(places);
+    if (scale % den_ == 0) // already that exact
+        return *this;
+    if (den_ < (static_cast<i128>(1) << 56) && num_ < (static_cast<i128>(1) << 62) && -num_ < (static_cast<i128>(1) << 62)) {
+        // Machine words suffice: the remainder times ten stays below 2^60.
+        const auto m = static_cast<quint64>(negative ? -num_ : num_), d = static_cast<quint64>(den_);
+        quint64 rest = m % d, fraction = 0;
+        for (int i = 0; i < places; ++i) {
+            rest *= 10;
+            fraction = fraction * 10 + rest / d;
+            rest %= d;
+        }
+        if (rest * 2 >= d)
+            ++fraction;
+        const i128 n = static_cast<i128>(m / d) * scale + static_cast<i128>(fraction);
+        return make(negative ? -n : n, scale);
+    }
+    // Digit by digit, so that no product leaves the range: the remainder stays below den_.
     const u128 m = magnitude(num_), d = static_cast<u128>(den_);
     u128 whole = m / d, rest = m % d, fraction = 0;
     for (int i = 0; i < places; ++i) {
@@ -259,7 +297,6 @@ Exact Exact::rounded(int places) const
     }
     if (rest * 2 >= d)
         ++fraction;
-    const i128 scale = pow10(places);
     const i128 n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
     return make(negative ? -n : n, scale);
 }

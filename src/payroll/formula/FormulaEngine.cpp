@@ -1,9 +1,11 @@
 #include "payroll/formula/FormulaEngine.h"
 
 #include "payroll/formula/Conditions.h"
+#include "payroll/formula/Parameters.h"
 
 #include <QHash>
 #include <functional>
+#include <unordered_map>
 
 namespace q::formula {
 
@@ -18,40 +20,46 @@ struct FormulaInfo
     bool ifLowerCase = false; // holds a lower-case "if": a reference to it resolves it
     std::shared_ptr<const CompiledStatement> asStatement; // the text read as one statement
     std::shared_ptr<const LineTable> lines;               // the text read as an if-formula
+    // The items its references name, for the item layout numbered refsLayout (members of one
+    // structure share it).
+    std::vector<int> refItems;
+    quint64 refsLayout = 0;
+    QString text;
 };
 
-// Compiled forms by text, kept for the evaluator's life.
+// Compiled forms by text, kept for the evaluator's life; an entry never moves.
 class TextCache
 {
 public:
-    const FormulaInfo& info(const QString& text)
+    FormulaInfo& info(const QString& text)
     {
-        auto it = infos_.find(text);
-        if (it == infos_.end()) {
-            FormulaInfo f;
-            f.ifLowerCase = text.contains(kIf);
-            f.ifAnyCase = f.ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
-            it = infos_.insert(text, std::move(f));
+        std::unique_ptr<FormulaInfo>& f = infos_[text];
+        if (!f) {
+            f = std::make_unique<FormulaInfo>();
+            f->ifLowerCase = text.contains(kIf);
+            f->ifAnyCase = f->ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
+            f->text = text;
         }
-        return *it;
+        return *f;
     }
-    const CompiledStatement& statement(const QString& text)
+    const CompiledStatement& statement(FormulaInfo& f)
     {
-        FormulaInfo& f = const_cast<FormulaInfo&>(info(text));
         if (!f.asStatement)
-            f.asStatement = std::make_shared<const CompiledStatement>(compileStatement(text));
+            f.asStatement = std::make_shared<const CompiledStatement>(compileStatement(f.text));
         return *f.asStatement;
     }
     const LineTable& lines(const QString& text)
     {
-        FormulaInfo& f = const_cast<FormulaInfo&>(info(text));
+        FormulaInfo& f = info(text);
         if (!f.lines)
             f.lines = std::make_shared<const LineTable>(buildLineTable(text));
         return *f.lines;
     }
 
+    ConditionCache conditions;
+
 private:
-    QHash<QString, FormulaInfo> infos_;
+    std::unordered_map<QString, std::unique_ptr<FormulaInfo>> infos_;
 };
 
 } // namespace engine
@@ -100,6 +108,11 @@ QString numberText(const QString& text)
     return expressionText(numberValue(text));
 }
 
+QString numberTextOf(const SideValue& v)
+{
+    return expressionText(v.number ? *v.number : numberValue(v.text));
+}
+
 Outcome failureOf(const QString& reason)
 {
     return Outcome::failure(reason);
@@ -133,14 +146,17 @@ struct PaySheetEvaluator::Impl
         bool faulty = false; // a condition of its if-formula was faulty
         Slot values[2];      // 0: its resolved statement, 1: its formula read as a statement
         Outcome outcome[2];
+        FormulaInfo* info = nullptr; // of its formula, once asked for
     };
     PayRecord* record = nullptr;
     const PersonParams* params = nullptr;
+    std::vector<QString> codes; // of the record the lookups below were made for
     QHash<QString, int> byCode;
     QHash<QString, int> byLowerCode;
     bool lowerBuilt = false;
     std::vector<ItemMemo> memo;
     std::vector<Slot*> frames;
+    quint64 layout = 0; // numbers the item codes' order; a new order, a new number
 
     class PayReader;
 
@@ -150,11 +166,21 @@ struct PaySheetEvaluator::Impl
             throw std::out_of_range("no such employee in the pay records");
         record = &ctx.payRecords[static_cast<size_t>(employee)];
         params = ctx.paramsOf(record->staffNo);
-        byCode.clear();
-        byLowerCode.clear();
-        lowerBuilt = false;
-        for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
-            byCode.insert(record->items[static_cast<size_t>(i)].code, i); // the first of a code wins
+        // Members of one structure have the same item codes: the lookup of the last one serves.
+        bool sameCodes = codes.size() == record->items.size();
+        for (size_t i = 0; sameCodes && i < codes.size(); ++i)
+            sameCodes = codes[i] == record->items[i].code;
+        if (!sameCodes) {
+            codes.clear();
+            byCode.clear();
+            byLowerCode.clear();
+            lowerBuilt = false;
+            for (const PayItemEntry& item : record->items)
+                codes.push_back(item.code);
+            for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
+                byCode.insert(record->items[static_cast<size_t>(i)].code, i); // the first of a code wins
+            ++layout;
+        }
         memo.assign(record->items.size(), ItemMemo{});
         frames.clear();
     }
@@ -170,6 +196,14 @@ struct PaySheetEvaluator::Impl
             lowerBuilt = true;
         }
         return byLowerCode.value(code.toLower(), -1);
+    }
+
+    FormulaInfo& infoOf(int i)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        if (!m.info)
+            m.info = &cache.info(record->items[static_cast<size_t>(i)].formula);
+        return *m.info;
     }
 
     // A slot met again while it is being worked out: everything from it up is a cycle.
@@ -231,12 +265,12 @@ struct PaySheetEvaluator::Impl
             if (m.resolution.cyclic)
                 o = failureOf(kCircularReference);
             else if (!statement.isEmpty())
-                o = evalStatement(statement);
+                o = evalStatement(cache.info(statement));
             else if (m.faulty)
                 o = failureOf(kSyntaxError); // no applicable statement: 0, reported
             // else no branch applies: 0
         } else {
-            o = evalStatement(record->items[static_cast<size_t>(i)].formula);
+            o = evalStatement(infoOf(i));
         }
         leave(s);
         if (s.cyclic)
@@ -253,7 +287,7 @@ struct PaySheetEvaluator::Impl
         const PayItemEntry& item = record->items[static_cast<size_t>(i)];
         if (item.formula.isEmpty())
             return Exact::fromMoney(item.amount);
-        const Outcome o = value(i, cache.info(item.formula).ifLowerCase ? 0 : 1);
+        const Outcome o = value(i, infoOf(i).ifLowerCase ? 0 : 1);
         return o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
     }
 
@@ -265,15 +299,21 @@ struct PaySheetEvaluator::Impl
         if (item.formula.isEmpty()) {
             v = Exact::fromMoney(item.amount);
         } else {
-            const Outcome o = value(i, cache.info(item.formula).ifAnyCase ? 0 : 1);
+            const Outcome o = value(i, infoOf(i).ifAnyCase ? 0 : 1);
             v = o.failed ? Exact() : o.value;
         }
-        return {v.toPlainText(), v};
+        return SideValue::ofNumber(v);
     }
 
-    Outcome evalStatement(const QString& text)
+    Outcome evalStatement(FormulaInfo& f)
     {
-        const CompiledStatement& c = cache.statement(text);
+        const CompiledStatement& c = cache.statement(f);
+        if (f.refsLayout != layout) {
+            f.refItems.resize(c.refs.size());
+            for (size_t k = 0; k < c.refs.size(); ++k)
+                f.refItems[k] = itemOf(c.refs[k], false);
+            f.refsLayout = layout;
+        }
         Exact local[16];
         std::vector<Exact> many;
         Exact* values = local;
@@ -282,7 +322,7 @@ struct PaySheetEvaluator::Impl
             values = many.data();
         }
         for (size_t k = 0; k < c.refs.size(); ++k) {
-            const int i = itemOf(c.refs[k], false);
+            const int i = f.refItems[k];
             if (i < 0) // the replacement stops: never a value from elsewhere
                 return failureOf(kNoSuchItem + u'[' + c.refs[k] + u']');
             values[k] = statementReference(i);
@@ -313,7 +353,7 @@ struct PaySheetEvaluator::Impl
         if (!withQuantities)
             return std::nullopt;
         return substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
-            return numberText(parameterValue(params, innerOf(token)));
+            return numberTextOf(parameterOf(params, innerOf(token)));
         });
     }
 
@@ -336,11 +376,11 @@ public:
         }
         return {};
     }
-    QString parameterSide(const QString& name) override
+    SideValue parameterSide(const QString& name) override
     {
         if (name == QStringLiteral("月份"))
-            return QString::number(d_.ctx.payMonth);
-        return parameterValue(d_.params, name);
+            return SideValue::ofNumber(Exact::whole(d_.ctx.payMonth));
+        return parameterOf(d_.params, name);
     }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
@@ -351,14 +391,14 @@ public:
         if (!withItems)
             return std::nullopt;
         const auto text = substituteTokens(*withItems, u'{', u'}', [&](const QString& token) {
-            return numberText(parameterSide(innerOf(token)));
+            return numberTextOf(parameterSide(innerOf(token)));
         });
         if (!text)
             return std::nullopt;
         const Outcome o = evaluateArithmetic(*text);
         if (o.failed)
             return std::nullopt;
-        return SideValue{o.value.toPlainText(), o.value};
+        return SideValue::ofNumber(o.value);
     }
     bool trimsRightValue() const override { return true; }
     void syntaxError() override
@@ -374,7 +414,7 @@ private:
 QString PaySheetEvaluator::Impl::resolveWith(const QString& formula, bool& faulty)
 {
     PayReader reader(*this);
-    QString statement = pickBranch(cache.lines(formula), 0, reader);
+    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
     faulty = reader.faulty;
     return statement;
 }
@@ -394,10 +434,9 @@ public:
 
     SideValue itemSide(const QString& side) override
     {
-        const QString q = quantityOf_(side.mid(1, side.size() - 2));
-        return {q, numberValue(q)};
+        return SideValue::ofNumber(numberValue(quantityOf_(side.mid(1, side.size() - 2))));
     }
-    QString parameterSide(const QString& name) override { return parameterValue(params_, name); }
+    SideValue parameterSide(const QString& name) override { return parameterOf(params_, name); }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
         const auto withQuantities = substituteTokens(
@@ -405,14 +444,14 @@ public:
         if (!withQuantities)
             return std::nullopt;
         const auto text = substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
-            return numberText(parameterValue(params_, innerOf(token)));
+            return numberTextOf(parameterOf(params_, innerOf(token)));
         });
         if (!text)
             return std::nullopt;
         const Outcome o = evaluateArithmetic(*text);
         if (o.failed)
             return std::nullopt;
-        return SideValue{o.value.toPlainText(), o.value};
+        return SideValue::ofNumber(o.value);
     }
     bool trimsRightValue() const override { return false; }
     void syntaxError() override
@@ -435,7 +474,7 @@ QString PaySheetEvaluator::Impl::resolveAttendance(const QString& formula, bool&
         return quantity(code, true); // the condition was lower-cased
     };
     AttendanceReader reader(quantityOf, params, messages);
-    QString statement = pickBranch(cache.lines(formula), 0, reader);
+    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
     faulty = reader.faulty;
     return statement;
 }
@@ -449,7 +488,7 @@ std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
     std::vector<PayItemEntry>& items = d->record->items;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const QString& f = items[static_cast<size_t>(i)].formula;
-        if (!f.isEmpty() && d->cache.info(f).ifAnyCase)
+        if (!f.isEmpty() && d->infoOf(i).ifAnyCase)
             d->resolution(i);
     }
     std::vector<ItemOutcome> out;
@@ -457,7 +496,7 @@ std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
         PayItemEntry& item = items[static_cast<size_t>(i)];
         if (item.formula.isEmpty())
             continue;
-        Outcome o = d->value(i, d->cache.info(item.formula).ifAnyCase ? 0 : 1);
+        Outcome o = d->value(i, d->infoOf(i).ifAnyCase ? 0 : 1);
         ItemOutcome r;
         r.item = i;
         const Exact rounded = o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
@@ -478,7 +517,7 @@ std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
 Outcome PaySheetEvaluator::evalPayFormula(const QString& statement, int employee)
 {
     d->begin(employee);
-    return d->evalStatement(statement);
+    return d->evalStatement(d->cache.info(statement));
 }
 
 QString PaySheetEvaluator::resolvePayIf(const QString& formula, int employee)
@@ -694,11 +733,11 @@ struct OverviewEvaluator::Impl
         return out;
     }
 
-    QString parameter(const QString& name) const
+    SideValue parameter(const QString& name) const
     {
         if (name == QStringLiteral("月份"))
-            return QString::number(ctx.payMonth);
-        return parameterValue(&row->params, name);
+            return SideValue::ofNumber(Exact::whole(ctx.payMonth));
+        return parameterOf(&row->params, name);
     }
 
     Outcome statementValue(const QString& formula, int column)
@@ -737,13 +776,12 @@ public:
             return {};
         const QString& f = d_.ctx.overviewItems[static_cast<size_t>(c)].formula;
         if (f.isEmpty()) {
-            const Exact v = numberValue(d_.cell(c));
-            return {v.toPlainText(), v};
+            return SideValue::ofNumber(numberValue(d_.cell(c)));
         }
         // A formula's own text (or its chosen statement): its number value is that of the text.
         return {d_.cache.info(f).ifLowerCase ? d_.resolveColumn(c) : f, std::nullopt};
     }
-    QString parameterSide(const QString& name) override { return d_.parameter(name); }
+    SideValue parameterSide(const QString& name) override { return d_.parameter(name); }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
         QString withItems;
@@ -753,14 +791,14 @@ public:
             return std::nullopt;
         }
         const auto text = substituteTokens(withItems, u'{', u'}', [&](const QString& token) {
-            return numberText(d_.parameter(innerOf(token)));
+            return numberTextOf(d_.parameter(innerOf(token)));
         });
         if (!text)
             return std::nullopt;
         const Outcome o = evaluateArithmetic(*text);
         if (o.failed)
             return std::nullopt;
-        return SideValue{o.value.toPlainText(), o.value};
+        return SideValue::ofNumber(o.value);
     }
     bool trimsRightValue() const override { return true; }
     void syntaxError() override
@@ -776,7 +814,7 @@ private:
 QString OverviewEvaluator::Impl::resolveText(const QString& formula)
 {
     Reader reader(*this);
-    return pickBranch(cache.lines(formula), 0, reader);
+    return pickBranch(cache.lines(formula), 0, reader, cache.conditions);
 }
 
 OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
