@@ -39,11 +39,14 @@ std::vector<PayItemEntry> structureItems()
     for (int i = 0; i < kPlain; ++i) {
         QString f;
         if (i < 10) // over amounts
-            f = QStringLiteral("[%1]*1.5+[%2]/21.75*8-[%3]*0.08").arg(amountCode(i), amountCode(i + 1), amountCode(i + 2));
+            f = QStringLiteral("[%1]*1.5+[%2]/21.75*8-[%3]*0.08")
+                    .arg(amountCode(i), amountCode(i + 1), amountCode(i + 2));
         else if (i < 20) // over the first ten
-            f = QStringLiteral("([%1]+[%2])*0.3+[%3]").arg(formulaCode(i - 10), formulaCode(i - 9), amountCode(i - 10));
+            f = QStringLiteral("([%1]+[%2])*0.3+[%3]")
+                    .arg(formulaCode(i - 10), formulaCode(i - 9), amountCode(i - 10));
         else // over the second ten
-            f = QStringLiteral("[%1]-[%2]/3+[%3]*2").arg(formulaCode(i - 10), formulaCode(i - 20), amountCode(i - 20));
+            f = QStringLiteral("[%1]-[%2]/3+[%3]*2")
+                    .arg(formulaCode(i - 10), formulaCode(i - 20), amountCode(i - 20));
         items.push_back({formulaCode(i), {}, f, precisions[i % 3], {}, {}});
     }
     for (int i = 0; i < kConditional; ++i) {
@@ -53,7 +56,8 @@ std::vector<PayItemEntry> structureItems()
                               .arg(i)
                               .arg(i % 3)
                               .arg(formulaCode(i * 3), amountCode(i), amountCode(i + 5));
-        items.push_back({QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), {}, f, QStringLiteral("分"), {}, {}});
+        items.push_back(
+            {QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), {}, f, QStringLiteral("分"), {}, {}});
     }
     return items;
 }
@@ -69,7 +73,8 @@ FormulaContext sheet()
         r.structure = QStringLiteral("1 S01");
         r.items = items;
         for (int i = 0; i < kAmounts; ++i)
-            r.items[static_cast<size_t>(i)].amount = Money::fromUnits((1000 + 37 * e + 101 * i) * 10000 + e % 100);
+            r.items[static_cast<size_t>(i)].amount =
+                Money::fromUnits((1000 + 37 * e + 101 * i) * 10000 + e % 100);
         ctx.payRecords.push_back(std::move(r));
         PersonParams p;
         p.staffNo = ctx.payRecords.back().staffNo;
@@ -95,7 +100,8 @@ void BM_EvaluateFormulas(benchmark::State& state)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    state.counters["evaluations"] =
+        benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["per_sheet"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EvaluateFormulas)->Unit(benchmark::kMillisecond);

@@ -144,10 +144,14 @@ SideValue sideValue(const Side& side, bool left, ConditionReader& reader)
         if (!left)
             reader.syntaxError();
         return SideValue::ofNumber(Exact());
-    case Side::Kind::Number: return {side.text, side.number};
-    case Side::Kind::Item: return reader.itemSide(side.text);
-    case Side::Kind::Parameter: return reader.parameterSide(side.text);
-    case Side::Kind::Literal: break;
+    case Side::Kind::Number:
+        return {side.text, side.number};
+    case Side::Kind::Item:
+        return reader.itemSide(side.text);
+    case Side::Kind::Parameter:
+        return reader.parameterSide(side.text);
+    case Side::Kind::Literal:
+        break;
     }
     return {side.text, std::nullopt};
 }
@@ -166,10 +170,18 @@ std::optional<QChar> compare(const Comparison& c, ConditionReader& reader)
     } else {
         const auto order = numberOf(l) <=> numberOf(r);
         switch (c.op) {
-        case CompareOp::Less: holds = order < 0; break;
-        case CompareOp::Greater: holds = order > 0; break;
-        case CompareOp::LessOrEqual: holds = order <= 0; break;
-        default: holds = order >= 0; break;
+        case CompareOp::Less:
+            holds = order < 0;
+            break;
+        case CompareOp::Greater:
+            holds = order > 0;
+            break;
+        case CompareOp::LessOrEqual:
+            holds = order <= 0;
+            break;
+        default:
+            holds = order >= 0;
+            break;
         }
     }
     return holds ? u'1' : u'0';
@@ -191,8 +203,7 @@ std::optional<QString> valueOfAtom(const QString& atom, ConditionReader& reader)
 
 // The first pass: comparisons and arithmetic terms become digits and values. False when one
 // could not be made. `valueOf` gives an atom's replacement.
-template <class ValueOf>
-bool firstPass(Text& t, ValueOf valueOf)
+template <class ValueOf> bool firstPass(Text& t, ValueOf valueOf)
 {
     qsizetype p = 1, b = 1;
     bool mark = false;

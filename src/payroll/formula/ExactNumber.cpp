@@ -12,6 +12,8 @@ __extension__ typedef unsigned __int128 u128;
 
 // Terms stay below 2^120, so that ten times a denominator still fits when digits are written.
 constexpr i128 kLimit = static_cast<i128>(1) << 120;
+// Below this, products of two terms fit without a check.
+constexpr i128 kSmall = static_cast<i128>(1) << 62;
 
 [[noreturn]] void tooLarge()
 {
@@ -86,8 +88,29 @@ i128 addChecked(i128 a, i128 b)
 
 i128 pow10(int n)
 {
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
+    static constexpr qint64 kPowers[] = {1LL,
+                                         10LL,
+                                         100LL,
+                                         1000LL,
+                                         10000LL,
+                                         100000LL,
+                                         1000000LL,
+                                         10000000LL,
+                                         100000000LL,
+                                         1000000000LL,
+                                         10000000000LL,
+                                         100000000000LL,
+                                         1000000000000LL,
+                                         10000000000000LL,
+                                         100000000000000LL,
+                                         1000000000000000LL,
+                                         10000000000000000LL,
+                                         100000000000000000LL,
+                                         1000000000000000000LL};
+    if (n <= 18)
+        return kPowers[n];
+    i128 r = kPowers[18];
+    for (int i = 18; i < n; ++i)
         r *= 10;
     return r;
 }
@@ -115,23 +138,18 @@ Exact Exact::make(i128 num, i128 den)
         num = -num;
         den = -den;
     }
-    if (den != 1 && num != 0) {
-        const u128 m = magnitude(num);
-        if ((m >> 63) == 0 && (den >> 63) == 0) { // machine words: no 128-bit division
-            const auto g = static_cast<qint64>(gcd(m, static_cast<u128>(den)));
-            if (g > 1) {
-                num = static_cast<qint64>(num) / g;
-                den = static_cast<qint64>(den) / g;
-            }
-        } else if (const u128 g = gcd(m, static_cast<u128>(den)); g > 1) {
+    if (num == 0)
+        den = 1;
+    // Terms are brought to lowest terms only when they grow large: amounts and their products
+    // stay far below, and most arithmetic then needs no greatest common divisor at all.
+    if (num >= kSmall || num <= -kSmall || den >= kSmall) {
+        if (const u128 g = gcd(magnitude(num), static_cast<u128>(den)); g > 1) {
             num /= static_cast<i128>(g);
             den /= static_cast<i128>(g);
         }
-    } else if (num == 0) {
-        den = 1;
+        if (num >= kLimit || num <= -kLimit || den >= kLimit)
+            tooLarge();
     }
-    if (num >= kLimit || num <= -kLimit || den >= kLimit)
-        tooLarge();
     Exact e;
     e.num_ = num;
     e.den_ = den;
@@ -185,13 +203,32 @@ std::optional<Exact> Exact::parse(QStringView text)
     }
 }
 
+namespace {
+
+bool small(i128 v)
+{
+    return v < kSmall && v > -kSmall;
+}
+
+i128 product(i128 a, i128 b)
+{
+    return small(a) && small(b) ? a * b : mulChecked(a, b);
+}
+
+} // namespace
+
 Exact operator+(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
         return Exact::make(addChecked(a.num_, b.num_), a.den_);
-    const auto g = static_cast<i128>(gcd(static_cast<u128>(a.den_), static_cast<u128>(b.den_)));
-    const i128 da = a.den_ / g, db = b.den_ / g;
-    return Exact::make(addChecked(mulChecked(a.num_, db), mulChecked(b.num_, da)), mulChecked(a.den_, db));
+    if (small(a.den_) && small(b.den_)) { // one denominator a multiple of the other (10 and 100)
+        const auto da = static_cast<qint64>(a.den_), db = static_cast<qint64>(b.den_);
+        if (db % da == 0)
+            return Exact::make(addChecked(product(a.num_, db / da), b.num_), b.den_);
+        if (da % db == 0)
+            return Exact::make(addChecked(a.num_, product(b.num_, da / db)), a.den_);
+    }
+    return Exact::make(addChecked(product(a.num_, b.den_), product(b.num_, a.den_)), product(a.den_, b.den_));
 }
 
 Exact operator-(const Exact& a)
@@ -208,14 +245,7 @@ Exact operator-(const Exact& a, const Exact& b)
 
 Exact operator*(const Exact& a, const Exact& b)
 {
-    if (a.den_ == 1 && b.den_ == 1)
-        return Exact::make(mulChecked(a.num_, b.num_), 1);
-    // Cross-cancel first, so that the products stay as small as the result.
-    const auto g1 = static_cast<i128>(gcd(magnitude(a.num_), static_cast<u128>(b.den_)));
-    const auto g2 = static_cast<i128>(gcd(magnitude(b.num_), static_cast<u128>(a.den_)));
-    const i128 n1 = g1 > 1 ? a.num_ / g1 : a.num_, d2 = g1 > 1 ? b.den_ / g1 : b.den_;
-    const i128 n2 = g2 > 1 ? b.num_ / g2 : b.num_, d1 = g2 > 1 ? a.den_ / g2 : a.den_;
-    return Exact::make(mulChecked(n1, n2), mulChecked(d1, d2));
+    return Exact::make(product(a.num_, b.num_), product(a.den_, b.den_));
 }
 
 Exact operator/(const Exact& a, const Exact& b)
@@ -230,13 +260,15 @@ Exact operator/(const Exact& a, const Exact& b)
 
 bool operator==(const Exact& a, const Exact& b)
 {
-    return a.num_ == b.num_ && a.den_ == b.den_;
+    return (a <=> b) == 0;
 }
 
 std::strong_ordering operator<=>(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
         return a.num_ <=> b.num_;
+    if (small(a.num_) && small(a.den_) && small(b.num_) && small(b.den_))
+        return a.num_ * b.den_ <=> b.num_ * a.den_;
     // Whole parts first; equal whole parts compare as the remainders' reciprocals do, with
     // the sides exchanged (rx/y < rz/w exactly when w/rz < y/rx), so nothing is multiplied out.
     i128 x = a.num_, y = a.den_, z = b.num_, w = b.den_;
@@ -271,9 +303,10 @@ Exact Exact::rounded(int places) const
         return *this;
     const bool negative = num_ < 0;
     const i128 scale = pow10(places);
-    if (scale % den_ == 0) // already that exact
-        return *this;
-    if (den_ < (static_cast<i128>(1) << 56) && num_ < (static_cast<i128>(1) << 62) && -num_ < (static_cast<i128>(1) << 62)) {
+    if (den_ < kSmall ? static_cast<qint64>(scale) % static_cast<qint64>(den_) == 0 : scale % den_ == 0)
+        return *this; // already that exact
+    if (den_ < (static_cast<i128>(1) << 56) && num_ < (static_cast<i128>(1) << 62) &&
+        -num_ < (static_cast<i128>(1) << 62)) {
         // Machine words suffice: the remainder times ten stays below 2^60.
         const auto m = static_cast<quint64>(negative ? -num_ : num_), d = static_cast<quint64>(den_);
         quint64 rest = m % d, fraction = 0;
@@ -317,7 +350,7 @@ Decimal Exact::toDecimal() const
 
 bool Exact::hasEndingDecimals() const
 {
-    u128 d = static_cast<u128>(den_);
+    u128 d = static_cast<u128>(den_) / gcd(magnitude(num_), static_cast<u128>(den_));
     while (d % 2 == 0)
         d /= 2;
     while (d % 5 == 0)
@@ -327,10 +360,11 @@ bool Exact::hasEndingDecimals() const
 
 QString Exact::toFractionText() const
 {
+    const u128 g = gcd(magnitude(num_), static_cast<u128>(den_));
     QString out = num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(magnitude(num_));
-    if (den_ != 1)
-        out += u'/' + digitsOf(static_cast<u128>(den_));
+    out += digitsOf(magnitude(num_) / g);
+    if (static_cast<u128>(den_) != g)
+        out += u'/' + digitsOf(static_cast<u128>(den_) / g);
     return out;
 }
 

@@ -55,8 +55,18 @@ QString formatByPrecision(const Exact& value, const QString& precision)
 namespace {
 
 enum class Param : quint8 {
-    WorkYears, Seniority, Age, DailyWage, HourlyWage, LastYearAverage, Title, Education, PostCategory,
-    EmployeeCategory, MinimumWage, HouseholdType
+    WorkYears,
+    Seniority,
+    Age,
+    DailyWage,
+    HourlyWage,
+    LastYearAverage,
+    Title,
+    Education,
+    PostCategory,
+    EmployeeCategory,
+    MinimumWage,
+    HouseholdType
 };
 
 const QHash<QString, Param>& parameterNames()
@@ -78,8 +88,7 @@ const QHash<QString, Param>& parameterNames()
     return names;
 }
 
-template <class Fixed>
-SideValue number(const std::optional<Fixed>& v)
+template <class Fixed> SideValue number(const std::optional<Fixed>& v)
 {
     if (!v)
         return {QStringLiteral(""), std::nullopt};
@@ -99,21 +108,32 @@ SideValue parameterOf(const PersonParams* params, const QString& name)
     if (!params || it == parameterNames().constEnd())
         return text(QString());
     switch (*it) {
-    case Param::WorkYears: return number(params->workYears);
-    case Param::Seniority: return number(params->seniorityMonths);
-    case Param::Age: return number(params->age);
-    case Param::DailyWage: return number(params->dailyWage);
+    case Param::WorkYears:
+        return number(params->workYears);
+    case Param::Seniority:
+        return number(params->seniorityMonths);
+    case Param::Age:
+        return number(params->age);
+    case Param::DailyWage:
+        return number(params->dailyWage);
     case Param::HourlyWage:
         if (!params->dailyWage)
             return text(QString());
         return SideValue::ofNumber(Exact::fromMoney(*params->dailyWage) / Exact::whole(8));
-    case Param::LastYearAverage: return number(params->lastYearAverageWage);
-    case Param::Title: return text(params->title);
-    case Param::Education: return text(params->education);
-    case Param::PostCategory: return text(params->postCategory);
-    case Param::EmployeeCategory: return text(params->employeeCategory);
-    case Param::MinimumWage: return text(params->minimumWage);
-    case Param::HouseholdType: return text(params->householdType);
+    case Param::LastYearAverage:
+        return number(params->lastYearAverageWage);
+    case Param::Title:
+        return text(params->title);
+    case Param::Education:
+        return text(params->education);
+    case Param::PostCategory:
+        return text(params->postCategory);
+    case Param::EmployeeCategory:
+        return text(params->employeeCategory);
+    case Param::MinimumWage:
+        return text(params->minimumWage);
+    case Param::HouseholdType:
+        return text(params->householdType);
     }
     return text(QString());
 }
