@@ -228,7 +228,12 @@ Exact operator+(const Exact& a, const Exact& b)
         if (da % db == 0)
             return Exact::make(addChecked(a.num_, product(b.num_, da / db)), a.den_);
     }
-    return Exact::make(addChecked(product(a.num_, b.den_), product(b.num_, a.den_)), product(a.den_, b.den_));
+    if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
+        return Exact::make(addChecked(a.num_ * b.den_, b.num_ * a.den_), a.den_ * b.den_);
+    // Large terms: over the least common denominator.
+    const auto g = static_cast<i128>(gcd(static_cast<u128>(a.den_), static_cast<u128>(b.den_)));
+    const i128 da = a.den_ / g, db = b.den_ / g;
+    return Exact::make(addChecked(mulChecked(a.num_, db), mulChecked(b.num_, da)), mulChecked(a.den_, db));
 }
 
 Exact operator-(const Exact& a)
@@ -245,7 +250,13 @@ Exact operator-(const Exact& a, const Exact& b)
 
 Exact operator*(const Exact& a, const Exact& b)
 {
-    return Exact::make(product(a.num_, b.num_), product(a.den_, b.den_));
+    if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
+        return Exact::make(a.num_ * b.num_, a.den_ * b.den_);
+    // Large terms: cancel crosswise first, so that the products are no larger than the result's.
+    const auto g1 = static_cast<i128>(gcd(magnitude(a.num_), static_cast<u128>(b.den_)));
+    const auto g2 = static_cast<i128>(gcd(magnitude(b.num_), static_cast<u128>(a.den_)));
+    const i128 n1 = a.num_ / g1, d2 = b.den_ / g1, n2 = b.num_ / g2, d1 = a.den_ / g2;
+    return Exact::make(mulChecked(n1, n2), mulChecked(d1, d2));
 }
 
 Exact operator/(const Exact& a, const Exact& b)
