@@ -25,40 +25,27 @@ u128 magnitude(i128 v)
     return v < 0 ? static_cast<u128>(0) - static_cast<u128>(v) : static_cast<u128>(v);
 }
 
+int trailingZeros(quint64 v)
+{
+    return __builtin_ctzll(v);
+}
+
 int trailingZeros(u128 v)
 {
     const auto low = static_cast<quint64>(v);
     return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<quint64>(v >> 64));
 }
 
-u128 gcd(u128 a, u128 b)
+// Stein's binary method (neither term 0); one division first brings a large term down to the
+// size of the small one.
+template <class U> U binaryGcd(U a, U b)
 {
-    if (a == 0)
-        return b;
-    if (b == 0)
-        return a;
-    if ((a >> 64) == 0 && (b >> 64) == 0) { // the usual case: Stein's on machine words
-        auto x = static_cast<quint64>(a), y = static_cast<quint64>(b);
-        // One division first brings a large term down to the size of the small one.
-        if (x > y && x / 64 > y) {
-            x %= y;
-            if (x == 0)
-                return y;
-        } else if (y > x && y / 64 > x) {
-            y %= x;
-            if (y == 0)
-                return x;
-        }
-        const int shift = __builtin_ctzll(x | y);
-        x >>= __builtin_ctzll(x);
-        do {
-            y >>= __builtin_ctzll(y);
-            if (x > y)
-                std::swap(x, y);
-            y -= x;
-        } while (y != 0);
-        return static_cast<u128>(x << shift);
-    }
+    if (a > b && a / 64 > b)
+        a %= b;
+    else if (b > a && b / 64 > a)
+        b %= a;
+    if (a == 0 || b == 0)
+        return a | b;
     const int shift = trailingZeros(a | b);
     a >>= trailingZeros(a);
     do {
@@ -68,6 +55,15 @@ u128 gcd(u128 a, u128 b)
         b -= a;
     } while (b != 0);
     return a << shift;
+}
+
+u128 gcd(u128 a, u128 b)
+{
+    if (a == 0 || b == 0)
+        return a | b;
+    if ((a >> 64) == 0 && (b >> 64) == 0) // the usual case: machine words
+        return binaryGcd(static_cast<quint64>(a), static_cast<quint64>(b));
+    return binaryGcd(a, b);
 }
 
 i128 mulChecked(i128 a, i128 b)
@@ -215,6 +211,21 @@ i128 product(i128 a, i128 b)
     return small(a) && small(b) ? a * b : mulChecked(a, b);
 }
 
+// m/d as its whole part and its first `places` decimals, rounded halves away from zero; digit
+// by digit, so that no product leaves the range: the remainder times ten stays below 10·d.
+template <class U> std::pair<U, U> roundedDigits(U m, U d, int places)
+{
+    U rest = m % d, fraction = 0;
+    for (int i = 0; i < places; ++i) {
+        rest *= 10;
+        fraction = fraction * 10 + rest / d;
+        rest %= d;
+    }
+    if (rest * 2 >= d)
+        ++fraction;
+    return {m / d, fraction};
+}
+
 } // namespace
 
 Exact operator+(const Exact& a, const Exact& b)
@@ -316,32 +327,15 @@ Exact Exact::rounded(int places) const
     const i128 scale = pow10(places);
     if (den_ < kSmall ? static_cast<qint64>(scale) % static_cast<qint64>(den_) == 0 : scale % den_ == 0)
         return *this; // already that exact
-    if (den_ < (static_cast<i128>(1) << 56) && num_ < (static_cast<i128>(1) << 62) &&
-        -num_ < (static_cast<i128>(1) << 62)) {
-        // Machine words suffice: the remainder times ten stays below 2^60.
-        const auto m = static_cast<quint64>(negative ? -num_ : num_), d = static_cast<quint64>(den_);
-        quint64 rest = m % d, fraction = 0;
-        for (int i = 0; i < places; ++i) {
-            rest *= 10;
-            fraction = fraction * 10 + rest / d;
-            rest %= d;
-        }
-        if (rest * 2 >= d)
-            ++fraction;
-        const i128 n = static_cast<i128>(m / d) * scale + static_cast<i128>(fraction);
-        return make(negative ? -n : n, scale);
+    i128 n;
+    if (den_ < (static_cast<i128>(1) << 56) && small(num_)) { // machine words suffice
+        const auto [whole, fraction] =
+            roundedDigits(static_cast<quint64>(magnitude(num_)), static_cast<quint64>(den_), places);
+        n = static_cast<i128>(whole) * scale + static_cast<i128>(fraction);
+    } else {
+        const auto [whole, fraction] = roundedDigits(magnitude(num_), static_cast<u128>(den_), places);
+        n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
     }
-    // Digit by digit, so that no product leaves the range: the remainder stays below den_.
-    const u128 m = magnitude(num_), d = static_cast<u128>(den_);
-    u128 whole = m / d, rest = m % d, fraction = 0;
-    for (int i = 0; i < places; ++i) {
-        rest *= 10;
-        fraction = fraction * 10 + rest / d;
-        rest %= d;
-    }
-    if (rest * 2 >= d)
-        ++fraction;
-    const i128 n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
     return make(negative ? -n : n, scale);
 }
 

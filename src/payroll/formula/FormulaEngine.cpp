@@ -118,6 +118,46 @@ Outcome failureOf(const QString& reason)
     return Outcome::failure(reason);
 }
 
+// A text with its parameters "{" name "}" put in as numbers.
+std::optional<QString> withParameters(const std::optional<QString>& text,
+                                      const std::function<SideValue(const QString& name)>& parameter)
+{
+    if (!text)
+        return std::nullopt;
+    return substituteTokens(*text, u'{', u'}',
+                            [&](const QString& token) { return numberTextOf(parameter(innerOf(token))); });
+}
+
+// An arithmetic term of a condition, its references already put in (none when that could not
+// be done): its parameters put in, then computed.
+std::optional<SideValue> termValue(const std::optional<QString>& withItems,
+                                   const std::function<SideValue(const QString& name)>& parameter)
+{
+    const auto text = withParameters(withItems, parameter);
+    if (!text)
+        return std::nullopt;
+    const Outcome o = evaluateArithmetic(*text);
+    if (o.failed)
+        return std::nullopt;
+    return SideValue::ofNumber(o.value);
+}
+
+// A reader that records the message of a faulty condition.
+class RecordingReader : public ConditionReader
+{
+public:
+    explicit RecordingReader(QStringList& messages) : messages_(messages) {}
+    bool faulty = false;
+    void syntaxError() override
+    {
+        faulty = true;
+        messages_ << kSyntaxError;
+    }
+
+private:
+    QStringList& messages_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -347,25 +387,21 @@ struct PaySheetEvaluator::Impl
     // The attendance statement's text with its quantities and parameters put in.
     std::optional<QString> attendanceText(const QString& text, bool anyCase)
     {
-        const auto withQuantities = substituteTokens(text, u'[', u']', [&](const QString& token) {
-            return numberText(quantity(innerOf(token), anyCase));
-        });
-        if (!withQuantities)
-            return std::nullopt;
-        return substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
-            return numberTextOf(parameterOf(params, innerOf(token)));
-        });
+        return withParameters(substituteTokens(text, u'[', u']',
+                                               [&](const QString& token) {
+                                                   return numberText(quantity(innerOf(token), anyCase));
+                                               }),
+                              [&](const QString& name) { return parameterOf(params, name); });
     }
 
     QString resolveAttendance(const QString& formula, bool& faulty);
 };
 
 // The pay-item dialect's reading of condition sides.
-class PaySheetEvaluator::Impl::PayReader final : public ConditionReader
+class PaySheetEvaluator::Impl::PayReader final : public RecordingReader
 {
 public:
-    explicit PayReader(Impl& d) : d_(d) {}
-    bool faulty = false;
+    explicit PayReader(Impl& d) : RecordingReader(d.messages), d_(d) {}
 
     SideValue itemSide(const QString& side) override
     {
@@ -384,28 +420,12 @@ public:
     }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
-        const auto withItems = substituteTokens(term, u'[', u']', [&](const QString& token) {
-            const SideValue v = itemSide(token);
-            return expressionText(v.number ? *v.number : numberValue(v.text));
-        });
-        if (!withItems)
-            return std::nullopt;
-        const auto text = substituteTokens(*withItems, u'{', u'}', [&](const QString& token) {
-            return numberTextOf(parameterSide(innerOf(token)));
-        });
-        if (!text)
-            return std::nullopt;
-        const Outcome o = evaluateArithmetic(*text);
-        if (o.failed)
-            return std::nullopt;
-        return SideValue::ofNumber(o.value);
+        return termValue(
+            substituteTokens(term, u'[', u']',
+                             [&](const QString& token) { return numberTextOf(itemSide(token)); }),
+            [&](const QString& name) { return parameterSide(name); });
     }
     bool trimsRightValue() const override { return true; }
-    void syntaxError() override
-    {
-        faulty = true;
-        d_.messages << kSyntaxError;
-    }
 
 private:
     Impl& d_;
@@ -422,15 +442,14 @@ QString PaySheetEvaluator::Impl::resolveWith(const QString& formula, bool& fault
 namespace {
 
 // The attendance-mapping dialect's reading of condition sides.
-class AttendanceReader final : public ConditionReader
+class AttendanceReader final : public RecordingReader
 {
 public:
     AttendanceReader(const std::function<QString(const QString&)>& quantityOf, const PersonParams* params,
                      QStringList& messages)
-        : quantityOf_(quantityOf), params_(params), messages_(messages)
+        : RecordingReader(messages), quantityOf_(quantityOf), params_(params)
     {
     }
-    bool faulty = false;
 
     SideValue itemSide(const QString& side) override
     {
@@ -439,31 +458,16 @@ public:
     SideValue parameterSide(const QString& name) override { return parameterOf(params_, name); }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
-        const auto withQuantities = substituteTokens(
-            term, u'[', u']', [&](const QString& token) { return numberText(quantityOf_(innerOf(token))); });
-        if (!withQuantities)
-            return std::nullopt;
-        const auto text = substituteTokens(*withQuantities, u'{', u'}', [&](const QString& token) {
-            return numberTextOf(parameterOf(params_, innerOf(token)));
-        });
-        if (!text)
-            return std::nullopt;
-        const Outcome o = evaluateArithmetic(*text);
-        if (o.failed)
-            return std::nullopt;
-        return SideValue::ofNumber(o.value);
+        return termValue(
+            substituteTokens(term, u'[', u']',
+                             [&](const QString& token) { return numberText(quantityOf_(innerOf(token))); }),
+            [&](const QString& name) { return parameterSide(name); });
     }
     bool trimsRightValue() const override { return false; }
-    void syntaxError() override
-    {
-        faulty = true;
-        messages_ << kSyntaxError;
-    }
 
 private:
     const std::function<QString(const QString&)>& quantityOf_;
     const PersonParams* params_;
-    QStringList& messages_;
 };
 
 } // namespace
@@ -763,10 +767,10 @@ struct OverviewEvaluator::Impl
     }
 };
 
-class OverviewEvaluator::Impl::Reader final : public ConditionReader
+class OverviewEvaluator::Impl::Reader final : public RecordingReader
 {
 public:
-    explicit Reader(Impl& d) : d_(d) {}
+    explicit Reader(Impl& d) : RecordingReader(d.messages), d_(d) {}
 
     SideValue itemSide(const QString& side) override
     {
@@ -775,37 +779,22 @@ public:
         if (c < 0)
             return {};
         const QString& f = d_.ctx.overviewItems[static_cast<size_t>(c)].formula;
-        if (f.isEmpty()) {
+        if (f.isEmpty())
             return SideValue::ofNumber(numberValue(d_.cell(c)));
-        }
         // A formula's own text (or its chosen statement): its number value is that of the text.
         return {d_.cache.info(f).ifLowerCase ? d_.resolveColumn(c) : f, std::nullopt};
     }
     SideValue parameterSide(const QString& name) override { return d_.parameter(name); }
     std::optional<SideValue> arithmetic(const QString& term) override
     {
-        QString withItems;
+        std::optional<QString> withItems;
         try {
             withItems = d_.expand(term, 1);
         } catch (const BracketFault&) {
-            return std::nullopt;
         }
-        const auto text = substituteTokens(withItems, u'{', u'}', [&](const QString& token) {
-            return numberTextOf(d_.parameter(innerOf(token)));
-        });
-        if (!text)
-            return std::nullopt;
-        const Outcome o = evaluateArithmetic(*text);
-        if (o.failed)
-            return std::nullopt;
-        return SideValue::ofNumber(o.value);
+        return termValue(withItems, [&](const QString& name) { return parameterSide(name); });
     }
     bool trimsRightValue() const override { return true; }
-    void syntaxError() override
-    {
-        d_.faulty = true;
-        d_.messages << kSyntaxError;
-    }
 
 private:
     Impl& d_;
@@ -814,7 +803,9 @@ private:
 QString OverviewEvaluator::Impl::resolveText(const QString& formula)
 {
     Reader reader(*this);
-    return pickBranch(cache.lines(formula), 0, reader, cache.conditions);
+    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
+    faulty = faulty || reader.faulty;
+    return statement;
 }
 
 OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
