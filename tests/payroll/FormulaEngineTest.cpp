@@ -94,6 +94,27 @@ TEST(FormulaEngineTest, ExactNumbersBeyondMachineWords)
     EXPECT_THROW(big / Exact(), std::domain_error);
 }
 
+TEST(FormulaEngineTest, TextsBuiltToExhaustTheEvaluatorFailInstead)
+{
+    EXPECT_TRUE(evaluateArithmetic(QString(100000, u'(') + u'1' + QString(100000, u')')).failed);
+    EXPECT_TRUE(evaluateArithmetic(QString(100000, u'-') + u'1').failed);
+    EXPECT_EQ(evaluateArithmetic(QString(50, u'(') + u'1' + QString(50, u')')).value.toPlainText(),
+              QStringLiteral("1"));
+
+    // In the overview every column puts its text in twice: thirty levels would be 2^30 copies.
+    FormulaContext ctx;
+    ctx.overviewItems.push_back({QStringLiteral("C0"), {}});
+    for (int i = 1; i <= 30; ++i)
+        ctx.overviewItems.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("[C%1]+[C%1]").arg(i - 1)});
+    OverviewRow row;
+    row.cells.assign(ctx.overviewItems.size(), QStringLiteral("1"));
+    OverviewEvaluator evaluator(ctx);
+    EXPECT_EQ(evaluator.evaluateColumn(row, 10).value.toPlainText(), QStringLiteral("1024"));
+    const Outcome deep = evaluator.evaluateColumn(row, 30);
+    EXPECT_TRUE(deep.failed);
+    EXPECT_EQ(deep.reason, kOutOfRange);
+}
+
 TEST(FormulaEngineTest, CalendarDifferencesIgnoreTheSmallerParts)
 {
     struct Case

@@ -619,6 +619,12 @@ struct NoSuchColumn
 struct BracketFault
 {
 };
+// Texts put into each other grow with every level; past this length the statement fails
+// instead of filling the memory.
+struct TooLong
+{
+};
+constexpr qsizetype kLongestExpansion = 100000;
 } // namespace
 
 struct OverviewEvaluator::Impl
@@ -732,6 +738,8 @@ struct OverviewEvaluator::Impl
                 out += columnText(c, mode);
             else if (mode == 0)
                 throw NoSuchColumn{code};
+            if (out.size() > kLongestExpansion)
+                throw TooLong{};
             i = close + 1;
         }
         return out;
@@ -763,6 +771,8 @@ struct OverviewEvaluator::Impl
             return failureOf(kNoSuchItem + u'[' + e.code + u']');
         } catch (const BracketFault&) {
             return failureOf(kMalformed);
+        } catch (const TooLong&) {
+            return failureOf(kOutOfRange);
         }
     }
 };
@@ -791,6 +801,7 @@ public:
         try {
             withItems = d_.expand(term, 1);
         } catch (const BracketFault&) {
+        } catch (const TooLong&) {
         }
         return termValue(withItems, [&](const QString& name) { return parameterSide(name); });
     }
@@ -839,6 +850,8 @@ QString OverviewEvaluator::resolvePayIf(const QString& formula, const OverviewRo
     } catch (const CycleFound&) {
         return {};
     } catch (const BracketFault&) {
+        return {};
+    } catch (const TooLong&) {
         return {};
     }
 }
