@@ -1,167 +1,12 @@
-#include "payroll/formula/FormulaEngine.h"
-
-#include "payroll/formula/Conditions.h"
+// The pay sheet: pay-item formulas of one employee at a time, and attendance-mapping formulas.
+#include "payroll/formula/EngineParts.h"
 #include "payroll/formula/Parameters.h"
 
 #include <QHash>
-#include <functional>
-#include <unordered_map>
 
 namespace q::formula {
 
-namespace engine {
-
-const QString kIf = QStringLiteral("if");
-
-// What the engine needs to know of one formula text, worked out once for all employees.
-struct FormulaInfo
-{
-    bool ifAnyCase = false;   // holds "if" in any letter case: the calculation resolves it
-    bool ifLowerCase = false; // holds a lower-case "if": a reference to it resolves it
-    std::shared_ptr<const CompiledStatement> asStatement; // the text read as one statement
-    std::shared_ptr<const LineTable> lines;               // the text read as an if-formula
-    // The items its references name, for the item layout numbered refsLayout (members of one
-    // structure share it).
-    std::vector<int> refItems;
-    quint64 refsLayout = 0;
-    QString text;
-};
-
-// Compiled forms by text, kept for the evaluator's life; an entry never moves.
-class TextCache
-{
-public:
-    FormulaInfo& info(const QString& text)
-    {
-        std::unique_ptr<FormulaInfo>& f = infos_[text];
-        if (!f) {
-            f = std::make_unique<FormulaInfo>();
-            f->ifLowerCase = text.contains(kIf);
-            f->ifAnyCase = f->ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
-            f->text = text;
-        }
-        return *f;
-    }
-    const CompiledStatement& statement(FormulaInfo& f)
-    {
-        if (!f.asStatement)
-            f.asStatement = std::make_shared<const CompiledStatement>(compileStatement(f.text));
-        return *f.asStatement;
-    }
-    const LineTable& lines(const QString& text)
-    {
-        FormulaInfo& f = info(text);
-        if (!f.lines)
-            f.lines = std::make_shared<const LineTable>(buildLineTable(text));
-        return *f.lines;
-    }
-
-    ConditionCache conditions;
-
-private:
-    std::unordered_map<QString, std::unique_ptr<FormulaInfo>> infos_;
-};
-
-} // namespace engine
-
-using engine::FormulaInfo;
-using engine::kIf;
-using engine::TextCache;
-
-namespace {
-
-// Replaces every token open…close of `text`, the first one first and each with all its
-// occurrences at once, by what `valueOf` gives for it (the token with its brackets). None
-// when an opening bracket has no closing one after it or a closing one comes first.
-std::optional<QString> substituteTokens(QString text, QChar open, QChar close,
-                                        const std::function<QString(const QString&)>& valueOf)
-{
-    for (int guard = 0; guard < 100000; ++guard) {
-        const qsizetype a = text.indexOf(open);
-        if (a < 0)
-            return text;
-        const qsizetype b = text.indexOf(close);
-        if (b < a)
-            return std::nullopt;
-        const QString token = text.mid(a, b - a + 1);
-        text.replace(token, valueOf(token));
-    }
-    return std::nullopt;
-}
-
-QString innerOf(const QString& token)
-{
-    return token.mid(1, token.size() - 2);
-}
-
-// "[" code "]" of a trimmed comparison side or token: the code, or none.
-std::optional<QString> referencedCode(const QString& side)
-{
-    const QString t = side.trimmed();
-    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
-        return std::nullopt;
-    return innerOf(t);
-}
-
-QString numberText(const QString& text)
-{
-    return expressionText(numberValue(text));
-}
-
-QString numberTextOf(const SideValue& v)
-{
-    return expressionText(v.number ? *v.number : numberValue(v.text));
-}
-
-Outcome failureOf(const QString& reason)
-{
-    return Outcome::failure(reason);
-}
-
-// A text with its parameters "{" name "}" put in as numbers.
-std::optional<QString> withParameters(const std::optional<QString>& text,
-                                      const std::function<SideValue(const QString& name)>& parameter)
-{
-    if (!text)
-        return std::nullopt;
-    return substituteTokens(*text, u'{', u'}',
-                            [&](const QString& token) { return numberTextOf(parameter(innerOf(token))); });
-}
-
-// An arithmetic term of a condition, its references already put in (none when that could not
-// be done): its parameters put in, then computed.
-std::optional<SideValue> termValue(const std::optional<QString>& withItems,
-                                   const std::function<SideValue(const QString& name)>& parameter)
-{
-    const auto text = withParameters(withItems, parameter);
-    if (!text)
-        return std::nullopt;
-    const Outcome o = evaluateArithmetic(*text);
-    if (o.failed)
-        return std::nullopt;
-    return SideValue::ofNumber(o.value);
-}
-
-// A reader that records the message of a faulty condition.
-class RecordingReader : public ConditionReader
-{
-public:
-    explicit RecordingReader(QStringList& messages) : messages_(messages) {}
-    bool faulty = false;
-    void syntaxError() override
-    {
-        faulty = true;
-        messages_ << kSyntaxError;
-    }
-
-private:
-    QStringList& messages_;
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Pay sheet
+using namespace engine;
 
 struct PaySheetEvaluator::Impl
 {
@@ -298,23 +143,23 @@ struct PaySheetEvaluator::Impl
         if (s.state == State::Done)
             return m.outcome[variant];
         if (!enter(s))
-            return failureOf(kCircularReference);
+            return Outcome::failure(kCircularReference);
         Outcome o;
         if (variant == 0) {
             const QString statement = resolution(i);
             if (m.resolution.cyclic)
-                o = failureOf(kCircularReference);
+                o = Outcome::failure(kCircularReference);
             else if (!statement.isEmpty())
                 o = evalStatement(cache.info(statement));
             else if (m.faulty)
-                o = failureOf(kSyntaxError); // no applicable statement: 0, reported
+                o = Outcome::failure(kSyntaxError); // no applicable statement: 0, reported
             // else no branch applies: 0
         } else {
             o = evalStatement(infoOf(i));
         }
         leave(s);
         if (s.cyclic)
-            o = failureOf(kCircularReference);
+            o = Outcome::failure(kCircularReference);
         // `m` may not be moved by the calls above: memo is sized once per employee.
         m.outcome[variant] = o;
         return o;
@@ -364,7 +209,7 @@ struct PaySheetEvaluator::Impl
         for (size_t k = 0; k < c.refs.size(); ++k) {
             const int i = f.refItems[k];
             if (i < 0) // the replacement stops: never a value from elsewhere
-                return failureOf(kNoSuchItem + u'[' + c.refs[k] + u']');
+                return Outcome::failure(kNoSuchItem + u'[' + c.refs[k] + u']');
             values[k] = statementReference(i);
         }
         return c.run(values);
@@ -507,7 +352,7 @@ std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
         try {
             r.value = rounded.toMoney();
         } catch (const std::overflow_error&) {
-            o = failureOf(kOutOfRange);
+            o = Outcome::failure(kOutOfRange);
         }
         r.failed = o.failed;
         r.reason = o.reason;
@@ -543,7 +388,7 @@ Outcome PaySheetEvaluator::evalAttendanceStatement(const QString& statement, int
     d->begin(employee);
     const auto text = d->attendanceText(statement, false);
     if (!text)
-        return failureOf(kMalformed);
+        return Outcome::failure(kMalformed);
     return evaluateArithmetic(*text);
 }
 
@@ -570,12 +415,12 @@ Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& pa
         Outcome f;
         if (conditional && statement.isEmpty()) {
             if (faulty)
-                f = failureOf(kSyntaxError);
+                f = Outcome::failure(kSyntaxError);
             // else no branch applies: 0
         } else if (const auto text = d->attendanceText(statement, false)) {
             f = evaluateArithmetic(*text);
         } else {
-            f = failureOf(kMalformed);
+            f = Outcome::failure(kMalformed);
         }
         if (f.failed)
             return f; // the mapped item fails as a whole
@@ -583,7 +428,7 @@ Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& pa
             sum.value =
                 sum.value + (f.value * Exact::fromDecimal(a.quantity)).rounded(precisionPlaces(a.precision));
         } catch (const std::overflow_error&) {
-            return failureOf(kOutOfRange);
+            return Outcome::failure(kOutOfRange);
         }
     }
     return sum;
@@ -601,262 +446,6 @@ QString PaySheetEvaluator::attendanceQuantity(const QString& attendanceItemCode,
 }
 
 QStringList PaySheetEvaluator::takeMessages()
-{
-    return std::exchange(d->messages, {});
-}
-
-// ---------------------------------------------------------------------------------------------
-// Overview
-
-namespace {
-struct CycleFound
-{
-};
-struct NoSuchColumn
-{
-    QString code;
-};
-struct BracketFault
-{
-};
-// Texts put into each other grow with every level; past this length the statement fails
-// instead of filling the memory.
-struct TooLong
-{
-};
-constexpr qsizetype kLongestExpansion = 100000;
-} // namespace
-
-struct OverviewEvaluator::Impl
-{
-    explicit Impl(const FormulaContext& c) : ctx(c) {}
-
-    const FormulaContext& ctx;
-    TextCache cache;
-    QStringList messages;
-
-    const OverviewRow* row = nullptr;
-    std::vector<char> expanding[2];
-    std::vector<char> resolving;
-    std::vector<std::optional<QString>> expanded[2];
-    std::vector<std::optional<QString>> resolved;
-    bool faulty = false;
-
-    class Reader;
-
-    void begin(const OverviewRow& r)
-    {
-        row = &r;
-        const size_t n = ctx.overviewItems.size();
-        for (int m = 0; m < 2; ++m) {
-            expanding[m].assign(n, 0);
-            expanded[m].assign(n, std::nullopt);
-        }
-        resolving.assign(n, 0);
-        resolved.assign(n, std::nullopt);
-        faulty = false;
-    }
-
-    int columnOf(const QString& code, bool anyCase) const
-    {
-        if (code.isEmpty())
-            return -1;
-        for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
-            if (ctx.overviewItems[c].code == code)
-                return static_cast<int>(c);
-        if (anyCase)
-            for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
-                if (ctx.overviewItems[c].code.compare(code, Qt::CaseInsensitive) == 0)
-                    return static_cast<int>(c);
-        return -1;
-    }
-
-    QString cell(int c) const
-    {
-        return static_cast<size_t>(c) < row->cells.size() ? row->cells[static_cast<size_t>(c)] : QString();
-    }
-
-    QString resolveText(const QString& formula);
-
-    QString resolveColumn(int c)
-    {
-        auto& done = resolved[static_cast<size_t>(c)];
-        if (done)
-            return *done;
-        if (resolving[static_cast<size_t>(c)])
-            throw CycleFound{};
-        resolving[static_cast<size_t>(c)] = 1;
-        done = resolveText(ctx.overviewItems[static_cast<size_t>(c)].formula);
-        resolving[static_cast<size_t>(c)] = 0;
-        return *done;
-    }
-
-    // The text a column puts in the place of a reference to it: in a statement (mode 0) the
-    // member's cell or "0"; in a condition's arithmetic (mode 1) the cell's number value. A
-    // column with a formula puts in its formula (or the chosen statement), itself expanded.
-    QString columnText(int c, int mode)
-    {
-        const QString& f = ctx.overviewItems[static_cast<size_t>(c)].formula;
-        if (f.isEmpty()) {
-            const QString v = cell(c);
-            if (mode == 1)
-                return numberText(v);
-            return v.isEmpty() ? QStringLiteral("0") : v;
-        }
-        auto& done = expanded[mode][static_cast<size_t>(c)];
-        if (done)
-            return *done;
-        if (expanding[mode][static_cast<size_t>(c)])
-            throw CycleFound{};
-        expanding[mode][static_cast<size_t>(c)] = 1;
-        const QString statement = cache.info(f).ifLowerCase ? resolveColumn(c) : f;
-        done = expand(statement, mode);
-        expanding[mode][static_cast<size_t>(c)] = 0;
-        return *done;
-    }
-
-    // Every "[" code "]" replaced by its column's text. In a statement a code that names no
-    // column fails the statement; in a condition it puts in nothing.
-    QString expand(const QString& text, int mode)
-    {
-        QString out;
-        out.reserve(text.size());
-        qsizetype i = 0;
-        while (i < text.size()) {
-            const qsizetype open = text.indexOf(u'[', i);
-            if (open < 0) {
-                out += QStringView(text).sliced(i);
-                break;
-            }
-            const qsizetype close = text.indexOf(u']', open + 1);
-            if (close < 0 || text.indexOf(u']', i) < open)
-                throw BracketFault{};
-            out += QStringView(text).sliced(i, open - i);
-            const QString code = text.mid(open + 1, close - open - 1);
-            const int c = columnOf(code, mode == 1);
-            if (c >= 0)
-                out += columnText(c, mode);
-            else if (mode == 0)
-                throw NoSuchColumn{code};
-            if (out.size() > kLongestExpansion)
-                throw TooLong{};
-            i = close + 1;
-        }
-        return out;
-    }
-
-    SideValue parameter(const QString& name) const
-    {
-        if (name == QStringLiteral("月份"))
-            return SideValue::ofNumber(Exact::whole(ctx.payMonth));
-        return parameterOf(&row->params, name);
-    }
-
-    Outcome statementValue(const QString& formula, int column)
-    {
-        try {
-            if (column >= 0)
-                expanding[0][static_cast<size_t>(column)] = 1;
-            QString statement = formula;
-            if (cache.info(formula).ifLowerCase) {
-                faulty = false;
-                statement = column >= 0 ? resolveColumn(column) : resolveText(formula);
-                if (statement.isEmpty())
-                    return faulty ? failureOf(kSyntaxError) : Outcome{};
-            }
-            return evaluateArithmetic(expand(statement, 0));
-        } catch (const CycleFound&) {
-            return failureOf(kCircularReference);
-        } catch (const NoSuchColumn& e) {
-            return failureOf(kNoSuchItem + u'[' + e.code + u']');
-        } catch (const BracketFault&) {
-            return failureOf(kMalformed);
-        } catch (const TooLong&) {
-            return failureOf(kOutOfRange);
-        }
-    }
-};
-
-class OverviewEvaluator::Impl::Reader final : public RecordingReader
-{
-public:
-    explicit Reader(Impl& d) : RecordingReader(d.messages), d_(d) {}
-
-    SideValue itemSide(const QString& side) override
-    {
-        const auto code = referencedCode(side);
-        const int c = code ? d_.columnOf(*code, true) : -1;
-        if (c < 0)
-            return {};
-        const QString& f = d_.ctx.overviewItems[static_cast<size_t>(c)].formula;
-        if (f.isEmpty())
-            return SideValue::ofNumber(numberValue(d_.cell(c)));
-        // A formula's own text (or its chosen statement): its number value is that of the text.
-        return {d_.cache.info(f).ifLowerCase ? d_.resolveColumn(c) : f, std::nullopt};
-    }
-    SideValue parameterSide(const QString& name) override { return d_.parameter(name); }
-    std::optional<SideValue> arithmetic(const QString& term) override
-    {
-        std::optional<QString> withItems;
-        try {
-            withItems = d_.expand(term, 1);
-        } catch (const BracketFault&) {
-        } catch (const TooLong&) {
-        }
-        return termValue(withItems, [&](const QString& name) { return parameterSide(name); });
-    }
-    bool trimsRightValue() const override { return true; }
-
-private:
-    Impl& d_;
-};
-
-QString OverviewEvaluator::Impl::resolveText(const QString& formula)
-{
-    Reader reader(*this);
-    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
-    faulty = faulty || reader.faulty;
-    return statement;
-}
-
-OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
-OverviewEvaluator::~OverviewEvaluator() = default;
-
-Outcome OverviewEvaluator::evaluateColumn(const OverviewRow& row, int column)
-{
-    if (column < 0 || static_cast<size_t>(column) >= d->ctx.overviewItems.size())
-        throw std::out_of_range("no such overview column");
-    d->begin(row);
-    const QString& f = d->ctx.overviewItems[static_cast<size_t>(column)].formula;
-    if (f.isEmpty()) {
-        Outcome o;
-        o.value = numberValue(d->cell(column));
-        return o;
-    }
-    return d->statementValue(f, column);
-}
-
-Outcome OverviewEvaluator::evaluate(const QString& formula, const OverviewRow& row)
-{
-    d->begin(row);
-    return d->statementValue(formula, -1);
-}
-
-QString OverviewEvaluator::resolvePayIf(const QString& formula, const OverviewRow& row)
-{
-    d->begin(row);
-    try {
-        return d->resolveText(formula);
-    } catch (const CycleFound&) {
-        return {};
-    } catch (const BracketFault&) {
-        return {};
-    } catch (const TooLong&) {
-        return {};
-    }
-}
-
-QStringList OverviewEvaluator::takeMessages()
 {
     return std::exchange(d->messages, {});
 }
