@@ -305,6 +305,8 @@ bool secondPass(Text& t)
             if (++replacements > 10000)
                 return false;
         } else if (p == t.size()) {
+            if (c == u')')
+                return false; // a ")" without its "(" at the end
             return reduceLogicText(t.str()) == u'1';
         } else {
             ++p;
