@@ -84,7 +84,6 @@ FormulaContext sheet()
         p.dailyWage = Money::fromUnits((150 + e % 50) * 10000);
         ctx.personnelParams.push_back(p);
     }
-    ctx.reindex();
     return ctx;
 }
 

@@ -219,7 +219,10 @@ QString OverviewEvaluator::Impl::resolveText(const QString& formula)
     return statement;
 }
 
-OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
+OverviewEvaluator::OverviewEvaluator(const FormulaContext& context) : d(std::make_unique<Impl>(context))
+{
+    context.reindex();
+}
 OverviewEvaluator::~OverviewEvaluator() = default;
 
 Outcome OverviewEvaluator::evaluateColumn(const OverviewRow& row, int column)

@@ -328,7 +328,10 @@ QString PaySheetEvaluator::Impl::resolveAttendance(const QString& formula, bool&
     return statement;
 }
 
-PaySheetEvaluator::PaySheetEvaluator(FormulaContext& context) : d(std::make_unique<Impl>(context)) {}
+PaySheetEvaluator::PaySheetEvaluator(FormulaContext& context) : d(std::make_unique<Impl>(context))
+{
+    context.reindex();
+}
 PaySheetEvaluator::~PaySheetEvaluator() = default;
 
 std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
