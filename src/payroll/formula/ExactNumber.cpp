@@ -395,17 +395,19 @@ QString Exact::toPlainText() const
 QString Exact::toFixedText(int places) const
 {
     const Exact r = rounded(places);
-    const u128 m = magnitude(r.num_);
-    const u128 scale = static_cast<u128>(pow10(places));
-    // r.den_ divides 10^places
-    const u128 units = m * (scale / static_cast<u128>(r.den_));
-    QString out = r.num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(units / scale);
-    if (places > 0) {
-        QString fraction = digitsOf(units % scale);
-        out += u'.' + QString(places - fraction.size(), u'0') + fraction;
+    // r.den_ divides 10^places: the value is a whole number of units of that place.
+    u128 units = magnitude(r.num_) * (static_cast<u128>(pow10(places)) / static_cast<u128>(r.den_));
+    char buf[64];
+    int i = sizeof buf;
+    for (int digit = 0; units != 0 || digit <= places; ++digit) {
+        if (digit == places && places > 0)
+            buf[--i] = '.';
+        buf[--i] = static_cast<char>('0' + static_cast<int>(units % 10));
+        units /= 10;
     }
-    return out;
+    if (r.num_ < 0)
+        buf[--i] = '-';
+    return QString::fromLatin1(buf + i, static_cast<qsizetype>(sizeof buf) - i);
 }
 
 } // namespace q::formula

@@ -41,7 +41,8 @@ struct PaySheetEvaluator::Impl
     bool lowerBuilt = false;
     std::vector<ItemMemo> memo;
     std::vector<Slot*> frames;
-    quint64 layout = 0; // numbers the item codes' order; a new order, a new number
+    quint64 layout = 0;                  // numbers the item codes' order; a new order, a new number
+    std::vector<FormulaInfo*> lastInfos; // by item index, of the last member
 
     class PayReader;
 
@@ -83,11 +84,20 @@ struct PaySheetEvaluator::Impl
         return byLowerCode.value(code.toLower(), -1);
     }
 
+    // The compiled forms of item i's formula. Members of one structure have the same formulas:
+    // the last member's entry serves when the text is the same.
     FormulaInfo& infoOf(int i)
     {
         ItemMemo& m = memo[static_cast<size_t>(i)];
-        if (!m.info)
-            m.info = &cache.info(record->items[static_cast<size_t>(i)].formula);
+        if (!m.info) {
+            const QString& formula = record->items[static_cast<size_t>(i)].formula;
+            if (static_cast<size_t>(i) >= lastInfos.size())
+                lastInfos.resize(static_cast<size_t>(i) + 1, nullptr);
+            FormulaInfo*& last = lastInfos[static_cast<size_t>(i)];
+            if (!last || last->text != formula)
+                last = &cache.info(formula);
+            m.info = last;
+        }
         return *m.info;
     }
 
