@@ -221,7 +221,6 @@ TEST_P(FormulaGoldenTest, CaseFile)
                 p.staffNo = ctx.payRecords.back().staffNo;
                 setParams(p, pairs);
                 ctx.personnelParams.push_back(p);
-                ctx.reindex();
             }
         } else if (word == QStringLiteral("attendance")) {
             AttendanceQuantity a;
@@ -240,7 +239,6 @@ TEST_P(FormulaGoldenTest, CaseFile)
                 a.formula = unescape(m.mid(def + 4));
             }
             ctx.attendance.push_back(a);
-            ctx.reindex();
         } else if (word == QStringLiteral("overview")) {
             inOverview = true;
         } else if (word == QStringLiteral("column")) {

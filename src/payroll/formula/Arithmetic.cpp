@@ -175,18 +175,23 @@ private:
 
     bool unary()
     {
+        // Nesting deeper than any formula needs is refused, not followed down the stack.
+        if (++nesting_ > kDeepest)
+            return false;
+        bool ok;
         if (t_[pos_].kind == Tok::Minus) {
             ++pos_;
-            if (!unary())
-                return false;
-            emit(Op::Negate, -1, 0);
-            return true;
-        }
-        if (t_[pos_].kind == Tok::Plus) {
+            ok = unary();
+            if (ok)
+                emit(Op::Negate, -1, 0);
+        } else if (t_[pos_].kind == Tok::Plus) {
             ++pos_;
-            return unary();
+            ok = unary();
+        } else {
+            ok = primary();
         }
-        return primary();
+        --nesting_;
+        return ok;
     }
 
     bool primary()
@@ -212,10 +217,12 @@ private:
         }
     }
 
+    static constexpr int kDeepest = 200;
     const std::vector<ArithToken>& t_;
     CompiledStatement& out_;
     size_t pos_ = 0;
     int height_ = 0;
+    int nesting_ = 0;
 };
 
 void compileInto(QStringView text, CompiledStatement& out, bool references)

@@ -57,70 +57,132 @@ Exact numberOf(const SideValue& v)
     return v.number ? *v.number : numberValue(v.text);
 }
 
-// One comparison atom: "1" or "0", or none when its operator is not one of the six.
-std::optional<QChar> compare(const QString& raw, ConditionReader& reader)
+enum class CompareOp : quint8 { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
+
+// One side of a comparison, classified once for every employee.
+struct Side
+{
+    enum class Kind : quint8 { Arithmetic, Number, Item, Parameter, Literal };
+    Kind kind = Kind::Literal;
+    QString text; // the side as written; for a parameter its name; for a right-hand value the
+                  // text between its marks
+    Exact number;
+
+    static Side of(const QString& side, bool left)
+    {
+        Side s;
+        s.text = side;
+        if (hasArithmeticOperator(side)) {
+            s.kind = Kind::Arithmetic;
+        } else if (const auto n = Exact::parse(side)) {
+            s.kind = Kind::Number;
+            s.number = *n;
+        } else if (side.contains(u'[')) {
+            s.kind = Kind::Item;
+        } else if (side.contains(u'{')) {
+            s.kind = Kind::Parameter;
+            s.text = chop(side, 1, 1);
+        } else if (!left) {
+            s.text = chop(side, 1, 1); // the "!" marks of a value
+        }
+        return s;
+    }
+};
+
+// A comparison atom split at its operator, once for every employee.
+struct Comparison
+{
+    bool valid = false; // the operator is one of the six
+    CompareOp op = CompareOp::Equal;
+    Side left, right;
+};
+
+Comparison splitComparison(const QString& raw)
 {
     const QString atom = raw.trimmed();
     qsizetype first = -1, last = -1;
-    QString op;
     for (qsizetype i = 0; i < atom.size(); ++i) {
         const QChar c = atom[i];
         if (c == u'<' || c == u'=' || c == u'>') {
             if (first < 0)
                 first = i;
             else if (last != i - 1)
-                return std::nullopt; // two operators apart: a<b<c, a<b=c
+                return {}; // two operators apart: a<b<c, a<b=c
             last = i;
-            op += c;
         }
     }
-    static const QStringList kSix{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
-                                  QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
-    if (!kSix.contains(op))
+    Comparison c;
+    if (first < 0)
+        return c;
+    const QStringView op = QStringView(atom).sliced(first, last - first + 1);
+    if (op == u"=")
+        c.op = CompareOp::Equal;
+    else if (op == u"<>")
+        c.op = CompareOp::NotEqual;
+    else if (op == u"<")
+        c.op = CompareOp::Less;
+    else if (op == u">")
+        c.op = CompareOp::Greater;
+    else if (op == u"<=")
+        c.op = CompareOp::LessOrEqual;
+    else if (op == u">=")
+        c.op = CompareOp::GreaterOrEqual;
+    else
+        return c; // =<, =>, <<, ...
+    c.valid = true;
+    c.left = Side::of(atom.left(first), true);
+    c.right = Side::of(atom.mid(last + 1), false);
+    return c;
+}
+
+SideValue sideValue(const Side& side, bool left, ConditionReader& reader)
+{
+    switch (side.kind) {
+    case Side::Kind::Arithmetic:
+        if (auto v = reader.arithmetic(side.text))
+            return *v;
+        if (!left)
+            reader.syntaxError();
+        return SideValue::ofNumber(Exact());
+    case Side::Kind::Number:
+        return {side.text, side.number};
+    case Side::Kind::Item:
+        return reader.itemSide(side.text);
+    case Side::Kind::Parameter:
+        return reader.parameterSide(side.text);
+    case Side::Kind::Literal:
+        break;
+    }
+    return {side.text, std::nullopt};
+}
+
+// One comparison: "1" or "0", or none when its operator is not one of the six.
+std::optional<QChar> compare(const Comparison& c, ConditionReader& reader)
+{
+    if (!c.valid)
         return std::nullopt;
-    const QString leftText = atom.left(first);
-    const QString rightText = atom.mid(last + 1);
-
-    auto sideValue = [&](const QString& side, bool left) -> SideValue {
-        QString s = side;
-        std::optional<Exact> computed;
-        if (hasArithmeticOperator(s)) {
-            if (const auto v = reader.arithmetic(s)) {
-                s = v->text;
-                computed = v->number;
-            } else {
-                s = QStringLiteral("0");
-                if (!left)
-                    reader.syntaxError();
-            }
-        }
-        if (const auto n = Exact::parse(s))
-            return {s, computed ? computed : n};
-        if (s.contains(u'['))
-            return reader.itemSide(s);
-        if (s.contains(u'{'))
-            return {reader.parameterSide(chop(s, 1, 1)), std::nullopt};
-        if (left)
-            return {s, std::nullopt};
-        return {chop(s, 1, 1), std::nullopt}; // the "!" marks of a value
-    };
-    const SideValue l = sideValue(leftText, true);
-    const SideValue r = sideValue(rightText, false);
-
+    const SideValue l = sideValue(c.left, true, reader);
+    const SideValue r = sideValue(c.right, false, reader);
     bool holds;
-    if (op == u'=' || op == QStringLiteral("<>")) {
-        const QString right = reader.trimsRightValue() ? r.text.trimmed() : r.text;
-        holds = (l.text == right) == (op == u'=');
+    if (c.op == CompareOp::Equal || c.op == CompareOp::NotEqual) {
+        const QString right = reader.trimsRightValue() ? r.shown().trimmed() : r.shown();
+        holds = (l.shown() == right) == (c.op == CompareOp::Equal);
     } else {
         const auto order = numberOf(l) <=> numberOf(r);
-        if (op == u'<')
+        switch (c.op) {
+        case CompareOp::Less:
             holds = order < 0;
-        else if (op == u'>')
+            break;
+        case CompareOp::Greater:
             holds = order > 0;
-        else if (op == QStringLiteral("<="))
+            break;
+        case CompareOp::LessOrEqual:
             holds = order <= 0;
-        else
+            break;
+        default:
             holds = order >= 0;
+            break;
+        }
     }
     return holds ? u'1' : u'0';
 }
@@ -130,18 +192,18 @@ std::optional<QChar> compare(const QString& raw, ConditionReader& reader)
 std::optional<QString> valueOfAtom(const QString& atom, ConditionReader& reader)
 {
     if (hasComparisonOperator(atom)) {
-        if (const auto r = compare(atom, reader))
+        if (const auto r = compare(splitComparison(atom), reader))
             return QString(*r);
         return std::nullopt;
     }
     if (const auto v = reader.arithmetic(atom))
-        return v->text;
+        return v->shown();
     return std::nullopt;
 }
 
 // The first pass: comparisons and arithmetic terms become digits and values. False when one
-// could not be made.
-bool firstPass(Text& t, ConditionReader& reader)
+// could not be made. `valueOf` gives an atom's replacement.
+template <class ValueOf> bool firstPass(Text& t, ValueOf valueOf)
 {
     qsizetype p = 1, b = 1;
     bool mark = false;
@@ -156,7 +218,7 @@ bool firstPass(Text& t, ConditionReader& reader)
         if (isAnd || t.hasAt(p, kOr)) {
             const QString atom = t.stretch(b, p - 2);
             if (hasComparisonOperator(atom) || isArithmeticAtom(atom)) {
-                const auto v = valueOfAtom(atom, reader);
+                const auto v = valueOf(atom);
                 if (!v)
                     return false;
                 t.replace(b, p - 1, *v);
@@ -181,7 +243,7 @@ bool firstPass(Text& t, ConditionReader& reader)
         if (c == u')' && mark) {
             const QString atom = t.stretch(b, p - 1);
             if (hasComparisonOperator(atom) || isArithmeticAtom(atom)) {
-                const auto v = valueOfAtom(atom, reader);
+                const auto v = valueOf(atom);
                 if (!v)
                     return false;
                 if (hasComparisonOperator(atom))
@@ -200,14 +262,14 @@ bool firstPass(Text& t, ConditionReader& reader)
         if (p == t.size()) {
             const QString atom = t.stretch(b, t.size());
             if (hasComparisonOperator(atom)) {
-                const auto v = valueOfAtom(atom, reader);
+                const auto v = valueOf(atom);
                 if (!v)
                     return false;
                 t.replace(b, t.size(), *v);
                 return true;
             }
             if (isArithmeticAtom(atom)) {
-                const auto v = valueOfAtom(atom, reader);
+                const auto v = valueOf(atom);
                 if (!v)
                     return false;
                 t.replace(b, t.size(), *v);
@@ -243,6 +305,8 @@ bool secondPass(Text& t)
             if (++replacements > 10000)
                 return false;
         } else if (p == t.size()) {
+            if (c == u')')
+                return false; // a ")" without its "(" at the end
             return reduceLogicText(t.str()) == u'1';
         } else {
             ++p;
@@ -317,19 +381,105 @@ LineTable buildLineTable(const QString& formula)
     return table;
 }
 
+namespace {
+
+// The condition of an opening or elseif line: without its keywords, lower-cased and trimmed.
+QString conditionText(const QString& line)
+{
+    const QString t = line.trimmed().toLower();
+    return (t.contains(QStringLiteral("elseif")) ? chop(t, 6, 4) : chop(t, 2, 4)).trimmed().toLower();
+}
+
+// Stand-ins for the digits of a plan's comparisons: characters of the private use area.
+constexpr char16_t kStandIn = 0xE000;
+constexpr int kMostComparisons = 0x1000; // stand-ins available; a plan keeps up to 16
+
+bool isStandIn(QChar c)
+{
+    return c.unicode() >= kStandIn && c.unicode() < kStandIn + kMostComparisons;
+}
+
+bool holdsStandIn(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), isStandIn);
+}
+
+} // namespace
+
 ConditionResult testCondition(const QString& line, ConditionReader& reader)
 {
-    QString t = line.trimmed().toLower();
-    t = t.contains(QStringLiteral("elseif")) ? chop(t, 6, 4) : chop(t, 2, 4);
-    Text text(t.trimmed().toLower());
-    if (!firstPass(text, reader)) {
+    Text text(conditionText(line));
+    if (!firstPass(text, [&](const QString& atom) { return valueOfAtom(atom, reader); })) {
         reader.syntaxError();
         return ConditionResult::SyntaxError;
     }
     return secondPass(text) ? ConditionResult::True : ConditionResult::False;
 }
 
-QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader)
+struct ConditionCache::Plan
+{
+    bool usable = false;
+    std::vector<Comparison> comparisons; // in the order the first pass makes them
+    QString digits;                      // the text after the first pass, a stand-in per comparison
+    std::vector<qint8> outcomes;         // by the comparisons' digits as bits; -1 not known yet
+
+    explicit Plan(const QString& line)
+    {
+        const QString condition = conditionText(line);
+        if (holdsStandIn(condition))
+            return;
+        Text text(condition);
+        usable = firstPass(text, [&](const QString& atom) -> std::optional<QString> {
+            if (!hasComparisonOperator(atom) || holdsStandIn(atom) || comparisons.size() >= kMostComparisons)
+                return std::nullopt; // an arithmetic term's value changes the reading: no plan
+            comparisons.push_back(splitComparison(atom));
+            return QString(QChar(static_cast<char16_t>(kStandIn + comparisons.size() - 1)));
+        });
+        digits = text.str();
+        if (comparisons.size() > 16)
+            usable = false; // read in full every time
+        else
+            outcomes.assign(size_t{1} << comparisons.size(), -1);
+    }
+
+    bool reduce(quint32 bits) const
+    {
+        QString t = digits;
+        for (QChar& c : t)
+            if (isStandIn(c))
+                c = bits >> (c.unicode() - kStandIn) & 1 ? u'1' : u'0';
+        Text text(t);
+        return secondPass(text);
+    }
+};
+
+ConditionCache::ConditionCache() = default;
+ConditionCache::~ConditionCache() = default;
+
+ConditionResult ConditionCache::test(const QString& line, ConditionReader& reader)
+{
+    std::shared_ptr<Plan>& plan = plans_[line];
+    if (!plan)
+        plan = std::make_shared<Plan>(line);
+    if (!plan->usable)
+        return testCondition(line, reader);
+    quint32 bits = 0;
+    for (size_t k = 0; k < plan->comparisons.size(); ++k) {
+        const auto r = compare(plan->comparisons[k], reader);
+        if (!r) {
+            reader.syntaxError();
+            return ConditionResult::SyntaxError;
+        }
+        if (*r == u'1')
+            bits |= quint32{1} << k;
+    }
+    qint8& known = plan->outcomes[bits];
+    if (known < 0)
+        known = plan->reduce(bits) ? 1 : 0;
+    return known == 1 ? ConditionResult::True : ConditionResult::False;
+}
+
+QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader, ConditionCache& conditions)
 {
     if (start >= lines.size())
         return {};
@@ -342,7 +492,7 @@ QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader
         switch (line.kind) {
         case LineKind::Opening:
         case LineKind::ElseIf: {
-            const ConditionResult r = testCondition(line.lower, reader);
+            const ConditionResult r = conditions.test(line.lower, reader);
             if (r == ConditionResult::SyntaxError)
                 return {};
             chosen = r == ConditionResult::True;
@@ -364,7 +514,7 @@ QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader
         if (branch.kind == LineKind::Statement)
             return branch.text;
         if (branch.kind == LineKind::Opening)
-            return pickBranch(lines, i + 1, reader);
+            return pickBranch(lines, i + 1, reader, conditions);
         return {};
     }
     return {};

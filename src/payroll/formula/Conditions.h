@@ -12,8 +12,10 @@
 
 #include "payroll/formula/ExactNumber.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,8 +39,11 @@ LineTable buildLineTable(const QString& formula);
 // engine computed one (so that 10/3 compares as 10/3, not as its rounded decimals).
 struct SideValue
 {
-    QString text;
+    QString text; // null when it is the plain text of number, made only when asked for
     std::optional<Exact> number;
+
+    static SideValue ofNumber(const Exact& n) { return {QString(), n}; }
+    QString shown() const { return text.isNull() && number ? number->toPlainText() : text; }
 };
 
 class ConditionReader
@@ -47,8 +52,8 @@ public:
     virtual ~ConditionReader() = default;
     // A side holding "[": the item's value (the side as written, trimmed by the reader).
     virtual SideValue itemSide(const QString& side) = 0;
-    // A side "{" name "}": the parameter's text (the name without its braces).
-    virtual QString parameterSide(const QString& name) = 0;
+    // A side "{" name "}": the parameter's value (the name without its braces).
+    virtual SideValue parameterSide(const QString& name) = 0;
     // An arithmetic term: its value, or none when it cannot be computed.
     virtual std::optional<SideValue> arithmetic(const QString& term) = 0;
     // Whether "=" trims the right-hand value first (the pay-item dialect does).
@@ -61,9 +66,27 @@ enum class ConditionResult : quint8 { False = 0, True = 1, SyntaxError = 2 };
 
 ConditionResult testCondition(const QString& line, ConditionReader& reader);
 
+// Conditions read once and kept by their text. A condition whose atoms are all comparisons
+// (the usual case) is read the same way whatever their outcomes, since each outcome is one
+// digit: it is kept as its list of comparisons and the digits' reduction, and only the
+// comparisons are made again for the next employee. Others are read in full every time.
+class ConditionCache
+{
+public:
+    ConditionCache();
+    ~ConditionCache();
+    ConditionCache(const ConditionCache&) = delete;
+    ConditionCache& operator=(const ConditionCache&) = delete;
+    ConditionResult test(const QString& line, ConditionReader& reader);
+
+private:
+    struct Plan;
+    QHash<QString, std::shared_ptr<Plan>> plans_;
+};
+
 // The statement chosen by the block starting at `start`: its text as written, or empty when
 // no branch applies or a condition was faulty.
-QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader);
+QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader, ConditionCache& conditions);
 
 bool hasComparisonOperator(QStringView text);
 bool hasArithmeticOperator(QStringView text);

@@ -12,6 +12,8 @@ __extension__ typedef unsigned __int128 u128;
 
 // Terms stay below 2^120, so that ten times a denominator still fits when digits are written.
 constexpr i128 kLimit = static_cast<i128>(1) << 120;
+// Below this, products of two terms fit without a check.
+constexpr i128 kSmall = static_cast<i128>(1) << 62;
 
 [[noreturn]] void tooLarge()
 {
@@ -23,27 +25,27 @@ u128 magnitude(i128 v)
     return v < 0 ? static_cast<u128>(0) - static_cast<u128>(v) : static_cast<u128>(v);
 }
 
+int trailingZeros(quint64 v)
+{
+    return __builtin_ctzll(v);
+}
+
 int trailingZeros(u128 v)
 {
     const auto low = static_cast<quint64>(v);
     return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<quint64>(v >> 64));
 }
 
-u128 gcd(u128 a, u128 b)
+// Stein's binary method (neither term 0); one division first brings a large term down to the
+// size of the small one.
+template <class U> U binaryGcd(U a, U b)
 {
-    if (a == 0)
-        return b;
-    if (b == 0)
-        return a;
-    if ((a >> 64) == 0 && (b >> 64) == 0) { // the usual case: Euclid on machine words
-        auto x = static_cast<quint64>(a), y = static_cast<quint64>(b);
-        while (y != 0) {
-            const quint64 t = x % y;
-            x = y;
-            y = t;
-        }
-        return x;
-    }
+    if (a > b && a / 64 > b)
+        a %= b;
+    else if (b > a && b / 64 > a)
+        b %= a;
+    if (a == 0 || b == 0)
+        return a | b;
     const int shift = trailingZeros(a | b);
     a >>= trailingZeros(a);
     do {
@@ -53,6 +55,15 @@ u128 gcd(u128 a, u128 b)
         b -= a;
     } while (b != 0);
     return a << shift;
+}
+
+u128 gcd(u128 a, u128 b)
+{
+    if (a == 0 || b == 0)
+        return a | b;
+    if ((a >> 64) == 0 && (b >> 64) == 0) // the usual case: machine words
+        return binaryGcd(static_cast<quint64>(a), static_cast<quint64>(b));
+    return binaryGcd(a, b);
 }
 
 i128 mulChecked(i128 a, i128 b)
@@ -73,8 +84,29 @@ i128 addChecked(i128 a, i128 b)
 
 i128 pow10(int n)
 {
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
+    static constexpr qint64 kPowers[] = {1LL,
+                                         10LL,
+                                         100LL,
+                                         1000LL,
+                                         10000LL,
+                                         100000LL,
+                                         1000000LL,
+                                         10000000LL,
+                                         100000000LL,
+                                         1000000000LL,
+                                         10000000000LL,
+                                         100000000000LL,
+                                         1000000000000LL,
+                                         10000000000000LL,
+                                         100000000000000LL,
+                                         1000000000000000LL,
+                                         10000000000000000LL,
+                                         100000000000000000LL,
+                                         1000000000000000000LL};
+    if (n <= 18)
+        return kPowers[n];
+    i128 r = kPowers[18];
+    for (int i = 18; i < n; ++i)
         r *= 10;
     return r;
 }
@@ -102,15 +134,18 @@ Exact Exact::make(i128 num, i128 den)
         num = -num;
         den = -den;
     }
-    if (den != 1) {
-        const u128 g = gcd(magnitude(num), static_cast<u128>(den));
-        if (g > 1) {
+    if (num == 0)
+        den = 1;
+    // Terms are brought to lowest terms only when they grow large: amounts and their products
+    // stay far below, and most arithmetic then needs no greatest common divisor at all.
+    if (num >= kSmall || num <= -kSmall || den >= kSmall) {
+        if (const u128 g = gcd(magnitude(num), static_cast<u128>(den)); g > 1) {
             num /= static_cast<i128>(g);
             den /= static_cast<i128>(g);
         }
+        if (num >= kLimit || num <= -kLimit || den >= kLimit)
+            tooLarge();
     }
-    if (num >= kLimit || num <= -kLimit || den >= kLimit)
-        tooLarge();
     Exact e;
     e.num_ = num;
     e.den_ = den;
@@ -164,10 +199,49 @@ std::optional<Exact> Exact::parse(QStringView text)
     }
 }
 
+namespace {
+
+bool small(i128 v)
+{
+    return v < kSmall && v > -kSmall;
+}
+
+i128 product(i128 a, i128 b)
+{
+    return small(a) && small(b) ? a * b : mulChecked(a, b);
+}
+
+// m/d as its whole part and its first `places` decimals, rounded halves away from zero; digit
+// by digit, so that no product leaves the range: the remainder times ten stays below 10·d.
+template <class U> std::pair<U, U> roundedDigits(U m, U d, int places)
+{
+    U rest = m % d, fraction = 0;
+    for (int i = 0; i < places; ++i) {
+        rest *= 10;
+        fraction = fraction * 10 + rest / d;
+        rest %= d;
+    }
+    if (rest * 2 >= d)
+        ++fraction;
+    return {m / d, fraction};
+}
+
+} // namespace
+
 Exact operator+(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
         return Exact::make(addChecked(a.num_, b.num_), a.den_);
+    if (small(a.den_) && small(b.den_)) { // one denominator a multiple of the other (10 and 100)
+        const auto da = static_cast<qint64>(a.den_), db = static_cast<qint64>(b.den_);
+        if (db % da == 0)
+            return Exact::make(addChecked(product(a.num_, db / da), b.num_), b.den_);
+        if (da % db == 0)
+            return Exact::make(addChecked(a.num_, product(b.num_, da / db)), a.den_);
+    }
+    if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
+        return Exact::make(addChecked(a.num_ * b.den_, b.num_ * a.den_), a.den_ * b.den_);
+    // Large terms: over the least common denominator.
     const auto g = static_cast<i128>(gcd(static_cast<u128>(a.den_), static_cast<u128>(b.den_)));
     const i128 da = a.den_ / g, db = b.den_ / g;
     return Exact::make(addChecked(mulChecked(a.num_, db), mulChecked(b.num_, da)), mulChecked(a.den_, db));
@@ -187,13 +261,12 @@ Exact operator-(const Exact& a, const Exact& b)
 
 Exact operator*(const Exact& a, const Exact& b)
 {
-    if (a.den_ == 1 && b.den_ == 1)
-        return Exact::make(mulChecked(a.num_, b.num_), 1);
-    // Cross-cancel first, so that the products stay as small as the result.
+    if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
+        return Exact::make(a.num_ * b.num_, a.den_ * b.den_);
+    // Large terms: cancel crosswise first, so that the products are no larger than the result's.
     const auto g1 = static_cast<i128>(gcd(magnitude(a.num_), static_cast<u128>(b.den_)));
     const auto g2 = static_cast<i128>(gcd(magnitude(b.num_), static_cast<u128>(a.den_)));
-    const i128 n1 = g1 > 1 ? a.num_ / g1 : a.num_, d2 = g1 > 1 ? b.den_ / g1 : b.den_;
-    const i128 n2 = g2 > 1 ? b.num_ / g2 : b.num_, d1 = g2 > 1 ? a.den_ / g2 : a.den_;
+    const i128 n1 = a.num_ / g1, d2 = b.den_ / g1, n2 = b.num_ / g2, d1 = a.den_ / g2;
     return Exact::make(mulChecked(n1, n2), mulChecked(d1, d2));
 }
 
@@ -209,13 +282,15 @@ Exact operator/(const Exact& a, const Exact& b)
 
 bool operator==(const Exact& a, const Exact& b)
 {
-    return a.num_ == b.num_ && a.den_ == b.den_;
+    return (a <=> b) == 0;
 }
 
 std::strong_ordering operator<=>(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
         return a.num_ <=> b.num_;
+    if (small(a.num_) && small(a.den_) && small(b.num_) && small(b.den_))
+        return a.num_ * b.den_ <=> b.num_ * a.den_;
     // Whole parts first; equal whole parts compare as the remainders' reciprocals do, with
     // the sides exchanged (rx/y < rz/w exactly when w/rz < y/rx), so nothing is multiplied out.
     i128 x = a.num_, y = a.den_, z = b.num_, w = b.den_;
@@ -248,19 +323,19 @@ Exact Exact::rounded(int places) const
         throw std::invalid_argument("places out of range");
     if (den_ == 1)
         return *this;
-    // Digit by digit, so that no product leaves the range: the remainder stays below den_.
     const bool negative = num_ < 0;
-    const u128 m = magnitude(num_), d = static_cast<u128>(den_);
-    u128 whole = m / d, rest = m % d, fraction = 0;
-    for (int i = 0; i < places; ++i) {
-        rest *= 10;
-        fraction = fraction * 10 + rest / d;
-        rest %= d;
-    }
-    if (rest * 2 >= d)
-        ++fraction;
     const i128 scale = pow10(places);
-    const i128 n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
+    if (den_ < kSmall ? static_cast<qint64>(scale) % static_cast<qint64>(den_) == 0 : scale % den_ == 0)
+        return *this; // already that exact
+    i128 n;
+    if (den_ < (static_cast<i128>(1) << 56) && small(num_)) { // machine words suffice
+        const auto [whole, fraction] =
+            roundedDigits(static_cast<quint64>(magnitude(num_)), static_cast<quint64>(den_), places);
+        n = static_cast<i128>(whole) * scale + static_cast<i128>(fraction);
+    } else {
+        const auto [whole, fraction] = roundedDigits(magnitude(num_), static_cast<u128>(den_), places);
+        n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
+    }
     return make(negative ? -n : n, scale);
 }
 
@@ -280,7 +355,7 @@ Decimal Exact::toDecimal() const
 
 bool Exact::hasEndingDecimals() const
 {
-    u128 d = static_cast<u128>(den_);
+    u128 d = static_cast<u128>(den_) / gcd(magnitude(num_), static_cast<u128>(den_));
     while (d % 2 == 0)
         d /= 2;
     while (d % 5 == 0)
@@ -290,10 +365,11 @@ bool Exact::hasEndingDecimals() const
 
 QString Exact::toFractionText() const
 {
+    const u128 g = gcd(magnitude(num_), static_cast<u128>(den_));
     QString out = num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(magnitude(num_));
-    if (den_ != 1)
-        out += u'/' + digitsOf(static_cast<u128>(den_));
+    out += digitsOf(magnitude(num_) / g);
+    if (static_cast<u128>(den_) != g)
+        out += u'/' + digitsOf(static_cast<u128>(den_) / g);
     return out;
 }
 
@@ -319,17 +395,19 @@ QString Exact::toPlainText() const
 QString Exact::toFixedText(int places) const
 {
     const Exact r = rounded(places);
-    const u128 m = magnitude(r.num_);
-    const u128 scale = static_cast<u128>(pow10(places));
-    // r.den_ divides 10^places
-    const u128 units = m * (scale / static_cast<u128>(r.den_));
-    QString out = r.num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(units / scale);
-    if (places > 0) {
-        QString fraction = digitsOf(units % scale);
-        out += u'.' + QString(places - fraction.size(), u'0') + fraction;
+    // r.den_ divides 10^places: the value is a whole number of units of that place.
+    u128 units = magnitude(r.num_) * (static_cast<u128>(pow10(places)) / static_cast<u128>(r.den_));
+    char buf[64];
+    int i = sizeof buf;
+    for (int digit = 0; units != 0 || digit <= places; ++digit) {
+        if (digit == places && places > 0)
+            buf[--i] = '.';
+        buf[--i] = static_cast<char>('0' + static_cast<int>(units % 10));
+        units /= 10;
     }
-    return out;
+    if (r.num_ < 0)
+        buf[--i] = '-';
+    return QString::fromLatin1(buf + i, static_cast<qsizetype>(sizeof buf) - i);
 }
 
 } // namespace q::formula

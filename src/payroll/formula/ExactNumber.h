@@ -29,7 +29,6 @@ public:
 
     bool isZero() const { return num_ == 0; }
     bool isNegative() const { return num_ < 0; }
-    bool isWhole() const { return den_ == 1; }
 
     friend Exact operator+(const Exact& a, const Exact& b);
     friend Exact operator-(const Exact& a, const Exact& b);
@@ -62,7 +61,7 @@ public:
 private:
     static Exact make(Int128 num, Int128 den);
     Int128 num_ = 0;
-    Int128 den_ = 1; // always > 0, and num_/den_ in lowest terms
+    Int128 den_ = 1; // always > 0; lowest terms only once the terms grow large
 };
 
 } // namespace q::formula

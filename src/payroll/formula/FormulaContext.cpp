@@ -2,8 +2,16 @@
 
 namespace q::formula {
 
-void FormulaContext::reindex()
+void FormulaContext::reindexIfResized() const
 {
+    if (indexedParams_ != personnelParams.size() || indexedAttendance_ != attendance.size())
+        reindex();
+}
+
+void FormulaContext::reindex() const
+{
+    indexedParams_ = personnelParams.size();
+    indexedAttendance_ = attendance.size();
     paramsIndex_.clear();
     for (int i = 0; i < static_cast<int>(personnelParams.size()); ++i)
         paramsIndex_.insert(personnelParams[static_cast<size_t>(i)].staffNo, i); // the last one wins
@@ -14,12 +22,14 @@ void FormulaContext::reindex()
 
 const PersonParams* FormulaContext::paramsOf(const QString& staffNo) const
 {
+    reindexIfResized();
     const auto it = paramsIndex_.constFind(staffNo);
     return it == paramsIndex_.constEnd() ? nullptr : &personnelParams[static_cast<size_t>(*it)];
 }
 
 const std::vector<int>* FormulaContext::attendanceOf(const QString& staffNo) const
 {
+    reindexIfResized();
     const auto it = attendanceIndex_.constFind(staffNo);
     return it == attendanceIndex_.constEnd() ? nullptr : &*it;
 }

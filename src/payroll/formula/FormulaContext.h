@@ -45,6 +45,8 @@ struct PayRecord
 
 // The personal values a formula reads through "{" name "}". Numbers are exact; a Null column
 // is no value, which reads as the empty text (0 as a number), like every missing parameter.
+// The filler gives 工龄 and 年龄 as 0 when the date they count from is empty, and 司龄 from
+// 入职日期 (today when that is empty); calendarYears() and calendarMonths() count them.
 struct PersonParams
 {
     QString staffNo;                  // 员工编号 (pay sheet only; the overview has one member at a time)
@@ -98,16 +100,20 @@ struct FormulaContext
     int payMonth = 0; // 月份: the month of the pay sheet set up last, 0 before any
     std::vector<OverviewColumn> overviewItems;
 
-    // Call after changing personnelParams or attendance: the engine looks them up by staff
-    // number through these indexes (the attendance one keeps reading order per employee).
-    void reindex();
+    // The engine looks parameters and attendance records up by staff number through indexes
+    // (the attendance one keeps reading order per employee). They are made when an evaluator
+    // is made and again by themselves when records were added or removed; after replacing
+    // records by as many others, call reindex().
+    void reindex() const;
 
     const PersonParams* paramsOf(const QString& staffNo) const;
     const std::vector<int>* attendanceOf(const QString& staffNo) const;
 
 private:
-    QHash<QString, int> paramsIndex_;
-    QHash<QString, std::vector<int>> attendanceIndex_;
+    void reindexIfResized() const;
+    mutable QHash<QString, int> paramsIndex_;
+    mutable QHash<QString, std::vector<int>> attendanceIndex_;
+    mutable size_t indexedParams_ = 0, indexedAttendance_ = 0;
 };
 
 // The calendar differences the parameters are made of: whole years (year minus year) and

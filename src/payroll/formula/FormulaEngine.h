@@ -70,7 +70,8 @@ QString parameterValue(const PersonParams* params, const QString& name);
 
 // Pay-sheet context. Holds compiled forms of the formula texts it has seen (shared by all
 // employees) and, during one call, the values of one employee's items; keep one evaluator for
-// a whole sheet. Not thread-safe.
+// a whole sheet. Not thread-safe. `employee` is an index into context.payRecords
+// (std::out_of_range otherwise).
 class PaySheetEvaluator
 {
 public:

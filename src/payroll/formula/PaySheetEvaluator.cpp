@@ -1,0 +1,466 @@
+// The pay sheet: pay-item formulas of one employee at a time, and attendance-mapping formulas.
+#include "payroll/formula/EngineParts.h"
+#include "payroll/formula/Parameters.h"
+
+#include <QHash>
+
+namespace q::formula {
+
+using namespace engine;
+
+struct PaySheetEvaluator::Impl
+{
+    explicit Impl(FormulaContext& c) : ctx(c) {}
+
+    FormulaContext& ctx;
+    TextCache cache;
+    QStringList messages;
+
+    // One employee, during one public call.
+    enum class State : quint8 { NotStarted, Running, Done };
+    struct Slot
+    {
+        State state = State::NotStarted;
+        int frame = -1;
+        bool cyclic = false;
+    };
+    struct ItemMemo
+    {
+        Slot resolution;
+        QString statement;
+        bool faulty = false; // a condition of its if-formula was faulty
+        Slot values[2];      // 0: its resolved statement, 1: its formula read as a statement
+        Outcome outcome[2];
+        FormulaInfo* info = nullptr; // of its formula, once asked for
+    };
+    PayRecord* record = nullptr;
+    const PersonParams* params = nullptr;
+    std::vector<QString> codes; // of the record the lookups below were made for
+    QHash<QString, int> byCode;
+    QHash<QString, int> byLowerCode;
+    bool lowerBuilt = false;
+    std::vector<ItemMemo> memo;
+    std::vector<Slot*> frames;
+    quint64 layout = 0;                  // numbers the item codes' order; a new order, a new number
+    std::vector<FormulaInfo*> lastInfos; // by item index, of the last member
+
+    class PayReader;
+
+    void begin(int employee)
+    {
+        if (employee < 0 || employee >= static_cast<int>(ctx.payRecords.size()))
+            throw std::out_of_range("no such employee in the pay records");
+        record = &ctx.payRecords[static_cast<size_t>(employee)];
+        params = ctx.paramsOf(record->staffNo);
+        // Members of one structure have the same item codes: the lookup of the last one serves.
+        bool sameCodes = codes.size() == record->items.size();
+        for (size_t i = 0; sameCodes && i < codes.size(); ++i)
+            sameCodes = codes[i] == record->items[i].code;
+        if (!sameCodes) {
+            codes.clear();
+            byCode.clear();
+            byLowerCode.clear();
+            lowerBuilt = false;
+            for (const PayItemEntry& item : record->items)
+                codes.push_back(item.code);
+            for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
+                byCode.insert(record->items[static_cast<size_t>(i)].code, i); // the first of a code wins
+            ++layout;
+        }
+        memo.assign(record->items.size(), ItemMemo{});
+        frames.clear();
+    }
+
+    int itemOf(const QString& code, bool anyCase)
+    {
+        const int exact = byCode.value(code, -1);
+        if (exact >= 0 || !anyCase)
+            return exact;
+        if (!lowerBuilt) {
+            for (int i = static_cast<int>(record->items.size()) - 1; i >= 0; --i)
+                byLowerCode.insert(record->items[static_cast<size_t>(i)].code.toLower(), i);
+            lowerBuilt = true;
+        }
+        return byLowerCode.value(code.toLower(), -1);
+    }
+
+    // The compiled forms of item i's formula. Members of one structure have the same formulas:
+    // the last member's entry serves when the text is the same.
+    FormulaInfo& infoOf(int i)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        if (!m.info) {
+            const QString& formula = record->items[static_cast<size_t>(i)].formula;
+            if (static_cast<size_t>(i) >= lastInfos.size())
+                lastInfos.resize(static_cast<size_t>(i) + 1, nullptr);
+            FormulaInfo*& last = lastInfos[static_cast<size_t>(i)];
+            if (!last || last->text != formula)
+                last = &cache.info(formula);
+            m.info = last;
+        }
+        return *m.info;
+    }
+
+    // A slot met again while it is being worked out: everything from it up is a cycle.
+    void cycleAt(const Slot& s)
+    {
+        for (size_t f = static_cast<size_t>(s.frame); f < frames.size(); ++f)
+            frames[f]->cyclic = true;
+    }
+    bool enter(Slot& s)
+    {
+        if (s.state == State::Running) {
+            cycleAt(s);
+            return false;
+        }
+        s.state = State::Running;
+        s.frame = static_cast<int>(frames.size());
+        frames.push_back(&s);
+        return true;
+    }
+    void leave(Slot& s)
+    {
+        frames.pop_back();
+        s.state = State::Done;
+    }
+
+    QString resolveWith(const QString& formula, bool& faulty);
+
+    const QString& resolution(int i)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        if (m.resolution.state == State::Done)
+            return m.statement;
+        if (!enter(m.resolution))
+            return m.statement; // empty: the cycle is reported by the items' values
+        PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        const QString formula = item.formula; // the walk may reach this item again
+        QString statement = resolveWith(formula, m.faulty);
+        leave(m.resolution);
+        if (m.resolution.cyclic)
+            statement.clear();
+        m.statement = statement;
+        item.resolvedFormula = statement;
+        return m.statement;
+    }
+
+    // The value of item i's resolved statement (variant 0) or of its formula read as a
+    // statement (variant 1), not rounded.
+    Outcome value(int i, int variant)
+    {
+        ItemMemo& m = memo[static_cast<size_t>(i)];
+        Slot& s = m.values[variant];
+        if (s.state == State::Done)
+            return m.outcome[variant];
+        if (!enter(s))
+            return Outcome::failure(kCircularReference);
+        Outcome o;
+        if (variant == 0) {
+            const QString statement = resolution(i);
+            if (m.resolution.cyclic)
+                o = Outcome::failure(kCircularReference);
+            else if (!statement.isEmpty())
+                o = evalStatement(cache.info(statement));
+            else if (m.faulty)
+                o = Outcome::failure(kSyntaxError); // no applicable statement: 0, reported
+            // else no branch applies: 0
+        } else {
+            o = evalStatement(infoOf(i));
+        }
+        leave(s);
+        if (s.cyclic)
+            o = Outcome::failure(kCircularReference);
+        // `m` may not be moved by the calls above: memo is sized once per employee.
+        m.outcome[variant] = o;
+        return o;
+    }
+
+    // The value a reference in a statement puts in: an item without a formula, its amount; one
+    // with a formula, that formula's value rounded by its precision (0 when it failed).
+    Exact statementReference(int i)
+    {
+        const PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        if (item.formula.isEmpty())
+            return Exact::fromMoney(item.amount);
+        const Outcome o = value(i, infoOf(i).ifLowerCase ? 0 : 1);
+        return o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
+    }
+
+    // The value a reference in a condition reads: the amount, or the formula's value unrounded.
+    SideValue conditionReference(int i)
+    {
+        const PayItemEntry& item = record->items[static_cast<size_t>(i)];
+        Exact v;
+        if (item.formula.isEmpty()) {
+            v = Exact::fromMoney(item.amount);
+        } else {
+            const Outcome o = value(i, infoOf(i).ifAnyCase ? 0 : 1);
+            v = o.failed ? Exact() : o.value;
+        }
+        return SideValue::ofNumber(v);
+    }
+
+    Outcome evalStatement(FormulaInfo& f)
+    {
+        const CompiledStatement& c = cache.statement(f);
+        if (f.refsLayout != layout) {
+            f.refItems.resize(c.refs.size());
+            for (size_t k = 0; k < c.refs.size(); ++k)
+                f.refItems[k] = itemOf(c.refs[k], false);
+            f.refsLayout = layout;
+        }
+        Exact local[16];
+        std::vector<Exact> many;
+        Exact* values = local;
+        if (c.refs.size() > 16) {
+            many.resize(c.refs.size());
+            values = many.data();
+        }
+        for (size_t k = 0; k < c.refs.size(); ++k) {
+            const int i = f.refItems[k];
+            if (i < 0) // the replacement stops: never a value from elsewhere
+                return Outcome::failure(kNoSuchItem + u'[' + c.refs[k] + u']');
+            values[k] = statementReference(i);
+        }
+        return c.run(values);
+    }
+
+    // Attendance mapping.
+    QString quantity(const QString& code, bool anyCase) const
+    {
+        if (const std::vector<int>* list = ctx.attendanceOf(record->staffNo)) {
+            for (const int r : *list) {
+                const AttendanceQuantity& a = ctx.attendance[static_cast<size_t>(r)];
+                if (anyCase ? a.attendanceItemCode.compare(code, Qt::CaseInsensitive) == 0
+                            : a.attendanceItemCode == code)
+                    return Exact::fromDecimal(a.quantity).toPlainText();
+            }
+        }
+        return QStringLiteral("0");
+    }
+
+    // The attendance statement's text with its quantities and parameters put in.
+    std::optional<QString> attendanceText(const QString& text, bool anyCase)
+    {
+        return withParameters(substituteTokens(text, u'[', u']',
+                                               [&](const QString& token) {
+                                                   return numberText(quantity(innerOf(token), anyCase));
+                                               }),
+                              [&](const QString& name) { return parameterOf(params, name); });
+    }
+
+    QString resolveAttendance(const QString& formula, bool& faulty);
+};
+
+// The pay-item dialect's reading of condition sides.
+class PaySheetEvaluator::Impl::PayReader final : public RecordingReader
+{
+public:
+    explicit PayReader(Impl& d) : RecordingReader(d.messages), d_(d) {}
+
+    SideValue itemSide(const QString& side) override
+    {
+        if (const auto code = referencedCode(side)) {
+            const int i = d_.itemOf(*code, true);
+            if (i >= 0)
+                return d_.conditionReference(i);
+        }
+        return {};
+    }
+    SideValue parameterSide(const QString& name) override
+    {
+        if (name == QStringLiteral("月份"))
+            return SideValue::ofNumber(Exact::whole(d_.ctx.payMonth));
+        return parameterOf(d_.params, name);
+    }
+    std::optional<SideValue> arithmetic(const QString& term) override
+    {
+        return termValue(
+            substituteTokens(term, u'[', u']',
+                             [&](const QString& token) { return numberTextOf(itemSide(token)); }),
+            [&](const QString& name) { return parameterSide(name); });
+    }
+    bool trimsRightValue() const override { return true; }
+
+private:
+    Impl& d_;
+};
+
+QString PaySheetEvaluator::Impl::resolveWith(const QString& formula, bool& faulty)
+{
+    PayReader reader(*this);
+    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
+    faulty = reader.faulty;
+    return statement;
+}
+
+namespace {
+
+// The attendance-mapping dialect's reading of condition sides.
+class AttendanceReader final : public RecordingReader
+{
+public:
+    AttendanceReader(const std::function<QString(const QString&)>& quantityOf, const PersonParams* params,
+                     QStringList& messages)
+        : RecordingReader(messages), quantityOf_(quantityOf), params_(params)
+    {
+    }
+
+    SideValue itemSide(const QString& side) override
+    {
+        return SideValue::ofNumber(numberValue(quantityOf_(side.mid(1, side.size() - 2))));
+    }
+    SideValue parameterSide(const QString& name) override { return parameterOf(params_, name); }
+    std::optional<SideValue> arithmetic(const QString& term) override
+    {
+        return termValue(
+            substituteTokens(term, u'[', u']',
+                             [&](const QString& token) { return numberText(quantityOf_(innerOf(token))); }),
+            [&](const QString& name) { return parameterSide(name); });
+    }
+    bool trimsRightValue() const override { return false; }
+
+private:
+    const std::function<QString(const QString&)>& quantityOf_;
+    const PersonParams* params_;
+};
+
+} // namespace
+
+QString PaySheetEvaluator::Impl::resolveAttendance(const QString& formula, bool& faulty)
+{
+    const std::function<QString(const QString&)> quantityOf = [this](const QString& code) {
+        return quantity(code, true); // the condition was lower-cased
+    };
+    AttendanceReader reader(quantityOf, params, messages);
+    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
+    faulty = reader.faulty;
+    return statement;
+}
+
+PaySheetEvaluator::PaySheetEvaluator(FormulaContext& context) : d(std::make_unique<Impl>(context))
+{
+    context.reindex();
+}
+PaySheetEvaluator::~PaySheetEvaluator() = default;
+
+std::vector<ItemOutcome> PaySheetEvaluator::computeFormulaItems(int employee)
+{
+    d->begin(employee);
+    std::vector<PayItemEntry>& items = d->record->items;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const QString& f = items[static_cast<size_t>(i)].formula;
+        if (!f.isEmpty() && d->infoOf(i).ifAnyCase)
+            d->resolution(i);
+    }
+    std::vector<ItemOutcome> out;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        PayItemEntry& item = items[static_cast<size_t>(i)];
+        if (item.formula.isEmpty())
+            continue;
+        Outcome o = d->value(i, d->infoOf(i).ifAnyCase ? 0 : 1);
+        ItemOutcome r;
+        r.item = i;
+        const Exact rounded = o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
+        try {
+            r.value = rounded.toMoney();
+        } catch (const std::overflow_error&) {
+            o = Outcome::failure(kOutOfRange);
+        }
+        r.failed = o.failed;
+        r.reason = o.reason;
+        r.shown = formatByPrecision(r.failed ? Exact() : rounded, item.precision);
+        item.amount = r.value;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+Outcome PaySheetEvaluator::evalPayFormula(const QString& statement, int employee)
+{
+    d->begin(employee);
+    return d->evalStatement(d->cache.info(statement));
+}
+
+QString PaySheetEvaluator::resolvePayIf(const QString& formula, int employee)
+{
+    d->begin(employee);
+    bool faulty = false;
+    return d->resolveWith(formula, faulty);
+}
+
+QString PaySheetEvaluator::resolveAttendanceIf(const QString& formula, int employee)
+{
+    d->begin(employee);
+    bool faulty = false;
+    return d->resolveAttendance(formula, faulty);
+}
+
+Outcome PaySheetEvaluator::evalAttendanceStatement(const QString& statement, int employee)
+{
+    d->begin(employee);
+    const auto text = d->attendanceText(statement, false);
+    if (!text)
+        return Outcome::failure(kMalformed);
+    return evaluateArithmetic(*text);
+}
+
+Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& payItemCode)
+{
+    d->begin(employee);
+    const QStringList words = d->record->structure.split(u' ');
+    if (words.size() < 2)
+        return {}; // no structure code: no mapping row can match
+    const QString& structureCode = words[1];
+    const std::vector<int>* list = d->ctx.attendanceOf(d->record->staffNo);
+    if (!list)
+        return {};
+    Outcome sum;
+    for (const int r : *list) {
+        const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
+        if (a.payItemCode != payItemCode || a.structureCode != structureCode || a.quantity.isZero())
+            continue;
+        QString statement = a.formula;
+        bool faulty = false;
+        const bool conditional = d->cache.info(a.formula).ifAnyCase;
+        if (conditional)
+            statement = d->resolveAttendance(a.formula, faulty);
+        Outcome f;
+        if (conditional && statement.isEmpty()) {
+            if (faulty)
+                f = Outcome::failure(kSyntaxError);
+            // else no branch applies: 0
+        } else if (const auto text = d->attendanceText(statement, false)) {
+            f = evaluateArithmetic(*text);
+        } else {
+            f = Outcome::failure(kMalformed);
+        }
+        if (f.failed)
+            return f; // the mapped item fails as a whole
+        try {
+            sum.value =
+                sum.value + (f.value * Exact::fromDecimal(a.quantity)).rounded(precisionPlaces(a.precision));
+        } catch (const std::overflow_error&) {
+            return Outcome::failure(kOutOfRange);
+        }
+    }
+    return sum;
+}
+
+QString PaySheetEvaluator::attendanceQuantity(const QString& attendanceItemCode, const QString& staffNo) const
+{
+    if (const std::vector<int>* list = d->ctx.attendanceOf(staffNo))
+        for (const int r : *list) {
+            const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
+            if (a.attendanceItemCode == attendanceItemCode)
+                return Exact::fromDecimal(a.quantity).toPlainText();
+        }
+    return QStringLiteral("0");
+}
+
+QStringList PaySheetEvaluator::takeMessages()
+{
+    return std::exchange(d->messages, {});
+}
+
+} // namespace q::formula

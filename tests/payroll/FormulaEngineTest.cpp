@@ -1,0 +1,170 @@
+// What the golden cases cannot say in one line: the evaluator's dealings with the context it
+// is given, exact numbers beyond machine words, and the editor's helpers.
+
+#include "payroll/formula/FormulaEngine.h"
+#include "payroll/formula/FormulaAuthoring.h"
+
+#include <gtest/gtest.h>
+
+using namespace q;
+using namespace q::formula;
+
+namespace {
+
+PayItemEntry item(const QString& code, const QString& amount, const QString& formula = {})
+{
+    return {code, code, formula, QStringLiteral("分"), *Money::parse(amount), {}};
+}
+
+Exact exact(const char* text)
+{
+    return *Exact::parse(QString::fromLatin1(text));
+}
+
+TEST(FormulaEngineTest, AnEmployeeMayHaveMoreItemsThanTheOldRecordHeld)
+{
+    FormulaContext ctx;
+    PayRecord r;
+    r.staffNo = QStringLiteral("001");
+    for (int i = 0; i < 250; ++i)
+        r.items.push_back(item(QStringLiteral("I%1").arg(i), QStringLiteral("%1").arg(i)));
+    r.items.push_back(item(QStringLiteral("SUM"), QStringLiteral("0"), QStringLiteral("[I240]+[I249]")));
+    ctx.payRecords.push_back(r);
+    PaySheetEvaluator evaluator(ctx);
+    const std::vector<ItemOutcome> out = evaluator.computeFormulaItems(0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].failed);
+    EXPECT_EQ(out[0].shown, QStringLiteral("489.00"));
+}
+
+TEST(FormulaEngineTest, TheCalculationStoresAmountsAndStatementsAndReadsChangesOnTheNextCall)
+{
+    FormulaContext ctx;
+    PayRecord r;
+    r.staffNo = QStringLiteral("001");
+    r.items = {item(QStringLiteral("A"), QStringLiteral("100")),
+               item(QStringLiteral("B"), QStringLiteral("7"), QStringLiteral("[A]/3")),
+               item(QStringLiteral("C"), QStringLiteral("0"),
+                    QStringLiteral("if [A]>150 then\r\n[B]*2\r\nelse\r\n[B]\r\nend"))};
+    ctx.payRecords.push_back(r);
+    PaySheetEvaluator evaluator(ctx);
+    evaluator.computeFormulaItems(0);
+    const auto& items = ctx.payRecords[0].items;
+    EXPECT_EQ(items[1].amount, *Money::parse(QStringLiteral("33.33")));
+    EXPECT_EQ(items[2].amount, *Money::parse(QStringLiteral("33.33")));
+    EXPECT_EQ(items[2].resolvedFormula, QStringLiteral("[B]"));
+
+    ctx.payRecords[0].items[0].amount = *Money::parse(QStringLiteral("300")); // a corrected cell
+    evaluator.computeFormulaItems(0);
+    EXPECT_EQ(items[1].amount, *Money::parse(QStringLiteral("100")));
+    EXPECT_EQ(items[2].amount, *Money::parse(QStringLiteral("200")));
+    EXPECT_EQ(items[2].resolvedFormula, QStringLiteral("[B]*2"));
+    EXPECT_TRUE(evaluator.takeMessages().isEmpty());
+}
+
+TEST(FormulaEngineTest, AValueBeyondTheAmountsRangeFailsTheItem)
+{
+    FormulaContext ctx;
+    PayRecord r;
+    r.items = {item(QStringLiteral("A"), QStringLiteral("900000000000"), {}),
+               item(QStringLiteral("B"), QStringLiteral("5"), QStringLiteral("[A]*[A]"))};
+    ctx.payRecords.push_back(r);
+    PaySheetEvaluator evaluator(ctx);
+    const std::vector<ItemOutcome> out = evaluator.computeFormulaItems(0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0].failed);
+    EXPECT_TRUE(out[0].value.isZero());
+    EXPECT_TRUE(ctx.payRecords[0].items[1].amount.isZero());
+}
+
+TEST(FormulaEngineTest, ExactNumbersBeyondMachineWords)
+{
+    const Exact big = exact("123456789.123456789");
+    const Exact square = big * big; // terms of 117 and 120 bits
+    EXPECT_EQ(square.toPlainText(), QStringLiteral("15241578780673678.515622620750190521"));
+    EXPECT_EQ((square / big).toPlainText(), QStringLiteral("123456789.123456789"));
+    EXPECT_EQ((square / exact("7")).rounded(2).toPlainText(), QStringLiteral("2177368397239096.93"));
+    EXPECT_LT(square, square + exact("0.000000000000000001"));
+    EXPECT_GT(square / exact("3"), square / exact("3.000000000000000001"));
+    EXPECT_EQ(square, (square * exact("3")) / exact("3"));
+    EXPECT_EQ((exact("-1") / exact("3")).toFractionText(), QStringLiteral("-1/3"));
+    EXPECT_EQ((exact("0.5") * exact("4")).toFractionText(), QStringLiteral("2"));
+    EXPECT_EQ(exact("2.5"), exact("5") / exact("2"));
+    EXPECT_THROW(square * square, std::overflow_error);
+    EXPECT_THROW(big / Exact(), std::domain_error);
+}
+
+TEST(FormulaEngineTest, TextsBuiltToExhaustTheEvaluatorFailInstead)
+{
+    EXPECT_TRUE(evaluateArithmetic(QString(100000, u'(') + u'1' + QString(100000, u')')).failed);
+    EXPECT_TRUE(evaluateArithmetic(QString(100000, u'-') + u'1').failed);
+    EXPECT_EQ(evaluateArithmetic(QString(50, u'(') + u'1' + QString(50, u')')).value.toPlainText(),
+              QStringLiteral("1"));
+
+    // In the overview every column puts its text in twice: thirty levels would be 2^30 copies.
+    FormulaContext ctx;
+    ctx.overviewItems.push_back({QStringLiteral("C0"), {}});
+    for (int i = 1; i <= 30; ++i)
+        ctx.overviewItems.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("[C%1]+[C%1]").arg(i - 1)});
+    OverviewRow row;
+    row.cells.assign(ctx.overviewItems.size(), QStringLiteral("1"));
+    OverviewEvaluator evaluator(ctx);
+    EXPECT_EQ(evaluator.evaluateColumn(row, 10).value.toPlainText(), QStringLiteral("1024"));
+    const Outcome deep = evaluator.evaluateColumn(row, 30);
+    EXPECT_TRUE(deep.failed);
+    EXPECT_EQ(deep.reason, kOutOfRange);
+}
+
+TEST(FormulaEngineTest, CalendarDifferencesIgnoreTheSmallerParts)
+{
+    struct Case
+    {
+        QDate from, to;
+        int years, months;
+    };
+    const Case cases[] = {
+        {{2010, 12, 31}, {2011, 1, 1}, 1, 1},
+        {{2010, 1, 1}, {2010, 12, 31}, 0, 11},
+        {{2000, 6, 15}, {2024, 6, 14}, 24, 288},
+        {{}, {2024, 6, 14}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(calendarYears(c.from, c.to), c.years) << c.from.toString().toStdString();
+        EXPECT_EQ(calendarMonths(c.from, c.to), c.months) << c.from.toString().toStdString();
+    }
+}
+
+TEST(FormulaAuthoringTest, AClickSelectsTheReferenceOrParameterLeftOfIt)
+{
+    const QString text = QStringLiteral("[001]*{工龄}+【基本】]x");
+    struct Case
+    {
+        int caret;
+        std::optional<std::pair<int, int>> selection;
+    };
+    const Case cases[] = {
+        {0, std::pair{0, 5}}, // just before "[": the character right of the caret is "["
+        {3, std::pair{0, 5}}, // inside the code
+        {5, std::nullopt},    // right of "]": the scan meets the "]" first
+        {8, std::pair{6, 4}}, // inside {工龄}
+        {12, std::nullopt},   // inside 【基本】: a "}" is met first
+        {17, std::nullopt},   // right of a stray "]"
+        {99, std::nullopt},   // past the end: from the last character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tokenSelectionAt(text, c.caret), c.selection) << c.caret;
+    EXPECT_EQ(tokenSelectionAt(QStringLiteral("1+[002"), 5), std::nullopt); // no "]" after it
+    EXPECT_EQ(tokenSelectionAt(QString(), 0), std::nullopt);
+}
+
+TEST(FormulaAuthoringTest, TheTwoFormsConvertIntoEachOther)
+{
+    const std::vector<CodeName> items{{QStringLiteral("001"), QStringLiteral("基本工资")},
+                                      {QStringLiteral("002"), QStringLiteral("岗位 工资")}};
+    const QString stored = QStringLiteral("if {工龄}>5 then\r\n[001]+[002]*2\r\nend\r\n[003]");
+    const QString display = toDisplayForm(stored, items);
+    EXPECT_EQ(display, QStringLiteral("if {工龄}>5 then\r\n【基本工资】+【岗位 工资】*2\r\nend\r\n[003]"));
+    EXPECT_EQ(toStoredForm(display, items), stored);
+}
+
+} // namespace
