@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "personnel/PersonnelSettingsWindow.h"
 
@@ -16,7 +16,7 @@ using qt_test::messageTexts;
 
 namespace {
 
-class PickListWindow : public qt_test::PersonnelTest
+class PickListWindow : public qt_test::PersonnelWindowTest
 {
 protected:
     void SetUp() override
