@@ -49,9 +49,9 @@ bool LoadSettingsAndConnect(const QString& connectionString, const QString& comp
             ctx.MainTarget = targetFromStoredSettings();
             ctx.MainConnectionString = buildConnectionString(ctx.MainTarget);
         }
-    } catch (const DbError& e) {
+    } catch (const DbError&) {
         SharedConnection().close();
-        Messages::info(QStringLiteral("错误信息：") + e.description(), QStringLiteral("信息文本"));
+        reportConnectionFailure();
         targetOk = false;
     }
     if (targetOk && OpenSharedConnection())
