@@ -369,14 +369,11 @@ void frm部门设置::TreeView2_NodeCheck(QTreeWidgetItem* item)
         Messages::show(QStringLiteral("尚未选择部门，请选择部门信息！"));
         return;
     }
-    try {
+    // This tick reports a failure by its description alone, under the program's name.
+    const FailureReport failed{.title = Messages::executableName(), .text = QStringLiteral("{description}")};
+    guard(this, failed, [&] {
         setOfficeLink(db(), department, office, item->checkState(0) == Qt::Checked, QDate::currentDate());
-    } catch (const DbError& e) {
-        // This tick reports a failure by its description alone, under the program's name.
-        if (e.connectionLost())
-            throw;
-        Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Information, Messages::executableName());
-    }
+    });
 }
 
 // ---------------------------------------------------------------- add and save

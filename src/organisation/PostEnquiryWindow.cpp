@@ -211,18 +211,20 @@ void frm部门员工岗位::Command1_Click()
     if (MSFlexGrid1->rows() <= 1 || MSFlexGrid1->row() < 1)
         return;
     const QString postCode = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), MSFlexGrid1->cols() - 2);
-    try {
+    // This listing reports a failure as its number and description, and stays hidden.
+    const FailureReport failed{.title = Messages::programTitle(),
+                               .text = QStringLiteral("{number} {description}"),
+                               .icon = MsgIcon::None,
+                               .restore = [this] { MSFlexGrid2->setRedraw(true); }};
+    const bool listed = guard(this, failed, [&] {
         const std::vector<QStringList> rows = enquiry::holderHistory(postCode);
         MSFlexGrid2->setRows(1);
         MSFlexGrid2->setRedraw(false);
         kit::appendBandedRows(MSFlexGrid2, rows, kHistoryBandColor);
         MSFlexGrid2->setRedraw(true);
-    } catch (const DbError& e) {
-        // This listing reports a failure as its number and description, and stays hidden.
-        MSFlexGrid2->setRedraw(true);
-        Messages::plain(QString::number(e.number()) + QLatin1Char(' ') + e.description());
+    });
+    if (!listed)
         return;
-    }
     MSFlexGrid2->setGeometry(MSFlexGrid1->geometry());
     AutoFitColumns(MSFlexGrid2, this);
     MSFlexGrid2->show();

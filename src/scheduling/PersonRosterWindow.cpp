@@ -103,12 +103,26 @@ void splitMoment(const QString& moment, const QString& day, QWidget* date, QLine
 
 frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(ids::frm按人员排班调整, parent)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("按人员排班"));
     setOpensMaximised(true);
     resizeTwips(this, 15600, 9600);
+    // Built in this order: a later panel lies over an earlier one.
+    buildChoiceLines();
+    buildCalendar();
+    buildPickers();
+    buildCategoryPanel();
+    buildDayPanel();
+    buildUniformPanel();
+    buildShiftPanel();
+    kit::operatorStatusBar(this);
+    setFailureTitle(this, schedulingTitle());
+}
 
-    // ---- first line: department, range, day count, categories
+// The two lines above the calendar: department, range, day count and categories; then the
+// display options and the actions.
+void frm按人员排班调整::buildChoiceLines()
+{
+    using namespace kit;
     Text1 = textBox(this, "Text1", 660, 120, 2700);
     Text1->setReadOnly(true);
     captioned(this, QStringLiteral("部门"), Text1, 120, "Label1_0");
@@ -126,7 +140,6 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Label1_4 = label(this, kAllCategoriesDefault, 12100, 150, 0, "Label1_4");
     Label1_4->setStyleSheet(QStringLiteral("color: blue"));
 
-    // ---- second line: display options and actions
     Check2 = checkBox(this, "Check2", QStringLiteral("按岗位类别排序"), 120, 560);
     Check3 = checkBox(this, "Check3", QStringLiteral("按按班次颜色显示"), 2000, 560);
     Check7 = checkBox(this, "Check7", QStringLiteral("显示班次编号"), 4000, 560);
@@ -139,7 +152,43 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Command4->hide();
     Command1->hide();
 
-    // ---- the calendar
+    on(Command9, &QPushButton::clicked, this, [this] {
+        TreeView1->raise();
+        TreeView1->setVisible(!TreeView1->isVisible());
+    });
+    for (int i = 0; i < 2; ++i)
+        on(Command11[i], &QPushButton::clicked, this, [this, i] {
+            const QRect box = Text3[i]->geometry();
+            MonthView1->move(box.right() - MonthView1->width() + 1, box.bottom() + 3);
+            if (const QDate d = rangeDate(i); d.isValid())
+                MonthView1->setSelectedDate(d);
+            monthViewFor_ = i;
+            MonthView1->setVisible(!MonthView1->isVisible());
+            MonthView1->raise();
+        });
+    on(Label2_0, &QPushButton::clicked, this, [this] {
+        Picture2->setVisible(!Picture2->isVisible());
+        Picture2->raise();
+    });
+    on(Check2, &QCheckBox::clicked, this, [this] {
+        if (!Text1->text().isEmpty())
+            获取排班信息();
+    });
+    on(Check3, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
+    on(Check7, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
+    on(Image3, &QPushButton::clicked, this, [this] {
+        Picture6->show();
+        Picture6->raise();
+    });
+    on(Command8, &QPushButton::clicked, this, [this] { unload(); });
+    on(Command4, &QPushButton::clicked, this, &frm按人员排班调整::Command4_Click);
+    on(Command1, &QPushButton::clicked, this, &frm按人员排班调整::Command1_Click);
+}
+
+// The calendar with its two markers, the chosen day and the continuation point.
+void frm按人员排班调整::buildCalendar()
+{
+    using namespace kit;
     MSFlexGrid1 = placed<RosterCalendarView>(this, "MSFlexGrid1", 120, kGridTop, 15300, 7700);
     model_ = new RosterCalendarModel(this);
     MSFlexGrid1->setCalendarModel(model_);
@@ -156,7 +205,15 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
         m->hide();
     }
 
-    // ---- pickers
+    on(MSFlexGrid1, &RosterCalendarView::calendarClicked, this, &frm按人员排班调整::MSFlexGrid1_Click);
+    on(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
+    on(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
+}
+
+// The department tree and the month view that fill the boxes of the first line.
+void frm按人员排班调整::buildPickers()
+{
+    using namespace kit;
     TreeView1 = tree(this, "TreeView1", 660, 440, 4200, 5200);
     overlay(TreeView1);
     TreeView1->hide();
@@ -165,7 +222,17 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     overlay(MonthView1);
     MonthView1->hide();
 
-    // ---- post categories
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm按人员排班调整::departmentChosen);
+    on(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        MonthView1->hide();
+        setRangeText(monthViewFor_, isoDate(d));
+    });
+}
+
+// The post categories whose holders the calendar lists.
+void frm按人员排班调整::buildCategoryPanel()
+{
+    using namespace kit;
     Picture2 = panel(this, "Picture2", 10900, 460, 3800, 4400);
     captionPanel(Picture2, QStringLiteral("岗位类别选择"));
     List7 = placed<QListWidget>(Picture2, "List7", 120, 400, 3560, 3300);
@@ -174,7 +241,16 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     Label2_1 = button(Picture2, "Label2_1", QStringLiteral("关闭"), 2600, 3840, 1000, 360);
     Picture2->hide();
 
-    // ---- day panel
+    on(Label2_1, &QPushButton::clicked, this, &frm按人员排班调整::closeCategoryPanel);
+    on(Check1, &QCheckBox::clicked, this, &frm按人员排班调整::Check1_Click);
+    on(List7, &QListWidget::itemClicked, this,
+       [this](QListWidgetItem* it) { categoryClicked(List7->row(it)); });
+}
+
+// One employee's day.
+void frm按人员排班调整::buildDayPanel()
+{
+    using namespace kit;
     Picture4 = panel(this, "Picture4", 3000, 2000, 5600, 4600, true);
     overlay(Picture4);
     Image1_0 = closeButton(Picture4, "Image1_0", 5600);
@@ -211,7 +287,28 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     List1->hide();
     Picture4->hide();
 
-    // ---- uniform panel
+    on(Image1_0, &QPushButton::clicked, this, [this] {
+        Picture4->hide();
+        Picture5->hide();
+    });
+    on(Check5, &QCheckBox::toggled, this, [this] { restDayChanged(false); });
+    on(Image2, &QPushButton::clicked, this, [this] {
+        List1->move(twipsToPx(30), twipsToPx(60));
+        List1->setVisible(!List1->isVisible());
+        List1->raise();
+    });
+    connectListChoice(
+        List1, [this](QListWidgetItem* it) { guard(this, [&] { shiftChosen(false, List1->row(it)); }); });
+    on(Label2_2, &QPushButton::clicked, this, &frm按人员排班调整::保存工作时间);
+    on(Label2_3, &QPushButton::clicked, this, &frm按人员排班调整::延续排班处理);
+    on(Label2_4, &QPushButton::clicked, this, [this] { moveDay(-1); });
+    on(Label2_5, &QPushButton::clicked, this, [this] { moveDay(1); });
+}
+
+// One day planned alike for several employees.
+void frm按人员排班调整::buildUniformPanel()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 2000, 2000, 8200, 5400);
     captionPanel(Picture1, QStringLiteral("统一排班处理"));
     Image1_2 = closeButton(Picture1, "Image1_2", 8200);
@@ -249,83 +346,6 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     List4->hide();
     Picture1->hide();
 
-    // ---- department shifts
-    Picture6 = panel(this, "Picture6", 2500, 1600, 9800, 5400);
-    captionPanel(Picture6, QStringLiteral("部门班次设置"));
-    Image1_1 = closeButton(Picture6, "Image1_1", 9800);
-    MSFlexGrid3 =
-        grid(Picture6, "MSFlexGrid3", 120, 420, 9560, 4200,
-             QStringLiteral("^序  |^选 |^班次代号  |^班次名称      |^上班时间|^下班时间|^间隔天数|^颜色 |"));
-    Label2_6 = button(Picture6, "Label2_6", QStringLiteral("保存选择"), 8300, 4850, 1300, 360);
-    Picture6->hide();
-
-    operatorStatusBar(this);
-
-    // ---- events
-    on(Command9, &QPushButton::clicked, this, [this] {
-        TreeView1->raise();
-        TreeView1->setVisible(!TreeView1->isVisible());
-    });
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm按人员排班调整::departmentChosen);
-    for (int i = 0; i < 2; ++i)
-        on(Command11[i], &QPushButton::clicked, this, [this, i] {
-            const QRect box = Text3[i]->geometry();
-            MonthView1->move(box.right() - MonthView1->width() + 1, box.bottom() + 3);
-            if (const QDate d = rangeDate(i); d.isValid())
-                MonthView1->setSelectedDate(d);
-            monthViewFor_ = i;
-            MonthView1->setVisible(!MonthView1->isVisible());
-            MonthView1->raise();
-        });
-    on(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) {
-        MonthView1->hide();
-        setRangeText(monthViewFor_, isoDate(d));
-    });
-    on(Label2_0, &QPushButton::clicked, this, [this] {
-        Picture2->setVisible(!Picture2->isVisible());
-        Picture2->raise();
-    });
-    on(Label2_1, &QPushButton::clicked, this, &frm按人员排班调整::closeCategoryPanel);
-    on(Check1, &QCheckBox::clicked, this, &frm按人员排班调整::Check1_Click);
-    on(List7, &QListWidget::itemClicked, this,
-       [this](QListWidgetItem* it) { categoryClicked(List7->row(it)); });
-    on(Check2, &QCheckBox::clicked, this, [this] {
-        if (!Text1->text().isEmpty())
-            获取排班信息();
-    });
-    on(Check3, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
-    on(Check7, &QCheckBox::clicked, this, &frm按人员排班调整::列表);
-    on(MSFlexGrid1, &RosterCalendarView::calendarClicked, this, &frm按人员排班调整::MSFlexGrid1_Click);
-    on(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
-    on(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &frm按人员排班调整::onScroll);
-    on(Image3, &QPushButton::clicked, this, [this] {
-        Picture6->show();
-        Picture6->raise();
-    });
-    on(Image1_1, &QPushButton::clicked, this, [this] { Picture6->hide(); });
-    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm按人员排班调整::MSFlexGrid3_Click);
-    on(Label2_6, &QPushButton::clicked, this, &frm按人员排班调整::保存部门班次);
-    on(Command8, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command4, &QPushButton::clicked, this, &frm按人员排班调整::Command4_Click);
-    on(Command1, &QPushButton::clicked, this, &frm按人员排班调整::Command1_Click);
-    // day panel
-    on(Image1_0, &QPushButton::clicked, this, [this] {
-        Picture4->hide();
-        Picture5->hide();
-    });
-    on(Check5, &QCheckBox::toggled, this, [this] { restDayChanged(false); });
-    on(Image2, &QPushButton::clicked, this, [this] {
-        List1->move(twipsToPx(30), twipsToPx(60));
-        List1->setVisible(!List1->isVisible());
-        List1->raise();
-    });
-    connectListChoice(
-        List1, [this](QListWidgetItem* it) { guard(this, [&] { shiftChosen(false, List1->row(it)); }); });
-    on(Label2_2, &QPushButton::clicked, this, &frm按人员排班调整::保存工作时间);
-    on(Label2_3, &QPushButton::clicked, this, &frm按人员排班调整::延续排班处理);
-    on(Label2_4, &QPushButton::clicked, this, [this] { moveDay(-1); });
-    on(Label2_5, &QPushButton::clicked, this, [this] { moveDay(1); });
-    // uniform panel
     on(Image1_2, &QPushButton::clicked, this, [this] {
         Picture1->hide();
         Picture5->hide();
@@ -356,7 +376,24 @@ frm按人员排班调整::frm按人员排班调整(QWidget* parent) : MdiChild(i
     on(Label2_9, &QPushButton::clicked, this, &frm按人员排班调整::延续排班处理);
     on(Label2_8, &QPushButton::clicked, this, [this] { moveDay(-1); });
     on(Label2_7, &QPushButton::clicked, this, [this] { moveDay(1); });
-    setFailureTitle(this, schedulingTitle());
+}
+
+// The shifts offered to the department.
+void frm按人员排班调整::buildShiftPanel()
+{
+    using namespace kit;
+    Picture6 = panel(this, "Picture6", 2500, 1600, 9800, 5400);
+    captionPanel(Picture6, QStringLiteral("部门班次设置"));
+    Image1_1 = closeButton(Picture6, "Image1_1", 9800);
+    MSFlexGrid3 =
+        grid(Picture6, "MSFlexGrid3", 120, 420, 9560, 4200,
+             QStringLiteral("^序  |^选 |^班次代号  |^班次名称      |^上班时间|^下班时间|^间隔天数|^颜色 |"));
+    Label2_6 = button(Picture6, "Label2_6", QStringLiteral("保存选择"), 8300, 4850, 1300, 360);
+    Picture6->hide();
+
+    on(Image1_1, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm按人员排班调整::MSFlexGrid3_Click);
+    on(Label2_6, &QPushButton::clicked, this, &frm按人员排班调整::保存部门班次);
 }
 
 QString frm按人员排班调整::department() const

@@ -59,6 +59,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The constructor's parts, one a panel: each makes its controls and connects them.
+    void buildChoiceLines();
+    void buildCalendar();
+    void buildPickers();
+    void buildCategoryPanel();
+    void buildDayPanel();
+    void buildUniformPanel();
+    void buildShiftPanel();
     void departmentChosen(const QString& key);
     void departmentChanged();
     void 获取部门岗位信息();

@@ -169,10 +169,25 @@ private:
 
 frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设置, parent)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("排班设置"));
     resizeTwips(this, 15600, 9600);
+    // Built in this order: a later panel lies over an earlier one.
+    buildMonthGrids();
+    buildSlotPanel();
+    buildMemberPanel();
+    buildSwapPanel();
+    buildLeavePanel();
+    buildCoverRangePanel();
+    buildCoverEditor();
+    buildVoucherPanel();
+    setFailureTitle(this, schedulingTitle());
+}
 
+// The month in two grids, one a half, with the category and month above them and the
+// actions below.
+void frm排班设置::buildMonthGrids()
+{
+    using namespace kit;
     Combo1 = combo(this, "Combo1", 1080, 150, 3600);
     captioned(this, QStringLiteral("班组类型"), Combo1, 120);
     DTPicker1 = dateBox(this, "DTPicker1", 5580, 150, 1400, QStringLiteral("yyyy/MM"));
@@ -189,8 +204,26 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Command11 = button(this, "Command11", QStringLiteral("班组成员"), 3560, 8340, 1300);
     Command13 = button(this, "Command13", QStringLiteral("延续上月"), 4980, 8340, 1300);
     Command5 = button(this, "Command5", QStringLiteral("退出"), 14000, 8340, 1200);
+    planRows_ = new PlanGridModel(plan_, this);
+    for (QPushButton* b : {Command4, Command8, Command11})
+        b->setEnabled(false);
 
-    // ---- time slots
+    on(Combo1, &QComboBox::activated, this, &frm排班设置::Combo1_Click);
+    on(DTPicker1, &QDateEdit::dateChanged, this, &frm排班设置::DTPicker1_Change);
+    on(Command9, &QPushButton::clicked, this, [this] { RebuildPlanGrids(); });
+    on(Command5, &QPushButton::clicked, this, [this] { unload(); });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) { planGridClick(MSFlexGrid1, r, c); });
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int r, int c) { planGridClick(MSFlexGrid2, r, c); });
+    on(Command8, &QPushButton::clicked, this, &frm排班设置::Command8_Click);
+    on(Command13, &QPushButton::clicked, this, &frm排班设置::Command13_Click);
+    on(Command4, &QPushButton::clicked, this, &frm排班设置::Command4_Click);
+    on(Command11, &QPushButton::clicked, this, &frm排班设置::Command11_Click);
+}
+
+// The time slots of the category.
+void frm排班设置::buildSlotPanel()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 2800, 1600, 10000, 5600);
     captionPanel(Picture1, QStringLiteral("时间段设置"));
     MSFlexGrid3 =
@@ -213,9 +246,28 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Command7 = button(Picture1, "Command7", QStringLiteral("保存"), 6000, 5000);
     Command1 = button(Picture1, "Command1", QStringLiteral("终止"), 7200, 5000);
     Command6 = button(Picture1, "Command6", QStringLiteral("关闭"), 8400, 5000);
+    slotRows_ = new GridRows<SlotRecord>(
+        textColumns<SlotRecord>(
+            {[this](const SlotRecord&) { return Combo1->currentText(); },
+             [](const SlotRecord& s) { return s.start; }, [](const SlotRecord& s) { return s.end; },
+             [](const SlotRecord& s) { return s.dayOffset; }, [](const SlotRecord& s) { return s.capacity; },
+             [](const SlotRecord& s) { return isoDate(s.from.date()); },
+             [](const SlotRecord& s) { return s.to.isValid() ? isoDate(s.to.date()) : QString(); }}),
+        this);
+    MSFlexGrid3->setSourceModel(slotRows_, {0, 1, 2, 3, 4, 5, 6, 7, -1});
     Picture1->hide();
 
-    // ---- members
+    on(Command2, &QPushButton::clicked, this, &frm排班设置::Command2_Click);
+    on(Command7, &QPushButton::clicked, this, &frm排班设置::Command7_Click);
+    on(Command1, &QPushButton::clicked, this, &frm排班设置::Command1_Click);
+    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid3_Click);
+    on(Command6, &QPushButton::clicked, this, &frm排班设置::Command6_Click);
+}
+
+// The members of a team, with the swap, leave and cover panels over them.
+void frm排班设置::buildMemberPanel()
+{
+    using namespace kit;
     Picture2 = panel(this, "Picture2", 2300, 1300, 11000, 6600);
     captionPanel(Picture2, QStringLiteral("班组成员"));
     Combo2 = combo(Picture2, "Combo2", 720, 360, 3000);
@@ -229,30 +281,63 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Command12 = button(Picture2, "Command12", QStringLiteral("休假/请假"), 1340, 6060, 1200);
     Command14 = button(Picture2, "Command14", QStringLiteral("顶班"), 2660, 6060);
     Command10 = button(Picture2, "Command10", QStringLiteral("关闭"), 9780, 6060);
+    memberRows_ = new GridRows<MemberRow>(
+        textColumns<MemberRow>(
+            {[](const MemberRow& m) { return m.staffNo; }, [](const MemberRow& m) { return m.name; },
+             [](const MemberRow& m) { return m.postCode + QLatin1Char(' ') + m.postName; },
+             [](const MemberRow& m) { return m.leader ? QStringLiteral("是") : QString(); },
+             [](const MemberRow& m) { return isoDate(m.start); },
+             [](const MemberRow& m) { return isoDate(m.end); }}),
+        this);
+    MSFlexGrid4->setSourceModel(memberRows_, {0, 1, 2, 3, 4, 5, 6, -1});
+    for (QPushButton* b : {Command12, Command14, Command3})
+        b->setEnabled(false);
+    Picture2->hide();
 
-    // swap
+    on(Combo2, &QComboBox::activated, this, &frm排班设置::LoadTeamMembers);
+    on(Check1, &QCheckBox::clicked, this, &frm排班设置::LoadTeamMembers);
+    on(MSFlexGrid4, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid4_Click);
+    on(Command10, &QPushButton::clicked, this, [this] { Picture2->hide(); });
+    on(Command3, &QPushButton::clicked, this, &frm排班设置::Command3_Click);
+    on(Command12, &QPushButton::clicked, this, &frm排班设置::Command12_Click);
+    on(Command14, &QPushButton::clicked, this, [this] {
+        Picture7->show();
+        Picture7->raise();
+    });
+}
+
+// A swap: the days and the member of another team to swap with.
+void frm排班设置::buildSwapPanel()
+{
+    using namespace kit;
     Picture3 = panel(Picture2, "Picture3", 3000, 700, 5000, 5200, true);
     captionPanel(Picture3, QStringLiteral("请输入调班信息"));
-    const char* pickerNames[6] = {"DTPicker5_0", "DTPicker5_1", "DTPicker5_2",
-                                  "DTPicker5_3", "DTPicker5_4", "DTPicker5_5"};
-    DTPicker5[0] = dateBox(Picture3, pickerNames[0], 480, 360, 1700);
+    DTPicker5[0] = dateBox(Picture3, "DTPicker5_0", 480, 360, 1700);
     captioned(Picture3, QStringLiteral("从"), DTPicker5[0], 120);
-    DTPicker5[1] = dateBox(Picture3, pickerNames[1], 2760, 360, 1700);
+    DTPicker5[1] = dateBox(Picture3, "DTPicker5_1", 2760, 360, 1700);
     captioned(Picture3, QStringLiteral("到"), DTPicker5[1], 2400);
     TreeView1 = tree(Picture3, "TreeView1", 120, 760, 4760, 3800);
     Command15 = button(Picture3, "Command15", QStringLiteral("确定"), 2500, 4700);
     Command16 = button(Picture3, "Command16", QStringLiteral("关闭"), 3720, 4700);
+    Picture3->hide();
 
-    // leave
+    on(Command15, &QPushButton::clicked, this, &frm排班设置::Command15_Click);
+    on(Command16, &QPushButton::clicked, this, [this] { Picture3->hide(); });
+}
+
+// Leave of the picked member, with or without someone covering.
+void frm排班设置::buildLeavePanel()
+{
+    using namespace kit;
     Picture4 = panel(Picture2, "Picture4", 3000, 900, 5000, 3600, true);
     captionPanel(Picture4, QStringLiteral("请输入休假信息"));
     label(Picture4, QStringLiteral("请选择休假类型"), 120, 380);
     Combo4 = combo(Picture4, "Combo4", 1800, 360, 1600);
     Combo4->addItems(kLeaveTypes);
     Combo4->setCurrentIndex(-1);
-    DTPicker5[2] = dateBox(Picture4, pickerNames[2], 480, 860, 1700);
+    DTPicker5[2] = dateBox(Picture4, "DTPicker5_2", 480, 860, 1700);
     captioned(Picture4, QStringLiteral("从"), DTPicker5[2], 120);
-    DTPicker5[3] = dateBox(Picture4, pickerNames[3], 2760, 860, 1700);
+    DTPicker5[3] = dateBox(Picture4, "DTPicker5_3", 2760, 860, 1700);
     captioned(Picture4, QStringLiteral("到"), DTPicker5[3], 2400);
     Check2 = checkBox(Picture4, "Check2", QStringLiteral("是否有人顶班"), 120, 1360);
     Command19 = button(Picture4, "Command19", QStringLiteral("顶班设置"), 2000, 1320, 1200);
@@ -262,18 +347,45 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Label2_11->hide();
     Command17 = button(Picture4, "Command17", QStringLiteral("确定"), 2500, 3000);
     Command18 = button(Picture4, "Command18", QStringLiteral("关闭"), 3720, 3000);
+    for (QPushButton* b : {Command19, Command23})
+        b->setEnabled(false);
+    Picture4->hide();
 
-    // cover range
+    on(DTPicker5[2], &QDateEdit::dateChanged, this, &frm排班设置::休假列表);
+    on(DTPicker5[3], &QDateEdit::dateChanged, this, &frm排班设置::休假列表);
+    on(Combo4, &QComboBox::activated, this,
+       [this] { Command23->setEnabled(Combo4->currentIndex() == Combo4->count() - 1); });
+    on(Check2, &QCheckBox::toggled, this, [this](bool on) { Command19->setEnabled(on); });
+    on(Command17, &QPushButton::clicked, this, &frm排班设置::Command17_Click);
+    on(Command18, &QPushButton::clicked, this, [this] { Picture4->hide(); });
+    on(Command19, &QPushButton::clicked, this,
+       [this] { openCoverEditor(DTPicker5[2]->date(), DTPicker5[3]->date()); });
+    on(Command23, &QPushButton::clicked, this, &frm排班设置::Command23_Click);
+}
+
+// The days someone covers for the picked member.
+void frm排班设置::buildCoverRangePanel()
+{
+    using namespace kit;
     Picture7 = panel(Picture2, "Picture7", 3000, 1200, 5000, 1800, true);
     captionPanel(Picture7, QStringLiteral("顶班信息"));
-    DTPicker5[4] = dateBox(Picture7, pickerNames[4], 480, 400, 1700);
+    DTPicker5[4] = dateBox(Picture7, "DTPicker5_4", 480, 400, 1700);
     captioned(Picture7, QStringLiteral("从"), DTPicker5[4], 120);
-    DTPicker5[5] = dateBox(Picture7, pickerNames[5], 2760, 400, 1700);
+    DTPicker5[5] = dateBox(Picture7, "DTPicker5_5", 2760, 400, 1700);
     captioned(Picture7, QStringLiteral("到"), DTPicker5[5], 2400);
     Command27 = button(Picture7, "Command27", QStringLiteral("顶班设置"), 2340, 1200, 1200);
     Command26 = button(Picture7, "Command26", QStringLiteral("关闭"), 3660, 1200);
+    Picture7->hide();
 
-    // cover editor
+    on(Command26, &QPushButton::clicked, this, [this] { Picture7->hide(); });
+    on(Command27, &QPushButton::clicked, this,
+       [this] { openCoverEditor(DTPicker5[4]->date(), DTPicker5[5]->date()); });
+}
+
+// Who covers each day.
+void frm排班设置::buildCoverEditor()
+{
+    using namespace kit;
     Picture5 = panel(Picture2, "Picture5", 1200, 500, 8600, 5500, true);
     captionPanel(Picture5, QStringLiteral("顶班人设置"));
     MSFlexGrid5 = grid(
@@ -289,8 +401,30 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     TreeView2->hide();
     Command21 = button(Picture5, "Command21", QStringLiteral("确定"), 6100, 4950);
     Command22 = button(Picture5, "Command22", QStringLiteral("关闭"), 7320, 4950);
+    auto coverColumns =
+        textColumns<CoverDay>({[](const CoverDay& d) { return 工作日期(d.day); },
+                               [](const CoverDay& d) { return d.on + QStringLiteral(" - ") + d.off; },
+                               [](const CoverDay& d) { return d.coverName; }});
+    coverColumns.push_back([](const CoverDay& d, int, int role) -> QVariant {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return role == Qt::DisplayRole ? QVariant(d.compensatory ? kTicked : kUnticked) : QVariant();
+    });
+    coverRows_ = new GridRows<CoverDay>(std::move(coverColumns), this);
+    MSFlexGrid5->setSourceModel(coverRows_, {1, 2, 3, 4, -1, -1});
+    Picture5->hide();
 
-    // vouchers
+    on(MSFlexGrid5, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid5_Click);
+    on(Command20, &QPushButton::clicked, this, &frm排班设置::Command20_Click);
+    on(TreeView2, &KeyedTree::nodeClicked, this, &frm排班设置::TreeView2_NodeClick);
+    on(Command21, &QPushButton::clicked, this, &frm排班设置::Command21_Click);
+    on(Command22, &QPushButton::clicked, this, [this] { Picture5->hide(); });
+}
+
+// The compensatory-leave vouchers of the picked member, one a page.
+void frm排班设置::buildVoucherPanel()
+{
+    using namespace kit;
     Picture6 = panel(Picture2, "Picture6", 2500, 500, 6000, 5300, true);
     kit::overlay(Picture6);
     auto* title = label(Picture6, QStringLiteral("调 休 单"), 2300, 150, 0, "Label1_13");
@@ -323,96 +457,11 @@ frm排班设置::frm排班设置(QWidget* parent) : MdiChild(ids::frm排班设�
     Label1_2 = label(Picture6, QStringLiteral("第1张 共1张"), 800, 4800, 1800, "Label1_2");
     Command25_1 = button(Picture6, "Command25_1", QStringLiteral(">"), 2700, 4750, 450);
     Command24 = button(Picture6, "Command24", QStringLiteral("关闭"), 4700, 4750);
+    Picture6->hide();
 
-    planRows_ = new PlanGridModel(plan_, this);
-    slotRows_ = new GridRows<SlotRecord>(
-        textColumns<SlotRecord>(
-            {[this](const SlotRecord&) { return Combo1->currentText(); },
-             [](const SlotRecord& s) { return s.start; }, [](const SlotRecord& s) { return s.end; },
-             [](const SlotRecord& s) { return s.dayOffset; }, [](const SlotRecord& s) { return s.capacity; },
-             [](const SlotRecord& s) { return isoDate(s.from.date()); },
-             [](const SlotRecord& s) { return s.to.isValid() ? isoDate(s.to.date()) : QString(); }}),
-        this);
-    MSFlexGrid3->setSourceModel(slotRows_, {0, 1, 2, 3, 4, 5, 6, 7, -1});
-    memberRows_ = new GridRows<MemberRow>(
-        textColumns<MemberRow>(
-            {[](const MemberRow& m) { return m.staffNo; }, [](const MemberRow& m) { return m.name; },
-             [](const MemberRow& m) { return m.postCode + QLatin1Char(' ') + m.postName; },
-             [](const MemberRow& m) { return m.leader ? QStringLiteral("是") : QString(); },
-             [](const MemberRow& m) { return isoDate(m.start); },
-             [](const MemberRow& m) { return isoDate(m.end); }}),
-        this);
-    MSFlexGrid4->setSourceModel(memberRows_, {0, 1, 2, 3, 4, 5, 6, -1});
-    auto coverColumns =
-        textColumns<CoverDay>({[](const CoverDay& d) { return 工作日期(d.day); },
-                               [](const CoverDay& d) { return d.on + QStringLiteral(" - ") + d.off; },
-                               [](const CoverDay& d) { return d.coverName; }});
-    coverColumns.push_back([](const CoverDay& d, int, int role) -> QVariant {
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return role == Qt::DisplayRole ? QVariant(d.compensatory ? kTicked : kUnticked) : QVariant();
-    });
-    coverRows_ = new GridRows<CoverDay>(std::move(coverColumns), this);
-    MSFlexGrid5->setSourceModel(coverRows_, {1, 2, 3, 4, -1, -1});
-
-    for (QFrame* p : {Picture3, Picture4, Picture7, Picture5, Picture6})
-        p->hide();
-    Picture2->hide();
-
-    for (QPushButton* b :
-         {Command4, Command8, Command11, Command12, Command14, Command3, Command19, Command23})
-        b->setEnabled(false);
-
-    // ---- events
-    on(Combo1, &QComboBox::activated, this, &frm排班设置::Combo1_Click);
-    on(DTPicker1, &QDateEdit::dateChanged, this, &frm排班设置::DTPicker1_Change);
-    on(Command9, &QPushButton::clicked, this, [this] { RebuildPlanGrids(); });
-    on(Command5, &QPushButton::clicked, this, [this] { unload(); });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) { planGridClick(MSFlexGrid1, r, c); });
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int r, int c) { planGridClick(MSFlexGrid2, r, c); });
-    on(Command8, &QPushButton::clicked, this, &frm排班设置::Command8_Click);
-    on(Command13, &QPushButton::clicked, this, &frm排班设置::Command13_Click);
-    on(Command4, &QPushButton::clicked, this, &frm排班设置::Command4_Click);
-    on(Command2, &QPushButton::clicked, this, &frm排班设置::Command2_Click);
-    on(Command7, &QPushButton::clicked, this, &frm排班设置::Command7_Click);
-    on(Command1, &QPushButton::clicked, this, &frm排班设置::Command1_Click);
-    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid3_Click);
-    on(Command6, &QPushButton::clicked, this, &frm排班设置::Command6_Click);
-    on(Command11, &QPushButton::clicked, this, &frm排班设置::Command11_Click);
-    on(Combo2, &QComboBox::activated, this, &frm排班设置::LoadTeamMembers);
-    on(Check1, &QCheckBox::clicked, this, &frm排班设置::LoadTeamMembers);
-    on(MSFlexGrid4, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid4_Click);
-    on(Command10, &QPushButton::clicked, this, [this] { Picture2->hide(); });
-    on(Command3, &QPushButton::clicked, this, &frm排班设置::Command3_Click);
-    on(Command15, &QPushButton::clicked, this, &frm排班设置::Command15_Click);
-    on(Command16, &QPushButton::clicked, this, [this] { Picture3->hide(); });
-    on(Command12, &QPushButton::clicked, this, &frm排班设置::Command12_Click);
-    on(DTPicker5[2], &QDateEdit::dateChanged, this, &frm排班设置::休假列表);
-    on(DTPicker5[3], &QDateEdit::dateChanged, this, &frm排班设置::休假列表);
-    on(Combo4, &QComboBox::activated, this,
-       [this] { Command23->setEnabled(Combo4->currentIndex() == Combo4->count() - 1); });
-    on(Check2, &QCheckBox::toggled, this, [this](bool on) { Command19->setEnabled(on); });
-    on(Command17, &QPushButton::clicked, this, &frm排班设置::Command17_Click);
-    on(Command18, &QPushButton::clicked, this, [this] { Picture4->hide(); });
-    on(Command14, &QPushButton::clicked, this, [this] {
-        Picture7->show();
-        Picture7->raise();
-    });
-    on(Command26, &QPushButton::clicked, this, [this] { Picture7->hide(); });
-    on(Command27, &QPushButton::clicked, this,
-       [this] { openCoverEditor(DTPicker5[4]->date(), DTPicker5[5]->date()); });
-    on(Command19, &QPushButton::clicked, this,
-       [this] { openCoverEditor(DTPicker5[2]->date(), DTPicker5[3]->date()); });
-    on(MSFlexGrid5, &FlexGrid::cellClicked, this, &frm排班设置::MSFlexGrid5_Click);
-    on(Command20, &QPushButton::clicked, this, &frm排班设置::Command20_Click);
-    on(TreeView2, &KeyedTree::nodeClicked, this, &frm排班设置::TreeView2_NodeClick);
-    on(Command21, &QPushButton::clicked, this, &frm排班设置::Command21_Click);
-    on(Command22, &QPushButton::clicked, this, [this] { Picture5->hide(); });
-    on(Command23, &QPushButton::clicked, this, &frm排班设置::Command23_Click);
     on(Command25_0, &QPushButton::clicked, this, [this] { Command25_Click(0); });
     on(Command25_1, &QPushButton::clicked, this, [this] { Command25_Click(1); });
     on(Command24, &QPushButton::clicked, this, [this] { Picture6->hide(); });
-    setFailureTitle(this, schedulingTitle());
 }
 
 void frm排班设置::say(const QString& text)

@@ -90,6 +90,15 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The constructor's parts, one a panel: each makes its controls and connects them.
+    void buildMonthGrids();
+    void buildSlotPanel();
+    void buildMemberPanel();
+    void buildSwapPanel();
+    void buildLeavePanel();
+    void buildCoverRangePanel();
+    void buildCoverEditor();
+    void buildVoucherPanel();
     void say(const QString& text);
     const MemberRow* currentMember() const;
     bool fillOtherTeams(KeyedTree* tree);

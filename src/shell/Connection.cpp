@@ -6,6 +6,7 @@
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "shell/Login.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 
 #include <QFileInfo>
@@ -39,11 +40,17 @@ bool OpenSharedConnection()
     try {
         openMain(SharedConnection());
         return true;
-    } catch (const DbError& e) {
+    } catch (const DbError&) {
         SharedConnection().close();
-        Messages::info(QStringLiteral("错误信息：") + e.description(), QStringLiteral("信息文本"));
+        reportConnectionFailure();
         return false;
     }
+}
+
+void reportConnectionFailure()
+{
+    reportCurrentFailure(FailureReport{.title = QStringLiteral("信息文本"),
+                                       .text = QStringLiteral("错误信息：{description}")});
 }
 
 void ReopenSharedConnection()
@@ -116,10 +123,9 @@ QDateTime GetServerDate()
             return zeroDate();
         const QDateTime t = Query::toDateTime(v);
         return t.isValid() ? t : zeroDate();
-    } catch (const DbError& e) {
-        Messages::info(e.connectionLost() ? e.description()
-                                          : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
-                       Messages::executableName());
+    } catch (const DbError&) {
+        reportCurrentFailure(FailureReport{.title = Messages::executableName(),
+                                           .text = QStringLiteral("{number} {description}")});
         return zeroDate();
     }
 }

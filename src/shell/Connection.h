@@ -21,6 +21,8 @@ Db& SharedConnection();
 // program's schema (a new embedded database is created with the whole schema). On failure shows "错误信息："
 // + the description, titled "信息文本", and returns false.
 bool OpenSharedConnection();
+// Inside a catch block: tells why a connection could not be made, in the words above.
+void reportConnectionFailure();
 // Closes and reopens the shared connection; throws DbError (closing a connection
 // that is not open is an error, as is a failed open).
 void ReopenSharedConnection();

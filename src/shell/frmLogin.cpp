@@ -128,7 +128,11 @@ void frmLogin::cmdOk_Click()
         EndProgram();
         return;
     }
-    try {
+    // The login window tells a failure in its own words: the description, a blank and the
+    // number, titled with the program's name.
+    const FailureReport failed{.title = Messages::executableName(),
+                               .text = QStringLiteral("{description} {number}")};
+    guard(this, failed, [&] {
         const LoginKind kind = checkLogin(SharedConnection(), user, password);
         if (kind == LoginKind::SuperUser) {
             noteLoginSuccess();
@@ -158,13 +162,7 @@ void frmLogin::cmdOk_Click()
         Label2->show();
         List1->show();
         List1->raise();
-    } catch (const DbError& e) {
-        // The login window tells a failure in its own words: the description, a blank and the
-        // number, titled with the program's name.
-        Messages::info(e.connectionLost() ? e.description()
-                                          : e.description() + QLatin1Char(' ') + QString::number(e.number()),
-                       Messages::executableName());
-    }
+    });
 }
 
 void frmLogin::prepareOperatorSwitch()

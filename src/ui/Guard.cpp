@@ -4,20 +4,41 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QVariant>
 #include <QWidget>
 #include <stdexcept>
 
 namespace q {
 
-QString dbErrorText(const DbError& e)
+namespace {
+
+const char* const kReportProperty = "quillonFailureReport";
+
+// `text` with the error's number and description put in, in one pass: a description
+// that happens to hold "{number}" is shown as it is.
+QString fillIn(const QString& text, const DbError& e)
 {
-    return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") +
-           e.description();
+    static const QString number = QStringLiteral("{number}");
+    static const QString description = QStringLiteral("{description}");
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = QStringView(text).sliced(i);
+        if (rest.startsWith(number)) {
+            out += QString::number(e.number());
+            i += number.size();
+        } else if (rest.startsWith(description)) {
+            out += e.description();
+            i += description.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
 }
 
-void reportDbError(const DbError& e, const QString& title0)
+void reportDbError(const DbError& e, const FailureReport& r)
 {
-    const QString title = title0.isEmpty() ? QStringLiteral("提示") : title0;
+    const QString title = r.title.isEmpty() ? QStringLiteral("提示") : r.title;
     if (e.connectionLost()) {
         // The description is already the plain words the database layer chose.
         Messages::show(e.description(), MsgButtons::Ok, MsgIcon::Exclamation, title, e.detail());
@@ -26,21 +47,65 @@ void reportDbError(const DbError& e, const QString& title0)
     QString detail = e.statement();
     if (!e.detail().isEmpty())
         detail += (detail.isEmpty() ? QString() : QStringLiteral("\n")) + e.detail();
-    Messages::show(dbErrorText(e), MsgButtons::Ok, MsgIcon::Information, title, detail);
+    const QString text = r.unnumberedAlone && e.number() == -1 ? e.description()
+                         : r.text.isEmpty()                    ? dbErrorText(e)
+                                                               : fillIn(r.text, e);
+    Messages::show(text, MsgButtons::Ok, r.icon, title, detail);
+}
+
+FailureReport windowReport(QWidget* window)
+{
+    return window ? window->property(kReportProperty).value<FailureReport>() : FailureReport{};
+}
+
+} // namespace
+
+QString dbErrorText(const DbError& e)
+{
+    return QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\r\n错误描述：") +
+           e.description();
+}
+
+void reportDbError(const DbError& e, const QString& title)
+{
+    FailureReport r;
+    r.title = title;
+    reportDbError(e, r);
+}
+
+void setFailureReport(QWidget* window, const FailureReport& report)
+{
+    window->setProperty(kReportProperty, QVariant::fromValue(report));
 }
 
 void setFailureTitle(QWidget* window, const QString& title)
 {
-    window->setProperty("quillonFailureTitle", title);
+    FailureReport r = windowReport(window);
+    r.title = title;
+    setFailureReport(window, r);
 }
 
 void reportCurrentFailure(const QString& title)
 {
-    const QString boxTitle = title.isEmpty() ? Messages::executableName() : title;
+    FailureReport r;
+    r.title = title;
+    reportCurrentFailure(r);
+}
+
+void reportCurrentFailure(const FailureReport& r)
+{
+    if (r.restore) {
+        try {
+            r.restore();
+        } catch (const std::exception&) {
+            // The failure being reported is the one the user has to hear of.
+        }
+    }
+    const QString boxTitle = r.title.isEmpty() ? Messages::executableName() : r.title;
     try {
         throw;
     } catch (const DbError& e) {
-        reportDbError(e, title);
+        reportDbError(e, r);
     } catch (const std::logic_error& e) {
         // A fault of the program itself (an index past a grid's end, a division by zero): the
         // user is told in plain words, and the program's own text goes under the details.
@@ -53,9 +118,13 @@ void reportCurrentFailure(const QString& title)
 
 bool guard(QWidget* window, const std::function<void()>& body)
 {
+    return guard(window, windowReport(window), body);
+}
+
+bool guard(QWidget*, const FailureReport& report, const std::function<void()>& body)
+{
     // A wait cursor the handler set goes away with the failure.
     const bool hadCursor = QApplication::overrideCursor() != nullptr;
-    const QString title = window ? window->property("quillonFailureTitle").toString() : QString();
     try {
         body();
         return true;
@@ -63,7 +132,7 @@ bool guard(QWidget* window, const std::function<void()>& body)
         if (!hadCursor)
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
-        reportCurrentFailure(title);
+        reportCurrentFailure(report);
     }
     return false;
 }

@@ -14,8 +14,12 @@
 //   on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) { showDepartment(key); });
 //   guard(this, [&] { ... });                                        // a body run from elsewhere
 //
-// A window writes its own catch only where it does something other than report the failure
-// (puts a control back, shows a message of its own); it can rethrow to let the guard report.
+// A window whose failures are told in a form of its own states that form once as its
+// FailureReport (setFailureReport), or for one body (guard(window, report, body)); it writes its
+// own catch only where it does something other than report the failure (shows a message of its
+// own besides), and can rethrow to let the guard report.
+
+#include "ui/Messages.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +36,25 @@ class DbError;
 inline const QString kInternalFaultText =
     QStringLiteral("程序内部出错，刚才的操作没有完成。请重新操作；若仍不行，请与系统管理员联系。");
 
+// How a failure is told; the defaults give the house form above.
+struct FailureReport
+{
+    // The box's title; empty: "提示" for a database failure, the program's name otherwise.
+    QString title;
+    // The box's text for a database failure, "{number}" and "{description}" standing for the
+    // error's own; empty: the house form (dbErrorText). A text without them is told as it is
+    // (a window's fixed "the action failed" message). A lost connection and a fault of the
+    // program are told as above whatever the text.
+    QString text;
+    MsgIcon icon = MsgIcon::Information;
+    // A failure the program raised itself with words written for the user (number -1) is told
+    // by those words alone.
+    bool unnumberedAlone = false;
+    // Runs before the box: puts back what the failed action left half done (a list shown
+    // again, a connection closed), so the user reads the message over a sound window.
+    std::function<void()> restore;
+};
+
 // Reports a database failure as described above, titled `title` ("提示" when empty).
 void reportDbError(const DbError& e, const QString& title = {});
 // "错误号：" n CR LF "错误描述：" description: the text of the box for a database failure.
@@ -40,10 +63,16 @@ QString dbErrorText(const DbError& e);
 // Inside a catch block: reports the exception being handled as described above (titled
 // `title`, or the program's name for other than database failures when empty).
 void reportCurrentFailure(const QString& title = {});
-// Runs body; reports what it throws and returns false, true when it ran through. The title of
-// the failure box is the window's failure title (setFailureTitle), else "提示".
+// The same, told the way `report` says (its restore runs first).
+void reportCurrentFailure(const FailureReport& report);
+// Runs body; reports what it throws and returns false, true when it ran through. The failure is
+// told the window's way (setFailureReport), else the house way.
 bool guard(QWidget* window, const std::function<void()>& body);
-// A window whose failures are titled other than "提示" (e.g. the program's name).
+// Runs body, telling a failure the way `report` says instead of the window's way.
+bool guard(QWidget* window, const FailureReport& report, const std::function<void()>& body);
+// The way the guard tells this window's failures from now on.
+void setFailureReport(QWidget* window, const FailureReport& report);
+// A window whose failures are only titled other than "提示" (e.g. the program's name).
 void setFailureTitle(QWidget* window, const QString& title);
 
 // Connects a signal to a handler that runs inside the guard of `window`. The handler is a

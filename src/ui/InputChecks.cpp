@@ -1,6 +1,7 @@
 #include "ui/InputChecks.h"
 
 #include "core/Db.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -181,6 +182,12 @@ bool IsPlainIdentifier(const QString& text)
 
 namespace {
 
+// The pick lists tell a failure by its description alone, under the program's title.
+FailureReport listFailure()
+{
+    return {.title = Messages::programTitle(), .text = QStringLiteral("{description}")};
+}
+
 template <class Add>
 void fillFromTable(const QString& table, const QString& column, const QString& listName, Add add)
 {
@@ -202,8 +209,8 @@ void fillFromTable(const QString& table, const QString& column, const QString& l
                 throw DbError(94, QStringLiteral("无效使用 Null"));
             add(q.str(0));
         }
-    } catch (const DbError& e) {
-        Messages::info(e.description());
+    } catch (const DbError&) {
+        reportCurrentFailure(listFailure());
     }
 }
 
@@ -240,8 +247,8 @@ void FillPickList(QListWidget* list, const QString& listName)
             auto* item = new QListWidgetItem(q.str(1), list);
             item->setData(Qt::UserRole, q.value(0).toLongLong());
         }
-    } catch (const DbError& e) {
-        Messages::info(e.description());
+    } catch (const DbError&) {
+        reportCurrentFailure(listFailure());
     }
 }
 
@@ -255,8 +262,8 @@ bool PickListItemExists(const QString& text, const QString& listName, qint64 id)
             params.emplace_back(QVariant::fromValue<qlonglong>(id));
         }
         return Db::shared().exists(sql, params);
-    } catch (const DbError& e) {
-        Messages::info(e.description());
+    } catch (const DbError&) {
+        reportCurrentFailure(listFailure());
         return false;
     }
 }

@@ -62,7 +62,8 @@ bool IsPlainIdentifier(const QString& text);
 // Clears the control and adds the column's value of every row of table, in ID order; with a
 // non-empty listName only the rows whose index_text equals it. table and column are names the
 // calling code chooses; they must be plain identifiers. Failures (a bad name, a missing table
-// or column, a Null value, a lost connection) are told in an information box; the control
+// or column, a Null value, a lost connection) are told through the guard, by their description
+// alone under the program's title (a lost connection in plain words); the control
 // keeps the entries added until then.
 void FillListFromTable(QComboBox* box, const QString& table, const QString& column, const QString& listName);
 void FillListFromTable(QListWidget* box, const QString& table, const QString& column,

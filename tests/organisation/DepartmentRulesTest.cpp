@@ -1,7 +1,7 @@
 #include "OrgFixture.h"
 
 #include "organisation/DepartmentRules.h"
-#include "organisation/DepartmentTree.h"
+#include "organisation/DepartmentTreeList.h"
 
 using namespace q;
 

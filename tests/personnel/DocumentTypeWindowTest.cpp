@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "personnel/DocumentTypeWindow.h"
 #include "ui/FlexGrid.h"
@@ -13,7 +13,7 @@ using qt_test::answerNext;
 
 namespace {
 
-class DocumentTypeWindow : public qt_test::PersonnelTest
+class DocumentTypeWindow : public qt_test::PersonnelWindowTest
 {
 protected:
     void SetUp() override

@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "personnel/EmployeeCategoryWindow.h"
 
@@ -17,7 +17,7 @@ using qt_test::messageTexts;
 
 namespace {
 
-class EmployeeCategoryWindow : public qt_test::PersonnelTest
+class EmployeeCategoryWindow : public qt_test::PersonnelWindowTest
 {
 protected:
     void SetUp() override

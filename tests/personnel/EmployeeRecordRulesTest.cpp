@@ -11,7 +11,7 @@
 #include "personnel/RecordDetailRules.h"
 #include "personnel/SideRecords.h"
 #include "personnel/StaffNumber.h"
-#include "shell/Login.h"
+#include "shell/LoginRules.h"
 
 using namespace q;
 using namespace q::personnel;

@@ -3,6 +3,7 @@
 
 #include "personnel/EmployeeRecordWindow.h"
 #include "EmployeeRecordFixture.h"
+#include "PersonnelWindowFixture.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "personnel/EmployeeRecordRules.h"
@@ -37,7 +38,7 @@ using namespace q::personnel;
 namespace qt_test {
 namespace {
 
-class EmployeeRecordWindow : public EmployeeRecordTest
+class EmployeeRecordWindow : public EmployeeRecordTest, protected PersonnelDriving
 {
 protected:
     void SetUp() override

@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "core/LoginContext.h"
 #include "personnel/PersonnelSettingsWindow.h"
@@ -17,7 +17,7 @@ using qt_test::messageTexts;
 
 namespace {
 
-class PickListWindow : public qt_test::PersonnelTest
+class PickListWindow : public qt_test::PersonnelWindowTest
 {
 protected:
     void SetUp() override

@@ -2,6 +2,7 @@
 
 #include "personnel/RecordDetailWindow.h"
 #include "BrowserFixture.h"
+#include "PersonnelWindowFixture.h"
 #include "personnel/Windows.h"
 #include "ui/FlexGrid.h"
 #include "ui/WindowIds.h"
@@ -16,7 +17,7 @@ using namespace q::personnel;
 namespace qt_test {
 namespace {
 
-class DetailWindow : public BrowserTest
+class DetailWindow : public BrowserTest, protected PersonnelDriving
 {
 protected:
     void SetUp() override

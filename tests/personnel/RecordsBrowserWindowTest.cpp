@@ -2,6 +2,7 @@
 
 #include "personnel/RecordsBrowserWindow.h"
 #include "BrowserFixture.h"
+#include "PersonnelWindowFixture.h"
 #include "core/LoginContext.h"
 #include "personnel/EmployeeRecordFields.h"
 #include "personnel/EmployeeRecordRules.h"
@@ -25,7 +26,7 @@ using namespace q::personnel;
 namespace qt_test {
 namespace {
 
-class BrowserWindow : public BrowserTest
+class BrowserWindow : public BrowserTest, protected PersonnelDriving
 {
 protected:
     void SetUp() override

@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "personnel/StaffNumberRuleWindow.h"
 #include "ui/FlexGrid.h"
@@ -21,7 +21,7 @@ using qt_test::messageTexts;
 
 namespace {
 
-class StaffNumberRulesWindow : public qt_test::PersonnelTest
+class StaffNumberRulesWindow : public qt_test::PersonnelWindowTest
 {
 protected:
     void SetUp() override

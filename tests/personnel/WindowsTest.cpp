@@ -1,4 +1,4 @@
-#include "PersonnelFixture.h"
+#include "PersonnelWindowFixture.h"
 
 #include "personnel/Windows.h"
 #include "ui/MdiChild.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class PersonnelWindows : public qt_test::PersonnelTest
+class PersonnelWindows : public qt_test::PersonnelWindowTest
 {
 };
 

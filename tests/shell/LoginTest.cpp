@@ -231,41 +231,6 @@ TEST_F(Login, AMissingOrDamagedSuperUserIsNeverMadeAgainWithTheDefault)
     EXPECT_EQ(db().scalar("SELECT 密码散列 FROM 超级用户").toString(), "x");
 }
 
-TEST_F(Login, TheSuperUserAnOlderClientKeptInItsSettingsMovesIntoANewTable)
-{
-    q::Settings::set(q::kSecuritySection, q::kSuperUserNameKey, "boss");
-    q::Settings::set(q::kSecuritySection, q::kSuperUserHashKey, q::hashPassword("alt Pass 9"));
-    q::adoptSuperUserFromSettings(db());
-    EXPECT_EQ(q::superUserName(db()), "boss");
-    EXPECT_TRUE(q::isSuperUserLogin(db(), "boss", "alt Pass 9"));
-    EXPECT_TRUE(q::Settings::get(q::kSecuritySection, q::kSuperUserHashKey).isEmpty());
-}
-
-TEST_F(Login, UnknownAndKnownStaffNumbersCostOneHashCheckEach)
-{
-    using K = q::LoginKind;
-    struct Case
-    {
-        const char* name;
-        const char* password;
-        K kind;
-    };
-    addEmployee("qa", "同名者", "secret2"); // a staff number equal to the super user's name
-    for (const Case& c : {Case{"E1", "wrong", K::Refused}, Case{"E1", "secret1", K::Employee},
-                          Case{"NOBODY", "wrong", K::Refused}, Case{"", "", K::Refused},
-                          Case{"qa", "wrong", K::Refused}, Case{"qa", "quillonadmin2011", K::SuperUser},
-                          Case{"qa", "secret2", K::Refused}, Case{"QA", "quillonadmin2011", K::Refused}}) {
-        const int before = q::passwordVerifications();
-        EXPECT_EQ(q::checkLogin(db(), c.name, c.password), c.kind) << c.name << " / " << c.password;
-        EXPECT_EQ(q::passwordVerifications() - before, 1) << c.name << " / " << c.password;
-    }
-    // A damaged super user row costs the same and lets nobody in.
-    sql("UPDATE 超级用户 SET 密码散列 = 'x'");
-    const int before = q::passwordVerifications();
-    EXPECT_EQ(q::checkLogin(db(), "qa", "x"), K::Refused);
-    EXPECT_EQ(q::passwordVerifications() - before, 1);
-}
-
 TEST_F(Login, RepeatedFailuresAreAnsweredEverLaterUntilALoginSucceeds)
 {
     std::vector<int> waits;

@@ -2,7 +2,7 @@
 // A database with a small organisation, the stored settings pointing at it, and the
 // windows of the shell released after every test.
 
-#include "DbFixture.h"
+#include "ShellRows.h"
 #include "WindowDriver.h"
 
 #include <QString>
@@ -28,21 +28,11 @@ namespace shell_test {
 // Types a staff number and password into a login window and clicks 确定.
 void typeLogin(q::frmLogin& f, const QString& user, const QString& password);
 
-class ShellDb : public qt_test::DbTest
+class ShellDb : public ShellRows
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Departments D1 人事部 and D2 财务部 (category C1), D3 without category; posts
-    // P1 人事经理 (D1), P2 会计 (D2), P3 without post category (D1), P4 in D3.
-    void seedOrganisation();
-    void addEmployee(const QString& staffNo, const QString& name, const QString& password,
-                     bool departed = false);
-    void addPost(const QString& staffNo, const QString& post, bool main, bool closed = false);
-    // A privilege group granted (or not) to a post, with its menu rows.
-    void grant(const QString& group, const QString& post, int granted = 1);
-    void privilege(const QString& group, const QString& formName, bool popedom);
 
     // Types into the login window and presses cmdOk.
     void typeLogin(const QString& user, const QString& password);

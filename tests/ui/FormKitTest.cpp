@@ -204,6 +204,131 @@ TEST(Guard, AProgramFaultIsToldInPlainWordsWithItsOwnTextUnderTheDetails)
     EXPECT_EQ(Messages::log().back().text, QStringLiteral("附件没有添加。"));
 }
 
+// A window states the form of its failure box once; each form below is one some window uses.
+TEST(Guard, AWindowsOwnFormOfTheFailureBoxIsTakenAsStated)
+{
+    const QString exe = Messages::executableName();
+    const DbError dup(2627, QStringLiteral("重复的键"), QStringLiteral("INSERT INTO t"));
+    const DbError ours(-1, QStringLiteral("该考勤类型已不存在。"));
+    const DbError curly(7, QStringLiteral("含{number}的说明"));
+    const DbError lost(5, kConnectionLostText, {}, DbError::Kind::ConnectionLost,
+                       QStringLiteral("server gone"));
+    const struct
+    {
+        const char* name;
+        FailureReport report;
+        DbError error;
+        QString text;
+        QString title;
+        MsgIcon icon;
+    } cases[] = {
+        {"house form",
+         {},
+         dup,
+         QStringLiteral("错误号：2627\r\n错误描述：重复的键"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"number and description",
+         {.title = exe, .text = QStringLiteral("{number} {description}"), .icon = MsgIcon::None},
+         dup,
+         QStringLiteral("2627 重复的键"),
+         exe,
+         MsgIcon::None},
+        {"description and number",
+         {.title = exe, .text = QStringLiteral("{description} {number}")},
+         dup,
+         QStringLiteral("重复的键 2627"),
+         exe,
+         MsgIcon::Information},
+        {"description alone",
+         {.text = QStringLiteral("{description}")},
+         dup,
+         QStringLiteral("重复的键"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"fixed message",
+         {.title = QStringLiteral("Q"), .text = QStringLiteral("出现错误，上传无效"), .icon = MsgIcon::None},
+         dup,
+         QStringLiteral("出现错误，上传无效"),
+         QStringLiteral("Q"),
+         MsgIcon::None},
+        {"program's own words alone",
+         {.text = QStringLiteral("{number} {description}"), .unnumberedAlone = true},
+         ours,
+         QStringLiteral("该考勤类型已不存在。"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"a database number is still shown",
+         {.text = QStringLiteral("{number} {description}"), .unnumberedAlone = true},
+         dup,
+         QStringLiteral("2627 重复的键"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"without the option -1 is a number",
+         {.text = QStringLiteral("{number} {description}")},
+         ours,
+         QStringLiteral("-1 该考勤类型已不存在。"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"a description is never read as the form",
+         {.text = QStringLiteral("{number} {description}")},
+         curly,
+         QStringLiteral("7 含{number}的说明"),
+         QStringLiteral("提示"),
+         MsgIcon::Information},
+        {"a lost connection in plain words",
+         {.title = exe, .text = QStringLiteral("出现错误，上传无效"), .icon = MsgIcon::None},
+         lost,
+         kConnectionLostText,
+         exe,
+         MsgIcon::Exclamation},
+    };
+    QWidget w;
+    for (const auto& c : cases) {
+        Messages::clearLog();
+        const DbError e = c.error;
+        EXPECT_FALSE(guard(&w, c.report, [&] { throw e; })) << c.name;
+        ASSERT_EQ(Messages::log().size(), 1u) << c.name;
+        const MessageRecord& m = Messages::log().back();
+        EXPECT_EQ(m.text, c.text) << c.name;
+        EXPECT_EQ(m.title, c.title) << c.name;
+        EXPECT_EQ(m.icon, c.icon) << c.name;
+        if (!c.error.statement().isEmpty()) {
+            EXPECT_EQ(m.detail, c.error.statement()) << c.name;
+        }
+    }
+}
+
+TEST(Guard, AWindowsStatedFormServesEveryHandlerAndItsRestoreRunsBeforeTheBox)
+{
+    QWidget w;
+    std::vector<size_t> boxesSeenByRestore;
+    setFailureReport(&w, {.title = QStringLiteral("考勤"),
+                          .text = QStringLiteral("{number} {description}"),
+                          .restore = [&] { boxesSeenByRestore.push_back(Messages::log().size()); }});
+    Messages::clearLog();
+    EXPECT_TRUE(guard(&w, [] {}));
+    EXPECT_TRUE(boxesSeenByRestore.empty()) << "nothing to put back when the body ran through";
+    EXPECT_FALSE(guard(&w, [] { throw DbError(3, QStringLiteral("表被锁定")); }));
+    EXPECT_EQ(boxesSeenByRestore, std::vector<size_t>{0});
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::log().back().text, QStringLiteral("3 表被锁定"));
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("考勤"));
+    // A restore that fails in turn does not hide the failure the user must hear of.
+    setFailureReport(&w,
+                     {.text = QStringLiteral("{description}"), .restore = [] { throw DbError(9, "again"); }});
+    setFailureTitle(&w, QStringLiteral("新标题")); // the title alone changes; the form stays
+    Messages::clearLog();
+    EXPECT_FALSE(guard(&w, [] { throw DbError(3, QStringLiteral("表被锁定")); }));
+    ASSERT_EQ(Messages::log().size(), 1u);
+    EXPECT_EQ(Messages::log().back().text, QStringLiteral("表被锁定"));
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("新标题"));
+    // A program fault keeps its plain words whatever the window's form.
+    Messages::clearLog();
+    EXPECT_FALSE(guard(&w, [] { throw std::out_of_range("下标越界"); }));
+    EXPECT_EQ(Messages::log().back().text, kInternalFaultText);
+}
+
 class GuardedWindow : public QWidget
 {
 public:

@@ -1,7 +1,8 @@
 #include "attendance/punches/PunchImportWindow.h"
 
-#include "attendance/setup/AttendanceGroupCombo.h"
 #include "attendance/punches/ExternalAttendanceDb.h"
+#include "attendance/punches/UploadFailure.h"
+#include "attendance/setup/AttendanceGroupCombo.h"
 #include "core/LoginContext.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
@@ -38,13 +39,13 @@ struct WaitCursor
 };
 
 // The error box of the window's steps: number and description, titled with the program's
-// executable name; the program's own refusals (number -1) and a lost connection in words alone.
-void errorBox(const DbError& e)
+// executable name; the program's own refusals (number -1) in words alone.
+FailureReport stepFailure()
 {
-    const bool wordsAlone = e.connectionLost() || e.number() == -1;
-    Messages::show(wordsAlone ? e.description()
-                              : QString::number(e.number()) + QLatin1Char(' ') + e.description(),
-                   MsgButtons::Ok, MsgIcon::None, Messages::executableName(), e.statement());
+    return {.title = Messages::executableName(),
+            .text = QStringLiteral("{number} {description}"),
+            .icon = MsgIcon::None,
+            .unnumberedAlone = true};
 }
 
 } // namespace
@@ -90,6 +91,7 @@ Frm考勤数据读取::Frm考勤数据读取() : MdiChild(ids::Frm考勤数据�
     Command3 = button(Picture1, "Command3", QStringLiteral("导入考勤数据"), 0, 110, 1500);
     Command4 = button(Picture1, "Command4", QStringLiteral("退出"), 0, 110);
     StatusBar1 = operatorStatusBar(this);
+    setFailureReport(this, stepFailure());
 
     on(Combo1, &QComboBox::activated, this, &Frm考勤数据读取::Combo1_Click);
     on(Command1, &QPushButton::clicked, this, &Frm考勤数据读取::Command1_Click);
@@ -114,7 +116,7 @@ void Frm考勤数据读取::onLoad()
     Command3->setEnabled(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
-    try {
+    guard(this, [this] {
         Db& db = SharedConnection();
         const QDateTime now = Query::toDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().now()));
         const QDateTime d = serverMonthEnd(now.isValid() ? now : QDateTime::currentDateTime());
@@ -122,9 +124,7 @@ void Frm考勤数据读取::onLoad()
         DTPicker2->setDateTime(d);
         Option1->setChecked(true);
         loadKQLX();
-    } catch (const DbError& e) {
-        errorBox(e);
-    }
+    });
 }
 
 void Frm考勤数据读取::loadKQLX()
@@ -178,29 +178,21 @@ void Frm考勤数据读取::Combo1_Click(int index)
 {
     if (index < 0)
         return;
-    try {
-        const int cutoff = cutoffDayOfType(SharedConnection(), Combo1->itemData(index).toLongLong());
-        const ImportPeriod p = attendancePeriod(cutoff, DTPicker1->date());
-        DTPicker1->setDateTime(QDateTime(p.start, QTime(0, 0)));
-        if (!p.end.isValid())
-            throw DbError(13, QStringLiteral("考勤截止日期 %1 日在 %2 月不存在，无法确定考勤期间的终止日期。")
-                                  .arg(cutoff)
-                                  .arg(DTPicker1->date().month()));
-        DTPicker2->setDateTime(QDateTime(p.end, QTime(0, 0)));
-    } catch (const DbError& e) {
-        errorBox(e);
-    }
+    const int cutoff = cutoffDayOfType(SharedConnection(), Combo1->itemData(index).toLongLong());
+    const ImportPeriod p = attendancePeriod(cutoff, DTPicker1->date());
+    DTPicker1->setDateTime(QDateTime(p.start, QTime(0, 0)));
+    if (!p.end.isValid())
+        throw DbError(13, QStringLiteral("考勤截止日期 %1 日在 %2 月不存在，无法确定考勤期间的终止日期。")
+                              .arg(cutoff)
+                              .arg(DTPicker1->date().month()));
+    DTPicker2->setDateTime(QDateTime(p.end, QTime(0, 0)));
 }
 
 void Frm考勤数据读取::Command1_Click()
 {
     const WaitCursor wait;
     status(QStringLiteral("正在连接数据库，请稍等..."));
-    try {
-        openExternalAttendanceDb(AttendanceServerConnection(), readExternalAttendanceSettings());
-    } catch (const DbError& e) {
-        return errorBox(e);
-    }
+    openExternalAttendanceDb(AttendanceServerConnection(), readExternalAttendanceSettings());
     Messages::info(QStringLiteral("考勤数据库连接成功，您现在可以读取数据！"), QStringLiteral("提示"));
     Command1->setEnabled(false);
     Command2->setEnabled(true);
@@ -216,7 +208,10 @@ void Frm考勤数据读取::Command2_Click()
     const WaitCursor wait;
     status(QStringLiteral("正在读取数据，请稍候…"));
     Db& ext = AttendanceServerConnection();
-    try {
+    FailureReport failed = stepFailure();
+    failed.restore = [this] { disconnectExternal(); };
+    bool read = false;
+    guard(this, failed, [&] {
         if (!ext.isOpen()) // a later read connects again
             openExternalAttendanceDb(ext, readExternalAttendanceSettings());
         const QString dept = login().OperatorDeptName;
@@ -238,10 +233,10 @@ void Frm考勤数据读取::Command2_Click()
         }
         punches_ = std::move(r.punches);
         entries_ = std::move(r.entries);
-    } catch (const DbError& e) {
-        disconnectExternal();
-        return errorBox(e);
-    }
+        read = true;
+    });
+    if (!read)
+        return;
     disconnectExternal();
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(static_cast<int>(punches_.size()) + 1);
@@ -299,17 +294,13 @@ void Frm考勤数据读取::Command3_Click()
         status(QStringLiteral("正在清除数据，请稍等…"));
         if (punches_.empty())
             return;
-        try {
-            done = importPunches(SharedConnection(), entries_, punches_, start, end, [this] {
-                status(QStringLiteral("正在导入数据，需要花费一些时间，请耐心等待…"));
-                Command5->setEnabled(false);
-            });
-        } catch (const DbError& e) {
-            if (e.connectionLost())
-                throw;
-            Messages::plain(QStringLiteral("出现错误，上传无效"));
+        if (!guard(this, uploadFailure(), [&] {
+                done = importPunches(SharedConnection(), entries_, punches_, start, end, [this] {
+                    status(QStringLiteral("正在导入数据，需要花费一些时间，请耐心等待…"));
+                    Command5->setEnabled(false);
+                });
+            }))
             return;
-        }
         punches_.clear();
         MSFlexGrid1->setRows(1);
     }

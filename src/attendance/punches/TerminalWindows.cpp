@@ -5,6 +5,7 @@
 #include "attendance/punches/TerminalLoader.h"
 #include "attendance/punches/TerminalRecords.h"
 #include "attendance/punches/TerminalStore.h"
+#include "attendance/punches/UploadFailure.h"
 #include "core/Settings.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
@@ -112,7 +113,9 @@ void frm考勤机设置::onLoad()
         Messages::plain(kNoLocalFiles);
         return;
     }
-    try {
+    // The lists and the stored parameters tell a failure by its description alone.
+    const FailureReport failed{.title = Messages::executableName(), .text = QStringLiteral("{description}")};
+    guard(this, failed, [this] {
         Combo2->clear();
         Combo3->clear();
         for (int i = 1; i <= 255; ++i) {
@@ -125,9 +128,7 @@ void frm考勤机设置::onLoad()
         const auto p = readTerminalParameters(AttendanceLdfConnection());
         Combo1->setCurrentIndex(p ? p->port - 1 : 0);
         Combo2->setCurrentIndex(p ? p->terminal - 1 : 0);
-    } catch (const DbError& e) {
-        Messages::info(e.description(), Messages::executableName());
-    }
+    });
 }
 
 bool frm考勤机设置::queryUnload()
@@ -356,16 +357,13 @@ void frm考勤机数据处理::Command2_Click()
             {MSFlexGrid1->rowData(r), MSFlexGrid1->textMatrix(r, 1), MSFlexGrid1->textMatrix(r, 2)});
     if (punches.empty())
         return;
-    try {
+    const bool uploaded = guard(this, uploadFailure(), [&] {
         const WaitCursor wait;
         uploadPunches(SharedConnection(), AttendanceMdfConnection(), terminal_, punches,
                       QDateTime::currentDateTime());
-    } catch (const DbError& e) {
-        if (e.connectionLost())
-            throw;
-        Messages::plain(QStringLiteral("出现错误，上传无效"));
+    });
+    if (!uploaded)
         return;
-    }
     MSFlexGrid1->setRows(1);
     showPendingCount();
 }

@@ -26,6 +26,13 @@ namespace q {
 
 namespace {
 
+// The opening and the coverage panel tell a failure as its number, a blank and its description.
+FailureReport numberedFailure(MsgIcon icon)
+{
+    return {
+        .title = Messages::programTitle(), .text = QStringLiteral("{number} {description}"), .icon = icon};
+}
+
 // Types list columns.
 enum TypeCol { tNumber = 1, tName, tDept, tStart, tEnd, tCutOff, tId };
 
@@ -295,7 +302,7 @@ void frm考勤部门及负责考勤部门范围设置::onLoad()
     Command18->setEnabled(false);
     Command5->setEnabled(false);
     Command11->setEnabled(false);
-    try {
+    guard(this, numberedFailure(MsgIcon::Information), [this] {
         headings(MSFlexGrid1);
         headings(MSFlexGrid2);
         headings(MSFlexGrid3);
@@ -312,9 +319,7 @@ void frm考勤部门及负责考勤部门范围设置::onLoad()
             TreeView1->addNode(QString(), departmentNodeKey(login().OperatorDeptCode),
                                departmentNodeText(login().OperatorDeptCode, login().OperatorDeptName));
         }
-    } catch (const DbError& e) {
-        Messages::info(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()));
-    }
+    });
 }
 
 void frm考勤部门及负责考勤部门范围设置::resizeEvent(QResizeEvent* e)
@@ -877,11 +882,7 @@ void frm考勤部门及负责考勤部门范围设置::Command18_Click()
 {
     Picture1->show();
     Picture1->raise();
-    try {
-        考勤范围();
-    } catch (const DbError& e) {
-        Messages::plain(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()));
-    }
+    guard(this, numberedFailure(MsgIcon::None), [this] { 考勤范围(); });
     Picture1->raise();
 }
 

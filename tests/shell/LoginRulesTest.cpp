@@ -1,0 +1,61 @@
+// The rules of signing in, without the login window: the super user and the password check.
+
+#include "ShellRows.h"
+
+#include "core/Password.h"
+#include "core/Settings.h"
+#include "shell/LoginRules.h"
+
+namespace {
+
+// E1 张三 (password "secret1") holding P1; the super user as the database is made with it.
+class LoginRules : public shell_test::ShellRows
+{
+protected:
+    void SetUp() override
+    {
+        ShellRows::SetUp();
+        q::Settings::remove(q::kSecuritySection, q::kSuperUserNameKey);
+        q::Settings::remove(q::kSecuritySection, q::kSuperUserHashKey);
+        seedOrganisation();
+        addEmployee("E1", "张三", "secret1");
+        addPost("E1", "P1", true);
+    }
+};
+
+} // namespace
+
+TEST_F(LoginRules, TheSuperUserAnOlderClientKeptInItsSettingsMovesIntoANewTable)
+{
+    q::Settings::set(q::kSecuritySection, q::kSuperUserNameKey, "boss");
+    q::Settings::set(q::kSecuritySection, q::kSuperUserHashKey, q::hashPassword("alt Pass 9"));
+    q::adoptSuperUserFromSettings(db());
+    EXPECT_EQ(q::superUserName(db()), "boss");
+    EXPECT_TRUE(q::isSuperUserLogin(db(), "boss", "alt Pass 9"));
+    EXPECT_TRUE(q::Settings::get(q::kSecuritySection, q::kSuperUserHashKey).isEmpty());
+}
+
+TEST_F(LoginRules, UnknownAndKnownStaffNumbersCostOneHashCheckEach)
+{
+    using K = q::LoginKind;
+    struct Case
+    {
+        const char* name;
+        const char* password;
+        K kind;
+    };
+    addEmployee("qa", "同名者", "secret2"); // a staff number equal to the super user's name
+    for (const Case& c : {Case{"E1", "wrong", K::Refused}, Case{"E1", "secret1", K::Employee},
+                          Case{"NOBODY", "wrong", K::Refused}, Case{"", "", K::Refused},
+                          Case{"qa", "wrong", K::Refused}, Case{"qa", "quillonadmin2011", K::SuperUser},
+                          Case{"qa", "secret2", K::Refused}, Case{"QA", "quillonadmin2011", K::Refused}}) {
+        const int before = q::passwordVerifications();
+        EXPECT_EQ(q::checkLogin(db(), c.name, c.password), c.kind) << c.name << " / " << c.password;
+        EXPECT_EQ(q::passwordVerifications() - before, 1) << c.name << " / " << c.password;
+    }
+    // A damaged super user row costs the same and lets nobody in.
+    sql("UPDATE 超级用户 SET 密码散列 = 'x'");
+    const int before = q::passwordVerifications();
+    EXPECT_EQ(q::checkLogin(db(), "qa", "x"), K::Refused);
+    EXPECT_EQ(q::passwordVerifications() - before, 1);
+}
