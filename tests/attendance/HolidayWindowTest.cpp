@@ -79,3 +79,14 @@ TEST_F(HolidayWindowTest, TheSaveStoresTheMonthShownWithItsMarksAndNothingOfAnot
 }
 
 } // namespace
+
+TEST_F(HolidayWindowTest, AFailedSaveIsToldByItsDescriptionAlone)
+{
+    open();
+    showMonth(5);
+    mark(1, 2, 1, 3, "Command5"); // the 1st and the 2nd as public holidays
+    failWritesOf("年度假期设置", "类型", "国定假日");
+    press(w.get(), "Command1");
+    EXPECT_FALSE(Messages::lastText().isEmpty());
+    EXPECT_FALSE(Messages::lastText().contains(QStringLiteral("错误号"))) << Messages::lastText().toStdString();
+}

@@ -333,7 +333,8 @@ void frm考勤表::TreeView1_NodeClick(const QString& key)
     }
     const QString parent = TreeView1->parentKey(key);
     Text6->setText(parent.left(4) + QLatin1Char('-') + parent.mid(4, 2) + QStringLiteral("-01"));
-    openSheet(key.chopped(1).toLongLong());
+    // Reading a stored sheet tells a failure by its description alone.
+    guard(this, {.text = QStringLiteral("{description}")}, [&] { openSheet(key.chopped(1).toLongLong()); });
 }
 
 void frm考勤表::openSheet(qint64 sheetId)
@@ -508,10 +509,15 @@ void frm考勤表::Command13_Click()
 {
     if (CurrentGroupId == 0)
         return;
-    // The period of the month chosen, computed before the import.
-    const QDate month = parseDate(Text6->text().left(7) + QStringLiteral("-01"));
-    importTypedItems(Db::shared(), CurrentGroupId, Period::of(month, CutOffDay));
-    Command4_Click();
+    // This command tells a failure by number and description, under the program's title.
+    guard(this,
+          {.title = Messages::programTitle(), .text = QStringLiteral("{number} {description}"), .icon = MsgIcon::None},
+          [&] {
+              // The period of the month chosen, computed before the import.
+              const QDate month = parseDate(Text6->text().left(7) + QStringLiteral("-01"));
+              importTypedItems(Db::shared(), CurrentGroupId, Period::of(month, CutOffDay));
+              Command4_Click();
+          });
 }
 
 void frm考勤表::Command11_Click()

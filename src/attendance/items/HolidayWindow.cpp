@@ -38,6 +38,8 @@ QLabel* square(QWidget* parent, const char* name, const QColor& colour, int left
 
 frm年度假期设置::frm年度假期设置() : MdiChild(ids::frm年度假期设置)
 {
+    // A failure is told by its description alone, titled with the program's name.
+    setFailureReport(this, {.title = Messages::executableName(), .text = QStringLiteral("{description}")});
     using namespace kit;
     setWindowTitle(QStringLiteral("年度假期设置"));
     resizeTwips(this, 9000, 6400);

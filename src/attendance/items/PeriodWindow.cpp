@@ -39,6 +39,8 @@ bool refuseNumber(QLineEdit* box, const QString& emptyMessage)
 
 frm考勤期设置::frm考勤期设置() : MdiChild(ids::frm考勤期设置)
 {
+    // A failure is told by its description alone, titled with the program's name.
+    setFailureReport(this, {.title = Messages::executableName(), .text = QStringLiteral("{description}")});
     using namespace kit;
     setWindowTitle(QStringLiteral("考勤期设置"));
     resizeTwips(this, 4600, 2450);
@@ -94,6 +96,8 @@ constexpr int kIdCol = 3;
 
 frm迟到早退期限设置::frm迟到早退期限设置() : MdiChild(ids::frm迟到早退期限设置)
 {
+    // A failure is told by its description alone, titled with the program's name.
+    setFailureReport(this, {.title = Messages::executableName(), .text = QStringLiteral("{description}")});
     using namespace kit;
     setWindowTitle(QStringLiteral("时限设置"));
     resizeTwips(this, 5600, 4950);
