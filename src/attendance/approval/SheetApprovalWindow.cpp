@@ -685,17 +685,23 @@ void frm考勤表审批::MSFlexGrid3_Click()
 
 // ---------------------------------------------------------------- decisions
 
+// The decision the operator is about to take on the sheet's open step, with the opinion typed.
+att::Decision frm考勤表审批::pendingDecision() const
+{
+    return {sheet_->id,
+            trailRows_->rows().back().id,
+            Text1->toPlainText().isEmpty() ? QString() : Text1->toPlainText(),
+            login().OperatorDeptCode,
+            login().OperatorPostCode,
+            login().OperatorName,
+            QDate::currentDate()};
+}
+
 void frm考勤表审批::Command1_Click()
 {
     if (!sheet_ || trailRows_->size() == 0)
         return;
-    Decision d{sheet_->id,
-               trailRows_->rows().back().id,
-               Text1->toPlainText().isEmpty() ? QString() : Text1->toPlainText(),
-               login().OperatorDeptCode,
-               login().OperatorPostCode,
-               login().OperatorName,
-               QDate::currentDate()};
+    const Decision d = pendingDecision();
     if (const QString refusal = checkStep(Db::shared(), d); !refusal.isEmpty())
         return Messages::info(refusal);
     if (!Messages::ask(kAgreeQuestion, {}, MsgIcon::Information))
@@ -711,13 +717,7 @@ void frm考勤表审批::Command2_Click()
 {
     if (!sheet_ || trailRows_->size() == 0)
         return;
-    Decision d{sheet_->id,
-               trailRows_->rows().back().id,
-               Text1->toPlainText().isEmpty() ? QString() : Text1->toPlainText(),
-               login().OperatorDeptCode,
-               login().OperatorPostCode,
-               login().OperatorName,
-               QDate::currentDate()};
+    const Decision d = pendingDecision();
     if (const QString refusal = checkStep(Db::shared(), d); !refusal.isEmpty())
         return Messages::info(refusal);
     if (!Messages::ask(kRejectQuestion, {}, MsgIcon::Information))

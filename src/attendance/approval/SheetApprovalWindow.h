@@ -62,6 +62,7 @@ private:
     void connectControls();
     void layoutWindow();
     void TreeView1_NodeClick(const QString& key);
+    att::Decision pendingDecision() const;
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
