@@ -652,6 +652,8 @@ void frm工资单类别设置::显示历史()
         MSFlexGrid3->setRowData(r, h.id);
     }
     MSFlexGrid3->setRedraw(true);
+    if (!handlers_.empty())
+        MSFlexGrid3->setRow(1); // what "取消" goes back to until a row is clicked
     Command5->setText(kAddHandler);
     Command6->setEnabled(false);
     Command25->setEnabled(false);
@@ -878,6 +880,8 @@ void frm工资单类别设置::fillPathGrid()
         MSFlexGrid2->setRowData(r, s.id);
     }
     MSFlexGrid2->setRedraw(true);
+    if (!steps_.empty() && (MSFlexGrid2->row() < 1 || MSFlexGrid2->row() >= MSFlexGrid2->rows()))
+        MSFlexGrid2->setRow(1);
 }
 
 void frm工资单类别设置::ShouLJ(const QString& typeCode)
