@@ -33,7 +33,8 @@ protected:
         person("E2", "李四");
         person("E3", "王五");
         this->sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");
-        this->sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('G1', '管理岗'), ('G2', '操作岗')");
+        this->sql(
+            "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('G1', '管理岗'), ('G2', '操作岗')");
     }
     void dept(const QString& code, const QString& name, int position, const QString& parent,
               const QDate& ended = {})
@@ -70,9 +71,10 @@ protected:
     QStringList pathDepartments(const QString& type)
     {
         QStringList out;
-        q::Query r(this->db(),
-                   "SELECT 部门代号, 审批环节序号 FROM 工资审批路径 WHERE 工资单类别编号 = ? ORDER BY 审批环节序号",
-                   {type});
+        q::Query r(
+            this->db(),
+            "SELECT 部门代号, 审批环节序号 FROM 工资审批路径 WHERE 工资单类别编号 = ? ORDER BY 审批环节序号",
+            {type});
         int expected = 1;
         while (r.next()) {
             out << r.str(0);

@@ -28,7 +28,8 @@ protected:
     }
     qint64 stepId(const QString& type, int number)
     {
-        return value("SELECT ID FROM 工资审批路径 WHERE 工资单类别编号 = ? AND 审批环节序号 = ?", {type, number})
+        return value("SELECT ID FROM 工资审批路径 WHERE 工资单类别编号 = ? AND 审批环节序号 = ?",
+                     {type, number})
             .toLongLong();
     }
     RowStamp stampOfStep(int number) { return stampPathStep(db(), stepId("T1", number)); }
@@ -54,7 +55,8 @@ TEST_F(PaySheetTypeRules, ACodeIsTakenForEverOnceStoredAndTheFieldsAreCheckedInO
         EXPECT_EQ(r.refusal, QString::fromUtf8(c.refusal)) << c.code;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型"), 3);
-    EXPECT_TRUE(value("SELECT 说明 FROM 工资单类型 WHERE 类型编号 = 'T2'").isNull()) << "an empty description is Null";
+    EXPECT_TRUE(value("SELECT 说明 FROM 工资单类型 WHERE 类型编号 = 'T2'").isNull())
+        << "an empty description is Null";
 }
 
 TEST_F(PaySheetTypeRules, AChangeKeepsTheCodeAndRefusesAnotherUsersChange)
@@ -88,28 +90,61 @@ TEST_F(PaySheetTypeRules, ApprovalStepsStayNumberedOneToN)
         QStringList after;
         int number; // of the written step, 0: not checked
     } cases[] = {
-        {"the first step added is 1", {}, [this] { return addPathStep(db(), "T1", "D1 人事部", "P1 人事经理", QDate(2025, 1, 1)); },
-         {"D1"}, 1},
-        {"the k-th step added is k", {"D1", "D2"}, [this] { return addPathStep(db(), "T1", "D4 考勤科", "P4 考勤员", QDate(2025, 1, 1)); },
-         {"D1", "D2", "D4"}, 3},
-        {"an unlisted step is counted when adding", {"D1", "X"}, [this] { return addPathStep(db(), "T1", "D2 薪资科", "P2 薪资主管", QDate(2025, 1, 1)); },
-         {"D1", "X", "D2"}, 3},
-        {"a change keeps the number", {"D1", "D2"}, [this] { return changePathStep(db(), stampOfStep(2), "D4 考勤科", "P4 考勤员"); },
-         {"D1", "D4"}, 2},
-        {"deleting step 2 of 4 closes the gap", {"D1", "D2", "D4", "D1"}, [this] { return deletePathStep(db(), "T1", stampOfStep(2)); },
-         {"D1", "D4", "D1"}, 0},
-        {"deleting before an unlisted step", {"D1", "X", "D2"}, [this] { return deletePathStep(db(), "T1", stampOfStep(1)); },
-         {"X", "D2"}, 0},
-        {"down on step 1 of 3", {"D1", "D2", "D4"}, [this] { return movePathStep(db(), "T1", stampOfStep(1), false); },
-         {"D2", "D1", "D4"}, 2},
-        {"up on step 3 of 3", {"D1", "D2", "D4"}, [this] { return movePathStep(db(), "T1", stampOfStep(3), true); },
-         {"D1", "D4", "D2"}, 2},
-        {"up on the first step moves nothing", {"D1", "D2"}, [this] { return movePathStep(db(), "T1", stampOfStep(1), true); },
-         {"D1", "D2"}, 1},
-        {"down on the last step moves nothing", {"D1", "D2"}, [this] { return movePathStep(db(), "T1", stampOfStep(2), false); },
-         {"D1", "D2"}, 2},
-        {"a move passes over an unlisted step", {"D1", "X", "D2"}, [this] { return movePathStep(db(), "T1", stampOfStep(1), false); },
-         {"D2", "X", "D1"}, 3},
+        {"the first step added is 1",
+         {},
+         [this] { return addPathStep(db(), "T1", "D1 人事部", "P1 人事经理", QDate(2025, 1, 1)); },
+         {"D1"},
+         1},
+        {"the k-th step added is k",
+         {"D1", "D2"},
+         [this] { return addPathStep(db(), "T1", "D4 考勤科", "P4 考勤员", QDate(2025, 1, 1)); },
+         {"D1", "D2", "D4"},
+         3},
+        {"an unlisted step is counted when adding",
+         {"D1", "X"},
+         [this] { return addPathStep(db(), "T1", "D2 薪资科", "P2 薪资主管", QDate(2025, 1, 1)); },
+         {"D1", "X", "D2"},
+         3},
+        {"a change keeps the number",
+         {"D1", "D2"},
+         [this] { return changePathStep(db(), stampOfStep(2), "D4 考勤科", "P4 考勤员"); },
+         {"D1", "D4"},
+         2},
+        {"deleting step 2 of 4 closes the gap",
+         {"D1", "D2", "D4", "D1"},
+         [this] { return deletePathStep(db(), "T1", stampOfStep(2)); },
+         {"D1", "D4", "D1"},
+         0},
+        {"deleting before an unlisted step",
+         {"D1", "X", "D2"},
+         [this] { return deletePathStep(db(), "T1", stampOfStep(1)); },
+         {"X", "D2"},
+         0},
+        {"down on step 1 of 3",
+         {"D1", "D2", "D4"},
+         [this] { return movePathStep(db(), "T1", stampOfStep(1), false); },
+         {"D2", "D1", "D4"},
+         2},
+        {"up on step 3 of 3",
+         {"D1", "D2", "D4"},
+         [this] { return movePathStep(db(), "T1", stampOfStep(3), true); },
+         {"D1", "D4", "D2"},
+         2},
+        {"up on the first step moves nothing",
+         {"D1", "D2"},
+         [this] { return movePathStep(db(), "T1", stampOfStep(1), true); },
+         {"D1", "D2"},
+         1},
+        {"down on the last step moves nothing",
+         {"D1", "D2"},
+         [this] { return movePathStep(db(), "T1", stampOfStep(2), false); },
+         {"D1", "D2"},
+         2},
+        {"a move passes over an unlisted step",
+         {"D1", "X", "D2"},
+         [this] { return movePathStep(db(), "T1", stampOfStep(1), false); },
+         {"D2", "X", "D1"},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +165,8 @@ TEST_F(PaySheetTypeRules, AStepNeedsBothBoxesAndAnEndedTypeTakesNoStep)
     EXPECT_EQ(addPathStep(db(), "T1", "", "P1 人事经理", QDate(2025, 1, 1)).refusal, kChooseStepDepartment);
     EXPECT_EQ(addPathStep(db(), "T1", "D1 人事部", " ", QDate(2025, 1, 1)).refusal, kChooseStepPost);
     payType("OLD", "已终止", true);
-    EXPECT_EQ(addPathStep(db(), "OLD", "D1 人事部", "P1 人事经理", QDate(2025, 1, 1)).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(addPathStep(db(), "OLD", "D1 人事部", "P1 人事经理", QDate(2025, 1, 1)).refusal,
+              kRowDeletedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资审批路径"), 0);
 }
 
@@ -141,7 +177,8 @@ TEST_F(PaySheetTypeRules, AStepChangedOrRenumberedByAnotherUserIsNotOverwritten)
     step("T1", 3, "D4", "P4");
     const RowStamp second = stampOfStep(2);
     // The other user moves step 3 up: the step this user loaded is now number 3.
-    ASSERT_EQ(movePathStep(otherUser(), "T1", stampPathStep(otherUser(), stepId("T1", 3)), true).refusal, QString());
+    ASSERT_EQ(movePathStep(otherUser(), "T1", stampPathStep(otherUser(), stepId("T1", 3)), true).refusal,
+              QString());
     EXPECT_EQ(changePathStep(db(), second, "D1 人事部", "P1 人事经理").refusal, kRowChangedByOtherUser);
     EXPECT_EQ(deletePathStep(db(), "T1", second).refusal, kRowChangedByOtherUser);
     EXPECT_EQ(movePathStep(db(), "T1", second, true).refusal, kRowChangedByOtherUser);
@@ -158,7 +195,8 @@ TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
     const auto work = [&](Db& d, int who, const QString& dept, const QString& post) {
         const auto first = [&d] {
             return stampPathStep(
-                d, d.scalar("SELECT ID FROM 工资审批路径 WHERE 工资单类别编号 = 'T1' AND 审批环节序号 = 1").toLongLong());
+                d, d.scalar("SELECT ID FROM 工资审批路径 WHERE 工资单类别编号 = 'T1' AND 审批环节序号 = 1")
+                       .toLongLong());
         };
         for (int i = 0; i < 12; ++i) {
             added[who] += addPathStep(d, "T1", dept, post, QDate(2025, 1, 1)).refusal.isEmpty();
@@ -193,8 +231,10 @@ TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
 
 TEST_F(PaySheetTypeRules, AScopeIsReplacedWholeButKeepsWhatThePanelCouldNotShow)
 {
-    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D3'), ('T1', '未入岗员工')");
-    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'Y1'), ('T1', 'Y9')");
+    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D3'), ('T1', "
+        "'未入岗员工')");
+    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'Y1'), ('T1', "
+        "'Y9')");
     sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'G1')");
     PayScopeChoice choice;
     choice.departments = {{"D1", "D2", "D4", "未入岗员工"}, {"D2", "D4", "D2"}};
@@ -226,9 +266,12 @@ TEST_F(PaySheetTypeRules, HandlersAreCheckedInOrderAndEndedOrDeletedOnlyAsLoaded
         {[](auto&) {}, kChooseHandlerDepartment},
         {[](auto& f) { f.deptText = "D2 薪资科"; }, kChooseHandlerPost},
         {[](auto& f) { f.postText = "P3 薪资专员"; }, kChooseHandlerPerson}, // a vacant post
-        {[](auto& f) { f.postText = "P2 薪资主管";
+        {[](auto& f) {
+             f.postText = "P2 薪资主管";
              f.personName = "李四";
-             f.staffNo = "E2"; }, kChooseHandlerStart},
+             f.staffNo = "E2";
+         },
+         kChooseHandlerStart},
         {[](auto& f) { f.start = QDate(2025, 1, 1); }, QString()},
     };
     for (const Step& s : steps) {
@@ -246,7 +289,8 @@ TEST_F(PaySheetTypeRules, HandlersAreCheckedInOrderAndEndedOrDeletedOnlyAsLoaded
     otherUser().exec("DELETE FROM 工资事务处理人设置 WHERE ID = ?", {listed[0].id});
     EXPECT_EQ(endPayHandler(db(), first, QDate(2025, 2, 1)), kRowDeletedByOtherUser);
     EXPECT_EQ(endPayHandler(db(), second, QDate(2025, 2, 1)), QString());
-    EXPECT_EQ(value("SELECT 终止日期 FROM 工资事务处理人设置 WHERE ID = ?", {listed[1].id}).toDate(), QDate(2025, 2, 1));
+    EXPECT_EQ(value("SELECT 终止日期 FROM 工资事务处理人设置 WHERE ID = ?", {listed[1].id}).toDate(),
+              QDate(2025, 2, 1));
     EXPECT_TRUE(currentPayHandlers(db(), "T1").empty());
     EXPECT_EQ(deletePayHandler(db(), second), kRowChangedByOtherUser) << "ended since it was loaded";
 }
@@ -260,5 +304,6 @@ TEST_F(PaySheetTypeRules, ThePostListShowsEachCurrentPostWithItsHolder)
     EXPECT_EQ(items, (QStringList{"P2 薪资主管(E2 李四)", "P3 薪资专员()"}));
     EXPECT_EQ(findPost(posts, "P3 薪资专员"), 1);
     EXPECT_EQ(findPost(posts, "P9 旧岗位"), -1);
-    EXPECT_EQ(postGoneWarning("D2 薪资科", "P9 旧岗位"), "D2 薪资科中无P9 旧岗位岗位或已经撤销或已被删除，请指定新的岗位");
+    EXPECT_EQ(postGoneWarning("D2 薪资科", "P9 旧岗位"),
+              "D2 薪资科中无P9 旧岗位岗位或已经撤销或已被删除，请指定新的岗位");
 }

@@ -101,7 +101,8 @@ TEST_F(PaySheetTypeWindowTest, TypesAreEndedNeverDeletedAndAnEndedCodeIsNotReuse
     EXPECT_TRUE(box("Text1")->isReadOnly());
     answerNext(MsgAnswer::Yes);
     click("Command4");
-    EXPECT_EQ(messageTexts(), (QStringList{"是否要删除T2工资单类型？", "T2工资单类型已经被使用，不能被删除，但您可以终止它"}));
+    EXPECT_EQ(messageTexts(), (QStringList{"是否要删除T2工资单类型？",
+                                           "T2工资单类型已经被使用，不能被删除，但您可以终止它"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型"), 3);
 
     answerNext(MsgAnswer::No);
@@ -232,7 +233,8 @@ TEST_F(PaySheetTypeWindowTest, AHandlerIsAddedFromThePostListEndedAndWarnedOfAMi
 TEST_F(PaySheetTypeWindowTest, TheScopePanelStoresTheTickedNodesAndKeepsAClosedDepartment)
 {
     payType("T1", "总部工资");
-    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D3'), ('T1', '未入岗员工')");
+    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D3'), ('T1', "
+        "'未入岗员工')");
     openWindow();
     chooseType(1);
     click("Command21");
@@ -252,7 +254,8 @@ TEST_F(PaySheetTypeWindowTest, TheScopePanelStoresTheTickedNodesAndKeepsAClosedD
     EXPECT_EQ(scopeNode("$D4")->checkState(0), Qt::Unchecked);
     click("Command22");
     EXPECT_FALSE(shown("Picture3"));
-    EXPECT_EQ(stored("SELECT 部门编号 FROM 工资单类型对应部门范围"), (QStringList{"D1", "D2", "D3", "未入岗员工"}));
+    EXPECT_EQ(stored("SELECT 部门编号 FROM 工资单类型对应部门范围"),
+              (QStringList{"D1", "D2", "D3", "未入岗员工"}));
     EXPECT_EQ(stored("SELECT 员工类别编号 FROM 工资单类型对应员工类别范围"), (QStringList{"Y1", "Y2"}));
     EXPECT_EQ(stored("SELECT 岗位类别编号 FROM 工资单类型对应岗位类别范围"), QStringList{});
 

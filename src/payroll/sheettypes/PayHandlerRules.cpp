@@ -27,8 +27,9 @@ std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode)
 {
     std::vector<PostHolder> out;
     Query q(db,
-            QStringLiteral("SELECT p.岗位代号, p.岗位名称, p.工号, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e "
-                           "ON p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
+            QStringLiteral(
+                "SELECT p.岗位代号, p.岗位名称, p.工号, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e "
+                "ON p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
             {deptCode});
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3)});
@@ -46,14 +47,15 @@ int findPost(const std::vector<PostHolder>& posts, const QString& postText)
 std::vector<PayHandler> currentPayHandlers(Db& db, const QString& typeCode)
 {
     std::vector<PayHandler> out;
-    Query q(db,
-            QStringLiteral("SELECT h.ID, h.部门编号, d.职能部门名称, h.岗位编号, p.岗位名称, h.员工编号, e.姓名, "
-                           "h.开始日期, h.终止日期 FROM 工资事务处理人设置 h "
-                           "JOIN 岗位信息new p ON h.岗位编号 = p.岗位代号 "
-                           "JOIN 职能部门new d ON h.部门编号 = d.职能部门编号 "
-                           "JOIN 员工档案 e ON h.员工编号 = e.工号 "
-                           "WHERE h.工资单类型编号 = ? AND h.终止日期 IS NULL ORDER BY h.ID"),
-            {typeCode});
+    Query q(
+        db,
+        QStringLiteral("SELECT h.ID, h.部门编号, d.职能部门名称, h.岗位编号, p.岗位名称, h.员工编号, e.姓名, "
+                       "h.开始日期, h.终止日期 FROM 工资事务处理人设置 h "
+                       "JOIN 岗位信息new p ON h.岗位编号 = p.岗位代号 "
+                       "JOIN 职能部门new d ON h.部门编号 = d.职能部门编号 "
+                       "JOIN 员工档案 e ON h.员工编号 = e.工号 "
+                       "WHERE h.工资单类型编号 = ? AND h.终止日期 IS NULL ORDER BY h.ID"),
+        {typeCode});
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6),
                        q.date(7), q.date(8)});
@@ -79,9 +81,11 @@ HandlerAddResult addPayHandler(Db& db, const PayHandlerForm& f)
     if (!lockCurrentPaySheetType(db, f.typeCode))
         return {kRowDeletedByOtherUser};
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        {f.typeCode, codeOf(f.deptText.trimmed()), codeOf(f.postText.trimmed()), f.staffNo.trimmed(), f.start});
+        QStringLiteral(
+            "INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) "
+            "VALUES (?, ?, ?, ?, ?)"),
+        {f.typeCode, codeOf(f.deptText.trimmed()), codeOf(f.postText.trimmed()), f.staffNo.trimmed(),
+         f.start});
     t.commit();
     return {QString(), id};
 }
@@ -93,7 +97,8 @@ QString endPayHandler(Db& db, const RowStamp& stamp, const QDate& day)
     Transaction t(db);
     if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
         return r;
-    db.exec(QStringLiteral("UPDATE 工资事务处理人设置 SET 终止日期 = ? WHERE ID = ?"), {day, stamp.keyValues.front()});
+    db.exec(QStringLiteral("UPDATE 工资事务处理人设置 SET 终止日期 = ? WHERE ID = ?"),
+            {day, stamp.keyValues.front()});
     t.commit();
     return {};
 }

@@ -13,7 +13,8 @@ PaySheetType typeOf(Query& q)
 
 PaySheetType readType(Db& db, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT ") + kTypeColumns + QStringLiteral(" FROM 工资单类型 WHERE ID = ?"), {id});
+    Query q(db, QStringLiteral("SELECT ") + kTypeColumns + QStringLiteral(" FROM 工资单类型 WHERE ID = ?"),
+            {id});
     return q.next() ? typeOf(q) : PaySheetType{};
 }
 
@@ -34,9 +35,10 @@ struct Axis
 
 void replaceAxis(Db& db, const Axis& a, const QString& typeCode, const ScopeAxisChoice& choice)
 {
-    const QStringList stored =
-        storedCodes(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY ID").arg(a.codeColumn, a.table, a.typeColumn),
-              typeCode);
+    const QStringList stored = storedCodes(
+        db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY ID").arg(a.codeColumn, a.table, a.typeColumn),
+        typeCode);
     QStringList wanted;
     for (const QString& code : stored)
         if (!choice.offered.contains(code))
@@ -46,11 +48,13 @@ void replaceAxis(Db& db, const Axis& a, const QString& typeCode, const ScopeAxis
             wanted << code;
     for (const QString& code : stored)
         if (!wanted.contains(code))
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(a.table, a.typeColumn, a.codeColumn),
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                        .arg(a.table, a.typeColumn, a.codeColumn),
                     {typeCode, code});
     for (const QString& code : wanted)
         if (!stored.contains(code))
-            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(a.table, a.typeColumn, a.codeColumn),
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                        .arg(a.table, a.typeColumn, a.codeColumn),
                     {typeCode, code});
 }
 
@@ -72,7 +76,8 @@ std::vector<CodeName> employeeCategoriesByCode(Db& db)
 
 std::vector<CodeName> postCategoriesByCode(Db& db)
 {
-    return codeNames(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
+    return codeNames(db,
+                     QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
 }
 
 std::vector<PaySheetType> currentPaySheetTypes(Db& db)
@@ -145,14 +150,20 @@ QString endPaySheetType(Db& db, const RowStamp& stamp, const QDate& day)
 
 PayScope loadPayScope(Db& db, const QString& typeCode)
 {
-    return {storedCodes(db, QStringLiteral("SELECT 部门编号 FROM 工资单类型对应部门范围 WHERE 工资单类型 = ? ORDER BY ID"),
-                  typeCode),
-            storedCodes(db,
-                  QStringLiteral("SELECT 岗位类别编号 FROM 工资单类型对应岗位类别范围 WHERE 工资单类别 = ? ORDER BY ID"),
-                  typeCode),
-            storedCodes(db,
-                  QStringLiteral("SELECT 员工类别编号 FROM 工资单类型对应员工类别范围 WHERE 工资单类别 = ? ORDER BY ID"),
-                  typeCode)};
+    return {storedCodes(db,
+                        QStringLiteral(
+                            "SELECT 部门编号 FROM 工资单类型对应部门范围 WHERE 工资单类型 = ? ORDER BY ID"),
+                        typeCode),
+            storedCodes(
+                db,
+                QStringLiteral(
+                    "SELECT 岗位类别编号 FROM 工资单类型对应岗位类别范围 WHERE 工资单类别 = ? ORDER BY ID"),
+                typeCode),
+            storedCodes(
+                db,
+                QStringLiteral(
+                    "SELECT 员工类别编号 FROM 工资单类型对应员工类别范围 WHERE 工资单类别 = ? ORDER BY ID"),
+                typeCode)};
 }
 
 QString replacePayScope(Db& db, const QString& typeCode, const PayScopeChoice& choice)
@@ -160,13 +171,17 @@ QString replacePayScope(Db& db, const QString& typeCode, const PayScopeChoice& c
     Transaction t(db);
     if (!lockCurrentPaySheetType(db, typeCode))
         return kRowDeletedByOtherUser;
-    replaceAxis(db, {QStringLiteral("工资单类型对应部门范围"), QStringLiteral("工资单类型"), QStringLiteral("部门编号")},
-                typeCode, choice.departments);
+    replaceAxis(
+        db,
+        {QStringLiteral("工资单类型对应部门范围"), QStringLiteral("工资单类型"), QStringLiteral("部门编号")},
+        typeCode, choice.departments);
     replaceAxis(db,
-                {QStringLiteral("工资单类型对应员工类别范围"), QStringLiteral("工资单类别"), QStringLiteral("员工类别编号")},
+                {QStringLiteral("工资单类型对应员工类别范围"), QStringLiteral("工资单类别"),
+                 QStringLiteral("员工类别编号")},
                 typeCode, choice.employeeCategories);
     replaceAxis(db,
-                {QStringLiteral("工资单类型对应岗位类别范围"), QStringLiteral("工资单类别"), QStringLiteral("岗位类别编号")},
+                {QStringLiteral("工资单类型对应岗位类别范围"), QStringLiteral("工资单类别"),
+                 QStringLiteral("岗位类别编号")},
                 typeCode, choice.postCategories);
     t.commit();
     return {};

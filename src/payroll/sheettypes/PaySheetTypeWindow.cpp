@@ -137,8 +137,8 @@ void checkAll(QListWidget* list, bool on)
 void showStored(QListWidget* list, const QStringList& codes)
 {
     for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(codes.contains(list->item(i)->data(Qt::UserRole).toString()) ? Qt::Checked
-                                                                                                  : Qt::Unchecked);
+        list->item(i)->setCheckState(
+            codes.contains(list->item(i)->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
 }
 
 ScopeAxisChoice listChoice(const QListWidget* list)
@@ -168,8 +168,9 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command20 = button(Picture4_0, "Command20", QStringLiteral("退出"), 16100, 50, 1095, 390);
     MSFlexGrid1 =
         grid(this, "MSFlexGrid1", 0, 495, 17400, 5300,
-             QStringLiteral("^序 |<类别编号       |<类别名称                      |<说明                            "
-                            "          |<开始日期      |"));
+             QStringLiteral(
+                 "^序 |<类别编号       |<类别名称                      |<说明                            "
+                 "          |<开始日期      |"));
     emptyGrid(MSFlexGrid1);
 
     // Bottom panel: the type fields, the handlers, the approval path and the hint.
@@ -185,7 +186,8 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     captioned(Picture4_1, QStringLiteral("工资单类别说明"), Text3, 120);
     DTPicker1 = dateBox(Picture4_1, "DTPicker1", 1500, 1900, 1700);
     captioned(Picture4_1, QStringLiteral("开始执行日期"), DTPicker1, 120);
-    Command21 = button(Picture4_1, "Command21", QStringLiteral("覆盖部门范围及员工类别设置"), 120, 2400, 4580);
+    Command21 =
+        button(Picture4_1, "Command21", QStringLiteral("覆盖部门范围及员工类别设置"), 120, 2400, 4580);
     Command1 = button(Picture4_1, "Command1", kNew, 120, 2950, 1050);
     Command2 = button(Picture4_1, "Command2", QStringLiteral("保存"), 1297, 2950, 1050);
     Command3 = button(Picture4_1, "Command3", QStringLiteral("终止"), 2474, 2950, 1050);
@@ -194,7 +196,7 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Frame2 = kit::frame(Picture4_1, "Frame2", QStringLiteral("对应工资事务处理人设置"), 4850, 30, 5900, 3700);
     MSFlexGrid3 = grid(Frame2, "MSFlexGrid3", 120, 300, 5660, 1450,
                        QStringLiteral("^序 |<部门|<姓名|<开始日期|<终止日期||||"),
-                       {450, 2250, 900, 1000, 1000, 0, 0, 0});
+                       {450, 1950, 850, 1180, 1180, 0, 0, 0});
     emptyGrid(MSFlexGrid3, 3);
     Text4 = textBox(Frame2, "Text4", 1100, 1830, 4300);
     Text4->setReadOnly(true);
@@ -235,8 +237,9 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command11[1] = button(Frame3, "Command11_1", QStringLiteral("↓"), 3880, 3120, 700);
 
     Label2 = note(Picture4_1,
-                  QStringLiteral("工资类别设置请按对应工资处理人进行设置。如某个服务中心的人员只做该服务中心的人员工资，"
-                                 "则就要设置一个工资单类别。"),
+                  QStringLiteral(
+                      "工资类别设置请按对应工资处理人进行设置。如某个服务中心的人员只做该服务中心的人员工资，"
+                      "则就要设置一个工资单类别。"),
                   15700, 150, 1600, 3500, "Label2");
     StatusBar1 = operatorStatusBar(this, "StatusBar1");
 
@@ -297,7 +300,8 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     on(Command7, &QPushButton::clicked, this, &frm工资单类别设置::Command7_Click);
     on(Command12, &QPushButton::clicked, this,
        [this] { openDepartmentTree(Command12, kTreeForHandler, Text4->text()); });
-    on(Command14, &QPushButton::clicked, this, [this] { openDepartmentTree(Command14, kTreeForPath, Text9->text()); });
+    on(Command14, &QPushButton::clicked, this,
+       [this] { openDepartmentTree(Command14, kTreeForPath, Text9->text()); });
     on(Command16, &QPushButton::clicked, this, &frm工资单类别设置::Command16_Click);
     on(Command17, &QPushButton::clicked, this, [this] { Picture1->hide(); });
     on(Command13, &QPushButton::clicked, this, &frm工资单类别设置::Command13_Click);
@@ -364,8 +368,8 @@ void frm工资单类别设置::layoutWindow()
                             Picture4_1->height());
     MSFlexGrid1->resize(std::max(twipsToPx(600), w - MSFlexGrid1->x()), Picture4_1->y() - MSFlexGrid1->y());
     // The description column takes what the others leave, never less than 3000 twips.
-    const int others = MSFlexGrid1->colWidth(tNo) + MSFlexGrid1->colWidth(tCode) + MSFlexGrid1->colWidth(tName) +
-                       MSFlexGrid1->colWidth(tStart);
+    const int others = MSFlexGrid1->colWidth(tNo) + MSFlexGrid1->colWidth(tCode) +
+                       MSFlexGrid1->colWidth(tName) + MSFlexGrid1->colWidth(tStart);
     MSFlexGrid1->setColWidth(tNotes, std::max(3000, pxToTwips(MSFlexGrid1->width()) - others - 300));
 }
 
@@ -489,7 +493,8 @@ void frm工资单类别设置::Command2_Click()
         if (r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) {
             Messages::exclamation(r.refusal);
             if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
-                const qint64 id = typeStamp_.keyValues.empty() ? 0 : typeStamp_.keyValues.front().toLongLong();
+                const qint64 id =
+                    typeStamp_.keyValues.empty() ? 0 : typeStamp_.keyValues.front().toLongLong();
                 ShouLx();
                 if (selectRowOf(MSFlexGrid1, id))
                     MSFlexGrid1_Click();
@@ -733,7 +738,8 @@ void frm工资单类别设置::Command6_Click()
 
 void frm工资单类别设置::Command25_Click()
 {
-    if (!Messages::ask(QStringLiteral("确认要终止") + Text6->text() + QStringLiteral("这个工资事务处理人的处理权限?")))
+    if (!Messages::ask(QStringLiteral("确认要终止") + Text6->text() +
+                       QStringLiteral("这个工资事务处理人的处理权限?")))
         return;
     refused(endPayHandler(Db::shared(), handlerStamp_, QDate::currentDate()));
     显示历史();

@@ -85,7 +85,7 @@ private:
     void Command11_Click(int index);
     bool refused(const QString& refusal);
 
-    QString typeCode_;  // the type the fields and panels stand for; "" while a new one is typed
+    QString typeCode_; // the type the fields and panels stand for; "" while a new one is typed
     RowStamp typeStamp_;
     QString scopeTypeCode_; // the type whose marks the scope panel holds
     DepartmentTreeList departments_;
