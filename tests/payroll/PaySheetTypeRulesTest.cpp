@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -190,15 +191,20 @@ TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
     const ConnectionTarget target = login().MainTarget;
     QString failure;
     int added[2] = {0, 0}, deleted[2] = {0, 0};
-    // Adds 12 steps; after every third it moves the first step down and deletes the first. A
-    // move or delete may meet a step the other user renumbered meanwhile: it is refused then.
+    std::atomic<int> ready = 0;
+    // Both users start together once connected. Each adds 30 steps; after every third it moves the first step
+    // down and deletes the first. A move or delete may meet a step the other user renumbered meanwhile: it is
+    // refused then.
     const auto work = [&](Db& d, int who, const QString& dept, const QString& post) {
         const auto first = [&d] {
             return stampPathStep(
                 d, d.scalar("SELECT ID FROM 工资审批路径 WHERE 工资单类别编号 = 'T1' AND 审批环节序号 = 1")
                        .toLongLong());
         };
-        for (int i = 0; i < 12; ++i) {
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < 30; ++i) {
             added[who] += addPathStep(d, "T1", dept, post, QDate(2025, 1, 1)).refusal.isEmpty();
             if (i % 3 == 2) {
                 movePathStep(d, "T1", first(), false);
@@ -223,9 +229,9 @@ TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
     other.join();
     EXPECT_EQ(failure, QString());
     const QStringList path = pathDepartments("T1");
-    EXPECT_EQ(added[0] + added[1], 24);
+    EXPECT_EQ(added[0] + added[1], 60);
     EXPECT_GT(deleted[0] + deleted[1], 0);
-    EXPECT_EQ(path.size(), 24 - deleted[0] - deleted[1]) << path.join(",").toStdString();
+    EXPECT_EQ(path.size(), 60 - deleted[0] - deleted[1]) << path.join(",").toStdString();
     EXPECT_FALSE(path.join(",").contains("<number")) << path.join(",").toStdString();
 }
 

@@ -114,6 +114,8 @@ TEST_F(PaySheetTypeWindowTest, TypesAreEndedNeverDeletedAndAnEndedCodeIsNotReuse
     EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{"1", "2"}));
     EXPECT_EQ(value("SELECT 终止日期 FROM 工资单类型 WHERE 类型编号 = 'T2'").toDate(), QDate::currentDate());
     EXPECT_EQ(text("Text1"), "T2") << "the fields still show the ended type";
+    EXPECT_FALSE(enabled("Command21")) << "an ended type takes no scope";
+    EXPECT_FALSE(enabled("Command3"));
 
     for (int i = 0; i < 2; ++i) {
         chooseType(1);

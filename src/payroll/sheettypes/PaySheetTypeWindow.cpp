@@ -546,6 +546,9 @@ void frm工资单类别设置::Command3_Click()
     if (refused(endPaySheetType(Db::shared(), typeStamp_, QDate::currentDate())))
         return;
     typeStamp_ = RowStamp();
+    // The ended type takes no scope any more.
+    typeCode_.clear();
+    Command21->setEnabled(false);
     if (MSFlexGrid1->rows() == 2) {
         MSFlexGrid1->setRows(1);
         enterNewTypeMode();
