@@ -3,6 +3,7 @@
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
+#include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -14,6 +15,8 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm工资项目对应考勤项目设置,
                                    [] { return new frm工资项目对应考勤项目设置; });
     WindowRegistry::instance().add(ids::frm个人所得税设置, [] { return new frm个人所得税设置; });
+    // pay-sheet types
+    WindowRegistry::instance().add(ids::frm工资单类别设置, [] { return new frm工资单类别设置; });
 }
 
 } // namespace q
