@@ -10,6 +10,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -30,12 +31,6 @@ namespace q {
 using namespace att;
 
 namespace {
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr int kFixedCols = 10;
 constexpr int kHeadingRows = 2;

@@ -13,6 +13,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -44,12 +45,6 @@ using namespace att;
 namespace g = att::gridmap;
 
 namespace {
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString todayKey()
 {

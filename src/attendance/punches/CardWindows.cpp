@@ -11,6 +11,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
@@ -30,14 +31,6 @@ namespace {
 
 const QString kEmployeeGridFormat = QStringLiteral(
     "<序  |<部门                |<岗位             |<工号       |<姓名        |<考勤卡号    |");
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Fills a card grid: every second row banded, columns widened (never narrowed) to their texts.
 void fillCardGrid(FlexGrid* grid, const std::vector<QStringList>& rows, const std::vector<qint64>& ids)

@@ -9,6 +9,7 @@
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -29,14 +30,6 @@ namespace {
 // The status panel of the steps' progress texts.
 constexpr int kStatusPanel = 5;
 const QString kShownTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The error box of the window's steps: number and description, titled with the program's
 // executable name; the program's own refusals (number -1) in words alone.

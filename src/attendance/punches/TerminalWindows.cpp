@@ -12,6 +12,7 @@
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -31,14 +32,6 @@ const QString kNoLocalFiles = QStringLiteral("未找到本机中的相应考勤�
 const QString kNoParameters = QStringLiteral("考勤机参数没有设置，请设置考勤机的参数！");
 const QString kLinkCaption = QStringLiteral("链接测试");
 const QString kLinkedCaption = QStringLiteral("关闭链接");
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Opens the two local stores, making them first when this workstation has none yet.
 bool openLocalStores()

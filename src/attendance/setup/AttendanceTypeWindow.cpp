@@ -10,6 +10,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -39,14 +40,6 @@ enum TypeCol { tNumber = 1, tName, tDept, tStart, tEnd, tCutOff, tId };
 const QString kAdd = QStringLiteral("添加");
 const QString kCancel = QStringLiteral("取消");
 const QString kNew = QStringLiteral("新增");
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString dateText(const QDate& d)
 {

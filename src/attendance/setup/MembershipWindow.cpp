@@ -8,6 +8,7 @@
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
@@ -49,14 +50,6 @@ QString dateText(const QDate& d)
 }
 
 // The hourglass while a scope runs.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 void emptyGrid(FlexGrid* g)
 {
     g->setRows(1);

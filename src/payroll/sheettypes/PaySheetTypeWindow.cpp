@@ -9,6 +9,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -48,14 +49,6 @@ const QString kPostsForHandler = QStringLiteral("13");
 const QString kPostsForPath = QStringLiteral("15");
 const QString kNoPostKey = QStringLiteral("$未入岗");
 const QColor kStoredScopeColor(249, 213, 227);
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString dateText(const QDate& d)
 {
