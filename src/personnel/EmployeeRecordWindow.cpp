@@ -8,6 +8,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
+#include "ui/ListEditor.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
 
@@ -45,6 +46,7 @@ const QString kPromptTitle = QStringLiteral("系统提示");
 const QString kSavePersonFirst = QStringLiteral("请先保存员工信息！");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消新增");
+const QString kChooseRowToDelete = QStringLiteral("请先在列表中选择要删除的记录！");
 const QDate kNoDate(1899, 12, 30); // the pickers' value for "no date", shown blank
 // Label/box pairs to a line of the first tab's personal data: four where the window is wide
 // enough for them, three on a narrower screen (1280 pixels), so that the panel scrolls only up
@@ -182,6 +184,8 @@ QStringList trimmedCells(const std::vector<QVariant>& v, size_t from, size_t to)
 
 // ---------------------------------------------------------------- side tabs
 
+// What one editable side tab is made of: its grid, buttons and boxes and how the boxes meet
+// the table's values. The list editor runs the tab on them.
 struct frm员工信息编辑::SideTabUi
 {
     SideTab tab;
@@ -189,9 +193,10 @@ struct frm员工信息编辑::SideTabUi
     QPushButton* add = nullptr;
     QPushButton* save = nullptr;
     QPushButton* del = nullptr;
-    SideTabCycle cycle{true};
+    ListEditor* editor = nullptr;
     QWidget* firstBox = nullptr;
-    std::map<qint64, RowStamp> stamps; // of the listed rows, as read or last written here
+    // The listed rows by ID, with their stamps, as read or last written here.
+    std::map<qint64, SideRow> rows;
     // grid cells 1..n-2 from the stored values
     std::function<QStringList(const std::vector<QVariant>&)> cells;
     // boxes from the cells 1..n-2 of a grid row
@@ -199,6 +204,14 @@ struct frm员工信息编辑::SideTabUi
     // values from the boxes; a refusal text when they cannot be saved
     std::function<std::vector<QVariant>(QString&)> fromBoxes;
     std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
+
+    // The grid row of a listed row: its cells, the hidden ID last.
+    ListRow listRow(const SideRow& r) const
+    {
+        QStringList texts = cells(r.values);
+        texts << QString::number(r.id);
+        return {r.id, texts};
+    }
 };
 
 frm员工信息编辑::SideTabUi& frm员工信息编辑::sideTab(SideTab tab)
@@ -653,12 +666,101 @@ frm员工信息编辑::SideTabUi* frm员工信息编辑::newSideTab(SideTab tab,
     t->add = button(nullptr, add, kAddCaption);
     t->save = button(nullptr, save, QStringLiteral("确定"));
     t->del = button(nullptr, del, QStringLiteral("删除"));
-    t->cycle = SideTabCycle(emptiesAfterInsert);
     SideTabUi* raw = t.get();
-    on(grid, &FlexGrid::cellClicked, this, [this, raw](int r, int) { sideGridClick(*raw, r); });
-    on(t->add, &QPushButton::clicked, this, [this, raw] { sideAddClick(*raw); });
-    on(t->save, &QPushButton::clicked, this, [this, raw] { sideSaveClick(*raw); });
-    on(t->del, &QPushButton::clicked, this, [this, raw] { sideDeleteClick(*raw); });
+    ListEditor::Options o;
+    o.addCaption = kAddCaption;
+    o.cancelCaption = kCancelAddCaption;
+    o.title = o.questionTitle = kPromptTitle;
+    o.questionIcon = MsgIcon::Exclamation;
+    o.noneToRemove = kChooseRowToDelete;
+    // The cycle's own refusals carry the form's prompt title, a check of the boxes the program's.
+    o.say = [](const QString& text) {
+        Messages::info(text, text == kChooseRowFirst || text == kChooseRowToDelete
+                                 ? kPromptTitle
+                                 : Messages::executableName());
+    };
+    // The list is read when the person is loaded; in between, writes go into the grid in place.
+    o.afterAdd = emptiesAfterInsert ? ListEditor::Options::AfterAdd::Appended
+                                    : ListEditor::Options::AfterAdd::AppendedShown;
+    o.changeInPlace = true;
+    o.removeInPlace = true;
+    o.addWhenFilledEmpty = true;
+    o.onCancel = ListEditor::Options::OnCancel::Keep;
+    o.actOnShown = true;
+    o.numbered = true;
+    t->editor = new ListEditor(
+        this, grid, {t->add, t->save, t->del},
+        {.rows =
+             [this, raw] {
+                 raw->rows.clear();
+                 std::vector<ListRow> out;
+                 for (SideRow& r : loadSideRows(Db::shared(), raw->tab, personNo_)) {
+                     out.push_back(raw->listRow(r));
+                     raw->rows[r.id] = std::move(r);
+                 }
+                 return out;
+             },
+         .show =
+             [raw](const QVariant& id) {
+                 const auto it = raw->rows.find(id.toLongLong());
+                 if (it == raw->rows.end())
+                     return false;
+                 raw->toBoxes(raw->cells(it->second.values));
+                 if (raw->firstBox)
+                     raw->firstBox->setFocus();
+                 return true;
+             },
+         .clear = [raw] { raw->clearOnAdd(); },
+         .add = [this, raw]() -> ListSave {
+             QString refusal;
+             std::vector<QVariant> v = raw->fromBoxes(refusal);
+             if (!refusal.isEmpty())
+                 return refusal;
+             Db& db = Db::shared();
+             const qint64 id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
+             raw->rows[id] = {id, std::move(v), sideRowStamp(db, raw->tab, id)};
+             return {{}, id};
+         },
+         .change = [this, raw](const QVariant& chosen) -> ListSave {
+             if (!chosen.isValid())
+                 return kChooseRowFirst;
+             QString refusal;
+             std::vector<QVariant> v = raw->fromBoxes(refusal);
+             if (!refusal.isEmpty())
+                 return refusal;
+             const auto it = raw->rows.find(chosen.toLongLong());
+             if (it == raw->rows.end())
+                 return kChooseRowFirst;
+             SideRow& row = it->second;
+             const SideRowUpdate u =
+                 updateSideRow(Db::shared(), raw->tab, row.id, v, login().OperatorNo, row.stamp);
+             if (!u.refusal.isEmpty())
+                 return u.refusal; // another user changed or deleted the row: nothing was written
+             row.values = std::move(v);
+             row.stamp = u.stamp;
+             return {};
+         },
+         .removeQuestion = [](const QVariant&) { return QStringLiteral("确定要删除信息吗？"); },
+         .remove =
+             [raw](const QVariant& id) {
+                 deleteSideRow(Db::shared(), raw->tab, id.toLongLong());
+                 raw->rows.erase(id.toLongLong());
+                 return QString();
+             },
+         .filled =
+             [this, raw] {
+                 const QFontMetrics fm(font());
+                 for (int r = 1; r < raw->grid->rows(); ++r)
+                     fitRow(raw->grid, r, fm);
+                 // A tab that finds nothing to list keeps its delete button off while the form is open.
+                 if (raw->rows.empty())
+                     raw->del->setEnabled(false);
+             },
+         .ready = [this] { return personSaved() && !personNo_.isEmpty(); },
+         .row = [raw](const QVariant& id) { return raw->listRow(raw->rows.at(id.toLongLong())); },
+         .clearAfterAdd = [raw] { raw->clearAfterInsert(); },
+         .clearAfterRemove = [raw] { raw->clearAfterDelete(); }},
+        o);
     sideTabs_.push_back(std::move(t));
     return raw;
 }
@@ -903,7 +1005,7 @@ void frm员工信息编辑::buildCertificatesTab()
     t->clearOnAdd = t->clearAfterInsert = clear;
     t->clearAfterDelete = [t, clear] {
         clear();
-        t->cycle.setDeleteEnabled(false);
+        t->del->setEnabled(false);
     };
     addSidePage(QStringLiteral("操作证信息"), grid,
                 {{{QStringLiteral("操作证"), combo},
@@ -1201,7 +1303,7 @@ void frm员工信息编辑::enterNewRecord(int lastSideTab)
     Image1->clear();
     setSideTabsEnabled(1, lastSideTab, false);
     for (auto& t : sideTabs_)
-        t->grid->setRows(1);
+        t->editor->clearList();
     MSFlexGrid5->setRows(1);
     SSTab1->setCurrentIndex(0);
     staffNoChanged = false;
@@ -1295,7 +1397,7 @@ void frm员工信息编辑::setSideTabsEnabled(int from, int to, bool on)
 void frm员工信息编辑::loadSideLists()
 {
     for (SideTab t : {SideTab::Relations, SideTab::Education, SideTab::WorkHistory, SideTab::Certificates})
-        loadSideList(sideTab(t));
+        sideTab(t).editor->refill();
     loadRewardList();
     loadPostHistory();
 }
@@ -1591,7 +1693,7 @@ bool frm员工信息编辑::saveNew()
         label2Tag = QStringLiteral("修改");
     setSideTabsEnabled(1, 5, true);
     for (auto& t : sideTabs_)
-        loadSideList(*t);
+        t->editor->refill();
     staffNoChanged = false;
     loaded_ = opening();
     handBack({RecordSaved::Kind::Added, r.id, r.staffNumber, unplaced ? QString() : n.postEntry, 0});
@@ -1684,127 +1786,6 @@ void frm员工信息编辑::comImage_Click(int index)
         photos_->DeleteYGZP(personNo_);
         Image1->clear();
     }
-}
-
-// ---------------------------------------------------------------- side tabs
-
-void frm员工信息编辑::loadSideList(SideTabUi& t)
-{
-    const auto rows = loadSideRows(Db::shared(), t.tab, personNo_);
-    FlexGrid* g = t.grid;
-    g->setRows(1);
-    t.stamps.clear();
-    const QFontMetrics fm(font());
-    for (const SideRow& row : rows) {
-        t.stamps[row.id] = row.stamp;
-        const int r = g->rows();
-        g->setRows(r + 1);
-        QStringList cells{QString::number(r)};
-        cells += t.cells(row.values);
-        cells << QString::number(row.id);
-        g->setRowTexts(r, cells);
-        fitRow(g, r, fm);
-    }
-    t.cycle.loaded(static_cast<int>(rows.size()));
-    t.add->setText(t.cycle.addCaption());
-    t.del->setEnabled(t.cycle.deleteEnabled());
-}
-
-void frm员工信息编辑::sideGridClick(SideTabUi& t, int row)
-{
-    if (row < 1 || row >= t.grid->rows())
-        return;
-    QStringList cells = t.grid->rowTexts(row);
-    cells.removeFirst();
-    cells.removeLast();
-    t.toBoxes(cells);
-    t.grid->setRow(row);
-    t.cycle.chose(row);
-    t.add->setText(t.cycle.addCaption());
-    if (t.firstBox)
-        t.firstBox->setFocus();
-}
-
-void frm员工信息编辑::sideAddClick(SideTabUi& t)
-{
-    if (t.cycle.toggleAdd(personSaved()))
-        t.clearOnAdd();
-    t.add->setText(t.cycle.addCaption());
-}
-
-void frm员工信息编辑::sideSaveClick(SideTabUi& t)
-{
-    const SideTabCycle::SaveStep step = t.cycle.save(personNo_.isEmpty());
-    if (step.kind == SideTabCycle::SaveStep::Kind::Nothing)
-        return;
-    if (step.kind == SideTabCycle::SaveStep::Kind::Refuse) {
-        Messages::info(step.refusal, kPromptTitle);
-        return;
-    }
-    QString refusal;
-    const std::vector<QVariant> v = t.fromBoxes(refusal);
-    if (!refusal.isEmpty()) {
-        Messages::info(refusal, Messages::executableName());
-        return;
-    }
-    Db& db = Db::shared();
-    FlexGrid* g = t.grid;
-    const QFontMetrics fm(font());
-    if (step.kind == SideTabCycle::SaveStep::Kind::Insert) {
-        const qint64 id = insertSideRow(db, t.tab, personNo_, v, login().OperatorNo);
-        t.stamps[id] = sideRowStamp(db, t.tab, id);
-        const int r = g->rows();
-        g->setRows(r + 1);
-        QStringList cells{QString::number(r)};
-        cells += t.cells(v);
-        cells << QString::number(id);
-        g->setRowTexts(r, cells);
-        g->setRow(r);
-        fitRow(g, r, fm);
-        t.cycle.inserted(r);
-        t.add->setText(t.cycle.addCaption());
-        t.clearAfterInsert();
-        return;
-    }
-    const qint64 id = g->textMatrix(step.row, g->cols() - 1).toLongLong();
-    const SideRowUpdate u = updateSideRow(db, t.tab, id, v, login().OperatorNo, t.stamps[id]);
-    if (!u.refusal.isEmpty()) {
-        // Another user changed or deleted the row since it was listed: nothing was written.
-        Messages::info(u.refusal, kPromptTitle);
-        if (Messages::ask(kReloadQuestion))
-            loadSideList(t);
-        return;
-    }
-    t.stamps[id] = u.stamp;
-    QStringList cells{QString::number(step.row)};
-    cells += t.cells(v);
-    cells << QString::number(id);
-    g->setRowTexts(step.row, cells);
-    fitRow(g, step.row, fm);
-}
-
-void frm员工信息编辑::sideDeleteClick(SideTabUi& t)
-{
-    const int row = t.cycle.chosenRow();
-    if (row < 1 || row >= t.grid->rows()) {
-        Messages::info(QStringLiteral("请先在列表中选择要删除的记录！"), kPromptTitle);
-        return;
-    }
-    if (Messages::show(QStringLiteral("确定要删除信息吗？"), MsgButtons::YesNo, MsgIcon::Exclamation,
-                       kPromptTitle) != MsgAnswer::Yes)
-        return;
-    FlexGrid* g = t.grid;
-    deleteSideRow(Db::shared(), t.tab, g->textMatrix(row, g->cols() - 1).toLongLong());
-    if (g->rows() == 2)
-        g->setRows(1);
-    else
-        g->removeItem(row);
-    for (int r = 1; r < g->rows(); ++r)
-        g->setTextMatrix(r, 0, QString::number(r));
-    t.cycle.deleted();
-    t.add->setText(t.cycle.addCaption());
-    t.clearAfterDelete();
-    t.del->setEnabled(t.cycle.deleteEnabled());
 }
 
 // ---------------------------------------------------------------- rewards and penalties

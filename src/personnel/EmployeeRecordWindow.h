@@ -152,7 +152,7 @@ private:
     QCheckBox* Check8;
     bool staffNoChanged = false;
 
-    // An editable side tab: its grid, buttons and cycle.
+    // An editable side tab: its grid, buttons and boxes, run by a list editor.
     struct SideTabUi;
     SideTabUi& sideTab(personnel::SideTab tab);
 
@@ -204,12 +204,7 @@ private:
     bool saveApproval();
     void txtID_Change();
 
-    // side tabs
-    void loadSideList(SideTabUi& t);
-    void sideGridClick(SideTabUi& t, int row);
-    void sideAddClick(SideTabUi& t);
-    void sideSaveClick(SideTabUi& t);
-    void sideDeleteClick(SideTabUi& t);
+    // the rewards tab
     void loadRewardList();
     void rewardGridClick(int row);
     void rewardAddClick();

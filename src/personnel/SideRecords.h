@@ -1,8 +1,7 @@
 #pragma once
 // The side records of an employee (relations, education, work history, operating
-// certificates, rewards and penalties) and the editing cycle their tabs share. The tables
-// are described once; reading and writing go through the few functions below. Refusals come
-// back as texts, database failures as DbError.
+// certificates, rewards and penalties). The tables are described once; reading and writing go
+// through the few functions below. Refusals come back as texts, database failures as DbError.
 
 #include "core/RowCheck.h"
 
@@ -90,48 +89,5 @@ struct PostStay
 std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded);
 
 inline const QString kChooseRowFirst = QStringLiteral("请先在列表中选择要修改的记录！");
-
-// The cycle of an editable tab: add mode (its add button reads "取消新增") or change mode
-// ("新增"), and the row the boxes show. A change is written only into the row the user
-// chose; after an insert that empties the boxes, no row is chosen, so a second "确定" does
-// not blank the new row.
-class SideTabCycle
-{
-public:
-    enum class Mode { Change, Add };
-    explicit SideTabCycle(bool emptiesBoxesAfterInsert) : emptiesAfterInsert_(emptiesBoxesAfterInsert) {}
-
-    Mode mode() const { return mode_; }
-    int chosenRow() const { return chosen_; } // -1 = none
-    bool deleteEnabled() const { return deleteEnabled_; }
-    QString addCaption() const;
-
-    // The list was loaded with this many rows.
-    void loaded(int rows);
-    // The user clicked a data row.
-    void chose(int row);
-    // The add button; returns true when the boxes are to be emptied (entering add mode).
-    // Does nothing while the person is not saved yet.
-    bool toggleAdd(bool personSaved);
-
-    struct SaveStep
-    {
-        enum class Kind { Nothing, Insert, Update, Refuse } kind = Kind::Nothing;
-        int row = -1;
-        QString refusal;
-    };
-    SaveStep save(bool staffNumberEmpty) const;
-    // A row was inserted as the grid's row `row`.
-    void inserted(int row);
-    // The chosen row was deleted.
-    void deleted();
-    void setDeleteEnabled(bool on) { deleteEnabled_ = on; }
-
-private:
-    bool emptiesAfterInsert_;
-    Mode mode_ = Mode::Change;
-    int chosen_ = -1;
-    bool deleteEnabled_ = true;
-};
 
 } // namespace q::personnel

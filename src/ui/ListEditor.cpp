@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 
 namespace q {
 
@@ -21,6 +22,10 @@ public:
     // Adds row at the end and chooses it.
     virtual void append(const ListRow& row) = 0;
     virtual int count() const = 0;
+    // Writes row over the one at index (its key and texts).
+    virtual void rewrite(int index, const ListRow& row) = 0;
+    // Takes the row at index out; the current row is left where the view puts it.
+    virtual void removeAt(int index) = 0;
     // The place of row id, -1 when no row has it.
     virtual int indexOf(const QVariant& id) const = 0;
     virtual void chooseAt(int index) = 0;
@@ -52,6 +57,13 @@ public:
         list_->setCurrentItem(item);
     }
     int count() const override { return list_->count(); }
+    void rewrite(int index, const ListRow& r) override
+    {
+        QListWidgetItem* item = list_->item(index);
+        item->setText(r.texts.join(QLatin1Char(' ')));
+        item->setData(Qt::UserRole, r.id);
+    }
+    void removeAt(int index) override { delete list_->takeItem(index); }
     int indexOf(const QVariant& id) const override
     {
         for (int i = 0; i < list_->count(); ++i)
@@ -100,17 +112,38 @@ public:
         grid_->setRedraw(false);
         grid_->setRows(first);
         grid_->setRows(first + static_cast<int>(rows.size()));
-        for (const ListRow& row : rows)
-            put(row);
+        for (const ListRow& row : rows) {
+            ids_.push_back(row.id);
+            put(count() - 1, row);
+        }
         grid_->setRedraw(true);
     }
     void append(const ListRow& row) override
     {
         grid_->setRows(grid_->fixedRows() + count() + 1);
-        put(row);
+        ids_.push_back(row.id);
+        put(count() - 1, row);
         grid_->setRow(grid_->rows() - 1);
     }
     int count() const override { return static_cast<int>(ids_.size()); }
+    void rewrite(int index, const ListRow& row) override
+    {
+        ids_[static_cast<size_t>(index)] = row.id;
+        put(index, row);
+    }
+    void removeAt(int index) override
+    {
+        ids_.erase(ids_.begin() + index);
+        const int first = grid_->fixedRows();
+        // The grid keeps at least one body row: the last one goes by cutting the grid back.
+        if (ids_.empty())
+            grid_->setRows(first);
+        else
+            grid_->removeItem(first + index);
+        if (numbered_)
+            for (int i = 0; i < count(); ++i)
+                grid_->setTextMatrix(first + i, 0, QString::number(i + 1));
+    }
     int indexOf(const QVariant& id) const override
     {
         for (size_t i = 0; i < ids_.size(); ++i)
@@ -141,20 +174,19 @@ public:
     void chooseNone() override {}
 
 private:
-    // Writes row into the grid row after the last one kept in ids_.
-    void put(const ListRow& row)
+    // Writes row into body row index.
+    void put(int index, const ListRow& row)
     {
-        const int r = grid_->fixedRows() + count();
+        const int r = grid_->fixedRows() + index;
         int c = 0;
         if (numbered_)
-            grid_->setTextMatrix(r, c++, QString::number(count() + 1));
+            grid_->setTextMatrix(r, c++, QString::number(index + 1));
         for (const QString& t : row.texts)
             grid_->setTextMatrix(r, c++, t);
         // A numeric key also goes into the row's data, where the grid keeps ids.
         bool numeric = false;
         const qint64 n = row.id.toLongLong(&numeric);
         grid_->setRowData(r, numeric ? n : 0);
-        ids_.push_back(row.id);
     }
 
     FlexGrid* grid_;
@@ -172,8 +204,10 @@ ListEditor::ListEditor(QWidget* window, FlexGrid* grid, Buttons buttons, Rules r
     : ListEditor(window, new GridView(grid, options.numbered), buttons, std::move(rules), std::move(options))
 {
     on(grid, &FlexGrid::cellClicked, window_, [this, grid](int r, int) {
-        if (r >= grid->fixedRows())
-            showChosen();
+        if (r < grid->fixedRows() || r >= grid->fixedRows() + view_->count())
+            return;
+        view_->chooseAt(r - grid->fixedRows()); // the clicked row, also when the signal came alone
+        showChosen();
     });
 }
 
@@ -263,6 +297,15 @@ void ListEditor::refill()
     view_->fill(rules_.rows());
     if (rules_.filled)
         rules_.filled();
+    if (options_.addWhenFilledEmpty && view_->count() == 0 && !adding_)
+        setAdding(true);
+    updateButtons();
+}
+
+void ListEditor::clearList()
+{
+    shown_ = QVariant();
+    view_->fill({});
     updateButtons();
 }
 
@@ -300,8 +343,12 @@ void ListEditor::showChosen()
 
 void ListEditor::addClicked()
 {
+    if (rules_.ready && !rules_.ready())
+        return;
     if (!adding_)
         return startAdding();
+    if (options_.onCancel == Options::OnCancel::Keep)
+        return setAdding(false);
     if (options_.onCancel == Options::OnCancel::ChosenOrStay) {
         showChosen(); // leaves add mode when a row is chosen
         return;
@@ -319,6 +366,7 @@ void ListEditor::addClicked()
         break;
     case Options::OnCancel::Chosen:
     case Options::OnCancel::ChosenOrStay:
+    case Options::OnCancel::Keep:
         showChosen();
         break;
     }
@@ -336,6 +384,8 @@ bool ListEditor::staleRefused(const QString& refusal, const QVariant& id)
 
 void ListEditor::saveClicked()
 {
+    if (rules_.ready && !rules_.ready())
+        return;
     if (adding_) {
         const ListSave saved = rules_.add();
         if (!saved.refusal.isEmpty())
@@ -349,9 +399,37 @@ void ListEditor::saveClicked()
         return;
     if (!saved.refusal.isEmpty())
         return say(saved.refusal);
+    if (options_.changeInPlace && id.isValid()) {
+        const int i = view_->indexOf(id);
+        if (const std::optional<ListRow> row = rowNow(id); i >= 0 && row)
+            view_->rewrite(i, *row);
+        if (rules_.filled)
+            rules_.filled();
+        return;
+    }
     if (options_.showAfterSave && id.isValid())
         return reloadShowing(id);
     reload();
+}
+
+std::optional<ListRow> ListEditor::rowNow(const QVariant& id)
+{
+    if (rules_.row)
+        return rules_.row(id);
+    for (ListRow& row : rules_.rows())
+        if (row.id == id)
+            return std::move(row);
+    return std::nullopt;
+}
+
+void ListEditor::append(const QVariant& id)
+{
+    const std::optional<ListRow> row = rowNow(id);
+    if (!row)
+        return;
+    view_->append(*row);
+    if (rules_.filled)
+        rules_.filled();
 }
 
 void ListEditor::added(const QVariant& id)
@@ -364,15 +442,24 @@ void ListEditor::added(const QVariant& id)
     case Options::AfterAdd::StayAppended:
         if (!id.isValid())
             return refill();
-        for (const ListRow& row : rules_.rows())
-            if (row.id == id) {
-                view_->append(row);
-                if (rules_.filled)
-                    rules_.filled();
-                break;
-            }
+        append(id);
         shown_ = QVariant();
         return updateButtons();
+    case Options::AfterAdd::Appended:
+    case Options::AfterAdd::AppendedShown:
+        if (!id.isValid())
+            break;
+        append(id);
+        setAdding(false);
+        if (options_.afterAdd == Options::AfterAdd::AppendedShown) {
+            shown_ = id;
+            return updateButtons();
+        }
+        shown_ = QVariant();
+        updateButtons();
+        if (const auto& clear = rules_.clearAfterAdd ? rules_.clearAfterAdd : rules_.clear)
+            clear();
+        return;
     }
     if (options_.showAfterSave && id.isValid())
         return reloadShowing(id);
@@ -389,7 +476,8 @@ void ListEditor::added(const QVariant& id)
 void ListEditor::removeClicked()
 {
     const auto ask = [this](const QVariant& id) {
-        return !rules_.removeQuestion || Messages::ask(rules_.removeQuestion(id), {}, options_.questionIcon);
+        return !rules_.removeQuestion ||
+               Messages::ask(rules_.removeQuestion(id), options_.questionTitle, options_.questionIcon);
     };
     const QVariant id = options_.actOnShown ? shown_ : view_->chosen();
     if (options_.askBeforeChoosing && !ask(id))
@@ -415,17 +503,27 @@ void ListEditor::removeClicked()
 
 void ListEditor::removed(int index)
 {
-    refill();
+    if (options_.removeInPlace && index >= 0) {
+        view_->removeAt(index);
+        shown_ = QVariant();
+        updateButtons();
+    } else {
+        refill();
+    }
     if (!options_.removed.isEmpty())
         say(options_.removed);
     if (view_->count() == 0 && options_.addWhenEmptied)
         return startAdding();
+    const auto& clear = rules_.clearAfterRemove ? rules_.clearAfterRemove : rules_.clear;
     switch (options_.afterRemove) {
     case Options::AfterRemove::Clear:
-        return leaveAddMode();
+        setAdding(false);
+        if (clear)
+            clear();
+        return;
     case Options::AfterRemove::KeepMode:
-        if (rules_.clear)
-            rules_.clear();
+        if (clear)
+            clear();
         return;
     case Options::AfterRemove::ShowNext:
         if (view_->count() == 0)

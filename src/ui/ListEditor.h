@@ -32,6 +32,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,16 @@ public:
         std::function<QString(const QVariant& id)> remove;
         // Optional: run after rows were put into the list (a grid widening its columns to them).
         std::function<void()> filled;
+        // Optional: false while the rows have no owner to be written under (a record not stored
+        // yet): add and save then do nothing.
+        std::function<bool()> ready;
+        // Optional: one row as it now stands, for the options that put a written row into the
+        // list without reading the list again; without it the row is picked from rows().
+        std::function<ListRow(const QVariant& id)> row;
+        // Optional: empty the boxes after an add (AfterAdd::Appended) or after a delete, in
+        // place of clear, for a window that keeps some boxes for the next row.
+        std::function<void()> clearAfterAdd;
+        std::function<void()> clearAfterRemove;
     };
 
     // What the editor says and how it behaves where the windows differ.
@@ -107,6 +118,7 @@ public:
         MsgIcon refusalIcon = MsgIcon::Information;
         MsgIcon staleIcon = MsgIcon::Information; // a stale-row refusal
         MsgIcon questionIcon = MsgIcon::Information;
+        QString questionTitle; // of the delete question ("" the program's)
         // Optional: shows a refusal in the window's own way (instead of title and refusalIcon).
         std::function<void(const QString&)> say;
         // Said when delete is pressed with no row chosen; empty: the press does nothing.
@@ -117,16 +129,29 @@ public:
         // they are, the list refilled with no row chosen; or StayAppended: stay, and the new row
         // goes to the end of the list as its chosen row (the list is not sorted again until it
         // is refilled). Without the key back from the add StayAppended refills as Stay does.
-        enum class AfterAdd { Leave, Stay, StayAppended } afterAdd = AfterAdd::Leave;
+        // Appended: add mode is left and the new row goes to the end of the list as its current
+        // row, none shown, the boxes emptied (clearAfterAdd, else clear); AppendedShown: the
+        // same, but the new row is the one shown and the boxes keep what was typed.
+        enum class AfterAdd { Leave, Stay, StayAppended, Appended, AppendedShown } afterAdd = AfterAdd::Leave;
         // After a delete the list is refilled and: Clear leaves add mode with the boxes cleared;
         // KeepMode clears the boxes and keeps the mode; ShowNext shows the row that took the
         // deleted one's place (the new last row when the last one went).
         enum class AfterRemove { Clear, KeepMode, ShowNext } afterRemove = AfterRemove::Clear;
         // A delete that leaves the list empty starts a new row (add mode, as the add button).
         bool addWhenEmptied = false;
+        // A delete takes the row out of the list (a numbered grid renumbered) instead of
+        // reading the list again.
+        bool removeInPlace = false;
+        // A refill that finds no rows enters add mode with the boxes as they are; otherwise a
+        // refill keeps the mode.
+        bool addWhenFilledEmpty = false;
+        // After a change the row's texts are rewritten in place and it stays shown with the
+        // boxes as they are; the list is not read again.
+        bool changeInPlace = false;
         // What cancelling add mode shows: no row, the first row, the row chosen in the list, or
-        // that row with add mode kept when none is chosen.
-        enum class OnCancel { Nothing, First, Chosen, ChosenOrStay } onCancel = OnCancel::Nothing;
+        // that row with add mode kept when none is chosen; Keep: the boxes as they are and the
+        // row shown before adding still the one a save changes (with actOnShown).
+        enum class OnCancel { Nothing, First, Chosen, ChosenOrStay, Keep } onCancel = OnCancel::Nothing;
         // Save changes and delete deletes the row the boxes show rather than the one chosen in
         // the list: with none shown a change gets a null id and delete is refused as with none
         // chosen. For grids, whose current row is never "none".
@@ -156,6 +181,8 @@ public:
     void reload();
     // Refills the list as reload does, add mode kept as it is.
     void refill();
+    // Empties the list without reading rows: add mode kept, no row shown, the boxes as they are.
+    void clearList();
     // Refills the list and shows row id again; leaves add mode and clears the boxes when it is gone.
     void reloadShowing(const QVariant& id);
 
@@ -183,6 +210,10 @@ private:
     void startAdding();
     void showRow(const QVariant& id);
     void added(const QVariant& id);
+    // Puts row id at the end of the list as its current row (nothing when it is not found).
+    void append(const QVariant& id);
+    // Row id as it now stands: the window's row rule, else picked from rows(); none when gone.
+    std::optional<ListRow> rowNow(const QVariant& id);
     void removed(int index);
     void updateButtons();
     void say(const QString& text);

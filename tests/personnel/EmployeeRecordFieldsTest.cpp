@@ -308,64 +308,6 @@ TEST(DerivedCaptions, CountCalendarMonthsAndYears)
 
 // ---------------------------------------------------------------- side tabs
 
-TEST(SideTabCycle, AnEmptyListOpensInAddModeWithDeleteOff)
-{
-    SideTabCycle c(true);
-    c.loaded(0);
-    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Add);
-    EXPECT_EQ(c.addCaption(), "取消新增");
-    EXPECT_FALSE(c.deleteEnabled());
-    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Insert);
-    EXPECT_EQ(c.save(true).kind, SideTabCycle::SaveStep::Kind::Nothing); // no staff number
-}
-
-TEST(SideTabCycle, ASecondSaveAfterAnInsertThatEmptiedTheBoxesWritesNothing)
-{
-    SideTabCycle c(true);
-    c.loaded(0);
-    c.inserted(0);
-    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
-    const auto s = c.save(false);
-    EXPECT_EQ(s.kind, SideTabCycle::SaveStep::Kind::Refuse);
-    EXPECT_EQ(s.refusal, kChooseRowFirst);
-}
-
-TEST(SideTabCycle, AnInsertThatKeepsTheBoxesLeavesTheNewRowChosen)
-{
-    SideTabCycle c(false); // the work-history tab
-    c.loaded(2);
-    c.toggleAdd(true);
-    c.inserted(2);
-    const auto s = c.save(false);
-    EXPECT_EQ(s.kind, SideTabCycle::SaveStep::Kind::Update);
-    EXPECT_EQ(s.row, 2);
-}
-
-TEST(SideTabCycle, AChangeNeedsAChosenRow)
-{
-    SideTabCycle c(true);
-    c.loaded(3);
-    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Refuse); // nothing clicked since loading
-    c.chose(1);
-    EXPECT_EQ(c.save(false).row, 1);
-    c.deleted();
-    EXPECT_EQ(c.save(false).kind, SideTabCycle::SaveStep::Kind::Refuse);
-}
-
-TEST(SideTabCycle, TheAddButtonTogglesOnlyForASavedPerson)
-{
-    SideTabCycle c(true);
-    c.loaded(1);
-    EXPECT_FALSE(c.toggleAdd(false));
-    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
-    EXPECT_TRUE(c.toggleAdd(true)); // into add mode: the boxes are emptied
-    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Add);
-    EXPECT_FALSE(c.toggleAdd(true)); // back: the boxes stay
-    c.toggleAdd(true);
-    c.chose(0); // a click while adding leaves add mode
-    EXPECT_EQ(c.mode(), SideTabCycle::Mode::Change);
-}
-
 TEST(SidePeriods, SplitAtTheFirstSeparator)
 {
     EXPECT_EQ(periodText("", ""), " - ");

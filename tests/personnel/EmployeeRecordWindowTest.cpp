@@ -761,6 +761,145 @@ TEST_F(EmployeeRecordWindow, ASideRowAnotherUserChangedIsNotOverwritten)
     EXPECT_EQ(cell("SELECT 关系 FROM 社会关系new").toString(), "母亲");
 }
 
+// The four side tabs that share one cycle, each on a person stored with two rows: a change and
+// an insert go into the grid in place, a delete takes the row out and renumbers the rest.
+TEST_F(EmployeeRecordWindow, EachSideTabChangesInsertsAndDeletesInPlace)
+{
+    struct Case
+    {
+        const char* grid;
+        const char *add, *save, *del;
+        const char* box; // the box typed into; a combo box for the certificates
+        const char* table;
+        const char* column; // what the box feeds
+        int cell;           // the grid column showing it
+        bool keepsNewRow;   // after an insert the boxes stay and a save changes the new row
+    };
+    const std::vector<Case> cases{
+        {"MSFlexGrid2", "comJAdd", "comJSave", "comJDel", "txtJName", "社会关系new", "姓名", 1, false},
+        {"MSFlexGrid3", "comYAdd", "comYSave", "comYDel", "txtYShoocl", "教育经历new", "毕业学校", 2, false},
+        {"MSFlexGrid4", "comGAdd", "comGSave", "comGDel", "txtGName", "工作经历new", "公司名称", 2, true},
+        {"MSFlexGrid1", "Command2", "Command3", "Command4", "Combo2", "操作证New", "操作证", 1, false},
+    };
+    employee("E900");
+    const qint64 id = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E900'").toLongLong();
+    // A tab's mode lasts over loads that find rows: every list has its rows before the first one.
+    for (const Case& c : cases)
+        sql(QStringLiteral("INSERT INTO %1 (工号, %2) VALUES ('E900', '甲'), ('E900', '乙')")
+                .arg(c.table, c.column));
+    openChange(id, "E900");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto setBox = [&](const QString& text) {
+            if (auto* combo = qobject_cast<QComboBox*>(ctl(c.box)))
+                combo->setEditText(text);
+            else
+                type(c.box, text);
+        };
+        const auto box = [&] {
+            auto* combo = qobject_cast<QComboBox*>(ctl(c.box));
+            return combo ? combo->currentText() : ctl<QLineEdit>(c.box)->text();
+        };
+        const auto stored = [&] {
+            return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'E900'").arg(c.table));
+        };
+        auto* grid = ctl<FlexGrid>(c.grid);
+        EXPECT_EQ(button(c.add)->text(), "新增");
+        EXPECT_TRUE(button(c.del)->isEnabled());
+        ASSERT_EQ(grid->rows(), 3);
+        press(button(c.save)); // nothing chosen since the load
+        EXPECT_EQ(lastMessage(), kChooseRowFirst);
+        Q_EMIT grid->cellClicked(1, 1);
+        EXPECT_EQ(box(), "甲");
+        setBox("丙");
+        press(button(c.save));
+        EXPECT_EQ(grid->textMatrix(1, c.cell), "丙");
+        EXPECT_EQ(box(), "丙");
+        EXPECT_EQ(
+            cell(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '丙'").arg(c.table, c.column)).toInt(),
+            1);
+
+        press(button(c.add));
+        EXPECT_EQ(button(c.add)->text(), "取消新增");
+        EXPECT_EQ(box(), "");
+        setBox("丁");
+        press(button(c.save));
+        ASSERT_EQ(grid->rows(), 4);
+        EXPECT_EQ(grid->textMatrix(3, 0), "3");
+        EXPECT_EQ(grid->textMatrix(3, c.cell), "丁");
+        EXPECT_EQ(button(c.add)->text(), "新增");
+        EXPECT_EQ(box(), c.keepsNewRow ? "丁" : "");
+        setBox("戊");
+        press(button(c.save)); // the new row, or nothing chosen
+        EXPECT_EQ(stored(), 3);
+        EXPECT_EQ(grid->textMatrix(3, c.cell), c.keepsNewRow ? "戊" : "丁");
+        if (!c.keepsNewRow) {
+            EXPECT_EQ(lastMessage(), kChooseRowFirst);
+        }
+
+        Q_EMIT grid->cellClicked(1, 1);
+        answerNext(MsgAnswer::Yes);
+        press(button(c.del));
+        EXPECT_EQ(stored(), 2);
+        ASSERT_EQ(grid->rows(), 3);
+        EXPECT_EQ(qt_test::column(grid, 0), (QStringList{"1", "2"}));
+        EXPECT_EQ(grid->textMatrix(1, c.cell), "乙");
+        EXPECT_EQ(box(), "");
+        setBox("己");
+        press(button(c.save)); // the deleted row was the chosen one
+        EXPECT_EQ(lastMessage(), kChooseRowFirst);
+        EXPECT_EQ(grid->textMatrix(1, c.cell), "乙");
+        // cancelling an add keeps what was typed; a click while adding shows the row
+        press(button(c.add));
+        setBox("半");
+        press(button(c.add));
+        EXPECT_EQ(button(c.add)->text(), "新增");
+        EXPECT_EQ(box(), "半");
+        press(button(c.add));
+        Q_EMIT grid->cellClicked(1, 1);
+        EXPECT_EQ(button(c.add)->text(), "新增");
+        EXPECT_EQ(box(), "乙");
+        EXPECT_EQ(stored(), 2);
+    }
+}
+
+// The record was removed by another user before the form read it: its side tabs have no
+// person to write under, so adding and saving do nothing.
+TEST_F(EmployeeRecordWindow, SideTabsOfARecordGoneMeanwhileWriteNothing)
+{
+    employee("E900");
+    const qint64 id = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E900'").toLongLong();
+    sql("DELETE FROM 员工档案 WHERE ID = ?", {id});
+    openChange(id, "E900");
+    EXPECT_EQ(lastMessage(), kRecordMissing);
+    press(button("comJAdd"));
+    EXPECT_EQ(button("comJAdd")->text(), "新增");
+    type("txtJName", "李四");
+    press(button("comJSave"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new"), 0);
+}
+
+// A row another user deleted: the save is refused, and on Yes the list is read again without it.
+TEST_F(EmployeeRecordWindow, ASideRowAnotherUserDeletedIsRefusedAndTheListReadAgain)
+{
+    employee("E900");
+    const qint64 id = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E900'").toLongLong();
+    sql("INSERT INTO 操作证New (工号, 操作证) VALUES ('E900', '电工证'), ('E900', '焊工证')");
+    openChange(id, "E900");
+    auto* grid = ctl<FlexGrid>("MSFlexGrid1");
+    Q_EMIT grid->cellClicked(1, 1);
+    sql("DELETE FROM 操作证New WHERE 操作证 = '电工证'"); // another user, meanwhile
+    ctl<QComboBox>("Combo2")->setEditText("高压电工证");
+    answerNext(MsgAnswer::Yes);
+    press(button("Command3"));
+    EXPECT_EQ(Messages::log()[Messages::log().size() - 2].text, kRowDeletedByOtherUser);
+    EXPECT_EQ(Messages::log().back().text, kReloadQuestion);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 操作证New"), 1);
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 1), "焊工证");
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentText(), "");
+}
+
 TEST_F(EmployeeRecordWindow, ACertificateWithoutInspectionDateStoresNoDate)
 {
     const qint64 id = savedPerson("E001");

@@ -394,6 +394,74 @@ TEST(ListEditor, WhatAddAndDeleteLeaveFollowsTheOptions)
          false,
          "",
          -1},
+        {"add mode left, the new row appended and current, the boxes emptied",
+         [](O& o) { o.afterAdd = O::AfterAdd::Appended; },
+         {{"A", {"甲"}}, {"C", {"丙"}}},
+         addB,
+         {"A 甲", "C 丙", "B 乙"},
+         false,
+         "",
+         2},
+        {"add mode left, the new row appended and shown as typed",
+         [](O& o) { o.afterAdd = O::AfterAdd::AppendedShown; },
+         {{"A", {"甲"}}, {"C", {"丙"}}},
+         addB,
+         {"A 甲", "C 丙", "B 乙"},
+         false,
+         "乙",
+         2},
+        {"a change rewrites its row only, the list not read again",
+         [](O& o) { o.changeInPlace = true; },
+         abc,
+         [](Window& w) {
+             qt_test::clickRow(w.list, 0);
+             w.rows[QStringLiteral("Z")] = {QStringLiteral("另")}; // another user's row
+             w.name->setText(QStringLiteral("改"));
+             press(w.save);
+         },
+         {"A 改", "B 乙", "C 丙"},
+         false,
+         "改",
+         0},
+        {"a delete takes its row out, the list not read again",
+         [](O& o) { o.removeInPlace = true; },
+         abc,
+         [&](Window& w) {
+             w.rows[QStringLiteral("Z")] = {QStringLiteral("另")};
+             deleteRow(1)(w);
+         },
+         {"A 甲", "C 丙"},
+         false,
+         "",
+         1},
+        {"a refill finding nothing enters add mode, the boxes kept",
+         [](O& o) { o.addWhenFilledEmpty = true; },
+         {},
+         [](Window& w) {
+             w.name->setText(QStringLiteral("留"));
+             w.editor->refill();
+         },
+         {},
+         true,
+         "留",
+         -1},
+        {"cancel keeps the boxes and the row shown before for the save",
+         [](O& o) {
+             o.onCancel = O::OnCancel::Keep;
+             o.actOnShown = true;
+         },
+         abc,
+         [](Window& w) {
+             qt_test::clickRow(w.list, 1);
+             press(w.add);
+             w.name->setText(QStringLiteral("半"));
+             press(w.add);
+             press(w.save);
+         },
+         {"A 甲", "B 半", "C 丙"},
+         false,
+         "半",
+         -1},
         {"cancel with no row chosen stays in add mode",
          [](O& o) { o.onCancel = O::OnCancel::ChosenOrStay; },
          abc,
@@ -499,6 +567,105 @@ TEST(ListEditor, ACheckBoxStandsForAddModeAndOnlyAChosenRowUnchecksIt)
     EXPECT_FALSE(w.rows.contains(QStringLiteral("A")));
     EXPECT_TRUE(check->isChecked());
     EXPECT_TRUE(w.name->text().isEmpty());
+}
+
+// What a grid-based window hands the editor: a row read alone, its own emptying after an add
+// and a delete, a question title, and whether there is an owner to write under at all.
+TEST(ListEditor, AGridEditsItsRowsInPlaceThroughTheWindowsHooks)
+{
+    QWidget w;
+    w.resize(400, 300);
+    auto* grid = new FlexGrid(&w);
+    grid->setCols(3);
+    grid->setRows(1);
+    auto* add = new QPushButton(&w);
+    auto* save = new QPushButton(&w);
+    auto* del = new QPushButton(&w);
+    std::map<int, QString> rows{{7, "甲"}, {9, "乙"}, {11, "丙"}};
+    QString box, note; // what the boxes hold
+    bool ready = false;
+    int read = 0; // times the whole list was read
+    ListEditor::Options o;
+    o.numbered = o.actOnShown = o.changeInPlace = o.removeInPlace = true;
+    o.afterAdd = ListEditor::Options::AfterAdd::Appended;
+    o.questionTitle = QStringLiteral("提示");
+    const auto listRow = [&](int id) { return ListRow{id, {rows.at(id)}}; };
+    ListEditor editor(&w, grid, {add, save, del},
+                      {.rows =
+                           [&] {
+                               ++read;
+                               std::vector<ListRow> out;
+                               for (const auto& [id, name] : rows)
+                                   out.push_back(listRow(id));
+                               return out;
+                           },
+                       .show =
+                           [&](const QVariant& id) {
+                               box = rows.at(id.toInt());
+                               note = QStringLiteral("注");
+                               return true;
+                           },
+                       .clear =
+                           [&] {
+                               box.clear();
+                               note.clear();
+                           },
+                       .add = [&]() -> ListSave {
+                           rows[20] = box;
+                           return {{}, 20};
+                       },
+                       .change = [&](const QVariant& id) -> ListSave {
+                           rows[id.toInt()] = box;
+                           return {};
+                       },
+                       .removeQuestion = [](const QVariant&) { return QStringLiteral("删除?"); },
+                       .remove =
+                           [&](const QVariant& id) {
+                               rows.erase(id.toInt());
+                               return QString();
+                           },
+                       .ready = [&] { return ready; },
+                       .row = [&](const QVariant& id) { return listRow(id.toInt()); },
+                       .clearAfterAdd = [&] { box.clear(); },
+                       .clearAfterRemove = [&] { note.clear(); }},
+                      o);
+    editor.refill();
+    w.show();
+
+    Q_EMIT grid->cellClicked(2, 1); // the signal alone chooses the row
+    EXPECT_EQ(editor.shownId(), QVariant(9));
+    box = QStringLiteral("乙二");
+    press(save);
+    EXPECT_EQ(rows.at(9), "乙") << "no owner yet: nothing is written";
+    press(add);
+    EXPECT_FALSE(editor.adding());
+
+    ready = true;
+    press(save);
+    EXPECT_EQ(qt_test::column(grid, 1), (QStringList{"甲", "乙二", "丙"}));
+    press(add);
+    box = QStringLiteral("丁");
+    press(save);
+    EXPECT_EQ(qt_test::column(grid, 0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(qt_test::column(grid, 1), (QStringList{"甲", "乙二", "丙", "丁"}));
+    EXPECT_EQ(grid->rowData(4), 20);
+    EXPECT_EQ(grid->row(), 4);
+    EXPECT_TRUE(box.isEmpty());
+    EXPECT_EQ(note, QString()) << "cleared when the add started";
+
+    Q_EMIT grid->cellClicked(1, 1);
+    answerNext(MsgAnswer::Yes);
+    press(del);
+    EXPECT_EQ(Messages::log().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(qt_test::column(grid, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(qt_test::column(grid, 1), (QStringList{"乙二", "丙", "丁"}));
+    EXPECT_EQ(box, QStringLiteral("甲")) << "the window's own emptying after a delete";
+    EXPECT_TRUE(note.isEmpty());
+    EXPECT_EQ(read, 1);
+
+    editor.clearList();
+    EXPECT_EQ(grid->rows(), 1);
+    EXPECT_FALSE(editor.shownId().isValid());
 }
 
 } // namespace
