@@ -40,14 +40,14 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     for (const auto& r : m.rows)
         staff << r.staffNo;
     EXPECT_EQ(staff, (QStringList{"E1", "E2", "E9", "E10"})); // 9 before 10
-    EXPECT_EQ(rowOf(m, "E1")->scheduled, 2);
+    EXPECT_EQ(rowOf(m, "E1")->scheduled, dec(2));
     EXPECT_TRUE(rowOf(m, "E1")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E2")->scheduled, 19); // no roster: the working days
+    EXPECT_EQ(rowOf(m, "E2")->scheduled, dec(19)); // no roster: the working days
     EXPECT_FALSE(rowOf(m, "E2")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E10")->scheduled, 19);
+    EXPECT_EQ(rowOf(m, "E10")->scheduled, dec(19));
     EXPECT_FALSE(rowOf(m, "E10")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E9")->scheduled, 160);
-    EXPECT_EQ(rowOf(m, "E9")->scheduledAmount, 19 * 8 - 19 * 1);
+    EXPECT_EQ(rowOf(m, "E9")->scheduled, dec(160));
+    EXPECT_EQ(rowOf(m, "E9")->scheduledAmount, dec(19 * 8 - 19 * 1));
     EXPECT_EQ(m.items.size(), 3u);
     // The days carry their schedules: the night shift, the public holiday.
     const auto& days = rowOf(m, "E1")->days;
@@ -63,7 +63,7 @@ TEST_F(SheetTest, BuildWarnsWhenTheMonthHasNoNonWorkingDays)
     EXPECT_EQ(build().holidaysMissing, QStringLiteral("未设置2024年06月的节假日，请设置"));
     EXPECT_EQ(build(june, 25).holidaysMissing,
               QStringLiteral("未设置从2024-05-26到2024-06-25的节假日，请设置"));
-    EXPECT_EQ(build().model.rows.front().scheduled, 30);
+    EXPECT_EQ(build().model.rows.front().scheduled, dec(30));
 }
 
 TEST_F(SheetTest, TotalsComeFromTheDayItemsOfThePeriod)
@@ -78,8 +78,8 @@ TEST_F(SheetTest, TotalsComeFromTheDayItemsOfThePeriod)
     const SheetModel m = build().model;
     ASSERT_EQ(m.rows.size(), 2u);
     for (const auto& r : m.rows) {
-        EXPECT_EQ(r.items, (std::vector<double>{12, 0, 3}));
-        EXPECT_EQ(r.attended, 19 - 1 - 1.5);
+        EXPECT_EQ(r.items, decs({12, 0, 3}));
+        EXPECT_EQ(r.attended, dec(19 - 1 - 1.5));
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(SheetTest, TypedItemsReachTheTotalsAndARerunReplacesThem)
     EXPECT_EQ(importTypedItems(db(), group, p), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 1);
-    EXPECT_EQ(build().model.rows.front().items.front(), 4);
+    EXPECT_EQ(build().model.rows.front().items.front(), dec(4));
 }
 
 TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
@@ -107,7 +107,7 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
         "7, 1)");
     sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000008', 99, '202401', 2)");
     SheetModel m = build().model;
-    m.rows[0].items = {2, 0, 1};
+    m.rows[0].items = decs({2, 0, 1});
     const SaveResult s = saveSheet(db(), m, ctx(), {});
     ASSERT_TRUE(s.refusal.isEmpty());
     EXPECT_EQ(m.sheetNumber, QStringLiteral("00000009"));
@@ -121,26 +121,23 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
         EXPECT_EQ(value("SELECT 员工编号 FROM 考勤表详细 WHERE 详细ID = ?", {r.detailId}).toString(),
                   r.staffNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6); // every item, zeros included
-    EXPECT_EQ(
-        value("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId})
-            .toDouble(),
-        1);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId}),
+              dec(1));
 
     // A second save updates the same rows.
-    m.rows[0].items = {3, 0, 0};
-    m.rows[0].attended = 17.5;
+    m.rows[0].items = decs({3, 0, 0});
+    m.rows[0].attended = dec(17.5);
     ASSERT_TRUE(saveSheet(db(), m, ctx(), s.stamp).refusal.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6);
-    EXPECT_EQ(value("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}).toDouble(),
-              17.5);
+    EXPECT_EQ(quantity("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}), dec(17.5));
 
     // Read back: the grid as saved.
     const auto read = readSheet(db(), m.sheetId, 0);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->model.rows.size(), 2u);
-    EXPECT_EQ(read->model.rows[0].items, (std::vector<double>{3, 0, 0}));
-    EXPECT_EQ(read->model.rows[0].attended, 17.5);
+    EXPECT_EQ(read->model.rows[0].items, decs({3, 0, 0}));
+    EXPECT_EQ(read->model.rows[0].attended, dec(17.5));
     EXPECT_EQ(read->model.state, kStateUnsubmitted);
 }
 
@@ -161,9 +158,9 @@ TEST_F(SheetTest, ASaveRefusesAnotherUsersSaveAndWritesNothingWhenAStatementFail
     ASSERT_TRUE(first.refusal.isEmpty());
     SheetModel other = fresh; // another clerk has the same sheet open and saves it
     ASSERT_TRUE(saveSheet(db(), other, ctx(), first.stamp).refusal.isEmpty());
-    fresh.rows[0].attended = 1;
+    fresh.rows[0].attended = dec(1);
     EXPECT_EQ(saveSheet(db(), fresh, ctx(), first.stamp).refusal, kRowChangedByOtherUser);
-    EXPECT_NE(value("SELECT 出勤天数 FROM 考勤表详细").toDouble(), 1);
+    EXPECT_NE(quantity("SELECT 出勤天数 FROM 考勤表详细"), dec(1));
 }
 
 TEST_F(SheetTest, MonthCheckAndDeletion)

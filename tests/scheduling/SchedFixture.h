@@ -5,6 +5,7 @@
 #include "DbFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,8 +58,9 @@ protected:
         return static_cast<int>(
             db().insertReturningId(QStringLiteral("INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, "
                                                   "人数, 工作时间长度, 颜色, 起始日期, 终止日期) "
-                                                  "VALUES (?, ?, ?, 5, 8, ?, ?, ?)"),
-                                   {code, cat, code + QStringLiteral("组"), colour, start,
+                                                  "VALUES (?, ?, ?, 5, ?, ?, ?, ?)"),
+                                   {code, cat, code + QStringLiteral("组"),
+                                    QVariant::fromValue(q::Decimal::whole(8)), colour, start,
                                     end.isValid() ? QVariant(end) : QVariant()}));
     }
     int slot(const QString& cat, const QString& on, const QString& off, int days = 0, int capacity = 1,

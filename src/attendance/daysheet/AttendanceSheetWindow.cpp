@@ -54,9 +54,9 @@ const QString kSheetFormat = QStringLiteral(
     "<序 |<部门  |<岗位          |<员工编号  |<姓名     |^考勤  |^考勤  |>排班天数|>出勤天数|夜班数|");
 const QString kMatchFormat = QStringLiteral("<序 |<部门   |<岗位          |<工号       |<姓名      |");
 
-QString cellNumber(double v)
+QString cellNumber(Decimal v)
 {
-    return v == 0 ? QString() : plainNumber(v);
+    return v.isZero() ? QString() : plainNumber(v);
 }
 
 QString todayKey()
@@ -1235,7 +1235,7 @@ void frm考勤表::openDayPanel(int row, int day)
                            .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))
                                     .toString(QStringLiteral("yyyy-MM-dd")),
                                 r.staffNo, r.name));
-    Label1_14->setText(d.overtimeHours != 0 ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours, 0, 'f', 2)
+    Label1_14->setText(!d.overtimeHours.isZero() ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours.toString(2))
                                             : QString());
     if (!d.scheduledOn.isEmpty() || !d.scheduledOff.isEmpty()) {
         Label2->setText(QStringLiteral("上班时间：") +
@@ -1335,7 +1335,7 @@ void frm考勤表::loadItems()
     for (size_t i = 0; i < items_.size(); ++i) {
         const DayItem& it = items_[i];
         MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code),
-                                         QString::number(it.quantity, 'f', 2), it.remark, it.unit,
+                                         it.quantity.toString(2), it.remark, it.unit,
                                          it.voucherIssued ? QStringLiteral("1") : QStringLiteral("0"),
                                          it.reference(), QString::number(it.id)}
                                  .join(QLatin1Char('\t')));
@@ -1624,11 +1624,11 @@ void frm考勤表::Command1_Click()
         centreOverDayPanel(Picture4);
     } else if (caption == QStringLiteral("选择调休单") || caption == QStringLiteral("核销的调休单")) {
         const auto qty = parseQuantity(Text3->text());
-        if (caption == QStringLiteral("选择调休单") && (!qty || *qty == 0))
+        if (caption == QStringLiteral("选择调休单") && (!qty || qty->isZero()))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
         MSFlexGrid7->setRows(1);
-        double total = 0;
+        Decimal total;
         int n = 0;
         for (const Voucher& v : vouchersForOffset(Db::shared(), r.staffNo, offsetListed_)) {
             const bool ticked = offsetListed_.contains(v.number);
@@ -1636,10 +1636,10 @@ void frm考勤表::Command1_Click()
                 total += v.hours;
             MSFlexGrid7->addItem(QStringList{QString::number(++n), ticked ? QStringLiteral("√") : QString(),
                                              v.number, v.issued.toString(QStringLiteral("yyyy-MM-dd")),
-                                             QString::number(v.hours, 'f', 2), QString::number(v.id)}
+                                             v.hours.toString(2), QString::number(v.id)}
                                      .join(QLatin1Char('\t')));
         }
-        Label1_19->setText(QString::number(total, 'f', 2));
+        Label1_19->setText(total.toString(2));
         Command7->setEnabled(false);
         centreOverDayPanel(Picture12);
     } else if (caption == QStringLiteral("公休处理") || caption == QStringLiteral("查看公休处理")) {
@@ -1651,11 +1651,11 @@ void frm考勤表::Command1_Click()
         for (const LeaveBooking& b : s.bookings)
             MSFlexGrid8->addItem(QStringList{QString::number(++n), QStringLiteral("√"),
                                              b.day.toString(QStringLiteral("yyyy-MM-dd")),
-                                             QString::number(b.days, 'f', 1), QString::number(b.id)}
+                                             b.days.toString(1), QString::number(b.id)}
                                      .join(QLatin1Char('\t')));
         Label1_45->setText(QStringLiteral("年度公休天数：%1 天").arg(plainNumber(s.allowance)));
-        Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used, 0, 'f', 1));
-        Label1_47->setText(QStringLiteral("剩余天数：%1 天").arg(s.remaining(), 0, 'f', 1));
+        Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used.toString(1)));
+        Label1_47->setText(QStringLiteral("剩余天数：%1 天").arg(s.remaining().toString(1)));
         Command20->hide();
         if (processing) {
             if (QString refusal = bookingRefusal(s); !refusal.isEmpty()) {
@@ -1687,7 +1687,7 @@ void frm考勤表::Command8_Click()
             r.itemId = MSFlexGrid5->textMatrix(row, 7).toLongLong();
         r.remark = Text4->text();
         r.sheet = sheetRefOf(sheet_);
-        r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
+        r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingDecimal(Text5->text()),
                      Text2->toPlainText(),        login().OperatorName, VoucherNumberPrefix,
                      QDateTime::currentDateTime()};
         const IssueResult res = issueVoucherForDay(Db::shared(), r);
@@ -1728,7 +1728,7 @@ void frm考勤表::offsetCommand()
     for (int r = 1; r < MSFlexGrid7->rows(); ++r)
         if (!MSFlexGrid7->textMatrix(r, 1).isEmpty())
             chosen << MSFlexGrid7->textMatrix(r, 2);
-    const double hours = leadingNumber(Text3->text());
+    const Decimal hours = leadingDecimal(Text3->text());
     if (chosen.isEmpty()) {
         if (!Messages::ask(QStringLiteral("您没有选择任何抵充调休单，请核对\r\n是否要继续?")))
             return;
@@ -1736,7 +1736,7 @@ void frm考勤表::offsetCommand()
         Command7->setEnabled(true);
         return;
     }
-    if (hours > Label1_19->text().toDouble() &&
+    if (hours > leadingDecimal(Label1_19->text()) &&
         !Messages::ask(
             QStringLiteral("您所选择的抵充调休单的加班时数合计小于实际调休时间，请核对\r\n是否要继续?")))
         return;

@@ -1224,8 +1224,8 @@ void Frm月工时考勤表::Command7_Click()
     扣减考勤数量(row, open_.earlier.item, open_.earlier.quantity);
     const int col = kFirstItemCol + i;
     const QString total = MSFlexGrid1->textMatrix(row, col);
-    if (r.quantity > 0 || !total.trimmed().isEmpty())
-        setCell(row, col, plainNumber(leadingNumber(total) + r.quantity));
+    if (r.quantity > Decimal() || !total.trimmed().isEmpty())
+        setCell(row, col, plainNumber(leadingDecimal(total) + r.quantity));
     RecomputeAttendanceDays(row);
     MSFlexGrid1->setRow(row);
     dayChoices_[{open_.line, open_.slot}] = {Combo1->currentText(), plainNumber(r.quantity)};
