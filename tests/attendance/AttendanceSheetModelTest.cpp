@@ -154,3 +154,16 @@ TEST(SheetNumbers, LeadingNumberAndPlainText)
     EXPECT_EQ(plainNumber(22), QStringLiteral("22"));
     EXPECT_EQ(plainNumber(0.1 + 0.2), QStringLiteral("0.3"));
 }
+
+TEST(SheetNumbers, ALeadingNumberIsReadExactlyToFourPlaces)
+{
+    const struct
+    {
+        const char* text;
+        const char* value;
+    } cases[] = {{"7.5", "7.5"},     {"0.1", "0.1"},   {" 12 小时", "12"}, {".5", "0.5"},
+                 {"-2.25", "-2.25"}, {"0.33335", "0.3334"}, {"0.33334", "0.3333"}, {"", "0"},
+                 {"abc", "0"},       {"3.", "3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(leadingDecimal(QString::fromUtf8(c.text)), d(c.value)) << c.text;
+}

@@ -144,7 +144,8 @@ Decimal leadingDecimal(const QString& text)
     const bool up = places.size() > fixed::kPlaces && places.at(fixed::kPlaces) >= QLatin1Char('5');
     places.truncate(fixed::kPlaces);
     const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    Decimal v = Decimal::parse(whole + QLatin1Char('.') + places + QLatin1Char('0')).value_or(Decimal());
+    Decimal v = Decimal::parse(whole + QLatin1Char('.') + (places.isEmpty() ? QStringLiteral("0") : places))
+                    .value_or(Decimal());
     if (up)
         v += Decimal::fromUnits(1);
     return m.captured(1) == QLatin1String("-") ? -v : v;
