@@ -378,7 +378,8 @@ void addMonthPunches(q::Db& db)
             const int n = day.dayOfWeek() >= 6 ? (e % 4 == 0 ? 2 : 0) : 5;
             for (int p = 0; p < n; ++p)
                 punches.push_back(
-                    {sheetStaff(e), QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
+                    {sheetStaff(e),
+                     QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
         }
     db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")}, punches);
     t.commit();
@@ -594,8 +595,9 @@ struct StoredDay
 std::vector<StoredDay> storedDays(q::Db& db)
 {
     std::vector<StoredDay> out;
-    q::Query q(db, QStringLiteral("SELECT 工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
-                                  "实际下班, 夜班, 加班类型, 加班时数, 考勤次数 FROM 考勤机数据匹配信息 ORDER BY ID"));
+    q::Query q(db, QStringLiteral(
+                       "SELECT 工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
+                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数 FROM 考勤机数据匹配信息 ORDER BY ID"));
     while (q.next()) {
         StoredDay d;
         d.staffNo = q.str(0).toStdString();
@@ -615,8 +617,9 @@ std::vector<StoredDay> storedDays(q::Db& db)
     return out;
 }
 
-constexpr const char* kFloorColumns = "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
-                                      "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) ";
+constexpr const char* kFloorColumns =
+    "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
+    "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) ";
 
 void sqliteMatchFloor(const std::vector<StoredDay>& days)
 {
@@ -726,7 +729,8 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
             element(a[9], d.overtimeType);
             const qint64 u = d.overtimeUnits;
             const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
-            std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "", static_cast<unsigned long long>(m / 10000),
+            std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
+                          static_cast<unsigned long long>(m / 10000),
                           static_cast<unsigned long long>(m % 10000));
             number(a[10], buf);
             number(a[11], std::to_string(d.punches));
@@ -739,8 +743,10 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
         const std::string sql =
             std::string(kFloorColumns) +
             "SELECT * FROM unnest($1::varchar[], $2::date[], $3::int4[], $4::varchar[], $5::varchar[], "
-            "$6::varchar[], $7::varchar[], $8::varchar[], $9::int4[], $10::varchar[], $11::numeric[], $12::int4[])";
-        PQclear(run(PQexecParams(conn, sql.c_str(), 12, nullptr, values, nullptr, nullptr, 0), PGRES_COMMAND_OK));
+            "$6::varchar[], $7::varchar[], $8::varchar[], $9::int4[], $10::varchar[], $11::numeric[], "
+            "$12::int4[])";
+        PQclear(
+            run(PQexecParams(conn, sql.c_str(), 12, nullptr, values, nullptr, nullptr, 0), PGRES_COMMAND_OK));
     }
     PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
@@ -762,7 +768,8 @@ void BM_MatchMonthFloor(benchmark::State& state)
         else
             sqliteMatchFloor(days);
         state.PauseTiming();
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息")).toLongLong() != qint64(days.size()))
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息")).toLongLong() !=
+            qint64(days.size()))
             state.SkipWithError("not every day result was written");
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
         state.ResumeTiming();

@@ -31,8 +31,9 @@ std::vector<qint64> drawIds(Db& db, const QString& table, const QString& idColum
     ids.reserve(count);
     // The sequence's name is looked up once, not once per value.
     Query q(db,
-            QStringLiteral("WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
-                           "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
+            QStringLiteral(
+                "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
+                "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
             {table, column, static_cast<qint64>(count)});
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
@@ -46,7 +47,8 @@ std::vector<qint64> drawIds(Db& db, const QString& table, const QString& idColum
 std::vector<qint64> insertNumbered(Db& db, const QString& table, const QString& idColumn, size_t count,
                                    const std::function<void()>& insert)
 {
-    const qint64 before = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)).toLongLong();
+    const qint64 before =
+        db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)).toLongLong();
     insert();
     std::vector<qint64> ids;
     ids.reserve(count);

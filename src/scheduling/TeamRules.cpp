@@ -161,15 +161,11 @@ SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, con
     if (SaveOutcome c = checkTeamForm(f); !c.ok())
         return c;
     const QString code = f.code.trimmed();
-    const std::vector<QVariant> values = {f.category,
-                                          f.name.trimmed(),
-                                          f.headcount.trimmed().toLongLong(),
-                                          // exactly, to four places
-                                          QVariant::fromValue(
-                                              Decimal::fromDouble(f.hours.trimmed().toDouble()).value_or(Decimal())),
-                                          static_cast<qint64>(kTeamColours[f.colourIndex]),
-                                          f.start,
-                                          nullIfEmpty(f.notes.trimmed())};
+    const std::vector<QVariant> values = {
+        f.category, f.name.trimmed(), f.headcount.trimmed().toLongLong(),
+        // exactly, to four places
+        QVariant::fromValue(Decimal::fromDouble(f.hours.trimmed().toDouble()).value_or(Decimal())),
+        static_cast<qint64>(kTeamColours[f.colourIndex]), f.start, nullIfEmpty(f.notes.trimmed())};
     Transaction t(db);
     SaveOutcome out;
     if (!loadedId) {

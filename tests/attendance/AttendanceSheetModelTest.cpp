@@ -56,7 +56,11 @@ TEST(SheetTotals, DeductionsByUnitAndRowKind)
         const char* night;
     };
     const Case cases[] = {
-        {"hours item, count item, public leave", false, {{"01", d("12")}, {"11", d("3")}, {"GX", d("1")}}, "19.5", "0"},
+        {"hours item, count item, public leave",
+         false,
+         {{"01", d("12")}, {"11", d("3")}, {"GX", d("1")}},
+         "19.5",
+         "0"},
         {"90 minutes round to 0.2 days", false, {{"02", d("90")}}, "21.8", "0"},
         {"half days", false, {{"03", d("3")}}, "20.5", "0"},
         {"a count deducts itself", false, {{"04", d("2")}}, "20", "0"},
@@ -161,9 +165,9 @@ TEST(SheetNumbers, ALeadingNumberIsReadExactlyToFourPlaces)
     {
         const char* text;
         const char* value;
-    } cases[] = {{"7.5", "7.5"},     {"0.1", "0.1"},   {" 12 小时", "12"}, {".5", "0.5"},
-                 {"-2.25", "-2.25"}, {"0.33335", "0.3334"}, {"0.33334", "0.3333"}, {"", "0"},
-                 {"abc", "0"},       {"3.", "3"}};
+    } cases[] = {
+        {"7.5", "7.5"},        {"0.1", "0.1"},        {" 12 小时", "12"}, {".5", "0.5"}, {"-2.25", "-2.25"},
+        {"0.33335", "0.3334"}, {"0.33334", "0.3333"}, {"", "0"},          {"abc", "0"},  {"3.", "3"}};
     for (const auto& c : cases)
         EXPECT_EQ(leadingDecimal(QString::fromUtf8(c.text)), d(c.value)) << c.text;
 }

@@ -121,8 +121,9 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
         EXPECT_EQ(value("SELECT 员工编号 FROM 考勤表详细 WHERE 详细ID = ?", {r.detailId}).toString(),
                   r.staffNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6); // every item, zeros included
-    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId}),
-              dec(1));
+    EXPECT_EQ(
+        quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId}),
+        dec(1));
 
     // A second save updates the same rows.
     m.rows[0].items = decs({3, 0, 0});
@@ -620,14 +621,16 @@ TEST(QuantityUpgrade, StoredDaysAndHoursKeepTheirValue)
         {"员工公休记录", "天数", "工号", false, "(年度, 日期, 工号, %1) VALUES (2024, '2024-03-01', ?, ?)"},
         {"员工考勤部门设置", "工时标准", "员工编号", false, "(考勤ID, 员工编号, %1) VALUES (1, ?, ?)"},
         {"员工公休假设置", "已休天数", "工号", false, "(年度, 工号, %1) VALUES (2024, ?, ?)"},
-        {"班组设置", "工作时间长度", "班组编号", false, "(班组类别编号, 班组名称, 班组编号, %1) VALUES ('C', '组', ?, ?)"},
+        {"班组设置", "工作时间长度", "班组编号", false,
+         "(班组类别编号, 班组名称, 班组编号, %1) VALUES ('C', '组', ?, ?)"},
     };
     // The values as the program wrote them, binary floating-point numbers, and a Null where the
     // column takes one.
     const std::vector<QVariant> stored{0.1, 7.5, 0.33333, 173.33, 0.0, QVariant()};
     const QStringList expected{"0.1", "7.5", "0.3333", "173.33", "0", "-"};
     const auto keyOf = [](int column, int row, bool number) {
-        return number ? QVariant(column * 100 + row) : QVariant(QStringLiteral("K%1_%2").arg(column).arg(row));
+        return number ? QVariant(column * 100 + row)
+                      : QVariant(QStringLiteral("K%1_%2").arg(column).arg(row));
     };
     const auto nullable = [](const char* table, const char* column) {
         const QString c = QString::fromUtf8(table) + u'.' + QString::fromUtf8(column);
@@ -643,8 +646,9 @@ TEST(QuantityUpgrade, StoredDaysAndHoursKeepTheirValue)
         ASSERT_EQ(older.size() + 2, bundledSchemaFiles().size());
         applySchema(db, older);
         for (int c = 0; c < int(std::size(columns)); ++c) {
-            const QString insert = QStringLiteral("INSERT INTO %1 ").arg(QString::fromUtf8(columns[c].table)) +
-                                   QString::fromUtf8(columns[c].insert).arg(QString::fromUtf8(columns[c].column));
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 ").arg(QString::fromUtf8(columns[c].table)) +
+                QString::fromUtf8(columns[c].insert).arg(QString::fromUtf8(columns[c].column));
             for (int r = 0; r < int(stored.size()); ++r)
                 if (!stored[size_t(r)].isNull() || nullable(columns[c].table, columns[c].column))
                     db.exec(insert, {keyOf(c, r, columns[c].numberKey), stored[size_t(r)]});
@@ -667,7 +671,8 @@ TEST(QuantityUpgrade, StoredDaysAndHoursKeepTheirValue)
                 read << (q.isNull(0) ? QStringLiteral("-") : q.decimal(0).toString());
         }
         const bool takesNull = nullable(columns[c].table, columns[c].column);
-        EXPECT_EQ(read, takesNull ? expected : expected.mid(0, 5)) << columns[c].table << "." << columns[c].column;
+        EXPECT_EQ(read, takesNull ? expected : expected.mid(0, 5))
+            << columns[c].table << "." << columns[c].column;
     }
     // A sum of the exact column comes back exact as well.
     Query sum(db, QStringLiteral("SELECT SUM(数量) FROM 考勤记录"));

@@ -106,7 +106,9 @@ TEST_F(DayItemTest, BatchDaysTakeTheItemOnceAndTheirOwnVouchers)
     dayItem(holding, "99", 1, "OLD");
     SaveItemRequest r = request(own, "99 签发调休单", "2");
     r.unit = QStringLiteral("小时");
-    r.batch = {{own, "E1", "20240603", dec(2)}, {second, "E2", "20240603", dec(1.5)}, {holding, "E2", "20240604", dec(3)}};
+    r.batch = {{own, "E1", "20240603", dec(2)},
+               {second, "E2", "20240603", dec(1.5)},
+               {holding, "E2", "20240604", dec(3)}};
     ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
     EXPECT_EQ(codesOf(own), QStringList{"99"}); // the panel's own day once, not twice
     EXPECT_EQ(codesOf(holding), QStringList{"99"});
@@ -153,11 +155,12 @@ TEST_F(DayItemTest, AVoucherIsIssuedTogetherWithItsDayItemOrNotAtAll)
 
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("TX2024-000041", "E1", 1, {}, 41);
-    IssueForDay r{day,
-                  0,
-                  {},
-                  {},
-                  {"E1", "20240603", dec(2.5), {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{
+        day,
+        0,
+        {},
+        {},
+        {"E1", "20240603", dec(2.5), {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
     EXPECT_THROW(issueVoucherForDay(db(), r), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
@@ -168,8 +171,11 @@ TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("2024-000042", "E9", 1, {}, 40);
     voucher("X", "E9", 1, {}, 41);
-    IssueForDay r{
-        day, 0, {}, {}, {"E1", "20240603", dec(2.5), {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{day,
+                  0,
+                  {},
+                  {},
+                  {"E1", "20240603", dec(2.5), {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     const IssueResult res = issueVoucherForDay(db(), r);
     ASSERT_TRUE(res.refusal.isEmpty());
     EXPECT_EQ(res.number, QStringLiteral("2024-000043"));
@@ -253,7 +259,8 @@ TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
 {
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");
     sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-01', ?)", {decv(1)});
-    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-02', ?)", {decv(0.5)});
+    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-02', ?)",
+        {decv(0.5)});
     const LeaveSummary s = publicLeaveOf(db(), 2024, "E1");
     EXPECT_EQ(s.used, dec(1.5));
     EXPECT_EQ(s.remaining(), dec(3.5));

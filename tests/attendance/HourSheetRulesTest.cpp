@@ -41,7 +41,8 @@ protected:
     // A figure of a stored line, read exactly as its text; Null stays Null.
     QVariant figure(const QString& column, const QString& staff, const QString& post)
     {
-        Query q(db(), "SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post});
+        Query q(db(), "SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
+                {staff, post});
         return q.next() && !q.isNull(0) ? QVariant(q.decimal(0).toString()) : QVariant();
     }
     HourSheet saved()
@@ -224,7 +225,8 @@ TEST_F(HourSheetTest, ASubmittedSheetRefusesEveryWriteWhateverStampItIsGiven)
     auto stored = [&] {
         return QStringList{db().scalar("SELECT COUNT(*) FROM 考勤表详细").toString(),
                            quantity("SELECT SUM(数量) FROM 考勤记录").toString(),
-                           figure("出勤天数", "E1", "P1").toString(), figure("实际出勤小时", "E1", "P1").toString()};
+                           figure("出勤天数", "E1", "P1").toString(),
+                           figure("实际出勤小时", "E1", "P1").toString()};
     };
     const QStringList unchanged = stored();
     struct Case
@@ -545,5 +547,6 @@ TEST(HourDayEquivalent, EachUnitCountsInDaysRoundedToOneDecimal)
     } cases[] = {{3, "小时", 0.4},     {90, "分钟", 0.2}, {3, "半天", 1.5},
                  {2.25, "天数", 2.25}, {2, "次数", 2},    {120, "分钟", 0.3}};
     for (const Case& c : cases)
-        EXPECT_EQ(dayEquivalent(qt_test::dec(c.q), QString::fromUtf8(c.unit)), qt_test::dec(c.days)) << c.q << c.unit;
+        EXPECT_EQ(dayEquivalent(qt_test::dec(c.q), QString::fromUtf8(c.unit)), qt_test::dec(c.days))
+            << c.q << c.unit;
 }

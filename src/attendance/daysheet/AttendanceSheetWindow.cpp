@@ -1235,8 +1235,9 @@ void frm考勤表::openDayPanel(int row, int day)
                            .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))
                                     .toString(QStringLiteral("yyyy-MM-dd")),
                                 r.staffNo, r.name));
-    Label1_14->setText(!d.overtimeHours.isZero() ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours.toString(2))
-                                            : QString());
+    Label1_14->setText(!d.overtimeHours.isZero()
+                           ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours.toString(2))
+                           : QString());
     if (!d.scheduledOn.isEmpty() || !d.scheduledOff.isEmpty()) {
         Label2->setText(QStringLiteral("上班时间：") +
                         (d.scheduledOn.isEmpty() ? QStringLiteral("未设置上班时间") : d.scheduledOn));
@@ -1334,8 +1335,8 @@ void frm考勤表::loadItems()
     };
     for (size_t i = 0; i < items_.size(); ++i) {
         const DayItem& it = items_[i];
-        MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code),
-                                         it.quantity.toString(2), it.remark, it.unit,
+        MSFlexGrid5->addItem(QStringList{QString::number(i + 1), entryOf(it.code), it.quantity.toString(2),
+                                         it.remark, it.unit,
                                          it.voucherIssued ? QStringLiteral("1") : QStringLiteral("0"),
                                          it.reference(), QString::number(it.id)}
                                  .join(QLatin1Char('\t')));
@@ -1650,8 +1651,8 @@ void frm考勤表::Command1_Click()
         int n = 0;
         for (const LeaveBooking& b : s.bookings)
             MSFlexGrid8->addItem(QStringList{QString::number(++n), QStringLiteral("√"),
-                                             b.day.toString(QStringLiteral("yyyy-MM-dd")),
-                                             b.days.toString(1), QString::number(b.id)}
+                                             b.day.toString(QStringLiteral("yyyy-MM-dd")), b.days.toString(1),
+                                             QString::number(b.id)}
                                      .join(QLatin1Char('\t')));
         Label1_45->setText(QStringLiteral("年度公休天数：%1 天").arg(plainNumber(s.allowance)));
         Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used.toString(1)));

@@ -18,8 +18,8 @@ void insertItem(Db& db, qint64 resultId, const QString& code, Decimal quantity, 
     db.exec(QStringLiteral(
                 "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
                 "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {resultId, code, QVariant::fromValue(quantity), nullIfEmpty(unit), issued ? 1 : 0, nullIfEmpty(remark), voucherNo,
-             offsets});
+            {resultId, code, QVariant::fromValue(quantity), nullIfEmpty(unit), issued ? 1 : 0,
+             nullIfEmpty(remark), voucherNo, offsets});
 }
 
 bool dayHolds(Db& db, qint64 resultId, const QString& code)

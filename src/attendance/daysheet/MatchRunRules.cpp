@@ -72,10 +72,10 @@ QDate dayOf(const QString& dayText)
 
 // The stored fields of a day result, in the order addResult() gives them.
 const std::vector<ColumnBatch::Column> kResultColumns{
-    {QStringLiteral("考勤情况"), ColumnBatch::Integer}, {QStringLiteral("匹配情况"), ColumnBatch::Text},
-    {QStringLiteral("上班时间"), ColumnBatch::Text},    {QStringLiteral("下班时间"), ColumnBatch::Text},
-    {QStringLiteral("实际上班"), ColumnBatch::Text},    {QStringLiteral("实际下班"), ColumnBatch::Text},
-    {QStringLiteral("夜班"), ColumnBatch::Integer},     {QStringLiteral("加班类型"), ColumnBatch::Text},
+    {QStringLiteral("考勤情况"), ColumnBatch::Integer},  {QStringLiteral("匹配情况"), ColumnBatch::Text},
+    {QStringLiteral("上班时间"), ColumnBatch::Text},     {QStringLiteral("下班时间"), ColumnBatch::Text},
+    {QStringLiteral("实际上班"), ColumnBatch::Text},     {QStringLiteral("实际下班"), ColumnBatch::Text},
+    {QStringLiteral("夜班"), ColumnBatch::Integer},      {QStringLiteral("加班类型"), ColumnBatch::Text},
     {QStringLiteral("加班时数"), ColumnBatch::Quantity}, {QStringLiteral("考勤次数"), ColumnBatch::Integer}};
 
 // An empty text is stored as NULL.

@@ -75,8 +75,8 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
                        "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode, QVariant::fromValue(*quantity), s.unit,
-         nullIfEmpty(s.remark)});
+        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode,
+         QVariant::fromValue(*quantity), s.unit, nullIfEmpty(s.remark)});
     for (qint64 old : earlier) {
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});

@@ -62,10 +62,10 @@ void insertLines(Db& db, const QString& number, HourSheet& sheet)
                            "常日班, 工作日天数, "
                            "法定工作小时, 实际出勤小时, 夜班天数, 平时加班小时, 节日加班小时, 午餐补贴天数) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {number, l.staffNo, l.deptCode, l.postCode, numberOf(f.attendedDays),
-             l.regularDayShift ? 1 : 0, numberOf(l.workingDays), numberOrNull(f.statutory),
-             numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
-             numberOrNull(f.holidayHours), numberOrNull(f.lunchDays)},
+            {number, l.staffNo, l.deptCode, l.postCode, numberOf(f.attendedDays), l.regularDayShift ? 1 : 0,
+             numberOf(l.workingDays), numberOrNull(f.statutory), numberOrNull(f.actualHours),
+             numberOrNull(f.nights), numberOrNull(f.overtime), numberOrNull(f.holidayHours),
+             numberOrNull(f.lunchDays)},
             QStringLiteral("详细ID"));
         for (size_t c = 0; c < sheet.items.size(); ++c)
             records.push_back({l.detailId, sheet.items[c].code, sheet.items[c].name,

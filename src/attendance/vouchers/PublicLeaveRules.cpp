@@ -61,7 +61,8 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
         db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
                                "签发调休单, 情况说明, 抵充调休单编号) "
                                "VALUES (?, 'GX', ?, '天', 0, ?, ?)"),
-                {b.resultId, QVariant::fromValue(*days), nullIfEmpty(b.remark), b.day.toString(QStringLiteral("yyyy-MM-dd"))});
+                {b.resultId, QVariant::fromValue(*days), nullIfEmpty(b.remark),
+                 b.day.toString(QStringLiteral("yyyy-MM-dd"))});
     t.commit();
     return {};
 }

@@ -25,7 +25,8 @@ QString issueVoucherInTransaction(Db& db, const VoucherIssue& v)
         QStringLiteral(
             "INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 加班原因, 签发日期, 签发人, 流水号) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {number, v.staffNo, v.dayText, QVariant::fromValue(v.hours), nullIfEmpty(v.reason), v.now, v.issuer, n});
+        {number, v.staffNo, v.dayText, QVariant::fromValue(v.hours), nullIfEmpty(v.reason), v.now, v.issuer,
+         n});
     return number;
 }
 
