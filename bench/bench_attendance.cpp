@@ -20,7 +20,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -361,26 +367,34 @@ void BM_DeleteSheet(benchmark::State& state)
 BENCHMARK(BM_DeleteSheet)->Unit(benchmark::kMillisecond);
 
 // About 250,000 punches: four a working day for every member, some on rest days; added for
-// this benchmark and removed after it.
+// the matching's benchmarks and removed after each.
+void addMonthPunches(q::Db& db)
+{
+    q::Transaction t(db);
+    std::vector<std::vector<QVariant>> punches;
+    for (int e = 0; e < kSheetMembers; ++e)
+        for (int d = 1; d <= 30; ++d) {
+            const QDate day(2024, 6, d);
+            const int n = day.dayOfWeek() >= 6 ? (e % 4 == 0 ? 2 : 0) : 5;
+            for (int p = 0; p < n; ++p)
+                punches.push_back(
+                    {sheetStaff(e),
+                     QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
+        }
+    db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")}, punches);
+    t.commit();
+}
+
+void removeMonthPunches(q::Db& db)
+{
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
+            {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
+}
+
 void BM_MatchMonth(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
-    {
-        q::Transaction t(db);
-        std::vector<std::vector<QVariant>> punches;
-        for (int e = 0; e < kSheetMembers; ++e)
-            for (int d = 1; d <= 30; ++d) {
-                const QDate day(2024, 6, d);
-                const int n = day.dayOfWeek() >= 6 ? (e % 4 == 0 ? 2 : 0) : 5;
-                for (int p = 0; p < n; ++p)
-                    punches.push_back(
-                        {sheetStaff(e),
-                         QDateTime(day, QTime(7, 50 + e % 9)).addSecs(p * 2 * 3600 + (p == 4) * 1800)});
-            }
-        db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")},
-                      punches);
-        t.commit();
-    }
+    addMonthPunches(db);
     const q::att::SheetModel built = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
     for (auto _ : state) {
         q::att::SheetModel m = built;
@@ -390,8 +404,7 @@ void BM_MatchMonth(benchmark::State& state)
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
         state.ResumeTiming();
     }
-    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
-            {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
+    removeMonthPunches(db);
 }
 BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
 // The decisions on an attendance sheet of 2,000 members (June 2024, calendar month): each
@@ -556,6 +569,215 @@ void BM_RewriteDecisionRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RewriteDecisionRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- The matching's floor ---------------------------------------------------------------
+// BM_MatchMonthFloor writes the day results BM_MatchMonth stores (taken from one run before
+// the timing, 60,000 rows) by bare statements of the database's own client library on the
+// same connection, in one transaction, the best a bare program would write: SQLite one
+// prepared statement of many rows, PostgreSQL one statement per 5,000 rows taking each column
+// as an array.
+
+template <class Handle> Handle nativeHandle(const char* type)
+{
+    const QVariant h = q::Db::shared().handle().driver()->handle();
+    if (qstrcmp(h.typeName(), type) != 0)
+        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
+    return *static_cast<const Handle*>(h.constData());
+}
+
+// One stored day result; 加班时数 as its ten-thousandths. An empty text is NULL.
+struct StoredDay
+{
+    std::string staffNo, day, matchText, on, off, actualOn, actualOff, overtimeType;
+    qint64 state = 0, night = 0, overtimeUnits = 0, punches = 0;
+};
+
+std::vector<StoredDay> storedDays(q::Db& db)
+{
+    std::vector<StoredDay> out;
+    q::Query q(db, QStringLiteral(
+                       "SELECT 工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
+                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数 FROM 考勤机数据匹配信息 ORDER BY ID"));
+    while (q.next()) {
+        StoredDay d;
+        d.staffNo = q.str(0).toStdString();
+        d.day = q.date(1).toString(Qt::ISODate).toStdString();
+        d.state = q.integer(2);
+        d.matchText = q.str(3).toStdString();
+        d.on = q.str(4).toStdString();
+        d.off = q.str(5).toStdString();
+        d.actualOn = q.str(6).toStdString();
+        d.actualOff = q.str(7).toStdString();
+        d.night = q.integer(8);
+        d.overtimeType = q.str(9).toStdString();
+        d.overtimeUnits = q.decimal(10).units();
+        d.punches = q.integer(11);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+constexpr const char* kFloorColumns =
+    "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
+    "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) ";
+
+void sqliteMatchFloor(const std::vector<StoredDay>& days)
+{
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    auto check = [db](int rc, int ok) {
+        if (rc != ok)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    };
+
+    constexpr size_t kRows = 999 / 12;
+    auto prepare = [&](size_t rows) {
+        std::string sql = std::string(kFloorColumns) + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        for (size_t i = 1; i < rows; ++i)
+            sql += ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        sqlite3_stmt* s = nullptr;
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+        return s;
+    };
+    auto text = [](sqlite3_stmt* s, int i, const std::string& v) {
+        if (v.empty())
+            sqlite3_bind_null(s, i);
+        else
+            sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    };
+    auto write = [&](sqlite3_stmt* s, size_t first, size_t rows) {
+        int p = 0;
+        for (size_t i = first; i < first + rows; ++i) {
+            const StoredDay& d = days[i];
+            text(s, ++p, d.staffNo);
+            text(s, ++p, d.day);
+            sqlite3_bind_int64(s, ++p, d.state);
+            text(s, ++p, d.matchText);
+            text(s, ++p, d.on);
+            text(s, ++p, d.off);
+            text(s, ++p, d.actualOn);
+            text(s, ++p, d.actualOff);
+            sqlite3_bind_int64(s, ++p, d.night);
+            text(s, ++p, d.overtimeType);
+            sqlite3_bind_int64(s, ++p, d.overtimeUnits);
+            sqlite3_bind_int64(s, ++p, d.punches);
+        }
+        check(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_reset(s);
+    };
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* full = prepare(kRows);
+    size_t i = 0;
+    for (; i + kRows <= days.size(); i += kRows)
+        write(full, i, kRows);
+    sqlite3_finalize(full);
+    if (i < days.size()) {
+        sqlite3_stmt* rest = prepare(days.size() - i);
+        write(rest, i, days.size() - i);
+        sqlite3_finalize(rest);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+void serverMatchFloor(const std::vector<StoredDay>& days)
+{
+    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+    auto run = [conn](PGresult* r, ExecStatusType ok) {
+        if (PQresultStatus(r) != ok) {
+            const std::string error = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(error);
+        }
+        return r;
+    };
+    // An array element: NULL for an empty text, else quoted with its quotes and backslashes escaped.
+    auto element = [](std::string& array, const std::string& v) {
+        array += array.size() > 1 ? "," : "";
+        if (v.empty()) {
+            array += "NULL";
+            return;
+        }
+        array += '"';
+        for (char c : v) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+        array += '"';
+    };
+    auto number = [](std::string& array, const std::string& v) {
+        array += array.size() > 1 ? "," : "";
+        array += v;
+    };
+    char buf[32];
+    constexpr size_t kRows = 5000;
+    PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+    for (size_t start = 0; start < days.size(); start += kRows) {
+        std::string a[12];
+        for (std::string& c : a)
+            c = "{";
+        for (size_t i = start; i < std::min(days.size(), start + kRows); ++i) {
+            const StoredDay& d = days[i];
+            element(a[0], d.staffNo);
+            element(a[1], d.day);
+            number(a[2], std::to_string(d.state));
+            element(a[3], d.matchText);
+            element(a[4], d.on);
+            element(a[5], d.off);
+            element(a[6], d.actualOn);
+            element(a[7], d.actualOff);
+            number(a[8], std::to_string(d.night));
+            element(a[9], d.overtimeType);
+            const qint64 u = d.overtimeUnits;
+            const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
+            std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
+                          static_cast<unsigned long long>(m / 10000),
+                          static_cast<unsigned long long>(m % 10000));
+            number(a[10], buf);
+            number(a[11], std::to_string(d.punches));
+        }
+        const char* values[12];
+        for (int c = 0; c < 12; ++c) {
+            a[c] += '}';
+            values[c] = a[c].c_str();
+        }
+        const std::string sql =
+            std::string(kFloorColumns) +
+            "SELECT * FROM unnest($1::varchar[], $2::date[], $3::int4[], $4::varchar[], $5::varchar[], "
+            "$6::varchar[], $7::varchar[], $8::varchar[], $9::int4[], $10::varchar[], $11::numeric[], "
+            "$12::int4[])";
+        PQclear(
+            run(PQexecParams(conn, sql.c_str(), 12, nullptr, values, nullptr, nullptr, 0), PGRES_COMMAND_OK));
+    }
+    PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+}
+
+void BM_MatchMonthFloor(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    addMonthPunches(db);
+    {
+        q::att::SheetModel m = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
+        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1),
+                            QDate(2024, 7, 1));
+    }
+    const std::vector<StoredDay> days = storedDays(db);
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+    for (auto _ : state) {
+        if (qt_test::usingPostgres())
+            serverMatchFloor(days);
+        else
+            sqliteMatchFloor(days);
+        state.PauseTiming();
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息")).toLongLong() !=
+            qint64(days.size()))
+            state.SkipWithError("not every day result was written");
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+        state.ResumeTiming();
+    }
+    state.counters["day_rows"] = double(days.size());
+    removeMonthPunches(db);
+}
+BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/ColumnBatch.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace q {
@@ -49,6 +50,22 @@ bool ColumnBatch::complete() const
         if (d.nulls.size() != rows_)
             return false;
     return true;
+}
+
+ColumnBatch ColumnBatch::withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const
+{
+    if (values.size() != rows_)
+        throw std::logic_error("a leading column needs one value per row");
+    std::vector<Column> columns;
+    columns.reserve(columns_.size() + 1);
+    columns.push_back({name, Integer});
+    columns.insert(columns.end(), columns_.begin(), columns_.end());
+    ColumnBatch out(std::move(columns));
+    out.data_[0].numbers = values;
+    out.data_[0].nulls.assign(rows_, false);
+    std::copy(data_.begin(), data_.end(), out.data_.begin() + 1);
+    out.rows_ = rows_;
+    return out;
 }
 
 void ColumnBatch::Row::put(Type type, qint64 number)

@@ -69,6 +69,9 @@ public:
     Type type(int column) const { return columns_[static_cast<size_t>(column)].type; }
     // Whether every row has given a value to every column.
     bool complete() const;
+    // A copy with one more column in front, an Integer column of one value per row (such as new
+    // rows' identity values drawn beforehand).
+    ColumnBatch withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const;
 
     bool isNull(int column, size_t row) const { return data_[static_cast<size_t>(column)].nulls[row]; }
     // Integers as they are, amounts and quantities as ten-thousandths, flags as 1 or 0, dates as

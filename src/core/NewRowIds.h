@@ -10,11 +10,19 @@
 
 namespace q {
 
+class ColumnBatch;
+
 // Inserts `rows` into `table` (its identity column `idColumn`) and returns their new identity
 // values in the rows' order. Table and column names are the program's own identifiers; every
 // value is bound. Opens its own transaction (a savepoint inside the caller's). Throws DbError.
 std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
                                            const QStringList& columns,
                                            const std::vector<std::vector<QVariant>>& rows);
+
+// The same for rows on the bulk path (Db::insertBatch), which must not name the identity
+// column: its values are taken into a copy of the batch on PostgreSQL, and read back by their
+// order on SQLite.
+std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                            const ColumnBatch& batch);
 
 } // namespace q

@@ -1,6 +1,7 @@
 #include "scheduling/TeamRules.h"
 
 #include "core/Codes.h"
+#include "core/Money.h"
 
 #include <QHash>
 #include <cmath>
@@ -113,7 +114,7 @@ std::optional<TeamRecord> readTeam(Db& db, int id)
     r.code = q.str(1);
     r.category = q.str(2);
     r.name = q.str(3);
-    r.hoursText = q.isNull(4) ? QString() : QString::number(q.number(4));
+    r.hoursText = q.isNull(4) ? QString() : q.decimal(4).toString();
     r.headcountText = q.str(5);
     r.colour = q.isNull(6) ? -1 : q.value(6).toLongLong();
     r.start = q.date(7);
@@ -160,13 +161,11 @@ SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, con
     if (SaveOutcome c = checkTeamForm(f); !c.ok())
         return c;
     const QString code = f.code.trimmed();
-    const std::vector<QVariant> values = {f.category,
-                                          f.name.trimmed(),
-                                          f.headcount.trimmed().toLongLong(),
-                                          f.hours.trimmed().toDouble(),
-                                          static_cast<qint64>(kTeamColours[f.colourIndex]),
-                                          f.start,
-                                          nullIfEmpty(f.notes.trimmed())};
+    const std::vector<QVariant> values = {
+        f.category, f.name.trimmed(), f.headcount.trimmed().toLongLong(),
+        // exactly, to four places
+        QVariant::fromValue(Decimal::fromDouble(f.hours.trimmed().toDouble()).value_or(Decimal())),
+        static_cast<qint64>(kTeamColours[f.colourIndex]), f.start, nullIfEmpty(f.notes.trimmed())};
     Transaction t(db);
     SaveOutcome out;
     if (!loadedId) {

@@ -36,10 +36,10 @@ protected:
         for (const QString& s : staff) {
             const qint64 row = db().insertReturningId(
                 "INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 工作日天数, 出勤天数) "
-                "VALUES (?, ?, 'D1', ?, 20, 19)",
-                {no, s, QStringLiteral("P") + s.mid(1)}, "详细ID");
-            sql("INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量) VALUES (?, '01', '事假', 8)",
-                {row});
+                "VALUES (?, ?, 'D1', ?, ?, ?)",
+                {no, s, QStringLiteral("P") + s.mid(1), decv(20), decv(19)}, "详细ID");
+            sql("INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量) VALUES (?, '01', '事假', ?)",
+                {row, decv(8)});
         }
         return id;
     }

@@ -5,10 +5,13 @@
 #include "DbFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <initializer_list>
+#include <vector>
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -20,7 +23,46 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
+namespace q {
+// Readable quantities in failure messages.
+inline void PrintTo(Decimal d, std::ostream* os)
+{
+    *os << d.toString().toStdString();
+}
+} // namespace q
+
 namespace qt_test {
+
+// A quantity of days or hours as written, e.g. dec("7.5").
+inline q::Decimal dec(const char* text)
+{
+    return *q::Decimal::parse(QString::fromUtf8(text));
+}
+inline q::Decimal dec(double v)
+{
+    return *q::Decimal::fromDouble(v);
+}
+inline std::vector<q::Decimal> decs(std::initializer_list<double> values)
+{
+    std::vector<q::Decimal> out;
+    for (double v : values)
+        out.push_back(dec(v));
+    return out;
+}
+// The same, ready to bind into a quantity column.
+inline QVariant decv(const char* text)
+{
+    return QVariant::fromValue(dec(text));
+}
+// A test's plain number, ready to bind into a quantity column; Null stays Null.
+inline QVariant decv(const QVariant& v)
+{
+    return v.isNull() ? v : QVariant::fromValue(*q::Decimal::fromDouble(v.toDouble()));
+}
+inline QVariant decv(double v)
+{
+    return decv(QVariant(v));
+}
 
 class AttendanceTest : public DbTest
 {
@@ -48,6 +90,12 @@ protected:
     int count(const QString& sqlText, const std::vector<QVariant>& params = {})
     {
         return value(sqlText, params).toInt();
+    }
+    // A quantity column, or a sum of one, read exactly; 0 for Null or no row.
+    q::Decimal quantity(const QString& sqlText, const std::vector<QVariant>& params = {})
+    {
+        q::Query q(db(), sqlText, params);
+        return q.next() ? q.decimal(0) : q::Decimal();
     }
     // A top department.
     void topDept(const QString& code, const QString& name, int position = 0)

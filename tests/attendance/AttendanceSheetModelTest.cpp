@@ -5,6 +5,15 @@
 using namespace q;
 using namespace q::att;
 
+namespace {
+
+Decimal d(const char* text)
+{
+    return *Decimal::parse(QString::fromUtf8(text));
+}
+
+} // namespace
+
 TEST(SheetPeriod, MonthAndCutOffDay)
 {
     struct Case
@@ -43,36 +52,40 @@ TEST(SheetTotals, DeductionsByUnitAndRowKind)
         const char* what;
         bool byHours;
         ItemTotals totals;
-        double attended;
-        double night;
+        const char* attended;
+        const char* night;
     };
     const Case cases[] = {
-        {"hours item, count item, public leave", false, {{"01", 12}, {"11", 3}, {"GX", 1}}, 22 - 1 - 1.5, 0},
-        {"90 minutes round to 0.2 days", false, {{"02", 90}}, 21.8, 0},
-        {"half days", false, {{"03", 3}}, 20.5, 0},
-        {"a count deducts itself", false, {{"04", 2}}, 20, 0},
+        {"hours item, count item, public leave",
+         false,
+         {{"01", d("12")}, {"11", d("3")}, {"GX", d("1")}},
+         "19.5",
+         "0"},
+        {"90 minutes round to 0.2 days", false, {{"02", d("90")}}, "21.8", "0"},
+        {"half days", false, {{"03", d("3")}}, "20.5", "0"},
+        {"a count deducts itself", false, {{"04", d("2")}}, "20", "0"},
         {"night shifts and codes of no column",
          false,
-         {{"YB", 4}, {"ZZ", 9}, {"99", 2}, {"DD", 3}, {"00", 1}},
-         22,
-         4},
-        {"hours row: public leave in 8-hour days", true, {{"GX", 2}}, 176 - 16, 0},
-        {"hours row: minutes deduct as hours", true, {{"02", 1.26}}, 176 - 1.3, 0},
+         {{"YB", d("4")}, {"ZZ", d("9")}, {"99", d("2")}, {"DD", d("3")}, {"00", d("1")}},
+         "22",
+         "4"},
+        {"hours row: public leave in 8-hour days", true, {{"GX", d("2")}}, "160", "0"},
+        {"hours row: minutes deduct as hours", true, {{"02", d("1.26")}}, "174.7", "0"},
     };
     for (const Case& c : cases) {
         SheetRow r;
         r.byHours = c.byHours;
-        r.scheduled = c.byHours ? 170 : 22;
-        r.scheduledAmount = c.byHours ? 176 : 22;
-        r.nightShifts = 7; // left from before: rebuilt
+        r.scheduled = d(c.byHours ? "170" : "22");
+        r.scheduledAmount = d(c.byHours ? "176" : "22");
+        r.nightShifts = d("7"); // left from before: rebuilt
         applyTotals(r, items, c.totals);
-        EXPECT_NEAR(r.attended, c.attended, 1e-9) << c.what;
-        EXPECT_EQ(r.nightShifts, c.night) << c.what;
+        EXPECT_EQ(r.attended, d(c.attended)) << c.what;
+        EXPECT_EQ(r.nightShifts, d(c.night)) << c.what;
     }
     SheetRow r;
-    r.scheduled = r.scheduledAmount = 22;
-    applyTotals(r, items, {{"01", 12}, {"11", 3}});
-    EXPECT_EQ(r.items, (std::vector<double>{12, 0, 3, 0, 0}));
+    r.scheduled = r.scheduledAmount = d("22");
+    applyTotals(r, items, {{"01", d("12")}, {"11", d("3")}});
+    EXPECT_EQ(r.items, (std::vector<Decimal>{d("12"), {}, d("3"), {}, {}}));
 }
 
 static DayRecord day(int state, bool night, bool processed, qint64 id = 7)
@@ -144,4 +157,17 @@ TEST(SheetNumbers, LeadingNumberAndPlainText)
     EXPECT_EQ(plainNumber(19.5), QStringLiteral("19.5"));
     EXPECT_EQ(plainNumber(22), QStringLiteral("22"));
     EXPECT_EQ(plainNumber(0.1 + 0.2), QStringLiteral("0.3"));
+}
+
+TEST(SheetNumbers, ALeadingNumberIsReadExactlyToFourPlaces)
+{
+    const struct
+    {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"7.5", "7.5"},        {"0.1", "0.1"},        {" 12 小时", "12"}, {".5", "0.5"}, {"-2.25", "-2.25"},
+        {"0.33335", "0.3334"}, {"0.33334", "0.3333"}, {"", "0"},          {"abc", "0"},  {"3.", "3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(leadingDecimal(QString::fromUtf8(c.text)), d(c.value)) << c.text;
 }

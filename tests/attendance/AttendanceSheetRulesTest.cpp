@@ -40,14 +40,14 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     for (const auto& r : m.rows)
         staff << r.staffNo;
     EXPECT_EQ(staff, (QStringList{"E1", "E2", "E9", "E10"})); // 9 before 10
-    EXPECT_EQ(rowOf(m, "E1")->scheduled, 2);
+    EXPECT_EQ(rowOf(m, "E1")->scheduled, dec(2));
     EXPECT_TRUE(rowOf(m, "E1")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E2")->scheduled, 19); // no roster: the working days
+    EXPECT_EQ(rowOf(m, "E2")->scheduled, dec(19)); // no roster: the working days
     EXPECT_FALSE(rowOf(m, "E2")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E10")->scheduled, 19);
+    EXPECT_EQ(rowOf(m, "E10")->scheduled, dec(19));
     EXPECT_FALSE(rowOf(m, "E10")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E9")->scheduled, 160);
-    EXPECT_EQ(rowOf(m, "E9")->scheduledAmount, 19 * 8 - 19 * 1);
+    EXPECT_EQ(rowOf(m, "E9")->scheduled, dec(160));
+    EXPECT_EQ(rowOf(m, "E9")->scheduledAmount, dec(19 * 8 - 19 * 1));
     EXPECT_EQ(m.items.size(), 3u);
     // The days carry their schedules: the night shift, the public holiday.
     const auto& days = rowOf(m, "E1")->days;
@@ -63,7 +63,7 @@ TEST_F(SheetTest, BuildWarnsWhenTheMonthHasNoNonWorkingDays)
     EXPECT_EQ(build().holidaysMissing, QStringLiteral("未设置2024年06月的节假日，请设置"));
     EXPECT_EQ(build(june, 25).holidaysMissing,
               QStringLiteral("未设置从2024-05-26到2024-06-25的节假日，请设置"));
-    EXPECT_EQ(build().model.rows.front().scheduled, 30);
+    EXPECT_EQ(build().model.rows.front().scheduled, dec(30));
 }
 
 TEST_F(SheetTest, TotalsComeFromTheDayItemsOfThePeriod)
@@ -78,8 +78,8 @@ TEST_F(SheetTest, TotalsComeFromTheDayItemsOfThePeriod)
     const SheetModel m = build().model;
     ASSERT_EQ(m.rows.size(), 2u);
     for (const auto& r : m.rows) {
-        EXPECT_EQ(r.items, (std::vector<double>{12, 0, 3}));
-        EXPECT_EQ(r.attended, 19 - 1 - 1.5);
+        EXPECT_EQ(r.items, decs({12, 0, 3}));
+        EXPECT_EQ(r.attended, dec(19 - 1 - 1.5));
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(SheetTest, TypedItemsReachTheTotalsAndARerunReplacesThem)
     EXPECT_EQ(importTypedItems(db(), group, p), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 1);
-    EXPECT_EQ(build().model.rows.front().items.front(), 4);
+    EXPECT_EQ(build().model.rows.front().items.front(), dec(4));
 }
 
 TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
@@ -107,7 +107,7 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
         "7, 1)");
     sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000008', 99, '202401', 2)");
     SheetModel m = build().model;
-    m.rows[0].items = {2, 0, 1};
+    m.rows[0].items = decs({2, 0, 1});
     const SaveResult s = saveSheet(db(), m, ctx(), {});
     ASSERT_TRUE(s.refusal.isEmpty());
     EXPECT_EQ(m.sheetNumber, QStringLiteral("00000009"));
@@ -122,25 +122,23 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
                   r.staffNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6); // every item, zeros included
     EXPECT_EQ(
-        value("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId})
-            .toDouble(),
-        1);
+        quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '11'", {m.rows[0].detailId}),
+        dec(1));
 
     // A second save updates the same rows.
-    m.rows[0].items = {3, 0, 0};
-    m.rows[0].attended = 17.5;
+    m.rows[0].items = decs({3, 0, 0});
+    m.rows[0].attended = dec(17.5);
     ASSERT_TRUE(saveSheet(db(), m, ctx(), s.stamp).refusal.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6);
-    EXPECT_EQ(value("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}).toDouble(),
-              17.5);
+    EXPECT_EQ(quantity("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}), dec(17.5));
 
     // Read back: the grid as saved.
     const auto read = readSheet(db(), m.sheetId, 0);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->model.rows.size(), 2u);
-    EXPECT_EQ(read->model.rows[0].items, (std::vector<double>{3, 0, 0}));
-    EXPECT_EQ(read->model.rows[0].attended, 17.5);
+    EXPECT_EQ(read->model.rows[0].items, decs({3, 0, 0}));
+    EXPECT_EQ(read->model.rows[0].attended, dec(17.5));
     EXPECT_EQ(read->model.state, kStateUnsubmitted);
 }
 
@@ -161,9 +159,9 @@ TEST_F(SheetTest, ASaveRefusesAnotherUsersSaveAndWritesNothingWhenAStatementFail
     ASSERT_TRUE(first.refusal.isEmpty());
     SheetModel other = fresh; // another clerk has the same sheet open and saves it
     ASSERT_TRUE(saveSheet(db(), other, ctx(), first.stamp).refusal.isEmpty());
-    fresh.rows[0].attended = 1;
+    fresh.rows[0].attended = dec(1);
     EXPECT_EQ(saveSheet(db(), fresh, ctx(), first.stamp).refusal, kRowChangedByOtherUser);
-    EXPECT_NE(value("SELECT 出勤天数 FROM 考勤表详细").toDouble(), 1);
+    EXPECT_NE(quantity("SELECT 出勤天数 FROM 考勤表详细"), dec(1));
 }
 
 TEST_F(SheetTest, MonthCheckAndDeletion)
@@ -542,6 +540,144 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
     EXPECT_THROW(db.exec("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000099', 1, "
                          "'202406', 99)"),
                  DbError);
+    db.close();
+    dropEmptyDatabase(target);
+}
+
+// Quantities add up to what was entered, on both databases: thirty-one days of 0.1 hours are
+// 3.1 hours (as binary fractions they are not), and a month of quarter and half days sums to
+// its exact total; the sheet stores and reads back the same figures.
+TEST_F(SheetTest, DayItemTotalsAreExactSumsOfTheDaysQuantities)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    memberFrom("E2", "P2", {2024, 1, 1});
+    const QDate july(2024, 7, 1);
+    for (int d = 0; d < 31; ++d) {
+        dayItem(result("E1", july.addDays(d)), "01", 0.1);
+        const qint64 other = result("E2", july.addDays(d));
+        dayItem(other, "01", d % 3 == 0 ? 0.5 : 0.25);
+        dayItem(other, "02", 0.3333);
+    }
+    SheetModel m = build(july).model;
+    ASSERT_EQ(m.rows.size(), 2u);
+    const int hours = m.itemIndex("01"), minutes = m.itemIndex("02");
+    EXPECT_EQ(m.rows[0].items[size_t(hours)], dec("3.1"));
+    EXPECT_EQ(m.rows[1].items[size_t(hours)], dec("10.5")); // 11 halves, 20 quarters
+    EXPECT_EQ(m.rows[1].items[size_t(minutes)], dec("10.3323"));
+
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+    EXPECT_EQ(quantity("SELECT SUM(数量) FROM 考勤记录 WHERE 考勤项目编号 = '01'"), dec("13.6"));
+    const auto read = readSheet(db(), m.sheetId, 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->model.rows[0].items, m.rows[0].items);
+    EXPECT_EQ(read->model.rows[1].items, m.rows[1].items);
+    EXPECT_EQ(read->model.rows[1].attended, m.rows[1].attended);
+}
+
+// A change of one ten-thousandth in a large quantity is another user's change.
+TEST_F(SheetTest, TheRowStampSeesTheSmallestChangeOfAQuantity)
+{
+    const qint64 item = dayItem(result("E1", june), "01", 1234.5678);
+    const RowStamp loaded = stampRow(db(), "考勤机数据匹配信息详细", {"ID"}, {item});
+    const auto check = [&] {
+        Transaction t(db());
+        return checkRowUnchanged(db(), loaded);
+    };
+    EXPECT_EQ(check(), QString());
+    sql("UPDATE 考勤机数据匹配信息详细 SET 数量 = ? WHERE ID = ?", {decv("1234.5679"), item});
+    EXPECT_EQ(check(), kRowChangedByOtherUser);
+}
+
+// A database from before days and hours became exact keeps every stored quantity, rounded to
+// four places; Null stays Null.
+TEST(QuantityUpgrade, StoredDaysAndHoursKeepTheirValue)
+{
+    const ConnectionTarget target = createEmptyDatabase();
+    Db db(QStringLiteral("older_quantities"));
+    db.open(target);
+    // Each column's rows, told apart by a key of their own (a number where the key column is
+    // one); the quantity is the last value of the insert.
+    const struct
+    {
+        const char* table;
+        const char* column;
+        const char* key;
+        bool numberKey;
+        const char* insert;
+    } columns[] = {
+        {"考勤表详细", "出勤天数", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "工作日天数", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "法定工作小时", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "实际出勤小时", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "夜班天数", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "平时加班小时", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "节日加班小时", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤表详细", "午餐补贴天数", "员工编号", false, "(考勤表编号, 员工编号, %1) VALUES ('1', ?, ?)"},
+        {"考勤记录", "数量", "详细ID", true, "(详细ID, 考勤项目编号, %1) VALUES (?, '01', ?)"},
+        {"考勤机数据匹配信息", "加班时数", "工号", false, "(工号, 考勤日期, %1) VALUES (?, '2024-06-01', ?)"},
+        {"考勤机数据匹配信息", "数量", "工号", false, "(工号, 考勤日期, %1) VALUES (?, '2024-06-01', ?)"},
+        {"考勤机数据匹配信息详细", "数量", "匹配ID", true, "(匹配ID, 考勤项目代号, %1) VALUES (?, '01', ?)"},
+        {"员工调休单", "加班数量", "工号", false, "(工号, %1) VALUES (?, ?)"},
+        {"员工公休记录", "天数", "工号", false, "(年度, 日期, 工号, %1) VALUES (2024, '2024-03-01', ?, ?)"},
+        {"员工考勤部门设置", "工时标准", "员工编号", false, "(考勤ID, 员工编号, %1) VALUES (1, ?, ?)"},
+        {"员工公休假设置", "已休天数", "工号", false, "(年度, 工号, %1) VALUES (2024, ?, ?)"},
+        {"班组设置", "工作时间长度", "班组编号", false,
+         "(班组类别编号, 班组名称, 班组编号, %1) VALUES ('C', '组', ?, ?)"},
+    };
+    // The values as the program wrote them, binary floating-point numbers, and a Null where the
+    // column takes one.
+    const std::vector<QVariant> stored{0.1, 7.5, 0.33333, 173.33, 0.0, QVariant()};
+    const QStringList expected{"0.1", "7.5", "0.3333", "173.33", "0", "-"};
+    const auto keyOf = [](int column, int row, bool number) {
+        return number ? QVariant(column * 100 + row)
+                      : QVariant(QStringLiteral("K%1_%2").arg(column).arg(row));
+    };
+    const auto nullable = [](const char* table, const char* column) {
+        const QString c = QString::fromUtf8(table) + u'.' + QString::fromUtf8(column);
+        return c != QStringLiteral("考勤记录.数量") && c != QStringLiteral("考勤机数据匹配信息.加班时数") &&
+               c != QStringLiteral("员工公休记录.天数");
+    };
+    try {
+        std::vector<SchemaFile> older;
+        for (const SchemaFile& f : bundledSchemaFiles())
+            if (!f.name.startsWith(QStringLiteral("16_5_exact_quantities")) &&
+                !f.name.startsWith(QStringLiteral("10_2_exact_team_hours")))
+                older.push_back(f);
+        ASSERT_EQ(older.size() + 2, bundledSchemaFiles().size());
+        applySchema(db, older);
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 ").arg(QString::fromUtf8(columns[c].table)) +
+                QString::fromUtf8(columns[c].insert).arg(QString::fromUtf8(columns[c].column));
+            for (int r = 0; r < int(stored.size()); ++r)
+                if (!stored[size_t(r)].isNull() || nullable(columns[c].table, columns[c].column))
+                    db.exec(insert, {keyOf(c, r, columns[c].numberKey), stored[size_t(r)]});
+        }
+        applySchema(db);
+    } catch (const DbError& e) {
+        db.close();
+        dropEmptyDatabase(target);
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        QStringList read;
+        for (int r = 0; r < int(stored.size()); ++r) {
+            Query q(db,
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(QString::fromUtf8(columns[c].column), QString::fromUtf8(columns[c].table),
+                             QString::fromUtf8(columns[c].key)),
+                    {keyOf(c, r, columns[c].numberKey)});
+            if (q.next())
+                read << (q.isNull(0) ? QStringLiteral("-") : q.decimal(0).toString());
+        }
+        const bool takesNull = nullable(columns[c].table, columns[c].column);
+        EXPECT_EQ(read, takesNull ? expected : expected.mid(0, 5))
+            << columns[c].table << "." << columns[c].column;
+    }
+    // A sum of the exact column comes back exact as well.
+    Query sum(db, QStringLiteral("SELECT SUM(数量) FROM 考勤记录"));
+    ASSERT_TRUE(sum.next());
+    EXPECT_EQ(sum.decimal(0), dec("181.2633"));
     db.close();
     dropEmptyDatabase(target);
 }

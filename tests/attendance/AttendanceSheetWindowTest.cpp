@@ -676,9 +676,8 @@ TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDate
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label8_14")->text(), QStringLiteral("王考勤"));
     press(w.get(), "Command8");
     const QString number = ctl<QLabel>(w.get(), "Label8_2")->text();
-    EXPECT_EQ(
-        value("SELECT 加班数量 FROM 员工调休单 WHERE 调休单编号 = ? AND 工号 = 'E1'", {number}).toDouble(),
-        2.5);
+    EXPECT_EQ(quantity("SELECT 加班数量 FROM 员工调休单 WHERE 调休单编号 = ? AND 工号 = 'E1'", {number}),
+              dec(2.5));
     sql("UPDATE 员工调休单 SET 签发日期 = '2024-06-11 08:00:00', 签发人 = '李文员' WHERE 调休单编号 = ?",
         {number});
     press(w.get(), "Command12");

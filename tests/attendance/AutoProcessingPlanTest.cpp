@@ -30,7 +30,7 @@ std::string planText(const DayPlan& p)
     for (const PlannedItem& i : p.items)
         items << QStringLiteral("%1:%2:%3%4")
                      .arg(i.code)
-                     .arg(i.quantity)
+                     .arg(i.quantity.toString())
                      .arg(i.unit, i.voucher ? QStringLiteral(":voucher") : QString());
     return (items.join(u'|') + (p.markProcessed ? QStringLiteral("+") : QString())).toStdString();
 }
@@ -114,14 +114,18 @@ TEST(AutoProcessingPlan, GivesEachDayTheItemsOfItsRules)
          {"21"},
          ""},
         {"weekday overtime issues a voucher",
-         [](auto& d) { d.dayState = 2, d.overtimeHours = 1.5, d.overtimeType = kOvertimeWeekday; },
+         [](auto& d) {
+             d.dayState = 2, d.overtimeHours = *Decimal::parse(u"1.5"), d.overtimeType = kOvertimeWeekday;
+         },
          [](auto& s) {
              s.weekdayOvertime = {C::Voucher, {}};
          },
          {},
          "99:1.5:小时:voucher+"},
         {"a day holding its voucher gets no second one",
-         [](auto& d) { d.dayState = 2, d.overtimeHours = 1.5, d.overtimeType = kOvertimeWeekday; },
+         [](auto& d) {
+             d.dayState = 2, d.overtimeHours = *Decimal::parse(u"1.5"), d.overtimeType = kOvertimeWeekday;
+         },
          [](auto& s) {
              s.weekdayOvertime = {C::Voucher, {}};
          },
@@ -135,7 +139,10 @@ TEST(AutoProcessingPlan, GivesEachDayTheItemsOfItsRules)
          {},
          ""},
         {"public holiday overtime counted in hours",
-         [](auto& d) { d.dayState = 2, d.overtimeHours = 9.05, d.overtimeType = kOvertimePublicHoliday; },
+         [](auto& d) {
+             d.dayState = 2, d.overtimeHours = *Decimal::parse(u"9.05"),
+             d.overtimeType = kOvertimePublicHoliday;
+         },
          [](auto& s) {
              s.holidayOvertime = {C::Count, "31 加班"};
          },

@@ -70,7 +70,7 @@ TEST_F(DayItemTest, TypedQuantitiesAndRemarksAreChecked)
     ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
     const auto items = loadDayItems(db(), day);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].quantity, 1.5);
+    EXPECT_EQ(items[0].quantity, dec(1.5));
     EXPECT_EQ(items[0].remark, QStringLiteral("it's fine"));
     r.sheet = juneSheet(true);
     EXPECT_EQ(saveDayItem(db(), r), kDayLocked);
@@ -106,13 +106,15 @@ TEST_F(DayItemTest, BatchDaysTakeTheItemOnceAndTheirOwnVouchers)
     dayItem(holding, "99", 1, "OLD");
     SaveItemRequest r = request(own, "99 签发调休单", "2");
     r.unit = QStringLiteral("小时");
-    r.batch = {{own, "E1", "20240603", 2}, {second, "E2", "20240603", 1.5}, {holding, "E2", "20240604", 3}};
+    r.batch = {{own, "E1", "20240603", dec(2)},
+               {second, "E2", "20240603", dec(1.5)},
+               {holding, "E2", "20240604", dec(3)}};
     ASSERT_TRUE(saveDayItem(db(), r).isEmpty());
     EXPECT_EQ(codesOf(own), QStringList{"99"}); // the panel's own day once, not twice
     EXPECT_EQ(codesOf(holding), QStringList{"99"});
     const auto items = loadDayItems(db(), second);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].quantity, 1.5);
+    EXPECT_EQ(items[0].quantity, dec(1.5));
     EXPECT_EQ(items[0].voucherNo, QStringLiteral("2024-000001"));
     EXPECT_EQ(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = '2024-000001'").toString(),
               kAutoVoucherReason);
@@ -123,13 +125,13 @@ TEST_F(DayItemTest, ConfirmationChecksAndMarksBatchDaysWithItemsOnly)
 {
     const std::vector<DayItem> none;
     EXPECT_EQ(confirmRefusals(none, {}), QStringList{kConfirmNoItems});
-    const std::vector<DayItem> items{{1, "99", 2, "小时", false, {}, {}, {}},
-                                     {2, "DD", 2, "小时", false, {}, {}, {}}};
+    const std::vector<DayItem> items{{1, "99", dec(2), "小时", false, {}, {}, {}},
+                                     {2, "DD", dec(2), "小时", false, {}, {}, {}}};
     EXPECT_EQ(confirmRefusals(items, QStringLiteral("平时加班 加班时间：2.00 小时")),
               (QStringList{"调休单未签发，请核对", "未冲抵调休单，请核对"}));
     EXPECT_EQ(confirmRefusals(items, QStringLiteral("正常")), QStringList{"当天无加班，不能签发调休单"});
     EXPECT_TRUE(needsNightConfirmation({}, {}, {}, "20240603 20:00", "20240604 08:00"));
-    EXPECT_FALSE(needsNightConfirmation({{1, "YB", 1, {}, false, {}, {}, {}}}, {}, {}, "20240603 20:00",
+    EXPECT_FALSE(needsNightConfirmation({{1, "YB", dec(1), {}, false, {}, {}, {}}}, {}, {}, "20240603 20:00",
                                         "20240604 08:00"));
     EXPECT_FALSE(needsNightConfirmation({}, "2024-06-03 08:00", "2024-06-03 17:00", "20240603 20:00",
                                         "20240604 08:00"));
@@ -146,18 +148,19 @@ TEST_F(DayItemTest, AVoucherIsIssuedTogetherWithItsDayItemOrNotAtAll)
 {
     sql("INSERT INTO SystemSetup (Code, Value) VALUES ('调休单字', 'TX')");
     EXPECT_EQ(voucherPrefix(db()), QStringLiteral("TX"));
-    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), false, 2), kNoOvertimeForVoucher);
-    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("平时加班 加班时间：2.00 小时"), false, 0),
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), false, dec(2)), kNoOvertimeForVoucher);
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("平时加班 加班时间：2.00 小时"), false, {}),
               kEnterOvertimeHours);
-    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), true, 0), kEnterBalanceHours);
+    EXPECT_EQ(voucherIssueRefusal(QStringLiteral("正常"), true, {}), kEnterBalanceHours);
 
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("TX2024-000041", "E1", 1, {}, 41);
-    IssueForDay r{day,
-                  0,
-                  {},
-                  {},
-                  {"E1", "20240603", 2.5, {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{
+        day,
+        0,
+        {},
+        {},
+        {"E1", "20240603", dec(2.5), {}, "王考勤", "TX", QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     failWritesOf("考勤机数据匹配信息详细", "考勤项目代号", "99");
     EXPECT_THROW(issueVoucherForDay(db(), r), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工调休单"), 1);
@@ -168,15 +171,18 @@ TEST_F(DayItemTest, IssuedVoucherNumbersFollowTheSerialAndSkipTakenNumbers)
     const qint64 day = result("E1", {2024, 6, 3});
     voucher("2024-000042", "E9", 1, {}, 40);
     voucher("X", "E9", 1, {}, 41);
-    IssueForDay r{
-        day, 0, {}, {}, {"E1", "20240603", 2.5, {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
+    IssueForDay r{day,
+                  0,
+                  {},
+                  {},
+                  {"E1", "20240603", dec(2.5), {}, "王考勤", {}, QDateTime(QDate(2024, 7, 2), QTime(8, 0))}};
     const IssueResult res = issueVoucherForDay(db(), r);
     ASSERT_TRUE(res.refusal.isEmpty());
     EXPECT_EQ(res.number, QStringLiteral("2024-000043"));
     const auto v = readVoucher(db(), res.number);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->dayText, QStringLiteral("20240603"));
-    EXPECT_EQ(v->hours, 2.5);
+    EXPECT_EQ(v->hours, dec(2.5));
     EXPECT_TRUE(value("SELECT 加班原因 FROM 员工调休单 WHERE 调休单编号 = ?", {res.number}).isNull());
     EXPECT_EQ(loadDayItems(db(), day).front().voucherNo, res.number);
     EXPECT_EQ(changeVoucherReason(db(), {}, "nope", "x", "王考勤", QDateTime::currentDateTime()),
@@ -195,7 +201,7 @@ TEST_F(DayItemTest, OffsetSpendsTheChosenVouchersAndReleasesTheOthers)
         listed << v.number;
     EXPECT_EQ(listed, (QStringList{"B", "C", "A"}));
 
-    OffsetRequest r{day, 0, "E1", "20240605", 4, {}, {"C", "A"}, {}, {}};
+    OffsetRequest r{day, 0, "E1", "20240605", dec(4), {}, {"C", "A"}, {}, {}};
     ASSERT_TRUE(offsetDay(db(), r).isEmpty());
     EXPECT_EQ(loadDayItems(db(), day).front().offsetVouchers, QStringLiteral("C,A"));
     r.itemId = loadDayItems(db(), day).front().id;
@@ -215,7 +221,7 @@ TEST_F(DayItemTest, AStaleOffsetListReleasesOnlyVouchersSpentOnThatDay)
     const qint64 day = result("E1", {2024, 6, 5});
     voucher("A", "E1", 3, {}, 1);
     voucher("C", "E1", 2, {}, 2);
-    OffsetRequest r{day, 0, "E1", "20240605", 5, {}, {"C", "A"}, {}, {}};
+    OffsetRequest r{day, 0, "E1", "20240605", dec(5), {}, {"C", "A"}, {}, {}};
     ASSERT_TRUE(offsetDay(db(), r).isEmpty());
     // another user moves A to another day after this day's list was read
     sql("UPDATE 员工调休单 SET 调休日期 = '20240610' WHERE 调休单编号 = 'A'");
@@ -233,7 +239,7 @@ TEST_F(DayItemTest, AnotherEmployeesVoucherIsNeitherSpentNorReleased)
     voucher("E1V", "E1", 2, {}, 1);
     voucher("E2OPEN", "E2", 2, {}, 2);
     voucher("E2SPENT", "E2", 2, "20240605", 3); // E2's own offset of the same day
-    OffsetRequest r{day, 0, "E1", "20240605", 2, {}, {"E2OPEN"}, {}, {}};
+    OffsetRequest r{day, 0, "E1", "20240605", dec(2), {}, {"E2OPEN"}, {}, {}};
     EXPECT_EQ(offsetDay(db(), r), kVoucherTaken.arg("E2OPEN"));
     EXPECT_TRUE(readVoucher(db(), "E2OPEN")->offsetDay.isEmpty());
 
@@ -252,11 +258,12 @@ TEST_F(DayItemTest, AnotherEmployeesVoucherIsNeitherSpentNorReleased)
 TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
 {
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");
-    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-01', 1)");
-    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-02', 0.5)");
+    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-01', ?)", {decv(1)});
+    sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (2024, 'E1', '2024-03-02', ?)",
+        {decv(0.5)});
     const LeaveSummary s = publicLeaveOf(db(), 2024, "E1");
-    EXPECT_EQ(s.used, 1.5);
-    EXPECT_EQ(s.remaining(), 3.5);
+    EXPECT_EQ(s.used, dec(1.5));
+    EXPECT_EQ(s.remaining(), dec(3.5));
     EXPECT_TRUE(bookingRefusal(s).isEmpty());
     EXPECT_EQ(bookingRefusal(publicLeaveOf(db(), 2024, "E2")), kNoLeaveAllowance);
 
@@ -265,7 +272,7 @@ TEST_F(DayItemTest, PublicLeaveIsBookedWithItsDayItem)
     EXPECT_EQ(bookPublicLeave(db(), b), kBadQuantity);
     b.daysText = "1";
     ASSERT_TRUE(bookPublicLeave(db(), b).isEmpty());
-    EXPECT_EQ(publicLeaveOf(db(), 2024, "E1").used, 2.5);
+    EXPECT_EQ(publicLeaveOf(db(), 2024, "E1").used, dec(2.5));
     EXPECT_EQ(codesOf(day), QStringList{"GX"});
     sql("UPDATE 员工公休假设置 SET 公休天数 = 2");
     EXPECT_EQ(bookPublicLeave(db(), b), kLeaveUsedUp);
@@ -330,7 +337,7 @@ TEST_F(DayItemTest, AutomaticProcessingWritesItemsVouchersAndMarksInOneTransacti
     auto& days = m.rows[0].days;
     days[2].lateMinutes = 15; // known since the evaluation of this session
     days[3].overtimeType = kOvertimeWeekday;
-    days[3].overtimeHours = 2.5;
+    days[3].overtimeHours = dec(2.5);
     AutoRunContext ctx;
     ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
     ctx.settings.weekdayOvertime = {AutoChoice::Voucher, {}};
@@ -357,7 +364,7 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
     for (auto& row : m.rows) {
         row.days[2].lateMinutes = 15;
         row.days[3].overtimeType = kOvertimeWeekday;
-        row.days[3].overtimeHours = 2.5;
+        row.days[3].overtimeHours = dec(2.5);
     }
     AutoRunContext ctx;
     ctx.settings.late = {AutoChoice::Count, QStringLiteral("02 旷工")};
@@ -367,11 +374,11 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
     ctx.today = QDate(2024, 7, 1);
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 2);
     EXPECT_EQ(codesOf(lateDay), QStringList{"02"});
-    EXPECT_EQ(loadDayItems(db(), lateDay).front().quantity, 15);
+    EXPECT_EQ(loadDayItems(db(), lateDay).front().quantity, dec(15));
     const auto v = loadDayItems(db(), overtimeDay);
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].voucherNo, QStringLiteral("2024-000001"));
-    EXPECT_EQ(readVoucher(db(), v[0].voucherNo)->hours, 2.5);
+    EXPECT_EQ(readVoucher(db(), v[0].voucherNo)->hours, dec(2.5));
     EXPECT_TRUE(m.rows[1].days[3].processed);
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0); // processed days are not visited again
     m.state = kStateInApproval;
@@ -420,13 +427,13 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
          }},
         {"voucher",
          [&] {
-             IssueForDay r{day, 0, {}, ref, {"E1", "20240603", 2, {}, "王考勤", {}, now}};
+             IssueForDay r{day, 0, {}, ref, {"E1", "20240603", dec(2), {}, "王考勤", {}, now}};
              return issueVoucherForDay(db(), r).refusal;
          }},
         {"voucher reason", [&] { return changeVoucherReason(db(), ref, "V1", "改", "王考勤", now); }},
         {"offset",
          [&] {
-             return offsetDay(db(), {day, 0, "E1", "20240603", 4, {}, {"V1"}, {}, ref});
+             return offsetDay(db(), {day, 0, "E1", "20240603", dec(4), {}, {"V1"}, {}, ref});
          }},
         {"public leave",
          [&] {
@@ -450,7 +457,7 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
     const auto snapshot = [&] {
         return QStringList{
             value("SELECT COUNT(*) FROM 考勤机数据匹配信息详细").toString(),
-            value("SELECT SUM(数量) FROM 考勤机数据匹配信息详细").toString(),
+            quantity("SELECT SUM(数量) FROM 考勤机数据匹配信息详细").toString(),
             value("SELECT COUNT(*) FROM 员工调休单").toString(),
             value("SELECT COUNT(*) FROM 员工调休单 WHERE 调休日期 IS NOT NULL OR 加班原因 IS NOT NULL")
                 .toString(),

@@ -104,7 +104,7 @@ void applyOption(EmployeeDay& d, const QString& o, Expected* e)
     else if (key == u"early")
         d.earlyLeaveMinutes = value.toDouble();
     else if (key == u"hours")
-        d.overtimeHours = value.toDouble();
+        d.overtimeHours = q::Decimal::parse(value).value_or(q::Decimal());
     else if (key == u"type")
         d.overtimeType = value;
     else if (key == u"state")
@@ -255,7 +255,7 @@ TEST_P(DayMatchingGolden, GivesTheExpectedDayResults)
         EXPECT_EQ(d.nightShift, x.nightShift) << "night shift";
         EXPECT_DOUBLE_EQ(d.lateMinutes, x.lateMinutes) << "late minutes";
         EXPECT_DOUBLE_EQ(d.earlyLeaveMinutes, x.earlyLeaveMinutes) << "early leave minutes";
-        EXPECT_DOUBLE_EQ(d.overtimeHours, x.overtimeHours) << "overtime hours";
+        EXPECT_EQ(d.overtimeHours, x.overtimeHours) << "overtime hours";
         EXPECT_EQ(show(d.overtimeType), show(x.overtimeType)) << "overtime type";
         if (e->second.hasText)
             EXPECT_EQ(show(d.matchText), show(x.matchText)) << "match text";

@@ -69,7 +69,7 @@ TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
     EXPECT_EQ(readHourDayItem(db(), "E1", day)->code, "02");
     const HourDayItemResult zero = saveHourDayItem(db(), entry("01", ""));
     EXPECT_EQ(zero.refusal, QString());
-    EXPECT_EQ(zero.quantity, 0);
+    EXPECT_EQ(zero.quantity, dec(0.0));
     EXPECT_EQ(readHourDayItem(db(), "E1", day)->code, "02");
 }
 

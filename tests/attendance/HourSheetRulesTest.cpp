@@ -38,6 +38,13 @@ protected:
         return db().scalar("SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
                            {staff, post});
     }
+    // A figure of a stored line, read exactly as its text; Null stays Null.
+    QVariant figure(const QString& column, const QString& staff, const QString& post)
+    {
+        Query q(db(), "SELECT " + column + " FROM 考勤表详细 WHERE 员工编号 = ? AND 岗位编号 = ?",
+                {staff, post});
+        return q.next() && !q.isNull(0) ? QVariant(q.decimal(0).toString()) : QVariant();
+    }
     HourSheet saved()
     {
         HourSheet s = fresh();
@@ -121,8 +128,8 @@ TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)
     EXPECT_EQ(s.number, QStringLiteral("00000043"));
     EXPECT_EQ(db().scalar("SELECT 按小时 FROM 考勤表 WHERE 考勤表ID = ?", {s.sheetId}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), 9);
-    EXPECT_EQ(detail("实际出勤小时", "E1", "P1").toDouble(), 180.0);
-    EXPECT_TRUE(detail("夜班天数", "E1", "P1").isNull()); // an empty hour cell stays empty
+    EXPECT_EQ(figure("实际出勤小时", "E1", "P1").toDouble(), 180.0);
+    EXPECT_TRUE(figure("夜班天数", "E1", "P1").isNull()); // an empty hour cell stays empty
 
     const auto read = readHourSheet(db(), s.sheetId);
     ASSERT_TRUE(read);
@@ -167,14 +174,14 @@ TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)
     s.lines[0].items[0] = QStringLiteral("16");
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
     EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17"));
-    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 17.0);
+    EXPECT_EQ(figure("出勤天数", "E1", "P1").toDouble(), 17.0);
 
     auto stored = readHourSheet(db(), s.sheetId);
     ASSERT_TRUE(stored);
     stored->sheet.lines[0].figures.attendedDays = QStringLiteral("16.5");
     ASSERT_EQ(saveHourSheet(db(), stored->sheet, saveCtx(), stored->stamp).refusal, QString());
-    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 16.5);
-    EXPECT_EQ(detail("午餐补贴天数", "E1", "P1").toDouble(), 17.0);
+    EXPECT_EQ(figure("出勤天数", "E1", "P1").toDouble(), 16.5);
+    EXPECT_EQ(figure("午餐补贴天数", "E1", "P1").toDouble(), 17.0);
 }
 
 TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
@@ -189,15 +196,14 @@ TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
     mine->sheet.lines[0].figures.attendedDays = QStringLiteral("18");
     const HourSaveResult first = saveHourSheet(db(), mine->sheet, saveCtx(), mine->stamp);
     ASSERT_EQ(first.refusal, QString());
-    EXPECT_EQ(db().scalar("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'",
-                          {mine->sheet.lines[0].detailId})
-                  .toDouble(),
-              8.0);
-    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 18.0);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'",
+                       {mine->sheet.lines[0].detailId}),
+              dec(8));
+    EXPECT_EQ(figure("出勤天数", "E1", "P1").toDouble(), 18.0);
 
     theirs->sheet.lines[0].items[0] = QStringLiteral("16");
     EXPECT_EQ(saveHourSheet(db(), theirs->sheet, saveCtx(), theirs->stamp).refusal, kRowChangedByOtherUser);
-    EXPECT_EQ(detail("出勤天数", "E1", "P1").toDouble(), 18.0);
+    EXPECT_EQ(figure("出勤天数", "E1", "P1").toDouble(), 18.0);
 
     sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
         {group});
@@ -218,8 +224,9 @@ TEST_F(HourSheetTest, ASubmittedSheetRefusesEveryWriteWhateverStampItIsGiven)
     ASSERT_TRUE(before && after);
     auto stored = [&] {
         return QStringList{db().scalar("SELECT COUNT(*) FROM 考勤表详细").toString(),
-                           db().scalar("SELECT SUM(数量) FROM 考勤记录").toString(),
-                           detail("出勤天数", "E1", "P1").toString(), detail("实际出勤小时", "E1", "P1").toString()};
+                           quantity("SELECT SUM(数量) FROM 考勤记录").toString(),
+                           figure("出勤天数", "E1", "P1").toString(),
+                           figure("实际出勤小时", "E1", "P1").toString()};
     };
     const QStringList unchanged = stored();
     struct Case
@@ -310,10 +317,10 @@ TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTodaysMembershipInOneGo)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤表详细 WHERE 考勤表编号 = ?", {s.number}).toInt(), 3);
     EXPECT_TRUE(detail("员工编号", "E0", "P0").isValid());
     EXPECT_FALSE(detail("员工编号", "E2", "P1").isValid());
-    EXPECT_EQ(db().scalar("SELECT SUM(数量) FROM 考勤记录").toDouble(), 0.0);
+    EXPECT_EQ(quantity("SELECT SUM(数量) FROM 考勤记录"), Decimal());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤记录").toInt(), 9);
-    EXPECT_TRUE(detail("实际出勤小时", "E1", "P1").isNull());
-    EXPECT_EQ(detail("法定工作小时", "E1", "P1").toDouble(), 174.0);
+    EXPECT_TRUE(figure("实际出勤小时", "E1", "P1").isNull());
+    EXPECT_EQ(figure("法定工作小时", "E1", "P1").toDouble(), 174.0);
 
     // Over a stale stamp nothing is touched.
     memberFrom("E10", "P1", QDate(2024, 6, 1));
@@ -497,7 +504,7 @@ TEST_F(HourSheetTest, AWindowOpenedBeforeAnotherClerkSubmittedChangesNothingOnTh
                                          .refusal;
                      });
     EXPECT_EQ(refusals, QStringList(4, kHourSheetSubmitted));
-    EXPECT_EQ(db().scalar("SELECT SUM(数量) FROM 考勤记录").toDouble(), 0.0);
+    EXPECT_EQ(quantity("SELECT SUM(数量) FROM 考勤记录"), Decimal());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工调休单").toInt(), 0);
 }
@@ -540,5 +547,6 @@ TEST(HourDayEquivalent, EachUnitCountsInDaysRoundedToOneDecimal)
     } cases[] = {{3, "小时", 0.4},     {90, "分钟", 0.2}, {3, "半天", 1.5},
                  {2.25, "天数", 2.25}, {2, "次数", 2},    {120, "分钟", 0.3}};
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(dayEquivalent(c.q, QString::fromUtf8(c.unit)), c.days) << c.q << c.unit;
+        EXPECT_EQ(dayEquivalent(qt_test::dec(c.q), QString::fromUtf8(c.unit)), qt_test::dec(c.days))
+            << c.q << c.unit;
 }

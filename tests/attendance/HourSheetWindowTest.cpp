@@ -479,7 +479,8 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     EXPECT_EQ(days->cellBackColor(1, holiday), Frm月工时考勤表::colourOf(HourDayMark::Processed));
     EXPECT_EQ(
         count(
-            "SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤项目代号 = '21' AND 数量 = 8"),
+            "SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤项目代号 = '21' AND 数量 = ?",
+            {decv(8)}),
         1);
 
     // Reopened: the stored entry shows; a new quantity replaces the earlier one in the total.
@@ -488,7 +489,7 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     EXPECT_EQ(qty->text(), "8");
     EXPECT_EQ(remark->text(), "赶工");
     // Another user changes the day meanwhile: refused, and read again on request.
-    sql("UPDATE 考勤机数据匹配信息 SET 数量 = 7 WHERE 工号 = 'E1'");
+    sql("UPDATE 考勤机数据匹配信息 SET 数量 = ? WHERE 工号 = 'E1'", {decv(7)});
     qty->setText("6");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command7");
@@ -498,7 +499,7 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     qty->setText("6");
     press(w.get(), "Command7");
     EXPECT_EQ(g->textMatrix(2, 17), "6");
-    EXPECT_EQ(value("SELECT 数量 FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'").toDouble(), 6);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"), dec(6));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 1);
 
     // Closing the panel without saving leaves the total alone; a deducting item lowers 出勤天数.
@@ -726,5 +727,5 @@ TEST_F(HourSheetWindowTest, ADayEntryMovesTheSheetsTotalNotTheTextShownInItsCell
     EXPECT_EQ(w->sheet().lines[0].items[3], "8");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command11");
-    EXPECT_EQ(value("SELECT 数量 FROM 考勤记录 WHERE 考勤项目编号 = '21'").toDouble(), 8);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤记录 WHERE 考勤项目编号 = '21'"), dec("8"));
 }

@@ -28,7 +28,7 @@ void expectStoredAsInModel(Db& db, const SheetModel& m)
             EXPECT_EQ(q.str(3), d.matchText);
             EXPECT_EQ(q.str(4), d.actualOn);
             EXPECT_EQ(q.str(5), d.actualOff);
-            EXPECT_DOUBLE_EQ(q.number(6), d.overtimeHours);
+            EXPECT_EQ(q.decimal(6), d.overtimeHours);
             EXPECT_EQ(q.integer(7), d.punchCount);
         }
 }

@@ -196,7 +196,7 @@ TEST_F(MembershipRulesTest, ListsShowTheirCellsAndOrder)
     staff("A2", "D1");
     staff("C1", "D1", "01", "正式工", false);
     const qint64 id = member(typeId, "D2", "B10a", "B10", true);
-    sql("UPDATE 员工考勤部门设置 SET 常日班 = 1, 工时标准 = 174 WHERE ID = ?", {id});
+    sql("UPDATE 员工考勤部门设置 SET 常日班 = 1, 工时标准 = ? WHERE ID = ?", {qt_test::decv(174), id});
 
     const auto members = loadMembers(db(), typeId);
     ASSERT_EQ(members.size(), 1u);

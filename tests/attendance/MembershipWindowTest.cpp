@@ -140,7 +140,7 @@ TEST_F(MembershipWindowTest, CellEditsAreCheckedBeforeTheyAreWritten)
     editor->clear();
     typeKeys(editor, "165");
     pressKey(editor, Qt::Key_Return);
-    EXPECT_EQ(value("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'").toDouble(), 165.0);
+    EXPECT_EQ(quantity("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'"), dec(165));
     EXPECT_EQ(value("SELECT 综合工时 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'").toInt(), 1);
 
     auto* uniform = ctl<QLineEdit>(w.get(), "Text2");
@@ -149,7 +149,7 @@ TEST_F(MembershipWindowTest, CellEditsAreCheckedBeforeTheyAreWritten)
         press(w.get(), "Command6");
         EXPECT_EQ(messageTexts().last(), kZeroHourStandard);
     }
-    EXPECT_EQ(value("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'").toDouble(), 165.0);
+    EXPECT_EQ(quantity("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M1'"), dec(165));
 }
 
 TEST_F(MembershipWindowTest, DeletingARowClosesTheCellEditorWithoutWritingItsText)
@@ -158,7 +158,7 @@ TEST_F(MembershipWindowTest, DeletingARowClosesTheCellEditorWithoutWritingItsTex
     catPost("M2a", "D1", "01", "M2");
     holds("M2a", "M2", true);
     member(typeId, "D1", "M2a", "M2", true);
-    sql("UPDATE 员工考勤部门设置 SET 工时标准 = 174");
+    sql("UPDATE 员工考勤部门设置 SET 工时标准 = ?", {decv(174)});
     open();
     chooseType();
     FlexGrid* g = grid("MSFlexGrid1");
@@ -175,5 +175,5 @@ TEST_F(MembershipWindowTest, DeletingARowClosesTheCellEditorWithoutWritingItsTex
     EXPECT_FALSE(editor->isVisible());
     pressKey(editor, Qt::Key_Return); // a Return that still reaches the closed editor
     EXPECT_EQ(g->textMatrix(1, 8), "174");
-    EXPECT_EQ(value("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M2'").toDouble(), 174.0);
+    EXPECT_EQ(quantity("SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'M2'"), dec(174));
 }

@@ -216,8 +216,9 @@ TEST_F(ApprovalTest, EveryStoredLineIsOneRowInNaturalOrderEvenWhenTwoHoldOnePost
 {
     storedSheet("00000009", "202405", {"E10", "E9", "E2"});
     sql("UPDATE 考勤表详细 SET 岗位编号 = 'P1' WHERE 考勤表编号 = '00000009'");
-    sql("UPDATE 考勤记录 SET 数量 = 3 WHERE 详细ID = (SELECT 详细ID FROM 考勤表详细 WHERE 员工编号 = 'E9' "
-        "AND 考勤表编号 = '00000009')");
+    sql("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = (SELECT 详细ID FROM 考勤表详细 WHERE 员工编号 = 'E9' "
+        "AND 考勤表编号 = '00000009')",
+        {qt_test::decv(3)});
     const auto rows = approvalRows(db(), "00000009");
     QStringList staff;
     std::vector<double> leave;
@@ -275,7 +276,7 @@ TEST_F(ApprovalTest, TheVoucherViewsShowTheEmployeesVouchersOfThePeriod)
     const auto voucher = [this](const char* no, const char* staff, const char* day, QVariant hours,
                                 const char* spentOn) {
         sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 调休日期) VALUES (?, ?, ?, ?, ?)",
-            {no, staff, day, hours, spentOn ? QVariant(spentOn) : QVariant()});
+            {no, staff, day, qt_test::decv(hours), spentOn ? QVariant(spentOn) : QVariant()});
     };
     voucher("V2", "E1", "20240603", 3, "20240605");
     voucher("V1", "E1", "20240527", 2, "20240605");
@@ -325,8 +326,8 @@ TEST_F(ApprovalTest, ThePublicLeaveViewHoldsNoMoreBookingsThanTheAllowance)
         if (!c.allowance.isNull())
             sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (?, 'E1', ?)", {year, c.allowance});
         for (int i = 1; i <= c.bookings; ++i)
-            sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, 'E1', ?, 1)",
-                {year, QDate(year, 3, i)});
+            sql("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, 'E1', ?, ?)",
+                {year, QDate(year, 3, i), qt_test::decv(1)});
         const PublicLeaveView v = publicLeaveOf(db(), QStringLiteral("E1"), year);
         EXPECT_EQ(v.allowance, c.rows);
         ASSERT_EQ(int(v.bookings.size()), c.listed);

@@ -148,8 +148,8 @@ TEST_F(SheetApprovalWindowTest, AnItemTotalAndADayOpenWhatLiesBehindThem)
     dayItem(r1, "01", 3);
     dayItem(r1, "99", 2, "V-1");
     dayItem(result("E1", first.addDays(1)), "01", 5);
-    sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量) VALUES ('V-1', 'E1', ?, 2)",
-        {first.toString("yyyyMMdd")});
+    sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量) VALUES ('V-1', 'E1', ?, ?)",
+        {first.toString("yyyyMMdd"), qt_test::decv(2)});
     open();
     openSheet();
 

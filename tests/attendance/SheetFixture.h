@@ -56,7 +56,7 @@ protected:
             "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, "
             "常日班, 综合工时, 工时标准) VALUES (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
             {group, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(), regular ? 1 : 0,
-             byHours ? 1 : 0, standard});
+             byHours ? 1 : 0, decv(standard)});
     }
     void holiday(int yyyymm, int day, const QString& kind)
     {
@@ -90,7 +90,7 @@ protected:
         return db().insertReturningId(
             "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 调休单编号, "
             "抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?)",
-            {resultId, code, qty, voucher.isEmpty() ? 0 : 1,
+            {resultId, code, decv(qty), voucher.isEmpty() ? 0 : 1,
              voucher.isEmpty() ? QVariant() : QVariant(voucher),
              offsets.isEmpty() ? QVariant() : QVariant(offsets)});
     }
@@ -99,7 +99,7 @@ protected:
     {
         sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 流水号, 调休日期) VALUES (?, ?, "
             "'20240601', ?, ?, ?)",
-            {number, staff, hours, serial, offsetDay.isEmpty() ? QVariant() : QVariant(offsetDay)});
+            {number, staff, decv(hours), serial, offsetDay.isEmpty() ? QVariant() : QVariant(offsetDay)});
     }
     q::att::BuildResult build(const QDate& month = QDate(2024, 6, 1), int cutOff = 0, double breakHours = 1)
     {

@@ -3,6 +3,7 @@
 #include "core/ColumnBatch.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/NewRowIds.h"
 
 #include <stdexcept>
 
@@ -224,4 +225,36 @@ TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
     t.commit();
     EXPECT_EQ(
         db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
+}
+
+// New rows' identity values come back in the rows' order, also past a gap left by deleted
+// rows, and each belongs to the row it is given for.
+TEST_F(BulkInsert, NewRowsIdsComeBackInTheRowsOrder)
+{
+    ColumnBatch first = batch();
+    for (int i = 0; i < 3; ++i)
+        first.add().integer(100 + i).text("x").null().null().null().null();
+    ASSERT_EQ(q::insertBatchReturningIds(db(), "t_bulk", "ID", first).size(), 3u);
+    sql("DELETE FROM t_bulk");
+
+    ColumnBatch b = batch();
+    const int rows = 1200; // more than one statement carries
+    for (int i = 0; i < rows; ++i)
+        b.add()
+            .integer(rows - i)
+            .text(QString::number(i))
+            .null()
+            .null()
+            .decimal(Decimal::fromUnits(i))
+            .flag(i % 2);
+    const std::vector<qint64> ids = q::insertBatchReturningIds(db(), "t_bulk", "ID", b);
+    ASSERT_EQ(ids.size(), size_t(rows));
+    for (int i = 0; i < rows; i += 97) {
+        q::Query r(db(), "SELECT 工号, 姓名, 天数 FROM t_bulk WHERE ID = ?", {ids[size_t(i)]});
+        ASSERT_TRUE(r.next()) << i;
+        EXPECT_EQ(r.value(0).toLongLong(), rows - i);
+        EXPECT_EQ(r.str(1), QString::number(i));
+        EXPECT_EQ(r.decimal(2), Decimal::fromUnits(i));
+    }
+    EXPECT_GT(ids.front(), 3) << "no value of a deleted row is given again";
 }

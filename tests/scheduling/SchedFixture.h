@@ -5,6 +5,7 @@
 #include "DbFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -54,12 +55,12 @@ protected:
     int team(const QString& code, const QString& cat, qint64 colour, const QDate& start = QDate(2020, 1, 1),
              const QDate& end = {})
     {
-        return static_cast<int>(
-            db().insertReturningId(QStringLiteral("INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, "
-                                                  "人数, 工作时间长度, 颜色, 起始日期, 终止日期) "
-                                                  "VALUES (?, ?, ?, 5, 8, ?, ?, ?)"),
-                                   {code, cat, code + QStringLiteral("组"), colour, start,
-                                    end.isValid() ? QVariant(end) : QVariant()}));
+        return static_cast<int>(db().insertReturningId(
+            QStringLiteral("INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, "
+                           "人数, 工作时间长度, 颜色, 起始日期, 终止日期) "
+                           "VALUES (?, ?, ?, 5, ?, ?, ?, ?)"),
+            {code, cat, code + QStringLiteral("组"), QVariant::fromValue(q::Decimal::whole(8)), colour, start,
+             end.isValid() ? QVariant(end) : QVariant()}));
     }
     int slot(const QString& cat, const QString& on, const QString& off, int days = 0, int capacity = 1,
              const QDate& from = QDate(2020, 1, 1), const QDate& to = {})

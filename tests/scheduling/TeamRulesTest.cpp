@@ -76,7 +76,7 @@ TEST_F(TeamRulesTest, HoursAndHeadcountsOutOfRangeAreRefusedBeforeAnythingIsWrit
     TeamForm negative = form(QStringLiteral("A1"));
     negative.hours = QStringLiteral("-8");
     EXPECT_EQ(saveTeam(db(), negative, b.id, stampTeam(db(), b.id)).refusal, kTeamHoursOutOfRange);
-    EXPECT_EQ(text(QStringLiteral("SELECT 工作时间长度 FROM 班组设置 WHERE ID = ?"), {b.id}).toDouble(), 7.5);
+    EXPECT_EQ(readTeam(db(), b.id)->hoursText, QStringLiteral("7.5"));
 }
 
 TEST_F(TeamRulesTest, TeamCodesAreStoredTrimmedAndNeverReused)

@@ -30,6 +30,12 @@ int globalCutOffDay(Db& db)
     return q.next() ? q.integer(0) : 0;
 }
 
+// An exact quantity column as the approval view shows it: Null stays Null.
+QVariant shownQuantity(const Query& q, int i)
+{
+    return q.isNull(i) ? QVariant() : QVariant(q.decimal(i).toDouble());
+}
+
 VoucherLine voucherFrom(Query& q)
 {
     VoucherLine v;
@@ -41,7 +47,7 @@ VoucherLine voucherFrom(Query& q)
     v.reason = q.str(5);
     v.issued = q.date(6);
     v.issuer = q.str(7);
-    v.hours = q.isNull(8) ? QVariant() : QVariant(q.number(8));
+    v.hours = shownQuantity(q, 8);
     return v;
 }
 const QString kVoucherColumns = QStringLiteral(
@@ -165,12 +171,12 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
             r.name = q.str(5);
             r.regular = q.integer(6) != 0;
             r.byHours = q.integer(7) != 0;
-            r.workDays = q.value(8);
-            r.attendedDays = q.value(9);
-            r.nightDays = q.value(10);
+            r.workDays = shownQuantity(q, 8);
+            r.attendedDays = shownQuantity(q, 9);
+            r.nightDays = shownQuantity(q, 10);
             out.push_back(r);
         }
-        out.back().items[q.str(11)] = q.isNull(12) ? 0.0 : q.number(12);
+        out.back().items[q.str(11)] = q.decimal(12).toDouble();
     }
     return out;
 }
@@ -310,7 +316,7 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const QString& staffNo, const QStrin
                            "m.考勤日期, i.ID"),
             {staffNo.trimmed(), itemCode, p.start, p.end});
     while (q.next())
-        out.push_back({q.date(0), q.isNull(1) ? QVariant() : QVariant(q.number(1)), q.str(2)});
+        out.push_back({q.date(0), shownQuantity(q, 1), q.str(2)});
     return out;
 }
 
@@ -357,7 +363,7 @@ DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day)
     while (items.next()) {
         DayDetail::Item i;
         i.code = items.str(0);
-        i.quantity = items.isNull(1) ? QString() : plainNumber(items.number(1));
+        i.quantity = items.isNull(1) ? QString() : plainNumber(items.decimal(1));
         i.remark = items.str(2);
         i.unit = items.str(3);
         i.issued = items.integer(4) != 0;
@@ -474,7 +480,7 @@ std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Per
     while (q.next()) {
         OffsetLine l;
         l.day = q.str(0);
-        l.itemHours = q.number(1);
+        l.itemHours = q.decimal(1).toDouble();
         VoucherLine v;
         v.id = q.value(2).toLongLong();
         v.number = q.str(3);
@@ -484,7 +490,7 @@ std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Per
         v.reason = q.str(7);
         v.issued = q.date(8);
         v.issuer = q.str(9);
-        v.hours = q.isNull(10) ? QVariant() : QVariant(q.number(10));
+        v.hours = shownQuantity(q, 10);
         l.voucher = v;
         out.push_back(l);
     }

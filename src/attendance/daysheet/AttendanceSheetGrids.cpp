@@ -8,9 +8,9 @@ namespace g = att::gridmap;
 namespace {
 
 // A sheet cell's number: empty for 0.
-QString cellNumber(double v)
+QString cellNumber(Decimal v)
 {
-    return v == 0 ? QString() : plainNumber(v);
+    return v.isZero() ? QString() : plainNumber(v);
 }
 
 QString isoDay(const QDate& d)
@@ -217,7 +217,7 @@ std::vector<GridRows<ItemLine>::Column> itemLineColumns()
 
 QString quantityText(const DayItem& item)
 {
-    return QString::number(item.quantity, 'f', 2);
+    return item.quantity.toString(2);
 }
 
 std::vector<GridRows<OffsetLine>::Column> offsetLineColumns()
@@ -227,7 +227,7 @@ std::vector<GridRows<OffsetLine>::Column> offsetLineColumns()
             R::text([](const OffsetLine& l) { return l.ticked ? kTick : QString(); }),
             R::text([](const OffsetLine& l) { return l.voucher.number; }),
             R::text([](const OffsetLine& l) { return isoDay(l.voucher.issued.date()); }),
-            R::text([](const OffsetLine& l) { return QString::number(l.voucher.hours, 'f', 2); }),
+            R::text([](const OffsetLine& l) { return l.voucher.hours.toString(2); }),
             R::text([](const OffsetLine& l) { return QString::number(l.voucher.id); })};
 }
 
@@ -236,7 +236,7 @@ Decimal tickedHours(const std::vector<OffsetLine>& lines)
     Decimal total;
     for (const OffsetLine& l : lines)
         if (l.ticked)
-            total += Decimal::fromDouble(l.voucher.hours).value_or(Decimal{});
+            total += l.voucher.hours;
     return total;
 }
 

@@ -63,21 +63,26 @@ int SheetModel::itemIndex(const QString& code) const
     return -1;
 }
 
-static double roundTenth(double v)
+// q ÷ divisor rounded to one decimal place, halves away from zero, in one step (no rounding to
+// four places first).
+static Decimal tenthsOf(Decimal q, qint64 divisor)
 {
-    return std::round(v * 10.0) / 10.0; // halves away from zero
+    const qint64 per = divisor * (fixed::kScale / 10);
+    const qint64 n = q.units() < 0 ? -q.units() : q.units();
+    const qint64 tenths = (n + per / 2) / per;
+    return Decimal::fromUnits((q.isNegative() ? -tenths : tenths) * (fixed::kScale / 10));
 }
 
 void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const ItemTotals& totals)
 {
     row.attended = row.byHours ? row.scheduledAmount : row.scheduled;
-    row.items.assign(items.size(), 0.0);
-    row.nightShifts = 0;
+    row.items.assign(items.size(), Decimal());
+    row.nightShifts = Decimal();
     for (const auto& [code, q] : totals) {
         if (code == QLatin1String("YB")) {
             row.nightShifts = q;
         } else if (code == QLatin1String("GX")) {
-            row.attended -= row.byHours ? 8 * q : q;
+            row.attended -= row.byHours ? q * 8 : q;
         } else if (code == QLatin1String("00") || code == QLatin1String("99") ||
                    code == QLatin1String("DD")) {
             // no effect on the sheet
@@ -93,22 +98,20 @@ void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const Item
             row.items[size_t(c)] = q;
             if (!items[size_t(c)].deducts)
                 continue;
-            double deduction = q;
-            if (row.byHours) {
-                deduction = roundTenth(q);
-            } else {
-                const QString& unit = items[size_t(c)].unit;
-                if (unit == QStringLiteral("分钟"))
-                    deduction = roundTenth(q / 480.0);
-                else if (unit == QStringLiteral("小时"))
-                    deduction = roundTenth(q / 8.0);
-                else if (unit == QStringLiteral("半天"))
-                    deduction = roundTenth(q * 0.5);
-            }
-            row.attended -= deduction;
+            row.attended -= row.byHours ? tenthsOf(q, 1) : dayEquivalent(q, items[size_t(c)].unit);
         }
     }
-    row.attended = std::round(row.attended * 10000.0) / 10000.0;
+}
+
+Decimal dayEquivalent(Decimal quantity, const QString& unit)
+{
+    if (unit == QStringLiteral("分钟"))
+        return tenthsOf(quantity, 480);
+    if (unit == QStringLiteral("小时"))
+        return tenthsOf(quantity, 8);
+    if (unit == QStringLiteral("半天"))
+        return tenthsOf(quantity, 2);
+    return quantity;
 }
 
 QString plainNumber(double v)
@@ -118,11 +121,34 @@ QString plainNumber(double v)
     return QString::number(std::round(v * 10000.0) / 10000.0, 'g', 12);
 }
 
+QString plainNumber(Decimal v)
+{
+    return v.toString();
+}
+
 double leadingNumber(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = re.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+Decimal leadingDecimal(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?"));
+    const auto m = re.match(text);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return {};
+    // Places beyond the fourth round the fourth, halves away from zero.
+    QString places = m.captured(3);
+    const bool up = places.size() > fixed::kPlaces && places.at(fixed::kPlaces) >= QLatin1Char('5');
+    places.truncate(fixed::kPlaces);
+    const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
+    Decimal v = Decimal::parse(whole + QLatin1Char('.') + (places.isEmpty() ? QStringLiteral("0") : places))
+                    .value_or(Decimal());
+    if (up)
+        v += Decimal::fromUnits(1);
+    return m.captured(1) == QLatin1String("-") ? -v : v;
 }
 
 static const DayRecord* dayAt(const SheetModel& m, CellRef c)

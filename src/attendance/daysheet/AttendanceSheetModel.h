@@ -8,6 +8,7 @@
 
 #include "attendance/daysheet/DayMatching.h"
 #include "attendance/sheetbase/SheetState.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -70,11 +71,11 @@ struct SheetRow
     bool regularDayShift = false; // 常日班
     bool byHours = false;         // 综合工时 / 按工时
     bool hasRoster = true;        // 有排班: the scheduled amount comes from the roster
-    double scheduled = 0;         // 排班天数, or the standard hours of a row kept by hours
-    double attended = 0;          // 出勤天数 / 实际工时 after deductions
-    double nightShifts = 0;       // 夜班数
-    double scheduledAmount = 0;   // the base of `attended` (days, or hours)
-    std::vector<double> items;    // per item column; 0 shows empty
+    Decimal scheduled;            // 排班天数, or the standard hours of a row kept by hours
+    Decimal attended;             // 出勤天数 / 实际工时 after deductions
+    Decimal nightShifts;          // 夜班数
+    Decimal scheduledAmount;      // the base of `attended` (days, or hours)
+    std::vector<Decimal> items;   // per item column; 0 shows empty
     qint64 detailId = 0;          // 考勤表详细.详细ID once stored
     std::vector<DayRecord> days;  // per day of the period
 };
@@ -144,16 +145,23 @@ inline int dayOfMatchColumn(int gridCol)
 } // namespace gridmap
 
 // Totals of one employee's day items in the period, by item code.
-using ItemTotals = std::map<QString, double>;
+using ItemTotals = std::map<QString, Decimal>;
 
 // Recomputes a row from its day-item totals: item cells, night shifts (YB), and the attended
 // amount lowered by public leave (GX) and by every deducting item in days (or hours).
 void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const ItemTotals& totals);
 
+// A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
+// rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
+Decimal dayEquivalent(Decimal quantity, const QString& unit);
+
 // Numbers as the sheet shows them: plain decimal text, no trailing zeros; 0 as "0".
 QString plainNumber(double v);
+QString plainNumber(Decimal v);
 // A cell's number: its leading number, 0 for empty or non-numeric text.
 double leadingNumber(const QString& text);
+// The same number exactly, to four places (more places are rounded, halves away from zero).
+Decimal leadingDecimal(const QString& text);
 
 // The day cells that may join a batch selection started on (row, day): cells of the same
 // paint, not processed, not after today, the start cell itself left out.

@@ -243,7 +243,7 @@ std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& p, const QStr
             {p.start, p.end});
     while (q.next())
         if (wanted.contains(q.str(0)))
-            out[q.str(0)][q.str(1)] = q.number(2);
+            out[q.str(0)][q.str(1)] = q.decimal(2);
     return out;
 }
 
@@ -266,7 +266,8 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     const Calendar cal = readCalendar(db, p);
     const int nonWorking = int(cal.kind.size());
-    const double monthDays = p.days() - nonWorking;
+    const qint64 monthDays = p.days() - nonWorking;
+    const Decimal mealBreak = Decimal::fromDouble(in.mealBreakHours).value_or(Decimal());
     if (nonWorking == 0)
         res.holidaysMissing =
             in.cutOffDay > 0
@@ -301,7 +302,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         r.regularDayShift = q.integer(7) != 0;
         r.byHours = q.integer(8) != 0;
         if (r.byHours)
-            r.scheduled = q.isNull(9) ? 0.0 : q.number(9);
+            r.scheduled = q.decimal(9);
         m.rows.push_back(std::move(r));
     }
 
@@ -309,7 +310,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
     for (auto& r : m.rows) {
         r.hasRoster = true;
-        double days = 0, hours = 0;
+        qint64 days = 0, timedDays = 0, seconds = 0;
         if (!r.regularDayShift) {
             const auto it = roster.constFind(r.staffNo);
             if (it != roster.constEnd())
@@ -319,13 +320,17 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                         continue;
                     days += 1;
                     const QDateTime a = moment(d.on), b = moment(d.off);
-                    if (a.isValid() && b.isValid())
-                        hours += a.secsTo(b) / 3600.0 - in.mealBreakHours;
+                    if (a.isValid() && b.isValid()) {
+                        seconds += a.secsTo(b);
+                        ++timedDays;
+                    }
                 }
         }
+        // The month's hours in one division, so that days of 7 h 50 min add up exactly.
+        Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
         if (r.byHours) {
-            if (r.regularDayShift || hours == 0) {
-                hours = monthDays * 8 - monthDays * in.mealBreakHours;
+            if (r.regularDayShift || hours.isZero()) {
+                hours = Decimal::whole(monthDays * 8) - mealBreak * monthDays;
                 r.hasRoster = false;
             }
             r.scheduledAmount = hours;
@@ -334,8 +339,8 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                 days = monthDays;
                 r.hasRoster = false;
             }
-            r.scheduled = days;
-            r.scheduledAmount = days;
+            r.scheduled = Decimal::whole(days);
+            r.scheduledAmount = Decimal::whole(days);
         }
     }
 
@@ -377,7 +382,7 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         QString staff;
         QDate day;
         QString code;
-        double quantity;
+        Decimal quantity;
     };
     std::vector<Typed> typed;
     Query q(db,
@@ -389,7 +394,8 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
             {groupId, QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0)),
              nextMonth(p.month), QDate(p.end.year(), p.end.month(), 1)});
     while (q.next())
-        typed.push_back({q.str(0), q.dateTime(1).date(), q.str(2), q.isNull(3) ? 0.0 : q.number(3)});
+        typed.push_back({q.str(0), q.dateTime(1).date(), q.str(2),
+                         Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
 
     Transaction t(db);
     // What an earlier run wrote for these employee-days goes first, items and all.
@@ -428,11 +434,11 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
             QStringLiteral(
                 "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 情况说明) "
                 "VALUES (?, ?, ?, ?, ?, ?)"),
-            {x.staff, monthKey(x.day), x.day, x.code, x.quantity, kTypedItemRemark});
+            {x.staff, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
         db.exec(QStringLiteral(
                     "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
                     "VALUES (?, ?, ?, 0, ?)"),
-                {id, x.code, x.quantity, kTypedItemRemark});
+                {id, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
         ++taken;
     }
     t.commit();
@@ -467,7 +473,7 @@ void loadDayResults(Db& db, SheetModel& m)
             d.processed = q.integer(7) != 0;
             d.nightShift = q.integer(8) != 0;
             d.overtimeType = q.str(9);
-            d.overtimeHours = q.number(10);
+            d.overtimeHours = q.decimal(10);
             d.punchCount = q.integer(11);
         }
     }
@@ -519,8 +525,9 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
-            details.push_back({number, r.staffNo, r.deptCode, r.postCode, r.attended,
-                               r.regularDayShift ? 1 : 0, r.scheduled, r.scheduledAmount, r.nightShifts,
+            details.push_back({number, r.staffNo, r.deptCode, r.postCode, QVariant::fromValue(r.attended),
+                               r.regularDayShift ? 1 : 0, QVariant::fromValue(r.scheduled),
+                               QVariant::fromValue(r.scheduledAmount), QVariant::fromValue(r.nightShifts),
                                r.byHours ? 1 : 0, r.hasRoster ? 1 : 0});
         const std::vector<qint64> detailIds = insertRowsReturningIds(
             db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
@@ -535,8 +542,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             SheetRow& r = m.rows[i];
             r.detailId = detailIds[i];
             for (size_t c = 0; c < m.items.size(); ++c)
-                items.push_back(
-                    {r.detailId, m.items[c].code, m.items[c].name, r.items.size() > c ? r.items[c] : 0.0});
+                items.push_back({r.detailId, m.items[c].code, m.items[c].name,
+                                 QVariant::fromValue(r.items.size() > c ? r.items[c] : Decimal())});
         }
         if (!items.empty())
             db.insertRows(QStringLiteral("考勤记录"),
@@ -577,7 +584,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
     for (const SheetRow& r : m.rows) {
         if (r.detailId == 0)
             continue;
-        details.push_back({r.detailId, r.attended, r.scheduled, r.nightShifts, r.hasRoster ? 1 : 0});
+        details.push_back({r.detailId, QVariant::fromValue(r.attended), QVariant::fromValue(r.scheduled),
+                           QVariant::fromValue(r.nightShifts), r.hasRoster ? 1 : 0});
         const auto rowItems = itemRowsOf.constFind(r.detailId);
         if (rowItems == itemRowsOf.constEnd())
             continue;
@@ -585,7 +593,7 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             const auto ids = rowItems->constFind(m.items[c].code);
             if (ids == rowItems->constEnd())
                 continue;
-            const double value = r.items.size() > c ? r.items[c] : 0.0;
+            const QVariant value = QVariant::fromValue(r.items.size() > c ? r.items[c] : Decimal());
             for (qint64 id : *ids) {
                 const auto seen = quantityOf.constFind(id);
                 if (seen != quantityOf.constEnd()) {
@@ -685,16 +693,16 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
             r.regularDayShift = q.integer(8) != 0;
             r.byHours = q.integer(9) != 0;
             r.hasRoster = q.integer(10) != 0;
-            r.scheduled = q.isNull(11) ? 0.0 : q.number(11);
-            r.attended = q.isNull(12) ? 0.0 : q.number(12);
-            r.nightShifts = q.isNull(13) ? 0.0 : q.number(13);
-            r.scheduledAmount = q.isNull(14) ? 0.0 : q.number(14);
-            r.items.assign(m.items.size(), 0.0);
+            r.scheduled = q.decimal(11);
+            r.attended = q.decimal(12);
+            r.nightShifts = q.decimal(13);
+            r.scheduledAmount = q.decimal(14);
+            r.items.assign(m.items.size(), Decimal());
             m.rows.push_back(std::move(r));
         }
         const int c = m.itemIndex(q.str(15));
         if (c >= 0)
-            m.rows.back().items[size_t(c)] = q.number(16);
+            m.rows.back().items[size_t(c)] = q.decimal(16);
     }
     fillSchedules(db, m);
     return res;

@@ -765,8 +765,9 @@ void frm考勤表::openDayPanel(int row, int day)
                            .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))
                                     .toString(QStringLiteral("yyyy-MM-dd")),
                                 r.staffNo, r.name));
-    Label1_14->setText(d.overtimeHours != 0 ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours, 0, 'f', 2)
-                                            : QString());
+    Label1_14->setText(!d.overtimeHours.isZero()
+                           ? QStringLiteral("加班 %1 小时").arg(d.overtimeHours.toString(2))
+                           : QString());
     if (!d.scheduledOn.isEmpty() || !d.scheduledOff.isEmpty()) {
         Label2->setText(QStringLiteral("上班时间：") +
                         (d.scheduledOn.isEmpty() ? QStringLiteral("未设置上班时间") : d.scheduledOn));
@@ -1165,7 +1166,7 @@ void frm考勤表::Command1_Click()
         centreOverDayPanel(Picture4);
     } else if (caption == QStringLiteral("选择调休单") || caption == QStringLiteral("核销的调休单")) {
         const auto qty = parseQuantity(Text3->text());
-        if (caption == QStringLiteral("选择调休单") && (!qty || *qty == 0))
+        if (caption == QStringLiteral("选择调休单") && (!qty || qty->isZero()))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
         std::vector<OffsetLine> lines;
@@ -1181,10 +1182,10 @@ void frm考勤表::Command1_Click()
         const LeaveSummary s = publicLeaveOf(Db::shared(), year, r.staffNo);
         std::vector<LeaveLine> lines;
         for (const LeaveBooking& b : s.bookings)
-            lines.push_back({b.day, QString::number(b.days, 'f', 1), b.id, true});
+            lines.push_back({b.day, b.days.toString(1), b.id, true});
         Label1_45->setText(QStringLiteral("年度公休天数：%1 天").arg(plainNumber(s.allowance)));
-        Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used, 0, 'f', 1));
-        Label1_47->setText(QStringLiteral("剩余天数：%1 天").arg(s.remaining(), 0, 'f', 1));
+        Label1_46->setText(QStringLiteral("已休假天数：%1 天").arg(s.used.toString(1)));
+        Label1_47->setText(QStringLiteral("剩余天数：%1 天").arg(s.remaining().toString(1)));
         Command20->hide();
         if (processing) {
             if (QString refusal = bookingRefusal(s); !refusal.isEmpty()) {
@@ -1211,7 +1212,7 @@ void frm考勤表::Command8_Click()
         r.itemId = currentItemId();
         r.remark = Text4->text();
         r.sheet = sheetRefOf(sheet_);
-        r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingNumber(Text5->text()),
+        r.voucher = {curSheetRow().staffNo,       dayKeyText(),         leadingDecimal(Text5->text()),
                      Text2->toPlainText(),        login().OperatorName, VoucherNumberPrefix,
                      QDateTime::currentDateTime()};
         const IssueResult res = issueVoucherForDay(Db::shared(), r);
@@ -1253,7 +1254,7 @@ void frm考勤表::offsetCommand()
     for (const OffsetLine& l : offsetLines_->rows())
         if (l.ticked)
             chosen << l.voucher.number;
-    const double hours = leadingNumber(Text3->text());
+    const Decimal hours = leadingDecimal(Text3->text());
     if (chosen.isEmpty()) {
         if (!Messages::ask(QStringLiteral("您没有选择任何抵充调休单，请核对\r\n是否要继续?")))
             return;
@@ -1261,7 +1262,7 @@ void frm考勤表::offsetCommand()
         Command7->setEnabled(true);
         return;
     }
-    if (Decimal::fromDouble(hours).value_or(Decimal{}) > tickedHours(offsetLines_->rows()) &&
+    if (hours > tickedHours(offsetLines_->rows()) &&
         !Messages::ask(
             QStringLiteral("您所选择的抵充调休单的加班时数合计小于实际调休时间，请核对\r\n是否要继续?")))
         return;

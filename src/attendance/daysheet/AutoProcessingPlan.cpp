@@ -20,20 +20,20 @@ public:
     {
     }
 
-    void normal() { add(kNormalEntry, 1, {}); }
+    void normal() { add(kNormalEntry, Decimal::whole(1), {}); }
 
-    void count(const QString& entry, double value)
+    void count(const QString& entry, Decimal value)
     {
         if (entry.isEmpty() || stored_.contains(codeOf(entry)))
             return;
         const QString unit = units_.value(entry);
-        add(entry, unit == QStringLiteral("次数") ? 1 : value, unit);
+        add(entry, unit == QStringLiteral("次数") ? Decimal::whole(1) : value, unit);
     }
 
-    void voucher(double hours)
+    void voucher(Decimal hours)
     {
         // A voucher is worth the day's overtime: none for a day without any.
-        if (hours <= 0 || stored_.contains(codeOf(kVoucherEntry)))
+        if (hours <= Decimal() || stored_.contains(codeOf(kVoucherEntry)))
             return;
         add(kVoucherEntry, hours, QStringLiteral("小时"), true);
     }
@@ -41,15 +41,15 @@ public:
     void nightItems()
     {
         if (s_.nightCount && !stored_.contains(codeOf(kNightEntry)))
-            add(kNightEntry, 1, {});
+            add(kNightEntry, Decimal::whole(1), {});
         if (s_.nightItemsCount)
             for (const QString& entry : s_.nightItems.split(u','))
                 if (!entry.isEmpty() && !stored_.contains(codeOf(entry)))
-                    add(entry, 1, QStringLiteral("次数"));
+                    add(entry, Decimal::whole(1), QStringLiteral("次数"));
     }
 
     // 正常 | 计数 | 签发调休单 of one situation.
-    void apply(const AutoRule& r, double value, bool voucherOffered)
+    void apply(const AutoRule& r, Decimal value, bool voucherOffered)
     {
         switch (r.choice) {
         case AutoChoice::Normal:
@@ -70,7 +70,7 @@ public:
     std::vector<PlannedItem> pending;
 
 private:
-    void add(const QString& entry, double quantity, const QString& unit, bool voucher = false)
+    void add(const QString& entry, Decimal quantity, const QString& unit, bool voucher = false)
     {
         pending.push_back({entry, codeOf(entry), quantity, unit, voucher});
     }
@@ -79,6 +79,12 @@ private:
     const QHash<QString, QString>& units_;
     const QSet<QString>& stored_;
 };
+
+// Minutes as the engine counts them, to four places.
+Decimal minutes(double m)
+{
+    return Decimal::fromDouble(m).value_or(Decimal());
+}
 
 } // namespace
 
@@ -95,9 +101,9 @@ DayPlan planAutomaticProcessing(const EmployeeDay& d, const AutoProcessingSettin
     Planner p(s, unitOf, storedCodes);
     bool nightHandled = false;
     if (d.lateMinutes != 0)
-        p.apply(s.late, d.lateMinutes, false);
+        p.apply(s.late, minutes(d.lateMinutes), false);
     if (d.earlyLeaveMinutes != 0)
-        p.apply(s.earlyLeave, d.earlyLeaveMinutes, false);
+        p.apply(s.earlyLeave, minutes(d.earlyLeaveMinutes), false);
     if (d.overtimeType == kOvertimePublicHoliday)
         p.apply(s.holidayOvertime, d.overtimeHours, false);
     if (d.overtimeType == kOvertimeRestDay)

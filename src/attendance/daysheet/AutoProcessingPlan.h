@@ -37,7 +37,7 @@ struct PlannedItem
 {
     QString entry; // "code name"
     QString code;  // the text before the first blank
-    double quantity = 0;
+    Decimal quantity;
     QString unit;         // empty is stored as Null
     bool voucher = false; // issue a voucher of `quantity` hours and store its number on the item
 };

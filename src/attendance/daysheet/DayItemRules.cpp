@@ -12,14 +12,14 @@ namespace q::att {
 
 namespace {
 
-void insertItem(Db& db, qint64 resultId, const QString& code, double quantity, const QString& unit,
+void insertItem(Db& db, qint64 resultId, const QString& code, Decimal quantity, const QString& unit,
                 bool issued, const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
 {
     db.exec(QStringLiteral(
                 "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
                 "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {resultId, code, quantity, nullIfEmpty(unit), issued ? 1 : 0, nullIfEmpty(remark), voucherNo,
-             offsets});
+            {resultId, code, QVariant::fromValue(quantity), nullIfEmpty(unit), issued ? 1 : 0,
+             nullIfEmpty(remark), voucherNo, offsets});
 }
 
 bool dayHolds(Db& db, qint64 resultId, const QString& code)
@@ -53,7 +53,7 @@ std::vector<DayItem> loadDayItems(Db& db, qint64 resultId)
                 "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
             {resultId});
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.str(1), q.number(2), q.str(3), q.integer(4) != 0, q.str(5),
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.decimal(2), q.str(3), q.integer(4) != 0, q.str(5),
                        q.str(6), q.str(7)});
     return out;
 }
@@ -70,7 +70,7 @@ QString checkDayItem(const SaveItemRequest& r)
         return kBadQuantity;
     if (r.remark.size() > 255)
         return kRemarkTooLong;
-    if (*qty == 0) {
+    if (qty->isZero()) {
         if (code != QLatin1String("00"))
             return kEnterQuantity;
         if ((r.matchText.contains(QStringLiteral("当天考勤记录不正常")) ||
@@ -92,7 +92,7 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     if (QString refusal = checkDayItem(r); !refusal.isEmpty())
         return refusal;
     const QString code = codeOf(r.entry);
-    const double qty = *parseQuantity(r.quantityText);
+    const Decimal qty = *parseQuantity(r.quantityText);
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, r.sheet, kDayLocked); !refused.isEmpty())
         return refused;
@@ -133,7 +133,7 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     if (itemId != 0)
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = ?, 情况说明 = ? WHERE ID "
                                "= ? AND 匹配ID = ?"),
-                {qty, nullIfEmpty(r.unit), nullIfEmpty(r.remark), itemId, r.resultId});
+                {QVariant::fromValue(qty), nullIfEmpty(r.unit), nullIfEmpty(r.remark), itemId, r.resultId});
     else
         insertItem(db, r.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
     t.commit();

@@ -22,7 +22,7 @@ struct DayItem
 {
     qint64 id = 0;
     QString code;
-    double quantity = 0;
+    Decimal quantity;
     QString unit;
     bool voucherIssued = false; // 签发调休单
     QString remark;
@@ -56,7 +56,7 @@ struct BatchDay
     qint64 resultId = 0;
     QString staffNo;
     QString dayText; // "YYYYMMDD"
-    double overtimeHours = 0;
+    Decimal overtimeHours;
 };
 
 struct SaveItemRequest

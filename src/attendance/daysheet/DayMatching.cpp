@@ -351,11 +351,6 @@ void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& 
     d.nightShift = night;
 }
 
-QString twoDecimalsText(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 double twoDecimals(double v)
 {
     return std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0;
@@ -456,7 +451,7 @@ bool evaluateDay(EmployeeDay& d, const PunchTolerances& tol, const QDate& today)
     // evaluation of the day survives in the stored row or the match text.
     d.lateMinutes = 0;
     d.earlyLeaveMinutes = 0;
-    d.overtimeHours = 0;
+    d.overtimeHours = Decimal();
     d.overtimeType.clear();
 
     int state = kDayNormal;
@@ -513,7 +508,7 @@ bool evaluateDay(EmployeeDay& d, const PunchTolerances& tol, const QDate& today)
         }
         if (overtime > 0) {
             state = kDayOvertime;
-            d.overtimeHours = twoDecimals(overtime / 60.0);
+            d.overtimeHours = Decimal::fromDouble(twoDecimals(overtime / 60.0)).value_or(Decimal());
         }
         if (!(on && off) && scheduled)
             state = kDayOnePunchMissing;
@@ -526,8 +521,8 @@ bool evaluateDay(EmployeeDay& d, const PunchTolerances& tol, const QDate& today)
 QString matchDescription(const EmployeeDay& d)
 {
     QString t;
-    if (d.overtimeHours != 0)
-        t = d.overtimeType + QStringLiteral(" 加班时间：") + twoDecimalsText(d.overtimeHours) +
+    if (!d.overtimeHours.isZero())
+        t = d.overtimeType + QStringLiteral(" 加班时间：") + d.overtimeHours.toString(2) +
             QStringLiteral(" 小时 ") + kCrLf;
     if (d.lateMinutes != 0)
         t += QStringLiteral("迟到：") + plainNumber(d.lateMinutes) + QStringLiteral(" 分钟 ") + kCrLf;

@@ -19,6 +19,8 @@
 // A scheduled or actual text that is not a valid date and time is refused with
 // DayDataError, whose text names the value.
 
+#include "core/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -81,7 +83,7 @@ struct EmployeeDay
     int punchCount = 0;           // 考勤次数
     double lateMinutes = 0;       // beyond the tolerance; not stored, 0 after a reload
     double earlyLeaveMinutes = 0; // likewise
-    double overtimeHours = 0;     // 加班时数, two decimals
+    Decimal overtimeHours;        // 加班时数, two decimals
     QString overtimeType;         // 加班类型: one of the kOvertime* texts or empty
     int dayState = kDayNormal;    // 考勤情况
     QString matchText;            // 匹配情况

@@ -1,7 +1,8 @@
 #include "attendance/daysheet/MatchRunRules.h"
 
+#include "core/ColumnBatch.h"
+#include "core/NewRowIds.h"
 #include "core/RowCheck.h"
-#include "core/RowUpdates.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -63,85 +64,77 @@ QString storedDate(const QVariant& v)
     return v.toString().left(10);
 }
 
-// Whether a date column read back is the stored date `text` ("YYYY-MM-DD"). Compared without
-// writing the value out as text: sixty thousand rows come back from a month's run.
-bool isStoredDate(const QVariant& v, QStringView text)
+// "YYYYMMDD" as a date, without a format to interpret.
+QDate dayOf(const QString& dayText)
 {
-    if (v.typeId() == QMetaType::QDate) {
-        const QDate d = v.toDate();
-        return d.isValid() && d.year() == digitsAt(text, 0, 4) && d.month() == digitsAt(text, 5, 2) &&
-               d.day() == digitsAt(text, 8, 2);
-    }
-    const QString s = v.toString();
-    return QStringView(s).first(std::min(s.size(), qsizetype(10))) == text;
+    return QDate(digitsAt(dayText, 0, 4), digitsAt(dayText, 4, 2), digitsAt(dayText, 6, 2));
 }
 
 // The stored fields of a day result, in the order addResult() gives them.
-const QStringList kResultColumns{QStringLiteral("考勤情况"), QStringLiteral("匹配情况"),
-                                 QStringLiteral("上班时间"), QStringLiteral("下班时间"),
-                                 QStringLiteral("实际上班"), QStringLiteral("实际下班"),
-                                 QStringLiteral("夜班"),     QStringLiteral("加班类型"),
-                                 QStringLiteral("加班时数"), QStringLiteral("考勤次数")};
+const std::vector<ColumnBatch::Column> kResultColumns{
+    {QStringLiteral("考勤情况"), ColumnBatch::Integer},  {QStringLiteral("匹配情况"), ColumnBatch::Text},
+    {QStringLiteral("上班时间"), ColumnBatch::Text},     {QStringLiteral("下班时间"), ColumnBatch::Text},
+    {QStringLiteral("实际上班"), ColumnBatch::Text},     {QStringLiteral("实际下班"), ColumnBatch::Text},
+    {QStringLiteral("夜班"), ColumnBatch::Integer},      {QStringLiteral("加班类型"), ColumnBatch::Text},
+    {QStringLiteral("加班时数"), ColumnBatch::Quantity}, {QStringLiteral("考勤次数"), ColumnBatch::Integer}};
 
-void addResult(std::vector<QVariant>& p, const DayRecord& d)
+// An empty text is stored as NULL.
+QString nullIfBlank(const QString& s)
 {
-    p.emplace_back(d.dayState);
-    p.emplace_back(d.matchText);
-    p.push_back(nullIfEmpty(d.scheduledOn));
-    p.push_back(nullIfEmpty(d.scheduledOff));
-    p.push_back(nullIfEmpty(d.actualOn));
-    p.push_back(nullIfEmpty(d.actualOff));
-    p.emplace_back(d.nightShift ? 1 : 0);
-    p.push_back(nullIfEmpty(d.overtimeType));
-    p.emplace_back(d.overtimeHours);
-    p.emplace_back(d.punchCount);
+    return s.isEmpty() ? QString() : s;
+}
+
+void addResult(ColumnBatch::Row& row, const DayRecord& d)
+{
+    row.integer(d.dayState)
+        .text(d.matchText)
+        .text(nullIfBlank(d.scheduledOn))
+        .text(nullIfBlank(d.scheduledOff))
+        .text(nullIfBlank(d.actualOn))
+        .text(nullIfBlank(d.actualOff))
+        .integer(d.nightShift ? 1 : 0)
+        .text(nullIfBlank(d.overtimeType))
+        .decimal(d.overtimeHours)
+        .integer(d.punchCount);
+}
+
+std::vector<ColumnBatch::Column> withResultColumns(std::vector<ColumnBatch::Column> leading)
+{
+    leading.insert(leading.end(), kResultColumns.begin(), kResultColumns.end());
+    return leading;
 }
 
 void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
-    std::vector<std::vector<QVariant>> values(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        values[i].reserve(size_t(kResultColumns.size()) + 1);
-        values[i].emplace_back(rows[i]->day->resultId);
-        addResult(values[i], *rows[i]->day);
+    if (rows.empty())
+        return;
+    ColumnBatch batch(withResultColumns({{QStringLiteral("ID"), ColumnBatch::Integer}}));
+    batch.reserve(rows.size());
+    for (const DayToStore* d : rows) {
+        ColumnBatch::Row row = batch.add();
+        row.integer(d->day->resultId);
+        addResult(row, *d->day);
     }
-    updateRowsByKey(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), kResultColumns, values);
+    db.updateBatch(QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), batch);
 }
 
-// New rows, their IDs read back by employee and day (the order in which a server returns the
-// new rows is not promised).
+// New rows, their IDs set in the days in the rows' order.
 void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
 {
     if (rows.empty())
         return;
-    std::vector<std::vector<QVariant>> values(rows.size());
-    std::vector<QString> dates(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        dates[i] = storedDate(rows[i]->day->dayText);
-        values[i].reserve(size_t(kResultColumns.size()) + 2);
-        values[i].emplace_back(*rows[i]->staffNo);
-        values[i].emplace_back(dates[i]);
-        addResult(values[i], *rows[i]->day);
+    ColumnBatch batch(withResultColumns(
+        {{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("考勤日期"), ColumnBatch::Day}}));
+    batch.reserve(rows.size());
+    for (const DayToStore* d : rows) {
+        ColumnBatch::Row row = batch.add();
+        row.text(*d->staffNo).date(dayOf(d->day->dayText));
+        addResult(row, *d->day);
     }
-    const QStringList columns =
-        QStringList{QStringLiteral("工号"), QStringLiteral("考勤日期")} + kResultColumns;
-    const std::vector<std::vector<QVariant>> back =
-        db.insertRowsReturning(QStringLiteral("考勤机数据匹配信息"), columns, values,
-                               {QStringLiteral("ID"), QStringLiteral("工号"), QStringLiteral("考勤日期")});
-    QHash<QString, size_t> byKey; // filled only when a row comes back out of order
-    for (size_t k = 0; k < back.size(); ++k) {
-        const QString staffNo = back[k][1].toString();
-        size_t i = k;
-        if (i >= rows.size() || *rows[i]->staffNo != staffNo || !isStoredDate(back[k][2], dates[i])) {
-            if (byKey.isEmpty())
-                for (size_t j = 0; j < rows.size(); ++j)
-                    byKey.insert(*rows[j]->staffNo + u'|' + dates[j], j);
-            i = byKey.value(staffNo + u'|' + storedDate(back[k][2]), rows.size());
-            if (i == rows.size())
-                continue;
-        }
-        rows[i]->day->resultId = back[k][0].toLongLong();
-    }
+    const std::vector<qint64> ids =
+        insertBatchReturningIds(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), batch);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->day->resultId = ids[i];
 }
 
 } // namespace

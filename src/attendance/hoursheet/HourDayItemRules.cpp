@@ -33,7 +33,7 @@ std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const
     HourDayItem d;
     d.id = q.value(0).toLongLong();
     d.code = q.str(1);
-    d.quantity = q.isNull(2) ? QString() : plainNumber(q.number(2));
+    d.quantity = q.isNull(2) ? QString() : plainNumber(q.decimal(2));
     d.unit = q.str(3);
     d.remark = q.str(4);
     d.stamp = stampRow(db, kTable, {QStringLiteral("ID")}, {d.id});
@@ -53,9 +53,9 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     Transaction t(db);
     if (QString refused = lockOpenHourSheet(db, s.sheetId); !refused.isEmpty())
         return {refused};
-    if (*quantity <= 0) {
+    if (*quantity <= Decimal()) {
         t.commit();
-        return {{}, 0};
+        return {{}, Decimal()};
     }
     std::vector<qint64> earlier;
     {
@@ -75,8 +75,8 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
                        "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode, *quantity, s.unit,
-         nullIfEmpty(s.remark)});
+        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode,
+         QVariant::fromValue(*quantity), s.unit, nullIfEmpty(s.remark)});
     for (qint64 old : earlier) {
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});

@@ -44,7 +44,7 @@ struct HourDayItemSave
 struct HourDayItemResult
 {
     QString refusal;
-    double quantity = 0; // the quantity saved
+    Decimal quantity; // the quantity saved
 };
 inline const QString kChooseHourDayItem = QStringLiteral("请确定考情项目");
 // Validates the entry and, for a quantity above 0, replaces the day's rows by one row holding

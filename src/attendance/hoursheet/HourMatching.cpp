@@ -1,5 +1,6 @@
 #include "attendance/hoursheet/HourMatching.h"
 
+#include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/items/PeriodRules.h"
 
 #include <algorithm>
@@ -205,9 +206,10 @@ QString countText(int n)
 {
     return n == 0 ? QString() : QString::number(n);
 }
-double numberOf(const QString& text)
+// Figures are added exactly: 7.3 less 7.2 hours is 0.1.
+Decimal numberOf(const QString& text)
 {
-    return text.trimmed().toDouble();
+    return att::leadingDecimal(text);
 }
 } // namespace
 
@@ -217,9 +219,9 @@ void applyHourMatch(HourFigures& f, const HourLineMatch& m)
     f.actualHours = countText(m.hours);
     f.nights = countText(m.nights);
     if (!f.actualHours.isEmpty() && numberOf(f.actualHours) > numberOf(f.statutory))
-        f.overtime = QString::number(numberOf(f.actualHours) - numberOf(f.statutory));
+        f.overtime = (numberOf(f.actualHours) - numberOf(f.statutory)).toString();
     if (!f.attendedDays.isEmpty())
-        f.lunchDays = QString::number(numberOf(f.attendedDays) - numberOf(f.nights));
+        f.lunchDays = (numberOf(f.attendedDays) - numberOf(f.nights)).toString();
 }
 
 const QStringList& hourItemNames()

@@ -13,12 +13,17 @@ const QString kKey = QStringLiteral("yyyyMMdd");
 
 QVariant numberOrNull(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(leadingNumber(text));
+    return text.trimmed().isEmpty() ? QVariant() : QVariant::fromValue(leadingDecimal(text));
+}
+
+QVariant numberOf(const QString& text)
+{
+    return QVariant::fromValue(leadingDecimal(text));
 }
 
 QString textOf(const Query& q, int i)
 {
-    return q.isNull(i) ? QString() : plainNumber(q.number(i));
+    return q.isNull(i) ? QString() : plainNumber(q.decimal(i));
 }
 
 // A roster time as "HH:MM": older rows carry the date in front ("YYYYMMDD HH:MM").
@@ -57,14 +62,14 @@ void insertLines(Db& db, const QString& number, HourSheet& sheet)
                            "常日班, 工作日天数, "
                            "法定工作小时, 实际出勤小时, 夜班天数, 平时加班小时, 节日加班小时, 午餐补贴天数) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {number, l.staffNo, l.deptCode, l.postCode, leadingNumber(f.attendedDays),
-             l.regularDayShift ? 1 : 0, leadingNumber(l.workingDays), numberOrNull(f.statutory),
-             numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
-             numberOrNull(f.holidayHours), numberOrNull(f.lunchDays)},
+            {number, l.staffNo, l.deptCode, l.postCode, numberOf(f.attendedDays), l.regularDayShift ? 1 : 0,
+             numberOf(l.workingDays), numberOrNull(f.statutory), numberOrNull(f.actualHours),
+             numberOrNull(f.nights), numberOrNull(f.overtime), numberOrNull(f.holidayHours),
+             numberOrNull(f.lunchDays)},
             QStringLiteral("详细ID"));
         for (size_t c = 0; c < sheet.items.size(); ++c)
             records.push_back({l.detailId, sheet.items[c].code, sheet.items[c].name,
-                               c < l.items.size() ? leadingNumber(l.items[c]) : 0.0});
+                               numberOf(c < l.items.size() ? l.items[c] : QString())});
     }
     if (!records.empty())
         db.insertRows(QStringLiteral("考勤记录"),
@@ -251,31 +256,19 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
             continue;
         for (size_t c = 0; c < s.items.size(); ++c)
             if (s.items[c].code == items.str(1) && !items.isNull(2))
-                s.lines[it->second].items[c] = plainNumber(items.number(2));
+                s.lines[it->second].items[c] = plainNumber(items.decimal(2));
     }
     r.stamp = stampSheet(db, sheetId);
     return r;
 }
 
-double dayEquivalent(double quantity, const QString& unit)
+Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items)
 {
-    const auto oneDecimal = [](double v) { return std::round(v * 10.0) / 10.0; };
-    if (unit == QStringLiteral("分钟"))
-        return oneDecimal(quantity / 480.0);
-    if (unit == QStringLiteral("小时"))
-        return oneDecimal(quantity / 8.0);
-    if (unit == QStringLiteral("半天"))
-        return oneDecimal(quantity * 0.5);
-    return quantity;
-}
-
-double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items)
-{
-    double days = leadingNumber(line.workingDays);
+    Decimal days = leadingDecimal(line.workingDays);
     for (size_t c = 0; c < items.size() && c < line.items.size(); ++c)
         if (items[c].deducts)
-            days -= dayEquivalent(leadingNumber(line.items[c]), items[c].unit);
-    return std::round(days * 10000.0) / 10000.0;
+            days -= dayEquivalent(leadingDecimal(line.items[c]), items[c].unit);
+    return days;
 }
 
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
@@ -316,11 +309,11 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
         db.exec(QStringLiteral(
                     "UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 法定工作小时 = ?, 实际出勤小时 = ?, "
                     "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ? WHERE 详细ID = ?"),
-                {leadingNumber(f.attendedDays), leadingNumber(l.workingDays), numberOrNull(f.statutory),
+                {numberOf(f.attendedDays), numberOf(l.workingDays), numberOrNull(f.statutory),
                  numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
                  numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), l.detailId});
         for (size_t c = 0; c < sheet.items.size(); ++c) {
-            const double qty = c < l.items.size() ? leadingNumber(l.items[c]) : 0.0;
+            const QVariant qty = numberOf(c < l.items.size() ? l.items[c] : QString());
             // An item defined after the sheet was stored gets its record now.
             if (db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
                         {qty, l.detailId, sheet.items[c].code}) == 0)

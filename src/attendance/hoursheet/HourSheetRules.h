@@ -89,11 +89,9 @@ struct HourSheetRead
 };
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 
-// A quantity of an item expressed in days: minutes / 480, hours / 8 and half days * 0.5, each
-// rounded to one decimal (halves away from zero); any other unit counts as days, unrounded.
-double dayEquivalent(double quantity, const QString& unit);
-// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days.
-double attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
+// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days
+// (dayEquivalent).
+Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
 
 struct HourSaveContext
 {

@@ -831,9 +831,9 @@ void Frm月工时考勤表::扣减考勤数量(int row, const QString& earlierIt
             if (sheet_.items[i].code != code)
                 continue;
             const int col = kFirstItemCol + int(i);
-            const double total = leadingNumber(sheet_.lines[size_t(lineOfRow(row))].items[i]);
-            if (total > 0)
-                setCell(row, col, plainNumber(std::max(0.0, total - leadingNumber(earlierQuantity))));
+            const Decimal total = leadingDecimal(sheet_.lines[size_t(lineOfRow(row))].items[i]);
+            if (total > Decimal{})
+                setCell(row, col, plainNumber(std::max(Decimal{}, total - leadingDecimal(earlierQuantity))));
             break;
         }
     RecomputeAttendanceDays(row);
@@ -848,7 +848,7 @@ void Frm月工时考勤表::Text1_Enter()
     RecomputeAttendanceDays(row);
     const int lastItemCol = kFirstItemCol + int(sheet_.items.size()) - 1;
     const HourSheetLine& line = sheet_.lines[size_t(lineOfRow(row))];
-    const auto num = [&](int c) { return leadingNumber(*editableText(line, c)); };
+    const auto num = [&](int c) { return leadingDecimal(*editableText(line, c)); };
     if (col < std::max(lastItemCol, 13)) {
         int next = col + 1;
         if (col == 6) {
@@ -1364,8 +1364,8 @@ void Frm月工时考勤表::Command7_Click()
     扣减考勤数量(row, open_.earlier.item, open_.earlier.quantity);
     const int col = kFirstItemCol + i;
     const QString total = sheet_.lines[size_t(open_.line)].items[size_t(i)];
-    if (r.quantity > 0 || !total.trimmed().isEmpty())
-        setCell(row, col, plainNumber(leadingNumber(total) + r.quantity));
+    if (r.quantity > Decimal{} || !total.trimmed().isEmpty())
+        setCell(row, col, plainNumber(leadingDecimal(total) + r.quantity));
     RecomputeAttendanceDays(row);
     MSFlexGrid1->setRow(row);
     dayChoices_[{open_.line, open_.slot}] = {Combo1->currentText(), plainNumber(r.quantity)};

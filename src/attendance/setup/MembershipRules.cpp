@@ -31,7 +31,7 @@ MemberRow memberRow(const Query& q)
     r.dayShift = q.integer(8) != 0;
     r.hourScheme = q.integer(9) != 0;
     if (!q.isNull(10))
-        r.hourStandard = q.number(10);
+        r.hourStandard = q.decimal(10).toDouble();
     r.start = q.date(11);
     return r;
 }
@@ -247,7 +247,9 @@ void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on)
 
 void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours)
 {
-    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 工时标准 = ? WHERE ID IN (%1)"), {hours}, ids);
+    // Stored exactly, to four places.
+    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 工时标准 = ? WHERE ID IN (%1)"),
+               {QVariant::fromValue(Decimal::fromDouble(hours).value_or(Decimal()))}, ids);
 }
 
 void setMembershipStart(Db& db, qint64 id, const QDate& start)

@@ -2,6 +2,8 @@
 // What a clerk types for one item of an employee-day, and the refusals of its checks: shared by
 // the day items, public leave and the vouchers.
 
+#include "core/Money.h"
+
 #include <QString>
 #include <optional>
 
@@ -13,7 +15,8 @@ inline const QString kBadQuantity = QStringLiteral("数量必须是不小于0的
 inline const QString kEnterRemark = QStringLiteral("请输入情况说明");
 inline const QString kRemarkTooLong = QStringLiteral("情况说明不能超过255个字");
 
-// A typed quantity: a plain decimal number, not negative; nullopt otherwise. Empty reads 0.
-std::optional<double> parseQuantity(const QString& text);
+// A typed quantity: a plain decimal number of at most four places, not negative; nullopt
+// otherwise. Empty reads 0.
+std::optional<Decimal> parseQuantity(const QString& text);
 
 } // namespace q::att

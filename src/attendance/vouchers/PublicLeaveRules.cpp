@@ -12,7 +12,7 @@ LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
                 {year, staffNo});
         if (q.next()) {
             s.hasAllowance = true;
-            s.allowance = q.number(0);
+            s.allowance = Decimal::whole(q.integer(0));
         }
     }
     if (!s.hasAllowance)
@@ -22,17 +22,17 @@ LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
                 "SELECT ID, 日期, 天数 FROM 员工公休记录 WHERE 年度 = ? AND 工号 = ? ORDER BY 日期, ID"),
             {year, staffNo});
     while (q.next()) {
-        s.bookings.push_back({q.value(0).toLongLong(), q.date(1), q.number(2)});
-        s.used += q.number(2);
+        s.bookings.push_back({q.value(0).toLongLong(), q.date(1), q.decimal(2)});
+        s.used += s.bookings.back().days;
     }
     return s;
 }
 
 QString bookingRefusal(const LeaveSummary& s)
 {
-    if (!s.hasAllowance || s.allowance < 0.5)
+    if (!s.hasAllowance || s.allowance < Decimal::fromUnits(fixed::kScale / 2))
         return kNoLeaveAllowance;
-    if (s.remaining() <= 0)
+    if (s.remaining() <= Decimal())
         return kLeaveUsedUp;
     return {};
 }
@@ -44,7 +44,7 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     const auto days = parseQuantity(b.daysText);
     if (!days)
         return kBadQuantity;
-    if (*days == 0)
+    if (days->isZero())
         return kEnterQuantity;
     Transaction t(db);
     if (QString r = lockSheetForChange(db, b.sheet, kResultsLocked); !r.isEmpty())
@@ -52,16 +52,17 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     if (QString r = bookingRefusal(publicLeaveOf(db, b.year, b.staffNo)); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),
-            {b.year, b.staffNo, b.day, *days});
+            {b.year, b.staffNo, b.day, QVariant::fromValue(*days)});
     if (b.itemId != 0)
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '天', 情况说明 = ? WHERE "
                                "ID = ? AND 匹配ID = ?"),
-                {*days, nullIfEmpty(b.remark), b.itemId, b.resultId});
+                {QVariant::fromValue(*days), nullIfEmpty(b.remark), b.itemId, b.resultId});
     else
         db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
                                "签发调休单, 情况说明, 抵充调休单编号) "
                                "VALUES (?, 'GX', ?, '天', 0, ?, ?)"),
-                {b.resultId, *days, nullIfEmpty(b.remark), b.day.toString(QStringLiteral("yyyy-MM-dd"))});
+                {b.resultId, QVariant::fromValue(*days), nullIfEmpty(b.remark),
+                 b.day.toString(QStringLiteral("yyyy-MM-dd"))});
     t.commit();
     return {};
 }

@@ -14,16 +14,16 @@ struct LeaveBooking
 {
     qint64 id = 0;
     QDate day;
-    double days = 0;
+    Decimal days;
 };
 
 struct LeaveSummary
 {
     bool hasAllowance = false;
-    double allowance = 0;
+    Decimal allowance;
     std::vector<LeaveBooking> bookings; // listed only with an allowance
-    double used = 0;
-    double remaining() const { return allowance - used; }
+    Decimal used;
+    Decimal remaining() const { return allowance - used; }
 };
 LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo);
 

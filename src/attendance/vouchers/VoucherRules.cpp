@@ -25,16 +25,17 @@ QString issueVoucherInTransaction(Db& db, const VoucherIssue& v)
         QStringLiteral(
             "INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 加班原因, 签发日期, 签发人, 流水号) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {number, v.staffNo, v.dayText, v.hours, nullIfEmpty(v.reason), v.now, v.issuer, n});
+        {number, v.staffNo, v.dayText, QVariant::fromValue(v.hours), nullIfEmpty(v.reason), v.now, v.issuer,
+         n});
     return number;
 }
 
-QString voucherIssueRefusal(const QString& matchText, bool dayHasOffsetItem, double quantity)
+QString voucherIssueRefusal(const QString& matchText, bool dayHasOffsetItem, Decimal quantity)
 {
     const bool overtime = matchText.contains(QStringLiteral("加班"));
     if (!overtime && !dayHasOffsetItem)
         return kNoOvertimeForVoucher;
-    if (quantity == 0)
+    if (quantity.isZero())
         return overtime ? kEnterOvertimeHours : kEnterBalanceHours;
     return {};
 }
@@ -52,12 +53,12 @@ IssueResult issueVoucherForDay(Db& db, const IssueForDay& r)
             QStringLiteral(
                 "UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '小时', 签发调休单 = 1, 调休单编号 = ?, "
                 "情况说明 = ? WHERE ID = ? AND 匹配ID = ?"),
-            {r.voucher.hours, number, nullIfEmpty(r.remark), r.itemId, r.resultId});
+            {QVariant::fromValue(r.voucher.hours), number, nullIfEmpty(r.remark), r.itemId, r.resultId});
     else
         db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
                                "签发调休单, 情况说明, 调休单编号) "
                                "VALUES (?, '99', ?, '小时', 1, ?, ?)"),
-                {r.resultId, r.voucher.hours, nullIfEmpty(r.remark), number});
+                {r.resultId, QVariant::fromValue(r.voucher.hours), nullIfEmpty(r.remark), number});
     t.commit();
     return {{}, number};
 }
@@ -69,7 +70,7 @@ static Voucher voucherFrom(Query& q)
     v.number = q.str(1);
     v.staffNo = q.str(2);
     v.dayText = q.str(3);
-    v.hours = q.number(4);
+    v.hours = q.decimal(4);
     v.reason = q.str(5);
     v.issued = q.dateTime(6);
     v.issuer = q.str(7);
@@ -162,12 +163,12 @@ QString offsetDay(Db& db, const OffsetRequest& r)
             QStringLiteral(
                 "UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '小时', 抵充调休单编号 = ?, 情况说明 = ? "
                 "WHERE ID = ? AND 匹配ID = ?"),
-            {r.hours, nullIfEmpty(list), nullIfEmpty(r.remark), r.itemId, r.resultId});
+            {QVariant::fromValue(r.hours), nullIfEmpty(list), nullIfEmpty(r.remark), r.itemId, r.resultId});
     else
         db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
                                "签发调休单, 情况说明, 抵充调休单编号) "
                                "VALUES (?, 'DD', ?, '小时', 0, ?, ?)"),
-                {r.resultId, r.hours, nullIfEmpty(r.remark), nullIfEmpty(list)});
+                {r.resultId, QVariant::fromValue(r.hours), nullIfEmpty(r.remark), nullIfEmpty(list)});
     t.commit();
     return {};
 }

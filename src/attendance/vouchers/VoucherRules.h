@@ -19,7 +19,7 @@ struct VoucherIssue
 {
     QString staffNo;
     QString dayText; // the overtime day, "YYYYMMDD"
-    double hours = 0;
+    Decimal hours;
     QString reason; // empty is stored as Null
     QString issuer;
     QString prefix;
@@ -36,7 +36,7 @@ inline const QString kNoOvertimeForVoucher = QStringLiteral("当天无加班记�
 inline const QString kEnterOvertimeHours = QStringLiteral("请输入加班时间");
 inline const QString kEnterBalanceHours = QStringLiteral("请输补差时间数");
 // Whether the day may issue a voucher for `quantity` hours.
-QString voucherIssueRefusal(const QString& matchText, bool dayHasOffsetItem, double quantity);
+QString voucherIssueRefusal(const QString& matchText, bool dayHasOffsetItem, Decimal quantity);
 
 struct IssueForDay
 {
@@ -57,7 +57,7 @@ struct Voucher
 {
     qint64 id = 0;
     QString number, staffNo, dayText;
-    double hours = 0;
+    Decimal hours;
     QString reason;
     QDateTime issued;
     QString issuer;
@@ -81,7 +81,7 @@ struct OffsetRequest
     qint64 itemId = 0; // the day's stored "DD" row, 0 for a new one
     QString staffNo;
     QString dayText; // the day offset, "YYYYMMDD"
-    double hours = 0;
+    Decimal hours;
     QString remark;
     QStringList chosen;           // voucher numbers ticked
     QStringList previouslyListed; // the day's earlier list
