@@ -157,6 +157,18 @@ AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who)
     return s;
 }
 
+QString postCategoryName(Db& db, const QString& postCode)
+{
+    if (postCode.isEmpty())
+        return {};
+    return db
+        .scalar(QStringLiteral("SELECT C.岗位类别名称 FROM 岗位信息new P JOIN 岗位类别 C ON C.岗位类别编号 = "
+                               "P.岗位类别代号 WHERE P.岗位代号 = ? AND P.终止日期 IS NULL"),
+                {postCode})
+        .toString()
+        .trimmed();
+}
+
 std::optional<AttendanceAssignment> readAttendanceAssignment(Db& db, const EmployeePost& who)
 {
     const QString staff = who.staffNo.trimmed();

@@ -51,6 +51,8 @@ struct AssignmentStart
 };
 
 AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who);
+// The name of the post's category (current post row); empty when there is none.
+QString postCategoryName(Db& db, const QString& postCode);
 
 struct AttendanceAssignment
 {
