@@ -51,8 +51,8 @@ protected:
         structure("S1", "月薪结构");
         s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) VALUES "
-            "(?, 'S1', 'A1', '小计工资', 100, 1), (?, 'S1', 'A2', '奖金', 0, 2)",
-            {s1, s1});
+            "(?, 'S1', 'A1', '小计工资', ?, 1), (?, 'S1', 'A2', '奖金', ?, 2)",
+            {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
     }
     // A complete, valid input for E1 in P1 under S1, saved by the operator handling T1.
     q::AssignmentInput input()

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace q {
 
 namespace structure_window {
@@ -115,7 +117,7 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     Command15 = button(Picture6, "Command15", QStringLiteral("…"), 2420, 1320, 380, 315);
     Check4 = checkBox(Picture6, "Check4", QStringLiteral("统一设置"), 2900, 1350);
     label(Picture6, QStringLiteral("公式"), 120, 1720, 0, "Label7");
-    Text4_2 = memoBox(Picture6, "Text4_2", 1000, 1720, 5700, 1900);
+    Text4_2 = memoBox(Picture6, "Text4_2", 1300, 1720, 5400, 1900);
     Text4_2->setReadOnly(true);
     Command11 = button(Picture6, "Command11", QStringLiteral("编辑公式"), 120, 2100, 820);
     Command12 = button(Picture6, "Command12", QStringLiteral("删除/作废"), 1000, 3900, 1250);
@@ -199,6 +201,28 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
 void frm工资结构设置::onLoad()
 {
     guard(this, [&] { 工资结构列表(); });
+}
+
+// The grid takes the window's width; below it the editor keeps its width at the right edge and
+// the two lists share the rest, all reaching down to the bottom.
+void frm工资结构设置::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    const int m = twipsToPx(120), gap = twipsToPx(60);
+    const int w = std::max(width(), twipsToPx(15200)), h = std::max(height(), twipsToPx(10400));
+    Command6->move(w - m - Command6->width(), Command6->y());
+    MSFlexGrid1->resize(w - 2 * m, MSFlexGrid1->height());
+    Picture6->setGeometry(w - m - Picture6->width(), Picture6->y(), Picture6->width(), h - m - Picture6->y());
+    const int listWidth = (Picture6->x() - m - 2 * gap) / 2;
+    List1->setGeometry(m, List1->y(), listWidth, h - m - List1->y());
+    List2->setGeometry(m + listWidth + gap, List2->y(), listWidth, h - m - List2->y());
+    if (auto* title = findChild<QLabel*>(QStringLiteral("Label6")))
+        title->move(List2->x(), title->y());
+    Command2->move(List1->x() + listWidth - Command2->width(), Command2->y());
+    Command1->move(Command2->x() - gap - Command1->width(), Command1->y());
+    Command4->move(List2->x() + listWidth - Command4->width(), Command4->y());
+    Command3->move(Command4->x() - gap - Command3->width(), Command3->y());
+    Picture1->move((w - Picture1->width()) / 2, (h - Picture1->height()) / 2);
 }
 
 qint64 frm工资结构设置::chosenId() const
@@ -303,7 +327,7 @@ void frm工资结构设置::loadLines()
 void frm工资结构设置::putLine(int c, const StructureLine& l)
 {
     FlexGrid* g = MSFlexGrid1;
-    g->setColWidth(c, 1000);
+    g->setColWidth(c, 1300);  // room for "分【0.00】"
     g->setColAlignment(c, 4); // centred
     g->setTextMatrix(rCode, c, l.code);
     g->setTextMatrix(rName, c, l.name);

@@ -31,6 +31,7 @@ public:
 
 protected:
     void onLoad() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void 工资结构列表();
