@@ -112,6 +112,39 @@ TEST_F(PayStructureWindow, AClerkBuildsAStructureAndSavesItsLines)
     EXPECT_EQ(value("SELECT 顺序 FROM 工资结构明细 WHERE 项目编号 = 'A1'").toInt(), 1);
 }
 
+TEST_F(PayStructureWindow, ControlsFollowTheChosenStructuresState)
+{
+    structure("S1", "空闲");
+    structure("S2", "在用");
+    structure("S3", "作废", true);
+    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 工资结构, 终止日期) VALUES ('T', 'E1', "
+        "'S2 在用', '2021-01-31')");
+    open<frm工资结构设置>();
+    press(ctl<QCheckBox>(w.get(), "Check1"));
+    struct Case
+    {
+        const char* entry;
+        bool banner, deleteOrVoid, lineButtons;
+    };
+    for (const Case& c : {Case{"S1 空闲", false, true, true}, Case{"S2 在用", false, true, false},
+                          Case{"S3 作废(已作废)", true, false, false}}) {
+        choose(ctl<QComboBox>(w.get(), "Combo2"), QString::fromUtf8(c.entry));
+        EXPECT_EQ(ctl<QWidget>(w.get(), "Label1_2")->isVisible(), c.banner) << c.entry;
+        EXPECT_EQ(enabled("Command12"), c.deleteOrVoid) << c.entry;
+        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+            EXPECT_EQ(enabled(b), c.lineButtons) << c.entry << " " << b;
+    }
+
+    // Voiding the structure in use: asked once, then listed with its mark.
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S2 在用");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    click("Command12");
+    EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo2")->currentText(), "S2 在用(已作废)");
+    EXPECT_FALSE(value("SELECT 终止日期 FROM 工资结构 WHERE 结构编号 = 'S2'").isNull());
+    EXPECT_FALSE(enabled("Command12"));
+}
+
 TEST_F(PayAssignmentWindow, ActivationStatesSaveAndAFreshStartForAnotherEmployee)
 {
     openFor("E1", "P1");
