@@ -112,6 +112,31 @@ TEST_F(PayStructureWindow, AClerkBuildsAStructureAndSavesItsLines)
     EXPECT_EQ(value("SELECT 顺序 FROM 工资结构明细 WHERE 项目编号 = 'A1'").toInt(), 1);
 }
 
+TEST_F(PayStructureWindow, UnifiedPayDayAndTheDisplayedFormula)
+{
+    structure("S1", "月薪");
+    const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
+    int n = 0;
+    for (const char* code : {"001", "002", "003"})
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) VALUES (?, 'S1', ?, ?, ?)",
+            {s1, QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code), ++n});
+    auto* win = open<frm工资结构设置>();
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
+    EXPECT_EQ(win->公式转换("[001]+[002]*2+[009]"), "【项001】+【项002】*2+[009]");
+
+    FlexGrid* g = grid("MSFlexGrid1");
+    clickCell(g, 2, 2);
+    click("Command16");
+    clickItem(ctl<QListWidget>(w.get(), "List3"), "9  日");
+    EXPECT_EQ(g->textMatrix(8, 2), "9  日");
+    EXPECT_EQ(g->textMatrix(8, 1), "");
+    press(ctl<QCheckBox>(w.get(), "Check2"));
+    click("Command16");
+    clickItem(ctl<QListWidget>(w.get(), "List3"), "15 日");
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(g->textMatrix(8, c), "15 日") << c;
+}
+
 TEST_F(PayStructureWindow, ControlsFollowTheChosenStructuresState)
 {
     structure("S1", "空闲");
