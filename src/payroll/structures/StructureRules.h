@@ -99,11 +99,12 @@ std::vector<StructureLine> structureLines(Db& db, qint64 structureId);
 QString addStructureLine(Db& db, qint64 structureId, const CodeName& item, int position, qint64* newId);
 // Removes the line and moves the stored position of the lines after it up by one.
 QString removeStructureLine(Db& db, qint64 structureId, qint64 lineId);
-// Writes every line's settings and its position (list order, 1..n). Refused when another user
-// added or removed lines of the structure since `lineIds` were loaded.
+// Writes every line's settings and its position (list order, 1..n). Refused when the lines
+// given are not exactly the structure's stored lines (another user added or removed one).
 QString saveStructureLines(Db& db, qint64 structureId, const std::vector<StructureLine>& lines);
-// Replaces the target's lines by copies of the source's (flags, amount, pay day, formula; no
-// position or precision), all or nothing. Refused when the target is in use.
+// Replaces the target's lines by copies of the source's (flags, amount, pay day, formula, and
+// also position and precision, so the copy shows as the source does), all or nothing. Refused
+// when the target is in use.
 QString pasteStructureLines(Db& db, qint64 sourceId, qint64 targetId);
 
 } // namespace q
