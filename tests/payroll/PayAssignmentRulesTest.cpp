@@ -3,6 +3,8 @@
 
 #include "PayAssignmentFixture.h"
 
+#include "core/Dates.h"
+
 #include <thread>
 
 using namespace q;
@@ -203,4 +205,36 @@ TEST_F(PayAssignmentRules, TwoUsersSavingAtOnceStoreOneAssignment)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 2);
+}
+
+TEST_F(PayAssignmentRules, HistoryListsTheAgreedAmountsByMonthAndTheCurrentOnes)
+{
+    qint64 id = 0;
+    AssignmentInput in = input();
+    in.lines[0].amount = *Money::parse(u"5000");
+    const QDate start = QDate::currentDate().addMonths(-2);
+    in.payStart = isoDate(start);
+    ASSERT_EQ(saveAssignment(db(), in, &id), QString());
+    // The agreed standard replaced from next month on, with a note.
+    const QString next = monthKey(QDate::currentDate().addMonths(1));
+    sql("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 项目编号 = 'A1'", {fromMonthKey(next)});
+    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 顺序, 备注) "
+        "VALUES (?, 'E1', 'A1', '小计工资', ?, ?, 1, '调薪')",
+        {id, QVariant::fromValue(*Money::parse(u"6000.5")), next});
+
+    const PayHistory h = payHistory(db(), id);
+    ASSERT_EQ(h.items.size(), 1u) << "only agreed items have a column";
+    EXPECT_EQ(h.items[0].code, "A1");
+    EXPECT_EQ(h.months, (std::vector<QString>{monthKey(start), next}));
+    EXPECT_EQ(h.cells[0][0], "5000.00");
+    EXPECT_EQ(h.cells[1][0], "6000.50");
+    EXPECT_EQ(standardNote(db(), id, "E1", next, "A1"), std::optional<QString>("调薪"));
+    EXPECT_FALSE(standardNote(db(), id, "E1", "202001", "A1"));
+
+    const std::vector<AssignmentLine> now = membershipAgreedLines(db(), id, monthKey(QDate::currentDate()));
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].line.amount.toString(2), "5000.00");
+    const std::vector<AssignmentLine> open = membershipLines(db(), id);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0].line.amount.toString(2), "6000.50");
 }
