@@ -19,6 +19,8 @@ set(QUILLON_UNITY_ALONE
   src/organisation/DepartmentCategoryRules.cpp
   src/organisation/DepartmentCategoryWindow.cpp
   src/organisation/PostCategoryWindow.cpp
+  src/payroll/structures/PayAssignmentWindow.cpp
+  src/payroll/structures/StructureWindow.cpp
   src/personnel/DocumentTypeWindow.cpp
   src/personnel/EmployeeRecordWindow.cpp
   src/personnel/RecordDetailRules.cpp

@@ -4,6 +4,8 @@
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
+#include "payroll/structures/PayAssignmentWindow.h"
+#include "payroll/structures/StructureWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -17,6 +19,9 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm个人所得税设置, [] { return new frm个人所得税设置; });
     // pay-sheet types
     WindowRegistry::instance().add(ids::frm工资单类别设置, [] { return new frm工资单类别设置; });
+    // pay structures
+    WindowRegistry::instance().add(ids::frm工资结构设置, [] { return new frm工资结构设置; });
+    WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
 }
 
 } // namespace q

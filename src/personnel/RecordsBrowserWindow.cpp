@@ -541,9 +541,27 @@ void frm员工档案::Command20_Click()
 
 void frm员工档案::Command1_Click()
 {
-    if (currentEmployeeRow() == 0)
+    const int row = currentEmployeeRow();
+    if (row == 0)
         return;
-    notYetAvailable();
+    // The pay assignment dialog belongs to a later area: it is reached by its window name and
+    // given the employee-post through its boxes; showing it activates it, which reloads it.
+    MdiChild* w = WindowRegistry::instance().create(ids::frm员工对应工资项目设置);
+    if (!w) {
+        notYetAvailable();
+        return;
+    }
+    const std::pair<const char*, int> boxes[] = {{"txtBM", colDept},
+                                                 {"txtGW", colPost},
+                                                 {"txtBH", colStaffNoHidden},
+                                                 {"txtXM", colName},
+                                                 {"txtYGLB", colCategory}};
+    for (const auto& [name, col] : boxes)
+        if (auto* box = w->findChild<QLineEdit*>(QLatin1String(name)))
+            box->setText(cell(row, col));
+    if (auto* post = w->findChild<QLineEdit*>(QStringLiteral("txtGW")))
+        post->setProperty("tag", cell(row, colPostCodeHidden));
+    WindowRegistry::instance().show(ids::frm员工对应工资项目设置);
 }
 
 void frm员工档案::Command8_Click()

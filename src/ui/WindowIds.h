@@ -88,12 +88,13 @@ inline const QString frm考勤机设置 = QStringLiteral("frm考勤机设置");
 inline const QString frm考勤机数据处理 = QStringLiteral("frm考勤机数据处理");
 inline const QString frm考勤卡发放 = QStringLiteral("frm考勤卡发放");
 inline const QString Frm考勤机考勤卡数据导入 = QStringLiteral("Frm考勤机考勤卡数据导入");
+inline const QString frm员工对应工资项目设置 = QStringLiteral("frm员工对应工资项目设置");
 
 // The windows above that are registered although no menu command names them: they are opened
 // by other windows or by the shell.
 inline const QStringList kOpenedWithoutMenu = {
-    frmAbout,      frm员工信息编辑,   frm员工档案详细显示, frm考勤期设置,          frm迟到早退期限设置,
-    frm考勤机设置, frm考勤机数据处理, frm考勤卡发放,       Frm考勤机考勤卡数据导入};
+    frmAbout,      frm员工信息编辑,   frm员工档案详细显示, frm考勤期设置,           frm迟到早退期限设置,
+    frm考勤机设置, frm考勤机数据处理, frm考勤卡发放,       Frm考勤机考勤卡数据导入, frm员工对应工资项目设置};
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).

@@ -1,0 +1,438 @@
+#include "payroll/structures/PayAssignmentRules.h"
+
+#include "core/Dates.h"
+#include "payroll/structures/RelatedPay.h"
+
+#include <map>
+#include <set>
+
+namespace q {
+
+namespace {
+
+const QString kMembershipTable = QStringLiteral("工资单类型对应员工");
+const QString kMembershipColumns = QStringLiteral(
+    "M.对应ID, T.类型编号, T.类型名称, M.工资结构, M.开始日期, M.卡号, M.入卡金额, M.去年平均工资, "
+    "M.划账金额, M.对方账号, M.单位名称, M.全部入卡, M.计税");
+const QString kStandardColumns =
+    QStringLiteral("F.ID, F.项目编号, F.项目名称, F.显示项, F.应发项, F.计税项, F.扣项, "
+                   "F.参数项, F.金额, F.发放日期, F.公式, F.精度, X.合同约定项");
+
+QString moneyText(const Query& q, int i)
+{
+    return q.isNull(i) ? QString() : q.money(i).toString(2);
+}
+
+PayMembership membershipOf(const Query& q)
+{
+    PayMembership m;
+    m.id = q.value(0).toLongLong();
+    m.typeCode = q.str(1).trimmed();
+    m.typeName = q.str(2).trimmed();
+    m.structure = q.str(3).trimmed();
+    m.start = q.value(4).toDate();
+    m.card = q.str(5);
+    m.toCard = moneyText(q, 6);
+    m.lastYearAverage = moneyText(q, 7);
+    m.transfer = moneyText(q, 8);
+    m.account = q.str(9);
+    m.unit = q.str(10);
+    m.allToCard = q.boolean(11);
+    m.tax = q.boolean(12);
+    return m;
+}
+
+AssignmentLine standardOf(const Query& q)
+{
+    return {{q.value(0).toLongLong(), q.str(1).trimmed(), q.str(2).trimmed(), q.boolean(3), q.boolean(4),
+             q.boolean(5), q.boolean(6), q.boolean(7), q.money(8), q.integer(9), q.str(10),
+             precisionOf(q.str(11))},
+            q.boolean(12)};
+}
+
+std::vector<AssignmentLine> standardsOf(Db& db, const QString& sql, const std::vector<QVariant>& params)
+{
+    std::vector<AssignmentLine> out;
+    for (Query q(db, sql.arg(kStandardColumns), params); q.next();)
+        out.push_back(standardOf(q));
+    return out;
+}
+
+// The employee's current post row: department, employee category code, post category, the
+// post assignment and whether it is the main post.
+struct PostRow
+{
+    QString dept, categoryCode, postCategory;
+    qint64 assignmentId = 0;
+    bool main = false;
+};
+
+std::optional<PostRow> currentPost(Db& db, const EmployeePost& who)
+{
+    if (who.postCode.isEmpty())
+        return std::nullopt;
+    Query q(
+        db,
+        QStringLiteral("SELECT P.职能部门代号, C.类别编号, P.岗位类别代号, A.ID, A.主要岗位 FROM 员工档案 E "
+                       "JOIN 员工类别 C ON C.类别名称 = E.员工类别 "
+                       "JOIN 岗位员工new A ON A.员工代号 = E.工号 "
+                       "JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
+                       "WHERE E.工号 = ? AND P.岗位代号 = ? AND P.终止日期 IS NULL AND A.离岗日期 IS NULL "
+                       "ORDER BY A.ID"),
+        {who.staffNo.trimmed(), who.postCode});
+    if (!q.next())
+        return std::nullopt;
+    return PostRow{q.str(0).trimmed(), q.str(1).trimmed(), q.str(2).trimmed(), q.value(3).toLongLong(),
+                   q.boolean(4)};
+}
+
+std::optional<PayMembership> findMembership(Db& db, const EmployeePost& who)
+{
+    const QString staff = who.staffNo.trimmed();
+    const QString from =
+        QStringLiteral("SELECT %1 FROM 工资单类型对应员工 M JOIN 工资单类型 T ON T.类型编号 = "
+                       "M.工资单类型编号 WHERE M.员工编号 = ? ")
+            .arg(kMembershipColumns);
+    std::unique_ptr<Query> q;
+    if (!who.postCode.isEmpty())
+        q = std::make_unique<Query>(
+            db, from + QStringLiteral("AND M.岗位编号 = ? AND M.终止日期 IS NULL ORDER BY M.对应ID"),
+            std::vector<QVariant>{staff, who.postCode});
+    else
+        q = std::make_unique<Query>(
+            db,
+            from + QStringLiteral("AND M.终止日期 = (SELECT MAX(终止日期) FROM 工资单类型对应员工 "
+                                  "WHERE 员工编号 = ?) ORDER BY M.对应ID DESC"),
+            std::vector<QVariant>{staff, staff});
+    if (!q->next())
+        return std::nullopt;
+    return membershipOf(*q);
+}
+
+QString proposedType(Db& db, const PostRow& post)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE "
+                "EXISTS (SELECT 1 FROM 工资单类型对应部门范围 D WHERE D.工资单类型 = T.类型编号 AND "
+                "D.部门编号 = ?) "
+                "AND EXISTS (SELECT 1 FROM 工资单类型对应岗位类别范围 P WHERE P.工资单类别 = T.类型编号 "
+                "AND P.岗位类别编号 = ?) "
+                "AND EXISTS (SELECT 1 FROM 工资单类型对应员工类别范围 C WHERE C.工资单类别 = T.类型编号 "
+                "AND C.员工类别编号 = ?) ORDER BY T.类型编号"),
+            {post.dept, post.postCategory, post.categoryCode});
+    if (!q.next())
+        return {};
+    return q.str(0).trimmed() + QLatin1Char(' ') + q.str(1).trimmed();
+}
+
+// An empty box or a plain decimal number.
+bool optionalAmount(const QString& text)
+{
+    return text.trimmed().isEmpty() || Money::parse(text.trimmed()).has_value();
+}
+
+QVariant amountOrNull(const QString& text)
+{
+    const auto m = Money::parse(text.trimmed());
+    return m ? QVariant::fromValue(*m) : QVariant();
+}
+
+} // namespace
+
+AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who)
+{
+    AssignmentStart s;
+    s.membership = findMembership(db, who);
+    if (s.membership) {
+        s.state = s.membership->structure.isEmpty() ? AssignmentState::WithoutStructure
+                                                    : AssignmentState::WithStructure;
+        return s;
+    }
+    if (const auto post = currentPost(db, who)) {
+        s.proposedType = proposedType(db, *post);
+        if (!s.proposedType.isEmpty())
+            s.state = AssignmentState::NewAssignment;
+    }
+    return s;
+}
+
+QString postCategoryName(Db& db, const QString& postCode)
+{
+    if (postCode.isEmpty())
+        return {};
+    return db
+        .scalar(QStringLiteral("SELECT C.岗位类别名称 FROM 岗位信息new P JOIN 岗位类别 C ON C.岗位类别编号 = "
+                               "P.岗位类别代号 WHERE P.岗位代号 = ? AND P.终止日期 IS NULL"),
+                {postCode})
+        .toString()
+        .trimmed();
+}
+
+std::optional<AttendanceAssignment> readAttendanceAssignment(Db& db, const EmployeePost& who)
+{
+    const QString staff = who.staffNo.trimmed();
+    const QString columns = QStringLiteral(
+        "SELECT 设置日期, 常日班, 综合工时, 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = ? ");
+    std::unique_ptr<Query> q;
+    if (!who.postCode.isEmpty())
+        q = std::make_unique<Query>(
+            db, columns + QStringLiteral("AND 岗位编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+            std::vector<QVariant>{staff, who.postCode});
+    else
+        q = std::make_unique<Query>(
+            db,
+            columns + QStringLiteral("AND 终止日期 = (SELECT MAX(终止日期) FROM 员工考勤部门设置 "
+                                     "WHERE 员工编号 = ?) ORDER BY ID DESC"),
+            std::vector<QVariant>{staff, staff});
+    if (!q->next())
+        return std::nullopt;
+    AttendanceAssignment a{q->value(0).toDate(), q->boolean(1), q->boolean(2), {}};
+    if (a.byHours && !q->isNull(3))
+        a.standardHours = QString::number(q->number(3));
+    return a;
+}
+
+std::vector<AssignmentLine> structureAssignmentLines(Db& db, qint64 structureId)
+{
+    return standardsOf(
+        db,
+        QStringLiteral("SELECT %1 FROM 工资结构明细 F LEFT JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
+                       "WHERE F.结构ID = ? ORDER BY ") +
+            db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.ID"),
+        {structureId});
+}
+
+std::vector<AssignmentLine> membershipLines(Db& db, qint64 membershipId)
+{
+    return standardsOf(
+        db,
+        QStringLiteral("SELECT %1 FROM 工资福利待遇 F LEFT JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
+                       "WHERE F.终止日期 IS NULL AND F.对应ID = ? ORDER BY F.顺序, F.ID"),
+        {membershipId});
+}
+
+std::vector<AssignmentLine> membershipAgreedLines(Db& db, qint64 membershipId, const QString& month)
+{
+    return standardsOf(
+        db,
+        QStringLiteral("SELECT %1 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
+                       "WHERE X.合同约定项 = 1 AND F.对应ID = ? AND F.执行年月 <= ? AND (F.终止日期 IS NULL "
+                       "OR ") +
+            db.dialect().monthKey(QStringLiteral("F.终止日期")) +
+            QStringLiteral(" > ?) ORDER BY F.顺序, F.ID"),
+        {membershipId, month, month});
+}
+
+PayHistory payHistory(Db& db, qint64 membershipId)
+{
+    PayHistory h;
+    std::map<QString, size_t> column; // by code: the first column of the code
+    for (Query q(
+             db,
+             QStringLiteral("SELECT F.项目编号, F.项目名称, F.顺序 FROM 工资福利待遇 F JOIN 工资项目 X ON "
+                            "X.项目编号 = F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? "
+                            "GROUP BY F.项目编号, F.项目名称, F.顺序 ORDER BY F.顺序, F.项目编号"),
+             {membershipId});
+         q.next();) {
+        h.items.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
+        column.emplace(h.items.back().code, h.items.size() - 1);
+    }
+    Query q(db,
+            QStringLiteral(
+                "SELECT F.执行年月, F.项目编号, F.金额 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = "
+                "F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? ORDER BY F.执行年月, F.ID"),
+            {membershipId});
+    while (q.next()) {
+        const QString month = q.str(0).trimmed();
+        if (h.months.empty() || h.months.back() != month) {
+            h.months.push_back(month);
+            h.cells.emplace_back(h.items.size());
+        }
+        if (const auto it = column.find(q.str(1).trimmed()); it != column.end())
+            h.cells.back()[it->second] = q.isNull(2) ? QString() : q.money(2).toString(2);
+    }
+    return h;
+}
+
+std::optional<QString> standardNote(Db& db, qint64 membershipId, const QString& staffNo, const QString& month,
+                                    const QString& itemCode)
+{
+    Query q(
+        db,
+        QStringLiteral("SELECT 备注 FROM 工资福利待遇 WHERE 对应ID = ? AND 员工编号 = ? AND 执行年月 = ? AND "
+                       "项目编号 = ? ORDER BY ID"),
+        {membershipId, staffNo, month, itemCode});
+    if (!q.next())
+        return std::nullopt;
+    return q.str(0);
+}
+
+bool handlesPayType(Db& db, const QString& dept, const QString& post, bool allTypes, const QString& typeCode)
+{
+    const QDate today = QDate::currentDate();
+    if (allTypes)
+        return db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode});
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 工资事务处理人设置 H JOIN 工资单类型 T ON T.类型编号 = "
+                       "H.工资单类型编号 WHERE H.工资单类型编号 = ? AND H.部门编号 = ? AND H.岗位编号 = ? "
+                       "AND H.开始日期 <= ? AND (H.终止日期 IS NULL OR H.终止日期 > ?) "
+                       "AND (T.终止日期 IS NULL OR T.终止日期 > ?)"),
+        {typeCode, dept, post, today, today, today});
+}
+
+QString checkAssignmentInput(const AssignmentInput& in)
+{
+    if (in.structureText.trimmed().isEmpty())
+        return kChooseStructure;
+    if (!optionalAmount(in.toCard) || !optionalAmount(in.lastYearAverage) || !optionalAmount(in.transfer))
+        return kAmountInvalid;
+    if (!parseDate(in.attendanceStart.trimmed()).isValid())
+        return kAttendanceDateInvalid;
+    if (!parseDate(in.payStart.trimmed()).isValid())
+        return kPayDateInvalid;
+    if (in.dayShift && in.byHours)
+        return kBothAttendanceKinds;
+    if (!in.dayShift && !in.byHours)
+        return kNoAttendanceKind;
+    if (in.byHours && in.standardHours.trimmed().isEmpty())
+        return kStandardHoursMissing;
+    if (in.byHours && !Decimal::parse(in.standardHours.trimmed()))
+        return kStandardHoursMissing;
+    return {};
+}
+
+QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
+{
+    if (QString r = checkAssignmentInput(in); !r.isEmpty())
+        return r;
+    const QString typeCode = in.typeText.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (typeCode.isEmpty() || in.typeText.trimmed().indexOf(QLatin1Char(' ')) < 0)
+        return kTypeInvalid;
+    if (in.lines.empty())
+        return kStructureWithoutItems;
+    const QString staff = in.who.staffNo.trimmed();
+    const QDate payStart = parseDate(in.payStart.trimmed());
+    const QDate attendanceStart = parseDate(in.attendanceStart.trimmed());
+
+    Transaction t(db);
+    // Saves of memberships run one after the other, so the checks below see every saved row.
+    lockTableForNewCodes(db, kMembershipTable);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode}))
+        return kTypeInvalid;
+    if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorHandlesAll, typeCode))
+        return kNotTypeHandler;
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 工资结构 WHERE 结构编号 = ? AND 终止日期 IS NULL"),
+                   {structureCodeOf(in.structureText)}))
+        return kStructureGone;
+    const auto post = currentPost(db, in.who);
+    const QVariant scope =
+        post ? db.scalar(
+                   QStringLiteral("SELECT 考勤ID FROM 考勤范围设置 WHERE 部门编号 = ? AND 终止日期 IS NULL "
+                                  "ORDER BY 考勤范围ID"),
+                   {post->dept})
+             : QVariant();
+    if (!scope.isValid())
+        return kNoAttendanceScope;
+    const QString postKind = post->main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位");
+
+    // The open membership of the employee-post: one with a structure is final; one without is
+    // completed instead of being joined by a second.
+    qint64 existing = 0;
+    {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 对应ID, 工资结构 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? "
+                    "AND 终止日期 IS NULL"),
+                {staff, in.who.postCode});
+        if (q.next()) {
+            if (!q.str(1).trimmed().isEmpty())
+                return kAlreadyAssigned;
+            existing = q.value(0).toLongLong();
+        }
+    }
+    if (in.tax &&
+        db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 计税 = 1 AND "
+                                 "终止日期 IS NULL AND 对应ID <> ?"),
+                  {staff, existing}))
+        return kTaxElsewhere;
+
+    // The attendance membership: a current one of the employee-post stays as it is.
+    if (!db.exists(
+            QStringLiteral(
+                "SELECT 1 FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 岗位编号 = ? AND 终止日期 IS NULL"),
+            {staff, in.who.postCode}))
+        db.exec(QStringLiteral(
+                    "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, "
+                    "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {scope, post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart,
+                 in.dayShift ? 1 : 0, in.byHours ? 1 : 0,
+                 in.byHours ? QVariant(Decimal::parse(in.standardHours.trimmed())->toDouble()) : QVariant()});
+
+    const std::vector<QVariant> values{
+        typeCode,
+        post->dept,
+        in.who.postCode,
+        in.staffNoShown,
+        in.categoryName,
+        payStart,
+        in.structureText.trimmed(),
+        postKind,
+        post->assignmentId,
+        nullIfEmpty(in.card.trimmed()),
+        QVariant::fromValue(Money::parse(in.toCard.trimmed()).value_or(Money())),
+        in.allToCard ? 1 : 0,
+        amountOrNull(in.lastYearAverage),
+        in.tax ? 1 : 0,
+        amountOrNull(in.transfer),
+        nullIfEmpty(in.account.trimmed()),
+        nullIfEmpty(in.unit.trimmed())};
+    qint64 id = existing;
+    if (existing) {
+        std::vector<QVariant> params(values.begin() + 1, values.end());
+        params.push_back(existing);
+        db.exec(QStringLiteral(
+                    "UPDATE 工资单类型对应员工 SET 部门编号 = ?, 岗位编号 = ?, 员工编号 = ?, 员工类别 = ?, "
+                    "开始日期 = ?, 工资结构 = ?, 岗位情况 = ?, 岗位员工ID = ?, 卡号 = ?, 入卡金额 = ?, "
+                    "全部入卡 = ?, 去年平均工资 = ?, 计税 = ?, 划账金额 = ?, 对方账号 = ?, 单位名称 = ? "
+                    "WHERE 对应ID = ?"),
+                params);
+    } else {
+        id = db.insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, "
+                "工资结构, 岗位情况, 岗位员工ID, 卡号, 入卡金额, 全部入卡, 去年平均工资, 计税, 划账金额, "
+                "对方账号, 单位名称) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values, QStringLiteral("对应ID"));
+    }
+
+    std::set<QString> open; // a completed membership keeps the standards it has
+    for (Query q(db,
+                 QStringLiteral("SELECT 项目编号 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
+                 {id});
+         q.next();)
+        open.insert(q.str(0).trimmed());
+    const QString month = monthKey(payStart);
+    int position = 0;
+    for (const StructureLine& l : in.lines) {
+        ++position;
+        if (open.count(l.code))
+            continue;
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 执行年月, 设置日期, 项目编号, 项目名称, 显示项, "
+                "应发项, 计税项, 扣项, 参数项, 金额, 发放日期, 公式, 精度, 顺序) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, in.staffNoShown, month, QDate::currentDate(), l.code, l.name, l.shown ? 1 : 0,
+             l.gross ? 1 : 0, l.taxable ? 1 : 0, l.deduction ? 1 : 0, l.parameter ? 1 : 0,
+             QVariant::fromValue(l.amount), l.payDay > 0 ? QVariant(l.payDay) : QVariant(),
+             nullIfEmpty(l.formula), precisionOf(l.precision), position});
+    }
+    t.commit();
+    if (membershipId)
+        *membershipId = id;
+    return {};
+}
+
+} // namespace q

@@ -1,0 +1,64 @@
+#pragma once
+// An employee E1 in post P1 of department D1 (post category PC, employee category C1 "正式工"),
+// an attendance type covering D1, the pay-sheet type T1 covering all three and T2 covering two,
+// the operator's department OD and post OP handling T1, and the structure S1 with an agreed
+// item A1 and a plain item A2.
+
+#include "PayrollFixture.h"
+
+#include "core/LoginContext.h"
+#include "payroll/structures/PayAssignmentRules.h"
+
+namespace qt_test {
+
+class PayAssignmentTest : public PayrollTest
+{
+protected:
+    void SetUp() override
+    {
+        PayrollTest::SetUp();
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T2', 'D1')");
+        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'PC'), ('T2', "
+            "'PC')");
+        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1'), ('T2', "
+            "'C9')");
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
+            "('T1', 'OD', 'OP', 'OE', ?)",
+            {QDate(2020, 1, 1)});
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E1', '张三', '正式工')");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
+            "'D1', 'PC')");
+        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)", {true});
+        sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
+        sql("INSERT INTO 工资项目 (项目编号, 项目名称, 合同约定项) VALUES ('A1', '小计工资', 1), ('A2', "
+            "'奖金', 0)");
+        structure("S1", "月薪结构");
+        s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) VALUES "
+            "(?, 'S1', 'A1', '小计工资', ?, 1), (?, 'S1', 'A2', '奖金', ?, 2)",
+            {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
+    }
+    // A complete, valid input for E1 in P1 under S1, saved by the operator handling T1.
+    q::AssignmentInput input()
+    {
+        q::AssignmentInput in;
+        in.who = {"E1", "P1"};
+        in.staffNoShown = "E1";
+        in.categoryName = "正式工";
+        in.typeText = "T1 月薪";
+        in.structureText = "S1 月薪结构";
+        in.payStart = "2026-03-05";
+        in.attendanceStart = "2026-03-01";
+        in.dayShift = true;
+        in.operatorDept = "OD";
+        in.operatorPost = "OP";
+        for (const q::AssignmentLine& l : q::structureAssignmentLines(db(), s1))
+            in.lines.push_back(l.line);
+        return in;
+    }
+    qint64 s1 = 0;
+};
+
+} // namespace qt_test

@@ -1,0 +1,240 @@
+// One employee-post's pay assignment: what the dialog starts from, the save as one checked
+// transaction, and no second membership however often or by how many users it is saved.
+
+#include "PayAssignmentFixture.h"
+
+#include "core/Dates.h"
+
+#include <thread>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+using PayAssignmentRules = PayAssignmentTest;
+
+} // namespace
+
+TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
+{
+    struct Case
+    {
+        const char* what;
+        const char* setup; // run before reading
+        EmployeePost who;
+        AssignmentState state;
+        const char* shownType;
+    };
+    const std::vector<Case> cases{
+        {"no membership, a type covers all three",
+         "",
+         {"E1", "P1"},
+         AssignmentState::NewAssignment,
+         "T1 月薪"},
+        {"no current post", "", {"E1", ""}, AssignmentState::NothingToAssign, ""},
+        {"left the post",
+         "UPDATE 岗位员工new SET 离岗日期 = '2026-01-31'",
+         {"E1", "P1"},
+         AssignmentState::NothingToAssign,
+         ""},
+        {"category matches no row",
+         "UPDATE 员工档案 SET 员工类别 = '临时工'",
+         {"E1", "P1"},
+         AssignmentState::NothingToAssign,
+         ""},
+        {"no single type covers all three",
+         "UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C8' WHERE 工资单类别 = 'T1'",
+         {"E1", "P1"},
+         AssignmentState::NothingToAssign,
+         ""},
+        {"only an ended membership",
+         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构, 终止日期) "
+         "VALUES ('T2', 'E1', 'P1', 'S1 月薪结构', '2025-12-31')",
+         {"E1", "P1"},
+         AssignmentState::NewAssignment,
+         "T1 月薪"},
+        {"ended membership without a post code",
+         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构, "
+         "终止日期) VALUES ('T2', 'E1', 'P1', 'S1 月薪结构', '2025-12-31')",
+         {"E1", ""},
+         AssignmentState::WithStructure,
+         "T2 计件"},
+        {"open membership with structure",
+         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构) "
+         "VALUES ('T2', 'E1', 'P1', 'S1 月薪结构')",
+         {"E1", "P1"},
+         AssignmentState::WithStructure,
+         "T2 计件"},
+        {"open membership without structure",
+         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号) "
+         "VALUES ('T2', 'E1', 'P1')",
+         {"E1", "P1"},
+         AssignmentState::WithoutStructure,
+         "T2 计件"},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 工资单类型对应员工");
+        sql("UPDATE 岗位员工new SET 离岗日期 = NULL");
+        sql("UPDATE 员工档案 SET 员工类别 = '正式工'");
+        sql("UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C1' WHERE 工资单类别 = 'T1'");
+        if (*c.setup)
+            sql(QString::fromUtf8(c.setup));
+        const AssignmentStart s = readAssignmentStart(db(), c.who);
+        EXPECT_EQ(s.state, c.state) << c.what;
+        const QString shown = s.membership ? s.membership->typeText() : s.proposedType;
+        EXPECT_EQ(shown, QString::fromUtf8(c.shownType)) << c.what;
+    }
+}
+
+TEST_F(PayAssignmentRules, SaveWritesAttendanceMembershipAndStandardsTogether)
+{
+    AssignmentInput in = input();
+    in.lines[0].amount = *Money::parse(u"8000");
+    in.toCard = "";
+    in.tax = true;
+    qint64 id = 0;
+    ASSERT_EQ(saveAssignment(db(), in, &id), QString());
+    EXPECT_EQ(value("SELECT 考勤ID FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' AND 岗位编号 = 'P1'").toInt(),
+              7);
+    EXPECT_EQ(value("SELECT 岗位情况 FROM 员工考勤部门设置").toString(), "主要岗位");
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString(),
+              "S1 月薪结构");
+    EXPECT_EQ(value("SELECT 部门编号 FROM 工资单类型对应员工").toString(), "D1");
+    EXPECT_TRUE(value("SELECT 卡号 FROM 工资单类型对应员工").isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 执行年月 = '202603'", {id}), 2);
+    EXPECT_EQ(value("SELECT 顺序 FROM 工资福利待遇 WHERE 项目编号 = 'A2'").toInt(), 2);
+    EXPECT_EQ(value("SELECT 精度 FROM 工资福利待遇 WHERE 项目编号 = 'A2'").toString(), "分");
+    Query q(db(), "SELECT 金额 FROM 工资福利待遇 WHERE 项目编号 = 'A1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(0), Money::parse(u"8000"));
+
+    EXPECT_EQ(readAssignmentStart(db(), in.who).state, AssignmentState::WithStructure);
+    EXPECT_EQ(saveAssignment(db(), in, nullptr), kAlreadyAssigned);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 2);
+}
+
+TEST_F(PayAssignmentRules, RefusalsWriteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(AssignmentInput&)> change;
+        const char* setup;
+        QString refusal;
+    };
+    const std::vector<Case> cases{
+        {"no structure", [](AssignmentInput& i) { i.structureText.clear(); }, "", kChooseStructure},
+        {"bad amount", [](AssignmentInput& i) { i.toCard = "12a"; }, "", kAmountInvalid},
+        {"bad attendance date", [](AssignmentInput& i) { i.attendanceStart = "2026-13-01"; }, "",
+         kAttendanceDateInvalid},
+        {"both kinds", [](AssignmentInput& i) { i.byHours = true; }, "", kBothAttendanceKinds},
+        {"no kind", [](AssignmentInput& i) { i.dayShift = false; }, "", kNoAttendanceKind},
+        {"hours without standard",
+         [](AssignmentInput& i) {
+             i.dayShift = false;
+             i.byHours = true;
+             i.standardHours = "  ";
+         },
+         "", kStandardHoursMissing},
+        {"type without blank", [](AssignmentInput& i) { i.typeText = "T1"; }, "", kTypeInvalid},
+        {"type not handled by the operator", [](AssignmentInput& i) { i.operatorPost = "XX"; }, "",
+         kNotTypeHandler},
+        {"structure without items", [](AssignmentInput& i) { i.lines.clear(); }, "", kStructureWithoutItems},
+        {"tax in another membership", [](AssignmentInput& i) { i.tax = true; },
+         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 计税) VALUES ('T2', 'E1', "
+         "'P9', 1)",
+         kTaxElsewhere},
+        // setups stay: this one comes last
+        {"no attendance scope", [](AssignmentInput&) {}, "DELETE FROM 考勤范围设置", kNoAttendanceScope},
+    };
+    for (const Case& c : cases) {
+        if (*c.setup)
+            sql(QString::fromUtf8(c.setup));
+        AssignmentInput in = input();
+        c.change(in);
+        EXPECT_EQ(saveAssignment(db(), in, nullptr), c.refusal) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 0) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 0) << c.what;
+    }
+}
+
+TEST_F(PayAssignmentRules, AFailingStandardLeavesNoMembershipOrAttendanceRow)
+{
+    failWritesOf("工资福利待遇", "项目编号", "A2");
+    EXPECT_THROW(saveAssignment(db(), input(), nullptr), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 0);
+}
+
+TEST_F(PayAssignmentRules, AMembershipWithoutStructureIsCompletedNotDoubled)
+{
+    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号) VALUES ('T1', 'E1', 'P1')");
+    const qint64 shown = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    qint64 id = 0;
+    ASSERT_EQ(saveAssignment(db(), input(), &id), QString());
+    EXPECT_EQ(id, shown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工").toString(), "S1 月薪结构");
+}
+
+TEST_F(PayAssignmentRules, TwoUsersSavingAtOnceStoreOneAssignment)
+{
+    const ConnectionTarget target = login().MainTarget;
+    const AssignmentInput in = input();
+    QString mine, theirs, failure;
+    std::thread other([&] {
+        try {
+            Db second(QStringLiteral("second_user"));
+            second.open(target);
+            theirs = saveAssignment(second, in, nullptr);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        mine = saveAssignment(db(), in, nullptr);
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    EXPECT_EQ(failure, QString()) << "the second save is refused, never a database failure";
+    EXPECT_EQ(QStringList({mine, theirs}).count(kAlreadyAssigned), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 2);
+}
+
+TEST_F(PayAssignmentRules, HistoryListsTheAgreedAmountsByMonthAndTheCurrentOnes)
+{
+    qint64 id = 0;
+    AssignmentInput in = input();
+    in.lines[0].amount = *Money::parse(u"5000");
+    const QDate start = QDate::currentDate().addMonths(-2);
+    in.payStart = isoDate(start);
+    ASSERT_EQ(saveAssignment(db(), in, &id), QString());
+    // The agreed standard replaced from next month on, with a note.
+    const QString next = monthKey(QDate::currentDate().addMonths(1));
+    sql("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 项目编号 = 'A1'", {fromMonthKey(next)});
+    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 顺序, 备注) "
+        "VALUES (?, 'E1', 'A1', '小计工资', ?, ?, 1, '调薪')",
+        {id, QVariant::fromValue(*Money::parse(u"6000.5")), next});
+
+    const PayHistory h = payHistory(db(), id);
+    ASSERT_EQ(h.items.size(), 1u) << "only agreed items have a column";
+    EXPECT_EQ(h.items[0].code, "A1");
+    EXPECT_EQ(h.months, (std::vector<QString>{monthKey(start), next}));
+    EXPECT_EQ(h.cells[0][0], "5000.00");
+    EXPECT_EQ(h.cells[1][0], "6000.50");
+    EXPECT_EQ(standardNote(db(), id, "E1", next, "A1"), std::optional<QString>("调薪"));
+    EXPECT_FALSE(standardNote(db(), id, "E1", "202001", "A1"));
+
+    const std::vector<AssignmentLine> now = membershipAgreedLines(db(), id, monthKey(QDate::currentDate()));
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].line.amount.toString(2), "5000.00");
+    const std::vector<AssignmentLine> open = membershipLines(db(), id);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0].line.amount.toString(2), "6000.50");
+}

@@ -1,0 +1,243 @@
+// The pay structure window and the pay assignment dialog driven as a clerk drives them.
+
+#include "Answers.h"
+#include "PayAssignmentFixture.h"
+#include "PayrollWindowFixture.h"
+
+#include "payroll/structures/PayAssignmentWindow.h"
+#include "payroll/structures/StructureWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+
+#include "ui/FormKit.h"
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+class PayStructureWindow : public PayrollWindowTest
+{
+};
+
+class PayAssignmentWindow : public PayAssignmentTest
+{
+protected:
+    void TearDown() override
+    {
+        if (w)
+            w->disconnect();
+        w.reset();
+        PayAssignmentTest::TearDown();
+    }
+    void SetUp() override
+    {
+        PayAssignmentTest::SetUp();
+        login().OperatorDeptCode = "OD"; // the handler of T1
+        login().OperatorPostCode = "OP";
+    }
+    frm员工对应工资项目设置* openFor(const QString& staffNo, const QString& post)
+    {
+        if (!w) {
+            w = std::make_unique<frm员工对应工资项目设置>();
+            w->ensureLoaded();
+            w->show();
+        }
+        ctl<QLineEdit>(w.get(), "txtBH")->setText(staffNo);
+        ctl<QLineEdit>(w.get(), "txtGW")->setProperty("tag", post);
+        ctl<QLineEdit>(w.get(), "txtYGLB")->setText("正式工");
+        w->Form_Activate();
+        QApplication::processEvents();
+        return w.get();
+    }
+    QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
+    std::unique_ptr<frm员工对应工资项目设置> w;
+};
+
+} // namespace
+
+TEST_F(PayStructureWindow, AClerkBuildsAStructureAndSavesItsLines)
+{
+    for (const char* code : {"A1", "A2"})
+        sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES (?, ?)",
+            {QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code)});
+    open<frm工资结构设置>();
+    EXPECT_TRUE(messageTexts().contains("没有任何工资结构，请设置工资结构"));
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture1")->isVisible());
+    EXPECT_EQ(caption("Command8"), "取消");
+    type(box("Text1"), "S1");
+    type(box("Text2"), "月薪");
+    click("Command9");
+    auto* combo2 = ctl<QComboBox>(w.get(), "Combo2");
+    ASSERT_EQ(combo2->count(), 1);
+    EXPECT_EQ(combo2->currentIndex(), -1) << "a new structure is listed, not chosen";
+    choose(combo2, "S1 月薪");
+
+    auto* list1 = ctl<QListWidget>(w.get(), "List1");
+    ASSERT_EQ(list1->count(), 2) << messageTexts().join("|").toStdString();
+    for (int i = 0; i < 2; ++i) {
+        clickRow(list1, 0);
+        click("Command1");
+    }
+    auto* list2 = ctl<QListWidget>(w.get(), "List2");
+    ASSERT_EQ(list2->count(), 2);
+    EXPECT_EQ(list1->count(), 0);
+    EXPECT_EQ(grid("MSFlexGrid1")->cols(), 3);
+
+    // The second line: taxable, 1200.50, moved up, then saved.
+    clickRow(list2, 1);
+    press(ctl<QCheckBox>(w.get(), "Check3_2"));
+    type(box("Text4_0"), "1200.50");
+    click("Command3");
+    EXPECT_EQ(list2->currentRow(), 0);
+    EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(4, 1), kit::kTicked);
+    click("Command5");
+    EXPECT_EQ(messageTexts().last(), "操作成功");
+    EXPECT_EQ(value("SELECT 顺序 FROM 工资结构明细 WHERE 项目编号 = 'A2'").toInt(), 1);
+    EXPECT_EQ(value("SELECT 计税项 FROM 工资结构明细 WHERE 项目编号 = 'A2'").toInt(), 1);
+    Query q(db(), "SELECT 金额 FROM 工资结构明细 WHERE 项目编号 = 'A2'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(0).toString(), "1200.5");
+
+    // Removing the first line shifts the other into column 1 and offers its item again.
+    clickRow(list2, 0);
+    answerNext(MsgAnswer::Yes);
+    click("Command2");
+    ASSERT_EQ(list2->count(), 1);
+    EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(0, 1), "A1");
+    EXPECT_EQ(list1->count(), 1);
+    EXPECT_EQ(value("SELECT 顺序 FROM 工资结构明细 WHERE 项目编号 = 'A1'").toInt(), 1);
+}
+
+TEST_F(PayStructureWindow, UnifiedPayDayAndTheDisplayedFormula)
+{
+    structure("S1", "月薪");
+    const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
+    int n = 0;
+    for (const char* code : {"001", "002", "003"})
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) VALUES (?, 'S1', ?, ?, ?)",
+            {s1, QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code), ++n});
+    auto* win = open<frm工资结构设置>();
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
+    EXPECT_EQ(win->公式转换("[001]+[002]*2+[009]"), "【项001】+【项002】*2+[009]");
+
+    FlexGrid* g = grid("MSFlexGrid1");
+    clickCell(g, 2, 2);
+    click("Command16");
+    clickItem(ctl<QListWidget>(w.get(), "List3"), "9  日");
+    EXPECT_EQ(g->textMatrix(8, 2), "9  日");
+    EXPECT_EQ(g->textMatrix(8, 1), "");
+    press(ctl<QCheckBox>(w.get(), "Check2"));
+    click("Command16");
+    clickItem(ctl<QListWidget>(w.get(), "List3"), "15 日");
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(g->textMatrix(8, c), "15 日") << c;
+}
+
+TEST_F(PayStructureWindow, ControlsFollowTheChosenStructuresState)
+{
+    structure("S1", "空闲");
+    structure("S2", "在用");
+    structure("S3", "作废", true);
+    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 工资结构, 终止日期) VALUES ('T', 'E1', "
+        "'S2 在用', '2021-01-31')");
+    open<frm工资结构设置>();
+    press(ctl<QCheckBox>(w.get(), "Check1"));
+    struct Case
+    {
+        const char* entry;
+        bool banner, deleteOrVoid, lineButtons;
+    };
+    for (const Case& c : {Case{"S1 空闲", false, true, true}, Case{"S2 在用", false, true, false},
+                          Case{"S3 作废(已作废)", true, false, false}}) {
+        choose(ctl<QComboBox>(w.get(), "Combo2"), QString::fromUtf8(c.entry));
+        EXPECT_EQ(ctl<QWidget>(w.get(), "Label1_2")->isVisible(), c.banner) << c.entry;
+        EXPECT_EQ(enabled("Command12"), c.deleteOrVoid) << c.entry;
+        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+            EXPECT_EQ(enabled(b), c.lineButtons) << c.entry << " " << b;
+    }
+
+    // Voiding the structure in use: asked once, then listed with its mark.
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S2 在用");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    click("Command12");
+    EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo2")->currentText(), "S2 在用(已作废)");
+    EXPECT_FALSE(value("SELECT 终止日期 FROM 工资结构 WHERE 结构编号 = 'S2'").isNull());
+    EXPECT_FALSE(enabled("Command12"));
+}
+
+TEST_F(PayAssignmentWindow, ActivationStatesSaveAndAFreshStartForAnotherEmployee)
+{
+    openFor("E1", "P1");
+    EXPECT_EQ(w->state(), AssignmentState::NewAssignment);
+    EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo2")->currentText(), "T1 月薪");
+    EXPECT_TRUE(ctl<QAbstractButton>(w.get(), "Command4")->isEnabled());
+
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "S1 月薪结构");
+    FlexGrid* agreed = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
+    ASSERT_EQ(agreed->cols(), 2);
+    clickCell(agreed, 2, 1);
+    type(box("Text1"), "8000");
+    pressKey(box("Text1"), Qt::Key_Return);
+    EXPECT_EQ(agreed->textMatrix(2, 1), "8000");
+    type(box("txtXZDate"), "2026-03-01");
+    type(box("txtKQDate"), "2026-03-01");
+    type(box("txtKH"), "6222");
+    press(ctl<QCheckBox>(w.get(), "Check2"));
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command4");
+    EXPECT_EQ(messageTexts().last(), kAssignmentDone);
+    EXPECT_FALSE(ctl<QAbstractButton>(w.get(), "Command4")->isEnabled());
+    Query q(db(), "SELECT F.金额 FROM 工资福利待遇 F WHERE F.项目编号 = 'A1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(0), Money::parse(u"8000"));
+
+    // Shown again: read-only with its type and card.
+    openFor("E1", "P1");
+    EXPECT_EQ(w->state(), AssignmentState::WithStructure);
+    EXPECT_EQ(box("txtKH")->text(), "6222");
+    EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo1")->currentText(), "S1 月薪结构");
+
+    // Reused for someone without a post: nothing of E1 is left to be saved for him.
+    openFor("E2", "");
+    EXPECT_EQ(w->state(), AssignmentState::NothingToAssign);
+    EXPECT_EQ(box("txtKH")->text(), "");
+    EXPECT_EQ(ctl<FlexGrid>(w.get(), "MSFlexGrid1")->cols(), 1);
+    EXPECT_FALSE(ctl<QAbstractButton>(w.get(), "Command4")->isEnabled());
+}
+
+TEST_F(PayAssignmentWindow, FormulaButtonFillsTheRelatedAmounts)
+{
+    sql("INSERT INTO 工资项目 (项目编号, 项目名称, 合同约定项) VALUES ('B1', '基本工资', 1), ('B2', "
+        "'岗位（职务）工资', 1), "
+        "('B3', '合计工资', 1), ('B4', '附加工资', 1)");
+    sql("UPDATE 工资项目 SET 合同约定项 = 1 WHERE 项目编号 = 'A2'");
+    int n = 3;
+    for (const char* code : {"B1", "B2", "B3", "B4"})
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ?, 'S1', 项目编号, "
+            "项目名称, ? "
+            "FROM 工资项目 WHERE 项目编号 = ?",
+            {s1, n++, QString::fromLatin1(code)});
+    openFor("E1", "P1");
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "S1 月薪结构");
+    FlexGrid* agreed = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
+    ASSERT_EQ(agreed->cols(), 7);
+    // Columns: 小计工资, 奖金, 基本工资, 岗位（职务）工资, 合计工资, 附加工资.
+    const QStringList typed{"8000", "", "3000", "", "", "500"};
+    clickCell(agreed, 2, 1);
+    for (const QString& t : typed) {
+        box("Text1")->setText(t);
+        pressKey(box("Text1"), Qt::Key_Return);
+    }
+    auto* label2 = ctl<QLabel>(w.get(), "Label2");
+    Q_EMIT label2->linkActivated("#");
+    EXPECT_EQ(agreed->textMatrix(2, 2), "1500.00");
+    EXPECT_EQ(agreed->textMatrix(2, 4), "3500.00");
+    EXPECT_EQ(agreed->textMatrix(2, 5), "8500.00");
+    FlexGrid* lines = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
+    EXPECT_EQ(lines->textMatrix(7, 4), "3500.00");
+}
