@@ -223,14 +223,6 @@ PlanWrites planWrites(const q::PlanModel& p)
     return w;
 }
 
-template <class Handle> Handle nativeHandle(const char* type)
-{
-    const QVariant h = q::Db::shared().handle().driver()->handle();
-    if (qstrcmp(h.typeName(), type) != 0)
-        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
-    return *static_cast<const Handle*>(h.constData());
-}
-
 void sqliteRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
