@@ -278,7 +278,8 @@ void bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterR
                            !e.times.endsWith(r.off) || e.times.at(r.on.size()) != QLatin1Char('|');
         if (moved || e.hasShift)
             retimed.push_back({e.id, r.on, r.off});
-        if (moved && covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
+        if (moved && !covered.isEmpty() &&
+            covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
             retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
     }
     insertRosterRows(db, added);
