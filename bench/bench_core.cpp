@@ -106,14 +106,6 @@ void BM_InsertRowsAmounts(benchmark::State& state)
 }
 BENCHMARK(BM_InsertRowsAmounts)->Unit(benchmark::kMillisecond);
 
-template <class Handle> Handle nativeHandle(const char* type)
-{
-    const QVariant h = q::Db::shared().handle().driver()->handle();
-    if (qstrcmp(h.typeName(), type) != 0)
-        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
-    return *static_cast<const Handle*>(h.constData());
-}
-
 // Both floors send the statements the bulk path sends, each the best a bare program would
 // write: rows per statement as many as the database takes well.
 

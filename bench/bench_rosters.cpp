@@ -7,7 +7,8 @@
 // BM_SaveMonthPlanFloor/1 is the floor of the re-timing: the same rows written by bare
 // statements of the database's own client library on the same connection (the month's duty
 // rows replaced, the roster rows' IDs read and each row given its new times), every new time
-// worked out before the timing starts. Goal: within 3 times the floor.
+// worked out before the timing starts. Goals: within 3 times the floor on SQLite, 2 times on
+// PostgreSQL.
 //
 // The per-person roster calendar:
 // BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
@@ -221,14 +222,6 @@ PlanWrites planWrites(const q::PlanModel& p)
             w.times[row.teamCode.toStdString() + '|' + day] = {on, off};
         }
     return w;
-}
-
-template <class Handle> Handle nativeHandle(const char* type)
-{
-    const QVariant h = q::Db::shared().handle().driver()->handle();
-    if (qstrcmp(h.typeName(), type) != 0)
-        throw std::runtime_error(std::string("the driver has no native handle: ") + h.typeName());
-    return *static_cast<const Handle*>(h.constData());
 }
 
 void sqliteRetime(const PlanWrites& w, const std::string& first, const std::string& last)

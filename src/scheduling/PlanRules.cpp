@@ -76,6 +76,228 @@ void removeRosterRows(Db& db, const std::vector<qint64>& ids)
     });
 }
 
+// The category's teams and the month's first and last day as the roster's day keys.
+struct MonthSpan
+{
+    QString category, first, last;
+};
+
+struct Member
+{
+    QString team, staff;
+    QDate start, end;
+};
+
+// The category's team members, each team's in the order read.
+QHash<QString, std::vector<Member>> readMembers(Db& db, const QString& category)
+{
+    QHash<QString, std::vector<Member>> members;
+    Query q(db,
+            QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
+                           "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
+                           "m.班组ID, m.工号, m.ID"),
+            {category});
+    while (q.next())
+        members[q.str(0)].push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
+    return members;
+}
+
+struct RosterRow
+{
+    QString team, staff, day, on, off;
+};
+struct DutyRow
+{
+    QString team;
+    int slot;
+    QString day, on, off;
+};
+struct PlannedRows
+{
+    std::vector<DutyRow> duties;
+    std::vector<RosterRow> roster;
+};
+
+// What the plan asks for, in the order the grids show the cells: one duty row per team, slot
+// and day (the database holds it to that: a cell met twice is written once), and a roster row
+// for each member of the team on the day. Returns the refusal of a planned cell whose team has
+// no member on its day.
+QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Member>>& members,
+                    PlannedRows& out)
+{
+    const std::vector<Member> noMembers;
+    QSet<QString> dutyKeys;
+    for (int day = 1; day <= plan.days(); ++day) {
+        const QDate date = plan.date(day);
+        const QString dayText = dayKey(date);
+        for (int r = 0; r < plan.rowCount(); ++r) {
+            if (!plan.isPlanned(r, day))
+                continue;
+            const PlanRow& row = plan.row(r);
+            const QString dutyKey =
+                row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
+            if (dutyKeys.contains(dutyKey))
+                continue;
+            dutyKeys.insert(dutyKey);
+            const QString on = dayText + QLatin1Char(' ') + row.slotStart;
+            const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
+            out.duties.push_back({row.teamCode, row.slotId, dayText, on, off});
+            bool anyone = false;
+            const auto found = members.constFind(row.teamCode);
+            for (const Member& m : found == members.cend() ? noMembers : *found) {
+                if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
+                    continue;
+                out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
+                anyone = true;
+            }
+            if (!anyone)
+                return QStringLiteral("在") + dayText + row.teamText() +
+                       QStringLiteral("班组没有设置成员，保存终止");
+        }
+    }
+    return {};
+}
+
+// The duty plan of the month is replaced as a whole.
+void replaceDuties(Db& db, const MonthSpan& month, const std::vector<DutyRow>& duties)
+{
+    db.exec(QStringLiteral("DELETE FROM 班组上岗设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+            {month.category, month.first, month.last});
+    ColumnBatch rows({{QStringLiteral("班组编号"), ColumnBatch::Text},
+                      {QStringLiteral("时间段ID"), ColumnBatch::Integer},
+                      {QStringLiteral("日期"), ColumnBatch::Text},
+                      {QStringLiteral("上班时间"), ColumnBatch::Text},
+                      {QStringLiteral("下班时间"), ColumnBatch::Text}});
+    rows.reserve(duties.size());
+    for (const DutyRow& d : duties)
+        rows.add().text(d.team).integer(d.slot).text(d.day).text(d.on).text(d.off);
+    db.insertBatch(QStringLiteral("班组上岗设置"), rows);
+}
+
+// The month's stored roster rows of the category's teams in ID order; the rows of one member,
+// day and team are chained in that order, so that the plan's rows take them first to last.
+struct StoredRoster
+{
+    struct Row
+    {
+        qint64 id;
+        QString times; // 上班时间|下班时间
+        bool locked;   // taken by a submitted attendance sheet
+        bool hasShift;
+        qsizetype next = -1; // the next stored row of the same member, day and team
+        bool taken = false;
+    };
+    struct Chain
+    {
+        qsizetype first = -1, last = -1;
+    };
+    std::vector<Row> rows;
+    QHash<QString, Chain> chains; // member|day|team
+};
+
+StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
+{
+    StoredRoster stored;
+    stored.rows.reserve(expected);
+    stored.chains.reserve(static_cast<qsizetype>(expected));
+    // A month's rows are thousands, and each value read costs more than the database's own
+    // work: the key, the times and the marks come as one value each.
+    Query q(
+        db,
+        QStringLiteral("SELECT ID, 工号 || '|' || 日期 || '|' || 班组编号, 上班时间 || '|' || 下班时间, "
+                       "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
+                       "FROM 员工工作时间表 WHERE 班组编号 IN (") +
+            kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+        {month.category, month.first, month.last});
+    while (q.next()) {
+        const auto at = static_cast<qsizetype>(stored.rows.size());
+        const int marks = q.integer(3);
+        stored.rows.push_back({q.value(0).toLongLong(), q.str(2), (marks & 1) != 0, (marks & 2) != 0});
+        if (q.isNull(1))
+            continue; // no plan's row is its
+        StoredRoster::Chain& c = stored.chains[q.str(1)];
+        if (c.first < 0)
+            c.first = at;
+        else
+            stored.rows[static_cast<size_t>(c.last)].next = at;
+        c.last = at;
+    }
+    return stored;
+}
+
+// team|member|day of the month's covers.
+QSet<QString> readCovers(Db& db, const MonthSpan& month)
+{
+    QSet<QString> covered;
+    Query q(db,
+            QStringLiteral("SELECT 班组编号, 顶班人工号, 日期 FROM 员工顶班设置 WHERE 班组编号 IN (") +
+                kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+            {month.category, month.first, month.last});
+    while (q.next())
+        covered.insert(q.str(0) + QLatin1Char('|') + q.str(1) + QLatin1Char('|') + q.str(2));
+    return covered;
+}
+
+void insertRosterRows(Db& db, const std::vector<const RosterRow*>& rows)
+{
+    ColumnBatch batch({{QStringLiteral("班组编号"), ColumnBatch::Text},
+                       {QStringLiteral("工号"), ColumnBatch::Text},
+                       {QStringLiteral("上班时间"), ColumnBatch::Text},
+                       {QStringLiteral("下班时间"), ColumnBatch::Text},
+                       {QStringLiteral("日期"), ColumnBatch::Text}});
+    batch.reserve(rows.size());
+    for (const RosterRow* r : rows)
+        batch.add().text(r->team).text(r->staff).text(r->on).text(r->off).text(r->day);
+    db.insertBatch(QStringLiteral("员工工作时间表"), batch);
+}
+
+// The roster is brought to the plan row by row, so that rows which stay keep their marks:
+// a plan's row takes the next stored row of its member, day and team and gives it its times,
+// or is added; stored rows no plan's row took are removed, with the covers of them.
+void bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
+{
+    StoredRoster stored = readStoredRoster(db, month, roster.size());
+    const QSet<QString> covered = readCovers(db, month);
+    std::vector<const RosterRow*> added;
+    std::vector<Retimed> retimed;
+    Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
+                                            "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
+    for (const RosterRow& r : roster) {
+        auto it = stored.chains.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
+        if (it == stored.chains.end() || it->first < 0) {
+            added.push_back(&r);
+            continue;
+        }
+        StoredRoster::Row& e = stored.rows[static_cast<size_t>(it->first)];
+        it->first = e.next;
+        e.taken = true;
+        if (e.locked)
+            continue;
+        const bool moved = e.times.size() != r.on.size() + 1 + r.off.size() || !e.times.startsWith(r.on) ||
+                           !e.times.endsWith(r.off) || e.times.at(r.on.size()) != QLatin1Char('|');
+        if (moved || e.hasShift)
+            retimed.push_back({e.id, r.on, r.off});
+        if (moved && !covered.isEmpty() &&
+            covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
+            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
+    }
+    insertRosterRows(db, added);
+    retimeRosterRows(db, retimed);
+    std::vector<qint64> removedIds;
+    for (const StoredRoster::Row& e : stored.rows)
+        if (!e.taken && !e.locked)
+            removedIds.push_back(e.id);
+    removeRosterRows(db, removedIds);
+    if (!removedIds.empty())
+        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                    QStringLiteral(
+                        ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
+                        "WHERE r.班组编号 = 员工顶班设置.班组编号 AND r.工号 = 员工顶班设置.顶班人工号 "
+                        "AND r.日期 = 员工顶班设置.日期)"),
+                {month.category, month.first, month.last});
+}
+
 } // namespace
 
 PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
@@ -131,179 +353,19 @@ PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
 
 QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
 {
-    const QDate month = plan.month();
-    const QString first = dayKey(month);
-    const QString last = dayKey(lastDay(month));
-
-    struct Member
-    {
-        QString team, staff;
-        QDate start, end;
-    };
-    struct RosterRow
-    {
-        QString team, staff, day, on, off;
-    };
-    struct DutyRow
-    {
-        QString team;
-        int slot;
-        QString day, on, off;
-    };
-
+    const MonthSpan month{category, dayKey(plan.month()), dayKey(lastDay(plan.month()))};
     Transaction t(db);
     // The writers that add roster rows take this lock (the per-person calendar and the new
     // members' copy too): two saves of one month, or a save beside a calendar edit, run one
     // after the other, the second reading what the first wrote, instead of both filling the
     // same days.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
-    std::vector<Member> members;
-    {
-        Query q(db,
-                QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
-                               "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
-                               "m.班组ID, m.工号, m.ID"),
-                {category});
-        while (q.next())
-            members.push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
-    }
-    // Each team's members in the order read, so that a day looks at its team's members only.
-    QHash<QString, std::vector<const Member*>> membersOf;
-    for (const Member& m : members)
-        membersOf[m.team].push_back(&m);
-    const std::vector<const Member*> noMembers;
-
-    // What the plan asks for, in the order the grids show the cells; refused before any write.
-    // One duty row per team, slot and day (the database holds it to that): a cell met twice
-    // is written once.
-    std::vector<DutyRow> duties;
-    std::vector<RosterRow> roster;
-    QSet<QString> dutyKeys;
-    for (int day = 1; day <= plan.days(); ++day) {
-        const QDate date = plan.date(day);
-        const QString dayText = dayKey(date);
-        for (int r = 0; r < plan.rowCount(); ++r) {
-            if (!plan.isPlanned(r, day))
-                continue;
-            const PlanRow& row = plan.row(r);
-            const QString dutyKey =
-                row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
-            if (dutyKeys.contains(dutyKey))
-                continue;
-            dutyKeys.insert(dutyKey);
-            const QString on = dayText + QLatin1Char(' ') + row.slotStart;
-            const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
-            duties.push_back({row.teamCode, row.slotId, dayText, on, off});
-            bool anyone = false;
-            const auto found = membersOf.constFind(row.teamCode);
-            for (const Member* m : found == membersOf.cend() ? noMembers : *found) {
-                if ((m->start.isValid() && m->start > date) || (m->end.isValid() && m->end <= date))
-                    continue;
-                roster.push_back({row.teamCode, m->staff, dayText, on, off});
-                anyone = true;
-            }
-            if (!anyone)
-                return QStringLiteral("在") + dayText + row.teamText() +
-                       QStringLiteral("班组没有设置成员，保存终止");
-        }
-    }
-
-    // The duty plan of the month is replaced as a whole.
-    db.exec(QStringLiteral("DELETE FROM 班组上岗设置 WHERE 班组编号 IN (") + kCategoryTeams +
-                QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
-            {category, first, last});
-    {
-        BulkInsert insertDuty(db, QStringLiteral("班组上岗设置"),
-                              {QStringLiteral("班组编号"), QStringLiteral("时间段ID"), QStringLiteral("日期"),
-                               QStringLiteral("上班时间"), QStringLiteral("下班时间")});
-        for (const DutyRow& d : duties)
-            insertDuty.add({d.team, d.slot, d.day, d.on, d.off});
-        insertDuty.flush();
-    }
-
-    // The roster is brought to the plan row by row, so that rows which stay keep their marks.
-    // The stored rows in ID order; the rows of one member, day and team are chained in that
-    // order, and the plan's rows take them first to last.
-    struct Existing
-    {
-        qint64 id;
-        QString on, off;
-        bool locked;
-        bool hasShift;
-        qsizetype next = -1; // the next stored row of the same member, day and team
-        bool taken = false;
-    };
-    struct Chain
-    {
-        qsizetype first = -1, last = -1;
-    };
-    std::vector<Existing> existing;
-    QHash<QString, Chain> chains; // member|day|team
-    {
-        Query q(db,
-                QStringLiteral("SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, 审批, 班次代号 "
-                               "FROM 员工工作时间表 WHERE 班组编号 IN (") +
-                    kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
-                {category, first, last});
-        chains.reserve(static_cast<qsizetype>(roster.size()));
-        while (q.next()) {
-            const auto at = static_cast<qsizetype>(existing.size());
-            existing.push_back(
-                {q.value(0).toLongLong(), q.str(4), q.str(5), q.integer(6) != 0, !q.str(7).isEmpty()});
-            Chain& c = chains[q.str(1) + QLatin1Char('|') + q.str(2) + QLatin1Char('|') + q.str(3)];
-            if (c.first < 0)
-                c.first = at;
-            else
-                existing[static_cast<size_t>(c.last)].next = at;
-            c.last = at;
-        }
-    }
-    QSet<QString> covered; // team|member|day of the month's covers
-    {
-        Query q(db,
-                QStringLiteral("SELECT 班组编号, 顶班人工号, 日期 FROM 员工顶班设置 WHERE 班组编号 IN (") +
-                    kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
-                {category, first, last});
-        while (q.next())
-            covered.insert(q.str(0) + QLatin1Char('|') + q.str(1) + QLatin1Char('|') + q.str(2));
-    }
-    BulkInsert insertRoster(db, QStringLiteral("员工工作时间表"),
-                            {QStringLiteral("班组编号"), QStringLiteral("工号"), QStringLiteral("上班时间"),
-                             QStringLiteral("下班时间"), QStringLiteral("日期")});
-    std::vector<Retimed> retimed;
-    std::vector<qint64> removedIds;
-    Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
-                                            "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
-    for (const RosterRow& r : roster) {
-        auto it = chains.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
-        if (it == chains.end() || it->first < 0) {
-            insertRoster.add({r.team, r.staff, r.on, r.off, r.day});
-            continue;
-        }
-        Existing& e = existing[static_cast<size_t>(it->first)];
-        it->first = e.next;
-        e.taken = true;
-        if (e.locked)
-            continue;
-        const bool moved = e.on != r.on || e.off != r.off;
-        if (moved || e.hasShift)
-            retimed.push_back({e.id, r.on, r.off});
-        if (moved && covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
-            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
-    }
-    insertRoster.flush();
-    retimeRosterRows(db, retimed);
-    for (const Existing& e : existing)
-        if (!e.taken && !e.locked)
-            removedIds.push_back(e.id);
-    removeRosterRows(db, removedIds);
-    if (!removedIds.empty())
-        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
-                    QStringLiteral(
-                        ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
-                        "WHERE r.班组编号 = 员工顶班设置.班组编号 AND r.工号 = 员工顶班设置.顶班人工号 "
-                        "AND r.日期 = 员工顶班设置.日期)"),
-                {category, first, last});
+    PlannedRows planned;
+    const QString refusal = plannedRows(plan, readMembers(db, category), planned);
+    if (!refusal.isEmpty())
+        return refusal;
+    replaceDuties(db, month, planned.duties);
+    bringRosterToPlan(db, month, planned.roster);
     t.commit();
     return {};
 }

@@ -223,6 +223,34 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
     }
 }
 
+TEST_F(PunchImportTest, AReimportKeepsTheStoredRowsAndAddsOnlyTheNewPunches)
+{
+    const auto ids = [&] {
+        QStringList out;
+        Query q(db(), "SELECT ID, CodeNo, 时间 FROM 考勤机数据 ORDER BY ID");
+        while (q.next())
+            out << q.str(0) + '|' + q.str(1) + '|' + q.dateTime(2).toString("dd hh:mm:ss");
+        return out;
+    };
+    ExternalRead r = read();
+    checkStaffCodes(db(), r.entries);
+    ASSERT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 6);
+    const QStringList first = ids();
+    // Nothing new: every row stays as it is, under its ID.
+    EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 6);
+    EXPECT_EQ(ids(), first);
+    // One punch more of 甲: only it is written.
+    ext.exec("INSERT INTO KQZ_Card (CardID, EmployeeID, CardTime) VALUES (99, 1, ?)",
+             {QDateTime(QDate(2026, 12, 15), QTime(12, 0))});
+    r = read();
+    checkStaffCodes(db(), r.entries);
+    EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 7);
+    const QStringList second = ids();
+    ASSERT_EQ(second.size(), first.size() + 1);
+    EXPECT_EQ(second.mid(0, first.size()), first);
+    EXPECT_TRUE(second.last().endsWith("|000123|15 12:00:00")) << second.last().toStdString();
+}
+
 TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)
 {
     sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('000123', ?)",

@@ -1,5 +1,6 @@
 #include "attendance/punches/PunchImportRules.h"
 
+#include "core/ColumnBatch.h"
 #include "core/IdSlices.h"
 
 #include <QHash>
@@ -72,6 +73,29 @@ QString punchTimeText(const QDateTime& t)
     return QString::fromLatin1(buf, 19);
 }
 
+// The moment a text of the form "YYYY-MM-DD hh:mm:ss" names, in seconds from the start of the
+// Julian day count; -1 for a text of any other form or naming no moment.
+qint64 momentOf(QStringView s)
+{
+    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':' ||
+        s.at(16) != u':')
+        return -1;
+    const auto num = [&](int at, int len) {
+        int n = 0;
+        for (int i = at; i < at + len; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
+        return -1;
+    return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + sec;
+}
+
 // A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": text of that form (the server's
 // typed value read as text, or an embedded database's text) is taken as it is (a month of
 // punches is tens of thousands of them), anything else goes through the database layer's
@@ -79,20 +103,8 @@ QString punchTimeText(const QDateTime& t)
 QString punchTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const auto num = [&](int at, int len) {
-            int n = 0;
-            for (int i = at; i < at + len; ++i) {
-                const QChar c = s.at(i);
-                if (c < u'0' || c > u'9')
-                    return -1;
-                n = n * 10 + (c.unicode() - '0');
-            }
-            return n;
-        };
-        if (s.size() == 19 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ' && s.at(13) == u':' &&
-            s.at(16) == u':' && QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) &&
-            QTime::isValid(num(11, 2), num(14, 2), num(17, 2)))
+        QString s = v.toString();
+        if (momentOf(s) >= 0)
             return s;
     }
     const QDateTime t = Query::toDateTime(v);
@@ -105,15 +117,99 @@ QString valueList(qsizetype n)
     return QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(','));
 }
 
-// The stored rows of the period under `codes` give way to `rows` (CodeNo, 时间 text, 是否工号).
-// A month is imported again and again as its punches come in, and most of what an import
-// brings is stored already: a stored row that the import would write again as it is (same
-// code, time and marker, not taken by a sheet, nothing typed on it) stays, and leaves `rows`;
-// rewriting it, with an entry in each of the table's indexes, was most of the import's time.
-// The other stored rows are removed. When many are to go, they go by their codes and every
-// punch is written anew.
+// A punch the import writes: the 工号 it is filed under, its time as "YYYY-MM-DD hh:mm:ss"
+// and its marker (是否工号: 1 when the code was found as a 工号, 0 as a 正式工号).
+struct NewPunch
+{
+    QString staffNo, time;
+    int marker;
+};
+
+// The stored time of a punch as "YYYY-MM-DD hh:mm:ss" (the column holds whole seconds). The
+// server gives its text form, which is that with the ISO date style the driver sets and far
+// cheaper than formatting each; a row whose time reads otherwise is merely written again.
+QString storedTimeText(Db& db)
+{
+    return db.backend() == Backend::PostgreSQL ? QStringLiteral("CAST(时间 AS VARCHAR)")
+                                               : db.dialect().storedDateTimeText(QStringLiteral("时间"));
+}
+
+// The punches an import writes, in the order read, and where to find each by its employee and
+// moment: a month's punches are tens of thousands, and they are looked up as numbers.
+struct NewPunches
+{
+    std::vector<NewPunch> rows;
+    QHash<QString, quint64> staffIndex; // the 工号 of the rows, numbered from 0
+    QHash<quint64, size_t> at;          // punchKey → row
+
+    // One 工号's moment; its number leaves 40 bits to the moment (a 4-digit year's moment fits).
+    static quint64 punchKey(quint64 staff, qint64 moment) { return staff << 40 | quint64(moment); }
+};
+
+// The punches of the read that the import writes: those of the employees found, each
+// employee's punch of one moment once. Punches without a time are counted.
+NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entries,
+                      const std::vector<ExternalPunch>& punches, int& unreadable)
+{
+    NewPunches out;
+    // The 工号, its number and the marker of each code read; an empty 工号 for nobody's.
+    struct Filing
+    {
+        QString staffNo;
+        quint64 staff = 0;
+        int marker = 0;
+    };
+    QHash<QString, Filing> filing;
+    const auto file = [&](const QString& code, const ReadEntry* e) {
+        const QString six = sixDigitStaffNo(code);
+        Filing f;
+        if (e && e->foundAsStaffNo) {
+            f = {six, 0, 1};
+        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
+            f = {*it, 0, 0};
+        }
+        if (!f.staffNo.isEmpty()) {
+            const auto n = out.staffIndex.constFind(f.staffNo);
+            f.staff = n != out.staffIndex.cend()
+                          ? *n
+                          : *out.staffIndex.insert(f.staffNo, quint64(out.staffIndex.size()));
+        }
+        return filing.insert(code, f);
+    };
+    for (const ReadEntry& e : entries)
+        if (!filing.contains(e.code))
+            file(e.code, &e);
+    out.rows.reserve(punches.size());
+    out.at.reserve(static_cast<qsizetype>(punches.size()));
+    for (const ExternalPunch& p : punches) {
+        auto it = filing.constFind(p.code);
+        if (it == filing.cend()) // a code the check has not seen
+            it = file(p.code, nullptr);
+        if (it->staffNo.isEmpty())
+            continue; // nobody's
+        const qint64 moment = momentOf(p.time);
+        if (moment < 0) {
+            ++unreadable;
+            continue;
+        }
+        const quint64 key = NewPunches::punchKey(it->staff, moment);
+        if (out.at.contains(key))
+            continue;
+        out.at.insert(key, out.rows.size());
+        out.rows.push_back({it->staffNo, p.time, it->marker});
+    }
+    return out;
+}
+
+// The stored rows of the period under `codes` give way to the new punches. A month is imported
+// again and again as its punches come in, and most of what an import brings is stored already:
+// a stored row that the import would write again as it is (same code, time and marker, not
+// taken by a sheet, nothing typed on it) stays, and its punch leaves `punches.rows`; rewriting
+// it, with an entry in each of the table's indexes, was most of the import's time. The other
+// stored rows are removed. When many are to go, they go by their codes and every punch is
+// written anew.
 void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start, const QDateTime& end,
-                       std::vector<std::vector<QVariant>>& rows)
+                       NewPunches& punches)
 {
     // The codes come as a list of values: a server keeps a statement's plan for whatever values
     // are bound, and its plan for an IN list of bound values compares each row of the period
@@ -132,37 +228,31 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
                 fn(where.arg(valueList(part.size())), params);
             }
         };
-    const auto key = [](const QString& code, const QString& time, int marker) {
-        return code + QChar(u'\x1f') + time + QChar(u'\x1f') + QString::number(marker);
-    };
-    QHash<QString, std::vector<qint64>> unchanged; // stored rows an import may keep, by key
+    std::vector<NewPunch>& rows = punches.rows;
+    std::vector<bool> kept(rows.size(), false);
     std::vector<qint64> stale;
-    // Every column the import leaves to its default must still hold it.
+    // The marker is read only when every column the import leaves to its default still holds it.
     const QString select =
-        QStringLiteral("SELECT ID, CodeNo, %1, 是否工号, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
-                       " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
-                       " AND updatedate IS NULL THEN 1 ELSE 0 END")
-            .arg(db.dialect().storedDateTimeText(QStringLiteral("时间")));
+        QStringLiteral(
+            "SELECT ID, CodeNo, %1, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL AND 考勤项目名称 IS NULL"
+            " AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL AND updatedate IS NULL"
+            " THEN 是否工号 END")
+            .arg(storedTimeText(db));
     forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
         Query r(db, select + tail, params);
         while (r.next()) {
-            const qint64 id = r.value(0).toLongLong();
-            if (r.integer(4) == 1 && !r.isNull(3))
-                unchanged[key(r.str(1), r.str(2), r.integer(3))].push_back(id);
+            // The new punch this row holds as the import would write it, if any.
+            const auto staff =
+                r.isNull(3) ? punches.staffIndex.cend() : punches.staffIndex.constFind(r.str(1));
+            const qint64 moment = staff == punches.staffIndex.cend() ? -1 : momentOf(r.str(2));
+            const auto at =
+                moment < 0 ? punches.at.cend() : punches.at.constFind(NewPunches::punchKey(*staff, moment));
+            if (at != punches.at.cend() && !kept[*at] && rows[*at].marker == r.integer(3))
+                kept[*at] = true;
             else
-                stale.push_back(id);
+                stale.push_back(r.value(0).toLongLong());
         }
     });
-    std::vector<bool> kept(rows.size(), false);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto it = unchanged.find(key(rows[i][0].toString(), rows[i][1].toString(), rows[i][2].toInt()));
-        if (it != unchanged.end() && !it->empty()) {
-            it->pop_back();
-            kept[i] = true;
-        }
-    }
-    for (const std::vector<qint64>& ids : std::as_const(unchanged))
-        stale.insert(stale.end(), ids.begin(), ids.end());
     if (stale.size() > size_t(kIdSlice)) {
         forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
             db.exec(QStringLiteral("DELETE") + tail, params);
@@ -181,6 +271,18 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
             ++n;
         }
     rows.resize(n);
+}
+
+// Adds the rows, typed as they are, without a value of each passing through a QVariant.
+void insertPunches(Db& db, const std::vector<NewPunch>& rows)
+{
+    ColumnBatch batch({{QStringLiteral("CodeNo"), ColumnBatch::Text},
+                       {QStringLiteral("时间"), ColumnBatch::Text},
+                       {QStringLiteral("是否工号"), ColumnBatch::Integer}});
+    batch.reserve(rows.size());
+    for (const NewPunch& p : rows)
+        batch.add().text(p.staffNo).text(p.time).integer(p.marker);
+    db.insertBatch(QStringLiteral("考勤机数据"), batch);
 }
 
 } // namespace
@@ -329,50 +431,24 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     const StaffNumbers s = readStaffNumbers(db);
     // Who is imported: the codes found as a 工号, and the 工号 of the codes found as a 正式工号.
     QSet<QString> keys;
-    QHash<QString, const ReadEntry*> entryOf;
     for (const ReadEntry& e : entries) {
-        if (!entryOf.contains(e.code))
-            entryOf.insert(e.code, &e);
         if (e.foundAsStaffNo)
             keys.insert(staffNoKey(e.code));
         else if (const auto it = s.staffNoOfFormal.constFind(sixDigitStaffNo(e.code));
                  it != s.staffNoOfFormal.cend())
             keys.insert(staffNoKey(*it));
     }
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(punches.size());
-    QSet<QString> written; // staff number and time of each row
-    const auto add = [&](const QString& staffNo, const QString& time, int marker) {
-        const qsizetype before = written.size();
-        written.insert(staffNo + QChar(u'\x1f') + time);
-        if (written.size() != before)
-            rows.push_back({staffNo, time, marker});
-    };
-    for (const ExternalPunch& p : punches) {
-        const ReadEntry* e = entryOf.value(p.code);
-        const QString six = sixDigitStaffNo(p.code);
-        const bool asStaffNo = e && e->foundAsStaffNo;
-        const auto formal = asStaffNo ? s.staffNoOfFormal.cend() : s.staffNoOfFormal.constFind(six);
-        if (!asStaffNo && formal == s.staffNoOfFormal.cend())
-            continue; // nobody's
-        if (p.time.isEmpty()) {
-            ++done.unreadable;
-            continue;
-        }
-        if (asStaffNo)
-            add(six, p.time, 1);
-        else
-            add(*formal, p.time, 0);
-    }
-    done.imported = static_cast<int>(rows.size());
+    NewPunches rows = newPunches(s, entries, punches, done.unreadable);
+    done.imported = static_cast<int>(rows.rows.size());
     if (!keys.isEmpty()) {
-        // The codes stored in the period that mean one of these employees ("123" and "000123"). A
-        // terminal's punches are filed under a card, never under an employee, and stay.
+        // The codes stored in the period that mean one of these employees ("123" and "000123"),
+        // read from the index of times and codes alone. A terminal's punches are filed under a
+        // card, never under an employee, and stay: the rows are chosen by their codes and the
+        // absence of a terminal.
         QSet<QString> stored;
         {
             Query r(db,
-                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"
-                                   " AND 考勤机编号 IS NULL"),
+                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
                     {start, end});
             while (r.next())
                 if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
@@ -386,8 +462,7 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
                            " AND 考勤机编号 IS NULL"));
     if (cleared)
         cleared();
-    db.insertRows(QStringLiteral("考勤机数据"),
-                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("是否工号")}, rows);
+    insertPunches(db, rows.rows);
     t.commit();
     return done;
 }
