@@ -70,7 +70,8 @@ public:
 
     // Shows the named window (creating and loading it if needed) and brings it to the front.
     MdiChild* show(const QString& windowName, bool hourglass = true);
-    // Creates (once) and loads without showing; for callers that set the Tag first.
+    // Creates (once) without loading or showing, for callers that set the Tag first: they call
+    // ensureLoaded() themselves before showing it.
     MdiChild* create(const QString& windowName);
     MdiChild* find(const QString& windowName) const;
     QList<MdiChild*> openWindows() const;
