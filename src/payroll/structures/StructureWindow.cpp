@@ -174,9 +174,17 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     on(Command5, &QPushButton::clicked, this, &frm工资结构设置::Command5_Click);
     on(Command11, &QPushButton::clicked, this, &frm工资结构设置::Command11_Click);
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int c) { selectColumn(c, false); });
+    // A line is selected by every click on it, also on the entry already selected: adding a
+    // line moves the grid's current column away from it, and the click brings the editor back.
+    // Keys moving the selection select as well; a click that also moves it selects twice, to
+    // the same end.
     on(List2, &QListWidget::currentRowChanged, this, [this](int r) {
         if (!filling_ && r >= 0)
             selectColumn(r + 1, true);
+    });
+    on(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (!filling_ && it)
+            selectColumn(List2->row(it) + 1, true);
     });
     for (int i = 0; i < 5; ++i)
         on(Check3[i], &QCheckBox::clicked, this, [this, i] { Check3_Click(i); });
