@@ -251,3 +251,55 @@ TEST_F(PayStructureWindow, AClickOnTheSelectedLineSelectsItAgain)
     EXPECT_EQ(g->textMatrix(4, 3), kit::kUnticked);
     EXPECT_EQ(g->textMatrix(7, 3), "7");
 }
+
+TEST_F(PayStructureWindow, TheLayoutFollowsTheWindowsSizeAndClipsNothing)
+{
+    structure("S1", "月薪");
+    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ID, 'S1', '001', "
+        "'岗位（职务）工资', 1 FROM 工资结构");
+    open<frm工资结构设置>();
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
+    const QSize designed = w->size();
+    for (const QSize& size : {designed, QSize(1500, 950)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        if (size != designed) { // with the header panel open and a line selected
+            click("Command7");
+            clickRow(ctl<QListWidget>(w.get(), "List2"), 0);
+        }
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        auto* upper = ctl<QWidget>(w.get(), "Picture5");
+        auto* lower = ctl<QWidget>(w.get(), "Picture2");
+        auto* editor = ctl<QWidget>(w.get(), "Picture6");
+        auto* list1 = ctl<QWidget>(w.get(), "List1");
+        auto* list2 = ctl<QWidget>(w.get(), "List2");
+        EXPECT_EQ(upper->width(), w->width()) << at;
+        EXPECT_EQ(grid("MSFlexGrid1")->width(), upper->width() - twipsToPx(60)) << at;
+        EXPECT_EQ(button("Command6")->geometry().right() + 1, upper->width() - twipsToPx(120)) << at;
+        EXPECT_EQ(lower->geometry().bottom() + 1, ctl<QWidget>(w.get(), "StatusBar1")->y()) << at;
+        EXPECT_EQ(editor->geometry().right(), lower->width() - 1) << at;
+        EXPECT_EQ(editor->geometry().bottom(), lower->height() - 1) << at;
+        const int listWidth = twipsToPx((pxToTwips(lower->width()) - 6860 - 45) / 2 - 90);
+        EXPECT_NEAR(list1->width(), listWidth, 1) << at;
+        EXPECT_EQ(list2->width(), list1->width()) << at;
+        EXPECT_EQ(list1->geometry().bottom(), lower->height() - 1) << at;
+        EXPECT_LT(list1->geometry().right(), list2->x()) << at;
+        EXPECT_LT(list2->geometry().right(), editor->x()) << at;
+        for (const char* strip : {"Picture3", "Picture4"})
+            EXPECT_EQ(ctl<QWidget>(w.get(), strip)->width(), list1->width()) << at << strip;
+        EXPECT_EQ(button("Command2")->geometry().right() + 1,
+                  ctl<QWidget>(w.get(), "Picture3")->contentsRect().right() + 1 - twipsToPx(60))
+            << at;
+        auto* formula = ctl<QWidget>(w.get(), "Text4_2");
+        EXPECT_NEAR(formula->geometry().bottom() + 1, editor->contentsRect().bottom() + 1 - twipsToPx(45), 1)
+            << at;
+        // Every shown control lies whole inside its parent and beside its named siblings.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || c->objectName().startsWith("qt_") || !c->isVisibleTo(w.get()) ||
+                c->isWindow())
+                continue;
+            EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry()))
+                << at << " " << c->objectName().toStdString();
+        }
+    }
+}
