@@ -551,6 +551,7 @@ void frm员工档案::Command1_Click()
         notYetAvailable();
         return;
     }
+    w->ensureLoaded(); // its load hooks the activation that reloads it
     const std::pair<const char*, int> boxes[] = {{"txtBM", colDept},
                                                  {"txtGW", colPost},
                                                  {"txtBH", colStaffNoHidden},

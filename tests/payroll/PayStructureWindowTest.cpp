@@ -1,7 +1,7 @@
 // The pay structure window and the pay assignment dialog driven as a clerk drives them.
 
 #include "Answers.h"
-#include "PayAssignmentFixture.h"
+#include "PayAssignmentWindowFixture.h"
 #include "PayrollWindowFixture.h"
 
 #include "payroll/structures/PayAssignmentWindow.h"
@@ -23,38 +23,8 @@ class PayStructureWindow : public PayrollWindowTest
 {
 };
 
-class PayAssignmentWindow : public PayAssignmentTest
+class PayAssignmentWindow : public PayAssignmentWindowTest
 {
-protected:
-    void TearDown() override
-    {
-        if (w)
-            w->disconnect();
-        w.reset();
-        PayAssignmentTest::TearDown();
-    }
-    void SetUp() override
-    {
-        PayAssignmentTest::SetUp();
-        login().OperatorDeptCode = "OD"; // the handler of T1
-        login().OperatorPostCode = "OP";
-    }
-    frm员工对应工资项目设置* openFor(const QString& staffNo, const QString& post)
-    {
-        if (!w) {
-            w = std::make_unique<frm员工对应工资项目设置>();
-            w->ensureLoaded();
-            w->show();
-        }
-        ctl<QLineEdit>(w.get(), "txtBH")->setText(staffNo);
-        ctl<QLineEdit>(w.get(), "txtGW")->setProperty("tag", post);
-        ctl<QLineEdit>(w.get(), "txtYGLB")->setText("正式工");
-        w->Form_Activate();
-        QApplication::processEvents();
-        return w.get();
-    }
-    QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
-    std::unique_ptr<frm员工对应工资项目设置> w;
 };
 
 } // namespace
@@ -240,4 +210,96 @@ TEST_F(PayAssignmentWindow, FormulaButtonFillsTheRelatedAmounts)
     EXPECT_EQ(agreed->textMatrix(2, 5), "8500.00");
     FlexGrid* lines = ctl<FlexGrid>(w.get(), "MSFlexGrid5");
     EXPECT_EQ(lines->textMatrix(7, 4), "3500.00");
+}
+
+TEST_F(PayStructureWindow, AClickOnTheSelectedLineSelectsItAgain)
+{
+    structure("S1", "月薪");
+    const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
+    sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('001', '甲'), ('002', '乙'), ('003', '丙')");
+    for (int n : {1, 2})
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) SELECT ?, 'S1', "
+            "项目编号, 项目名称, ?, ? FROM 工资项目 WHERE 项目编号 = ?",
+            {s1, QVariant::fromValue(Money::whole(n * 100)), n, QStringLiteral("00%1").arg(n)});
+    open<frm工资结构设置>();
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
+    FlexGrid* g = grid("MSFlexGrid1");
+    auto* list2 = ctl<QListWidget>(w.get(), "List2");
+    const QColor listColour(255, 192, 128), gridColour(227, 249, 255);
+
+    // Chosen in the grid, then clicked in the list where it is already selected: the list's
+    // colour.
+    clickCell(g, 3, 2);
+    ASSERT_EQ(list2->currentRow(), 1);
+    EXPECT_EQ(g->cellBackColor(4, 2), gridColour);
+    clickRow(list2, 1);
+    EXPECT_EQ(g->cellBackColor(4, 2), listColour);
+
+    // Adding a line makes the new column current; a click on the selected entry brings the
+    // editor back to its line, so a mark ticked next lands there.
+    clickRow(list2, 0);
+    clickRow(ctl<QListWidget>(w.get(), "List1"), 0);
+    click("Command1");
+    ASSERT_EQ(g->col(), 3);
+    ASSERT_EQ(list2->currentRow(), 0);
+    type(box("Text4_0"), "7"); // the new line's amount
+    clickRow(list2, 0);
+    EXPECT_EQ(g->col(), 1);
+    EXPECT_EQ(box("Text4_0")->text(), "100.00");
+    press(ctl<QCheckBox>(w.get(), "Check3_2"));
+    EXPECT_EQ(g->textMatrix(4, 1), kit::kTicked);
+    EXPECT_EQ(g->textMatrix(4, 3), kit::kUnticked);
+    EXPECT_EQ(g->textMatrix(7, 3), "7");
+}
+
+TEST_F(PayStructureWindow, TheLayoutFollowsTheWindowsSizeAndClipsNothing)
+{
+    structure("S1", "月薪");
+    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ID, 'S1', '001', "
+        "'岗位（职务）工资', 1 FROM 工资结构");
+    open<frm工资结构设置>();
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
+    const QSize designed = w->size();
+    for (const QSize& size : {designed, QSize(1500, 950)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        if (size != designed) { // with the header panel open and a line selected
+            click("Command7");
+            clickRow(ctl<QListWidget>(w.get(), "List2"), 0);
+        }
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        auto* upper = ctl<QWidget>(w.get(), "Picture5");
+        auto* lower = ctl<QWidget>(w.get(), "Picture2");
+        auto* editor = ctl<QWidget>(w.get(), "Picture6");
+        auto* list1 = ctl<QWidget>(w.get(), "List1");
+        auto* list2 = ctl<QWidget>(w.get(), "List2");
+        EXPECT_EQ(upper->width(), w->width()) << at;
+        EXPECT_EQ(grid("MSFlexGrid1")->width(), upper->width() - twipsToPx(60)) << at;
+        EXPECT_EQ(button("Command6")->geometry().right() + 1, upper->width() - twipsToPx(120)) << at;
+        EXPECT_EQ(lower->geometry().bottom() + 1, ctl<QWidget>(w.get(), "StatusBar1")->y()) << at;
+        EXPECT_EQ(editor->geometry().right(), lower->width() - 1) << at;
+        EXPECT_EQ(editor->geometry().bottom(), lower->height() - 1) << at;
+        const int listWidth = twipsToPx((pxToTwips(lower->width()) - 6860 - 45) / 2 - 90);
+        EXPECT_NEAR(list1->width(), listWidth, 1) << at;
+        EXPECT_EQ(list2->width(), list1->width()) << at;
+        EXPECT_EQ(list1->geometry().bottom(), lower->height() - 1) << at;
+        EXPECT_LT(list1->geometry().right(), list2->x()) << at;
+        EXPECT_LT(list2->geometry().right(), editor->x()) << at;
+        for (const char* strip : {"Picture3", "Picture4"})
+            EXPECT_EQ(ctl<QWidget>(w.get(), strip)->width(), list1->width()) << at << strip;
+        EXPECT_EQ(button("Command2")->geometry().right() + 1,
+                  ctl<QWidget>(w.get(), "Picture3")->contentsRect().right() + 1 - twipsToPx(60))
+            << at;
+        auto* formula = ctl<QWidget>(w.get(), "Text4_2");
+        EXPECT_NEAR(formula->geometry().bottom() + 1, editor->contentsRect().bottom() + 1 - twipsToPx(45), 1)
+            << at;
+        // Every shown control lies whole inside its parent and beside its named siblings.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || c->objectName().startsWith("qt_") || !c->isVisibleTo(w.get()) ||
+                c->isWindow())
+                continue;
+            EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry()))
+                << at << " " << c->objectName().toStdString();
+        }
+    }
 }

@@ -167,18 +167,24 @@ frm员工对应工资项目设置::frm员工对应工资项目设置() : MdiChil
     on(Label2, &QLabel::linkActivated, this, [this](const QString&) { Label2_Click(); });
     on(Command4, &QPushButton::clicked, this, &frm员工对应工资项目设置::Command4_Click);
     connect(Command1, &QPushButton::clicked, this, [this] { unload(); });
-    const auto calendarUnder = [this](QPushButton* b, QLineEdit* box) {
-        const bool show = !MonthView1->isVisible() || calendarFor_ != box;
-        calendarFor_ = box;
-        MonthView1->move(box->mapTo(this, QPoint(0, b->height())));
+    // One calendar serves both date boxes; its tag says which: "0" the attendance start,
+    // "1" the pay start. Its own button toggles it; the other button, while it is shown, hides
+    // it and takes it over, so that a further press shows it under that button.
+    const auto calendarUnder = [this](QPushButton* b, QLineEdit* box, const QString& tag) {
+        const bool show = !MonthView1->isVisible();
+        MonthView1->setProperty("tag", tag);
+        // Under the button at the left of its box; above it when the window ends too soon.
+        QPoint at = box->mapTo(this, QPoint(0, b->height()));
+        if (at.y() + MonthView1->height() > height())
+            at.setY(std::max(0, box->mapTo(this, QPoint()).y() - MonthView1->height()));
+        MonthView1->move(at);
         MonthView1->setVisible(show);
         MonthView1->raise();
     };
-    connect(Command2, &QPushButton::clicked, this, [=, this] { calendarUnder(Command2, txtKQDate); });
-    connect(Command3, &QPushButton::clicked, this, [=, this] { calendarUnder(Command3, txtXZDate); });
+    connect(Command2, &QPushButton::clicked, this, [=, this] { calendarUnder(Command2, txtKQDate, "0"); });
+    connect(Command3, &QPushButton::clicked, this, [=, this] { calendarUnder(Command3, txtXZDate, "1"); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate& d) {
-        if (calendarFor_)
-            calendarFor_->setText(isoDate(d));
+        (MonthView1->property("tag").toInt() != 0 ? txtXZDate : txtKQDate)->setText(isoDate(d));
         MonthView1->hide();
     });
 }

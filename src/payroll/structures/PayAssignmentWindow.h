@@ -61,7 +61,6 @@ private:
     QLineEdit *txtKH, *txtRKJE, *txtPJGZ, *txtHZJE, *txtDFZH, *txtDWMC;
     QCheckBox *Check12, *Check4, *Check2, *Check3;
     QCalendarWidget* MonthView1;
-    QLineEdit* calendarFor_ = nullptr;
 
     AssignmentState state_ = AssignmentState::NothingToAssign;
     EmployeePost shown_; // the employee-post of the last activation

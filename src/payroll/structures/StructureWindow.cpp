@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -45,6 +46,10 @@ enum Row {
 const QStringList kRowLabels{"项目编号", "工资项目", "打印显示", "应发项", "计税项", "减项",
                              "参数项",   "标准",     "发放日期", "公式",   "精度"};
 const QColor kGridSelection(227, 249, 255);
+// The design, in twips: the window, the upper panel's height, the line editor's width, the
+// title strips over the two item lists, and the top of the formula box in the editor.
+constexpr int kDesignWidth = 15200, kDesignHeight = 10400, kUpperHeight = 4620, kEditorWidth = 6860;
+constexpr int kStripTop = 360, kStripHeight = 360, kListTop = 720, kFormulaLeft = 1240, kFormulaTop = 2260;
 const QColor kListSelection(255, 192, 128);
 
 QString mark(bool on)
@@ -67,37 +72,44 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     setWindowTitle(QStringLiteral("工资结构设置"));
     setFailureTitle(this, kSystemTitle);
     setOpensMaximised(true);
-    resizeTwips(this, 15200, 10400);
+    resizeTwips(this, kDesignWidth, kDesignHeight);
 
-    label(this, QStringLiteral("工资结构"), 120, 150, 0, "Label2");
-    Combo2 = combo(this, "Combo2", 1000, 100, 4200);
-    Check1 = checkBox(this, "Check1", QStringLiteral("显示终止的结构"), 5400, 130);
-    Command7 = button(this, "Command7", QStringLiteral("编辑结构名称"), 7300, 90, 1500);
-    Label1_2 = redLabel(this, QStringLiteral("【本工资结构已作废】"), 9100, 150, 0, "Label1_2");
+    // The register and the item grid on the upper panel, the line editing on the lower one.
+    Picture5 = panel(this, "Picture5", 0, 0, kDesignWidth, kUpperHeight, false);
+    label(Picture5, QStringLiteral("工资结构"), 120, 150, 0, "Label2");
+    Combo2 = combo(Picture5, "Combo2", 1000, 100, 4200);
+    Check1 = checkBox(Picture5, "Check1", QStringLiteral("显示终止的结构"), 5400, 130);
+    Command7 = button(Picture5, "Command7", QStringLiteral("编辑结构名称"), 7300, 90, 1500);
+    Label1_2 = redLabel(Picture5, QStringLiteral("【本工资结构已作废】"), 9100, 150, 0, "Label1_2");
     Label1_2->hide();
-    Command6 = button(this, "Command6", QStringLiteral("退出"), 13900, 90, 1100);
-    label(this, QStringLiteral("工资结构详细列表"), 120, 560, 0, "Label3");
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 840, 14900, 3700, QStringLiteral("项目编号"), {1100});
+    Command6 = button(Picture5, "Command6", QStringLiteral("退出"), 13980, 90, 1100);
+    label(Picture5, QStringLiteral("工资结构详细列表"), 120, 560, 0, "Label3");
+    MSFlexGrid1 =
+        grid(Picture5, "MSFlexGrid1", 30, 840, kDesignWidth - 60, 3700, QStringLiteral("项目编号"), {1100});
 
-    label(this, QStringLiteral("工资结构详细设置"), 120, 4680, 0, "Label4");
-    label(this, QStringLiteral("工资项目"), 120, 5000, 0, "Label5");
-    Command1 = button(this, "Command1", {}, 3100, 4950, 420, 330);
+    Picture2 = panel(this, "Picture2", 0, kUpperHeight, kDesignWidth, 5450, false);
+    label(Picture2, QStringLiteral("工资结构详细设置"), 120, 60, 0, "Label4");
+    const int listWidth = (kDesignWidth - kEditorWidth - 45) / 2 - 90;
+    Picture3 = panel(Picture2, "Picture3", 30, kStripTop, listWidth, kStripHeight, true);
+    label(Picture3, QStringLiteral("工资项目"), 90, 45, 0, "Label5");
+    Command1 = button(Picture3, "Command1", {}, 0, 0, 420, 300);
     Command1->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     Command1->setToolTip(QStringLiteral("加入工资结构"));
-    Command2 = button(this, "Command2", {}, 3560, 4950, 420, 330);
+    Command2 = button(Picture3, "Command2", {}, 0, 0, 420, 300);
     Command2->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     Command2->setToolTip(QStringLiteral("移出工资结构"));
-    List1 = placed<QListWidget>(this, "List1", 120, 5340, 3860, 4700);
-    label(this, QStringLiteral("显示顺序"), 4140, 5000, 0, "Label6");
-    Command3 = button(this, "Command3", {}, 7120, 4950, 420, 330);
+    List1 = placed<QListWidget>(Picture2, "List1", 30, kListTop, listWidth, 4700);
+    Picture4 = panel(Picture2, "Picture4", listWidth + 75, kStripTop, listWidth, kStripHeight, true);
+    label(Picture4, QStringLiteral("显示顺序"), 90, 45, 0, "Label6");
+    Command3 = button(Picture4, "Command3", {}, 0, 0, 420, 300);
     Command3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     Command3->setToolTip(QStringLiteral("向上"));
-    Command4 = button(this, "Command4", {}, 7580, 4950, 420, 330);
+    Command4 = button(Picture4, "Command4", {}, 0, 0, 420, 300);
     Command4->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     Command4->setToolTip(QStringLiteral("向下"));
-    List2 = placed<QListWidget>(this, "List2", 4140, 5340, 3860, 4700);
+    List2 = placed<QListWidget>(Picture2, "List2", listWidth + 75, kListTop, listWidth, 4700);
 
-    Picture6 = panel(this, "Picture6", 8160, 4950, 6860, 5090, true);
+    Picture6 = panel(Picture2, "Picture6", kDesignWidth - kEditorWidth, kStripTop, kEditorWidth, 5090, true);
     const QStringList marks{"打印项", "应发项", "计税项", "扣减项", "参数项"};
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "Check3_" + QByteArray::number(i);
@@ -116,14 +128,15 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     captioned(Picture6, QStringLiteral("精度"), Text4_3, 120);
     Command15 = button(Picture6, "Command15", QStringLiteral("…"), 2420, 1320, 380, 315);
     Check4 = checkBox(Picture6, "Check4", QStringLiteral("统一设置"), 2900, 1350);
-    label(Picture6, QStringLiteral("公式"), 120, 1720, 0, "Label7");
-    Text4_2 = memoBox(Picture6, "Text4_2", 1300, 1720, 5400, 1900);
+    Command12 = button(Picture6, "Command12", QStringLiteral("删除/作废"), 120, 1760, 1250);
+    Command13 = button(Picture6, "Command13", QStringLiteral("复制"), 1470, 1760, 1000);
+    Command14 = button(Picture6, "Command14", QStringLiteral("粘贴"), 2570, 1760, 1000);
+    Command5 = button(Picture6, "Command5", QStringLiteral("工资结构保存"), 3670, 1760, 1500);
+    label(Picture6, QStringLiteral("公式"), 120, kFormulaTop, 0, "Label7");
+    Command11 = button(Picture6, "Command11", QStringLiteral("编辑公式"), 120, kFormulaTop + 380, 1000);
+    Text4_2 =
+        memoBox(Picture6, "Text4_2", kFormulaLeft, kFormulaTop, kEditorWidth - kFormulaLeft - 120, 2800);
     Text4_2->setReadOnly(true);
-    Command11 = button(Picture6, "Command11", QStringLiteral("编辑公式"), 120, 2100, 820);
-    Command12 = button(Picture6, "Command12", QStringLiteral("删除/作废"), 1000, 3900, 1250);
-    Command13 = button(Picture6, "Command13", QStringLiteral("复制"), 2350, 3900, 1000);
-    Command14 = button(Picture6, "Command14", QStringLiteral("粘贴"), 3450, 3900, 1000);
-    Command5 = button(Picture6, "Command5", QStringLiteral("工资结构保存"), 4550, 3900, 1500);
     Command14->setEnabled(false);
     List3 = placed<QListWidget>(Picture6, "List3", 1000, 1240, 1400, 2600);
     for (int d = 1; d <= 31; ++d)
@@ -135,6 +148,8 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
         overlay(l);
         l->hide();
     }
+
+    StatusBar1 = operatorStatusBar(this);
 
     Picture1 = overPanel(this, "Picture1", QStringLiteral("工资结构名称"), 4600, 2400, 6000, 4300, true, -1);
     Combo3 = combo(Picture1, "Combo3", 1700, 420, 4000);
@@ -174,9 +189,17 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     on(Command5, &QPushButton::clicked, this, &frm工资结构设置::Command5_Click);
     on(Command11, &QPushButton::clicked, this, &frm工资结构设置::Command11_Click);
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int c) { selectColumn(c, false); });
+    // A line is selected by every click on it, also on the entry already selected: adding a
+    // line moves the grid's current column away from it, and the click brings the editor back.
+    // Keys moving the selection select as well; a click that also moves it selects twice, to
+    // the same end.
     on(List2, &QListWidget::currentRowChanged, this, [this](int r) {
         if (!filling_ && r >= 0)
             selectColumn(r + 1, true);
+    });
+    on(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (!filling_ && it)
+            selectColumn(List2->row(it) + 1, true);
     });
     for (int i = 0; i < 5; ++i)
         on(Check3[i], &QCheckBox::clicked, this, [this, i] { Check3_Click(i); });
@@ -201,28 +224,54 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
 void frm工资结构设置::onLoad()
 {
     guard(this, [&] { 工资结构列表(); });
+    // The header panel stands in the middle of the window as loaded.
+    Picture1->move((width() - Picture1->width()) / 2, (height() - Picture1->height()) / 2);
 }
 
-// The grid takes the window's width; below it the editor keeps its width at the right edge and
-// the two lists share the rest, all reaching down to the bottom.
+// A panel's inside, in twips.
+static int innerTwips(const QWidget* w, bool wide)
+{
+    return pxToTwips(wide ? w->contentsRect().width() : w->contentsRect().height());
+}
+
+// The upper panel takes the window's width, its grid and 退出 follow its right edge; the lower
+// panel takes the height left above the status bar: the editor at its right edge down to the
+// bottom, the two item lists sharing the rest under their title strips, whose buttons stand at
+// the strips' right ends, and the formula box filling the editor downwards. Below the designed
+// size the window is clipped, not squeezed.
 void frm工资结构设置::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
-    const int m = twipsToPx(120), gap = twipsToPx(60);
-    const int w = std::max(width(), twipsToPx(15200)), h = std::max(height(), twipsToPx(10400));
-    Command6->move(w - m - Command6->width(), Command6->y());
-    MSFlexGrid1->resize(w - 2 * m, MSFlexGrid1->height());
-    Picture6->setGeometry(w - m - Picture6->width(), Picture6->y(), Picture6->width(), h - m - Picture6->y());
-    const int listWidth = (Picture6->x() - m - 2 * gap) / 2;
-    List1->setGeometry(m, List1->y(), listWidth, h - m - List1->y());
-    List2->setGeometry(m + listWidth + gap, List2->y(), listWidth, h - m - List2->y());
-    if (auto* title = findChild<QLabel*>(QStringLiteral("Label6")))
-        title->move(List2->x(), title->y());
-    Command2->move(List1->x() + listWidth - Command2->width(), Command2->y());
-    Command1->move(Command2->x() - gap - Command1->width(), Command1->y());
-    Command4->move(List2->x() + listWidth - Command4->width(), Command4->y());
-    Command3->move(Command4->x() - gap - Command3->width(), Command3->y());
-    Picture1->move((w - Picture1->width()) / 2, (h - Picture1->height()) / 2);
+    const int w = std::max(pxToTwips(width()), kDesignWidth);
+    const int h = std::max(pxToTwips(height()), kDesignHeight);
+    placeTwips(Picture5, 0, 0, w, kUpperHeight);
+    const int upperInner = innerTwips(Picture5, true);
+    MSFlexGrid1->resize(twipsToPx(upperInner - 60), MSFlexGrid1->height());
+    Command6->move(twipsToPx(upperInner - pxToTwips(Command6->width()) - 120), Command6->y());
+
+    const int statusBar = pxToTwips(StatusBar1->sizeHint().height());
+    placeTwips(Picture2, 0, kUpperHeight, pxToTwips(Picture5->width()), h - kUpperHeight - statusBar);
+    const int lowerWidth = innerTwips(Picture2, true), lowerHeight = innerTwips(Picture2, false);
+    placeTwips(Picture6, lowerWidth - kEditorWidth, kStripTop, kEditorWidth, lowerHeight - kStripTop);
+    const int listWidth = (lowerWidth - kEditorWidth - 45) / 2 - 90;
+    const int lefts[2] = {30, listWidth + 75};
+    QFrame* strips[2] = {Picture3, Picture4};
+    QListWidget* lists[2] = {List1, List2};
+    QPushButton* buttons[2][2] = {{Command1, Command2}, {Command3, Command4}};
+    for (int k = 0; k < 2; ++k) {
+        placeTwips(strips[k], lefts[k], kStripTop, listWidth, kStripHeight);
+        placeTwips(lists[k], lefts[k], kListTop, listWidth, lowerHeight - kListTop);
+        // Measured from the strip's inside, as its title is.
+        QPushButton* right = buttons[k][1];
+        QPushButton* left = buttons[k][0];
+        const QRect inside = strips[k]->contentsRect();
+        right->move(inside.right() + 1 - twipsToPx(60) - right->width(), inside.top());
+        left->move(right->x() - twipsToPx(30) - left->width(), inside.top());
+    }
+    const QRect editor = Picture6->contentsRect();
+    Text4_2->setGeometry(twipsToPx(kFormulaLeft), twipsToPx(kFormulaTop),
+                         twipsToPx(kEditorWidth - kFormulaLeft - 120),
+                         editor.bottom() + 1 - twipsToPx(45) - twipsToPx(kFormulaTop));
 }
 
 qint64 frm工资结构设置::chosenId() const

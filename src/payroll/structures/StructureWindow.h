@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace q {
 
@@ -62,6 +63,8 @@ private:
     qint64 chosenId() const;
     QString chosenText() const;
 
+    QFrame *Picture5, *Picture2, *Picture3, *Picture4;
+    QStatusBar* StatusBar1;
     QComboBox *Combo2, *Combo3;
     QCheckBox* Check1;
     QPushButton *Command7, *Command6;
