@@ -248,8 +248,19 @@ public:
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         const QFontMetrics fm(opt.font);
-        painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
-                          fm.elidedText(text, Qt::ElideRight, r.width()));
+        // With word wrap on (the grid's own setting, which its fixed rows and columns share), a
+        // text wider than its cell goes on over the lines the row's height holds (Chinese breaks
+        // between any two characters); what still does not fit is cut with an ellipsis.
+        const FlexGrid* grid = qobject_cast<const FlexGrid*>(w);
+        if (!grid && w)
+            grid = qobject_cast<const FlexGrid*>(w->parentWidget());
+        if (grid && grid->wordWrap() && fm.horizontalAdvance(text) > r.width() &&
+            r.height() >= 2 * fm.lineSpacing()) {
+            painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextWrapAnywhere, text);
+        } else {
+            painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                              fm.elidedText(text, Qt::ElideRight, r.width()));
+        }
         painter->restore();
     }
 };

@@ -494,3 +494,27 @@ TEST(FlexGrid, WheelReachesTheLastRow)
         wheel(g.viewport(), -120);
     EXPECT_TRUE(g.rowIsVisible(13));
 }
+
+// A name wider than its column goes on to a second line where the row holds two and word wrap
+// is on, also in the fixed rows; a row of one line, or word wrap off, cuts it with an ellipsis.
+TEST(FlexGrid, WordWrapTakesTheLinesTheRowHolds)
+{
+    const auto shot = [](bool wrap, int rowTwips) {
+        FlexGrid g;
+        g.resize(400, 200);
+        g.setCols(2);
+        g.setRows(3);
+        g.setFixedRows(2);
+        g.setFixedCols(1);
+        g.setColWidth(1, 900);
+        g.setRowHeight(1, rowTwips);
+        g.setTextMatrix(1, 1, QStringLiteral("岗位（职务）工资"));
+        g.setWordWrap(wrap);
+        g.show();
+        QApplication::processEvents();
+        return g.grab().toImage();
+    };
+    const QImage wrappedTall = shot(true, 600), cutTall = shot(false, 600);
+    EXPECT_NE(wrappedTall, cutTall) << "a row of two lines shows the rest of the name";
+    EXPECT_EQ(shot(true, 240), shot(false, 240)) << "a row of one line cuts the name either way";
+}

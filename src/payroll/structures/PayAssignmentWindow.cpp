@@ -56,6 +56,7 @@ void startGrid(FlexGrid* g, const QStringList& labels)
     g->setFixedCols(1);
     for (int r = 0; r < labels.size(); ++r)
         g->setTextMatrix(r, 0, labels[r]);
+    g->setWordWrap(true); // long item names take the name row's two lines
     g->setRowHeight(0, 270);
     g->setRowHeight(1, 420);
 }

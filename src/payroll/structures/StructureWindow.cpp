@@ -293,6 +293,7 @@ void frm工资结构设置::resetGrid()
     g->setFixedCols(1);
     for (int r = 0; r < kRowLabels.size(); ++r)
         g->setTextMatrix(r, 0, kRowLabels[r]);
+    g->setWordWrap(true); // long item names take the name row's two lines
     g->setRowHeight(rName, 450);
     highlighted_ = 0;
 }
