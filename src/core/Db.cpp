@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -1028,6 +1030,181 @@ void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
             arrays.emplace_back(std::move(text));
         }
         exec(sql, arrays);
+    }
+}
+
+void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    if (!isOpen())
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    if (target_.backend == Backend::PostgreSQL) {
+        readBatchFromServer(sql, params, rows);
+        return;
+    }
+    Query r(*this, sql, params);
+    const int n = rows.columnCount();
+    if (r.columnCount() != n)
+        throw std::logic_error("a statement read into a batch has another number of columns");
+    while (r.next()) {
+        ColumnBatch::Row row = rows.add();
+        for (int c = 0; c < n; ++c) {
+            if (r.isNull(c)) {
+                row.null();
+                continue;
+            }
+            switch (rows.type(c)) {
+            case ColumnBatch::Integer:
+                row.integer(r.value(c).toLongLong());
+                break;
+            case ColumnBatch::Text:
+                row.text(r.str(c));
+                break;
+            case ColumnBatch::Day:
+                row.date(r.date(c));
+                break;
+            case ColumnBatch::Amount:
+                row.money(r.money(c));
+                break;
+            case ColumnBatch::Quantity:
+                row.decimal(r.decimal(c));
+                break;
+            case ColumnBatch::Flag:
+                row.flag(r.boolean(c));
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The statement with its "?" marks numbered as the server's "$1", "$2"…; marks inside quoted
+// texts and names are left as they are.
+QByteArray numberedMarks(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int mark = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += QLatin1Char('$') + QString::number(++mark);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+[[noreturn]] void unreadable(const char* text, int length, const QString& sql)
+{
+    throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
+}
+
+} // namespace
+
+void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    // Qt's driver would build a QVariant of every value read, which for a month's punches costs
+    // several times the server's own work: the statement goes to the C interface of the client
+    // library the driver itself is linked to, on the driver's connection (the driver takes
+    // every result whole, so none of its own is pending on it). Values travel as text; the
+    // driver has set the connection's encoding to UTF-8 and its dates to ISO.
+    const QVariant h = handle().driver()->handle();
+    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
+                       ? *static_cast<PGconn* const*>(h.constData())
+                       : nullptr;
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no PostgreSQL handle"));
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    for (const QVariant& p : params) {
+        refuseNul(p, sql);
+        const QVariant v = bindable(p);
+        if (v.isNull())
+            texts.emplace_back();
+        else if (v.typeId() == QMetaType::Bool)
+            texts.push_back(v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+        else
+            texts.push_back(v.toString().toUtf8());
+    }
+    for (const QByteArray& t : texts)
+        values.push_back(t.isNull() ? nullptr : t.constData());
+    const QByteArray statement = numberedMarks(sql);
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    const Result r(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
+                                values.data(), nullptr, nullptr, 0),
+                   PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+        QString code = state ? QString::fromLatin1(state) : QString();
+        if (code.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+            code = QStringLiteral("08006");
+        const QString message =
+            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn)).trimmed();
+        fail(QSqlError(QStringLiteral("Unable to read the rows"), message, QSqlError::StatementError, code),
+             sql);
+    }
+    const int n = rows.columnCount();
+    if (PQnfields(r.get()) != n)
+        throw std::logic_error("a statement read into a batch has another number of columns");
+    const int count = PQntuples(r.get());
+    rows.reserve(rows.rows() + static_cast<size_t>(count));
+    static const QString empty = QStringLiteral("");
+    for (int i = 0; i < count; ++i) {
+        ColumnBatch::Row row = rows.add();
+        for (int c = 0; c < n; ++c) {
+            if (PQgetisnull(r.get(), i, c)) {
+                row.null();
+                continue;
+            }
+            const char* v = PQgetvalue(r.get(), i, c);
+            const int length = PQgetlength(r.get(), i, c);
+            switch (rows.type(c)) {
+            case ColumnBatch::Integer: {
+                qint64 number = 0;
+                const auto [end, error] = std::from_chars(v, v + length, number);
+                if (error != std::errc() || end != v + length)
+                    unreadable(v, length, sql);
+                row.integer(number);
+                break;
+            }
+            case ColumnBatch::Text:
+                row.text(length == 0 ? empty : QString::fromUtf8(v, length));
+                break;
+            case ColumnBatch::Day: {
+                // "YYYY-MM-DD", of a date or of the start of a date and time.
+                const QDate d =
+                    length >= 10 ? QDate::fromString(QLatin1StringView(v, 10), Qt::ISODate) : QDate();
+                if (!d.isValid())
+                    unreadable(v, length, sql);
+                row.date(d);
+                break;
+            }
+            case ColumnBatch::Amount:
+            case ColumnBatch::Quantity: {
+                const std::optional<qint64> units = serverDecimal(QString::fromLatin1(v, length));
+                if (!units)
+                    unreadable(v, length, sql);
+                if (rows.type(c) == ColumnBatch::Amount)
+                    row.money(Money::fromUnits(*units));
+                else
+                    row.decimal(Decimal::fromUnits(*units));
+                break;
+            }
+            case ColumnBatch::Flag:
+                // A boolean's "t" or "f", or a number.
+                row.flag(v[0] == 't' || (v[0] >= '1' && v[0] <= '9') || (v[0] == '-' && length > 1));
+                break;
+            }
+        }
     }
 }
 
