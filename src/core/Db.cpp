@@ -1037,39 +1037,123 @@ void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, Colu
 {
     if (!isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
-    if (target_.backend == Backend::PostgreSQL) {
+    if (target_.backend == Backend::PostgreSQL)
         readBatchFromServer(sql, params, rows);
-        return;
+    else
+        readBatchNatively(sql, params, rows);
+}
+
+void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    // As writeBatchNatively: the values come from SQLite's C interface on the driver's
+    // connection, without a QVariant each.
+    const QVariant h = handle().driver()->handle();
+    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(h.constData())
+                        : nullptr;
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no SQLite handle"));
+    auto failure = [&] {
+        const QString code = QString::number(sqlite3_extended_errcode(conn));
+        fail(QSqlError(QStringLiteral("Unable to read the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
+                       QSqlError::StatementError, code),
+             sql);
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+        failure();
+    const Statement st(raw, sqlite3_finalize);
+    for (size_t i = 0; i < params.size(); ++i) {
+        refuseNul(params[i], sql);
+        const QVariant v = bindable(params[i]);
+        const int p = static_cast<int>(i) + 1;
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st.get(), p);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(st.get(), p, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st.get(), p, v.toDouble());
+                break;
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st.get(), p, t.utf16(), static_cast<int>(t.size() * 2),
+                                         SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            failure();
     }
-    Query r(*this, sql, params);
     const int n = rows.columnCount();
-    if (r.columnCount() != n)
+    if (sqlite3_column_count(st.get()) != n)
         throw std::logic_error("a statement read into a batch has another number of columns");
-    while (r.next()) {
+    static const QString empty = QStringLiteral("");
+    QElapsedTimer waited;
+    for (;;) {
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY && rows.rows() == 0 && (!waited.isValid() || waited.elapsed() < g_writeWaitLimit)) {
+            // Another user is writing: wait for him as any statement does.
+            if (!waited.isValid())
+                waited.start();
+            sqlite3_reset(st.get());
+            QThread::msleep(15);
+            continue;
+        }
+        if (rc != SQLITE_ROW)
+            failure();
         ColumnBatch::Row row = rows.add();
         for (int c = 0; c < n; ++c) {
-            if (r.isNull(c)) {
+            const int type = sqlite3_column_type(st.get(), c);
+            if (type == SQLITE_NULL) {
                 row.null();
                 continue;
             }
+            const auto textOf = [&] {
+                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(st.get(), c));
+                const int bytes = sqlite3_column_bytes16(st.get(), c);
+                return bytes == 0 ? empty : QString(chars, bytes / 2);
+            };
             switch (rows.type(c)) {
             case ColumnBatch::Integer:
-                row.integer(r.value(c).toLongLong());
+                row.integer(sqlite3_column_int64(st.get(), c));
                 break;
             case ColumnBatch::Text:
-                row.text(r.str(c));
+                row.text(textOf());
                 break;
             case ColumnBatch::Day:
-                row.date(r.date(c));
+                row.date(Query::toDate(textOf()));
                 break;
             case ColumnBatch::Amount:
-                row.money(r.money(c));
+            case ColumnBatch::Quantity: {
+                // Stored as ten-thousandths; a sum of them may come as a real number.
+                const qint64 units =
+                    type == SQLITE_INTEGER
+                        ? sqlite3_column_int64(st.get(), c)
+                        : exactUnits(type == SQLITE_FLOAT ? QVariant(sqlite3_column_double(st.get(), c))
+                                                          : QVariant(textOf()),
+                                     Backend::SQLite, sql);
+                if (rows.type(c) == ColumnBatch::Amount)
+                    row.money(Money::fromUnits(units));
+                else
+                    row.decimal(Decimal::fromUnits(units));
                 break;
-            case ColumnBatch::Quantity:
-                row.decimal(r.decimal(c));
-                break;
+            }
             case ColumnBatch::Flag:
-                row.flag(r.boolean(c));
+                row.flag(type == SQLITE_INTEGER ? sqlite3_column_int64(st.get(), c) != 0
+                                                : Query::toBool(QVariant(textOf())));
                 break;
             }
         }

@@ -256,7 +256,8 @@ private:
     // PostgreSQL: the statement taking one array per column.
     void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
                             const std::vector<bool>& booleanColumn);
-    // PostgreSQL: readBatch on the client library's connection.
+    // readBatch on the C interface of SQLite's library, and of PostgreSQL's client library.
+    void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,

@@ -257,9 +257,10 @@ void replaceStoredRows(Db& db, const QSet<QString>& codeSet, bool everyCode, con
     if (everyCode) {
         // Every row of the period is one of these employees' (a department's own database, or
         // the only department imported): the rows are read without the code list, which would
-        // cost the server a comparison for each.
-        readStored(QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
-                                  " AND CodeNo IS NOT NULL"),
+        // cost the server a comparison for each, by the index of times (rows without a code are
+        // passed over above). The embedded file reads them faster by the index of codes and
+        // times, and is given the list.
+        readStored(QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
                    {start, end});
     } else {
         forCodeSlices(readStored);
@@ -473,7 +474,7 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
             }
         }
         if (!stored.isEmpty())
-            replaceStoredRows(db, stored, everyCode, start, end, rows);
+            replaceStoredRows(db, stored, everyCode && db.backend() == Backend::PostgreSQL, start, end, rows);
     }
     // Rows an import once wrote without a time belong to no period and no reader finds them.
     db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 IS NULL AND 是否工号 IS NOT NULL"
