@@ -38,11 +38,13 @@ struct StaffNumbers
 StaffNumbers readStaffNumbers(Db& db)
 {
     StaffNumbers s;
-    Query r(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"));
-    while (r.next()) {
-        const QString no = r.str(0);
+    ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
+    db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
+    s.staffNos.reserve(static_cast<qsizetype>(r.rows()));
+    for (size_t i = 0; i < r.rows(); ++i) {
+        const QString& no = r.text(0, i); // a NULL as an empty text
         s.staffNos.insert(no);
-        const QString formal = r.str(1);
+        const QString& formal = r.text(1, i);
         if (!formal.isEmpty() && !s.staffNoOfFormal.contains(formal))
             s.staffNoOfFormal.insert(formal, no);
     }
