@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -1028,6 +1030,265 @@ void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
             arrays.emplace_back(std::move(text));
         }
         exec(sql, arrays);
+    }
+}
+
+void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    if (!isOpen())
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    if (target_.backend == Backend::PostgreSQL)
+        readBatchFromServer(sql, params, rows);
+    else
+        readBatchNatively(sql, params, rows);
+}
+
+void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    // As writeBatchNatively: the values come from SQLite's C interface on the driver's
+    // connection, without a QVariant each.
+    const QVariant h = handle().driver()->handle();
+    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3* const*>(h.constData())
+                        : nullptr;
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no SQLite handle"));
+    auto failure = [&] {
+        const QString code = QString::number(sqlite3_extended_errcode(conn));
+        fail(QSqlError(QStringLiteral("Unable to read the rows"), QString::fromUtf8(sqlite3_errmsg(conn)),
+                       QSqlError::StatementError, code),
+             sql);
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(conn, text.constData(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+        failure();
+    const Statement st(raw, sqlite3_finalize);
+    for (size_t i = 0; i < params.size(); ++i) {
+        refuseNul(params[i], sql);
+        const QVariant v = bindable(params[i]);
+        const int p = static_cast<int>(i) + 1;
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st.get(), p);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(st.get(), p, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st.get(), p, v.toDouble());
+                break;
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st.get(), p, t.utf16(), static_cast<int>(t.size() * 2),
+                                         SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            failure();
+    }
+    const int n = rows.columnCount();
+    if (sqlite3_column_count(st.get()) != n)
+        throw std::logic_error("a statement read into a batch has another number of columns");
+    static const QString empty = QStringLiteral("");
+    QElapsedTimer waited;
+    for (;;) {
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY && rows.rows() == 0 && (!waited.isValid() || waited.elapsed() < g_writeWaitLimit)) {
+            // Another user is writing: wait for him as any statement does.
+            if (!waited.isValid())
+                waited.start();
+            sqlite3_reset(st.get());
+            QThread::msleep(15);
+            continue;
+        }
+        if (rc != SQLITE_ROW)
+            failure();
+        ColumnBatch::Row row = rows.add();
+        for (int c = 0; c < n; ++c) {
+            const int type = sqlite3_column_type(st.get(), c);
+            if (type == SQLITE_NULL) {
+                row.null();
+                continue;
+            }
+            const auto textOf = [&] {
+                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(st.get(), c));
+                const int bytes = sqlite3_column_bytes16(st.get(), c);
+                return bytes == 0 ? empty : QString(chars, bytes / 2);
+            };
+            switch (rows.type(c)) {
+            case ColumnBatch::Integer:
+                row.integer(sqlite3_column_int64(st.get(), c));
+                break;
+            case ColumnBatch::Text:
+                row.text(textOf());
+                break;
+            case ColumnBatch::Day:
+                row.date(Query::toDate(textOf()));
+                break;
+            case ColumnBatch::Amount:
+            case ColumnBatch::Quantity: {
+                // Stored as ten-thousandths; a sum of them may come as a real number.
+                const qint64 units =
+                    type == SQLITE_INTEGER
+                        ? sqlite3_column_int64(st.get(), c)
+                        : exactUnits(type == SQLITE_FLOAT ? QVariant(sqlite3_column_double(st.get(), c))
+                                                          : QVariant(textOf()),
+                                     Backend::SQLite, sql);
+                if (rows.type(c) == ColumnBatch::Amount)
+                    row.money(Money::fromUnits(units));
+                else
+                    row.decimal(Decimal::fromUnits(units));
+                break;
+            }
+            case ColumnBatch::Flag:
+                row.flag(type == SQLITE_INTEGER ? sqlite3_column_int64(st.get(), c) != 0
+                                                : Query::toBool(QVariant(textOf())));
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The statement with its "?" marks numbered as the server's "$1", "$2"…; marks inside quoted
+// texts and names are left as they are.
+QByteArray numberedMarks(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int mark = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += QLatin1Char('$') + QString::number(++mark);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+[[noreturn]] void unreadable(const char* text, int length, const QString& sql)
+{
+    throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
+}
+
+} // namespace
+
+void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+{
+    // Qt's driver would build a QVariant of every value read, which for a month's punches costs
+    // several times the server's own work: the statement goes to the C interface of the client
+    // library the driver itself is linked to, on the driver's connection (the driver takes
+    // every result whole, so none of its own is pending on it). Values travel as text; the
+    // driver has set the connection's encoding to UTF-8 and its dates to ISO.
+    const QVariant h = handle().driver()->handle();
+    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
+                       ? *static_cast<PGconn* const*>(h.constData())
+                       : nullptr;
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no PostgreSQL handle"));
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    for (const QVariant& p : params) {
+        refuseNul(p, sql);
+        const QVariant v = bindable(p);
+        if (v.isNull())
+            texts.emplace_back();
+        else if (v.typeId() == QMetaType::Bool)
+            texts.push_back(v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+        else
+            texts.push_back(v.toString().toUtf8());
+    }
+    for (const QByteArray& t : texts)
+        values.push_back(t.isNull() ? nullptr : t.constData());
+    const QByteArray statement = numberedMarks(sql);
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    const Result r(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
+                                values.data(), nullptr, nullptr, 0),
+                   PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+        QString code = state ? QString::fromLatin1(state) : QString();
+        if (code.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+            code = QStringLiteral("08006");
+        const QString message =
+            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn)).trimmed();
+        fail(QSqlError(QStringLiteral("Unable to read the rows"), message, QSqlError::StatementError, code),
+             sql);
+    }
+    const int n = rows.columnCount();
+    if (PQnfields(r.get()) != n)
+        throw std::logic_error("a statement read into a batch has another number of columns");
+    const int count = PQntuples(r.get());
+    rows.reserve(rows.rows() + static_cast<size_t>(count));
+    static const QString empty = QStringLiteral("");
+    for (int i = 0; i < count; ++i) {
+        ColumnBatch::Row row = rows.add();
+        for (int c = 0; c < n; ++c) {
+            if (PQgetisnull(r.get(), i, c)) {
+                row.null();
+                continue;
+            }
+            const char* v = PQgetvalue(r.get(), i, c);
+            const int length = PQgetlength(r.get(), i, c);
+            switch (rows.type(c)) {
+            case ColumnBatch::Integer: {
+                qint64 number = 0;
+                const auto [end, error] = std::from_chars(v, v + length, number);
+                if (error != std::errc() || end != v + length)
+                    unreadable(v, length, sql);
+                row.integer(number);
+                break;
+            }
+            case ColumnBatch::Text:
+                row.text(length == 0 ? empty : QString::fromUtf8(v, length));
+                break;
+            case ColumnBatch::Day: {
+                // "YYYY-MM-DD", of a date or of the start of a date and time.
+                const QDate d =
+                    length >= 10 ? QDate::fromString(QLatin1StringView(v, 10), Qt::ISODate) : QDate();
+                if (!d.isValid())
+                    unreadable(v, length, sql);
+                row.date(d);
+                break;
+            }
+            case ColumnBatch::Amount:
+            case ColumnBatch::Quantity: {
+                const std::optional<qint64> units = serverDecimal(QString::fromLatin1(v, length));
+                if (!units)
+                    unreadable(v, length, sql);
+                if (rows.type(c) == ColumnBatch::Amount)
+                    row.money(Money::fromUnits(*units));
+                else
+                    row.decimal(Decimal::fromUnits(*units));
+                break;
+            }
+            case ColumnBatch::Flag:
+                // A boolean's "t" or "f", or a number.
+                row.flag(v[0] == 't' || (v[0] >= '1' && v[0] <= '9') || (v[0] == '-' && length > 1));
+                break;
+            }
+        }
     }
 }
 

@@ -188,6 +188,12 @@ public:
     // Sets, for each row of the batch, the columns after the first in the row of `table` whose
     // integer column `key` (such as its ID) equals the first; all or none, as insertBatch.
     void updateBatch(const QString& table, const QString& key, const ColumnBatch& batch);
+    // Appends the rows of a SELECT to `rows`, whose columns give the type of each of the
+    // statement's columns in order; NULLs stay NULL. Made for tens of thousands of rows: on
+    // PostgreSQL the statement runs on the driver's own connection and its result is parsed
+    // straight into the columns, without a QVariant per value. Throws DbError, and
+    // std::logic_error when the statement has another number of columns than `rows`.
+    void readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     void begin();
@@ -250,6 +256,9 @@ private:
     // PostgreSQL: the statement taking one array per column.
     void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
                             const std::vector<bool>& booleanColumn);
+    // readBatch on the C interface of SQLite's library, and of PostgreSQL's client library.
+    void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
+    void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     bool insertRowsAsArrays(const QString& table, const QStringList& columns,
                             const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                             std::vector<std::vector<QVariant>>* returned);

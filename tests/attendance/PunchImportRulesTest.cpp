@@ -187,8 +187,16 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
 {
     const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };
     // Besides the rows below: none, or 600 rows of 甲 under his old code "123", too many to remove
-    // one by one.
-    for (const int oldRows : {0, 600}) {
+    // one by one; with someone else's row in the period, or with the period holding only theirs.
+    struct Case
+    {
+        int oldRows;
+        bool othersStored;
+    };
+    for (const Case c : {Case{0, true}, Case{600, true}, Case{0, false}, Case{600, false}}) {
+        const int oldRows = c.oldRows;
+        const bool othersStored = c.othersStored;
+        SCOPED_TRACE(othersStored ? "someone else's row stored" : "only theirs stored");
         sql("DELETE FROM 考勤机数据");
         // 甲's punch of 00:00 stored twice, that of 08:00 taken by a sheet, that of the 31st with the
         // wrong marker and once more with an item typed on it; 乙's punch of 08:00 as the import
@@ -196,8 +204,10 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号, 读取, 考勤项目编号) VALUES "
             "('000123', ?, 1, 0, NULL), ('000123', ?, 1, 0, NULL), ('000123', ?, 1, 1, NULL), "
             "('000123', ?, 0, 0, NULL), ('000123', ?, 1, 0, '01'), ('T77', ?, 0, 0, NULL), "
-            "('T77', ?, 0, 0, NULL), ('000124', ?, 1, 0, NULL)",
-            {at(1, 0), at(1, 0), at(1, 8), at(31, 0), at(31, 0), at(1, 8), at(5, 8), at(1, 8)});
+            "('T77', ?, 0, 0, NULL)",
+            {at(1, 0), at(1, 0), at(1, 8), at(31, 0), at(31, 0), at(1, 8), at(5, 8)});
+        if (othersStored)
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES ('000124', ?, 1)", {at(1, 8)});
         sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤机编号) VALUES ('000123', ?, 7)", {at(1, 8)});
         std::vector<std::vector<QVariant>> old;
         for (int i = 0; i < oldRows; ++i)
@@ -215,11 +225,13 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
             got << row.join('|');
         }
         got.sort();
-        EXPECT_EQ(got, QStringList({"000123|12-01 00:00||1|0|", "000123|12-01 08:00|7||0|",
-                                    "000123|12-01 08:00||1|0|", "000123|12-31 00:00||1|0|",
-                                    "000124|12-01 08:00||1|0|", "T77|12-01 00:00||0|0|",
-                                    "T77|12-01 08:00||0|0|", "T77|12-31 00:00||0|0|"}))
-            << oldRows;
+        QStringList expected({"000123|12-01 00:00||1|0|", "000123|12-01 08:00|7||0|",
+                              "000123|12-01 08:00||1|0|", "000123|12-31 00:00||1|0|",
+                              "000124|12-01 08:00||1|0|", "T77|12-01 00:00||0|0|", "T77|12-01 08:00||0|0|",
+                              "T77|12-31 00:00||0|0|"});
+        if (!othersStored)
+            expected.removeAll("000124|12-01 08:00||1|0|");
+        EXPECT_EQ(got, expected) << oldRows;
     }
 }
 

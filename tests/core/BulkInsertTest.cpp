@@ -258,3 +258,60 @@ TEST_F(BulkInsert, NewRowsIdsComeBackInTheRowsOrder)
     }
     EXPECT_GT(ids.front(), 3) << "no value of a deleted row is given again";
 }
+
+TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)
+{
+    struct Case
+    {
+        qint64 id;
+        QString name; // a null text is NULL
+        QDate date;   // an invalid date is NULL
+        Money amount;
+        Decimal days;
+        bool flag;
+    };
+    const Case cases[] = {
+        {1, "张三 ü", QDate(2026, 2, 28), m("8123.45"), Decimal::parse(u"21.5").value(), true},
+        {-9007199254740993LL, "", QDate(1900, 1, 1), m("-0.0001"), Decimal(), false},
+        {3, "引号'?' \"?\" {,}\\", QDate(9999, 12, 31), m("922337203685477.5807"),
+         Decimal::parse(u"-0.5").value(), true},
+        {4, "行\t制表\n换行", QDate(2024, 2, 29), m("-922337203685477.5808"),
+         Decimal::parse(u"0.0001").value(), false},
+    };
+    ColumnBatch written = batch();
+    for (const Case& c : cases)
+        written.add().integer(c.id).text(c.name).date(c.date).money(c.amount).decimal(c.days).flag(c.flag);
+    written.add().integer(5).null().null().null().null().null();
+    db().insertBatch("t_bulk", written);
+
+    // A mark inside a quoted text is no value to bind.
+    ColumnBatch read = batch();
+    db().readBatch("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk WHERE 工号 <> ? AND "
+                   "COALESCE(姓名, '?') <> '??' ORDER BY ID",
+                   {QVariant(qint64(99))}, read);
+    ASSERT_EQ(read.rows(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(read.number(0, i), c.id);
+        EXPECT_FALSE(read.isNull(1, i));
+        EXPECT_FALSE(read.text(1, i).isNull());
+        EXPECT_EQ(read.text(1, i), c.name);
+        EXPECT_EQ(read.date(2, i), c.date);
+        EXPECT_EQ(Money::fromUnits(read.number(3, i)), c.amount);
+        EXPECT_EQ(Decimal::fromUnits(read.number(4, i)), c.days);
+        EXPECT_EQ(read.number(5, i), c.flag ? 1 : 0);
+    }
+    for (int col = 1; col <= 5; ++col)
+        EXPECT_TRUE(read.isNull(col, std::size(cases))) << col;
+    EXPECT_TRUE(read.text(1, std::size(cases)).isNull());
+
+    // Rows are appended; a batch of other columns than the statement's is the caller's fault,
+    // a statement the database refuses a DbError.
+    db().readBatch("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk WHERE 工号 = ?", {qint64(1)}, read);
+    EXPECT_EQ(read.rows(), std::size(cases) + 2);
+    ColumnBatch narrow({{"工号", ColumnBatch::Integer}});
+    EXPECT_THROW(db().readBatch("SELECT 工号, 姓名 FROM t_bulk", {}, narrow), std::logic_error);
+    EXPECT_THROW(db().readBatch("SELECT 工号 FROM t_nowhere", {}, narrow), q::DbError);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}

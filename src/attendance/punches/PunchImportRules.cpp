@@ -38,11 +38,13 @@ struct StaffNumbers
 StaffNumbers readStaffNumbers(Db& db)
 {
     StaffNumbers s;
-    Query r(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"));
-    while (r.next()) {
-        const QString no = r.str(0);
+    ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
+    db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
+    s.staffNos.reserve(static_cast<qsizetype>(r.rows()));
+    for (size_t i = 0; i < r.rows(); ++i) {
+        const QString& no = r.text(0, i); // a NULL as an empty text
         s.staffNos.insert(no);
-        const QString formal = r.str(1);
+        const QString& formal = r.text(1, i);
         if (!formal.isEmpty() && !s.staffNoOfFormal.contains(formal))
             s.staffNoOfFormal.insert(formal, no);
     }
@@ -125,15 +127,6 @@ struct NewPunch
     int marker;
 };
 
-// The stored time of a punch as "YYYY-MM-DD hh:mm:ss" (the column holds whole seconds). The
-// server gives its text form, which is that with the ISO date style the driver sets and far
-// cheaper than formatting each; a row whose time reads otherwise is merely written again.
-QString storedTimeText(Db& db)
-{
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral("CAST(时间 AS VARCHAR)")
-                                               : db.dialect().storedDateTimeText(QStringLiteral("时间"));
-}
-
 // The punches an import writes, in the order read, and where to find each by its employee and
 // moment: a month's punches are tens of thousands, and they are looked up as numbers.
 struct NewPunches
@@ -207,10 +200,11 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
 // taken by a sheet, nothing typed on it) stays, and its punch leaves `punches.rows`; rewriting
 // it, with an entry in each of the table's indexes, was most of the import's time. The other
 // stored rows are removed. When many are to go, they go by their codes and every punch is
-// written anew.
-void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start, const QDateTime& end,
-                       NewPunches& punches)
+// written anew. `everyCode`: the codes are every code stored in the period.
+void replaceStoredRows(Db& db, const QSet<QString>& codeSet, bool everyCode, const QDateTime& start,
+                       const QDateTime& end, NewPunches& punches)
 {
+    const QStringList codes(codeSet.begin(), codeSet.end());
     // The codes come as a list of values: a server keeps a statement's plan for whatever values
     // are bound, and its plan for an IN list of bound values compares each row of the period
     // with every code in turn (0.4 s for a month of 500 employees), where a list of values is
@@ -232,27 +226,47 @@ void replaceStoredRows(Db& db, const QStringList& codes, const QDateTime& start,
     std::vector<bool> kept(rows.size(), false);
     std::vector<qint64> stale;
     // The marker is read only when every column the import leaves to its default still holds it.
-    const QString select =
-        QStringLiteral(
-            "SELECT ID, CodeNo, %1, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL AND 考勤项目名称 IS NULL"
-            " AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL AND updatedate IS NULL"
-            " THEN 是否工号 END")
-            .arg(storedTimeText(db));
-    forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
-        Query r(db, select + tail, params);
-        while (r.next()) {
+    const QString select = QStringLiteral(
+        "SELECT ID, CodeNo, 时间, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL AND 考勤项目名称 IS NULL"
+        " AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL AND updatedate IS NULL"
+        " THEN 是否工号 END");
+    // A month's stored rows are tens of thousands: they are read typed, column by column. The
+    // time comes as text, "YYYY-MM-DD hh:mm:ss" for whole seconds (the server's own form with
+    // the ISO date style the driver sets, far cheaper than a conversion in the statement); a
+    // row whose time reads otherwise is merely written again.
+    ColumnBatch stored({{QStringLiteral("ID"), ColumnBatch::Integer},
+                        {QStringLiteral("CodeNo"), ColumnBatch::Text},
+                        {QStringLiteral("时间"), ColumnBatch::Text},
+                        {QStringLiteral("是否工号"), ColumnBatch::Integer}});
+    const auto readStored = [&](const QString& tail, const std::vector<QVariant>& params) {
+        stored.clear();
+        db.readBatch(select + tail, params, stored);
+        for (size_t i = 0; i < stored.rows(); ++i) {
+            if (everyCode && !codeSet.contains(stored.text(1, i)))
+                continue; // stored by another user since the codes were read
             // The new punch this row holds as the import would write it, if any.
-            const auto staff =
-                r.isNull(3) ? punches.staffIndex.cend() : punches.staffIndex.constFind(r.str(1));
-            const qint64 moment = staff == punches.staffIndex.cend() ? -1 : momentOf(r.str(2));
+            const auto staff = stored.isNull(3, i) ? punches.staffIndex.cend()
+                                                   : punches.staffIndex.constFind(stored.text(1, i));
+            const qint64 moment = staff == punches.staffIndex.cend() ? -1 : momentOf(stored.text(2, i));
             const auto at =
                 moment < 0 ? punches.at.cend() : punches.at.constFind(NewPunches::punchKey(*staff, moment));
-            if (at != punches.at.cend() && !kept[*at] && rows[*at].marker == r.integer(3))
+            if (at != punches.at.cend() && !kept[*at] && rows[*at].marker == stored.number(3, i))
                 kept[*at] = true;
             else
-                stale.push_back(r.value(0).toLongLong());
+                stale.push_back(stored.number(0, i));
         }
-    });
+    };
+    if (everyCode) {
+        // Every row of the period is one of these employees' (a department's own database, or
+        // the only department imported): the rows are read without the code list, which would
+        // cost the server a comparison for each, by the index of times (rows without a code are
+        // passed over above). The embedded file reads them faster by the index of codes and
+        // times, and is given the list.
+        readStored(QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
+                   {start, end});
+    } else {
+        forCodeSlices(readStored);
+    }
     if (stale.size() > size_t(kIdSlice)) {
         forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
             db.exec(QStringLiteral("DELETE") + tail, params);
@@ -446,16 +460,23 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
         // card, never under an employee, and stay: the rows are chosen by their codes and the
         // absence of a terminal.
         QSet<QString> stored;
+        bool everyCode = true;
         {
-            Query r(db,
-                    QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
-                    {start, end});
-            while (r.next())
-                if (!r.isNull(0) && keys.contains(staffNoKey(r.str(0))))
-                    stored.insert(r.str(0));
+            ColumnBatch codes({{QStringLiteral("CodeNo"), ColumnBatch::Text}});
+            db.readBatch(
+                QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+                {start, end}, codes);
+            for (size_t i = 0; i < codes.rows(); ++i) {
+                if (codes.isNull(0, i))
+                    continue;
+                if (keys.contains(staffNoKey(codes.text(0, i))))
+                    stored.insert(codes.text(0, i));
+                else
+                    everyCode = false;
+            }
         }
         if (!stored.isEmpty())
-            replaceStoredRows(db, QStringList(stored.begin(), stored.end()), start, end, rows);
+            replaceStoredRows(db, stored, everyCode && db.backend() == Backend::PostgreSQL, start, end, rows);
     }
     // Rows an import once wrote without a time belong to no period and no reader finds them.
     db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 IS NULL AND 是否工号 IS NOT NULL"
