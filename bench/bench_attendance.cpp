@@ -14,6 +14,7 @@
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 
 #include <QApplication>
@@ -321,43 +322,16 @@ std::vector<PunchRow> importedRows(const q::ExternalRead& r)
 // rows, in one transaction.
 void sqliteInsertPunches(const std::vector<PunchRow>& rows)
 {
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    auto check = [db](int rc, int ok) {
-        if (rc != ok)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    };
-    constexpr size_t kRows = 999 / 3;
-    auto prepare = [&](size_t n) {
-        std::string sql = "INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES (?, ?, ?)";
-        for (size_t i = 1; i < n; ++i)
-            sql += ", (?, ?, ?)";
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-        return st;
-    };
-    auto write = [&](sqlite3_stmt* st, size_t first, size_t n) {
-        int p = 0;
-        for (size_t i = first; i < first + n; ++i) {
-            const PunchRow& r = rows[i];
-            sqlite3_bind_text(st, ++p, r.code.data(), static_cast<int>(r.code.size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, ++p, r.time.data(), static_cast<int>(r.time.size()), SQLITE_STATIC);
-            sqlite3_bind_int(st, ++p, r.marker);
-        }
-        check(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_reset(st);
-    };
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* full = prepare(kRows);
-    size_t i = 0;
-    for (; i + kRows <= rows.size(); i += kRows)
-        write(full, i, kRows);
-    sqlite3_finalize(full);
-    if (i < rows.size()) {
-        sqlite3_stmt* rest = prepare(rows.size() - i);
-        write(rest, i, rows.size() - i);
-        sqlite3_finalize(rest);
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    bench_floor::sqliteInsertRows(nativeHandle<sqlite3*>("sqlite3*"),
+                                  "INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES", 3, rows.size(),
+                                  [&](sqlite3_stmt* st, int p, size_t i) {
+                                      const PunchRow& r = rows[i];
+                                      sqlite3_bind_text(st, p, r.code.data(), static_cast<int>(r.code.size()),
+                                                        SQLITE_STATIC);
+                                      sqlite3_bind_text(st, p + 1, r.time.data(), static_cast<int>(r.time.size()),
+                                                        SQLITE_STATIC);
+                                      sqlite3_bind_int(st, p + 2, r.marker);
+                                  });
 }
 
 // PostgreSQL: one statement per 5,000 rows taking each column as one array text, in one
@@ -920,14 +894,7 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
 void serverMatchFloor(const std::vector<StoredDay>& days)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    auto run = [conn](PGresult* r, ExecStatusType ok) {
-        if (PQresultStatus(r) != ok) {
-            const std::string error = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(error);
-        }
-        return r;
-    };
+    auto run = [](PGresult* r, ExecStatusType ok) { return bench_floor::checked(r, ok); };
     // An array element: NULL for an empty text, else quoted with its quotes and backslashes escaped.
     auto element = [](std::string& array, const std::string& v) {
         array += array.size() > 1 ? "," : "";

@@ -11,6 +11,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 
 #include <QSqlDriver>
@@ -114,42 +115,13 @@ BENCHMARK(BM_InsertRowsAmounts)->Unit(benchmark::kMillisecond);
 // ten-thousandths.
 void sqliteFloor(const Amounts& a)
 {
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    auto check = [db](int rc, int ok) {
-        if (rc != ok)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    };
-    constexpr size_t kRows = 999 / 3;
-    auto prepare = [&](size_t rows) {
-        std::string sql = "INSERT INTO bench_amounts (EMP_ID, ITEM_NO, AMOUNT) VALUES (?, ?, ?)";
-        for (size_t i = 1; i < rows; ++i)
-            sql += ", (?, ?, ?)";
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-        return st;
-    };
-    auto write = [&](sqlite3_stmt* st, size_t first, size_t rows) {
-        int p = 0;
-        for (size_t i = first; i < first + rows; ++i) {
-            sqlite3_bind_int64(st, ++p, a.employee[i]);
-            sqlite3_bind_int64(st, ++p, a.item[i]);
-            sqlite3_bind_int64(st, ++p, a.amount[i].units());
-        }
-        check(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_reset(st);
-    };
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* full = prepare(kRows);
-    size_t i = 0;
-    for (; i + kRows <= kAmounts; i += kRows)
-        write(full, i, kRows);
-    sqlite3_finalize(full);
-    if (i < kAmounts) {
-        sqlite3_stmt* rest = prepare(kAmounts - i);
-        write(rest, i, kAmounts - i);
-        sqlite3_finalize(rest);
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    bench_floor::sqliteInsertRows(nativeHandle<sqlite3*>("sqlite3*"),
+                                  "INSERT INTO bench_amounts (EMP_ID, ITEM_NO, AMOUNT) VALUES", 3, kAmounts,
+                                  [&](sqlite3_stmt* st, int p, size_t i) {
+                                      sqlite3_bind_int64(st, p, a.employee[i]);
+                                      sqlite3_bind_int64(st, p + 1, a.item[i]);
+                                      sqlite3_bind_int64(st, p + 2, a.amount[i].units());
+                                  });
 }
 
 // PostgreSQL: one statement per 5,000 rows taking each column as one array text, built straight

@@ -28,6 +28,7 @@
 #include "scheduling/RosterCalendar.h"
 #include "scheduling/RosterDays.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 
 #include <QApplication>
@@ -285,14 +286,7 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
 void serverRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    auto run = [conn](PGresult* r, ExecStatusType ok) {
-        if (PQresultStatus(r) != ok) {
-            const std::string error = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(error);
-        }
-        return r;
-    };
+    auto run = [](PGresult* r, ExecStatusType ok) { return bench_floor::checked(r, ok); };
     auto params = [&](const char* sql, std::vector<const char*> values, ExecStatusType ok) {
         return run(PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                                 nullptr, 0),
