@@ -116,6 +116,22 @@ TEST_F(PayAssignmentRules, SaveWritesAttendanceMembershipAndStandardsTogether)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 2);
 }
 
+// The standard hours of an hour-based membership are a quantity: stored and read back exactly.
+TEST_F(PayAssignmentRules, StandardHoursAreStoredAndReadBackExactly)
+{
+    AssignmentInput in = input();
+    in.dayShift = false;
+    in.byHours = true;
+    in.standardHours = "7.5";
+    ASSERT_EQ(saveAssignment(db(), in, nullptr), QString());
+    Query q(db(), "SELECT 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.decimal(0), Decimal::parse(u"7.5"));
+    const auto read = readAttendanceAssignment(db(), in.who);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->standardHours, "7.5");
+}
+
 TEST_F(PayAssignmentRules, RefusalsWriteNothing)
 {
     struct Case

@@ -175,30 +175,35 @@ TEST(RelatedPay, SubtotalSplitsAfterBasePayUnrounded)
     {
         std::vector<RelatedPayEntry> entries;
         const char* subtotal;
-        double post, bonus;
+        qint64 post, bonus; // hundred-thousandths of a yuan
         const char* total;
     };
     const std::vector<Case> cases{
         {{{"01 基本工资", "3000"}, {"02 附加工资", "200"}, {"03 工龄工资", "150"}},
          "8000",
-         3500,
-         1500,
+         350000000,
+         150000000,
          "8350"},
-        {{{"02 附加工资", "abc"}}, "1000", 700, 300, "1000"}, // no base pay; text gives 0
+        {{{"02 附加工资", "abc"}}, "1000", 70000000, 30000000, "1000"}, // no base pay; text gives 0
         {{{"01 基本工资", "1000"}, {"09 基本工资", "2000.5元"}},
          "2000",
-         -0.35,
-         -0.15,
+         -35000,
+         -15000,
          "2000"},                                                                  // the last wins
-        {{{"01 基本工资", "0"}}, "0.1234", 0.1234 * 0.7, 0.1234 * 0.3, "0.1234"},  // four places, not rounded
-        {{{"01基本工资", "5000"}, {"基本工资", "100"}}, "1100", 700, 300, "1100"}, // names compared whole
+        {{{"01 基本工资", "0"}}, "0.1234", 8638, 3702, "0.1234"},  // four places, not rounded
+        {{{"01基本工资", "5000"}, {"基本工资", "100"}}, "1100", 70000000, 30000000, "1100"}, // names compared whole
     };
     for (const Case& c : cases) {
         const RelatedPayAmounts r =
             computeRelatedPayAmounts(c.entries, *Money::parse(QString::fromUtf8(c.subtotal)));
-        EXPECT_DOUBLE_EQ(r.postPay, c.post) << c.subtotal;
-        EXPECT_DOUBLE_EQ(r.bonus, c.bonus) << c.subtotal;
+        EXPECT_EQ(r.postPay.hundredThousandths, c.post) << c.subtotal;
+        EXPECT_EQ(r.bonus.hundredThousandths, c.bonus) << c.subtotal;
         EXPECT_EQ(r.total, Money::parse(QString::fromUtf8(c.total))) << c.subtotal;
     }
     EXPECT_EQ(kPostPay, QStringLiteral("岗位（职务）工资"));
+    // Shown to 分 from the exact share: 0.0165 × 0.3 = 0.00495 shows 0.00 (a share first
+    // rounded to four places, 0.0050, would show 0.01).
+    EXPECT_EQ(computeRelatedPayAmounts({}, *Money::parse(u"0.0165")).bonus.fenText(), "0.00");
+    EXPECT_EQ(PayShare{-35000}.fenText(), "-0.35");
+    EXPECT_EQ(PayShare{8638}.fenText(), "0.09");
 }

@@ -189,7 +189,7 @@ std::optional<AttendanceAssignment> readAttendanceAssignment(Db& db, const Emplo
         return std::nullopt;
     AttendanceAssignment a{q->value(0).toDate(), q->boolean(1), q->boolean(2), {}};
     if (a.byHours && !q->isNull(3))
-        a.standardHours = QString::number(q->number(3));
+        a.standardHours = q->decimal(3).toString();
     return a;
 }
 
@@ -367,7 +367,7 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
                     "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {scope, post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart,
                  in.dayShift ? 1 : 0, in.byHours ? 1 : 0,
-                 in.byHours ? QVariant(Decimal::parse(in.standardHours.trimmed())->toDouble()) : QVariant()});
+                 in.byHours ? QVariant::fromValue(*Decimal::parse(in.standardHours.trimmed())) : QVariant()});
 
     const std::vector<QVariant> values{
         typeCode,

@@ -436,14 +436,13 @@ void frm员工对应工资项目设置::Label2_Click()
     if (!subtotal)
         return;
     const RelatedPayAmounts r = computeRelatedPayAmounts(entries, *subtotal);
-    const auto twoPlaces = [](double d) { return Money::fromDouble(d).value_or(Money()).toString(2); };
     for (int c = 1; c < g->cols(); ++c) {
         const QString name = g->textMatrix(1, c);
         QString text;
         if (name == kPostPay)
-            text = twoPlaces(r.postPay);
+            text = r.postPay.fenText();
         else if (name == kBonusPay)
-            text = twoPlaces(r.bonus);
+            text = r.bonus.fenText();
         else if (name == kTotalPay)
             text = r.total.toString(2);
         else

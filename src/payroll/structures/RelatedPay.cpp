@@ -46,8 +46,15 @@ RelatedPayAmounts computeRelatedPayAmounts(const std::vector<RelatedPayEntry>& e
         else if (name == kSeniorityPay)
             seniority = leadingAmount(e.amountText);
     }
-    const double d = (subtotal - base).toDouble();
-    return {d * 0.7, d * 0.3, (subtotal + additional) + seniority};
+    const qint64 d = (subtotal - base).units(); // ten-thousandths
+    return {{d * 7}, {d * 3}, (subtotal + additional) + seniority};
+}
+
+QString PayShare::fenText() const
+{
+    // 分 are thousands of hundred-thousandths.
+    const qint64 away = hundredThousandths < 0 ? -500 : 500;
+    return Money::fromUnits((hundredThousandths + away) / 1000 * 100).toString(2);
 }
 
 } // namespace q

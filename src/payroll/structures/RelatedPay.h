@@ -24,11 +24,21 @@ struct RelatedPayEntry
     QString amountText; // as shown; its leading number counts (none: 0)
 };
 
+// A share of (S − B), exact and not rounded: S and B have four places, seven or three tenths of
+// their difference has five, so the share is kept in hundred-thousandths of a yuan.
+struct PayShare
+{
+    qint64 hundredThousandths = 0;
+    // Rounded to 分 (halves away from zero) and shown with two places, as the grid shows it.
+    QString fenText() const;
+    bool operator==(const PayShare&) const = default;
+};
+
 struct RelatedPayAmounts
 {
-    double postPay = 0; // (S − B) × 0.7, not rounded
-    double bonus = 0;   // (S − B) × 0.3, not rounded
-    Money total;        // S + A + L
+    PayShare postPay; // (S − B) × 0.7, not rounded
+    PayShare bonus;   // (S − B) × 0.3, not rounded
+    Money total;      // S + A + L
 };
 
 // The name part of an item text.
