@@ -234,9 +234,10 @@ void Frm考勤项目::makeCategoryEditor()
     categories_ = new ListEditor(
         this, MSFlexGrid2, {Command1, Command2, Command3},
         {.rows =
-             [] {
+             [this] {
+                 categoryList_ = attendanceCategories(Db::shared());
                  std::vector<ListRow> rows;
-                 for (const AttendanceCategory& c : attendanceCategories(Db::shared()))
+                 for (const AttendanceCategory& c : categoryList_)
                      rows.push_back({c.code, {c.code, c.name, yesNo(c.deduct), yesNo(c.voucher), c.notes}});
                  return rows;
              },
@@ -311,8 +312,8 @@ void Frm考勤项目::onLoad()
 void Frm考勤项目::categoriesToCombo()
 {
     Combo2->clear();
-    for (int r = 1; r < MSFlexGrid2->rows(); ++r)
-        Combo2->addItem(MSFlexGrid2->textMatrix(r, 1) + QLatin1Char(' ') + MSFlexGrid2->textMatrix(r, 2));
+    for (const AttendanceCategory& c : categoryList_)
+        Combo2->addItem(c.code + QLatin1Char(' ') + c.name);
     Combo2->setCurrentIndex(-1);
 }
 

@@ -50,6 +50,7 @@ private:
         *Command6;
     ListEditor* items_ = nullptr;
     ListEditor* categories_ = nullptr;
+    std::vector<AttendanceCategory> categoryList_; // as the category list last read them
     RowStamp item_;     // the item shown, as loaded (null: none shown)
     RowStamp category_; // the category shown
     RowStamp cutOff_;   // the cut-off row as loaded

@@ -390,6 +390,9 @@ void frm工资单类别设置::ShouLx()
 {
     const WaitCursor wait;
     const auto types = currentPaySheetTypes(Db::shared());
+    shownTypes_.clear();
+    for (const PaySheetType& t : types)
+        shownTypes_[t.id] = t;
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     for (const PaySheetType& t : types) {
@@ -420,14 +423,18 @@ void frm工资单类别设置::MSFlexGrid1_Click()
     const int row = MSFlexGrid1->row();
     if (MSFlexGrid1->rows() < 2 || row < 1)
         return;
+    const auto shown = shownTypes_.find(MSFlexGrid1->rowData(row));
+    if (shown == shownTypes_.end())
+        return;
+    const PaySheetType& t = shown->second;
     Text1->setReadOnly(true);
-    Text1->setText(MSFlexGrid1->textMatrix(row, tCode));
-    Text2->setText(MSFlexGrid1->textMatrix(row, tName));
-    Text3->setPlainText(MSFlexGrid1->textMatrix(row, tNotes));
-    if (const QDate d = dateOfText(MSFlexGrid1->textMatrix(row, tStart)); d.isValid())
-        DTPicker1->setDate(d);
-    typeCode_ = MSFlexGrid1->textMatrix(row, tCode);
-    typeStamp_ = stampPaySheetType(Db::shared(), MSFlexGrid1->rowData(row));
+    Text1->setText(t.code);
+    Text2->setText(t.name);
+    Text3->setPlainText(t.notes);
+    if (t.start.isValid())
+        DTPicker1->setDate(t.start);
+    typeCode_ = t.code;
+    typeStamp_ = stampPaySheetType(Db::shared(), t.id);
     Command3->setEnabled(true);
     Command4->setEnabled(true);
     Command21->setEnabled(true);
@@ -509,6 +516,7 @@ void frm工资单类别设置::Command2_Click()
     }
     const int row = MSFlexGrid1->row();
     const PaySheetType& t = r.saved;
+    shownTypes_[t.id] = t;
     MSFlexGrid1->setTextMatrix(row, tCode, t.code);
     MSFlexGrid1->setTextMatrix(row, tName, t.name);
     MSFlexGrid1->setTextMatrix(row, tNotes, t.notes);

@@ -8,8 +8,10 @@
 #include "organisation/DepartmentTreeList.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 #include "payroll/sheettypes/PayPathRules.h"
+#include "payroll/sheettypes/PaySheetTypeRules.h"
 #include "ui/MdiChild.h"
 
+#include <map>
 #include <vector>
 
 class QCalendarWidget;
@@ -87,6 +89,7 @@ private:
 
     QString typeCode_; // the type the fields and panels stand for; "" while a new one is typed
     RowStamp typeStamp_;
+    std::map<qint64, PaySheetType> shownTypes_; // the types the list shows, by id
     QString scopeTypeCode_; // the type whose marks the scope panel holds
     DepartmentTreeList departments_;
     std::vector<PostHolder> posts_; // what List1 shows
