@@ -1,5 +1,6 @@
 #include "ui/WindowHelpers.h"
 
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QListWidget>
 
@@ -407,6 +408,19 @@ void connectListChoice(QListWidget* list, const std::function<void(QListWidgetIt
 {
     QObject::connect(list, &QListWidget::itemClicked, list, onChoose);
     list->installEventFilter(new ListKeyChoice(list, onChoose));
+}
+
+QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree)
+{
+    QList<QTreeWidgetItem*> out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
+        out << it;
+        for (int i = 0; i < it->childCount(); ++i)
+            walk(it->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return out;
 }
 
 } // namespace q

@@ -11,6 +11,7 @@
 class QFontMetrics;
 class QListWidget;
 class QListWidgetItem;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -93,6 +94,9 @@ void WheelScrollGrid(FlexGrid* grid, int delta);
 // ---- list choice
 // Calls onChoose when the user chooses an entry of the list: by a click (also on the entry
 // already selected) or by moving to it with the keyboard. Choosing from code does not call it.
+// The nodes of a tree in their order (depth first).
+QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree);
+
 void connectListChoice(QListWidget* list, const std::function<void(QListWidgetItem*)>& onChoose);
 
 } // namespace q

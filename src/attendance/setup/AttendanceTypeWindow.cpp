@@ -3,6 +3,7 @@
 #include "attendance/setup/ApprovalStepRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/CoverageRules.h"
+#include "core/Dates.h"
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
@@ -11,6 +12,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -40,11 +42,6 @@ enum TypeCol { tNumber = 1, tName, tDept, tStart, tEnd, tCutOff, tId };
 const QString kAdd = QStringLiteral("添加");
 const QString kCancel = QStringLiteral("取消");
 const QString kNew = QStringLiteral("新增");
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
 
 TypeViewer viewer()
 {
@@ -105,20 +102,6 @@ void showCategoryRows(QListWidget* list, std::vector<qint64>& ids, const std::ve
                 ids[static_cast<size_t>(i)] = r.id;
                 break;
             }
-}
-
-// The nodes of a tree in their order (depth first).
-QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree)
-{
-    QList<QTreeWidgetItem*> out;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
-        out << it;
-        for (int i = 0; i < it->childCount(); ++i)
-            walk(it->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
 }
 
 } // namespace
@@ -368,8 +351,8 @@ void frm考勤部门及负责考勤部门范围设置::loadGridKQLX()
     int r = 0;
     for (const AttendanceTypeRow& t : rows) {
         ++r;
-        MSFlexGrid3->setRowTexts(r, {QString::number(r), t.number, t.name, t.deptText, dateText(t.start),
-                                     dateText(t.ended), QString::number(t.cutOffDay), QString::number(t.id)});
+        MSFlexGrid3->setRowTexts(r, {QString::number(r), t.number, t.name, t.deptText, isoDate(t.start),
+                                     isoDate(t.ended), QString::number(t.cutOffDay), QString::number(t.id)});
         MSFlexGrid3->setRowData(r, t.id);
     }
     MSFlexGrid3->setColWidth(tId, 0);
@@ -497,7 +480,7 @@ void frm考勤部门及负责考勤部门范围设置::Command14_Click()
     if (endAttendanceType(Db::shared(), typeTag_.toLongLong(), today))
         for (int row = 1; row < MSFlexGrid3->rows(); ++row)
             if (MSFlexGrid3->rowData(row) == typeTag_.toLongLong())
-                MSFlexGrid3->setTextMatrix(row, tEnd, dateText(today));
+                MSFlexGrid3->setTextMatrix(row, tEnd, isoDate(today));
     TreeView1->clearSelection();
 }
 
@@ -534,8 +517,8 @@ void frm考勤部门及负责考勤部门范围设置::考勤人员()
     int r = 0;
     for (const ClerkRow& c : clerks_) {
         ++r;
-        MSFlexGrid1->setRowTexts(r, {QString::number(r), c.postText(), c.shownName(), dateText(c.start),
-                                     dateText(c.ended), QString::number(c.id)});
+        MSFlexGrid1->setRowTexts(r, {QString::number(r), c.postText(), c.shownName(), isoDate(c.start),
+                                     isoDate(c.ended), QString::number(c.id)});
         MSFlexGrid1->setRowData(r, c.id);
     }
     MSFlexGrid1->setRedraw(true);

@@ -2,6 +2,7 @@
 
 #include "attendance/setup/AttendanceGroupCombo.h"
 #include "attendance/setup/MembershipRules.h"
+#include "core/Dates.h"
 #include "core/Codes.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -42,11 +43,6 @@ QString flagText(bool on)
 QString hoursText(const std::optional<double>& h)
 {
     return h ? QString::number(*h) : QString();
-}
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 // The hourglass while a scope runs.
@@ -272,7 +268,7 @@ void frm员工考勤部门设置::appendMember(const MemberRow& r)
     MSFlexGrid1->setRowTexts(row, {QString::number(row), codeAndName(r.deptCode, r.deptName),
                                    codeAndName(r.postCode, r.postName), r.staffNo, r.name, r.holding,
                                    flagText(r.dayShift), flagText(r.hourScheme), hoursText(r.hourStandard),
-                                   dateText(r.start), QString::number(r.id)});
+                                   isoDate(r.start), QString::number(r.id)});
     MSFlexGrid1->setRowData(row, r.id);
 }
 
@@ -438,7 +434,7 @@ bool frm员工考勤部门设置::askEnd()
 {
     const QDate end = DTPicker2->date();
     return Messages::ask(QStringLiteral("当前终止日期为[%1]，从[%2]将不再进行考勤，确定要处理吗？")
-                             .arg(dateText(end), dateText(end.addDays(1))),
+                             .arg(isoDate(end), isoDate(end.addDays(1))),
                          QStringLiteral("操作提示"), MsgIcon::Information);
 }
 
@@ -659,7 +655,7 @@ void frm员工考勤部门设置::writeEditedCell()
             return;
         }
         setMembershipStart(Db::shared(), id, d);
-        MSFlexGrid1->setTextMatrix(editRow, mStart, dateText(d));
+        MSFlexGrid1->setTextMatrix(editRow, mStart, isoDate(d));
     }
     closeCellEditor();
     MSFlexGrid1->setEnabled(true);
@@ -681,7 +677,7 @@ void frm员工考勤部门设置::Command9_Click()
 
 void frm员工考勤部门设置::MonthView1_DateClick(const QDate& d)
 {
-    Text1->setText(dateText(d));
+    Text1->setText(isoDate(d));
     MonthView1->hide();
     writeEditedCell();
 }

@@ -1,5 +1,6 @@
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 
+#include "core/Dates.h"
 #include "core/Codes.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
@@ -10,6 +11,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -50,11 +52,6 @@ const QString kPostsForPath = QStringLiteral("15");
 const QString kNoPostKey = QStringLiteral("$未入岗");
 const QColor kStoredScopeColor(249, 213, 227);
 
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
 QDate dateOfText(const QString& text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
@@ -87,20 +84,6 @@ bool selectRowOf(FlexGrid* g, qint64 id)
             return true;
         }
     return false;
-}
-
-// The nodes of a tree in their order (depth first).
-QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree)
-{
-    QList<QTreeWidgetItem*> out;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
-        out << it;
-        for (int i = 0; i < it->childCount(); ++i)
-            walk(it->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
 }
 
 // The scope code a node of the scope tree stands for.
@@ -303,7 +286,7 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     on(Command19, &QPushButton::clicked, this, [this] { Picture2->hide(); });
     on(Command24, &QPushButton::clicked, this, &frm工资单类别设置::Command24_Click);
     on(MonthView1, &QCalendarWidget::clicked, this, [this](QDate d) {
-        Text7->setText(dateText(d));
+        Text7->setText(isoDate(d));
         MonthView1->hide();
     });
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid2_Click);
@@ -399,7 +382,7 @@ void frm工资单类别设置::ShouLx()
         const int r = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setRowTexts(
-            r, {QString::number(r), t.code, t.name, t.notes, dateText(t.start), QString::number(t.id)});
+            r, {QString::number(r), t.code, t.name, t.notes, isoDate(t.start), QString::number(t.id)});
         MSFlexGrid1->setRowData(r, t.id);
         MSFlexGrid1->setRow(r);
     }
@@ -520,7 +503,7 @@ void frm工资单类别设置::Command2_Click()
     MSFlexGrid1->setTextMatrix(row, tCode, t.code);
     MSFlexGrid1->setTextMatrix(row, tName, t.name);
     MSFlexGrid1->setTextMatrix(row, tNotes, t.notes);
-    MSFlexGrid1->setTextMatrix(row, tStart, dateText(t.start));
+    MSFlexGrid1->setTextMatrix(row, tStart, isoDate(t.start));
     MSFlexGrid1->setTextMatrix(row, tId, QString::number(t.id));
     MSFlexGrid1->setRowData(row, t.id);
     highlightRow(MSFlexGrid1, row);
@@ -656,7 +639,7 @@ void frm工资单类别设置::显示历史()
         const int r = MSFlexGrid3->rows();
         MSFlexGrid3->setRows(r + 1);
         MSFlexGrid3->setRowTexts(r, {QString::number(r), h.deptName + QLatin1Char(' ') + h.postName, h.name,
-                                     dateText(h.start), dateText(h.end), h.deptCode, h.postCode,
+                                     isoDate(h.start), isoDate(h.end), h.deptCode, h.postCode,
                                      QString::number(h.id)});
         MSFlexGrid3->setRowData(r, h.id);
     }
@@ -720,7 +703,7 @@ void frm工资单类别设置::Command5_Click()
     Text5->clear();
     Text6->clear();
     staffNo_.clear();
-    Text7->setText(dateText(QDate::currentDate()));
+    Text7->setText(isoDate(QDate::currentDate()));
 }
 
 void frm工资单类别设置::Command6_Click()
