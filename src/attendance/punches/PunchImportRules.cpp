@@ -127,13 +127,74 @@ struct NewPunch
     int marker;
 };
 
+// Rows by a 64-bit key, open addressing in one flat table: a month's punches are tens of
+// thousands, each looked up once or twice, and a node-based hash spent most of its time in the
+// cache misses of its buckets.
+class RowsByKey
+{
+public:
+    void reserve(size_t n)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity *= 2;
+        keys_.assign(capacity, kFree);
+        rows_.assign(capacity, 0);
+        mask_ = capacity - 1;
+    }
+    // The row of the key, or nullptr.
+    const size_t* find(quint64 key) const
+    {
+        for (size_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == key)
+                return &rows_[i];
+            if (keys_[i] == kFree)
+                return nullptr;
+        }
+    }
+    // Files the row under the key unless the key has a row; false when it had one.
+    bool insert(quint64 key, size_t row)
+    {
+        if (2 * (count_ + 1) > keys_.size())
+            grow();
+        for (size_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == key)
+                return false;
+            if (keys_[i] == kFree) {
+                keys_[i] = key;
+                rows_[i] = row;
+                ++count_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr quint64 kFree = ~quint64(0); // no punch key has every bit set
+    size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask_; }
+    void grow()
+    {
+        std::vector<quint64> keys = std::move(keys_);
+        std::vector<size_t> rows = std::move(rows_);
+        reserve(std::max<size_t>(keys.size(), 8));
+        count_ = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kFree)
+                insert(keys[i], rows[i]);
+    }
+    std::vector<quint64> keys_;
+    std::vector<size_t> rows_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 // The punches an import writes, in the order read, and where to find each by its employee and
 // moment: a month's punches are tens of thousands, and they are looked up as numbers.
 struct NewPunches
 {
     std::vector<NewPunch> rows;
     QHash<QString, quint64> staffIndex; // the 工号 of the rows, numbered from 0
-    QHash<quint64, size_t> at;          // punchKey → row
+    RowsByKey at;                       // punchKey → row
 
     // One 工号's moment; its number leaves 40 bits to the moment (a 4-digit year's moment fits).
     static quint64 punchKey(quint64 staff, qint64 moment) { return staff << 40 | quint64(moment); }
@@ -173,7 +234,7 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
         if (!filing.contains(e.code))
             file(e.code, &e);
     out.rows.reserve(punches.size());
-    out.at.reserve(static_cast<qsizetype>(punches.size()));
+    out.at.reserve(punches.size());
     for (const ExternalPunch& p : punches) {
         auto it = filing.constFind(p.code);
         if (it == filing.cend()) // a code the check has not seen
@@ -186,91 +247,116 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
             continue;
         }
         const quint64 key = NewPunches::punchKey(it->staff, moment);
-        if (out.at.contains(key))
+        if (!out.at.insert(key, out.rows.size()))
             continue;
-        out.at.insert(key, out.rows.size());
         out.rows.push_back({it->staffNo, p.time, it->marker});
     }
     return out;
 }
 
-// The stored rows of the period under `codes` give way to the new punches. A month is imported
-// again and again as its punches come in, and most of what an import brings is stored already:
-// a stored row that the import would write again as it is (same code, time and marker, not
-// taken by a sheet, nothing typed on it) stays, and its punch leaves `punches.rows`; rewriting
-// it, with an entry in each of the table's indexes, was most of the import's time. The other
-// stored rows are removed. When many are to go, they go by their codes and every punch is
-// written anew. `everyCode`: the codes are every code stored in the period.
-void replaceStoredRows(Db& db, const QSet<QString>& codeSet, bool everyCode, const QDateTime& start,
-                       const QDateTime& end, NewPunches& punches)
+// Which stored rows of the period an import compares with its punches: the statement tails
+// (" FROM … WHERE …") that read them, slice by slice, with their values, and whether a row read
+// under its code is one of the employees imported (a tail may read a few rows more).
+struct StoredSelection
 {
+    std::vector<std::pair<QString, std::vector<QVariant>>> tails;
+    std::function<bool(const QString& code)> ours;
+    // The statement tails that remove every row of the employees in the period.
+    std::vector<std::pair<QString, std::vector<QVariant>>> removal;
+};
+
+// The rows stored under these exact codes: a list of values, which a server looks up in a hash
+// table (its plan for an IN list of bound values compares each row with every code in turn).
+StoredSelection rowsOfCodes(const QSet<QString>& codeSet, const QDateTime& start, const QDateTime& end)
+{
+    StoredSelection sel;
     const QStringList codes(codeSet.begin(), codeSet.end());
-    // The codes come as a list of values: a server keeps a statement's plan for whatever values
-    // are bound, and its plan for an IN list of bound values compares each row of the period
-    // with every code in turn (0.4 s for a month of 500 employees), where a list of values is
-    // looked up in a hash table.
-    const QString where =
-        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
-                       " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)");
-    // Calls fn once per slice of the codes with the statement's tail for the slice and its values.
-    const auto forCodeSlices =
-        [&](const std::function<void(const QString&, const std::vector<QVariant>&)>& fn) {
-            for (qsizetype from = 0; from < codes.size(); from += kIdSlice) {
-                const QStringList part = codes.mid(from, kIdSlice);
-                std::vector<QVariant> params{start, end};
-                params.insert(params.end(), part.begin(), part.end());
-                fn(where.arg(valueList(part.size())), params);
-            }
-        };
+    for (qsizetype from = 0; from < codes.size(); from += kIdSlice) {
+        const QStringList part = codes.mid(from, kIdSlice);
+        std::vector<QVariant> params{start, end};
+        params.insert(params.end(), part.begin(), part.end());
+        sel.tails.emplace_back(
+            QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
+                           " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)")
+                .arg(valueList(part.size())),
+            std::move(params));
+    }
+    sel.ours = [](const QString&) { return true; };
+    sel.removal = sel.tails;
+    return sel;
+}
+
+// Every row of the period, when every code stored in it is one of the employees' (a
+// department's own database, or the only department imported): the server reads them by its
+// index of times, where the list of codes would cost it a comparison for each row. The
+// embedded file reads them faster by its index of codes and times, and is given the list.
+// Rows stored under another code since the codes were read are passed over.
+StoredSelection rowsOfPeriod(const QSet<QString>& codes, const QDateTime& start, const QDateTime& end)
+{
+    StoredSelection sel;
+    sel.tails.emplace_back(
+        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
+        std::vector<QVariant>{start, end});
+    sel.ours = [codes](const QString& code) { return codes.contains(code); };
+    sel.removal = rowsOfCodes(codes, start, end).removal;
+    return sel;
+}
+
+// The stored rows the selection holds give way to the new punches. A month is imported again
+// and again as its punches come in, and most of what an import brings is stored already: a
+// stored row that the import would write again as it is (same code, time and marker, not taken
+// by a sheet, nothing typed on it) stays, and its punch leaves `punches.rows`; rewriting it,
+// with an entry in each of the table's indexes, was most of the import's time. The other rows
+// are removed. When many are to go, they all go and every punch is written anew.
+void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
+{
     std::vector<NewPunch>& rows = punches.rows;
     std::vector<bool> kept(rows.size(), false);
     std::vector<qint64> stale;
-    // The marker is read only when every column the import leaves to its default still holds it.
-    const QString select = QStringLiteral(
-        "SELECT ID, CodeNo, 时间, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL AND 考勤项目名称 IS NULL"
-        " AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL AND updatedate IS NULL"
-        " THEN 是否工号 END");
     // A month's stored rows are tens of thousands: they are read typed, column by column. The
-    // time comes as text, "YYYY-MM-DD hh:mm:ss" for whole seconds (the server's own form with
-    // the ISO date style the driver sets, far cheaper than a conversion in the statement); a
-    // row whose time reads otherwise is merely written again.
+    // server gives the time as seconds since 1970 (its column holds whole seconds), cheaper for
+    // both sides than its text; the embedded file's time is its text, "YYYY-MM-DD hh:mm:ss" for
+    // whole seconds, and a row whose time reads otherwise is merely written again. The marker is
+    // read only when every column the import leaves to its default still holds it.
+    const bool server = db.backend() == Backend::PostgreSQL;
+    const QString select =
+        QStringLiteral("SELECT ID, CodeNo, %1, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
+                       " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
+                       " AND updatedate IS NULL THEN 是否工号 END")
+            .arg(server ? QStringLiteral("CAST(date_part('epoch', 时间) AS BIGINT)")
+                        : QStringLiteral("时间"));
     ColumnBatch stored({{QStringLiteral("ID"), ColumnBatch::Integer},
                         {QStringLiteral("CodeNo"), ColumnBatch::Text},
-                        {QStringLiteral("时间"), ColumnBatch::Text},
+                        {QStringLiteral("时间"), server ? ColumnBatch::Integer : ColumnBatch::Text},
                         {QStringLiteral("是否工号"), ColumnBatch::Integer}});
-    const auto readStored = [&](const QString& tail, const std::vector<QVariant>& params) {
+    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOf counts
+    const auto momentAt = [&](size_t i) {
+        if (stored.isNull(2, i))
+            return qint64(-1);
+        return server ? kUnixEpoch + stored.number(2, i) : momentOf(stored.text(2, i));
+    };
+    for (const auto& [tail, params] : sel.tails) {
         stored.clear();
         db.readBatch(select + tail, params, stored);
         for (size_t i = 0; i < stored.rows(); ++i) {
-            if (everyCode && !codeSet.contains(stored.text(1, i)))
-                continue; // stored by another user since the codes were read
-            // The new punch this row holds as the import would write it, if any.
-            const auto staff = stored.isNull(3, i) ? punches.staffIndex.cend()
-                                                   : punches.staffIndex.constFind(stored.text(1, i));
-            const qint64 moment = staff == punches.staffIndex.cend() ? -1 : momentOf(stored.text(2, i));
-            const auto at =
-                moment < 0 ? punches.at.cend() : punches.at.constFind(NewPunches::punchKey(*staff, moment));
-            if (at != punches.at.cend() && !kept[*at] && rows[*at].marker == stored.number(3, i))
+            const QString& code = stored.text(1, i);
+            // The new punch this row holds as the import would write it, if any; a code under
+            // which the import files punches is one of the employees'.
+            const auto staff = punches.staffIndex.constFind(code);
+            if (staff == punches.staffIndex.cend() && !sel.ours(code))
+                continue;
+            const qint64 moment =
+                staff == punches.staffIndex.cend() || stored.isNull(3, i) ? -1 : momentAt(i);
+            const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(*staff, moment));
+            if (at && !kept[*at] && rows[*at].marker == stored.number(3, i))
                 kept[*at] = true;
             else
                 stale.push_back(stored.number(0, i));
         }
-    };
-    if (everyCode) {
-        // Every row of the period is one of these employees' (a department's own database, or
-        // the only department imported): the rows are read without the code list, which would
-        // cost the server a comparison for each, by the index of times (rows without a code are
-        // passed over above). The embedded file reads them faster by the index of codes and
-        // times, and is given the list.
-        readStored(QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
-                   {start, end});
-    } else {
-        forCodeSlices(readStored);
     }
     if (stale.size() > size_t(kIdSlice)) {
-        forCodeSlices([&](const QString& tail, const std::vector<QVariant>& params) {
+        for (const auto& [tail, params] : sel.removal)
             db.exec(QStringLiteral("DELETE") + tail, params);
-        });
         return;
     }
     std::sort(stale.begin(), stale.end());
@@ -461,22 +547,23 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
         // absence of a terminal.
         QSet<QString> stored;
         bool everyCode = true;
-        {
-            ColumnBatch codes({{QStringLiteral("CodeNo"), ColumnBatch::Text}});
-            db.readBatch(
-                QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
-                {start, end}, codes);
-            for (size_t i = 0; i < codes.rows(); ++i) {
-                if (codes.isNull(0, i))
-                    continue;
-                if (keys.contains(staffNoKey(codes.text(0, i))))
-                    stored.insert(codes.text(0, i));
-                else
-                    everyCode = false;
-            }
+        ColumnBatch codes({{QStringLiteral("CodeNo"), ColumnBatch::Text}});
+        db.readBatch(QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+                     {start, end}, codes);
+        for (size_t i = 0; i < codes.rows(); ++i) {
+            if (codes.isNull(0, i))
+                continue;
+            if (keys.contains(staffNoKey(codes.text(0, i))))
+                stored.insert(codes.text(0, i));
+            else
+                everyCode = false;
         }
         if (!stored.isEmpty())
-            replaceStoredRows(db, stored, everyCode && db.backend() == Backend::PostgreSQL, start, end, rows);
+            replaceStoredRows(db,
+                              everyCode && db.backend() == Backend::PostgreSQL
+                                  ? rowsOfPeriod(stored, start, end)
+                                  : rowsOfCodes(stored, start, end),
+                              rows);
     }
     // Rows an import once wrote without a time belong to no period and no reader finds them.
     db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 IS NULL AND 是否工号 IS NOT NULL"
