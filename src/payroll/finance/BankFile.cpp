@@ -1,0 +1,141 @@
+#include "payroll/finance/BankFile.h"
+
+#include "core/Money.h"
+#include "core/Pictures.h"
+
+#include <QStringEncoder>
+
+#include <stdexcept>
+
+namespace q {
+
+BankLayout readBankLayout(Db& db, qint64 bankId)
+{
+    Query r(db,
+            QStringLiteral(
+                "SELECT 银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, 日期格式, 头后缀,"
+                " 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀, 总数格式"
+                " FROM 银行入卡文件格式 WHERE ID = ?"),
+            {bankId});
+    if (!r.next())
+        throw DbError(-1, QStringLiteral("所选银行的文件格式已不存在。"));
+    const auto flag = [&](int c) { return !r.isNull(c) && r.integer(c) != 0; };
+    BankLayout l;
+    l.bank = r.str(0);
+    l.headerFormat = r.str(1);
+    l.headerSeparator = r.str(2);
+    l.oneFile = flag(3);
+    l.headerFirst = flag(4);
+    l.headerKeepsDecimals = flag(5);
+    l.headerAmountPicture = r.str(6);
+    l.datePicture = r.str(7);
+    l.headerSuffix = r.str(8);
+    l.dataFormat = r.str(9);
+    l.dataSeparator = r.str(10);
+    l.amountPicture = r.str(11);
+    l.dataKeepsDecimals = flag(12);
+    l.dataSuffix = r.str(13);
+    l.countPicture = r.str(14);
+    return l;
+}
+
+namespace {
+
+// An amount of the list as its picture writes it: as listed (or by the picture) when decimals
+// are kept, else as a whole number of cents by the picture.
+QString amountText(const QString& listed, bool keepDecimals, const QString& picture)
+{
+    const std::optional<Money> m = Money::parse(listed.trimmed());
+    if (!m)
+        throw std::invalid_argument(QStringLiteral("金额“%1”不是有效的金额。").arg(listed).toStdString());
+    if (keepDecimals)
+        return picture.isEmpty() ? listed : formatNumber(*m, picture);
+    const qint64 cents = fixed::round(m->units(), 2) / (fixed::kScale / 100);
+    return formatNumber(cents, picture);
+}
+
+} // namespace
+
+QStringList formatTokens(const QString& format, const QString& separator)
+{
+    if (separator.isEmpty())
+        return {format};
+    return format.split(separator, Qt::KeepEmptyParts);
+}
+
+QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDate& today)
+{
+    QStringList values;
+    for (const QString& t : formatTokens(layout.headerFormat, layout.headerSeparator)) {
+        if (t == QStringLiteral("总数"))
+            values << formatNumber(qint64(list.rows.size()), layout.countPicture);
+        else if (t == QStringLiteral("日期"))
+            values << formatDate(today, layout.datePicture);
+        else if (t == QStringLiteral("金额"))
+            values << amountText(list.total, layout.headerKeepsDecimals, layout.headerAmountPicture);
+        else
+            values << t;
+    }
+    return values.join(layout.headerSeparator);
+}
+
+QString bankDataLine(const BankLayout& layout, const CardPayment& row)
+{
+    QStringList values;
+    for (const QString& t : formatTokens(layout.dataFormat, layout.dataSeparator)) {
+        if (t == QStringLiteral("卡号"))
+            values << row.cardNo;
+        else if (t == QStringLiteral("姓名"))
+            values << row.name;
+        else if (t == QStringLiteral("金额"))
+            values << amountText(row.amount, layout.dataKeepsDecimals, layout.amountPicture);
+        else if (t == QStringLiteral("身份证"))
+            values << row.idNumber;
+        else
+            values << t;
+    }
+    return values.join(layout.dataSeparator);
+}
+
+std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
+                                   const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const QString folder = path.left(cut);
+    const QString name = path.mid(cut);
+    QStringList data;
+    for (const CardPayment& row : list.rows)
+        data << bankDataLine(layout, row);
+    const bool header = !layout.headerFormat.isEmpty();
+    const QString headerLine = header ? bankHeaderLine(layout, list, today) : QString();
+    std::vector<BankFileOut> files;
+    if (layout.oneFile) {
+        QStringList lines = data;
+        if (header) {
+            if (layout.headerFirst)
+                lines.prepend(headerLine);
+            else
+                lines.append(headerLine);
+        }
+        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(lines)});
+    } else {
+        if (header)
+            files.push_back(
+                {folder + QStringLiteral("D") + name + layout.headerSuffix, bankFileBytes({headerLine})});
+        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(data)});
+    }
+    return files;
+}
+
+QByteArray bankFileBytes(const QStringList& lines)
+{
+    QStringEncoder gbk("GBK");
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += gbk.encode(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace q

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Db.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace q {
+
+// A bank's layout of its transfer file, one row of 银行入卡文件格式 (NULL texts read as empty,
+// a flag is set when not zero).
+struct BankLayout
+{
+    QString bank;
+    QString headerFormat, headerSeparator; // header tokens "总数", "日期", "金额"; others literal
+    bool oneFile = false;                  // header and data lines in one file
+    bool headerFirst = false;              // one file: the header line before the data lines
+    bool headerKeepsDecimals = false;      // the total as listed, else in cents
+    QString headerAmountPicture, datePicture, headerSuffix;
+    QString dataFormat, dataSeparator; // data tokens "卡号", "姓名", "金额", "身份证"; others literal
+    QString amountPicture;
+    bool dataKeepsDecimals = false;
+    QString dataSuffix, countPicture;
+};
+
+BankLayout readBankLayout(Db& db, qint64 bankId); // throws DbError when the bank is gone
+
+// One card payment of the list a file is written from, its amount as the list shows it
+// ("86.40"), and the list's total row.
+struct CardPayment
+{
+    QString name, cardNo, amount, idNumber;
+};
+struct CardList
+{
+    std::vector<CardPayment> rows;
+    QString total;
+};
+
+// A file to write: where, and its bytes (GBK, every line ending in CR LF).
+struct BankFileOut
+{
+    QString path;
+    QByteArray bytes;
+};
+
+// The format cut at every separator, exactly (an empty separator: one token).
+QStringList formatTokens(const QString& format, const QString& separator);
+
+// The lines of the transfer file. Throws std::invalid_argument with the text to show when an
+// amount of the list is not a plain amount.
+QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDate& today);
+QString bankDataLine(const BankLayout& layout, const CardPayment& row);
+
+// The files of a list for `path` (a folder, then the base name): one file folder + name + the
+// data suffix, or a header file folder + "D" + name + header suffix and the data file. A layout
+// without a header format writes no header line (and no header file).
+std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
+                                   const QString& path);
+
+// The lines as a bank reads them: GBK, each line, the last included, ended by CR LF.
+QByteArray bankFileBytes(const QStringList& lines);
+
+} // namespace q

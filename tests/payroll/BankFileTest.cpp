@@ -1,0 +1,148 @@
+// Bank transfer files: a bank's layout and a card list give the exact bytes the bank reads.
+
+#include "PayrollFixture.h"
+
+#include "payroll/finance/BankFile.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+CardList threeCards()
+{
+    return {{{QStringLiteral("张三"), QStringLiteral("6222000011112222"), QStringLiteral("86.40"),
+              QStringLiteral("110101199001011234")},
+             {QStringLiteral("李四"), QStringLiteral("6222000033334444"), QStringLiteral("0.29"), QString()},
+             {QStringLiteral("王五"), QStringLiteral("6222000055556666"), QStringLiteral("0.00"), QString()}},
+            QStringLiteral("86.69")};
+}
+
+BankLayout layout()
+{
+    BankLayout l;
+    l.headerFormat = QStringLiteral("H|总数|日期|金额");
+    l.headerSeparator = QStringLiteral("|");
+    l.countPicture = QStringLiteral("000000");
+    l.datePicture = QStringLiteral("yyyymmdd");
+    l.headerAmountPicture = QStringLiteral("0000000000");
+    l.dataFormat = QStringLiteral("卡号,姓名,金额");
+    l.dataSeparator = QStringLiteral(",");
+    l.amountPicture = QStringLiteral("000000");
+    l.dataSuffix = QStringLiteral(".txt");
+    l.headerSuffix = QStringLiteral(".hdr");
+    return l;
+}
+
+QString text(const QByteArray& gbk)
+{
+    QStringDecoder d("GBK");
+    return d.decode(gbk);
+}
+
+} // namespace
+
+TEST(BankFile, OneFileHoldsTheHeaderAndTheDataLinesInGbkWithCrLf)
+{
+    BankLayout l = layout();
+    l.oneFile = true;
+    l.headerFirst = true;
+    const auto files = bankFiles(l, threeCards(), kToday, QStringLiteral("/out/pay/202612"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].path, QStringLiteral("/out/pay/202612.txt"));
+    const QByteArray expected =
+        QStringEncoder("GBK").encode(QStringLiteral("H|000003|20261215|0000008669\r\n"
+                                                    "6222000011112222,张三,008640\r\n"
+                                                    "6222000033334444,李四,000029\r\n"
+                                                    "6222000055556666,王五,000000\r\n"));
+    EXPECT_EQ(files[0].bytes, expected);
+    // The name is written in GBK: two bytes a character, 张 = D5 C5.
+    EXPECT_TRUE(files[0].bytes.contains(QByteArray::fromHex("d5c5c8fd")));
+
+    l.headerFirst = false;
+    EXPECT_TRUE(text(bankFiles(l, threeCards(), kToday, QStringLiteral("x"))[0].bytes)
+                    .endsWith(QStringLiteral("000000\r\nH|000003|20261215|0000008669\r\n")));
+}
+
+TEST(BankFile, TwoFilesAreTheHeaderFileAndTheDataFile)
+{
+    const auto files = bankFiles(layout(), threeCards(), kToday, QStringLiteral("/out/pay/"));
+    ASSERT_EQ(files.size(), 2u);
+    // A path ending in its folder gives an empty base name.
+    EXPECT_EQ(files[0].path, QStringLiteral("/out/pay/D.hdr"));
+    EXPECT_EQ(text(files[0].bytes), QStringLiteral("H|000003|20261215|0000008669\r\n"));
+    EXPECT_EQ(files[1].path, QStringLiteral("/out/pay/.txt"));
+    // A list without payments: a zero count, the listed total, and an empty data file.
+    const auto empty = bankFiles(layout(), {{}, QStringLiteral("0.00")}, kToday, QStringLiteral("pay"));
+    EXPECT_EQ(empty[0].path, QStringLiteral("Dpay.hdr"));
+    EXPECT_EQ(text(empty[0].bytes), QStringLiteral("H|000000|20261215|0000000000\r\n"));
+    EXPECT_TRUE(empty[1].bytes.isEmpty());
+}
+
+TEST(BankFile, TokensAndAmountsFollowTheLayout)
+{
+    struct Case
+    {
+        const char* format;
+        const char* separator;
+        bool keepDecimals;
+        const char* picture;
+        const char* expected; // the first card's line
+    };
+    const Case cases[] = {
+        {"卡号 X 金额", " ", false, "000000", "6222000011112222 X 008640"},
+        {"姓名,,金额", ",", true, "0.00", "张三,,86.40"}, // two separators: an empty token
+        {"金额", ",", true, "", "86.40"},                 // as listed
+        {"身份证|卡号", "|", false, "0", "110101199001011234|6222000011112222"},
+        {" 卡号", "", false, "0", " 卡号"},       // a blank makes it literal
+        {"卡号金额", "", false, "0", "卡号金额"}, // no separator: one literal token
+    };
+    for (const Case& c : cases) {
+        BankLayout l = layout();
+        l.dataFormat = QString::fromUtf8(c.format);
+        l.dataSeparator = QString::fromUtf8(c.separator);
+        l.dataKeepsDecimals = c.keepDecimals;
+        l.amountPicture = QString::fromUtf8(c.picture);
+        EXPECT_EQ(bankDataLine(l, threeCards().rows[0]), QString::fromUtf8(c.expected)) << c.format;
+    }
+    BankLayout l = layout();
+    l.dataKeepsDecimals = true;
+    l.amountPicture = QStringLiteral("0.00");
+    EXPECT_EQ(bankDataLine(l, threeCards().rows[1]), QStringLiteral("6222000033334444,李四,0.29"));
+    l.headerFormat = QStringLiteral("总数");
+    l.headerSeparator.clear();
+    EXPECT_EQ(bankHeaderLine(l, threeCards(), kToday), QStringLiteral("000003"));
+    // An amount that is no amount stops the file with a message instead of writing a wrong figure.
+    CardList bad = threeCards();
+    bad.rows[0].amount = QStringLiteral("8O.40");
+    EXPECT_THROW(bankFiles(layout(), bad, kToday, QStringLiteral("x")), std::invalid_argument);
+}
+
+class BankLayoutRules : public PayrollTest
+{
+};
+
+TEST_F(BankLayoutRules, ALayoutIsReadFromItsRowWithNullsAsEmptyTexts)
+{
+    sql(QStringLiteral(
+            "INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 数据格式,"
+            " 数据分隔符, 金额格式, 数据保留小数, 数据后缀) VALUES (?, ?, ?, 1, 0, ?, ?, ?, 1, ?)"),
+        {QStringLiteral("工商银行"), QStringLiteral("总数"), QString(""), QStringLiteral("卡号 金额"),
+         QStringLiteral(" "), QStringLiteral("0.00"), QStringLiteral(".txt")});
+    const qint64 id = value(QStringLiteral("SELECT MAX(ID) FROM 银行入卡文件格式")).toLongLong();
+    const BankLayout l = readBankLayout(db(), id);
+    EXPECT_EQ(l.bank, QStringLiteral("工商银行"));
+    EXPECT_TRUE(l.oneFile);
+    EXPECT_FALSE(l.headerFirst);
+    EXPECT_FALSE(l.headerKeepsDecimals); // NULL
+    EXPECT_EQ(l.dataSeparator, QStringLiteral(" "));
+    EXPECT_TRUE(l.headerSuffix.isEmpty());
+    EXPECT_THROW(readBankLayout(db(), id + 1), DbError);
+}
