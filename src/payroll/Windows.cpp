@@ -1,5 +1,6 @@
 #include "payroll/Windows.h"
 
+#include "payroll/finance/BankLayoutWindow.h"
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
@@ -22,6 +23,8 @@ void registerPayrollWindows()
     // pay structures
     WindowRegistry::instance().add(ids::frm工资结构设置, [] { return new frm工资结构设置; });
     WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
+    // payroll finance
+    WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
 }
 
 } // namespace q
