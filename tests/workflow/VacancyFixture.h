@@ -15,11 +15,15 @@ protected:
         department(QStringLiteral("D1"), QStringLiteral("财务部"));
         department(QStringLiteral("D2"), QStringLiteral("人事部"));
         person(QStringLiteral("E1"), QStringLiteral("张三"));
-        postRow({.code = QStringLiteral("1"), .dept = QStringLiteral("D1"), .name = QStringLiteral("会计"),
+        postRow({.code = QStringLiteral("1"),
+                 .dept = QStringLiteral("D1"),
+                 .name = QStringLiteral("会计"),
                  .holder = QStringLiteral("E1")});
         postRow({.code = QStringLiteral("2"), .dept = QStringLiteral("D1"), .name = QStringLiteral("出纳")});
         // An ended post nobody holds still stands in the paths that name it.
-        postRow({.code = QStringLiteral("3"), .dept = QStringLiteral("D2"), .name = QStringLiteral("专员"),
+        postRow({.code = QStringLiteral("3"),
+                 .dept = QStringLiteral("D2"),
+                 .name = QStringLiteral("专员"),
                  .ended = QDate(2024, 1, 1)});
         // Post 2 was held twice; the later leave counts.
         period(QStringLiteral("2"), QStringLiteral("E7"), true, QDate(2020, 1, 1), QDate(2023, 1, 1),
@@ -61,8 +65,10 @@ protected:
                       const QString& post)
     {
         if (!db().exists("SELECT 1 FROM 员工合同信息审批路径设置 WHERE 审批路径代号 = ?", {path}))
-            sql("INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称) VALUES (?, ?)", {path, name});
-        sql("INSERT INTO 员工合同信息审批路径 (审批路径代号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)",
+            sql("INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称) VALUES (?, ?)",
+                {path, name});
+        sql("INSERT INTO 员工合同信息审批路径 (审批路径代号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, "
+            "?, ?)",
             {path, step, dept, post});
     }
     void departureStep(const QString& path, const QString& name, const QString& category, int step,
@@ -85,7 +91,8 @@ protected:
         payStep(QStringLiteral("T1"), 3, QStringLiteral("D1"), QStringLiteral("9")); // no such post
         payStep(QStringLiteral("T1"), 4, QStringLiteral("DX"), QStringLiteral("2")); // no such department
         payStep(QStringLiteral("T2"), 1, QStringLiteral("D1"), QStringLiteral("2")); // ended type
-        attendanceStep(QStringLiteral("A"), QStringLiteral("考勤A"), {}, QStringLiteral("D1"), QStringLiteral("2"));
+        attendanceStep(QStringLiteral("A"), QStringLiteral("考勤A"), {}, QStringLiteral("D1"),
+                       QStringLiteral("2"));
         attendanceStep(QStringLiteral("B"), QStringLiteral("考勤B"), QDate(2023, 1, 1), QStringLiteral("D1"),
                        QStringLiteral("2"));
         attendanceStep(QStringLiteral("C"), QVariant(), {}, QStringLiteral("D1"), QStringLiteral("2"));
@@ -97,11 +104,12 @@ protected:
                       QStringLiteral("3"));
         personnelStep(QStringLiteral("员工转正审批路径"), QStringLiteral("01"), 1, QStringLiteral("D1"),
                       QStringLiteral("1"));
-        contractStep(QStringLiteral("HT1"), QStringLiteral("合同路径"), 1, QStringLiteral("D1"), QStringLiteral("2"));
-        departureStep(QStringLiteral("LZ1"), QStringLiteral("离职路径"), QStringLiteral("C1"), 1, QStringLiteral("D2"),
-                      QStringLiteral("3"));
-        departureStep(QStringLiteral("LZ9"), QStringLiteral("无类别"), QStringLiteral("C9"), 1, QStringLiteral("D2"),
-                      QStringLiteral("3"));
+        contractStep(QStringLiteral("HT1"), QStringLiteral("合同路径"), 1, QStringLiteral("D1"),
+                     QStringLiteral("2"));
+        departureStep(QStringLiteral("LZ1"), QStringLiteral("离职路径"), QStringLiteral("C1"), 1,
+                      QStringLiteral("D2"), QStringLiteral("3"));
+        departureStep(QStringLiteral("LZ9"), QStringLiteral("无类别"), QStringLiteral("C9"), 1,
+                      QStringLiteral("D2"), QStringLiteral("3"));
     }
 };
 

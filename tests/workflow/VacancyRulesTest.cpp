@@ -117,10 +117,12 @@ TEST_F(VacancyRulesTest, AnotherApplicationsPathsAreReportedOnceTheirTablesExist
     // The bonus flows: their tables may come with the database or not yet.
     if (!db().tableExists("奖金类审批流程设置")) {
         sql("CREATE TABLE 奖金类审批流程设置 (编号 VARCHAR(50), 提交部门 VARCHAR(255))");
-        sql("CREATE TABLE 奖金类审批流程详细 (编号 VARCHAR(50), 序 INTEGER, 部门 VARCHAR(50), 岗位 VARCHAR(50))");
+        sql("CREATE TABLE 奖金类审批流程详细 (编号 VARCHAR(50), 序 INTEGER, 部门 VARCHAR(50), 岗位 "
+            "VARCHAR(50))");
     }
     sql("INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('J1', 'D1 财务部')");
-    sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('J1', 1, 'D1', '1'), ('J1', 2, 'D2', '3')");
+    sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('J1', 1, 'D1', '1'), ('J1', 2, 'D2', "
+        "'3')");
 
     const VacancyReport report = runVacancyReport(db(), {"03", "15"});
     EXPECT_EQ(lines(report.rows), lines(QStringList{
@@ -133,7 +135,9 @@ TEST_F(VacancyRulesTest, AnotherApplicationsPathsAreReportedOnceTheirTablesExist
 
 TEST_F(VacancyRulesTest, ALeaveLookupTakesThePostCodeAsAValueQuotesIncluded)
 {
-    postRow({.code = QStringLiteral("O'1"), .dept = QStringLiteral("D1"), .name = QStringLiteral("引号"),
+    postRow({.code = QStringLiteral("O'1"),
+             .dept = QStringLiteral("D1"),
+             .name = QStringLiteral("引号"),
              .serial = 7});
     period(QStringLiteral("O'1"), QStringLiteral("E9"), true, QDate(2021, 1, 1), QDate(2022, 2, 2),
            QStringLiteral("撤岗"));
@@ -147,27 +151,34 @@ TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprove
 {
     pathsOfEveryKind();
     // A post reserved for a hire still pending: held, by a number no employee has yet.
-    postRow({.code = QStringLiteral("4"), .dept = QStringLiteral("D2"), .name = QStringLiteral("文员"),
+    postRow({.code = QStringLiteral("4"),
+             .dept = QStringLiteral("D2"),
+             .name = QStringLiteral("文员"),
              .holder = QStringLiteral("T-0001")});
     payStep(QStringLiteral("T1"), 5, QStringLiteral("D2"), QStringLiteral("4"));
     QStringList got;
     for (const PayPathStep& s : payPathSteps(db()))
-        got << QStringList{s.typeCode, s.typeName, QString::number(s.step), s.deptName, s.postName,
-                           s.vacant ? "空" : "有", s.holder, s.postCode}
+        got << QStringList{s.typeCode, s.typeName, QString::number(s.step),
+                           s.deptName, s.postName, s.vacant ? "空" : "有",
+                           s.holder,   s.postCode}
                    .join('|');
     EXPECT_EQ(lines(got), lines(QStringList{
-                       "T1|月薪|1|财务部|会计|有|张三|1",
-                       "T1|月薪|2|财务部|出纳|空||2",
-                       "T1|月薪|3|财务部||空||9",
-                       "T1|月薪|5|人事部|文员|有|T-0001|4",
-                   }));
+                              "T1|月薪|1|财务部|会计|有|张三|1",
+                              "T1|月薪|2|财务部|出纳|空||2",
+                              "T1|月薪|3|财务部||空||9",
+                              "T1|月薪|5|人事部|文员|有|T-0001|4",
+                          }));
 }
 
 TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAndTheDeparted)
 {
-    postRow({.code = QStringLiteral("5"), .dept = QStringLiteral("D1"), .name = QStringLiteral("稽核"),
+    postRow({.code = QStringLiteral("5"),
+             .dept = QStringLiteral("D1"),
+             .name = QStringLiteral("稽核"),
              .holder = QStringLiteral("E1")});
-    postRow({.code = QStringLiteral("6"), .dept = QStringLiteral("D1"), .name = QStringLiteral("司机"),
+    postRow({.code = QStringLiteral("6"),
+             .dept = QStringLiteral("D1"),
+             .name = QStringLiteral("司机"),
              .holder = QStringLiteral("E10")});
     sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号, 入职日期) VALUES ('E10', '李四', 'F10', '2021-03-04')");
     sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E2', '王五')");
@@ -176,19 +187,22 @@ TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAn
     auto show = [](const std::vector<Candidate>& rows) {
         QStringList out;
         for (const Candidate& c : rows)
-            out << QStringList{c.deptName, c.postName, c.staffNo, c.name, c.joined.toString(Qt::ISODate)}.join('|');
+            out << QStringList{c.deptName, c.postName, c.staffNo, c.name, c.joined.toString(Qt::ISODate)}
+                       .join('|');
         return out;
     };
     // Shorter staff numbers first; a person holding two posts is listed once per post; the
     // formal number is shown when there is one.
     EXPECT_EQ(lines(show(departmentHolders(db(), "D1", "财务部"))), lines(QStringList{
-                                                                "财务部|会计|E1|张三|",
-                                                                "财务部|稽核|E1|张三|",
-                                                                "财务部|司机|F10|李四|2021-03-04",
-                                                            }));
+                                                                        "财务部|会计|E1|张三|",
+                                                                        "财务部|稽核|E1|张三|",
+                                                                        "财务部|司机|F10|李四|2021-03-04",
+                                                                    }));
     EXPECT_EQ(lines(show(departmentHolders(db(), "D2", "人事部"))), "");
-    EXPECT_EQ(lines(show(groupMembers(db(), kUnplacedGroup))), lines(QStringList{"|未入岗|E2|王五|", "|未入岗|F10|李四|2021-03-04"}));
-    EXPECT_EQ(lines(show(groupMembers(db(), kDepartedGroup))), lines(QStringList{"|已离职[2024-03-01]|E3|赵六|"}));
+    EXPECT_EQ(lines(show(groupMembers(db(), kUnplacedGroup))),
+              lines(QStringList{"|未入岗|E2|王五|", "|未入岗|F10|李四|2021-03-04"}));
+    EXPECT_EQ(lines(show(groupMembers(db(), kDepartedGroup))),
+              lines(QStringList{"|已离职[2024-03-01]|E3|赵六|"}));
 }
 
 TEST(VacancyWorkbookTest, AChosenNameIsCutBeforeTheFirstDotOfItsFilePart)
@@ -213,7 +227,9 @@ TEST(VacancyWorkbookTest, AnExistingFileIsReplacedWholeAndKeepsItsModeAFailureLe
     ExportTable table;
     table.rows = 2;
     table.columns = {{500, 0}, {2400, 0}};
-    table.text = [](int r, int c) { return r == 0 ? QStringList{"序", "审批类别"}.at(c) : QStringList{"1", "工资单审批"}.at(c); };
+    table.text = [](int r, int c) {
+        return r == 0 ? QStringList{"序", "审批类别"}.at(c) : QStringList{"1", "工资单审批"}.at(c);
+    };
     const ExportTarget target{path, "Sheet1", "审批环节变动统计表", "", QDate(2026, 1, 5)};
 
     // A workbook with another sheet already stands there.
@@ -225,7 +241,8 @@ TEST(VacancyWorkbookTest, AnExistingFileIsReplacedWholeAndKeepsItsModeAFailureLe
         names << s.name;
     EXPECT_EQ(names, QStringList{"Sheet1"}) << "the old sheets are gone with the old file";
     EXPECT_FALSE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther)) << "the old file's mode";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"月报.xlsx"})
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"月报.xlsx"})
         << "nothing is left beside it";
 
     const QString missing = dir.filePath("无此文件夹/月报.xlsx");

@@ -26,20 +26,19 @@ using vacancy::PayPathStep;
 
 namespace {
 
-const QString kReviewStepFormat = QStringLiteral(
-    "^序|<工资单类型编号|<工资单类型名称|^审批环节序号|<审批部门|<审批岗位|<审批人|<操作|||");
-const QString kReviewCandidateFormat =
-    QStringLiteral("<序号|<部门名称  |<岗位  |<员工编号  |<员工姓名  |<员工类别  |<性别  |<出生日期   |<家庭地址  "
-                   "|<联系电话(手机)  |<入司日期  |<工种  |<合同类型  ");
+const QString kReviewStepFormat =
+    QStringLiteral("^序|<工资单类型编号|<工资单类型名称|^审批环节序号|<审批部门|<审批岗位|<审批人|<操作|||");
+const QString kReviewCandidateFormat = QStringLiteral(
+    "<序号|<部门名称  |<岗位  |<员工编号  |<员工姓名  |<员工类别  |<性别  |<出生日期   |<家庭地址  "
+    "|<联系电话(手机)  |<入司日期  |<工种  |<合同类型  ");
 const QString kReviewPayKind = QStringLiteral("01");
 const QString kReviewAct = QStringLiteral("处理");
 constexpr int kReviewActColumn = 7;
 // Design places in twips.
-constexpr int kReviewTitleBand = 570;
 constexpr int kReviewListPane = 3000;
 constexpr int kReviewButtonBar = 600;
 constexpr int kReviewGridTop = 480;
-constexpr int kReviewPanelTop = 600; // of the tree and the employee grid in the panel
+constexpr int kReviewPanelTop = 720; // of the tree and the employee grid in the panel
 constexpr int kReviewTreeWidth = 3300;
 const QColor kReviewChosenNode{0, 192, 192};
 
@@ -56,7 +55,7 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
     setWindowTitle(QStringLiteral("审批环节变动处理"));
     resizeTwips(this, 15000, 9000);
 
-    Picture1 = panel(this, "Picture1", 0, 0, 15000, kReviewTitleBand);
+    Picture1 = panel(this, "Picture1", 0, 0, 15000, vacancy::kTitleBandTwips);
     vacancy::paintBand(Picture1);
     Label1 = label(Picture1, QStringLiteral("审批环节变动处理"), 465, 120, 0, "Label1");
     QFont bold = Label1->font();
@@ -65,12 +64,12 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
     Label1->setFont(bold);
     Label1->adjustSize();
 
-    Picture2 = panel(this, "Picture2", 0, kReviewTitleBand, kReviewListPane, 7800);
+    Picture2 = panel(this, "Picture2", 0, vacancy::kTitleBandTwips, kReviewListPane, 7800);
     vacancy::paintBand(Picture2);
     Label2_0 = label(Picture2, QStringLiteral("请选择审批类别"), 150, 150, 0, "Label2_0");
     List1 = placed<QListWidget>(Picture2, "List1", 150, 450, kReviewListPane - 300, 7000);
 
-    Picture3 = panel(this, "Picture3", kReviewListPane, kReviewTitleBand, 11970, 7000);
+    Picture3 = panel(this, "Picture3", kReviewListPane, vacancy::kTitleBandTwips, 11970, 7000);
     Label2_1 = label(Picture3, QStringLiteral("审批路径"), 4000, 120, 0, "Label2_1");
     Label2_1->setFont(bold);
     Label2_1->adjustSize();
@@ -81,7 +80,7 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
     Command1 = button(Picture4, "Command1", QStringLiteral("退出"), 10500, 110, 1230, 375);
 
     // The replenishment panel, laid over the step grid and the button bar when opened.
-    Picture5 = panel(this, "Picture5", kReviewListPane, kReviewTitleBand, 11970, 7700, true);
+    Picture5 = panel(this, "Picture5", kReviewListPane, vacancy::kTitleBandTwips, 11970, 7700, true);
     overlay(Picture5);
     Picture5->hide();
     auto* strip = panel(Picture5, "Picture5Strip", 15, 15, 11940, 330);
@@ -90,10 +89,11 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
     Image1_0 = placed<QToolButton>(strip, "Image1_0", 11500, 15, 300, 300);
     Image1_0->setText(QStringLiteral("×"));
     Image1_0->setAutoRaise(true);
-    label(Picture5, QStringLiteral("选择部门"), 60, 390, 0, "Label4");
-    label(Picture5, QStringLiteral("选择员工"), 60 + kReviewTreeWidth + 60, 390, 0, "Label5");
+    label(Picture5, QStringLiteral("选择部门"), 60, 380, 0, "Label4");
+    label(Picture5, QStringLiteral("选择员工"), 60 + kReviewTreeWidth + 60, 380, 0, "Label5");
     TreeView1 = tree(Picture5, "TreeView1", 60, kReviewPanelTop, kReviewTreeWidth, 6500);
-    MSFlexGrid2 = grid(Picture5, "MSFlexGrid2", 60 + kReviewTreeWidth + 60, kReviewPanelTop, 8400, 6000, kReviewCandidateFormat);
+    MSFlexGrid2 = grid(Picture5, "MSFlexGrid2", 60 + kReviewTreeWidth + 60, kReviewPanelTop, 8400, 6000,
+                       kReviewCandidateFormat);
     Picture6 = panel(Picture5, "Picture6", 60 + kReviewTreeWidth, 7100, 8500, 570);
     Command3 = button(Picture6, "Command3", QStringLiteral("补员处理"), 120, 100, 1230, 375);
     Command2 = button(Picture6, "Command2", QStringLiteral("关闭"), 7000, 100, 1230, 375);
@@ -126,16 +126,18 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
          stepColumn(9, [](const PayPathStep& s) { return s.postCode; }),
          stepColumn(10, [](const PayPathStep& s) { return QString::number(s.id); })},
         this);
-    MSFlexGrid1->setMergeCells(FlexMerge::RestrictColumns);
+    // Free merging: restricted merging would also compare the row numbers and never merge.
+    MSFlexGrid1->setMergeCells(FlexMerge::Free);
     MSFlexGrid1->setSourceModel(steps_);
 
     using Candidates = GridRows<Candidate>;
     auto text = [](std::function<QString(const Candidate&)> f) { return Candidates::text(std::move(f)); };
     candidates_ = new Candidates(
         {Candidates::number(), text([](const Candidate& c) { return c.deptName; }),
-         text([](const Candidate& c) { return c.postName; }), text([](const Candidate& c) { return c.staffNo; }),
-         text([](const Candidate& c) { return c.name; }), text([](const Candidate& c) { return c.category; }),
-         text([](const Candidate& c) { return c.sex; }), text([](const Candidate& c) { return dateText(c.birth); }),
+         text([](const Candidate& c) { return c.postName; }),
+         text([](const Candidate& c) { return c.staffNo; }), text([](const Candidate& c) { return c.name; }),
+         text([](const Candidate& c) { return c.category; }), text([](const Candidate& c) { return c.sex; }),
+         text([](const Candidate& c) { return dateText(c.birth); }),
          text([](const Candidate& c) { return c.address; }), text([](const Candidate& c) { return c.phone; }),
          text([](const Candidate& c) { return dateText(c.joined); }),
          text([](const Candidate& c) { return c.trade; }),
@@ -276,20 +278,8 @@ void frm审批环节变动处理::resizeEvent(QResizeEvent* e)
 void frm审批环节变动处理::layoutControls()
 {
     // Twips; a step that would give a negative size is skipped, the others still happen.
-    const int w = pxToTwips(width());
-    const int h = pxToTwips(height());
-    const int bar = pxToTwips(StatusBar1->sizeHint().height());
-    Picture1->setGeometry(0, 0, width(), twipsToPx(kReviewTitleBand));
-    if (h - kReviewTitleBand - bar > 0)
-        placeTwips(Picture2, 0, kReviewTitleBand, kReviewListPane, h - kReviewTitleBand - bar);
-    const int paneH = h - kReviewTitleBand - kReviewButtonBar - bar - 45;
-    const int paneW = w - kReviewListPane - 30;
-    if (paneH > 0 && paneW > 0)
-        placeTwips(Picture3, kReviewListPane, kReviewTitleBand, paneW, paneH);
-    if (paneW > 0)
-        placeTwips(Picture4, kReviewListPane, h - bar - kReviewButtonBar, paneW, kReviewButtonBar);
-    if (const int listH = h - kReviewTitleBand - bar - pxToTwips(List1->y()) - 45; listH > 0)
-        List1->resize(List1->width(), twipsToPx(listH));
+    vacancy::layoutBands(this, StatusBar1,
+                         {Picture1, Picture2, List1, Picture3, Picture4, kReviewListPane, kReviewButtonBar});
     const int gridH = pxToTwips(Picture3->height()) - kReviewGridTop - 45;
     const int gridW = pxToTwips(Picture3->width()) - 2 * 45 - 90;
     if (gridH > 0 && gridW > 0)
@@ -321,8 +311,8 @@ void frm审批环节变动处理::layoutControls()
     const int gridTwoH = ph - kReviewPanelTop - sixH - 90;
     const int gridTwoW = sixW - 135;
     if (gridTwoH > 0 && gridTwoW > 0)
-        MSFlexGrid2->setGeometry(TreeView1->x() + TreeView1->width() + twipsToPx(60), twipsToPx(kReviewPanelTop),
-                                 twipsToPx(gridTwoW), twipsToPx(gridTwoH));
+        MSFlexGrid2->setGeometry(TreeView1->x() + TreeView1->width() + twipsToPx(60),
+                                 twipsToPx(kReviewPanelTop), twipsToPx(gridTwoW), twipsToPx(gridTwoH));
 }
 
 } // namespace q

@@ -30,10 +30,9 @@ using vacancy::VacantStep;
 namespace {
 
 const QString kTitle = QStringLiteral("系统提示");
-const QString kGridFormat =
-    QStringLiteral("^序 |<审批类别 |<审批内容 |<审批环节序号 |<审批部门 |<审批岗位 |<审批人 |<离岗日期  |<离岗说明 |");
+const QString kGridFormat = QStringLiteral(
+    "^序 |<审批类别 |<审批内容 |<审批环节序号 |<审批部门 |<审批岗位 |<审批人 |<离岗日期  |<离岗说明 |");
 // Design places in twips.
-constexpr int kReportTitleBand = 570;
 constexpr int kReportListPane = 3825;
 constexpr int kReportButtonBar = 690;
 constexpr int kReportGridTop = 480;
@@ -76,21 +75,22 @@ frm审批环节变动统计表::frm审批环节变动统计表(QWidget* parent) 
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("审批环节变动统计表"));
-    setFailureReport(this, {.title = kTitle, .text = QStringLiteral("错误号: {number} 错误描述: {description}")});
+    setFailureReport(this,
+                     {.title = kTitle, .text = QStringLiteral("错误号: {number} 错误描述: {description}")});
     resizeTwips(this, 15000, 9000);
 
-    Picture1 = panel(this, "Picture1", 0, 0, 15000, kReportTitleBand);
+    Picture1 = panel(this, "Picture1", 0, 0, 15000, vacancy::kTitleBandTwips);
     vacancy::paintBand(Picture1);
     Label1 = label(Picture1, QStringLiteral("审批环节变动统计表"), 465, 120, 0, "Label1");
     titleFont(Label1, QColor(128, 0, 0));
 
-    Picture2 = panel(this, "Picture2", 0, kReportTitleBand, kReportListPane, 7800);
+    Picture2 = panel(this, "Picture2", 0, vacancy::kTitleBandTwips, kReportListPane, 7800);
     vacancy::paintBand(Picture2);
     Label3 = label(Picture2, QStringLiteral("请勾选审批类别"), 285, 150, 0, "Label3");
     Check1 = checkBox(Picture2, "Check1", QStringLiteral("全选"), 3000, 120, 735);
     List1 = placed<QListWidget>(Picture2, "List1", 150, 450, 3615, 7000);
 
-    Picture3 = panel(this, "Picture3", kReportListPane, kReportTitleBand, 11145, 7000);
+    Picture3 = panel(this, "Picture3", kReportListPane, vacancy::kTitleBandTwips, 11145, 7000);
     Label2 = label(Picture3, QStringLiteral("审批环节变动统计表"), 4000, 120, 0, "Label2");
     titleFont(Label2, QColor(0, 0, 192));
     MSFlexGrid1 = grid(Picture3, "MSFlexGrid1", 45, kReportGridTop, 10950, 6400, kGridFormat,
@@ -123,23 +123,23 @@ frm审批环节变动统计表::frm审批环节变动统计表(QWidget* parent) 
             return {};
         };
     };
-    rows_ = new Rows({Rows::number(), shown([](const VacantStep& s) { return s.kindText; }),
-                      shown([](const VacantStep& s) { return s.ownerName; }),
-                      shown([](const VacantStep& s) { return QString::number(s.step); }),
-                      shown([](const VacantStep& s) { return s.deptName; }),
-                      shown([](const VacantStep& s) { return s.postName; }),
-                      shown([](const VacantStep&) { return vacancy::kVacantPost; }),
-                      shown([](const VacantStep& s) {
-                          return s.leaveDate.isValid() ? s.leaveDate.toString(QStringLiteral("yyyy-MM-dd"))
-                                                       : QString();
-                      }),
-                      shown([](const VacantStep& s) { return s.leaveNote; }),
-                      shown([](const VacantStep&) { return QString(); })},
-                     this);
+    rows_ = new Rows(
+        {Rows::number(), shown([](const VacantStep& s) { return s.kindText; }),
+         shown([](const VacantStep& s) { return s.ownerName; }),
+         shown([](const VacantStep& s) { return QString::number(s.step); }),
+         shown([](const VacantStep& s) { return s.deptName; }),
+         shown([](const VacantStep& s) { return s.postName; }),
+         shown([](const VacantStep&) { return vacancy::kVacantPost; }), shown([](const VacantStep& s) {
+             return s.leaveDate.isValid() ? s.leaveDate.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+         }),
+         shown([](const VacantStep& s) { return s.leaveNote; }),
+         shown([](const VacantStep&) { return QString(); })},
+        this);
     for (int c = 0; c < MSFlexGrid1->cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    // Repeated kind texts, and repeated owners within a kind, show as one cell.
-    MSFlexGrid1->setMergeCells(FlexMerge::RestrictColumns);
+    // Repeated kind texts, and repeated owners, show as one cell. Free merging: restricted
+    // merging would also compare the row numbers on the left and never merge.
+    MSFlexGrid1->setMergeCells(FlexMerge::Free);
     MSFlexGrid1->setMergeCol(1, true);
     MSFlexGrid1->setMergeCol(2, true);
     MSFlexGrid1->setSourceModel(rows_);
@@ -225,14 +225,16 @@ void frm审批环节变动统计表::Command3_Click()
     });
     const QString proposed = vacancy::proposedWorkbookName(QDate::currentDate());
     const QString filter = QStringLiteral("电子表 (*.xls *.xlsx)");
-    const QString chosen = g_chooser ? g_chooser(this, proposed, filter) : chooseWithDialog(this, proposed, filter);
+    const QString chosen =
+        g_chooser ? g_chooser(this, proposed, filter) : chooseWithDialog(this, proposed, filter);
     const QString path = vacancy::vacancyWorkbookPath(chosen);
     if (path.isEmpty()) {
         Messages::info(QStringLiteral("您取消了导出操作！"), kTitle);
         return;
     }
     if (QFileInfo::exists(path) &&
-        !Messages::ask(QStringLiteral("文件“%1”已存在，是否替换？").arg(QDir::toNativeSeparators(path)), kTitle))
+        !Messages::ask(QStringLiteral("文件“%1”已存在，是否替换？").arg(QDir::toNativeSeparators(path)),
+                       kTitle))
         return;
     exportWorkbook(path);
 }
@@ -253,7 +255,8 @@ void frm审批环节变动统计表::exportWorkbook(const QString& path)
             ProgressBar1->setValue(r);
         return MSFlexGrid1->textMatrix(r, c);
     };
-    const ExportTarget target{path, QStringLiteral("Sheet1"), Label2->text(), Label4->text(), QDate::currentDate()};
+    const ExportTarget target{path, QStringLiteral("Sheet1"), Label2->text(), Label4->text(),
+                              QDate::currentDate()};
     const QString failed = vacancy::writeNewWorkbook(target, table);
     if (!failed.isEmpty()) {
         Messages::info(QStringLiteral("错误描述: ") + failed, kTitle);
@@ -271,20 +274,8 @@ void frm审批环节变动统计表::resizeEvent(QResizeEvent* e)
 void frm审批环节变动统计表::layoutControls()
 {
     // Twips; a step that would give a negative size is skipped, the others still happen.
-    const int w = pxToTwips(width());
-    const int h = pxToTwips(height());
-    const int bar = pxToTwips(StatusBar1->sizeHint().height());
-    Picture1->setGeometry(0, 0, width(), twipsToPx(kReportTitleBand));
-    if (h - kReportTitleBand - bar > 0)
-        placeTwips(Picture2, 0, kReportTitleBand, kReportListPane, h - kReportTitleBand - bar);
-    const int paneH = h - kReportTitleBand - kReportButtonBar - bar - 45;
-    const int paneW = w - kReportListPane - 30;
-    if (paneH > 0 && paneW > 0)
-        placeTwips(Picture3, kReportListPane, kReportTitleBand, paneW, paneH);
-    if (const int listH = h - kReportTitleBand - bar - pxToTwips(List1->y()) - 45; listH > 0)
-        List1->resize(List1->width(), twipsToPx(listH));
-    if (paneW > 0)
-        placeTwips(Picture4, kReportListPane, h - bar - kReportButtonBar, paneW, kReportButtonBar);
+    vacancy::layoutBands(this, StatusBar1,
+                         {Picture1, Picture2, List1, Picture3, Picture4, kReportListPane, kReportButtonBar});
     const int noteH = Label4->isVisible() ? pxToTwips(Label4->height()) + 60 : 0;
     const int gridH = pxToTwips(Picture3->height()) - kReportGridTop - 45 - noteH;
     const int gridW = pxToTwips(Picture3->width()) - 2 * 45 - 90;

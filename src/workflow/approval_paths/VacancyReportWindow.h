@@ -35,7 +35,8 @@ public:
 
     // The save dialog of the export: gets the window, the proposed name and the filter, returns
     // the chosen path (empty when cancelled). Tests put their own in; null restores the dialog.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& proposed, const QString& filter)>;
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& proposed, const QString& filter)>;
     static void setFileChooser(FileChooser chooser);
 
 protected:

@@ -21,4 +21,25 @@ QStatusBar* operatorNameStatusBar(QWidget* parent);
 // Fills a panel with the band colour.
 void paintBand(QWidget* panel);
 
+// The height of the title strip, in twips.
+inline constexpr int kTitleBandTwips = 570;
+
+// The bands both windows are made of: the title strip along the top, the list pane down the
+// left with its list, the main pane right of it and the button bar under the main pane, above
+// the status bar.
+struct Bands
+{
+    QWidget* title;
+    QWidget* listPane;
+    QWidget* list;
+    QWidget* mainPane;
+    QWidget* buttonBar;
+    int listPaneTwips;  // width of the list pane
+    int buttonBarTwips; // height of the button bar
+};
+
+// Lays the bands out over the window's size. Each step that would give a negative size (a
+// window made very small) is skipped and the others still happen.
+void layoutBands(QWidget* window, const QStatusBar* statusBar, const Bands& b);
+
 } // namespace q::vacancy
