@@ -145,6 +145,7 @@ TEST_F(VacancyWindowsTest, TheReviewMarksVacantPayStepsAndItsPanelListsTheCandid
 {
     pathsOfEveryKind();
     sql("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '赵六', '2024-03-01')");
+    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("人事\r\n部")});
     auto* win = open<frm审批环节变动处理>();
     EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");
     EXPECT_EQ(label("PanelOperatorCaption"), "操作员");

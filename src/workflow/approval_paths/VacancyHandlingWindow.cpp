@@ -171,6 +171,9 @@ void frm审批环节变动处理::onLoad()
                             .parentRule = ParentRule::OpenRow,
                             .extraTopNodes = {{vacancy::kUnplacedGroup, vacancy::kUnplacedGroup},
                                               {vacancy::kDepartedGroup, vacancy::kDepartedGroup}}});
+        // Names may hold line breaks, which a node's one line does not show.
+        for (QTreeWidgetItem* n : allNodes(TreeView1))
+            n->setText(0, n->text(0).remove(QStringLiteral("\r\n")));
         if (TreeView1->topLevelItemCount() > 0 && TreeView1->nodeCount() > 1)
             TreeView1->topLevelItem(0)->setExpanded(true);
     });
