@@ -15,6 +15,7 @@
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
+#include "workflow/Windows.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -37,6 +38,7 @@ void registerAllWindows()
     registerPersonnelWindows();
     registerSchedulingWindows();
     registerAttendanceWindows();
+    registerWorkflowWindows();
     registerPayrollWindows();
 }
 
