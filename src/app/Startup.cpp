@@ -17,6 +17,7 @@
 #include "shell/frmLogin.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
+#include "workflow/Windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ void registerAllWindows()
     registerPersonnelWindows();
     registerSchedulingWindows();
     registerAttendanceWindows();
+    registerWorkflowWindows();
     registerPayrollWindows();
 }
 

@@ -127,11 +127,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          FrmRpt劳务员工划账明细,
                                          frm工资福利变动比较,
                                          frm审批环节变动统计表,
-                                         frm审批环节变动处理,
-                                         frm员工信息修改审批路径设置,
-                                         frm员工转正审批路径设置,
-                                         frm员工录用审批路径设置,
-                                         frm员工合同审批路径设置,
-                                         frm员工离职审批路径设置};
+                                         frm审批环节变动处理};
 
 } // namespace q::ids
