@@ -143,8 +143,8 @@ TEST_F(ApprovalPathRules, BoxesAndPathAreCheckedBeforeAnythingIsWritten)
     const qint64 gone = departurePath("L9", "Y2");
     sql("DELETE FROM 员工离职审批路径设置 WHERE ID = ?", {gone});
     const std::vector<Case> cases = {
-        {&kRecordChangeSteps, "01", "", "P1", kChooseDepartment},
-        {&kRecordChangeSteps, "01", "D1", " ", kChoosePost},
+        {&kRecordChangeSteps, "01", "", "P1", kChooseApproverDepartment},
+        {&kRecordChangeSteps, "01", "D1", " ", kChooseApproverPost},
         {&kContractSteps, "", "D1", "P1", kChoosePathFirst},
         {&kContractSteps, "NONE", "D1", "P1", kRowDeletedByOtherUser},
         {&kDepartureSteps, gone, "D1", "P1", kRowDeletedByOtherUser},

@@ -60,6 +60,14 @@ bool lockPath(Db& db, const StepTable& t, const QVariant& path)
                      {path});
 }
 
+// Inside the action's transaction: locks the path and checks that the step is as the editor
+// loaded it; the refusal when not.
+QString lockPathAndCheckStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step)
+{
+    lockPath(db, t, path);
+    return checkRowUnchanged(db, step);
+}
+
 qint64 stampedId(const RowStamp& stamp)
 {
     return stamp.isNull() || stamp.keyValues.empty() ? 0 : stamp.keyValues.front().toLongLong();
@@ -74,9 +82,9 @@ int numberOf(Db& db, const StepTable& t, qint64 id)
 QString checkCodes(const QString& deptCode, const QString& postCode)
 {
     if (deptCode.trimmed().isEmpty())
-        return kChooseDepartment;
+        return kChooseApproverDepartment;
     if (postCode.trimmed().isEmpty())
-        return kChoosePost;
+        return kChooseApproverPost;
     return {};
 }
 
@@ -175,8 +183,7 @@ ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, con
     if (id == 0)
         return {kRowDeletedByOtherUser};
     Transaction tx(db);
-    lockPath(db, t, path);
-    if (QString r = checkRowUnchanged(db, step); !r.isEmpty())
+    if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
         return {r};
     if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(t.table, t.pathColumn),
                 {id, path}) == 0)
@@ -193,8 +200,7 @@ ChainWrite moveChainStep(Db& db, const StepTable& t, const QVariant& path, const
     if (id == 0)
         return {kRowDeletedByOtherUser};
     Transaction tx(db);
-    lockPath(db, t, path);
-    if (QString r = checkRowUnchanged(db, step); !r.isEmpty())
+    if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
         return {r};
     std::vector<qint64> order = stepOrder(db, t, path);
     const auto it = std::find(order.begin(), order.end(), id);
@@ -235,7 +241,7 @@ std::vector<OpenPost> openPostsOf(Db& db, const QString& deptCode)
     return out;
 }
 
-std::vector<CodeName> employeeCategoryChoices(Db& db)
+std::vector<CodeName> employeeCategoriesByCodeLength(Db& db)
 {
     std::vector<CodeName> out;
     Query q(db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 ORDER BY %1, 类别编号")

@@ -65,8 +65,8 @@ inline const StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"
                                        QStringLiteral("员工离职审批路径设置"),
                                        QStringLiteral("ID")};
 
-inline const QString kChooseDepartment = QStringLiteral("请选择部门");
-inline const QString kChoosePost = QStringLiteral("请选择岗位");
+inline const QString kChooseApproverDepartment = QStringLiteral("请选择部门");
+inline const QString kChooseApproverPost = QStringLiteral("请选择岗位");
 inline const QString kChoosePathFirst = QStringLiteral("请先选择审批路径！");
 
 // One listed step with the names of its department and post and the post's holder.
@@ -115,6 +115,6 @@ struct OpenPost
 std::vector<OpenPost> openPostsOf(Db& db, const QString& deptCode);
 
 // Every employee category, by code length and code.
-std::vector<CodeName> employeeCategoryChoices(Db& db);
+std::vector<CodeName> employeeCategoriesByCodeLength(Db& db);
 
 } // namespace q

@@ -1,6 +1,5 @@
 #include "workflow/approval_paths/ContractPathWindow.h"
 
-#include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/GridModel.h"
@@ -101,8 +100,6 @@ frm员工合同审批路径设置::frm员工合同审批路径设置() : MdiChil
 void frm员工合同审批路径设置::onLoad()
 {
     CenterInMdi(this);
-    setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
-    setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
     guard(this, [&] {
         Frame2->loadTree();
         LoadCategories();
@@ -112,7 +109,7 @@ void frm员工合同审批路径设置::onLoad()
 
 void frm员工合同审批路径设置::LoadCategories()
 {
-    categories_ = employeeCategoryChoices(Db::shared());
+    categories_ = employeeCategoriesByCodeLength(Db::shared());
     List1->clear();
     for (const CodeName& c : categories_)
         List1->addItem(c.text());
@@ -136,14 +133,6 @@ const ContractPath* frm员工合同审批路径设置::currentPath() const
     return paths_->find(MSFlexGrid1->currentSourceRow());
 }
 
-void frm员工合同审批路径设置::lockCode(bool locked)
-{
-    Text1_0->setReadOnly(locked);
-    QFont f = Text1_0->font();
-    f.setBold(locked);
-    Text1_0->setFont(f);
-}
-
 void frm员工合同审批路径设置::MSFlexGrid1_Click(int, int col)
 {
     const int r = MSFlexGrid1->currentSourceRow();
@@ -160,7 +149,7 @@ void frm员工合同审批路径设置::MSFlexGrid1_Click(int, int col)
     Text1_2->setPlainText(path.notes);
     Check1->setChecked(path.singleLevel);
     selectGridRow(MSFlexGrid1, r);
-    lockCode(true);
+    lockCodeBox(Text1_0, true);
     comAdd->setText(kNewCaption);
     Frame2->showPath(path.code);
 }
@@ -175,7 +164,7 @@ void frm员工合同审批路径设置::comAdd_Click()
     Text1_0->clear();
     Text1_1->clear();
     Text1_2->clear();
-    lockCode(false);
+    lockCodeBox(Text1_0, false);
     Text1_0->setFocus();
     List1->setCurrentRow(-1);
 }

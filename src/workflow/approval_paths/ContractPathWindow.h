@@ -38,7 +38,6 @@ private:
     void Command1_Click();
     bool adding() const;
     const ContractPath* currentPath() const;
-    void lockCode(bool locked);
 
     std::vector<CodeName> categories_;
     QString pickerPath_; // the path the picker shows

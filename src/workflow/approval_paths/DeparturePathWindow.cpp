@@ -1,6 +1,5 @@
 #include "workflow/approval_paths/DeparturePathWindow.h"
 
-#include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/GridModel.h"
@@ -18,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace q {
 
@@ -71,8 +72,6 @@ frm员工离职审批路径设置::frm员工离职审批路径设置() : MdiChil
 void frm员工离职审批路径设置::onLoad()
 {
     CenterInMdi(this);
-    setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
-    setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
     guard(this, [&] {
         Frame2->loadTree();
         LoadDepartureCategories();
@@ -82,7 +81,7 @@ void frm员工离职审批路径设置::onLoad()
 
 void frm员工离职审批路径设置::LoadDepartureCategories()
 {
-    categories_ = employeeCategoryChoices(Db::shared());
+    categories_ = employeeCategoriesByCodeLength(Db::shared());
     cobLB->clear();
     for (const CodeName& c : categories_)
         cobLB->addItem(c.text(), c.code);
@@ -93,6 +92,16 @@ void frm员工离职审批路径设置::LoadDeparturePaths()
 {
     paths_->reset(listDeparturePaths(Db::shared()));
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    widenColumns();
+}
+
+void frm员工离职审批路径设置::widenColumns()
+{
+    // Columns grow to show their longest text and never narrow; the key column stays hidden.
+    const QFontMetrics fm = fontMetrics();
+    for (int c = 0; c + 1 < MSFlexGrid1->cols(); ++c)
+        MSFlexGrid1->setColWidth(c,
+                                 std::max(MSFlexGrid1->colWidth(c), FittedColumnWidth(MSFlexGrid1, c, fm)));
 }
 
 bool frm员工离职审批路径设置::adding() const
@@ -103,14 +112,6 @@ bool frm员工离职审批路径设置::adding() const
 const DeparturePath* frm员工离职审批路径设置::currentPath() const
 {
     return paths_->find(MSFlexGrid1->currentSourceRow());
-}
-
-void frm员工离职审批路径设置::lockCode(bool locked)
-{
-    Text1_0->setReadOnly(locked);
-    QFont f = Text1_0->font();
-    f.setBold(locked);
-    Text1_0->setFont(f);
 }
 
 void frm员工离职审批路径设置::clearFields()
@@ -136,7 +137,7 @@ void frm员工离职审批路径设置::MSFlexGrid1_Click()
         cobLB->setCurrentIndex(cobLB->findData(p->categoryCode));
         Text1_2->setPlainText(p->notes);
     }
-    lockCode(true);
+    lockCodeBox(Text1_0, true);
     comAdd->setText(kNewCaption);
     Frame2->showPath(id);
 }
@@ -164,6 +165,7 @@ void frm员工离职审批路径设置::comSave_Click()
             return Messages::info(s.refusal, title);
         if (std::optional<DeparturePath> p = readDeparturePath(Db::shared(), s.id))
             selectGridRow(MSFlexGrid1, paths_->append(*p));
+        widenColumns();
         comAdd->setText(kNewCaption);
         return;
     }
@@ -176,6 +178,7 @@ void frm员工离职审批路径设置::comSave_Click()
         return Messages::info(refusal, title);
     if (std::optional<DeparturePath> stored = readDeparturePath(Db::shared(), id))
         paths_->change(MSFlexGrid1->currentSourceRow(), [&](DeparturePath& row) { row = *stored; });
+    widenColumns();
 }
 
 void frm员工离职审批路径设置::comDel_Click()

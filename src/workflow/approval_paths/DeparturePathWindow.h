@@ -35,8 +35,8 @@ private:
     void comDel_Click();
     bool adding() const;
     const DeparturePath* currentPath() const;
-    void lockCode(bool locked);
     void clearFields();
+    void widenColumns();
 
     std::vector<CodeName> categories_;
 

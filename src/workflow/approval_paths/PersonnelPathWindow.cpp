@@ -274,9 +274,9 @@ void PersonnelPathWindow::Command10_Click()
 {
     const QString title = Messages::programTitle();
     if (Text4->text().isEmpty())
-        return Messages::info(kChooseDepartment, title);
+        return Messages::info(kChooseApproverDepartment, title);
     if (Text5->text().isEmpty())
-        return Messages::info(kChoosePost, title);
+        return Messages::info(kChooseApproverPost, title);
     const QString dept = codeOf(Text4->text().trimmed());
     const QString post = codeOf(Text5->text().trimmed());
     ChainWrite w;

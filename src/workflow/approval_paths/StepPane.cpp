@@ -23,6 +23,14 @@ void pathListGrid(FlexGrid* g)
     g->setColWidth(g->cols() - 1, 0);
 }
 
+void lockCodeBox(QLineEdit* box, bool locked)
+{
+    box->setReadOnly(locked);
+    QFont f = box->font();
+    f.setBold(locked);
+    box->setFont(f);
+}
+
 void selectGridRow(FlexGrid* g, int r)
 {
     const int row = g->gridRow(r);
@@ -250,7 +258,7 @@ void StepPane::comSDel_Click()
 {
     const ChainStep* s = currentStep();
     if (!s)
-        return Messages::info(kNothingToDelete);
+        return Messages::info(kNoStepToDelete);
     if (!Messages::ask(QStringLiteral("是否要删除  环节=%1的信息？").arg(s->number), {},
                        MsgIcon::Information))
         return;

@@ -42,7 +42,7 @@ inline const QString kCancelCaption = QStringLiteral("取消");
 inline const QString kStepNumberEmpty = QStringLiteral("环节序号不能为空!");
 inline const QString kStepDepartmentEmpty = QStringLiteral("部门信息不能为空!");
 inline const QString kStepPostEmpty = QStringLiteral("岗位信息不能为空!");
-inline const QString kNothingToDelete = QStringLiteral("没有可以删除的信息,请添加新项!");
+inline const QString kNoStepToDelete = QStringLiteral("没有可以删除的信息,请添加新项!");
 
 class StepPane : public QGroupBox
 {
@@ -91,6 +91,8 @@ namespace q {
 // The look every list of the path windows shares: rows selected whole, headings centred, the
 // last column (the row's key in the design) of width 0.
 void pathListGrid(FlexGrid* g);
+// Locks a path's code box against typing and shows it bold (a picked path), or opens it again.
+void lockCodeBox(QLineEdit* box, bool locked);
 // Makes model row r the current row of a grid, selected whole.
 void selectGridRow(FlexGrid* g, int r);
 } // namespace q
