@@ -48,7 +48,8 @@ struct ContractPathSave
 };
 // A new path starting on `day`; its remark is stored as typed.
 ContractPathSave addContractPath(Db& db, const ContractPathForm& f, const QDate& day);
-// Rewrites the name, the flag and the remark (Null when empty) of path `id`; the code stays.
+// Rewrites the name, the flag and the remark (Null when empty) of path `id`; the code stays
+// whatever f.code holds (it is only checked for being filled in, as the form asks).
 // A path deleted meanwhile is refused.
 QString changeContractPath(Db& db, qint64 id, const ContractPathForm& f);
 // Deletes a path that has no step, and with it its category assignments, which would otherwise

@@ -186,7 +186,7 @@ void frm员工合同审批路径设置::comSave_Click()
     if (!p)
         return;
     const qint64 id = p->id;
-    const QString refusal = changeContractPath(Db::shared(), id, {p->code, f.name, f.singleLevel, f.notes});
+    const QString refusal = changeContractPath(Db::shared(), id, f);
     if (!refusal.isEmpty())
         return Messages::info(refusal, title);
     if (std::optional<ContractPath> stored = readContractPath(Db::shared(), id))
