@@ -15,9 +15,9 @@
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
+#include "workflow/Windows.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
-#include "workflow/Windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
