@@ -124,11 +124,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frmRpt工资项目按年月统计,
                                          frm工资项目按员工年月统计,
                                          FrmRpt劳务员工划账明细,
-                                         frm工资福利变动比较,
-                                         frm员工信息修改审批路径设置,
-                                         frm员工转正审批路径设置,
-                                         frm员工录用审批路径设置,
-                                         frm员工合同审批路径设置,
-                                         frm员工离职审批路径设置};
+                                         frm工资福利变动比较};
 
 } // namespace q::ids

@@ -2,6 +2,9 @@
 
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
+#include "workflow/approval_paths/ContractPathWindow.h"
+#include "workflow/approval_paths/DeparturePathWindow.h"
+#include "workflow/approval_paths/PersonnelPathWindow.h"
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
 
@@ -9,6 +12,13 @@ namespace q {
 
 void registerWorkflowWindows()
 {
+    // approval paths
+    WindowRegistry::instance().add(ids::frm员工信息修改审批路径设置,
+                                   [] { return new frm员工信息修改审批路径设置; });
+    WindowRegistry::instance().add(ids::frm员工转正审批路径设置, [] { return new frm员工转正审批路径设置; });
+    WindowRegistry::instance().add(ids::frm员工录用审批路径设置, [] { return new frm员工录用审批路径设置; });
+    WindowRegistry::instance().add(ids::frm员工合同审批路径设置, [] { return new frm员工合同审批路径设置; });
+    WindowRegistry::instance().add(ids::frm员工离职审批路径设置, [] { return new frm员工离职审批路径设置; });
     // approval paths: the vacancy review and report
     WindowRegistry::instance().add(ids::frm审批环节变动处理, [] { return new frm审批环节变动处理; });
     WindowRegistry::instance().add(ids::frm审批环节变动统计表, [] { return new frm审批环节变动统计表; });

@@ -1,0 +1,254 @@
+#include "workflow/approval_paths/ApprovalPathRules.h"
+
+#include <algorithm>
+
+namespace q {
+
+namespace {
+
+QString inForce(const StepTable& t, const QString& alias = {})
+{
+    return t.inForceOnly ? QStringLiteral(" AND %1终止日期 IS NULL").arg(alias) : QString();
+}
+
+// The steps a list shows: those whose department and post rows still exist.
+QString listedFrom(const StepTable& t)
+{
+    return QStringLiteral("FROM %1 s JOIN 职能部门new d ON s.%2 = d.职能部门编号 "
+                          "JOIN 岗位信息new p ON s.%3 = p.岗位代号 ")
+        .arg(t.table, t.deptColumn, t.postColumn);
+}
+
+std::vector<qint64> ids(Db& db, const QString& sql, const QVariant& path)
+{
+    std::vector<qint64> out;
+    Query q(db, sql, {path});
+    while (q.next())
+        out.push_back(q.value(0).toLongLong());
+    return out;
+}
+
+// Every step of the path, listed or not, in its order.
+std::vector<qint64> stepOrder(Db& db, const StepTable& t, const QVariant& path)
+{
+    return ids(db,
+               QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?%3 ORDER BY %4, ID")
+                   .arg(t.table, t.pathColumn, inForce(t), t.numberColumn),
+               path);
+}
+
+// Numbers the steps 1..n in the order given; only rows whose number changes are written. Call
+// inside the action's transaction, with the table locked.
+void renumber(Db& db, const StepTable& t, const std::vector<qint64>& order)
+{
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND %2 <> ?").arg(t.table, t.numberColumn);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        db.exec(sql, {number, order[i], number});
+    }
+}
+
+// Inside the action's transaction: makes other editors of the table wait, and tells whether the
+// path's own row (when the table has one) is still there.
+bool lockPath(Db& db, const StepTable& t, const QVariant& path)
+{
+    lockTableForNewCodes(db, t.table);
+    if (t.pathTable.isEmpty())
+        return true;
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t.pathTable, t.pathKeyColumn),
+                     {path});
+}
+
+// Inside the action's transaction: locks the path and checks that the step is as the editor
+// loaded it; the refusal when not.
+QString lockPathAndCheckStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step)
+{
+    lockPath(db, t, path);
+    return checkRowUnchanged(db, step);
+}
+
+qint64 stampedId(const RowStamp& stamp)
+{
+    return stamp.isNull() || stamp.keyValues.empty() ? 0 : stamp.keyValues.front().toLongLong();
+}
+
+int numberOf(Db& db, const StepTable& t, qint64 id)
+{
+    return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(t.numberColumn, t.table), {id})
+        .toInt();
+}
+
+QString checkCodes(const QString& deptCode, const QString& postCode)
+{
+    if (deptCode.trimmed().isEmpty())
+        return kChooseApproverDepartment;
+    if (postCode.trimmed().isEmpty())
+        return kChooseApproverPost;
+    return {};
+}
+
+} // namespace
+
+std::vector<ChainStep> listChainSteps(Db& db, const StepTable& t, const QVariant& path)
+{
+    std::vector<ChainStep> out;
+    if (path.isNull() || path.toString().isEmpty())
+        return out;
+    Query q(db,
+            QStringLiteral("SELECT s.ID, s.%1, s.%2, d.职能部门名称, s.%3, p.岗位名称, e.姓名 ")
+                    .arg(t.numberColumn, t.deptColumn, t.postColumn) +
+                listedFrom(t) +
+                QStringLiteral("LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE s.%1 = ?%2 ORDER BY s.%3, s.ID")
+                    .arg(t.pathColumn, inForce(t, QStringLiteral("s.")), t.numberColumn),
+            {path});
+    while (q.next())
+        out.push_back(
+            {q.value(0).toLongLong(), q.integer(1), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
+    return out;
+}
+
+RowStamp stampChainStep(Db& db, const StepTable& t, qint64 stepId)
+{
+    return stampRow(db, t.table, {QStringLiteral("ID")}, {stepId});
+}
+
+bool pathHasSteps(Db& db, const StepTable& t, const QVariant& path)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t.table, t.pathColumn), {path});
+}
+
+int nextChainNumber(Db& db, const StepTable& t, const QVariant& path)
+{
+    return static_cast<int>(stepOrder(db, t, path).size()) + 1;
+}
+
+ChainWrite appendChainStep(Db& db, const StepTable& t, const QVariant& path, const QString& deptCode,
+                           const QString& postCode, const QDate& day)
+{
+    if (path.isNull() || path.toString().isEmpty())
+        return {kChoosePathFirst};
+    if (QString r = checkCodes(deptCode, postCode); !r.isEmpty())
+        return {r};
+    Transaction tx(db);
+    if (!lockPath(db, t, path))
+        return {kRowDeletedByOtherUser};
+    const std::vector<qint64> order = stepOrder(db, t, path);
+    renumber(db, t, order);
+    const int number = static_cast<int>(order.size()) + 1;
+    QString columns =
+        QStringLiteral("%1, %2, %3, %4").arg(t.pathColumn, t.numberColumn, t.deptColumn, t.postColumn);
+    QString marks = QStringLiteral("?, ?, ?, ?");
+    std::vector<QVariant> values{path, number, deptCode.trimmed(), postCode.trimmed()};
+    if (t.datedWrites) {
+        columns += QStringLiteral(", 起始日期, 备注");
+        marks += QStringLiteral(", ?, ''");
+        values.push_back(day);
+    }
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, columns, marks), values);
+    tx.commit();
+    return {QString(), id, number};
+}
+
+ChainWrite changeChainStep(Db& db, const StepTable& t, const RowStamp& step, const QString& deptCode,
+                           const QString& postCode, const QDate& day)
+{
+    const qint64 id = stampedId(step);
+    if (id == 0)
+        return {kRowDeletedByOtherUser};
+    if (QString r = checkCodes(deptCode, postCode); !r.isEmpty())
+        return {r};
+    Transaction tx(db);
+    if (QString r = checkRowUnchanged(db, step); !r.isEmpty())
+        return {r};
+    QString sets = QStringLiteral("%1 = ?, %2 = ?").arg(t.deptColumn, t.postColumn);
+    std::vector<QVariant> values{deptCode.trimmed(), postCode.trimmed()};
+    if (t.datedWrites) {
+        sets += QStringLiteral(", 起始日期 = ?, 备注 = ''");
+        values.push_back(day);
+    }
+    values.push_back(id);
+    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?%3").arg(t.table, sets, inForce(t)), values) ==
+        0)
+        return {kRowDeletedByOtherUser}; // ended meanwhile
+    const int number = numberOf(db, t, id);
+    tx.commit();
+    return {QString(), id, number};
+}
+
+ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step)
+{
+    const qint64 id = stampedId(step);
+    if (id == 0)
+        return {kRowDeletedByOtherUser};
+    Transaction tx(db);
+    if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
+        return {r};
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(t.table, t.pathColumn),
+                {id, path}) == 0)
+        return {kRowDeletedByOtherUser};
+    // Only now that the row is gone do the steps behind it move up.
+    renumber(db, t, stepOrder(db, t, path));
+    tx.commit();
+    return {QString(), id, 0};
+}
+
+ChainWrite moveChainStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step, bool up)
+{
+    const qint64 id = stampedId(step);
+    if (id == 0)
+        return {kRowDeletedByOtherUser};
+    Transaction tx(db);
+    if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
+        return {r};
+    std::vector<qint64> order = stepOrder(db, t, path);
+    const auto it = std::find(order.begin(), order.end(), id);
+    if (it == order.end())
+        return {kRowDeletedByOtherUser};
+    const std::vector<qint64> listed =
+        ids(db,
+            QStringLiteral("SELECT s.ID ") + listedFrom(t) +
+                QStringLiteral("WHERE s.%1 = ?%2").arg(t.pathColumn, inForce(t, QStringLiteral("s."))),
+            path);
+    const auto isListed = [&](qint64 s) {
+        return std::find(listed.begin(), listed.end(), s) != listed.end();
+    };
+    const auto size = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t at = it - order.begin();
+    const std::ptrdiff_t dir = up ? -1 : 1;
+    std::ptrdiff_t other = at + dir;
+    while (other >= 0 && other < size && !isListed(order[static_cast<size_t>(other)]))
+        other += dir;
+    if (other >= 0 && other < size)
+        std::swap(order[static_cast<size_t>(at)], order[static_cast<size_t>(other)]);
+    renumber(db, t, order);
+    const int number = numberOf(db, t, id);
+    tx.commit();
+    return {QString(), id, number};
+}
+
+std::vector<OpenPost> openPostsOf(Db& db, const QString& deptCode)
+{
+    std::vector<OpenPost> out;
+    Query q(
+        db,
+        QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e ON "
+                       "p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
+        {deptCode});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1).trimmed(), q.str(2)});
+    return out;
+}
+
+std::vector<CodeName> employeeCategoriesByCodeLength(Db& db)
+{
+    std::vector<CodeName> out;
+    Query q(db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 ORDER BY %1, 类别编号")
+                    .arg(db.dialect().length(QStringLiteral("类别编号"))));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+} // namespace q
