@@ -59,10 +59,20 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
     Member& member = sheet.members[static_cast<size_t>(m)];
     std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
     // Attendance first, so that formulas read the mapped amounts; an amount of 0 (or a mapping
-    // that cannot be computed) leaves the item as it is.
-    if (sheet.context.attendanceOf(member.staffNo)) {
-        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    // that cannot be computed) leaves the item as it is. Only items that a record of the member
+    // maps into within his structure are asked for.
+    if (const std::vector<int>* records = sheet.context.attendanceOf(member.staffNo)) {
+        const QString& structureCode = sheet.record(m).structureCode;
+        QSet<QString> mappedCodes;
+        for (const int r : *records) {
+            const formula::AttendanceQuantity& a = sheet.context.attendance[static_cast<size_t>(r)];
+            if (!a.payItemCode.isEmpty() && a.structureCode == structureCode)
+                mappedCodes.insert(a.payItemCode);
+        }
+        for (int i = 0; !mappedCodes.isEmpty() && i < static_cast<int>(entries.size()); ++i) {
             formula::PayItemEntry& e = entries[static_cast<size_t>(i)];
+            if (!mappedCodes.contains(e.code))
+                continue;
             const formula::Outcome mapped = evaluator.attendanceMappedValue(m, e.code);
             if (mapped.failed || mapped.value.isZero())
                 continue;

@@ -167,12 +167,37 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     }
     if (items.rows() == 0)
         return;
-    const std::vector<qint64> itemIds =
-        insertBatchReturningIds(db, QStringLiteral("工资单项目明细"), QStringLiteral("ID"), items);
-    size_t k = 0;
-    for (Member& p : sheet.members)
-        for (ItemInfo& info : p.items)
-            info.rowId = itemIds[k++];
+    // The items' own keys are read only when an in-place save needs them (resolveItemIds).
+    db.insertBatch(QStringLiteral("工资单项目明细"), items);
+}
+
+// The stored items' keys of the sheet's members, by member row and slot, for those not known yet.
+void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
+{
+    QHash<qint64, int> memberOfRow;
+    bool missing = false;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& p = sheet.members[static_cast<size_t>(m)];
+        memberOfRow.insert(p.rowId, m);
+        for (const ItemInfo& info : p.items)
+            missing = missing || info.rowId == 0;
+    }
+    if (!missing)
+        return;
+    ColumnBatch ids({{QStringLiteral("ID"), ColumnBatch::Integer},
+                     {QStringLiteral("明细ID"), ColumnBatch::Integer},
+                     {QStringLiteral("序"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT ID, 明细ID, 序 FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number},
+                 ids);
+    for (size_t r = 0; r < ids.rows(); ++r) {
+        const int m = memberOfRow.value(ids.number(1, r), -1);
+        if (m < 0)
+            continue;
+        std::vector<ItemInfo>& items = sheet.members[static_cast<size_t>(m)].items;
+        const qint64 slot = ids.number(2, r);
+        if (slot >= 0 && slot < static_cast<qint64>(items.size()))
+            items[static_cast<size_t>(slot)].rowId = ids.number(0, r);
+    }
 }
 
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
@@ -723,6 +748,7 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         result.number = request.number;
         db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
                 {gross, net, remark, result.number});
+        resolveItemIds(db, sheet, result.number);
         updateRows(db, sheet);
         break;
     }

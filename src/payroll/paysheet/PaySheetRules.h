@@ -114,7 +114,8 @@ struct SaveResult
     QString taxMessage; // kNoTaxItem when the estimate could not run; the sheet is saved anyway
 };
 // Runs the income-tax estimate on the sheet, then stores it in one transaction. Afterwards every
-// member and item holds its stored row's key, so the next save can be an Update.
+// member holds his stored row's key, so the next save can be an Update (which reads the items'
+// keys it does not know yet).
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.
