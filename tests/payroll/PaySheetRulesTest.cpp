@@ -292,6 +292,43 @@ TEST_F(PaySheetRules, ANewSheetStandsOnlyBesideRejectedSheetsOrOtherPayDays)
     EXPECT_EQ(newSheetRefusal(db(), {"T1", "202406", 15}), QString());
 }
 
+TEST_F(PaySheetRules, TheDatabaseKeepsOneLiveSheetPerBatch)
+{
+    // What stands beside a live sheet of type T1, June, pay day 1.
+    struct Case
+    {
+        const char* type;
+        int payDay;
+        QVariant decided, approved, voided;
+        bool accepted;
+    } cases[] = {
+        {"T1", 1, QVariant(), QVariant(), QVariant(), false},       // another live one
+        {"T1", 1, QDate(2024, 7, 2), 1, QVariant(), false},         // an approved one
+        {"T1", 1, QDate(2024, 7, 2), 0, QVariant(), true},          // a rejected one
+        {"T1", 1, QVariant(), QVariant(), QDate(2024, 7, 3), true}, // a voided one
+        {"T1", 15, QVariant(), QVariant(), QVariant(), true},       // another pay day
+        {"T2", 1, QVariant(), QVariant(), QVariant(), true},        // another type
+    };
+    const QString insert = "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, "
+                           "审批日期, 审批通过, 作废日期) "
+                           "VALUES (?, ?, '202406', ?, ?, ?, ?, ?)";
+    sql(insert, {"202406-00000001", "T1", 1, 1, QVariant(), QVariant(), QVariant()});
+    int serial = 1;
+    for (const Case& c : cases) {
+        ++serial;
+        const QString number = QStringLiteral("202406-%1").arg(serial, 8, 10, QLatin1Char('0'));
+        bool accepted = true;
+        try {
+            db().exec(insert, {number, c.type, c.payDay, serial, c.decided, c.approved, c.voided});
+            db().exec("DELETE FROM 工资单 WHERE 工资单编号 = ?", {number});
+        } catch (const DbError& e) {
+            accepted = false;
+            EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+        }
+        EXPECT_EQ(accepted, c.accepted) << serial;
+    }
+}
+
 TEST_F(PaySheetRules, SubmittedOrDeletedSheetsAreNeitherOverwrittenNorDeleted)
 {
     twoMembers();
