@@ -351,6 +351,20 @@ TEST_F(PaySheetRules, SubmittedOrDeletedSheetsAreNeitherOverwrittenNorDeleted)
     EXPECT_EQ(savePaySheet(db(), other, {SaveMode::Update, second, {}, {}}).refusal, kRowDeletedByOtherUser);
 }
 
+TEST_F(PaySheetRules, AnInPlaceSaveAfterAnotherUsersRefetchIsRefused)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    PaySheet theirs = built(otherUser());
+    ASSERT_EQ(savePaySheet(otherUser(), theirs, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(correctItem(s, 0, 0, "9000"), QString());
+    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
+        Money::whole(5000));
+}
+
 TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
 {
     twoMembers();

@@ -200,6 +200,22 @@ void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
     }
 }
 
+// Whether every member row the sheet in memory was loaded or saved with is still the sheet's:
+// another user's re-fetch replaces them all, and writing in place would then write nothing.
+bool rowsStillStored(Db& db, const PaySheet& sheet, const QString& number)
+{
+    QSet<qint64> stored;
+    Query q(db, QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+    while (q.next())
+        stored.insert(q.value(0).toLongLong());
+    if (stored.size() != sheet.size())
+        return false;
+    for (const Member& m : sheet.members)
+        if (!stored.contains(m.rowId))
+            return false;
+    return true;
+}
+
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
 void updateRows(Db& db, const PaySheet& sheet)
 {
@@ -217,9 +233,6 @@ void updateRows(Db& db, const PaySheet& sheet)
     rows.reserve(sheet.members.size());
     for (int m = 0; m < sheet.size(); ++m) {
         const Member& p = sheet.members[static_cast<size_t>(m)];
-        if (p.rowId == 0)
-            throw DbError(-1, QStringLiteral("工资单中有未保存过的员工行，请重新获取数据后再保存。"),
-                          QStringLiteral("工资单明细"));
         rows.add()
             .integer(p.rowId)
             .money(p.gross)
@@ -746,6 +759,10 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         break;
     case SaveMode::Update:
         result.number = request.number;
+        if (!rowsStillStored(db, sheet, result.number)) {
+            result.refusal = kRowChangedByOtherUser;
+            return result; // rolls back; the estimate changed only the sheet in memory
+        }
         db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
                 {gross, net, remark, result.number});
         resolveItemIds(db, sheet, result.number);

@@ -113,9 +113,10 @@ struct SaveResult
     QString number;     // the sheet's number
     QString taxMessage; // kNoTaxItem when the estimate could not run; the sheet is saved anyway
 };
-// Runs the income-tax estimate on the sheet, then stores it in one transaction. Afterwards every
-// member holds his stored row's key, so the next save can be an Update (which reads the items'
-// keys it does not know yet).
+// Runs the income-tax estimate on the sheet, then stores it in one transaction. An in-place save
+// of a sheet whose rows another user has fetched anew since is refused (kRowChangedByOtherUser). Afterwards
+// every member holds his stored row's key, so the next save can be an Update (which reads the items' keys it
+// does not know yet).
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.
