@@ -262,6 +262,25 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
         Money::whole(5000));
 }
 
+TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSavesInPlace)
+{
+    twoMembers();
+    member("003", QDate(2024, 1, 1), QVariant()); // no standard of the pay day
+    PaySheet s = built();
+    ASSERT_EQ(s.size(), 3);
+    const QString number = savePaySheet(db(), s, {}).number;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {number}), 3);
+
+    auto loaded = loadPaySheet(db(), number, kToday);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->sheet.size(), 2);
+    ASSERT_EQ(correctItem(loaded->sheet, 0, 0, "5100"), QString());
+    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
+        Money::whole(5100));
+}
+
 TEST_F(PaySheetRules, ANewSheetStandsOnlyBesideRejectedSheetsOrOtherPayDays)
 {
     twoMembers();

@@ -208,8 +208,7 @@ bool rowsStillStored(Db& db, const PaySheet& sheet, const QString& number)
     Query q(db, QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
     while (q.next())
         stored.insert(q.value(0).toLongLong());
-    if (stored.size() != sheet.size())
-        return false;
+    // A member row stored without items is not loaded, so the sheet may hold fewer rows.
     for (const Member& m : sheet.members)
         if (!stored.contains(m.rowId))
             return false;
