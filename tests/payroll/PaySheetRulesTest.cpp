@@ -193,6 +193,16 @@ TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->minimumWage, "1800");
     EXPECT_EQ(p->workYears, Decimal::whole(14));
+
+    // 司龄 counts month boundaries to the sheet's month, whatever its pay day.
+    sql("UPDATE 员工档案 SET 入职日期 = ? WHERE 工号 = '001'", {QDate(2024, 5, 31)});
+    PaySheet lateBatch;
+    lateBatch.typeCode = "T1";
+    lateBatch.period = "202406";
+    lateBatch.payDay = 31;
+    loadParamsAndAttendance(db(), lateBatch, kToday);
+    ASSERT_NE(lateBatch.context.paramsOf("001"), nullptr);
+    EXPECT_EQ(lateBatch.context.paramsOf("001")->seniorityMonths, Decimal::whole(1));
 }
 
 TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)

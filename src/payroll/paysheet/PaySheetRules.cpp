@@ -337,7 +337,9 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
 {
     using formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
-    const QDate payDate(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), sheet.payDay);
+    // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
+    // day stands for it (a pay day beyond the month's end makes no date).
+    const QDate payMonthStart(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), 1);
 
     QHash<QString, Money> minimumWage;
     {
@@ -367,7 +369,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
             p.minimumWage = plainText(*wage);
         p.workYears = wholeOf(formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
         p.age = wholeOf(formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
-        p.seniorityMonths = wholeOf(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payDate));
+        p.seniorityMonths = wholeOf(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
         p.title = q.str(7);
         p.education = q.str(8);
         p.householdType = q.str(9);
