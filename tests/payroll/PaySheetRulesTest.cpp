@@ -232,7 +232,12 @@ TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
     // Saved again in place, the foreigner is still taxed as one.
     PaySheet again = loaded->sheet;
     const QTemporaryDir dir;
-    const QString script = dir.filePath("data/SQL.TXT");
+    const QString script = dir.filePath("SQL.TXT");
+    {
+        QFile earlier(script); // left by an earlier save, readable by anyone
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.setPermissions(earlier.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
     ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script}).refusal, QString());
     EXPECT_EQ(amountOf(again, "002", "T01"), Money::whole(40));
     EXPECT_EQ(
@@ -244,6 +249,8 @@ TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Update 工资单明细")));
 }
 
 TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)

@@ -44,11 +44,6 @@ QString membershipsOfMonth(Db& db, const QString& alias)
         .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")));
 }
 
-std::optional<Decimal> wholeOf(int n)
-{
-    return Decimal::whole(n);
-}
-
 QString quotedText(const QString& s)
 {
     QString t = s;
@@ -278,14 +273,15 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     return out;
 }
 
-// The file holds pay and bank data: readable and writable by its owner only, replaced whole.
+// The file holds pay and bank data: replaced whole by a new file that is readable and writable
+// by its owner only from its creation on.
 void writeOwnerOnly(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return; // a copy for reading only: its failure does not undo the save
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(text.toUtf8());
 }
 
@@ -367,9 +363,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         const auto wage = minimumWage.constFind(structureCodeOf(q.str(3)));
         if (wage != minimumWage.constEnd())
             p.minimumWage = plainText(*wage);
-        p.workYears = wholeOf(formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
-        p.age = wholeOf(formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
-        p.seniorityMonths = wholeOf(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
+        p.workYears = Decimal::whole(formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
+        p.age = Decimal::whole(formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
+        p.seniorityMonths =
+            Decimal::whole(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
         p.title = q.str(7);
         p.education = q.str(8);
         p.householdType = q.str(9);
