@@ -20,6 +20,7 @@
 //   estimate [=> <message>]                             the income-tax estimate
 //   correct <staff no> <item> <typed> => ok | <message> a hand correction of an item cell
 //   correct-card|correct-transfer <staff no> <typed> => ok | <message>
+//   correct-text <staff no> cardno|payee|account <typed>   a card number, payee or account
 //   expect <staff no> <item> <shown>                    the item's amount in its precision format
 //   row <staff no> gross=<a> net=<a> card=<a> [transfer=<a>] [cardno=<t>] [payee=<t>] [account=<t>]
 //   subtotal <first> <last> gross=<a> net=<a> [<slot>=<a> ...]   the structure blocks, in order
@@ -225,6 +226,11 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             expectRefusal(correctCardAmount(sheet, memberOf(w[1]), w[2]), expected);
         } else if (word == QStringLiteral("correct-transfer")) {
             expectRefusal(correctTransferAmount(sheet, memberOf(w[1]), w[2]), expected);
+        } else if (word == QStringLiteral("correct-text")) {
+            const CardField field = w[2] == QStringLiteral("cardno")  ? CardField::CardNo
+                                    : w[2] == QStringLiteral("payee") ? CardField::Payee
+                                                                      : CardField::Account;
+            correctBankText(sheet, memberOf(w[1]), field, w.mid(3).join(u' '));
         } else if (word == QStringLiteral("expect")) {
             const int m = memberOf(w[1]);
             const formula::PayItemEntry& e = sheet.record(m).items[static_cast<size_t>(slotOf(m, w[2]))];

@@ -257,12 +257,23 @@ QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Mone
     return {};
 }
 
-void correctBankText(PaySheet& sheet, int m, BankText which, const QString& typed)
+void correctBankText(PaySheet& sheet, int m, CardField which, const QString& typed)
 {
     Member& member = sheet.members.at(static_cast<size_t>(m));
-    (which == BankText::CardNo  ? member.cardNo
-     : which == BankText::Payee ? member.payee
-                                : member.account) = typed;
+    switch (which) {
+    case CardField::CardNo:
+        member.cardNo = typed;
+        break;
+    case CardField::Payee:
+        member.payee = typed;
+        break;
+    case CardField::Account:
+        member.account = typed;
+        break;
+    case CardField::CardAmount:
+    case CardField::TransferAmount:
+        throw std::logic_error("an amount is corrected through its check");
+    }
 }
 
 Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMemberRow, bool across)

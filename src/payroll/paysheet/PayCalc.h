@@ -131,8 +131,11 @@ QString correctItem(PaySheet& sheet, int m, int slot, const QString& typed, Mone
 // less the card amount. Texts that are no number are refused.
 QString correctCardAmount(PaySheet& sheet, int m, const QString& typed, Money* value = nullptr);
 QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Money* value = nullptr);
-enum class BankText { CardNo, Payee, Account };
-void correctBankText(PaySheet& sheet, int m, BankText which, const QString& typed);
+// The card and transfer values of a member row that take a correction (kept by the rules as well).
+enum class CardField { CardAmount, CardNo, Payee, Account, TransferAmount };
+// A card number, payee or account as typed (CardNo, Payee or Account; the amounts go through
+// the two checks above).
+void correctBankText(PaySheet& sheet, int m, CardField which, const QString& typed);
 
 // Where the editor goes after an item entry: across to the next item column and on to the first
 // item column of the next row, or down the column. Rows and columns are the grid's; no cell

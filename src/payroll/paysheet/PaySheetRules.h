@@ -78,7 +78,6 @@ void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
                         Money value, const QString& operatorNo, const QDateTime& now);
 // Keeps one corrected card or transfer value; the member's row keeps the operator and time of
 // its first correction.
-enum class CardField { CardAmount, CardNo, Payee, Account, TransferAmount };
 void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now);
 
