@@ -279,6 +279,46 @@ TEST_P(PaySheetGoldenTest, CaseFile)
     }
 }
 
+// The editor's way after an item entry: item columns 5 to 8, member rows up to 10.
+TEST(PaySheetEntry, NextCellAcrossOrDown)
+{
+    struct Case
+    {
+        Cell at;
+        bool across;
+        Cell next;
+    } cases[] = {
+        {{3, 6}, true, {3, 7}},  {{3, 8}, true, {4, 5}},     {{10, 8}, true, {-1, -1}},
+        {{3, 6}, false, {4, 6}}, {{10, 6}, false, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        const Cell n = nextEntryCell(c.at, 5, 8, 10, c.across);
+        EXPECT_EQ(n.row, c.next.row) << c.at.row << "," << c.at.column;
+        EXPECT_EQ(n.column, c.next.column) << c.at.row << "," << c.at.column;
+    }
+}
+
+// An item cell takes a correction only without a formula and when its item allows one.
+TEST(PaySheetEntry, CorrectableItems)
+{
+    PaySheet sheet;
+    Member m;
+    m.staffNo = QStringLiteral("001");
+    m.items.resize(3);
+    std::vector<formula::PayItemEntry> entries(3);
+    entries[0].code = QStringLiteral("A01");
+    entries[1].code = QStringLiteral("A02");
+    entries[2].code = QStringLiteral("F01");
+    entries[2].formula = QStringLiteral("[A01]*2");
+    sheet.addMember(m, entries);
+    const QSet<QString> allowed{QStringLiteral("A01"), QStringLiteral("F01")};
+    EXPECT_TRUE(mayCorrectItem(sheet, 0, 0, allowed));
+    EXPECT_FALSE(mayCorrectItem(sheet, 0, 1, allowed)); // the item allows none
+    EXPECT_FALSE(mayCorrectItem(sheet, 0, 2, allowed)); // a formula item
+    EXPECT_FALSE(mayCorrectItem(sheet, 0, 3, allowed)); // no such slot
+    EXPECT_FALSE(mayCorrectItem(sheet, 1, 0, allowed)); // no such member
+}
+
 std::vector<QString> caseFiles()
 {
     std::vector<QString> out;
