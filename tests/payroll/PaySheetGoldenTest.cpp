@@ -25,6 +25,7 @@
 //   row <staff no> gross=<a> net=<a> card=<a> [transfer=<a>] [cardno=<t>] [payee=<t>] [account=<t>]
 //   subtotal <first> <last> gross=<a> net=<a> [<slot>=<a> ...]   the structure blocks, in order
 //   blocks <n>                                          the number of structure blocks
+//   negative [<staff no> ...]                           the members whose net is below 0
 //   columns <n>                                         the item columns the grid needs
 
 #include "payroll/paysheet/PayCalc.h"
@@ -251,6 +252,11 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             for (const auto& [name, value] : shown)
                 if (p.contains(QLatin1String(name)))
                     EXPECT_EQ(value.toStdString(), p.value(QLatin1String(name)).toStdString()) << name;
+        } else if (word == QStringLiteral("negative")) {
+            QStringList staff;
+            for (const int m : negativeNetMembers(sheet))
+                staff << sheet.members[static_cast<size_t>(m)].staffNo;
+            EXPECT_EQ(staff.join(u' ').toStdString(), w.mid(1).join(u' ').toStdString());
         } else if (word == QStringLiteral("blocks")) {
             EXPECT_EQ(static_cast<int>(structureSubtotals(sheet).size()), w[1].toInt());
         } else if (word == QStringLiteral("columns")) {

@@ -326,6 +326,15 @@ std::vector<Subtotal> structureSubtotals(const PaySheet& sheet)
     return out;
 }
 
+std::vector<int> negativeNetMembers(const PaySheet& sheet)
+{
+    std::vector<int> out;
+    for (int m = 0; m < sheet.size(); ++m)
+        if (sheet.members[static_cast<size_t>(m)].net.isNegative())
+            out.push_back(m);
+    return out;
+}
+
 QString precisionText(Money amount, const QString& precision)
 {
     return formula::formatByPrecision(Exact::fromMoney(amount), precision);

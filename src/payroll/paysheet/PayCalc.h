@@ -165,6 +165,9 @@ struct Subtotal
 };
 std::vector<Subtotal> structureSubtotals(const PaySheet& sheet);
 
+// The members whose net is below 0, in order: a sheet holding any is not submitted.
+std::vector<int> negativeNetMembers(const PaySheet& sheet);
+
 // Texts of amounts: by an item's precision ("0", "0.0", "0.00"), and plain (as many decimals as
 // the amount has).
 QString precisionText(Money amount, const QString& precision);
