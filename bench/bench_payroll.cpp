@@ -3,12 +3,28 @@
 // 10 if-formulas whose conditions read parameters and items. That is 200,000 evaluations per
 // sheet; the goal is at most 0.2 s, the evaluator (and its compiled forms) made afresh for
 // the sheet as the calculation does.
+//
+// The pay sheet of 5,000 members with 40 items each on the scratch database (20 amounts, two
+// of them from approved attendance, 15 formulas, 4 if-formulas and the tax item):
+//   BM_ComputePaySheet builds it from the pay settings, parameters and attendance and computes
+//   every row; goal at most 1 s on SQLite.
+//   BM_SavePaySheet stores it as a new sheet (the income-tax estimate first, then header, 5,000
+//   rows and 200,000 items in one transaction); goal at most 1 s on SQLite. Its floor
+//   BM_SavePaySheetRowsBare writes the same rows by bare statements of the database's own
+//   client library.
 
 #include "payroll/formula/FormulaEngine.h"
+#include "payroll/paysheet/PaySheetRules.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
+#include "DbFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <string>
 
 using namespace q;
 using namespace q::formula;
@@ -105,9 +121,357 @@ void BM_EvaluateFormulas(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateFormulas)->Unit(benchmark::kMillisecond);
 
+// ---- the stored pay sheet -------------------------------------------------------------------
+
+constexpr int kSheetMembers = 5000;
+const q::paysheet::PaySheetKey kSheetKey{QStringLiteral("T1"), QStringLiteral("202406"), 1};
+const QDate kToday(2024, 7, 10);
+
+QString staffOf(int e)
+{
+    return QStringLiteral("%1").arg(e, 6, 10, QLatin1Char('0'));
+}
+
+// 40 standards of one member: 20 amounts (A18 and A19 mapped from attendance), 15 formulas, 4
+// if-formulas and the tax item.
+void addStandards(std::vector<std::vector<QVariant>>& rows, qint64 membership, int e)
+{
+    int order = 0;
+    auto add = [&](const QString& code, qint64 units, int taxable, int gross, int deduction,
+                   const QVariant& formula, const QString& precision) {
+        rows.push_back({membership, code, QStringLiteral("项目") + code,
+                        QVariant::fromValue(Money::fromUnits(units)), QStringLiteral("202401"), 1, taxable, 1,
+                        gross, 0, deduction, formula, precision, ++order});
+    };
+    for (int i = 0; i < kAmounts; ++i)
+        add(amountCode(i), (300 + 17 * e % 400 + 11 * i) * 10000, 1, 1, 0, QVariant(), QStringLiteral("分"));
+    const QStringList precisions{QStringLiteral("分"), QStringLiteral("角"), QStringLiteral("元")};
+    for (int i = 0; i < 15; ++i) {
+        const QString f = i < 8 ? QStringLiteral("[%1]*0.05+[%2]/21.75").arg(amountCode(i), amountCode(i + 1))
+                                : QStringLiteral("[%1]*0.5+[%2]").arg(formulaCode(i - 8), amountCode(i));
+        add(formulaCode(i), 0, 0, 1, 0, f, precisions[i % 3]);
+    }
+    for (int i = 0; i < 4; ++i)
+        add(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 0, 0, 1, 0,
+            QStringLiteral("if {工龄}>%1 then\r\n[%2]*0.1\r\nelse\r\n[%3]*0.05\r\nend")
+                .arg(5 + i)
+                .arg(formulaCode(i), amountCode(i + 4)),
+            QStringLiteral("分"));
+    add(QStringLiteral("T01"), 0, 0, 0, 1, QVariant(), QStringLiteral("分"));
+}
+
+void fillPaySheet(q::Db& db)
+{
+    using V = std::vector<std::vector<QVariant>>;
+    V depts, posts, people, members;
+    for (int d = 0; d < 20; ++d)
+        depts.push_back(
+            {QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("部门%1").arg(d)});
+    for (int p = 0; p < 50; ++p)
+        posts.push_back({QStringLiteral("P%1").arg(p, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("岗位%1").arg(p), QStringLiteral("K%1").arg(p % 4)});
+    db.insertRows(QStringLiteral("职能部门new"),
+                  {QStringLiteral("职能部门编号"), QStringLiteral("职能部门名称")}, depts);
+    db.insertRows(QStringLiteral("岗位信息new"),
+                  {QStringLiteral("岗位代号"), QStringLiteral("岗位名称"), QStringLiteral("岗位类别代号")},
+                  posts);
+    db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')"));
+    db.exec(
+        QStringLiteral("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '管理', 1800), "
+                       "('S02', '生产', 1800)"));
+    for (int e = 0; e < kSheetMembers; ++e) {
+        people.push_back({staffOf(e), QStringLiteral("员工%1").arg(e), e % 50 == 0 ? 1 : 0,
+                          QDate(1995 + e % 25, 1 + e % 12, 1), QDate(2010 + e % 14, 1 + e % 12, 1)});
+        members.push_back({QStringLiteral("T1"), QStringLiteral("D%1").arg(e % 20, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("P%1").arg(e % 50, 3, 10, QLatin1Char('0')), staffOf(e),
+                           QStringLiteral("正式工"), QDate(2024, 1, 1),
+                           e % 3 ? QStringLiteral("S01 管理") : QStringLiteral("S02 生产"),
+                           QVariant::fromValue(Money::whole(3000)), e % 7 == 0 ? 1 : 0,
+                           QStringLiteral("6222%1").arg(e), QVariant::fromValue(Money::whole(150 + e % 50))});
+    }
+    db.insertRows(QStringLiteral("员工档案"),
+                  {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("外籍"),
+                   QStringLiteral("参加工作日期"), QStringLiteral("入职日期")},
+                  people);
+    db.insertRows(QStringLiteral("工资单类型对应员工"),
+                  {QStringLiteral("工资单类型编号"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                   QStringLiteral("员工编号"), QStringLiteral("员工类别"), QStringLiteral("开始日期"),
+                   QStringLiteral("工资结构"), QStringLiteral("入卡金额"), QStringLiteral("全部入卡"),
+                   QStringLiteral("卡号"), QStringLiteral("日工资")},
+                  members);
+    V standards;
+    standards.reserve(size_t(kSheetMembers) * 40);
+    {
+        q::Query q(db, QStringLiteral("SELECT 对应ID FROM 工资单类型对应员工 ORDER BY 对应ID"));
+        for (int e = 0; q.next(); ++e)
+            addStandards(standards, q.value(0).toLongLong(), e);
+    }
+    db.insertRows(QStringLiteral("工资福利待遇"),
+                  {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("项目名称"),
+                   QStringLiteral("金额"), QStringLiteral("执行年月"), QStringLiteral("发放日期"),
+                   QStringLiteral("计税项"), QStringLiteral("显示项"), QStringLiteral("应发项"),
+                   QStringLiteral("参数项"), QStringLiteral("扣项"), QStringLiteral("公式"),
+                   QStringLiteral("精度"), QStringLiteral("顺序")},
+                  standards);
+
+    // The income tax, and June's approved attendance: days and overtime hours of everyone.
+    db.exec(QStringLiteral("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'"));
+    db.exec(QStringLiteral("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'"));
+    db.exec(QStringLiteral("UPDATE 系统设置表 SET 值 = '4800' WHERE 名称 = '外籍起征基数'"));
+    V brackets;
+    const int bounds[] = {0, 1500, 4500, 9000, 35000, 55000, 80000, 1000000000};
+    const int rates[] = {3, 10, 20, 25, 30, 35, 45};
+    const int deductions[] = {0, 105, 555, 1005, 2755, 5505, 13505};
+    for (int i = 0; i < 7; ++i)
+        for (const QVariant& remark : {QVariant(), QVariant(QStringLiteral("外籍"))})
+            brackets.push_back({QVariant::fromValue(Money::whole(bounds[i])),
+                                QVariant::fromValue(Money::whole(bounds[i + 1])),
+                                QVariant::fromValue(Decimal::whole(rates[i])),
+                                QVariant::fromValue(Money::whole(deductions[i])), remark});
+    db.insertRows(QStringLiteral("所得税设置"),
+                  {QStringLiteral("基数开始值"), QStringLiteral("基数结束值"), QStringLiteral("适用税率"),
+                   QStringLiteral("速算扣除数"), QStringLiteral("备注")},
+                  brackets);
+    db.exec(QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) "
+                           "VALUES ('00000001', 1, '202406', '2024-06-30', 1, 1)"));
+    V details;
+    for (int e = 0; e < kSheetMembers; ++e)
+        details.push_back({QStringLiteral("00000001"), staffOf(e)});
+    db.insertRows(QStringLiteral("考勤表详细"), {QStringLiteral("考勤表编号"), QStringLiteral("员工编号")},
+                  details);
+    V records;
+    {
+        q::Query q(db, QStringLiteral("SELECT 详细ID FROM 考勤表详细 ORDER BY 详细ID"));
+        for (int e = 0; q.next(); ++e) {
+            records.push_back(
+                {q.value(0), QStringLiteral("0001"), QVariant::fromValue(Decimal::whole(20 + e % 3))});
+            records.push_back(
+                {q.value(0), QStringLiteral("0002"), QVariant::fromValue(Decimal::whole(e % 9))});
+        }
+    }
+    db.insertRows(QStringLiteral("考勤记录"),
+                  {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"), QStringLiteral("数量")},
+                  records);
+    for (const char* s : {"S01", "S02"})
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO 工资项目对应考勤项目 (结构编号, 工资项目编号, 考勤项目编号, 设定公式, 精度) "
+                "VALUES (?, 'A18', '0001', '{日工资}', '分'), (?, 'A19', '0002', '{小时工资}*1.5', '分')"),
+            {QString::fromLatin1(s), QString::fromLatin1(s)});
+}
+
+q::paysheet::PaySheet computedSheet(q::Db& db)
+{
+    q::paysheet::PaySheet s = q::paysheet::buildPaySheet(db, kSheetKey, kToday);
+    q::paysheet::computeSheet(s);
+    return s;
+}
+
+void countSheet(benchmark::State& state, const q::paysheet::PaySheet& s)
+{
+    size_t items = 0;
+    for (int m = 0; m < s.size(); ++m)
+        items += s.record(m).items.size();
+    state.counters["members"] = double(s.size());
+    state.counters["items"] = double(items);
+}
+
+void BM_ComputePaySheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    for (auto _ : state) {
+        q::paysheet::PaySheet s = computedSheet(db);
+        benchmark::DoNotOptimize(s.members.data());
+        state.PauseTiming();
+        if (s.size() != kSheetMembers)
+            state.SkipWithError("not every member was on the sheet");
+        countSheet(state, s);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ComputePaySheet)->Unit(benchmark::kMillisecond);
+
+const QStringList kSheetTables{QStringLiteral("工资单"), QStringLiteral("工资单明细"),
+                               QStringLiteral("工资单项目明细")};
+
+void BM_SavePaySheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    const q::paysheet::PaySheet computed = computedSheet(db);
+    {
+        // One save beforehand, as in a database in use: the first one after the fill also pays
+        // for growing the database file.
+        q::paysheet::PaySheet s = computed;
+        q::paysheet::deletePaySheet(db, q::paysheet::savePaySheet(db, s, {}).number);
+        cleanAfterRewrites(db, kSheetTables);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        q::paysheet::PaySheet s = computed;
+        state.ResumeTiming();
+        const q::paysheet::SaveResult r = q::paysheet::savePaySheet(db, s, {});
+        state.PauseTiming();
+        if (!r.refusal.isEmpty() ||
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细")).toInt() != 200000)
+            state.SkipWithError("the sheet was not saved whole");
+        q::paysheet::deletePaySheet(db, r.number);
+        cleanAfterRewrites(db, kSheetTables);
+        state.ResumeTiming();
+    }
+    countSheet(state, computed);
+}
+BENCHMARK(BM_SavePaySheet)->Unit(benchmark::kMillisecond);
+
+// The rows of a saved sheet as the floor writes them: texts, amounts in ten-thousandths, numbers.
+struct BareRows
+{
+    std::vector<std::vector<std::string>> texts; // per row
+    std::vector<std::vector<qint64>> numbers;
+    std::vector<std::vector<qint64>> amounts;
+};
+
+std::string amountText(qint64 u)
+{
+    char buf[32];
+    const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
+    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
+                  static_cast<unsigned long long>(m / 10000), static_cast<unsigned long long>(m % 10000));
+    return buf;
+}
+
+const char* kBareDetailHead =
+    "INSERT INTO 工资单明细 (工资单编号, 工资结构, 部门编号, 岗位编号, 员工编号, 姓名, 卡号, 对方账号, "
+    "单位名称, 对应ID, 全部入卡, 外籍, 应发金额, 实发金额, 入卡金额, 实际入卡金额, 划账金额)";
+const char* kBareItemHead =
+    "INSERT INTO 工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, 工资项目名称, "
+    "公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, 基础金额, 金额)";
+
+// Writes the rows of `text`, `number` and `amount` columns per row, in that column order.
+void bareInsert(const char* head, const BareRows& rows)
+{
+    const size_t n = rows.texts.size();
+    if (n == 0)
+        return;
+    const int texts = int(rows.texts[0].size()), numbers = int(rows.numbers[0].size()),
+              amounts = int(rows.amounts[0].size());
+    if (qt_test::usingPostgres()) {
+        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        std::string sql = std::string(head) + " SELECT * FROM unnest(";
+        int p = 0;
+        for (int c = 0; c < texts + numbers + amounts; ++c)
+            sql += (c ? ", $" : "$") + std::to_string(++p) +
+                   (c < texts             ? "::varchar[]"
+                    : c < texts + numbers ? "::int8[]"
+                                          : "::numeric[]");
+        sql += ")";
+        for (size_t start = 0; start < n; start += 5000) {
+            std::vector<std::string> a(size_t(texts + numbers + amounts), "{");
+            for (size_t r = start; r < std::min(n, start + 5000); ++r) {
+                const char* sep = r > start ? "," : "";
+                for (int c = 0; c < texts; ++c) {
+                    std::string& s = a[size_t(c)];
+                    s += sep;
+                    s += '"';
+                    for (char ch : rows.texts[r][size_t(c)]) {
+                        if (ch == '"' || ch == '\\')
+                            s += '\\';
+                        s += ch;
+                    }
+                    s += '"';
+                }
+                for (int c = 0; c < numbers; ++c)
+                    a[size_t(texts + c)] += sep + std::to_string(rows.numbers[r][size_t(c)]);
+                for (int c = 0; c < amounts; ++c)
+                    a[size_t(texts + numbers + c)] += sep + amountText(rows.amounts[r][size_t(c)]);
+            }
+            std::vector<const char*> values;
+            for (std::string& s : a) {
+                s += '}';
+                values.push_back(s.c_str());
+            }
+            PQclear(bench_floor::checked(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr,
+                                                      values.data(), nullptr, nullptr, 0),
+                                         PGRES_COMMAND_OK));
+        }
+        return;
+    }
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    bench_floor::sqliteInsertRows(db, std::string(head) + " VALUES", texts + numbers + amounts, n,
+                                  [&](sqlite3_stmt* st, int p, size_t r) {
+                                      for (const std::string& t : rows.texts[r])
+                                          sqlite3_bind_text(st, p++, t.data(), int(t.size()), SQLITE_STATIC);
+                                      for (qint64 v : rows.numbers[r])
+                                          sqlite3_bind_int64(st, p++, v);
+                                      for (qint64 v : rows.amounts[r])
+                                          sqlite3_bind_int64(st, p++,
+                                                             v); // {MONEY} on SQLite: ten-thousandths
+                                  });
+}
+
+void BM_SavePaySheetRowsBare(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    q::paysheet::PaySheet s = computedSheet(db);
+    const std::string number = "202406-99999999";
+    BareRows details;
+    for (const q::paysheet::Member& m : s.members) {
+        details.texts.push_back({number, m.structure.toStdString(), m.deptCode.toStdString(),
+                                 m.postCode.toStdString(), m.staffNo.toStdString(), m.name.toStdString(),
+                                 m.cardNo.toStdString(), m.account.toStdString(), m.payee.toStdString()});
+        details.numbers.push_back({m.membershipId, m.allToCard, m.foreign});
+        details.amounts.push_back({m.gross.units(), m.net.units(), m.cardAmount.units(), m.actualCard.units(),
+                                   m.transferAmount.units()});
+    }
+    for (auto _ : state) {
+        if (qt_test::usingPostgres())
+            PQclear(
+                bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), "BEGIN"), PGRES_COMMAND_OK));
+        bareInsert(kBareDetailHead, details);
+        // The items carry their member row's new key, read back as the save does.
+        state.PauseTiming();
+        std::vector<qint64> ids;
+        {
+            q::Query q(db,
+                       QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ? ORDER BY 明细ID"),
+                       {QString::fromStdString(number)});
+            while (q.next())
+                ids.push_back(q.value(0).toLongLong());
+        }
+        BareRows items;
+        for (int m = 0; m < s.size() && size_t(m) < ids.size(); ++m) {
+            const q::paysheet::Member& p = s.members[size_t(m)];
+            const auto& entries = s.record(m).items;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const q::paysheet::ItemInfo& f = p.items[i];
+                items.texts.push_back({number, p.deptCode.toStdString(), p.postCode.toStdString(),
+                                       p.staffNo.toStdString(), entries[i].code.toStdString(),
+                                       entries[i].name.toStdString(), entries[i].formula.toStdString(),
+                                       entries[i].precision.toStdString()});
+                items.numbers.push_back(
+                    {ids[size_t(m)], f.taxable, f.deduction, f.shown, f.gross, f.parameter, qint64(i)});
+                items.amounts.push_back({f.base.units(), entries[i].amount.units()});
+            }
+        }
+        state.ResumeTiming();
+        bareInsert(kBareItemHead, items);
+        if (qt_test::usingPostgres())
+            PQclear(
+                bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), "COMMIT"), PGRES_COMMAND_OK));
+        state.PauseTiming();
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细")).toInt() != 200000)
+            state.SkipWithError("not every item was written");
+        db.exec(QStringLiteral("DELETE FROM 工资单项目明细"));
+        db.exec(QStringLiteral("DELETE FROM 工资单明细"));
+        cleanAfterRewrites(db, kSheetTables);
+        state.ResumeTiming();
+    }
+    countSheet(state, s);
+}
+BENCHMARK(BM_SavePaySheetRowsBare)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runBenchmarks(argc, argv);
+    return runBenchmarks(argc, argv, fillPaySheet);
 }

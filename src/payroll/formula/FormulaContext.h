@@ -39,7 +39,9 @@ struct PayRecord
 {
     QString staffNo;   // 员工编号: the key of parameters and attendance quantities
     QString structure; // the membership's 工资结构 text ("code name"; its second word is the
-                       // structure code the attendance mapping rows are matched by)
+                       // structure code the attendance mapping rows are matched by, unless
+                       // structureCode is given)
+    QString structureCode; // the code mapping rows are matched by, when the caller knows it
     std::vector<PayItemEntry> items;
 };
 

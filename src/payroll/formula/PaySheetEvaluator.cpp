@@ -408,10 +408,13 @@ Outcome PaySheetEvaluator::evalAttendanceStatement(const QString& statement, int
 Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& payItemCode)
 {
     d->begin(employee);
-    const QStringList words = d->record->structure.split(u' ');
-    if (words.size() < 2)
-        return {}; // no structure code: no mapping row can match
-    const QString& structureCode = words[1];
+    QString structureCode = d->record->structureCode;
+    if (structureCode.isEmpty()) {
+        const QStringList words = d->record->structure.split(u' ');
+        if (words.size() < 2)
+            return {}; // no structure code: no mapping row can match
+        structureCode = words[1];
+    }
     const std::vector<int>* list = d->ctx.attendanceOf(d->record->staffNo);
     if (!list)
         return {};

@@ -1,0 +1,348 @@
+#include "payroll/paysheet/PayCalc.h"
+
+#include <stdexcept>
+
+namespace q::paysheet {
+
+using formula::Exact;
+
+namespace {
+
+Money roundedTo(const Exact& value, int places)
+{
+    return value.rounded(places).toMoney();
+}
+
+// The amount of a typed text: a plain decimal number (blanks around allowed), to four places.
+std::optional<Money> typedAmount(const QString& typed)
+{
+    const auto e = Exact::parse(typed);
+    if (!e)
+        return std::nullopt;
+    try {
+        return e->rounded(4).toMoney();
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString structureCodeOf(const QString& structureText)
+{
+    const QString t = structureText.trimmed();
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    return blank < 0 ? t : t.left(blank);
+}
+
+int PaySheet::monthOf(const QString& period)
+{
+    return period.mid(4, 2).toInt();
+}
+
+void PaySheet::addMember(Member m, std::vector<formula::PayItemEntry> entries)
+{
+    if (entries.size() > static_cast<size_t>(kMaxItems))
+        entries.resize(static_cast<size_t>(kMaxItems));
+    m.items.resize(entries.size());
+    formula::PayRecord r;
+    r.staffNo = m.staffNo;
+    r.structure = m.structure;
+    r.structureCode = structureCodeOf(m.structure);
+    r.items = std::move(entries);
+    context.payRecords.push_back(std::move(r));
+    members.push_back(std::move(m));
+}
+
+void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m)
+{
+    Member& member = sheet.members[static_cast<size_t>(m)];
+    std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
+    // Attendance first, so that formulas read the mapped amounts; an amount of 0 (or a mapping
+    // that cannot be computed) leaves the item as it is. Only items that a record of the member
+    // maps into within his structure are asked for.
+    if (const std::vector<int>* records = sheet.context.attendanceOf(member.staffNo)) {
+        const QString& structureCode = sheet.record(m).structureCode;
+        QSet<QString> mappedCodes;
+        for (const int r : *records) {
+            const formula::AttendanceQuantity& a = sheet.context.attendance[static_cast<size_t>(r)];
+            if (!a.payItemCode.isEmpty() && a.structureCode == structureCode)
+                mappedCodes.insert(a.payItemCode);
+        }
+        for (int i = 0; !mappedCodes.isEmpty() && i < static_cast<int>(entries.size()); ++i) {
+            formula::PayItemEntry& e = entries[static_cast<size_t>(i)];
+            if (!mappedCodes.contains(e.code))
+                continue;
+            const formula::Outcome mapped = evaluator.attendanceMappedValue(m, e.code);
+            if (mapped.failed || mapped.value.isZero())
+                continue;
+            try {
+                e.amount = roundedTo(mapped.value, formula::precisionPlaces(e.precision));
+            } catch (const std::overflow_error&) {
+                e.amount = Money();
+            }
+        }
+    }
+    evaluator.computeFormulaItems(m);
+
+    Money gross, net;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ItemInfo& info = member.items[i];
+        const Money amount = entries[i].amount;
+        if (info.gross)
+            gross += amount;
+        if ((info.gross || info.deduction) && !info.parameter)
+            net += info.deduction ? -amount : amount;
+    }
+    member.gross = gross;
+    member.net = net;
+    if (net.isNegative()) {
+        member.cardAmount = Money();
+        member.actualCard = Money();
+    } else if (member.allToCard) {
+        member.actualCard = net;
+    } else {
+        member.actualCard = net > member.cardAmount ? member.cardAmount : net;
+    }
+}
+
+void computeSheet(PaySheet& sheet)
+{
+    formula::PaySheetEvaluator evaluator(sheet.context);
+    for (int m = 0; m < sheet.size(); ++m)
+        computeMember(sheet, evaluator, m);
+}
+
+Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings)
+{
+    const Money allowance = foreign ? settings.foreignAllowance : settings.allowance;
+    const std::vector<TaxBracket>& brackets = foreign ? settings.foreigners : settings.residents;
+    const Money x = taxable - allowance;
+    if (!(x > Money()))
+        return Money();
+    for (const TaxBracket& b : brackets) {
+        if (b.from <= x && x < b.to) {
+            const Exact tax = Exact::fromMoney(x) * Exact::fromDecimal(b.rate) / Exact::whole(100) -
+                              Exact::fromMoney(b.deduction);
+            const Money rounded = roundedTo(tax, 2);
+            return rounded < Money::whole(1) ? Money() : rounded;
+        }
+    }
+    return Money();
+}
+
+QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses)
+{
+    if (settings.itemCode.isEmpty())
+        return kNoTaxItem;
+    for (int m = 0; m < sheet.size(); ++m) {
+        Member& member = sheet.members[static_cast<size_t>(m)];
+        std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
+        Money taxable, net;
+        int taxSlot = -1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const ItemInfo& info = member.items[i];
+            if (entries[i].code == settings.itemCode) {
+                taxSlot = static_cast<int>(i);
+                entries[i].amount = Money(); // an earlier estimate is neither income nor deduction
+            }
+            const Money amount = entries[i].amount;
+            if (info.taxable)
+                taxable += info.deduction ? -amount : amount;
+            if ((info.gross || info.deduction) && !info.parameter)
+                net += info.deduction ? -amount : amount;
+        }
+        taxable += bonuses.value(member.staffNo);
+        const Money tax = incomeTax(taxable, member.foreign, settings);
+        net -= tax;
+        member.net = net.isNegative() ? Money() : net.rounded(2);
+        if (taxSlot >= 0)
+            entries[static_cast<size_t>(taxSlot)].amount = tax;
+    }
+    // Formula items that read the tax item, and the gross, net and card amount of every row.
+    computeSheet(sheet);
+    return {};
+}
+
+void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+{
+    QHash<QString, int> firstOf;
+    for (int m = sheet.size() - 1; m >= 0; --m)
+        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
+    for (const ItemCorrection& c : corrections) {
+        const int m = firstOf.value(c.staffNo, -1);
+        if (m < 0)
+            continue;
+        for (formula::PayItemEntry& e : sheet.record(m).items) {
+            if (e.code == c.itemCode) {
+                e.amount = c.value;
+                break;
+            }
+        }
+    }
+}
+
+void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections)
+{
+    QHash<QString, int> firstOf;
+    for (int m = sheet.size() - 1; m >= 0; --m)
+        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
+    for (const CardCorrection& c : corrections) {
+        const int m = firstOf.value(c.staffNo, -1);
+        if (m < 0)
+            continue;
+        Member& member = sheet.members[static_cast<size_t>(m)];
+        if (c.payee)
+            member.payee = *c.payee;
+        if (c.account)
+            member.account = *c.account;
+        if (c.transferAmount)
+            member.transferAmount = *c.transferAmount;
+        if (c.cardNo)
+            member.cardNo = *c.cardNo;
+        if (c.cardAmount)
+            member.actualCard = *c.cardAmount;
+    }
+}
+
+bool mayCorrectItem(const PaySheet& sheet, int m, int slot, const QSet<QString>& correctable)
+{
+    if (m < 0 || m >= sheet.size())
+        return false;
+    const auto& entries = sheet.record(m).items;
+    if (slot < 0 || slot >= static_cast<int>(entries.size()))
+        return false;
+    const formula::PayItemEntry& e = entries[static_cast<size_t>(slot)];
+    return e.formula.isEmpty() && correctable.contains(e.code);
+}
+
+QString correctItem(PaySheet& sheet, int m, int slot, const QString& typed, Money* value)
+{
+    const auto amount = typedAmount(typed);
+    if (!amount)
+        return kNotANumber;
+    sheet.record(m).items.at(static_cast<size_t>(slot)).amount = *amount;
+    formula::PaySheetEvaluator evaluator(sheet.context);
+    computeMember(sheet, evaluator, m);
+    if (value)
+        *value = *amount;
+    return {};
+}
+
+QString correctCardAmount(PaySheet& sheet, int m, const QString& typed, Money* value)
+{
+    const auto amount = typedAmount(typed);
+    if (!amount)
+        return kNotANumber;
+    Member& member = sheet.members.at(static_cast<size_t>(m));
+    if (*amount > (member.net.rounded(2) - member.transferAmount).rounded(2))
+        return kCardAboveNet;
+    member.actualCard = *amount;
+    if (value)
+        *value = *amount;
+    return {};
+}
+
+QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Money* value)
+{
+    const auto amount = typedAmount(typed);
+    if (!amount)
+        return kNotANumber;
+    Member& member = sheet.members.at(static_cast<size_t>(m));
+    if (member.net.rounded(2) < *amount + member.actualCard)
+        return kCardAndTransferAboveNet;
+    member.transferAmount = *amount;
+    if (value)
+        *value = *amount;
+    return {};
+}
+
+void correctBankText(PaySheet& sheet, int m, CardField which, const QString& typed)
+{
+    Member& member = sheet.members.at(static_cast<size_t>(m));
+    switch (which) {
+    case CardField::CardNo:
+        member.cardNo = typed;
+        break;
+    case CardField::Payee:
+        member.payee = typed;
+        break;
+    case CardField::Account:
+        member.account = typed;
+        break;
+    case CardField::CardAmount:
+    case CardField::TransferAmount:
+        throw std::logic_error("an amount is corrected through its check");
+    }
+}
+
+Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMemberRow, bool across)
+{
+    if (across) {
+        if (at.column < lastItemColumn)
+            return {at.row, at.column + 1};
+        if (at.row < lastMemberRow)
+            return {at.row + 1, firstItemColumn};
+        return {};
+    }
+    if (at.row < lastMemberRow)
+        return {at.row + 1, at.column};
+    return {};
+}
+
+int itemColumns(const PaySheet& sheet)
+{
+    size_t widest = 0;
+    for (const formula::PayRecord& r : sheet.context.payRecords)
+        widest = std::max(widest, r.items.size());
+    return static_cast<int>(widest);
+}
+
+Sums sumOf(const PaySheet& sheet, int first, int last)
+{
+    Sums s;
+    s.items.assign(static_cast<size_t>(itemColumns(sheet)), Money());
+    for (int m = first; m <= last; ++m) {
+        const auto& entries = sheet.record(m).items;
+        for (size_t i = 0; i < entries.size(); ++i)
+            s.items[i] += entries[i].amount;
+        s.gross += sheet.members[static_cast<size_t>(m)].gross;
+        s.net += sheet.members[static_cast<size_t>(m)].net;
+    }
+    return s;
+}
+
+std::vector<Subtotal> structureSubtotals(const PaySheet& sheet)
+{
+    std::vector<Subtotal> out;
+    int first = 0;
+    for (int m = 1; m <= sheet.size(); ++m) {
+        if (m == sheet.size() || sheet.members[static_cast<size_t>(m)].structure !=
+                                     sheet.members[static_cast<size_t>(first)].structure) {
+            out.push_back({first, m - 1, sumOf(sheet, first, m - 1)});
+            first = m;
+        }
+    }
+    return out;
+}
+
+std::vector<int> negativeNetMembers(const PaySheet& sheet)
+{
+    std::vector<int> out;
+    for (int m = 0; m < sheet.size(); ++m)
+        if (sheet.members[static_cast<size_t>(m)].net.isNegative())
+            out.push_back(m);
+    return out;
+}
+
+QString precisionText(Money amount, const QString& precision)
+{
+    return formula::formatByPrecision(Exact::fromMoney(amount), precision);
+}
+
+QString plainText(Money amount)
+{
+    return amount.toString(-1);
+}
+
+} // namespace q::paysheet

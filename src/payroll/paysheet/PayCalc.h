@@ -1,0 +1,176 @@
+#pragma once
+// The pay-sheet calculation over plain data: members with their items, personnel parameters,
+// approved attendance, formulas and tax brackets in; every member's amounts, gross, net and card
+// amount out. No database and no widgets: the rules (PaySheetRules.h) fill a PaySheet from the
+// database and store it, the window shows it.
+//
+// A member's items live in two arrays of the same length and order: the formula engine's
+// PayItemEntry (code, name, formula, precision, amount) in context.payRecords[m].items, and the
+// rest (standard amount, flags, stored row) in members[m].items. Always add members with
+// addMember(), which keeps them in step. Amounts are Money throughout; a formula's value is
+// exact until it is brought to its item's precision.
+
+#include "payroll/formula/FormulaEngine.h"
+#include "payroll/items/TaxSettingsRules.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q::paysheet {
+
+// A member holds at most this many items (slots 0 to 200); further standards are not taken.
+inline constexpr int kMaxItems = 201;
+
+// What a member's item carries besides the formula engine's entry.
+struct ItemInfo
+{
+    Money base;             // 基础金额: the standard as read from the pay settings, never changed
+    bool shown = false;     // 显示项
+    bool gross = false;     // 应发项
+    bool deduction = false; // 扣项
+    bool taxable = false;   // 计税项
+    bool parameter = false; // 参数项: shown, never part of the net
+    qint64 rowId = 0;       // 工资单项目明细.ID once the sheet is stored
+};
+
+struct Member
+{
+    qint64 membershipId = 0; // 对应ID
+    QString staffNo, name, deptCode, postCode;
+    QString structure;              // the membership's 工资结构 text, "code name"
+    bool allToCard = false;         // 全部入卡: the whole net goes to the card
+    bool foreign = false;           // 外籍: taxed with the foreigners' allowance and brackets
+    Money cardAmount;               // 入卡金额, as configured (set to 0 by a negative net)
+    Money actualCard;               // 实际入卡金额, what this sheet pays to the card
+    Money transferAmount;           // 划账金额
+    QString cardNo, payee, account; // 卡号, 单位名称 (shown as 劳务代理公司), 对方账号
+    Money gross, net;               // 应发, 实发
+    std::vector<ItemInfo> items;    // in step with the engine's items
+    qint64 rowId = 0;               // 工资单明细.明细ID once the sheet is stored
+};
+
+// The code of a membership's structure text: the text before its first blank.
+QString structureCodeOf(const QString& structureText);
+
+struct PaySheet
+{
+    QString typeCode;
+    QString period;                  // "YYYYMM"
+    int payDay = 1;                  // 发放日期, the batch
+    formula::FormulaContext context; // items, parameters, attendance; payMonth = the period's month
+    std::vector<Member> members;
+
+    int size() const { return static_cast<int>(members.size()); }
+    formula::PayRecord& record(int m) { return context.payRecords[static_cast<size_t>(m)]; }
+    const formula::PayRecord& record(int m) const { return context.payRecords[static_cast<size_t>(m)]; }
+    // Appends a member with his items (at most kMaxItems); m.items is made as long as the entries,
+    // keeping the infos it has.
+    void addMember(Member m, std::vector<formula::PayItemEntry> entries);
+    // The month number of the period (the value of {月份}).
+    static int monthOf(const QString& period);
+};
+
+// One member's row as the calculation works it out: attendance-mapped amounts (an amount other
+// than 0 replaces the item's amount), every formula item (if-formulas resolved first), gross,
+// net and card amount. Items with neither keep their amount: a hand correction, a kept
+// correction or an estimated tax outlasts it.
+void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m);
+// Every member, with one evaluator.
+void computeSheet(PaySheet& sheet);
+
+// Income tax of a taxable income: above the allowance of the member's kind, by the first bracket
+// holding the excess (from inclusive, to exclusive), excess × rate / 100 − quick deduction;
+// brought to 分, and nothing when below 1 or when no bracket holds it.
+struct TaxSettings
+{
+    QString itemCode; // the pay item that receives the tax; empty: not set
+    Money allowance, foreignAllowance;
+    std::vector<TaxBracket> residents, foreigners; // ordered by 基数开始值
+};
+Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings);
+
+inline const QString kNoTaxItem =
+    QStringLiteral("系统未设置个人所得税对应工资项目，请先设置这个对应的工资项目");
+// The estimate of the whole sheet: per member the taxable items (deductions subtracted) and his
+// untaxed bonuses (by staff number), the tax into his tax item, then every row computed again.
+// Returns kNoTaxItem, changing nothing, when no tax item is set.
+QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses);
+
+// Hand corrections kept for the batch, applied again to a sheet built anew.
+struct ItemCorrection
+{
+    QString staffNo, itemCode;
+    Money value;
+};
+// A Null column of the kept row was never corrected: the member keeps his own value there.
+struct CardCorrection
+{
+    QString staffNo;
+    std::optional<Money> cardAmount, transferAmount;
+    std::optional<QString> cardNo, payee, account;
+};
+// The first member with the staff number, and his first item with the code; corrections that
+// match nothing are skipped.
+void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections);
+void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections);
+
+// In-cell corrections. Each refuses with the message to show (nothing changes) or applies the
+// value and returns an empty text.
+inline const QString kNotANumber = QStringLiteral("非法数据");
+inline const QString kCardAboveNet = QStringLiteral("入卡金额不能大于实发金额");
+inline const QString kCardAndTransferAboveNet = QStringLiteral("入卡金额 + 划账金额不能大于实发金额");
+// Whether the item's cell takes a hand correction: no formula, and its code among the items that
+// allow one (工资项目.允许修改).
+bool mayCorrectItem(const PaySheet& sheet, int m, int slot, const QSet<QString>& correctable);
+// The typed amount replaces the item's amount and the member is computed again.
+QString correctItem(PaySheet& sheet, int m, int slot, const QString& typed, Money* value = nullptr);
+// The card amount may not exceed the net less the transfer; the transfer may not exceed the net
+// less the card amount. Texts that are no number are refused.
+QString correctCardAmount(PaySheet& sheet, int m, const QString& typed, Money* value = nullptr);
+QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Money* value = nullptr);
+// The card and transfer values of a member row that take a correction (kept by the rules as well).
+enum class CardField { CardAmount, CardNo, Payee, Account, TransferAmount };
+// A card number, payee or account as typed (CardNo, Payee or Account; the amounts go through
+// the two checks above).
+void correctBankText(PaySheet& sheet, int m, CardField which, const QString& typed);
+
+// Where the editor goes after an item entry: across to the next item column and on to the first
+// item column of the next row, or down the column. Rows and columns are the grid's; no cell
+// (row -1) closes the editor.
+struct Cell
+{
+    int row = -1, column = -1;
+};
+Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMemberRow, bool across);
+
+// The number of item columns a grid needs so that no member's items reach the money columns.
+int itemColumns(const PaySheet& sheet);
+
+// Sums of a run of members: per item slot, gross and net.
+struct Sums
+{
+    std::vector<Money> items; // by slot, itemColumns() long
+    Money gross, net;
+};
+Sums sumOf(const PaySheet& sheet, int first, int last);
+// The subtotal of each block of consecutive members of one structure, in order. Build them again
+// whenever member rows were computed again.
+struct Subtotal
+{
+    int first = 0, last = 0; // members
+    Sums sums;
+};
+std::vector<Subtotal> structureSubtotals(const PaySheet& sheet);
+
+// The members whose net is below 0, in order: a sheet holding any is not submitted.
+std::vector<int> negativeNetMembers(const PaySheet& sheet);
+
+// Texts of amounts: by an item's precision ("0", "0.0", "0.00"), and plain (as many decimals as
+// the amount has).
+QString precisionText(Money amount, const QString& precision);
+QString plainText(Money amount);
+
+} // namespace q::paysheet

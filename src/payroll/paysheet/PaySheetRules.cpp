@@ -1,0 +1,796 @@
+#include "payroll/paysheet/PaySheetRules.h"
+
+#include "core/ColumnBatch.h"
+#include "core/NewRowIds.h"
+#include "core/RowCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace q::paysheet {
+
+namespace {
+
+const QString kPaySheetTable = QStringLiteral("工资单");
+
+QString forUpdate(Db& db)
+{
+    // SQLite: the write transaction already holds the database's one write lock.
+    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+// The header's state, read with the row locked until the transaction ends; empty when the sheet
+// is gone.
+QString lockedState(Db& db, const QString& number)
+{
+    Query q(db,
+            QStringLiteral("SELECT 提交审批日期, 审批日期, 审批通过 FROM 工资单 WHERE 工资单编号 = ?") +
+                forUpdate(db),
+            {number});
+    if (!q.next())
+        return {};
+    return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
+}
+
+// The memberships of the type that count for the month: with a pay structure, open or ended in
+// the month or later. `alias` is the membership table's alias in the statement.
+QString membershipsOfMonth(Db& db, const QString& alias)
+{
+    return QStringLiteral(
+               "%1.工资单类型编号 = ? AND %1.工资结构 IS NOT NULL AND (%1.终止日期 IS NULL OR %2 >= ?)")
+        .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")));
+}
+
+QString quotedText(const QString& s)
+{
+    QString t = s;
+    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+Money sheetGross(const PaySheet& sheet)
+{
+    Money sum;
+    for (const Member& m : sheet.members)
+        sum += m.gross;
+    return sum;
+}
+
+Money sheetNet(const PaySheet& sheet)
+{
+    Money sum;
+    for (const Member& m : sheet.members)
+        sum += m.net;
+    return sum;
+}
+
+// Inserts the member rows and their items of the sheet under `number` and keeps their new keys.
+void insertRows(Db& db, PaySheet& sheet, const QString& number)
+{
+    ColumnBatch rows({{QStringLiteral("工资单编号"), ColumnBatch::Text},
+                      {QStringLiteral("工资结构"), ColumnBatch::Text},
+                      {QStringLiteral("对应ID"), ColumnBatch::Integer},
+                      {QStringLiteral("部门编号"), ColumnBatch::Text},
+                      {QStringLiteral("岗位编号"), ColumnBatch::Text},
+                      {QStringLiteral("员工编号"), ColumnBatch::Text},
+                      {QStringLiteral("姓名"), ColumnBatch::Text},
+                      {QStringLiteral("应发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("实发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                      {QStringLiteral("实际入卡金额"), ColumnBatch::Amount},
+                      {QStringLiteral("卡号"), ColumnBatch::Text},
+                      {QStringLiteral("全部入卡"), ColumnBatch::Integer},
+                      {QStringLiteral("划账金额"), ColumnBatch::Amount},
+                      {QStringLiteral("对方账号"), ColumnBatch::Text},
+                      {QStringLiteral("单位名称"), ColumnBatch::Text},
+                      {QStringLiteral("外籍"), ColumnBatch::Integer}});
+    rows.reserve(sheet.members.size());
+    size_t itemCount = 0;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& p = sheet.members[static_cast<size_t>(m)];
+        rows.add()
+            .text(number)
+            .text(p.structure)
+            .integer(p.membershipId)
+            .text(p.deptCode)
+            .text(p.postCode)
+            .text(p.staffNo)
+            .text(p.name)
+            .money(p.gross)
+            .money(p.net)
+            .money(p.cardAmount)
+            .money(p.actualCard)
+            .text(p.cardNo)
+            .integer(p.allToCard ? 1 : 0)
+            .money(p.transferAmount)
+            .text(p.account)
+            .text(p.payee)
+            .integer(p.foreign ? 1 : 0);
+        itemCount += sheet.record(m).items.size();
+    }
+    if (rows.rows() == 0)
+        return;
+    const std::vector<qint64> rowIds =
+        insertBatchReturningIds(db, QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
+
+    ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("工资单编号"), ColumnBatch::Text},
+                       {QStringLiteral("部门编号"), ColumnBatch::Text},
+                       {QStringLiteral("岗位编号"), ColumnBatch::Text},
+                       {QStringLiteral("员工编号"), ColumnBatch::Text},
+                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
+                       {QStringLiteral("工资项目名称"), ColumnBatch::Text},
+                       {QStringLiteral("基础金额"), ColumnBatch::Amount},
+                       {QStringLiteral("金额"), ColumnBatch::Amount},
+                       {QStringLiteral("计税项"), ColumnBatch::Integer},
+                       {QStringLiteral("扣项"), ColumnBatch::Integer},
+                       {QStringLiteral("显示项"), ColumnBatch::Integer},
+                       {QStringLiteral("应发项"), ColumnBatch::Integer},
+                       {QStringLiteral("参数项"), ColumnBatch::Integer},
+                       {QStringLiteral("公式"), ColumnBatch::Text},
+                       {QStringLiteral("精度"), ColumnBatch::Text},
+                       {QStringLiteral("序"), ColumnBatch::Integer}});
+    items.reserve(itemCount);
+    for (int m = 0; m < sheet.size(); ++m) {
+        Member& p = sheet.members[static_cast<size_t>(m)];
+        p.rowId = rowIds[static_cast<size_t>(m)];
+        const auto& entries = sheet.record(m).items;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const formula::PayItemEntry& e = entries[i];
+            const ItemInfo& info = p.items[i];
+            items.add()
+                .integer(p.rowId)
+                .text(number)
+                .text(p.deptCode)
+                .text(p.postCode)
+                .text(p.staffNo)
+                .text(e.code)
+                .text(e.name)
+                .money(info.base)
+                .money(e.amount)
+                .integer(info.taxable ? 1 : 0)
+                .integer(info.deduction ? 1 : 0)
+                .integer(info.shown ? 1 : 0)
+                .integer(info.gross ? 1 : 0)
+                .integer(info.parameter ? 1 : 0)
+                .text(e.formula.isNull() ? QStringLiteral("") : e.formula)
+                .text(e.precision)
+                .integer(static_cast<qint64>(i));
+        }
+    }
+    if (items.rows() == 0)
+        return;
+    // The items' own keys are read only when an in-place save needs them (resolveItemIds).
+    db.insertBatch(QStringLiteral("工资单项目明细"), items);
+}
+
+// The stored items' keys of the sheet's members, by member row and slot, for those not known yet.
+void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
+{
+    QHash<qint64, int> memberOfRow;
+    bool missing = false;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& p = sheet.members[static_cast<size_t>(m)];
+        memberOfRow.insert(p.rowId, m);
+        for (const ItemInfo& info : p.items)
+            missing = missing || info.rowId == 0;
+    }
+    if (!missing)
+        return;
+    ColumnBatch ids({{QStringLiteral("ID"), ColumnBatch::Integer},
+                     {QStringLiteral("明细ID"), ColumnBatch::Integer},
+                     {QStringLiteral("序"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT ID, 明细ID, 序 FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number},
+                 ids);
+    for (size_t r = 0; r < ids.rows(); ++r) {
+        const int m = memberOfRow.value(ids.number(1, r), -1);
+        if (m < 0)
+            continue;
+        std::vector<ItemInfo>& items = sheet.members[static_cast<size_t>(m)].items;
+        const qint64 slot = ids.number(2, r);
+        if (slot >= 0 && slot < static_cast<qint64>(items.size()))
+            items[static_cast<size_t>(slot)].rowId = ids.number(0, r);
+    }
+}
+
+// Whether every member row the sheet in memory was loaded or saved with is still the sheet's:
+// another user's re-fetch replaces them all, and writing in place would then write nothing.
+bool rowsStillStored(Db& db, const PaySheet& sheet, const QString& number)
+{
+    QSet<qint64> stored;
+    Query q(db, QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+    while (q.next())
+        stored.insert(q.value(0).toLongLong());
+    // A member row stored without items is not loaded, so the sheet may hold fewer rows.
+    for (const Member& m : sheet.members)
+        if (!stored.contains(m.rowId))
+            return false;
+    return true;
+}
+
+// Writes every row's money and bank columns and every item amount of a stored sheet in place.
+void updateRows(Db& db, const PaySheet& sheet)
+{
+    ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                      {QStringLiteral("应发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("实发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                      {QStringLiteral("实际入卡金额"), ColumnBatch::Amount},
+                      {QStringLiteral("卡号"), ColumnBatch::Text},
+                      {QStringLiteral("单位名称"), ColumnBatch::Text},
+                      {QStringLiteral("对方账号"), ColumnBatch::Text},
+                      {QStringLiteral("划账金额"), ColumnBatch::Amount}});
+    ColumnBatch items(
+        {{QStringLiteral("ID"), ColumnBatch::Integer}, {QStringLiteral("金额"), ColumnBatch::Amount}});
+    rows.reserve(sheet.members.size());
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& p = sheet.members[static_cast<size_t>(m)];
+        rows.add()
+            .integer(p.rowId)
+            .money(p.gross)
+            .money(p.net)
+            .money(p.cardAmount)
+            .money(p.actualCard)
+            .text(p.cardNo)
+            .text(p.payee)
+            .text(p.account)
+            .money(p.transferAmount);
+        const auto& entries = sheet.record(m).items;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (p.items[i].rowId != 0)
+                items.add().integer(p.items[i].rowId).money(entries[i].amount);
+    }
+    if (rows.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
+    if (items.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), items);
+}
+
+// The in-place save as statements for reading, one a line.
+QString updateScript(const PaySheet& sheet, const QString& number, const QString& remark)
+{
+    QString out;
+    QTextStream s(&out);
+    const QString crlf = QStringLiteral("\r\n");
+    s << "Update 工资单 Set 金额=" << plainText(sheetGross(sheet))
+      << ",实发金额=" << plainText(sheetNet(sheet))
+      << ",说明=" << (remark.isEmpty() ? QStringLiteral("Null") : quotedText(remark))
+      << " Where 工资单编号=" << quotedText(number) << crlf;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& p = sheet.members[static_cast<size_t>(m)];
+        s << " Update 工资单明细 Set 应发金额 =" << plainText(p.gross) << ",实发金额 = " << plainText(p.net)
+          << ",入卡金额 = " << plainText(p.cardAmount) << ",实际入卡金额 = " << plainText(p.actualCard)
+          << ",卡号 = " << quotedText(p.cardNo) << ",单位名称 = " << quotedText(p.payee)
+          << ",对方账号 = " << quotedText(p.account) << ",划账金额 = " << plainText(p.transferAmount)
+          << " Where 明细ID=" << p.rowId << crlf;
+        for (const formula::PayItemEntry& e : sheet.record(m).items)
+            s << " Update 工资单项目明细  Set 金额=" << plainText(e.amount)
+              << " Where 工资项目编号 = " << quotedText(e.code) << " AND 明细ID=" << p.rowId << crlf;
+    }
+    s << crlf;
+    return out;
+}
+
+// The file holds pay and bank data: replaced whole by a new file that is readable and writable
+// by its owner only from its creation on.
+void writeOwnerOnly(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return; // a copy for reading only: its failure does not undo the save
+    f.write(text.toUtf8());
+}
+
+} // namespace
+
+QString PaySheetKey::batchDate() const
+{
+    return period + QStringLiteral("%1").arg(payDay, 2, 10, QLatin1Char('0'));
+}
+
+QString sheetState(bool submitted, bool decided, bool approved)
+{
+    if (!submitted)
+        return kUnsubmitted;
+    if (!decided)
+        return kInApproval;
+    return approved ? kApproved : kRejected;
+}
+
+QString storedSheetState(Db& db, const QString& number)
+{
+    Query q(db, QStringLiteral("SELECT 提交审批日期, 审批日期, 审批通过 FROM 工资单 WHERE 工资单编号 = ?"),
+            {number});
+    if (!q.next())
+        return {};
+    return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
+}
+
+QString newSheetRefusal(Db& db, const PaySheetKey& key)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT 提交审批日期, 审批日期, 审批通过 FROM 工资单 WHERE 工资单类别编号 = ? AND 年月 = ? "
+                "AND 发放日期 = ? AND 作废日期 IS NULL ORDER BY ID"),
+            {key.typeCode, key.period, key.payDay});
+    while (q.next()) {
+        const QString state = sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
+        if (state == kUnsubmitted)
+            return kUnsubmittedExists;
+        if (state == kInApproval)
+            return kInApprovalExists;
+        if (state == kApproved)
+            return kApprovedExists;
+    }
+    return {};
+}
+
+void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
+{
+    using formula::PersonParams;
+    sheet.context.payMonth = PaySheet::monthOf(sheet.period);
+    // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
+    // day stands for it (a pay day beyond the month's end makes no date).
+    const QDate payMonthStart(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), 1);
+
+    QHash<QString, Money> minimumWage;
+    {
+        Query q(db, QStringLiteral(
+                        "SELECT 结构编号, 最低工资 FROM 工资结构 WHERE 终止日期 IS NULL ORDER BY ID DESC"));
+        while (q.next())
+            minimumWage.insert(q.str(0), q.money(1)); // the first of a code wins
+    }
+    sheet.context.personnelParams.clear();
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT E.工号, P.岗位类别代号, C.类别编号, M.工资结构, E.参加工作日期, E.出生日期, E.入职日期, "
+            "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资 "
+            "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
+            "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
+            "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ") +
+            membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(" ORDER BY M.对应ID"),
+        {sheet.typeCode, sheet.period});
+    while (q.next()) {
+        PersonParams p;
+        p.staffNo = q.str(0);
+        p.postCategory = q.str(1);
+        p.employeeCategory = q.str(2);
+        const auto wage = minimumWage.constFind(structureCodeOf(q.str(3)));
+        if (wage != minimumWage.constEnd())
+            p.minimumWage = plainText(*wage);
+        p.workYears = Decimal::whole(formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
+        p.age = Decimal::whole(formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
+        p.seniorityMonths =
+            Decimal::whole(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
+        p.title = q.str(7);
+        p.education = q.str(8);
+        p.householdType = q.str(9);
+        if (!q.isNull(10))
+            p.dailyWage = q.money(10);
+        p.lastYearAverageWage = q.money(11); // Null reads as 0
+        sheet.context.personnelParams.push_back(std::move(p));
+    }
+
+    // Only approved attendance sheets of the month count.
+    sheet.context.attendance.clear();
+    Query a(db,
+            QStringLiteral(
+                "SELECT D.员工编号, R.考勤项目编号, R.数量, W.工资项目编号, W.设定公式, W.精度, W.结构编号 "
+                "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
+                "JOIN 考勤记录 R ON D.详细ID = R.详细ID "
+                "LEFT JOIN 工资项目对应考勤项目 W ON R.考勤项目编号 = W.考勤项目编号 "
+                "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
+                membershipsOfMonth(db, QStringLiteral("M")) +
+                QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID, R.ID, W.ID"),
+            {sheet.period, sheet.typeCode, sheet.period});
+    while (a.next()) {
+        formula::AttendanceQuantity r;
+        r.staffNo = a.str(0).trimmed();
+        r.attendanceItemCode = a.str(1);
+        r.quantity = a.decimal(2);
+        r.payItemCode = a.str(3);
+        r.formula = a.str(4);
+        r.precision = a.str(5);
+        r.structureCode = a.str(6);
+        sheet.context.attendance.push_back(std::move(r));
+    }
+    sheet.context.reindex();
+}
+
+PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
+{
+    PaySheet sheet;
+    sheet.typeCode = key.typeCode;
+    sheet.period = key.period;
+    sheet.payDay = key.payDay;
+    const Dialect d = db.dialect();
+
+    // The standards of every member at once, by membership.
+    ColumnBatch standards({{QStringLiteral("对应ID"), ColumnBatch::Integer},
+                           {QStringLiteral("项目编号"), ColumnBatch::Text},
+                           {QStringLiteral("项目名称"), ColumnBatch::Text},
+                           {QStringLiteral("金额"), ColumnBatch::Amount},
+                           {QStringLiteral("计税项"), ColumnBatch::Integer},
+                           {QStringLiteral("显示项"), ColumnBatch::Integer},
+                           {QStringLiteral("应发项"), ColumnBatch::Integer},
+                           {QStringLiteral("参数项"), ColumnBatch::Integer},
+                           {QStringLiteral("扣项"), ColumnBatch::Integer},
+                           {QStringLiteral("公式"), ColumnBatch::Text},
+                           {QStringLiteral("精度"), ColumnBatch::Text}});
+    db.readBatch(
+        QStringLiteral(
+            "SELECT S.对应ID, S.项目编号, S.项目名称, S.金额, S.计税项, S.显示项, S.应发项, S.参数项, "
+            "S.扣项, S.公式, S.精度 FROM 工资福利待遇 S "
+            "JOIN 工资单类型对应员工 M ON M.对应ID = S.对应ID WHERE ") +
+            membershipsOfMonth(db, QStringLiteral("M")) +
+            QStringLiteral(" AND (S.终止日期 IS NULL OR %1 > ?) AND S.执行年月 <= ? AND S.发放日期 = ? "
+                           "ORDER BY S.对应ID, %2, S.ID")
+                .arg(d.monthKey(QStringLiteral("S.终止日期")), d.orderNullsLast(QStringLiteral("S.顺序"))),
+        {key.typeCode, key.period, key.period, key.period, key.payDay}, standards);
+    QHash<qint64, std::pair<size_t, size_t>> standardsOf; // membership -> first row, end
+    for (size_t r = 0; r < standards.rows();) {
+        const qint64 id = standards.number(0, r);
+        size_t end = r;
+        while (end < standards.rows() && standards.number(0, end) == id)
+            ++end;
+        standardsOf.insert(id, {r, end});
+        r = end;
+    }
+
+    Query q(db,
+            QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
+                           "M.全部入卡, M.入卡金额, "
+                           "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍 FROM 工资单类型对应员工 M "
+                           "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
+                           "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
+                           "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
+                membershipsOfMonth(db, QStringLiteral("M")) +
+                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, %2, M.部门编号, M.岗位编号, M.对应ID")
+                    .arg(d.monthKey(QStringLiteral("M.开始日期")), d.length(QStringLiteral("M.部门编号"))),
+            {key.typeCode, key.period, key.period});
+    while (q.next()) {
+        Member m;
+        m.membershipId = q.value(0).toLongLong();
+        m.staffNo = q.str(1);
+        m.name = q.str(2);
+        m.deptCode = q.str(3);
+        m.postCode = q.str(4);
+        m.structure = q.str(5);
+        m.allToCard = q.integer(6) != 0;
+        m.cardAmount = q.money(7);
+        m.actualCard = m.cardAmount;
+        m.transferAmount = q.money(8);
+        m.payee = q.str(9);
+        m.account = q.str(10);
+        m.cardNo = q.str(11);
+        m.foreign = q.integer(12) != 0;
+        std::vector<formula::PayItemEntry> entries;
+        const auto range = standardsOf.value(m.membershipId, {0, 0});
+        for (size_t r = range.first; r < range.second && entries.size() < static_cast<size_t>(kMaxItems);
+             ++r) {
+            formula::PayItemEntry e;
+            e.code = standards.text(1, r);
+            e.name = standards.text(2, r);
+            e.amount = Money::fromUnits(standards.number(3, r));
+            e.formula = standards.isNull(9, r) ? QString() : standards.text(9, r);
+            e.precision = standards.isNull(10, r) || standards.text(10, r).isEmpty() ? QStringLiteral("分")
+                                                                                     : standards.text(10, r);
+            ItemInfo info;
+            info.base = e.amount;
+            info.taxable = standards.number(4, r) != 0;
+            info.shown = standards.number(5, r) != 0;
+            info.gross = standards.number(6, r) != 0;
+            info.parameter = standards.number(7, r) != 0;
+            info.deduction = standards.number(8, r) != 0;
+            entries.push_back(std::move(e));
+            m.items.push_back(info);
+        }
+        sheet.addMember(std::move(m), std::move(entries));
+    }
+    loadParamsAndAttendance(db, sheet, today);
+    return sheet;
+}
+
+TaxSettings readTaxSettings(Db& db)
+{
+    TaxSettings s;
+    s.itemCode = readSetting(db, kTaxItemSetting).value.trimmed();
+    s.allowance = Money::parse(readSetting(db, kTaxAllowanceSetting).value).value_or(Money());
+    s.foreignAllowance = Money::parse(readSetting(db, kForeignTaxAllowanceSetting).value).value_or(Money());
+    s.residents = taxBrackets(db, TaxGroup::Residents);
+    s.foreigners = taxBrackets(db, TaxGroup::Foreigners);
+    return s;
+}
+
+QHash<QString, Money> untaxedBonuses(Db& db, const QString& period)
+{
+    QHash<QString, Money> out;
+    if (!db.tableExists(QStringLiteral("奖金单详细")))
+        return out; // no bonus sheets in this database yet
+    Query q(db,
+            QStringLiteral("SELECT 员工编号, SUM(金额) FROM 奖金单详细 WHERE 计算所得税 = 1 AND 全年分摊 = 0 "
+                           "AND 计税日期 IS NULL AND 日期 IS NOT NULL AND %1 <= ? GROUP BY 员工编号")
+                .arg(db.dialect().monthKey(QStringLiteral("日期"))),
+            {period});
+    while (q.next())
+        out.insert(q.str(0), q.money(1));
+    return out;
+}
+
+KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate)
+{
+    KeptCorrections k;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT 工号, 工资项目, 值 FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
+            {typeCode, batchDate});
+        while (q.next())
+            k.items.push_back({q.str(0), q.str(1), q.money(2)});
+    }
+    Query q(
+        db,
+        QStringLiteral("SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额 FROM 工资入卡划账信息修改 "
+                       "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
+        {typeCode, batchDate});
+    while (q.next()) {
+        CardCorrection c;
+        c.staffNo = q.str(0);
+        if (!q.isNull(1))
+            c.cardAmount = q.money(1);
+        if (!q.isNull(2))
+            c.cardNo = q.str(2);
+        if (!q.isNull(3))
+            c.payee = q.str(3);
+        if (!q.isNull(4))
+            c.account = q.str(4);
+        if (!q.isNull(5))
+            c.transferAmount = q.money(5);
+        k.cards.push_back(std::move(c));
+    }
+    return k;
+}
+
+void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, const QString& itemCode,
+                        Money value, const QString& operatorNo, const QDateTime& now)
+{
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("工资修改值"));
+    const QVariant v = QVariant::fromValue(value);
+    if (db.exec(QStringLiteral("UPDATE 工资修改值 SET 值 = ?, CzyDH = ?, UpdateDate = ? "
+                               "WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ? AND 工资项目 = ?"),
+                {v, operatorNo, now, key.typeCode, key.batchDate(), staffNo, itemCode}) == 0)
+        db.exec(
+            QStringLiteral("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值, CzyDH, UpdateDate) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {key.typeCode, key.batchDate(), staffNo, itemCode, v, operatorNo, now});
+    t.commit();
+}
+
+void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
+                        const QString& text, Money amount, const QString& operatorNo, const QDateTime& now)
+{
+    QString column;
+    QVariant v;
+    switch (field) {
+    case CardField::CardAmount:
+        column = QStringLiteral("入卡金额");
+        v = QVariant::fromValue(amount);
+        break;
+    case CardField::TransferAmount:
+        column = QStringLiteral("划账金额");
+        v = QVariant::fromValue(amount);
+        break;
+    case CardField::CardNo:
+        column = QStringLiteral("卡号");
+        v = text;
+        break;
+    case CardField::Payee:
+        column = QStringLiteral("单位名称");
+        v = text;
+        break;
+    case CardField::Account:
+        column = QStringLiteral("对方账号");
+        v = text;
+        break;
+    }
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("工资入卡划账信息修改"));
+    if (db.exec(QStringLiteral(
+                    "UPDATE 工资入卡划账信息修改 SET %1 = ? WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ?")
+                    .arg(column),
+                {v, key.typeCode, key.batchDate(), staffNo}) == 0)
+        db.exec(
+            QStringLiteral("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, %1, CzyDH, UpdateDate) "
+                           "VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(column),
+            {key.typeCode, key.batchDate(), staffNo, v, operatorNo, now});
+    t.commit();
+}
+
+std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today)
+{
+    StoredPaySheet out;
+    {
+        Query h(
+            db,
+            QStringLiteral(
+                "SELECT 工资单类别编号, 年月, 发放日期, 说明, 提交审批日期, 审批日期, 审批通过 FROM 工资单 "
+                "WHERE 工资单编号 = ?"),
+            {number});
+        if (!h.next())
+            return std::nullopt;
+        out.number = number;
+        out.sheet.typeCode = h.str(0);
+        out.sheet.period = h.str(1);
+        out.sheet.payDay = h.integer(2);
+        out.remark = h.str(3);
+        out.state = sheetState(!h.isNull(4), !h.isNull(5), h.integer(6) != 0);
+    }
+    PaySheet& sheet = out.sheet;
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT R.明细ID, R.对应ID, R.员工编号, R.姓名, R.部门编号, R.岗位编号, R.工资结构, R.应发金额, "
+            "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
+            "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
+            "I.扣项, I.显示项, I.应发项, I.参数项 FROM 工资单明细 R "
+            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
+        {number});
+    Member current;
+    std::vector<formula::PayItemEntry> entries;
+    std::vector<ItemInfo> infos;
+    auto flush = [&] {
+        if (current.rowId == 0)
+            return;
+        current.items = std::move(infos);
+        sheet.addMember(std::move(current), std::move(entries));
+        current = Member();
+        entries.clear();
+        infos.clear();
+    };
+    while (q.next()) {
+        const qint64 rowId = q.value(0).toLongLong();
+        if (rowId != current.rowId) {
+            flush();
+            current.rowId = rowId;
+            current.membershipId = q.value(1).toLongLong();
+            current.staffNo = q.str(2);
+            current.name = q.str(3);
+            current.deptCode = q.str(4);
+            current.postCode = q.str(5);
+            current.structure = q.str(6);
+            current.gross = q.money(7);
+            current.net = q.money(8);
+            current.allToCard = q.integer(9) != 0;
+            current.cardAmount = q.money(10);
+            current.actualCard = q.money(11);
+            current.transferAmount = q.money(12);
+            current.cardNo = q.str(13);
+            current.payee = q.str(14);
+            current.account = q.str(15);
+            current.foreign = q.integer(16) != 0;
+        }
+        if (entries.size() >= static_cast<size_t>(kMaxItems))
+            continue;
+        formula::PayItemEntry e;
+        e.code = q.str(18);
+        e.name = q.str(19);
+        e.amount = q.money(20);
+        e.formula = q.str(22);
+        e.precision = q.isNull(23) || q.str(23).isEmpty() ? QStringLiteral("分") : q.str(23);
+        ItemInfo info;
+        info.rowId = q.value(17).toLongLong();
+        info.base = q.money(21);
+        info.taxable = q.integer(24) != 0;
+        info.deduction = q.integer(25) != 0;
+        info.shown = q.integer(26) != 0;
+        info.gross = q.integer(27) != 0;
+        info.parameter = q.integer(28) != 0;
+        entries.push_back(std::move(e));
+        infos.push_back(info);
+    }
+    flush();
+    loadParamsAndAttendance(db, sheet, today);
+    return out;
+}
+
+SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
+{
+    SaveResult result;
+    const QVariant remark = nullIfEmpty(request.remark);
+    Transaction t(db);
+    if (request.mode == SaveMode::AddNew) {
+        // Numbers and the one live sheet of the batch are drawn while other savers wait.
+        lockTableForNewCodes(db, kPaySheetTable);
+        const PaySheetKey key{sheet.typeCode, sheet.period, sheet.payDay};
+        if (QString refusal = newSheetRefusal(db, key); !refusal.isEmpty()) {
+            result.refusal = refusal;
+            return result;
+        }
+    } else {
+        const QString state = lockedState(db, request.number);
+        if (state.isEmpty()) {
+            result.refusal = kRowDeletedByOtherUser;
+            return result;
+        }
+        if (state != kUnsubmitted) {
+            result.refusal = kSheetSubmitted;
+            return result;
+        }
+    }
+
+    result.taxMessage = estimateTax(sheet, readTaxSettings(db), untaxedBonuses(db, sheet.period));
+    const QVariant gross = QVariant::fromValue(sheetGross(sheet));
+    const QVariant net = QVariant::fromValue(sheetNet(sheet));
+
+    switch (request.mode) {
+    case SaveMode::AddNew: {
+        qint64 serial = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 工资单")).toLongLong() + 1;
+        auto numberOf = [&](qint64 s) {
+            return sheet.period + QStringLiteral("-%1").arg(s, 8, 10, QLatin1Char('0'));
+        };
+        while (db.exists(QStringLiteral("SELECT 1 FROM 工资单 WHERE 工资单编号 = ?"), {numberOf(serial)}))
+            ++serial;
+        result.number = numberOf(serial);
+        db.exec(QStringLiteral("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 金额, 实发金额, "
+                               "发放日期, 流水号, 说明) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {result.number, sheet.typeCode, sheet.period, gross, net, sheet.payDay, serial, remark});
+        insertRows(db, sheet, result.number);
+        break;
+    }
+    case SaveMode::Refresh:
+        result.number = request.number;
+        db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {result.number});
+        db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {result.number});
+        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
+                {gross, net, remark, result.number});
+        insertRows(db, sheet, result.number);
+        break;
+    case SaveMode::Update:
+        result.number = request.number;
+        if (!rowsStillStored(db, sheet, result.number)) {
+            result.refusal = kRowChangedByOtherUser;
+            return result; // rolls back; the estimate changed only the sheet in memory
+        }
+        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
+                {gross, net, remark, result.number});
+        resolveItemIds(db, sheet, result.number);
+        updateRows(db, sheet);
+        break;
+    }
+    t.commit();
+    if (request.mode == SaveMode::Update && !request.scriptFile.isEmpty())
+        writeOwnerOnly(request.scriptFile, updateScript(sheet, result.number, request.remark));
+    return result;
+}
+
+QString deletePaySheet(Db& db, const QString& number)
+{
+    Transaction t(db);
+    const QString state = lockedState(db, number);
+    if (state.isEmpty())
+        return kRowDeletedByOtherUser;
+    if (state != kUnsubmitted)
+        return kSheetSubmitted;
+    db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 工资单 WHERE 工资单编号 = ?"), {number});
+    t.commit();
+    return {};
+}
+
+QString defaultScriptFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/SQL.TXT");
+}
+
+} // namespace q::paysheet

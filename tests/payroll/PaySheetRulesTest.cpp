@@ -1,0 +1,460 @@
+// The pay sheet and the database: building a sheet from the pay settings and approved
+// attendance, saving it in its three ways, loading it, deleting it, refusing writes on a
+// submitted sheet, one sheet per batch when two handlers save at once, and kept corrections.
+
+#include "PayrollFixture.h"
+
+#include "core/LoginContext.h"
+#include "core/RowCheck.h"
+#include "payroll/paysheet/PaySheetRules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <thread>
+
+using namespace q;
+using namespace q::paysheet;
+
+namespace {
+
+const QDate kToday(2024, 7, 10);
+
+class PaySheetRules : public qt_test::PayrollTest
+{
+protected:
+    void SetUp() override
+    {
+        PayrollTest::SetUp();
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '基本', ?)",
+            {QVariant::fromValue(Money::whole(1800))});
+        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
+        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
+        sql("UPDATE 系统设置表 SET 值 = '4800' WHERE 名称 = '外籍起征基数'");
+        bracket(0, 100000, 10, QVariant());
+        bracket(0, 100000, 20, QStringLiteral("外籍"));
+    }
+
+    void bracket(int from, int to, int rate, const QVariant& remark)
+    {
+        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数, 备注) VALUES (?, ?, ?, ?, "
+            "?)",
+            {QVariant::fromValue(Money::whole(from)), QVariant::fromValue(Money::whole(to)),
+             QVariant::fromValue(Decimal::whole(rate)), QVariant::fromValue(Money()), remark});
+    }
+
+    // An employee and his membership of type T1; returns the membership's 对应ID.
+    qint64 member(const QString& staffNo, const QVariant& start, const QVariant& end, bool foreign = false,
+                  const QVariant& structure = QStringLiteral("S01 基本"))
+    {
+        if (!db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = ?", {staffNo}))
+            sql("INSERT INTO 员工档案 (工号, 姓名, 外籍, 参加工作日期) VALUES (?, ?, ?, ?)",
+                {staffNo, QStringLiteral("员工") + staffNo, foreign ? 1 : 0, QDate(2010, 3, 1)});
+        return db().insertReturningId("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, "
+                                      "员工编号, 员工类别, 开始日期, 终止日期, "
+                                      "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', "
+                                      "'P1', ?, '正式工', ?, ?, ?, ?, ?, '', '')",
+                                      {staffNo, start, end, structure,
+                                       QVariant::fromValue(Money::whole(100000)),
+                                       QStringLiteral("62") + staffNo},
+                                      QStringLiteral("对应ID"));
+    }
+
+    void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
+                  const QString& since = QStringLiteral("202401"), const QVariant& end = QVariant(),
+                  int payDay = 1, const QVariant& formula = QVariant())
+    {
+        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 终止日期, 发放日期, "
+            "计税项, 显示项, 应发项, "
+            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?, ?, '分', ?)",
+            {membership, code, QStringLiteral("项目") + code, QVariant::fromValue(Money::whole(amount)),
+             since, end, payDay, flags.contains('t') ? 1 : 0, flags.contains('g') ? 1 : 0,
+             flags.contains('d') ? 1 : 0, formula, order});
+    }
+
+    // An attendance sheet of June (of its own attendance type) with one record of item 0001 for
+    // the employee.
+    void attendance(const QString& number, const QString& staffNo, int days, bool approved)
+    {
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES (?, ?, "
+            "'202406', ?, ?, 1)",
+            {number, number.toInt(), approved ? QVariant(QDate(2024, 6, 30)) : QVariant(), approved ? 1 : 0});
+        const qint64 detail =
+            db().insertReturningId("INSERT INTO 考勤表详细 (考勤表编号, 员工编号) VALUES (?, ?)",
+                                   {number, staffNo}, QStringLiteral("详细ID"));
+        sql("INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 数量) VALUES (?, '0001', ?)",
+            {detail, QVariant::fromValue(Decimal::whole(days))});
+    }
+
+    // Two members with a base pay, a mapped overtime item, a formula and the tax item.
+    void twoMembers()
+    {
+        const qint64 a = member("001", QDate(2024, 1, 1), QVariant());
+        const qint64 b = member("002", QDate(2024, 1, 1), QVariant(), true);
+        for (qint64 m : {a, b}) {
+            standard(m, "A01", 5000, "gt", 1);
+            standard(m, "A02", 0, "gt", 2);
+            standard(m, "F01", 0, "g", 3, "202401", QVariant(), 1, QStringLiteral("[A01]*0.1"));
+            standard(m, "T01", 0, "d", 4);
+        }
+        sql("INSERT INTO 工资项目对应考勤项目 (结构编号, 工资项目编号, 考勤项目编号, 设定公式, 精度) "
+            "VALUES ('S01', 'A02', '0001', '100', '分')");
+        attendance("00000001", "001", 2, true);
+    }
+
+    PaySheet built(Db& on)
+    {
+        PaySheet s = buildPaySheet(on, {QStringLiteral("T1"), QStringLiteral("202406"), 1}, kToday);
+        computeSheet(s);
+        return s;
+    }
+    PaySheet built() { return built(db()); }
+
+    const Member& memberOf(const PaySheet& s, const QString& staffNo)
+    {
+        for (const Member& m : s.members)
+            if (m.staffNo == staffNo)
+                return m;
+        throw std::runtime_error("no such member");
+    }
+    Money amountOf(const PaySheet& s, const QString& staffNo, const QString& code)
+    {
+        for (int m = 0; m < s.size(); ++m)
+            if (s.members[static_cast<size_t>(m)].staffNo == staffNo)
+                for (const auto& e : s.record(m).items)
+                    if (e.code == code)
+                        return e.amount;
+        throw std::runtime_error("no such item");
+    }
+    Money storedMoney(const QString& select, const std::vector<QVariant>& params)
+    {
+        Query q(db(), select, params);
+        EXPECT_TRUE(q.next());
+        return q.money(0);
+    }
+    void submit(const QString& number)
+    {
+        sql("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?", {QDate(2024, 7, 1), number});
+    }
+};
+
+TEST_F(PaySheetRules, MembersOfTheMonthWithTheStandardsOfThePayDayInForce)
+{
+    struct Case
+    {
+        const char* staffNo;
+        QVariant start, end, structure;
+        bool onSheet;
+    } cases[] = {
+        {"101", QDate(2024, 1, 1), QVariant(), QStringLiteral("S01 基本"), true},
+        {"102", QDate(2024, 1, 1), QDate(2024, 6, 3), QStringLiteral("S01 基本"), true}, // ended in the month
+        {"103", QDate(2024, 1, 1), QDate(2024, 5, 31), QStringLiteral("S01 基本"), false}, // ended before it
+        {"104", QDate(2024, 7, 1), QVariant(), QStringLiteral("S01 基本"), false},         // starts after it
+        {"105", QDate(2024, 1, 1), QVariant(), QVariant(), false},                         // no structure
+    };
+    for (const Case& c : cases) {
+        const qint64 m = member(c.staffNo, c.start, c.end, false, c.structure);
+        standard(m, "A01", 1000, "g", 1);
+    }
+    const qint64 m = member("106", QDate(2024, 1, 1), QVariant());
+    standard(m, "A01", 1000, "g", 1, "202406");                    // in force from the month
+    standard(m, "A02", 2000, "g", 2, "202401", QDate(2024, 6, 1)); // ended in the month
+    standard(m, "A03", 3000, "g", 3, "202407");                    // from a later month
+    standard(m, "A04", 4000, "g", 4, "202401", QVariant(), 15);    // another pay day
+    standard(m, "A05", 5, "g", 0, "202401", QDate(2024, 7, 1));    // ends after the month, first
+
+    const PaySheet s = built();
+    QStringList onSheet;
+    for (const Member& p : s.members)
+        onSheet << p.staffNo;
+    EXPECT_EQ(onSheet, QStringList({"101", "102", "106"}));
+    const PaySheet& sheet = s;
+    const auto& items = sheet.record(2).items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].code, "A05");
+    EXPECT_EQ(items[1].code, "A01");
+    EXPECT_EQ(memberOf(s, "106").gross, Money::whole(1005));
+    EXPECT_EQ(s.context.payMonth, 6);
+}
+
+TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
+{
+    twoMembers();
+    attendance("00000002", "001", 5, false);  // not approved
+    attendance("00000003", " 002 ", 1, true); // blanks around the staff number
+    const PaySheet s = built();
+    EXPECT_EQ(amountOf(s, "001", "A02"), Money::whole(200));
+    EXPECT_EQ(amountOf(s, "002", "A02"), Money::whole(100));
+    EXPECT_EQ(amountOf(s, "001", "F01"), Money::whole(500));
+    // Personnel parameters: the structure's minimum pay and the years since starting work.
+    const formula::PersonParams* p = s.context.paramsOf("001");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->minimumWage, "1800");
+    EXPECT_EQ(p->workYears, Decimal::whole(14));
+
+    // 司龄 counts month boundaries to the sheet's month, whatever its pay day.
+    sql("UPDATE 员工档案 SET 入职日期 = ? WHERE 工号 = '001'", {QDate(2024, 5, 31)});
+    PaySheet lateBatch;
+    lateBatch.typeCode = "T1";
+    lateBatch.period = "202406";
+    lateBatch.payDay = 31;
+    loadParamsAndAttendance(db(), lateBatch, kToday);
+    ASSERT_NE(lateBatch.context.paramsOf("001"), nullptr);
+    EXPECT_EQ(lateBatch.context.paramsOf("001")->seniorityMonths, Decimal::whole(1));
+}
+
+TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
+{
+    twoMembers();
+    PaySheet s = built();
+    const SaveResult r = savePaySheet(db(), s, {SaveMode::AddNew, {}, QStringLiteral("六月"), {}});
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.number, "202406-00000001");
+    // Resident 001: 5000 + 200 − 3500 = 1700 at 10 %; foreigner 002: 5000 + 0 − 4800 = 200 at 20 %.
+    EXPECT_EQ(amountOf(s, "001", "T01"), Money::whole(170));
+    EXPECT_EQ(amountOf(s, "002", "T01"), Money::whole(40));
+    EXPECT_EQ(storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {r.number}),
+              memberOf(s, "001").net + memberOf(s, "002").net);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细 WHERE 工资单编号 = ?", {r.number}), 8);
+
+    const auto loaded = loadPaySheet(db(), r.number, kToday);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->state, kUnsubmitted);
+    EXPECT_EQ(loaded->remark, "六月");
+    EXPECT_EQ(loaded->sheet.context.payMonth, 6);
+    ASSERT_EQ(loaded->sheet.size(), 2);
+    EXPECT_TRUE(memberOf(loaded->sheet, "002").foreign);
+    EXPECT_EQ(memberOf(loaded->sheet, "001").net, memberOf(s, "001").net);
+    EXPECT_EQ(amountOf(loaded->sheet, "001", "A02"), Money::whole(200));
+
+    // Saved again in place, the foreigner is still taxed as one.
+    PaySheet again = loaded->sheet;
+    const QTemporaryDir dir;
+    const QString script = dir.filePath("SQL.TXT");
+    {
+        QFile earlier(script); // left by an earlier save, readable by anyone
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.setPermissions(earlier.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script}).refusal, QString());
+    EXPECT_EQ(amountOf(again, "002", "T01"), Money::whole(40));
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '002' AND 工资项目编号 = 'T01'", {}),
+        Money::whole(40));
+    EXPECT_TRUE(value("SELECT 说明 FROM 工资单 WHERE 工资单编号 = ?", {r.number}).isNull());
+    // The statements for reading are the owner's only.
+    QFile file(script);
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Update 工资单明细")));
+}
+
+TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    const qint64 firstRow = memberOf(s, "001").rowId;
+
+    ASSERT_EQ(correctItem(s, 0, 0, "6000"), QString());
+    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {firstRow}),
+        Money::whole(6000));
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'F01'", {firstRow}),
+        Money::whole(600));
+
+    PaySheet fresh = built();
+    ASSERT_EQ(savePaySheet(db(), fresh, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 明细ID = ?", {firstRow}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8);
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
+        Money::whole(5000));
+}
+
+TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSavesInPlace)
+{
+    twoMembers();
+    member("003", QDate(2024, 1, 1), QVariant()); // no standard of the pay day
+    PaySheet s = built();
+    ASSERT_EQ(s.size(), 3);
+    const QString number = savePaySheet(db(), s, {}).number;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {number}), 3);
+
+    auto loaded = loadPaySheet(db(), number, kToday);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->sheet.size(), 2);
+    ASSERT_EQ(correctItem(loaded->sheet, 0, 0, "5100"), QString());
+    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
+        Money::whole(5100));
+}
+
+TEST_F(PaySheetRules, ANewSheetStandsOnlyBesideRejectedSheetsOrOtherPayDays)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    struct Case
+    {
+        const char* submitted;
+        const char* decided;
+        int approved;
+        QString refusal;
+    } cases[] = {
+        {nullptr, nullptr, 0, kUnsubmittedExists},
+        {"2024-07-01", nullptr, 0, kInApprovalExists},
+        {"2024-07-01", "2024-07-02", 1, kApprovedExists},
+        {"2024-07-01", "2024-07-02", 0, QString()},
+    };
+    for (const Case& c : cases) {
+        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = ? WHERE 工资单编号 = ?",
+            {c.submitted ? QVariant(QDate::fromString(c.submitted, Qt::ISODate)) : QVariant(),
+             c.decided ? QVariant(QDate::fromString(c.decided, Qt::ISODate)) : QVariant(), c.approved,
+             number});
+        PaySheet another = built();
+        EXPECT_EQ(newSheetRefusal(db(), {"T1", "202406", 1}), c.refusal) << c.refusal.toStdString();
+        EXPECT_EQ(savePaySheet(db(), another, {}).refusal, c.refusal);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 2); // the rejected one and its successor
+    EXPECT_EQ(newSheetRefusal(db(), {"T1", "202406", 15}), QString());
+}
+
+TEST_F(PaySheetRules, TheDatabaseKeepsOneLiveSheetPerBatch)
+{
+    // What stands beside a live sheet of type T1, June, pay day 1.
+    struct Case
+    {
+        const char* type;
+        int payDay;
+        QVariant decided, approved, voided;
+        bool accepted;
+    } cases[] = {
+        {"T1", 1, QVariant(), QVariant(), QVariant(), false},       // another live one
+        {"T1", 1, QDate(2024, 7, 2), 1, QVariant(), false},         // an approved one
+        {"T1", 1, QDate(2024, 7, 2), 0, QVariant(), true},          // a rejected one
+        {"T1", 1, QVariant(), QVariant(), QDate(2024, 7, 3), true}, // a voided one
+        {"T1", 15, QVariant(), QVariant(), QVariant(), true},       // another pay day
+        {"T2", 1, QVariant(), QVariant(), QVariant(), true},        // another type
+    };
+    const QString insert = "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, "
+                           "审批日期, 审批通过, 作废日期) "
+                           "VALUES (?, ?, '202406', ?, ?, ?, ?, ?)";
+    sql(insert, {"202406-00000001", "T1", 1, 1, QVariant(), QVariant(), QVariant()});
+    int serial = 1;
+    for (const Case& c : cases) {
+        ++serial;
+        const QString number = QStringLiteral("202406-%1").arg(serial, 8, 10, QLatin1Char('0'));
+        bool accepted = true;
+        try {
+            db().exec(insert, {number, c.type, c.payDay, serial, c.decided, c.approved, c.voided});
+            db().exec("DELETE FROM 工资单 WHERE 工资单编号 = ?", {number});
+        } catch (const DbError& e) {
+            accepted = false;
+            EXPECT_EQ(e.kind(), DbError::Kind::Duplicate);
+        }
+        EXPECT_EQ(accepted, c.accepted) << serial;
+    }
+}
+
+TEST_F(PaySheetRules, SubmittedOrDeletedSheetsAreNeitherOverwrittenNorDeleted)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    submit(number);
+    for (SaveMode mode : {SaveMode::Update, SaveMode::Refresh})
+        EXPECT_EQ(savePaySheet(db(), s, {mode, number, {}, {}}).refusal, kSheetSubmitted);
+    EXPECT_EQ(deletePaySheet(db(), number), kSheetSubmitted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8);
+
+    PaySheet other = built();
+    sql("UPDATE 工资单 SET 审批日期 = ?, 审批通过 = 0 WHERE 工资单编号 = ?", {QDate(2024, 7, 2), number});
+    const QString second = savePaySheet(db(), other, {}).number;
+    EXPECT_EQ(second, "202406-00000002");
+    ASSERT_EQ(deletePaySheet(db(), second), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {second}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8); // the other sheet's items stay
+    EXPECT_EQ(deletePaySheet(db(), second), kRowDeletedByOtherUser);
+    EXPECT_EQ(savePaySheet(db(), other, {SaveMode::Update, second, {}, {}}).refusal, kRowDeletedByOtherUser);
+}
+
+TEST_F(PaySheetRules, AnInPlaceSaveAfterAnotherUsersRefetchIsRefused)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    PaySheet theirs = built(otherUser());
+    ASSERT_EQ(savePaySheet(otherUser(), theirs, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(correctItem(s, 0, 0, "9000"), QString());
+    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
+        Money::whole(5000));
+}
+
+TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
+{
+    twoMembers();
+    const ConnectionTarget target = login().MainTarget;
+    SaveResult mine, theirs;
+    QString failure;
+    PaySheet a = built();
+    PaySheet b = built();
+    std::thread other([&] {
+        try {
+            Db second(QStringLiteral("second_handler"));
+            second.open(target);
+            theirs = savePaySheet(second, b, {});
+        } catch (const DbError& e) {
+            failure = e.description() + " / " + e.detail();
+        }
+    });
+    try {
+        mine = savePaySheet(db(), a, {});
+    } catch (const DbError& e) {
+        failure = e.description() + " / " + e.detail();
+    }
+    other.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 2);
+    EXPECT_NE(mine.refusal.isEmpty(), theirs.refusal.isEmpty()) << "exactly one of them saves";
+    EXPECT_EQ(mine.refusal + theirs.refusal, kUnsubmittedExists);
+}
+
+TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
+{
+    const PaySheetKey key{"T1", "202406", 5};
+    EXPECT_EQ(key.batchDate(), "20240605");
+    const QDateTime first(QDate(2024, 6, 20), QTime(9, 0)), later(QDate(2024, 6, 21), QTime(10, 0));
+    keepItemCorrection(db(), key, "001", "A01", Money::whole(10), "OP1", first);
+    keepItemCorrection(db(), key, "001", "A01", Money::whole(12), "OP2", later);
+    keepCardCorrection(db(), key, "001", CardField::CardAmount, {}, Money::whole(300), "OP1", first);
+    keepCardCorrection(db(), key, "001", CardField::TransferAmount, {}, Money::whole(50), "OP2", later);
+    keepCardCorrection(db(), key, "001", CardField::CardNo, "6222'01", {}, "OP2", later);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资修改值"), 1);
+    EXPECT_EQ(value("SELECT CzyDH FROM 工资修改值").toString(), "OP2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资入卡划账信息修改"), 1);
+    EXPECT_EQ(value("SELECT CzyDH FROM 工资入卡划账信息修改").toString(), "OP1");
+
+    const KeptCorrections k = readKeptCorrections(db(), "T1", key.batchDate());
+    ASSERT_EQ(k.items.size(), 1u);
+    EXPECT_EQ(k.items[0].value, Money::whole(12));
+    ASSERT_EQ(k.cards.size(), 1u);
+    EXPECT_EQ(k.cards[0].cardAmount, Money::whole(300));
+    EXPECT_EQ(k.cards[0].transferAmount, Money::whole(50));
+    EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6222'01"));
+    EXPECT_FALSE(k.cards[0].payee.has_value());
+    EXPECT_TRUE(readKeptCorrections(db(), "T1", "20240601").items.empty());
+}
+
+} // namespace
