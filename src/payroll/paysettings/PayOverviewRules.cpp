@@ -10,18 +10,20 @@ namespace q {
 
 namespace {
 
-// The joins and conditions of the listed memberships and their standards in force in month ?.
-// Parameters: structure text, month ×4, then the operator's (see typeScope).
-const QString kFromStandards =
-    QStringLiteral(" FROM 工资单类型对应员工 M JOIN 工资福利待遇 W ON M.对应ID = W.对应ID"
-                   " JOIN 员工档案 E ON W.员工编号 = E.工号"
+// The listed memberships of a structure (parameter 1) that end on or after the first day of
+// the month after the as-of month (parameter 2) or not at all, with their department, post and
+// employee category; %1 joins the employee record.
+const QString kMemberships =
+    QStringLiteral(" FROM 工资单类型对应员工 M %1"
                    " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
                    " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                    " JOIN 员工类别 C ON E.员工类别 = C.类别名称"
-                   " WHERE M.工资结构 = ?"
-                   " AND (W.终止日期 IS NULL OR %1 > ?)"
-                   " AND (M.终止日期 IS NULL OR %2 > ?)"
-                   " AND %3 <= ? AND W.执行年月 <= ?");
+                   " WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
+// Their standards in force in the month: set in or before it (before the next month's first
+// day, parameter 3), applying from it or earlier (parameter 4) and ending after it or not at all
+// (parameter 5, the next month's first day again).
+const QString kInForce = QStringLiteral(" AND W.设置日期 < ? AND W.执行年月 <= ?"
+                                        " AND (W.终止日期 IS NULL OR W.终止日期 >= ?)");
 
 // The memberships' types the operator handles: every type with the right, otherwise those of
 // his current handler rows.
@@ -89,11 +91,15 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         return kOverviewMonthInvalid;
     sheet.members.clear();
     const Dialect d = db.dialect();
-    const QString from =
-        kFromStandards.arg(d.monthKey(QStringLiteral("W.终止日期")), d.monthKey(QStringLiteral("M.终止日期")),
-                           d.monthKey(QStringLiteral("W.设置日期")));
-    std::vector<QVariant> params{structureText, month, month, month, month};
-    const QString scope = typeScope(op, today, params);
+    const QDate next = fromMonthKey(month).addMonths(1);
+    std::vector<QVariant> memberParams{structureText, next};
+    const QString scope = typeScope(op, today, memberParams);
+    std::vector<QVariant> standardParams{structureText, next, next, month, next};
+    typeScope(op, today, standardParams);
+    const QString standardsFrom =
+        kMemberships.arg(QStringLiteral(
+            "JOIN 工资福利待遇 W ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号")) +
+        kInForce + scope;
 
     // The members' own values, by membership.
     struct Facts
@@ -103,13 +109,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     };
     QHash<qint64, Facts> facts;
     {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT DISTINCT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, "
-                "E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号") +
-                from + scope,
-            params);
+        Query q(db,
+                QStringLiteral(
+                    "SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, "
+                    "E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号") +
+                    kMemberships.arg(QStringLiteral("JOIN 员工档案 E ON M.员工编号 = E.工号")) + scope,
+                memberParams);
         while (q.next()) {
             Facts f;
             f.deptName = q.str(1);
@@ -137,11 +142,11 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                       {QStringLiteral("项目编号"), ColumnBatch::Text},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("部门编号"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral("SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号") + from +
-                     scope +
+    db.readBatch(QStringLiteral("SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号") +
+                     standardsFrom +
                      QStringLiteral(" ORDER BY %1, D.职能部门编号, W.员工编号, W.顺序")
                          .arg(d.length(QStringLiteral("D.职能部门编号"))),
-                 params, rows);
+                 standardParams, rows);
 
     QHash<QString, int> columnOf;
     for (int c = static_cast<int>(sheet.items.size()) - 1; c >= 0; --c)
