@@ -112,6 +112,27 @@ AdjustmentStructure readAdjustmentStructure(Db& db, qint64 structureId)
     return s;
 }
 
+QHash<qint64, Money> lastYearAverages(Db& db, const std::vector<qint64>& ids)
+{
+    QHash<qint64, Money> out;
+    for (qint64 id : ids) {
+        Query q(db, QStringLiteral("SELECT 去年平均工资 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {id});
+        if (q.next() && !q.isNull(0))
+            out.insert(id, q.money(0));
+    }
+    return out;
+}
+
+QStringList skillGrades(Db& db)
+{
+    QStringList out;
+    Query q(db, QStringLiteral(
+                    "SELECT DISTINCT 技能等级 FROM 员工档案 WHERE 技能等级 IS NOT NULL ORDER BY 技能等级"));
+    while (q.next())
+        out << q.str(0);
+    return out;
+}
+
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
                                                   const std::vector<qint64>& ids)
 {

@@ -15,6 +15,7 @@
 #include "payroll/paysettings/PanelScope.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -65,6 +66,11 @@ struct AdjustmentStructure
     std::vector<StandardLine> items;
 };
 AdjustmentStructure readAdjustmentStructure(Db& db, qint64 structureId);
+
+// The memberships' 去年平均工资, by id (no value: not recorded).
+QHash<qint64, Money> lastYearAverages(Db& db, const std::vector<qint64>& ids);
+// The distinct skill grades of the employee records, in order.
+QStringList skillGrades(Db& db);
 
 // The refusals and notices of the adjustments.
 inline const QString kAdjustMonthInvalid = QStringLiteral("新标准执行日期非法");
