@@ -196,7 +196,7 @@ void AdjustmentPanel::buildSingleItemFrame()
     Check9_0 = checkBox(Frame5, "Check9_0", QStringLiteral("如果低于最低标准采用最低标准"), 4200, 640);
     Check9_1 = checkBox(Frame5, "Check9_1", QStringLiteral("如果高于最高标准采用最高标准"), 4200, 1000);
     Text9 = amountBox(Frame5, "Text9", 4700, 1320, 1000);
-    Text10 = amountBox(Frame5, "Text10", 6500, 1320, 1000);
+    Text10 = amountBox(Frame5, "Text10", 6700, 1320, 1000);
     percentRow_ = {label(Frame5, QStringLiteral("按"), 500, 1000, 0, "Label_by1"),
                    Combo6,
                    label(Frame5, QStringLiteral("×"), 2480, 1000, 0, "Label_times1"),
@@ -207,9 +207,9 @@ void AdjustmentPanel::buildSingleItemFrame()
                    label(Frame5, QStringLiteral("最低"), 4200, 1350, 0, "Label_min"),
                    Text9,
                    label(Frame5, QStringLiteral("元"), 5780, 1350, 0, "Label_yuan1"),
-                   label(Frame5, QStringLiteral("最高"), 6000, 1350, 0, "Label_max"),
+                   label(Frame5, QStringLiteral("最高"), 6150, 1350, 0, "Label_max"),
                    Text10,
-                   label(Frame5, QStringLiteral("元"), 7580, 1350, 0, "Label_yuan2")};
+                   label(Frame5, QStringLiteral("元"), 7760, 1350, 0, "Label_yuan2")};
 
     Option3_2 = option(Frame5, "Option3_2", QStringLiteral("固定金额"), 120, 1360);
     Text25 = amountBox(Frame5, "Text25", 1500, 1320, 1100);

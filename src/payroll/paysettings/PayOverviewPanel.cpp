@@ -67,12 +67,12 @@ PayOverviewPanel::PayOverviewPanel(QWidget* parent) : QFrame(parent)
     captioned(this, QStringLiteral("请选择工资结构"), Combo2, 120, "Label_structure");
     label(this, QStringLiteral("截止年月"), 5000, 510, 0, "Label_asOf");
     Text3_0 = textBox(this, "Text3_0", 5900, 480, 700, 4);
-    Command7_0 = button(this, "Command7_0", QStringLiteral("▲"), 6620, 480, 300, 150);
-    Command7_1 = button(this, "Command7_1", QStringLiteral("▼"), 6620, 630, 300, 150);
+    Command7_0 = button(this, "Command7_0", QStringLiteral("▲"), 6620, 450, 300, 180);
+    Command7_1 = button(this, "Command7_1", QStringLiteral("▼"), 6620, 630, 300, 180);
     label(this, QStringLiteral("年"), 6980, 510, 0, "Label_year");
     Text3_1 = textBox(this, "Text3_1", 7300, 480, 450, 2);
-    Command7_2 = button(this, "Command7_2", QStringLiteral("▲"), 7770, 480, 300, 150);
-    Command7_3 = button(this, "Command7_3", QStringLiteral("▼"), 7770, 630, 300, 150);
+    Command7_2 = button(this, "Command7_2", QStringLiteral("▲"), 7770, 450, 300, 180);
+    Command7_3 = button(this, "Command7_3", QStringLiteral("▼"), 7770, 630, 300, 180);
     label(this, QStringLiteral("月"), 8130, 510, 0, "Label_month");
     for (QPushButton* b : {Command7_0, Command7_1, Command7_2, Command7_3})
         b->setStyleSheet(QStringLiteral("font-size: 7px; padding: 0px;"));
@@ -91,16 +91,16 @@ PayOverviewPanel::PayOverviewPanel(QWidget* parent) : QFrame(parent)
     Frame1 = frame(this, "Frame1", QString(), 120, 7320, 13260, 960);
     Check15 = checkBox(Frame1, "Check15", QStringLiteral("原有数据保存为历史数据"), 120, 360);
     Check15->setChecked(true);
-    DTPicker3 = dateBox(Frame1, "DTPicker3", 3700, 330, 1500);
-    captioned(Frame1, QStringLiteral("开始日期"), DTPicker3, 2800, "Label_from");
+    DTPicker3 = dateBox(Frame1, "DTPicker3", 3500, 330, 1500);
+    captioned(Frame1, QStringLiteral("开始日期"), DTPicker3, 2700, "Label_from");
     DTPicker3->setDate(today);
-    Text20 = textBox(Frame1, "Text20", 6500, 330, 1300);
-    captioned(Frame1, QStringLiteral("请输入姓名"), Text20, 5400, "Label_find");
-    Command30 = button(Frame1, "Command30", QStringLiteral("快速定位"), 7900, 300, 1100, 375);
-    Command2_0 = button(Frame1, "Command2_0", QStringLiteral("打印(&P)"), 9150, 300, 960, 375);
-    Command2_1 = button(Frame1, "Command2_1", QStringLiteral("输出(&O)"), 10150, 300, 960, 375);
-    Command2_3 = button(Frame1, "Command2_3", QStringLiteral("刷新列表(&K)"), 11150, 300, 1100, 375);
-    Command2_2 = button(Frame1, "Command2_2", QStringLiteral("关闭(&C)"), 12290, 300, 900, 375);
+    Text20 = textBox(Frame1, "Text20", 6250, 330, 1000);
+    captioned(Frame1, QStringLiteral("请输入姓名"), Text20, 5150, "Label_find");
+    Command30 = button(Frame1, "Command30", QStringLiteral("快速定位"), 7350, 300, 1050, 375);
+    Command2_0 = button(Frame1, "Command2_0", QStringLiteral("打印(&P)"), 8550, 300, 1000, 375);
+    Command2_1 = button(Frame1, "Command2_1", QStringLiteral("输出(&O)"), 9600, 300, 1000, 375);
+    Command2_3 = button(Frame1, "Command2_3", QStringLiteral("刷新列表(&K)"), 10650, 300, 1300, 375);
+    Command2_2 = button(Frame1, "Command2_2", QStringLiteral("关闭(&C)"), 12000, 300, 1000, 375);
 
     setFailureTitle(this, Messages::programTitle());
     on(Combo2, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo2_Click(); });
@@ -220,8 +220,8 @@ void PayOverviewPanel::buildColumns()
             code = name = QStringLiteral("实发");
         MSFlexGrid6->setTextMatrix(0, c, code);
         MSFlexGrid6->setTextMatrix(1, c, name);
-        MSFlexGrid6->setCellAlignment(0, c, Qt::AlignCenter);
-        MSFlexGrid6->setCellAlignment(1, c, Qt::AlignCenter);
+        MSFlexGrid6->setCellAlignment(0, c, flexAlignCenterCenter);
+        MSFlexGrid6->setCellAlignment(1, c, flexAlignCenterCenter);
         const bool merged = c < kFixedColumns || c >= cols - 3;
         MSFlexGrid6->setMergeCol(c, merged && c < cols - 1);
         if (c >= kFixedColumns && c < cols - 1)

@@ -43,7 +43,7 @@ void showLines(FlexGrid* g, const std::vector<StandardLine>& lines)
         g->setTextMatrix(1, c, l.name);
         for (int f = 0; f < 5; ++f) {
             g->setTextMatrix(2 + f, c, flags[f] ? kit::kTicked : kit::kUnticked);
-            g->setCellAlignment(2 + f, c, Qt::AlignCenter);
+            g->setCellAlignment(2 + f, c, flexAlignCenterCenter);
         }
         g->setTextMatrix(7, c, l.amount.toString(2));
         g->setTextMatrix(8, c, QString::number(l.payDay));
