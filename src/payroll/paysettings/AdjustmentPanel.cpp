@@ -274,10 +274,10 @@ void AdjustmentPanel::buildDailyWageFrame()
                 });
             } else if (k.caption == QStringLiteral("←")) {
                 b = Command24 = button(Frame7, "Command24", k.caption, left, top, 600, 360);
-                on(b, &QPushButton::clicked, this, &AdjustmentPanel::Command24_Click);
+                on(b, &QPushButton::clicked, this, [this] { deleteBeside(true); });
             } else if (k.caption == QStringLiteral("Del")) {
                 b = Command25 = button(Frame7, "Command25", k.caption, left, top, 600, 360);
-                on(b, &QPushButton::clicked, this, &AdjustmentPanel::Command25_Click);
+                on(b, &QPushButton::clicked, this, [this] { deleteBeside(false); });
             } else {
                 b = Command26 = button(Frame7, "Command26", k.caption, left, top, 600, 360);
                 on(b, &QPushButton::clicked, this, [this] {
@@ -590,21 +590,12 @@ void AdjustmentPanel::List8_Click()
     Text16->setFocus();
 }
 
-void AdjustmentPanel::Command24_Click()
+void AdjustmentPanel::deleteBeside(bool before)
 {
     QTextCursor c = Text16->textCursor();
     if (!c.hasSelection())
-        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    Text16->setTextCursor(c);
-    Text16->setFocus();
-}
-
-void AdjustmentPanel::Command25_Click()
-{
-    QTextCursor c = Text16->textCursor();
-    if (!c.hasSelection())
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        c.movePosition(before ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
+                       QTextCursor::KeepAnchor);
     c.removeSelectedText();
     Text16->setTextCursor(c);
     Text16->setFocus();

@@ -68,8 +68,8 @@ private:
     void adjustSingleItem();
     void storeDailyWages();
     void List8_Click();
-    void Command24_Click();
-    void Command25_Click();
+    // "←" and "Del": the selection, or the character before or after the caret, goes.
+    void deleteBeside(bool before);
     void Text16_Click();
     void Command27_Click();
     std::vector<qint64> chosenMemberships() const;

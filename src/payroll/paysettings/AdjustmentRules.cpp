@@ -186,6 +186,21 @@ std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine&
             setOn};
 }
 
+std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
+                                    const QString& structureText,
+                                    const std::vector<std::vector<QVariant>>& rows)
+{
+    std::vector<qint64> ids;
+    for (const LockedMembership& m : members) {
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 对应ID = ?"),
+                {structureText, m.id});
+        ids.push_back(m.id);
+    }
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("工资福利待遇"), standardColumns(), rows);
+    return ids;
+}
+
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated)
 {
     if (!isPayMonth(in.month))
@@ -241,15 +256,11 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
             for (const StandardLine& l : lines)
                 rows.push_back(standardRow(m, l, in.month, in.today));
         }
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 对应ID = ?"),
-                {in.structureText, m.id});
     }
-    if (!rows.empty())
-        db.insertRows(QStringLiteral("工资福利待遇"), standardColumns(), rows);
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
     t.commit();
     if (treated)
-        for (const LockedMembership& m : members)
-            treated->push_back(m.id);
+        *treated = moved;
     return {};
 }
 

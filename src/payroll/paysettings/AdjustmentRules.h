@@ -108,6 +108,12 @@ struct LockedMembership
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
                                                   const std::vector<qint64>& ids);
 
+// Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
+// new open standards (rows of standardColumns()) and hands back the memberships' ids.
+std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
+                                    const QString& structureText,
+                                    const std::vector<std::vector<QVariant>>& rows);
+
 // New open standards: the columns written and one row of them for a line of a membership.
 const QStringList& standardColumns();
 std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,

@@ -37,15 +37,11 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
             {in.today, m.id, in.structureId});
         for (const StandardLine& l : lines)
             rows.push_back(standardRow(m, l, in.month, in.today));
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 对应ID = ?"),
-                {in.structureText, m.id});
     }
-    if (!rows.empty())
-        db.insertRows(QStringLiteral("工资福利待遇"), standardColumns(), rows);
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
     t.commit();
     if (treated)
-        for (const LockedMembership& m : members)
-            treated->push_back(m.id);
+        *treated = moved;
     return {};
 }
 
