@@ -205,3 +205,50 @@ TEST_F(PayAdjustPanels, OverviewShowsHandledMembersAndSavesEditsInPlace)
     clickCell(sheet, 3, sheet->cols() - 3);
     EXPECT_FALSE(editor->isVisible());
 }
+
+TEST_F(PayAdjustPanels, OverviewMonthStepsQuickLocateAndComputedCells)
+{
+    show<PayOverviewPanel>(scopeOfT1());
+    auto* year = c<QLineEdit>("Text3_0");
+    auto* month = c<QLineEdit>("Text3_1");
+    struct Step
+    {
+        const char* button;
+        const char* yearBefore;
+        const char* monthBefore;
+        const char* yearAfter;
+        const char* monthAfter;
+    };
+    const Step steps[] = {
+        {"Command7_0", "2026", "12", "2027", "12"}, {"Command7_2", "2026", "12", "2026", "12"},
+        {"Command7_3", "2026", "01", "2026", "01"}, {"Command7_2", "2026", "9", "2026", "10"},
+        {"Command7_3", "2026", "10", "2026", "09"}, {"Command7_1", "2026", "09", "2025", "09"}};
+    for (const Step& s : steps) {
+        year->setText(s.yearBefore);
+        month->setText(s.monthBefore);
+        press(c<QAbstractButton>(s.button));
+        EXPECT_EQ(year->text() + "/" + month->text(), QString(s.yearAfter) + "/" + s.monthAfter) << s.button;
+    }
+    month->setText("13");
+    choose("Combo2", "S1 月薪结构");
+    press(c<QAbstractButton>("Command2_3"));
+    EXPECT_EQ(messageTexts(), QStringList{kOverviewMonthInvalid});
+    year->setText("2026");
+    month->setText("09");
+    press(c<QAbstractButton>("Command2_3"));
+
+    type(c<QLineEdit>("Text20"), "王五");
+    press(c<QAbstractButton>("Command30"));
+    auto* sheet = c<FlexGrid>("MSFlexGrid6");
+    auto* editor = c<QLineEdit>("Text18");
+    EXPECT_EQ(sheet->row(), 4);
+    EXPECT_EQ(sheet->col(), 2);
+    EXPECT_TRUE(editor->isVisible() && editor->isReadOnly()); // the member column is no item
+    pressKey(editor, Qt::Key_Return);                         // moves on, saves nothing
+    EXPECT_EQ(sheet->col(), 3);
+    EXPECT_FALSE(editor->isReadOnly());
+    type(editor, "abc"); // the key filter keeps letters out: the entry is empty, the cell 1000.00
+    pressKey(editor, Qt::Key_Return);
+    EXPECT_EQ(messageTexts().last(), kOverviewAmountInvalid);
+    EXPECT_EQ(openAmountText(m3, "A1"), "1000.00");
+}

@@ -8,6 +8,7 @@
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace q;
@@ -408,9 +409,72 @@ TEST_F(PayAdjustRules, DailyWagesStoredAndTheFormulaSavedByStructureCode)
     EXPECT_TRUE(value("SELECT 日工资计算公式 FROM 工资结构 WHERE ID = ?", {s1}).isNull());
 }
 
-TEST_F(PayAdjustRules, TwoUsersRaisingTheSameItemAtOnceLoseNoRaise)
+TEST_F(PayAdjustRules, OnlyMembershipsOfTheTypeStillPaidThisMonthAreTreated)
+{
+    const QDate today(2026, 7, 10);
+    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 6, 30), m2});
+    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 7, 1), m3});
+    SingleItemInput in{"T1", "A1", "202608", {}, false, {m1, m2, m3, m4}, today};
+    in.settings.direct = true;
+    in.settings.directAmount = m("5");
+    int changed = 0;
+    ASSERT_EQ(adjustSingleItem(db(), in, &changed), "");
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(openAmountText(m1, "A1"), "5.00");
+    EXPECT_EQ(openAmountText(m2, "A1"), "1000.00"); // ended last month
+    EXPECT_EQ(openAmountText(m3, "A1"), "5.00");    // paid in the month it ends
+    EXPECT_EQ(openAmountText(m4, "A1"), "1000.00"); // another type
+    in.memberships = {m2, m4};
+    EXPECT_EQ(adjustSingleItem(db(), in), kNoMemberTreated);
+}
+
+namespace {
+
+// Runs work on the test's connection and, at the same time, on a second user's; the first
+// database failure of either, or empty.
+QString twoUsersAtOnce(q::Db& mine, const std::function<void(q::Db&)>& work)
 {
     const q::ConnectionTarget target = q::login().MainTarget;
+    QString failure;
+    std::thread other([&] {
+        try {
+            q::Db second(QStringLiteral("second_adjuster"));
+            second.open(target);
+            work(second);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        work(mine);
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    return failure;
+}
+
+} // namespace
+
+TEST_F(PayAdjustRules, TwoUsersSettingUpTheSameMembersAtOnceSetThemUpOnce)
+{
+    sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
+    sql("DELETE FROM 工资福利待遇");
+    std::atomic<int> refused = 0;
+    EXPECT_EQ(twoUsersAtOnce(
+                  db(),
+                  [&](q::Db& on) {
+                      if (!applyUniformSetup(on, {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}}).isEmpty())
+                          ++refused;
+                  }),
+              QString());
+    EXPECT_EQ(refused, 1); // the later one found them all set up
+    for (qint64 member : {m1, m2, m3})
+        EXPECT_EQ(standards(member), 2);
+}
+
+TEST_F(PayAdjustRules, TwoUsersRaisingTheSameItemAtOnceLoseNoRaise)
+{
     auto raise = [this](q::Db& on) {
         for (int i = 0; i < 10; ++i) {
             SingleItemInput in{"T1", "A1", "202608", {}, true, {m1, m2}};
@@ -420,23 +484,7 @@ TEST_F(PayAdjustRules, TwoUsersRaisingTheSameItemAtOnceLoseNoRaise)
                 throw DbError(-1, "refused");
         }
     };
-    QString failure;
-    std::thread other([&] {
-        try {
-            q::Db second(QStringLiteral("second_adjuster"));
-            second.open(target);
-            raise(second);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        raise(db());
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(twoUsersAtOnce(db(), raise), QString());
     EXPECT_EQ(openAmountText(m1, "A1"), "1020.00");
     EXPECT_EQ(openAmountText(m2, "A1"), "1020.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1'", {m1}), 21);

@@ -134,19 +134,20 @@ QStringList skillGrades(Db& db)
 }
 
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
-                                                  const std::vector<qint64>& ids)
+                                                  const std::vector<qint64>& ids, const QDate& today)
 {
     QString sql = QStringLiteral("SELECT 对应ID, 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ? "
-                                 "AND 工资单类型编号 = ? AND 终止日期 IS NULL");
+                                 "AND 工资单类型编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?)");
     if (db.backend() == Backend::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
+    const QDate monthStart(today.year(), today.month(), 1);
     std::vector<LockedMembership> out;
     QSet<qint64> seen;
     for (qint64 id : ids) {
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        Query q(db, sql, {id, payTypeCode});
+        Query q(db, sql, {id, payTypeCode, monthStart});
         if (q.next())
             out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2)});
     }
@@ -213,7 +214,8 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
         return kNewStructureWithoutItems;
     if (in.memberships.empty())
         return {};
-    const std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships);
+    const std::vector<LockedMembership> members =
+        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
     if (members.empty())
         return kNoMemberTreated;
 

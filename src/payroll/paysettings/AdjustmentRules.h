@@ -6,8 +6,8 @@
 // Every write here is one transaction over all the members it treats: a failure on any member
 // leaves every member as he was, never one half moved to a new standard and the rest not.
 // Inside the transaction each membership is read again with its row locked, and only a
-// membership that is still open and belongs to the pay-sheet type the operator works on is
-// treated; what the panel listed earlier decides nothing. Refusals come back as the text to
+// membership that is still paid this month and belongs to the pay-sheet type the operator works
+// on is treated; what the panel listed earlier decides nothing. Refusals come back as the text to
 // show (empty = done); database failures as DbError.
 
 #include "core/Db.h"
@@ -97,8 +97,10 @@ struct AdoptionInput
 // gives one new open standard. *treated: the memberships moved.
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated = nullptr);
 
-// For the bulk writes: locks the memberships (still open, of the type) and returns them with
-// their staff numbers, in the order asked; the others are left out.
+// For the bulk writes: locks the memberships of the type that are still paid this month (no
+// end date, or one in today's month or later: a membership is paid up to and including the
+// month it ends in) and returns them with their staff numbers, in the order asked; the others
+// are left out.
 struct LockedMembership
 {
     qint64 id = 0;

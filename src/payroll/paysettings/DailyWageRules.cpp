@@ -75,7 +75,8 @@ QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored)
         return {};
     const QStringList names = dailyWageNames(in.items);
     Transaction t(db);
-    const std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships);
+    const std::vector<LockedMembership> members =
+        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
     if (members.empty())
         return kNoMemberTreated;
     for (const LockedMembership& m : members) {

@@ -42,6 +42,7 @@ struct DailyWageInput
     QString formula;
     std::vector<StandardLine> items; // the structure's items, for the names
     std::vector<qint64> memberships;
+    QDate today = QDate::currentDate();
 };
 // Computes and stores the daily wage of every membership still open in the type, all or none.
 QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored = nullptr);

@@ -145,7 +145,8 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
         return {};
     const SingleItemSettings& s = in.settings;
     Transaction t(db);
-    const std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships);
+    const std::vector<LockedMembership> members =
+        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
     if (members.empty())
         return kNoMemberTreated;
     static const QString kColumns = QStringLiteral(

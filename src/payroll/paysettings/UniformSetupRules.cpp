@@ -25,7 +25,7 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
     std::vector<StandardLine> lines = structureStandardLines(db, in.structureId, false);
     for (size_t j = 0; j < lines.size(); ++j)
         lines[j].order = static_cast<int>(j) + 1;
-    std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships);
+    std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
     std::erase_if(members, [](const LockedMembership& m) { return !m.structureText.trimmed().isEmpty(); });
     if (members.empty())
         return kNoMemberTreated;
