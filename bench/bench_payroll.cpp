@@ -133,12 +133,13 @@ void fillOverview(Db& db)
     Transaction t(db);
     db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')"));
     db.exec(QStringLiteral("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('OV', '一览结构')"));
-    const qint64 structure = db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
+    const qint64 structure =
+        db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
     std::vector<std::vector<QVariant>> depts, posts, people, lines, members, standards;
     for (int d = 0; d < 10; ++d) {
         depts.push_back({QStringLiteral("D%1").arg(d), QStringLiteral("部门%1").arg(d)});
-        posts.push_back({QStringLiteral("P%1").arg(d), QStringLiteral("岗位%1").arg(d), QStringLiteral("D%1").arg(d),
-                         QStringLiteral("PC")});
+        posts.push_back({QStringLiteral("P%1").arg(d), QStringLiteral("岗位%1").arg(d),
+                         QStringLiteral("D%1").arg(d), QStringLiteral("PC")});
     }
     const int plain = kOverviewItems - kOverviewFormulas;
     for (int i = 0; i < kOverviewItems; ++i) {
@@ -148,33 +149,39 @@ void fillOverview(Db& db)
         else if (i == plain + 1)
             formula = QStringLiteral("[%1]*2").arg(overviewItem(plain));
         else if (i > plain)
-            formula = QStringLiteral("[%1]*1.5+[%2]/21.75").arg(overviewItem(i - plain), overviewItem(i - plain + 1));
-        lines.push_back({structure, QStringLiteral("OV"), overviewItem(i), QStringLiteral("项目%1").arg(i), i + 1,
-                         int(i < 35), int(i % 9 == 8), int(i == 29),
+            formula = QStringLiteral("[%1]*1.5+[%2]/21.75")
+                          .arg(overviewItem(i - plain), overviewItem(i - plain + 1));
+        lines.push_back({structure, QStringLiteral("OV"), overviewItem(i), QStringLiteral("项目%1").arg(i),
+                         i + 1, int(i < 35), int(i % 9 == 8), int(i == 29),
                          formula.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(formula)});
     }
     for (int e = 0; e < kMembers; ++e) {
         const QString no = QStringLiteral("%1").arg(e, 6, 10, QLatin1Char('0'));
-        people.push_back({no, QStringLiteral("员工%1").arg(e), QStringLiteral("正式工"), QDate(1990 + e % 20, 1, 1)});
-        members.push_back({e + 1, QStringLiteral("T1"), QStringLiteral("D%1").arg(e % 10), QStringLiteral("P%1").arg(e % 10),
-                           no, kStructureText, QVariant::fromValue(Money::whole(150 + e % 50))});
+        people.push_back(
+            {no, QStringLiteral("员工%1").arg(e), QStringLiteral("正式工"), QDate(1990 + e % 20, 1, 1)});
+        members.push_back({e + 1, QStringLiteral("T1"), QStringLiteral("D%1").arg(e % 10),
+                           QStringLiteral("P%1").arg(e % 10), no, kStructureText,
+                           QVariant::fromValue(Money::whole(150 + e % 50))});
         for (int i = 0; i < plain; ++i)
-            standards.push_back({e + 1, no, overviewItem(i), QStringLiteral("项目%1").arg(i),
-                                 QVariant::fromValue(Money::fromUnits((1000 + 37 * e + 101 * i) * 10000 + e % 100)),
-                                 QStringLiteral("202601"), QDate(2026, 1, 5), i + 1});
+            standards.push_back(
+                {e + 1, no, overviewItem(i), QStringLiteral("项目%1").arg(i),
+                 QVariant::fromValue(Money::fromUnits((1000 + 37 * e + 101 * i) * 10000 + e % 100)),
+                 QStringLiteral("202601"), QDate(2026, 1, 5), i + 1});
     }
-    db.insertRows(QStringLiteral("职能部门new"), {QStringLiteral("职能部门编号"), QStringLiteral("职能部门名称")}, depts);
+    db.insertRows(QStringLiteral("职能部门new"),
+                  {QStringLiteral("职能部门编号"), QStringLiteral("职能部门名称")}, depts);
     db.insertRows(QStringLiteral("岗位信息new"),
                   {QStringLiteral("岗位代号"), QStringLiteral("岗位名称"), QStringLiteral("职能部门代号"),
                    QStringLiteral("岗位类别代号")},
                   posts);
     db.insertRows(QStringLiteral("员工档案"),
-                  {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("员工类别"), QStringLiteral("参加工作日期")},
+                  {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("员工类别"),
+                   QStringLiteral("参加工作日期")},
                   people);
     db.insertRows(QStringLiteral("工资结构明细"),
-                  {QStringLiteral("结构ID"), QStringLiteral("结构编号"), QStringLiteral("项目编号"), QStringLiteral("项目名称"),
-                   QStringLiteral("顺序"), QStringLiteral("应发项"), QStringLiteral("扣项"), QStringLiteral("参数项"),
-                   QStringLiteral("公式")},
+                  {QStringLiteral("结构ID"), QStringLiteral("结构编号"), QStringLiteral("项目编号"),
+                   QStringLiteral("项目名称"), QStringLiteral("顺序"), QStringLiteral("应发项"),
+                   QStringLiteral("扣项"), QStringLiteral("参数项"), QStringLiteral("公式")},
                   lines);
     db.insertRows(QStringLiteral("工资单类型对应员工"),
                   {QStringLiteral("对应ID"), QStringLiteral("工资单类型编号"), QStringLiteral("部门编号"),
@@ -192,11 +199,13 @@ void fillOverview(Db& db)
 void BM_PayOverview(benchmark::State& state)
 {
     Db& db = Db::shared();
-    const qint64 structure = db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
+    const qint64 structure =
+        db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
     size_t rows = 0;
     for (auto _ : state) {
         PayOverview sheet = overviewColumns(db, structure);
-        const QString refused = readPayOverview(db, kStructureText, QString::fromLatin1(kMonth), {{}, {}, true}, sheet);
+        const QString refused =
+            readPayOverview(db, kStructureText, QString::fromLatin1(kMonth), {{}, {}, true}, sheet);
         if (!refused.isEmpty())
             state.SkipWithError(refused.toStdString().c_str());
         rows = sheet.members.size();
@@ -214,14 +223,18 @@ std::vector<std::string> floorStatements()
 {
     const std::string structure = kStructureText.toStdString();
     const std::string next = "'2026-07-01'";
-    const std::string joins = " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
-                              "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = '" +
-                              structure + "' AND (M.终止日期 IS NULL OR M.终止日期 >= " + next + ")";
-    return {"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, E.学历, "
-            "E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M JOIN 员工档案 E ON "
+    const std::string joins =
+        " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
+        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = '" +
+        structure + "' AND (M.终止日期 IS NULL OR M.终止日期 >= " + next + ")";
+    return {"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
+            "E.学历, "
+            "E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M JOIN "
+            "员工档案 E ON "
             "M.员工编号 = E.工号" +
                 joins,
-            "SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN 工资福利待遇 W "
+            "SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
+            "工资福利待遇 W "
             "ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
                 joins + " AND W.设置日期 < " + next + " AND W.执行年月 <= '" + kMonth +
                 "' AND (W.终止日期 IS NULL OR W.终止日期 >= " + next +
