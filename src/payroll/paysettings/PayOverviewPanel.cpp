@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kFixedColumns = 3;                  // 序, 部门, 员工
 const QColor kCurrentRowColour(0x80, 0x80, 0xFF); // &HFF8080
-const QString kTitle = QStringLiteral("员工工资福利一览表");
+const QString kOverviewTitle = QStringLiteral("员工工资福利一览表");
 
 // The number a text begins with (0 when none), for the year and month buttons.
 int leadingNumber(const QString& text)
@@ -62,7 +62,7 @@ PayOverviewPanel::PayOverviewPanel(QWidget* parent) : QFrame(parent)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     resizeTwips(this, 13500, 8400);
-    label(this, kTitle, 120, 90, 0, "Label_title");
+    label(this, kOverviewTitle, 120, 90, 0, "Label_title");
     Combo2 = combo(this, "Combo2", 1700, 480, 3000);
     captioned(this, QStringLiteral("请选择工资结构"), Combo2, 120, "Label_structure");
     label(this, QStringLiteral("截止年月"), 5000, 510, 0, "Label_asOf");
@@ -261,13 +261,13 @@ void PayOverviewPanel::Command2_Click(int index)
 {
     switch (index) {
     case 0:
-        PrintGrid(MSFlexGrid6, 1, kTitle,
+        PrintGrid(MSFlexGrid6, 1, kOverviewTitle,
                   scope_.payTypeCode + QLatin1Char(' ') + Text3_0->text() + QStringLiteral("年") +
                       Text3_1->text() + QStringLiteral("月"),
                   true, 1);
         break;
     case 1:
-        ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kTitle, std::nullopt, true);
+        ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kOverviewTitle, std::nullopt, true);
         break;
     case 2:
         hide();

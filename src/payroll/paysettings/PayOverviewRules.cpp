@@ -39,7 +39,7 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         " AND (T.终止日期 IS NULL OR T.终止日期 > ?))");
 }
 
-QString shown(Money m)
+QString shownAmount(Money m)
 {
     return m.toString(2);
 }
@@ -172,7 +172,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         }
         const auto c = columnOf.constFind(rows.text(2, r));
         if (c != columnOf.constEnd())
-            current->row.cells[static_cast<size_t>(*c)] = shown(Money::fromUnits(rows.number(3, r)));
+            current->row.cells[static_cast<size_t>(*c)] = shownAmount(Money::fromUnits(rows.number(3, r)));
     }
     if (current)
         completeOverviewRow(sheet, evaluator, *current, false);
