@@ -12,13 +12,21 @@
 //   rows and 200,000 items in one transaction); goal at most 1 s on SQLite. Its floor
 //   BM_SavePaySheetRowsBare writes the same rows by bare statements of the database's own
 //   client library.
+//
+// BM_PayOverview: the pay overview of a structure with 5,000 members and 40 items (30 amounts,
+// 10 formulas, one of them over another formula), read for a month and every row evaluated and
+// filled in with its totals; goal at most 1 s. Its floor BM_PayOverviewFloor reads the same
+// rows by bare statements of the database's own client library on the same connection.
 
 #include "payroll/formula/FormulaEngine.h"
+#include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include "BenchFloors.h"
 #include "BenchMain.h"
 #include "DbFixture.h"
+
+#include "core/Dates.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -468,10 +476,179 @@ void BM_SavePaySheetRowsBare(benchmark::State& state)
     countSheet(state, s);
 }
 BENCHMARK(BM_SavePaySheetRowsBare)->Unit(benchmark::kMillisecond);
+// ---- The pay overview ----------------------------------------------------------------------
+
+constexpr int kMembers = 5000;
+constexpr int kOverviewItems = 40;
+constexpr int kOverviewFormulas = 10;
+const QString kStructureText = QStringLiteral("OV 一览结构");
+const char* const kMonth = "202606";
+constexpr int kOverviewMembership = 100001; // the first 对应ID, above the pay sheet's
+
+QString overviewItem(int i)
+{
+    return QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void fillOverview(Db& db)
+{
+    Transaction t(db);
+    // Apart from the pay sheet's fixture on the same database: its own pay-sheet type, category,
+    // staff numbers and memberships.
+    db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C9', '合同工')"));
+    db.exec(QStringLiteral("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('OV', '一览结构')"));
+    const qint64 structure =
+        db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
+    std::vector<std::vector<QVariant>> depts, posts, people, lines, members, standards;
+    for (int d = 0; d < 10; ++d) {
+        depts.push_back({QStringLiteral("D%1").arg(d), QStringLiteral("部门%1").arg(d)});
+        posts.push_back({QStringLiteral("P%1").arg(d), QStringLiteral("岗位%1").arg(d),
+                         QStringLiteral("D%1").arg(d), QStringLiteral("PC")});
+    }
+    const int plain = kOverviewItems - kOverviewFormulas;
+    for (int i = 0; i < kOverviewItems; ++i) {
+        QString formula;
+        if (i == plain)
+            formula = QStringLiteral("[%1]+[%2]").arg(overviewItem(0), overviewItem(1));
+        else if (i == plain + 1)
+            formula = QStringLiteral("[%1]*2").arg(overviewItem(plain));
+        else if (i > plain)
+            formula = QStringLiteral("[%1]*1.5+[%2]/21.75")
+                          .arg(overviewItem(i - plain), overviewItem(i - plain + 1));
+        lines.push_back({structure, QStringLiteral("OV"), overviewItem(i), QStringLiteral("项目%1").arg(i),
+                         i + 1, int(i < 35), int(i % 9 == 8), int(i == 29),
+                         formula.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(formula)});
+    }
+    for (int e = 0; e < kMembers; ++e) {
+        const QString no = QStringLiteral("9%1").arg(e, 5, 10, QLatin1Char('0'));
+        const int membership = kOverviewMembership + e;
+        people.push_back(
+            {no, QStringLiteral("员工%1").arg(e), QStringLiteral("合同工"), QDate(1990 + e % 20, 1, 1)});
+        members.push_back({membership, QStringLiteral("T9"), QStringLiteral("D%1").arg(e % 10),
+                           QStringLiteral("P%1").arg(e % 10), no, kStructureText,
+                           QVariant::fromValue(Money::whole(150 + e % 50))});
+        for (int i = 0; i < plain; ++i)
+            standards.push_back(
+                {membership, no, overviewItem(i), QStringLiteral("项目%1").arg(i),
+                 QVariant::fromValue(Money::fromUnits((1000 + 37 * e + 101 * i) * 10000 + e % 100)),
+                 QStringLiteral("202601"), QDate(2026, 1, 5), i + 1});
+    }
+    db.insertRows(QStringLiteral("职能部门new"),
+                  {QStringLiteral("职能部门编号"), QStringLiteral("职能部门名称")}, depts);
+    db.insertRows(QStringLiteral("岗位信息new"),
+                  {QStringLiteral("岗位代号"), QStringLiteral("岗位名称"), QStringLiteral("职能部门代号"),
+                   QStringLiteral("岗位类别代号")},
+                  posts);
+    db.insertRows(QStringLiteral("员工档案"),
+                  {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("员工类别"),
+                   QStringLiteral("参加工作日期")},
+                  people);
+    db.insertRows(QStringLiteral("工资结构明细"),
+                  {QStringLiteral("结构ID"), QStringLiteral("结构编号"), QStringLiteral("项目编号"),
+                   QStringLiteral("项目名称"), QStringLiteral("顺序"), QStringLiteral("应发项"),
+                   QStringLiteral("扣项"), QStringLiteral("参数项"), QStringLiteral("公式")},
+                  lines);
+    db.insertRows(QStringLiteral("工资单类型对应员工"),
+                  {QStringLiteral("对应ID"), QStringLiteral("工资单类型编号"), QStringLiteral("部门编号"),
+                   QStringLiteral("岗位编号"), QStringLiteral("员工编号"), QStringLiteral("工资结构"),
+                   QStringLiteral("日工资")},
+                  members);
+    db.insertRows(QStringLiteral("工资福利待遇"),
+                  {QStringLiteral("对应ID"), QStringLiteral("员工编号"), QStringLiteral("项目编号"),
+                   QStringLiteral("项目名称"), QStringLiteral("金额"), QStringLiteral("执行年月"),
+                   QStringLiteral("设置日期"), QStringLiteral("顺序")},
+                  standards);
+    t.commit();
+}
+
+void BM_PayOverview(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    const qint64 structure =
+        db.scalar(QStringLiteral("SELECT ID FROM 工资结构 WHERE 结构编号 = 'OV'")).toLongLong();
+    size_t rows = 0;
+    for (auto _ : state) {
+        PayOverview sheet = overviewColumns(db, structure);
+        const QString refused =
+            readPayOverview(db, kStructureText, QString::fromLatin1(kMonth), {{}, {}, true}, sheet);
+        if (!refused.isEmpty())
+            state.SkipWithError(refused.toStdString().c_str());
+        rows = sheet.members.size();
+        benchmark::DoNotOptimize(sheet.members.data());
+    }
+    if (rows != size_t(kMembers))
+        state.SkipWithError("not every member was listed");
+    state.SetItemsProcessed(state.iterations() * kMembers);
+}
+BENCHMARK(BM_PayOverview)->Unit(benchmark::kMillisecond);
+
+// The floor: the members' values and their standards in force, by the same joins and
+// conditions, each read once by a bare statement with every value taken as text.
+std::vector<std::string> floorStatements()
+{
+    const std::string structure = kStructureText.toStdString();
+    const std::string next = "'2026-07-01'";
+    const std::string joins =
+        " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
+        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = '" +
+        structure + "' AND (M.终止日期 IS NULL OR M.终止日期 >= " + next + ")";
+    return {"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
+            "E.学历, "
+            "E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M JOIN "
+            "员工档案 E ON "
+            "M.员工编号 = E.工号" +
+                joins,
+            "SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
+            "工资福利待遇 W "
+            "ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
+                joins + " AND W.设置日期 < " + next + " AND W.执行年月 <= '" + kMonth +
+                "' AND (W.终止日期 IS NULL OR W.终止日期 >= " + next +
+                ") ORDER BY length(D.职能部门编号), D.职能部门编号, W.员工编号, W.顺序"};
+}
+
+size_t floorRead(const std::vector<std::string>& statements)
+{
+    size_t values = 0;
+    if (qt_test::usingPostgres()) {
+        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        for (const std::string& sql : statements) {
+            PGresult* r = bench_floor::checked(PQexec(conn, sql.c_str()), PGRES_TUPLES_OK);
+            for (int i = 0; i < PQntuples(r); ++i)
+                for (int c = 0; c < PQnfields(r); ++c)
+                    values += PQgetlength(r, i, c) > 0 ? 1 : 0;
+            PQclear(r);
+        }
+        return values;
+    }
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    for (const std::string& sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                values += sqlite3_column_text(st, c) ? 1 : 0;
+        sqlite3_finalize(st);
+    }
+    return values;
+}
+
+void BM_PayOverviewFloor(benchmark::State& state)
+{
+    const std::vector<std::string> statements = floorStatements();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floorRead(statements));
+    state.SetItemsProcessed(state.iterations() * kMembers);
+}
+BENCHMARK(BM_PayOverviewFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runBenchmarks(argc, argv, fillPaySheet);
+    return runBenchmarks(argc, argv, [](Db& db) {
+        fillPaySheet(db);
+        fillOverview(db);
+    });
 }

@@ -115,8 +115,9 @@ private:
 
 // Overview context: context.overviewItems, context.payMonth (the month of the pay sheet set up
 // last). Item references expand in place as text: a column with a formula puts its formula
-// (for an if-formula its applicable statement) into the referring text without parentheses;
-// a column without one puts the member's cell ("0" when empty).
+// (for an if-formula its applicable statement, "0" when none applies) into the referring text
+// in parentheses, so that the overview and the pay sheet agree; a column without one puts the
+// member's cell ("0" when empty).
 class OverviewEvaluator
 {
 public:

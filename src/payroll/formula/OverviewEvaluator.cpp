@@ -93,7 +93,8 @@ struct OverviewEvaluator::Impl
 
     // The text a column puts in the place of a reference to it: in a statement (mode 0) the
     // member's cell or "0"; in a condition's arithmetic (mode 1) the cell's number value. A
-    // column with a formula puts in its formula (or the chosen statement), itself expanded.
+    // column with a formula puts in its formula (or the chosen statement), itself expanded and
+    // in parentheses.
     QString columnText(int c, int mode)
     {
         const QString& f = ctx.overviewItems[static_cast<size_t>(c)].formula;
@@ -110,7 +111,10 @@ struct OverviewEvaluator::Impl
             throw CycleFound{};
         expanding[mode][static_cast<size_t>(c)] = 1;
         const QString statement = cache.info(f).ifLowerCase ? resolveColumn(c) : f;
-        done = expand(statement, mode);
+        // In parentheses, as the pay sheet puts in a referenced value, so that A*2 with A = B+C
+        // is (B+C)*2 in both; a statement that gives nothing is 0 there too.
+        const QString inner = expand(statement, mode);
+        done = QStringLiteral("(%1)").arg(inner.trimmed().isEmpty() ? QStringLiteral("0") : inner);
         expanding[mode][static_cast<size_t>(c)] = 0;
         return *done;
     }

@@ -1,0 +1,269 @@
+#include "payroll/paysettings/AdjustmentRules.h"
+
+#include <QSet>
+
+namespace q {
+
+namespace {
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
+QStringList distinctOf(const std::vector<PayMemberRef>& members, QString PayMemberRef::*field)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const PayMemberRef& m : members) {
+        const QString v = (m.*field).trimmed();
+        if (!seen.contains(v)) {
+            seen.insert(v);
+            out << v;
+        }
+    }
+    return out;
+}
+
+bool hasTrimmed(const QStringList& list, const QString& value)
+{
+    const QString v = value.trimmed();
+    for (const QString& s : list)
+        if (s.trimmed() == v)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<StandardLine> structureStandardLines(Db& db, qint64 structureId, bool inForceOnly)
+{
+    QString sql =
+        QStringLiteral("SELECT 项目编号, 项目名称, 金额, 发放日期, 显示项, 应发项, 计税项, 扣项, 参数项, "
+                       "公式, 精度, 顺序 FROM 工资结构明细 WHERE 结构ID = ?");
+    if (inForceOnly)
+        sql += QStringLiteral(" AND 终止日期 IS NULL");
+    sql += QStringLiteral(" ORDER BY 顺序, ID");
+    Query q(db, sql, {structureId});
+    std::vector<StandardLine> lines;
+    while (q.next()) {
+        StandardLine l;
+        l.code = q.str(0);
+        l.name = q.str(1);
+        l.amount = q.money(2);
+        l.payDay = q.integer(3);
+        l.shown = q.integer(4) != 0;
+        l.gross = q.integer(5) != 0;
+        l.taxable = q.integer(6) != 0;
+        l.deduction = q.integer(7) != 0;
+        l.parameter = q.integer(8) != 0;
+        l.formula = q.str(9).trimmed();
+        l.precision = q.str(10).trimmed();
+        if (l.precision.isEmpty())
+            l.precision = QStringLiteral("分");
+        l.order = q.integer(11);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+bool isPayMonth(const QString& text)
+{
+    if (text.size() != 6)
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return QDate(text.left(4).toInt(), text.right(2).toInt(), 1).isValid();
+}
+
+QStringList distinctPosts(const std::vector<PayMemberRef>& members)
+{
+    return distinctOf(members, &PayMemberRef::postName);
+}
+
+QStringList distinctCategories(const std::vector<PayMemberRef>& members)
+{
+    return distinctOf(members, &PayMemberRef::categoryName);
+}
+
+std::vector<PayMemberRef> adjustmentCandidates(const std::vector<PayMemberRef>& members,
+                                               const CandidateFilter& f)
+{
+    std::vector<PayMemberRef> out;
+    for (const PayMemberRef& m : members) {
+        if (m.structureText != f.structureText)
+            continue;
+        if (!f.structureOnly &&
+            (!hasTrimmed(f.posts, m.postName) || !hasTrimmed(f.categories, m.categoryName)))
+            continue;
+        out.push_back(m);
+    }
+    return out;
+}
+
+AdjustmentStructure readAdjustmentStructure(Db& db, qint64 structureId)
+{
+    AdjustmentStructure s;
+    s.dailyWageFormula =
+        db.scalar(QStringLiteral("SELECT 日工资计算公式 FROM 工资结构 WHERE ID = ?"), {structureId})
+            .toString();
+    s.items = structureStandardLines(db, structureId, false);
+    return s;
+}
+
+QHash<qint64, Money> lastYearAverages(Db& db, const std::vector<qint64>& ids)
+{
+    QHash<qint64, Money> out;
+    for (qint64 id : ids) {
+        Query q(db, QStringLiteral("SELECT 去年平均工资 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {id});
+        if (q.next() && !q.isNull(0))
+            out.insert(id, q.money(0));
+    }
+    return out;
+}
+
+QStringList skillGrades(Db& db)
+{
+    QStringList out;
+    Query q(db, QStringLiteral(
+                    "SELECT DISTINCT 技能等级 FROM 员工档案 WHERE 技能等级 IS NOT NULL ORDER BY 技能等级"));
+    while (q.next())
+        out << q.str(0);
+    return out;
+}
+
+std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
+                                                  const std::vector<qint64>& ids, const QDate& today)
+{
+    QString sql = QStringLiteral("SELECT 对应ID, 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ? "
+                                 "AND 工资单类型编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?)");
+    if (db.backend() == Backend::PostgreSQL)
+        sql += QStringLiteral(" FOR UPDATE");
+    const QDate monthStart(today.year(), today.month(), 1);
+    std::vector<LockedMembership> out;
+    QSet<qint64> seen;
+    for (qint64 id : ids) {
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        Query q(db, sql, {id, payTypeCode, monthStart});
+        if (q.next())
+            out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2)});
+    }
+    return out;
+}
+
+const QStringList& standardColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("对应ID"),   QStringLiteral("员工编号"), QStringLiteral("项目编号"),
+        QStringLiteral("项目名称"), QStringLiteral("金额"),     QStringLiteral("发放日期"),
+        QStringLiteral("显示项"),   QStringLiteral("计税项"),   QStringLiteral("应发项"),
+        QStringLiteral("参数项"),   QStringLiteral("扣项"),     QStringLiteral("公式"),
+        QStringLiteral("精度"),     QStringLiteral("顺序"),     QStringLiteral("执行年月"),
+        QStringLiteral("设置日期")};
+    return columns;
+}
+
+std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& l, const QString& month,
+                                  const QDate& setOn)
+{
+    return {m.id,
+            m.staffNo,
+            l.code,
+            l.name,
+            QVariant::fromValue(l.amount),
+            l.payDay,
+            int(l.shown),
+            int(l.taxable),
+            int(l.gross),
+            int(l.parameter),
+            int(l.deduction),
+            textOrNull(l.formula),
+            l.precision.isEmpty() ? QStringLiteral("分") : l.precision,
+            l.order,
+            month,
+            setOn};
+}
+
+std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
+                                    const QString& structureText,
+                                    const std::vector<std::vector<QVariant>>& rows)
+{
+    std::vector<qint64> ids;
+    for (const LockedMembership& m : members) {
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 对应ID = ?"),
+                {structureText, m.id});
+        ids.push_back(m.id);
+    }
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("工资福利待遇"), standardColumns(), rows);
+    return ids;
+}
+
+QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated)
+{
+    if (!isPayMonth(in.month))
+        return kAdjustMonthInvalid;
+    if (in.structureId == 0 || in.structureText.trimmed().isEmpty())
+        return kChooseNewStructure;
+    Transaction t(db);
+    const std::vector<StandardLine> lines = structureStandardLines(db, in.structureId, true);
+    if (lines.empty())
+        return kNewStructureWithoutItems;
+    if (in.memberships.empty())
+        return {};
+    const std::vector<LockedMembership> members =
+        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
+    if (members.empty())
+        return kNoMemberTreated;
+
+    std::vector<std::vector<QVariant>> rows;
+    for (const LockedMembership& m : members) {
+        if (in.keepSameItems) {
+            QSet<QString> open;
+            {
+                Query q(
+                    db,
+                    QStringLiteral("SELECT 项目编号 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
+                    {m.id});
+                while (q.next())
+                    open.insert(q.str(0));
+            }
+            QSet<QString> codes;
+            for (const StandardLine& l : lines) {
+                codes.insert(l.code);
+                if (open.contains(l.code))
+                    db.exec(QStringLiteral(
+                                "UPDATE 工资福利待遇 SET 发放日期 = ?, 显示项 = ?, 计税项 = ?, 扣项 = ?, "
+                                "应发项 = ?, 参数项 = ?, 公式 = ?, 精度 = ?, 顺序 = ?, 执行年月 = ?, "
+                                "设置日期 = ? WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL"),
+                            {l.payDay, int(l.shown), int(l.taxable), int(l.deduction), int(l.gross),
+                             int(l.parameter), textOrNull(l.formula), l.precision, l.order, in.month,
+                             in.today, m.id, l.code});
+                else
+                    rows.push_back(standardRow(m, l, in.month, in.today));
+            }
+            for (const QString& code : open)
+                if (!codes.contains(code))
+                    db.exec(QStringLiteral(
+                                "UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = ? "
+                                "AND 终止日期 IS NULL"),
+                            {in.today, m.id, code});
+        } else {
+            db.exec(
+                QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 终止日期 IS NULL"),
+                {in.today, m.id});
+            for (const StandardLine& l : lines)
+                rows.push_back(standardRow(m, l, in.month, in.today));
+        }
+    }
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
+    t.commit();
+    if (treated)
+        *treated = moved;
+    return {};
+}
+
+} // namespace q

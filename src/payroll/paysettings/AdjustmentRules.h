@@ -1,0 +1,124 @@
+#pragma once
+// Bulk changes of the pay standards of a pay-sheet type's members: what the uniform set-up,
+// the adjustments and the overview share, the adjustment candidates, and the adoption of a new
+// pay structure. No widgets.
+//
+// Every write here is one transaction over all the members it treats: a failure on any member
+// leaves every member as he was, never one half moved to a new standard and the rest not.
+// Inside the transaction each membership is read again with its row locked, and only a
+// membership that is still paid this month and belongs to the pay-sheet type the operator works
+// on is treated; what the panel listed earlier decides nothing. Refusals come back as the text to
+// show (empty = done); database failures as DbError.
+
+#include "core/Db.h"
+#include "core/Money.h"
+#include "payroll/paysettings/PanelScope.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace q {
+
+// One item line of a pay structure as it becomes a member's pay standard.
+struct StandardLine
+{
+    QString code, name; // 项目编号, 项目名称
+    Money amount;
+    int payDay = 0; // 发放日期; 0 when none
+    bool shown = false, gross = false, taxable = false, deduction = false, parameter = false;
+    QString formula;   // empty: none
+    QString precision; // '元', '角' or '分'; '分' when the line has none
+    int order = 0;     // 顺序
+};
+
+// The structure's item lines by 顺序; `inForceOnly`: without the ended ones.
+std::vector<StandardLine> structureStandardLines(Db& db, qint64 structureId, bool inForceOnly);
+
+// A month typed as "YYYYMM": six digits naming a real month.
+bool isPayMonth(const QString& text);
+
+// The distinct trimmed post names and employee categories of the members, in first-seen order.
+QStringList distinctPosts(const std::vector<PayMemberRef>& members);
+QStringList distinctCategories(const std::vector<PayMemberRef>& members);
+
+// What the candidate listing is asked for.
+struct CandidateFilter
+{
+    QString structureText;      // the members' present structure as stored; empty: none
+    QStringList posts;          // the selected post names
+    QStringList categories;     // the selected employee categories
+    bool structureOnly = false; // the structure is the only condition
+};
+// The members whose structure text is exactly the filter's and, unless structureOnly, whose
+// post and category are both among the selected ones; in the members' order.
+std::vector<PayMemberRef> adjustmentCandidates(const std::vector<PayMemberRef>& members,
+                                               const CandidateFilter& f);
+
+// What choosing the members' present structure loads: its daily-wage formula and its items
+// (every line, ended ones too), by 顺序.
+struct AdjustmentStructure
+{
+    QString dailyWageFormula;
+    std::vector<StandardLine> items;
+};
+AdjustmentStructure readAdjustmentStructure(Db& db, qint64 structureId);
+
+// The memberships' 去年平均工资, by id (no value: not recorded).
+QHash<qint64, Money> lastYearAverages(Db& db, const std::vector<qint64>& ids);
+// The distinct skill grades of the employee records, in order.
+QStringList skillGrades(Db& db);
+
+// The refusals and notices of the adjustments.
+inline const QString kAdjustMonthInvalid = QStringLiteral("新标准执行日期非法");
+inline const QString kChooseNewStructure = QStringLiteral("请选择新工资结构");
+inline const QString kNewStructureWithoutItems =
+    QStringLiteral("出现新工资结构未设置任何工资项目的错误，请向有关人员咨询");
+// A bulk write found none of its members still open in the pay-sheet type.
+inline const QString kNoMemberTreated = QStringLiteral("所选员工已不在本工资单类型中，没有处理任何员工。");
+
+struct AdoptionInput
+{
+    QString payTypeCode; // only memberships of this type are treated
+    qint64 structureId = 0;
+    QString structureText; // "code name", written into the memberships
+    QString month;         // 执行年月 of the new standards, "YYYYMM"
+    bool keepSameItems = false;
+    std::vector<qint64> memberships;
+    QDate today = QDate::currentDate();
+};
+// Moves the memberships to the structure. Keeping same items: an open standard of an item of
+// the structure keeps its amount and name and takes the line's pay day, flags, formula,
+// precision, order and the month; items new to the member get the line's amount; open
+// standards of other items end today. Otherwise every open standard ends today and each line
+// gives one new open standard. *treated: the memberships moved.
+QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated = nullptr);
+
+// For the bulk writes: locks the memberships of the type that are still paid this month (no
+// end date, or one in today's month or later: a membership is paid up to and including the
+// month it ends in) and returns them with their staff numbers, in the order asked; the others
+// are left out.
+struct LockedMembership
+{
+    qint64 id = 0;
+    QString staffNo;
+    QString structureText;
+};
+std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
+                                                  const std::vector<qint64>& ids);
+
+// Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
+// new open standards (rows of standardColumns()) and hands back the memberships' ids.
+std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
+                                    const QString& structureText,
+                                    const std::vector<std::vector<QVariant>>& rows);
+
+// New open standards: the columns written and one row of them for a line of a membership.
+const QStringList& standardColumns();
+std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,
+                                  const QDate& setOn);
+
+} // namespace q

@@ -1,0 +1,102 @@
+#pragma once
+// The pay overview of one pay structure for an as-of month: every member whose membership uses
+// the structure, with the amounts of his standards in force in that month, the item formulas
+// evaluated for him (the formula engine's overview context) and his gross (应发) and net (实发)
+// totals; and the saving of an amount edited in it. No widgets.
+//
+// Only memberships of pay-sheet types the operator handles are listed and edited (all types
+// with the right to handle every type).
+
+#include "core/Db.h"
+#include "core/Money.h"
+#include "payroll/formula/FormulaEngine.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q {
+
+// One item column of the overview, from the structure's line (ended lines too).
+struct OverviewItem
+{
+    QString code, name;
+    QString formula; // trimmed; empty: none
+    bool parameter = false, deduction = false, gross = false, taxable = false, shown = false;
+    int payDay = 0;
+    int order = 0;
+};
+std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId);
+
+// One member row: cells by item, as shown ("0.00" or empty).
+struct OverviewMember
+{
+    qint64 membershipId = 0;         // of the row's first record
+    QString department;              // "code name"
+    QString member;                  // "staff number name"
+    formula::OverviewRow row;        // staffNo, cells by item, the member's parameters
+    std::optional<Money> gross, net; // empty until an item adds to them
+};
+
+struct PayOverview
+{
+    std::vector<OverviewItem> items;
+    formula::FormulaContext context; // overviewItems: one column per item
+    std::vector<OverviewMember> members;
+};
+
+// Who asks: the operator's department and post, and whether he may handle every type.
+struct OverviewOperator
+{
+    QString dept, post;
+    bool allTypes = false;
+};
+
+inline const QString kChooseOverview = QStringLiteral("请选择一览表");
+inline const QString kOverviewMonthInvalid = QStringLiteral("截止年月非法");
+
+// The as-of month "YYYYMM" of the year and month boxes: a four-digit year and a month 1 to 12
+// (one or two digits); empty when they name no month.
+QString overviewMonth(const QString& year, const QString& month);
+
+// The overview's columns for a structure (no members yet).
+PayOverview overviewColumns(Db& db, qint64 structureId);
+
+// Reads the members of the structure (its "code name" text) for the month into `sheet` (whose
+// columns overviewColumns made) and completes every row. A standard counts when it was set in
+// or before the month, applies from it or earlier and ends after it or not at all; the
+// membership likewise ends after it or not at all. Rows are by department (shorter codes
+// first), staff number; one row per staff number and department run.
+QString readPayOverview(Db& db, const QString& structureText, const QString& month,
+                        const OverviewOperator& op, PayOverview& sheet,
+                        const QDate& today = QDate::currentDate());
+
+// Computes the row's formula items ("0.00") and its totals: every item that is no parameter
+// adds its shown value to 实发, and a gross item to 应发 too, deductions subtracted.
+// `restart`: both totals start at 0 (after an edit) rather than empty.
+void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
+                         bool restart);
+
+// The refusals of a save.
+inline const QString kOverviewAmountInvalid = QStringLiteral("非法金额");
+inline const QString kNoOpenStandard = QStringLiteral("该员工没有这个工资项目的当前标准，金额没有保存。");
+inline const QString kNotOverviewHandler =
+    QStringLiteral("您不是该员工所在工资单类型的工资事务处理人，不能修改。");
+
+struct OverviewCellSave
+{
+    qint64 membershipId = 0;
+    QString staffNo;
+    OverviewItem item;
+    QString amountText;      // as typed
+    bool keepHistory = true; // the open standard ends on `from` and a new one applies from its month
+    QDate from;
+    OverviewOperator op;
+    QDate today = QDate::currentDate();
+};
+// Saves an amount edited in the overview into the member's open standard of the item; *saved:
+// the amount as stored (rounded to 分).
+QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr);
+
+} // namespace q

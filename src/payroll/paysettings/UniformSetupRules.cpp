@@ -1,0 +1,48 @@
+#include "payroll/paysettings/UniformSetupRules.h"
+
+namespace q {
+
+std::vector<PayMemberRef> uniformSetupMembers(const std::vector<PayMemberRef>& members,
+                                              const QStringList& posts, const QStringList& categories)
+{
+    std::vector<PayMemberRef> out;
+    for (const PayMemberRef& m : members)
+        if (m.structureText.isEmpty() && posts.contains(m.postName.trimmed()) &&
+            categories.contains(m.categoryName.trimmed()))
+            out.push_back(m);
+    return out;
+}
+
+QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint64>* treated)
+{
+    if (in.structureId == 0 || in.structureText.trimmed().isEmpty())
+        return kChooseStructure;
+    if (!isPayMonth(in.month))
+        return kSetupMonthInvalid;
+    if (in.memberships.empty())
+        return {};
+    Transaction t(db);
+    std::vector<StandardLine> lines = structureStandardLines(db, in.structureId, false);
+    for (size_t j = 0; j < lines.size(); ++j)
+        lines[j].order = static_cast<int>(j) + 1;
+    std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
+    std::erase_if(members, [](const LockedMembership& m) { return !m.structureText.trimmed().isEmpty(); });
+    if (members.empty())
+        return kNoMemberTreated;
+    std::vector<std::vector<QVariant>> rows;
+    for (const LockedMembership& m : members) {
+        db.exec(
+            QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 终止日期 IS NULL AND "
+                           "项目编号 IN (SELECT 项目编号 FROM 工资结构明细 WHERE 结构ID = ?)"),
+            {in.today, m.id, in.structureId});
+        for (const StandardLine& l : lines)
+            rows.push_back(standardRow(m, l, in.month, in.today));
+    }
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
+    t.commit();
+    if (treated)
+        *treated = moved;
+    return {};
+}
+
+} // namespace q

@@ -1,0 +1,124 @@
+#pragma once
+// Three members of the pay-sheet type T1 (E1 and E2 in department D1, E3 in D22) and one of T2
+// (E4), all with the structure S1: 基本工资 A1 1000 (gross), 扣款 A2 100 (gross, deduction),
+// 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
+// 50. The operator (department OD, post OP) handles T1 only.
+
+#include "PayrollFixture.h"
+
+#include "core/Money.h"
+#include "payroll/paysettings/PanelScope.h"
+
+namespace qt_test {
+
+class PayAdjustTest : public PayrollTest
+{
+protected:
+    static QVariant money(const char* text)
+    {
+        return QVariant::fromValue(*q::Money::parse(QString::fromUtf8(text)));
+    }
+
+    void SetUp() override
+    {
+        PayrollTest::SetUp();
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
+            "('T1', 'OD', 'OP', 'OE', ?)",
+            {QDate(2020, 1, 1)});
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D22', "
+            "'销售部')");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
+            "('P1', '出纳', 'D1', 'PC'), ('P2', '销售', 'D22', 'PS')");
+        const char* people[][4] = {{"E1", "张三", "2010-05-01", "高级"},
+                                   {"E2", "李四", "2019-12-31", nullptr},
+                                   {"E3", "王五", "2015-01-01", "中级"},
+                                   {"E4", "赵六", "2000-01-01", nullptr}};
+        for (const auto& p : people)
+            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 参加工作日期, 入职日期, 技能等级) VALUES (?, ?, "
+                "'正式工', ?, ?, ?)",
+                {p[0], QString::fromUtf8(p[1]), QDate::fromString(p[2], Qt::ISODate), QDate(2021, 3, 15),
+                 p[3] ? QVariant(QString::fromUtf8(p[3])) : QVariant(QMetaType::fromType<QString>())});
+        structure("S1", "月薪结构");
+        structure("S2", "新结构");
+        s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
+        s2 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
+        line(s1, "S1", "A1", "基本工资", "1000", 1, true, false, false, "");
+        line(s1, "S1", "A2", "扣款", "100", 2, true, true, false, "");
+        line(s1, "S1", "A3", "津贴", "0", 3, true, false, false, "[A1]*0.1");
+        line(s1, "S1", "A4", "系数", "2", 4, false, false, true, "");
+        line(s2, "S2", "A1", "基本工资", "500", 1, true, false, false, "");
+        line(s2, "S2", "A5", "交通", "50", 2, true, false, false, "");
+        m1 = member("T1", "D1", "P1", "E1", "S1 月薪结构");
+        m2 = member("T1", "D1", "P1", "E2", "S1 月薪结构");
+        m3 = member("T1", "D22", "P2", "E3", "S1 月薪结构");
+        m4 = member("T2", "D1", "P1", "E4", "S1 月薪结构");
+        for (qint64 m : {m1, m2, m3, m4})
+            standardsOf(m, s1, "202601");
+    }
+
+    void line(qint64 id, const char* structureCode, const char* code, const char* name, const char* amount,
+              int order, bool gross, bool deduction, bool parameter, const char* formula)
+    {
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 应发项, 扣项, "
+            "参数项, 公式, 精度) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '分')",
+            {id, structureCode, code, QString::fromUtf8(name), money(amount), order, int(gross),
+             int(deduction), int(parameter),
+             *formula ? QVariant(QString::fromUtf8(formula)) : QVariant(QMetaType::fromType<QString>())});
+    }
+    qint64 member(const char* type, const char* dept, const char* post, const char* staffNo,
+                  const char* structureText)
+    {
+        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, 工资结构, 去年平均工资) "
+            "VALUES (?, ?, ?, ?, '正式工', ?, ?, ?)",
+            {type, dept, post, staffNo, QDate(2025, 1, 1),
+             *structureText ? QVariant(QString::fromUtf8(structureText))
+                            : QVariant(QMetaType::fromType<QString>()),
+             money("3000")});
+        return value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
+    }
+    // The structure's lines as the member's open standards from the month, set on 2026-01-05.
+    void standardsOf(qint64 membership, qint64 structureId, const char* month)
+    {
+        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
+            "应发项, 扣项, 参数项, 公式, 顺序, 精度) "
+            "SELECT M.对应ID, M.员工编号, L.项目编号, L.项目名称, L.金额, ?, ?, L.应发项, L.扣项, L.参数项, "
+            "L.公式, L.顺序, L.精度 "
+            "FROM 工资结构明细 L, 工资单类型对应员工 M WHERE L.结构ID = ? AND M.对应ID = ?",
+            {month, QDate(2026, 1, 5), structureId, membership});
+    }
+    // The open amount of an item, as "0.00"; "-" when there is no open standard.
+    QString openAmountText(qint64 membership, const char* item)
+    {
+        q::Query q(db(),
+                   "SELECT 金额 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL",
+                   {membership, item});
+        return q.next() ? q.money(0).toString(2) : QStringLiteral("-");
+    }
+    int standards(qint64 membership, bool openOnly = false)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ?") +
+                         (openOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString()),
+                     {membership});
+    }
+    q::PayMemberRef ref(qint64 membership, const char* staffNo, const char* post, const char* structureText)
+    {
+        q::PayMemberRef r;
+        r.membershipId = membership;
+        r.employeeCode = staffNo;
+        r.name = staffNo;
+        r.categoryName = "正式工";
+        r.structureText = QString::fromUtf8(structureText);
+        r.postName = QString::fromUtf8(post);
+        r.departmentCode = "D1";
+        r.departmentName = "财务部";
+        return r;
+    }
+
+    qint64 s1 = 0, s2 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+};
+
+} // namespace qt_test

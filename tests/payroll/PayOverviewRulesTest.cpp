@@ -1,0 +1,171 @@
+// The pay overview: members of a structure for an as-of month, formulas evaluated per member,
+// totals, and the saving of an edited amount.
+
+#include "PayAdjustFixture.h"
+
+#include "payroll/paysettings/PayOverviewRules.h"
+
+using namespace q;
+
+namespace {
+
+class PayOverviewRules : public qt_test::PayAdjustTest
+{
+protected:
+    const OverviewOperator handlerOfT1{"OD", "OP", false};
+
+    PayOverview read(const QString& month, const OverviewOperator& op)
+    {
+        PayOverview sheet = overviewColumns(db(), s1);
+        const QString refused = readPayOverview(db(), "S1 月薪结构", month, op, sheet, QDate(2026, 9, 1));
+        EXPECT_EQ(refused, QString());
+        return sheet;
+    }
+    static QStringList staffNos(const PayOverview& sheet)
+    {
+        QStringList out;
+        for (const OverviewMember& m : sheet.members)
+            out << m.row.staffNo;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(PayOverviewEvaluation, AReferencedFormulaCountsAsAWholeAndTotalsFollowTheFlags)
+{
+    PayOverview sheet;
+    sheet.items = {{"B", "基本", "", false, false, true},         {"C", "补贴", "", false, false, true},
+                   {"A", "小计", "[B]+[C]", false, false, false}, {"D", "双倍", "[A]*2", false, false, true},
+                   {"K", "扣款", "", false, true, true},          {"P", "系数", "", true, false, true},
+                   {"N", "不发", "[B]/3", false, false, false}};
+    for (const OverviewItem& i : sheet.items)
+        sheet.context.overviewItems.push_back({i.code, i.formula});
+    OverviewMember m;
+    m.row.cells = {"10.00", "20.00", "", "", "5.00", "7.00", ""};
+    formula::OverviewEvaluator evaluator(sheet.context);
+    completeOverviewRow(sheet, evaluator, m, false);
+    EXPECT_EQ(m.row.cells[2], "30.00");
+    EXPECT_EQ(m.row.cells[3], "60.00"); // (B+C)*2, not B+2C
+    EXPECT_EQ(m.row.cells[6], "3.33");
+    EXPECT_EQ(m.gross->toString(2), "85.00"); // 10 + 20 + 60 − 5; the parameter counts in neither
+    EXPECT_EQ(m.net->toString(2), "118.33");  // and the non-gross items count in 实发 only
+    // no item but a parameter: the totals stay empty; after an edit they start at 0
+    PayOverview params;
+    params.items = {{"P", "系数", "", true}};
+    params.context.overviewItems = {{"P", ""}};
+    OverviewMember p;
+    p.row.cells = {"3.00"};
+    formula::OverviewEvaluator e2(params.context);
+    completeOverviewRow(params, e2, p, false);
+    EXPECT_FALSE(p.gross.has_value());
+    completeOverviewRow(params, e2, p, true);
+    EXPECT_EQ(p.net->toString(2), "0.00");
+}
+
+TEST(PayOverviewEvaluation, AsOfMonthFromTheBoxes)
+{
+    EXPECT_EQ(overviewMonth("2026", "9"), "202609");
+    EXPECT_EQ(overviewMonth(" 2026", "12 "), "202612");
+    EXPECT_EQ(overviewMonth("2026", "13"), "");
+    EXPECT_EQ(overviewMonth("2026", "0"), "");
+    EXPECT_EQ(overviewMonth("26", "09"), "");
+    EXPECT_EQ(overviewMonth("2026", "1'"), "");
+}
+
+TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
+{
+    const PayOverview mine = read("202607", handlerOfT1);
+    EXPECT_EQ(staffNos(mine), (QStringList{"E1", "E2", "E3"})); // E4 is of T2; D1 before D22
+    const OverviewMember& e1 = mine.members[0];
+    EXPECT_EQ(e1.membershipId, m1);
+    EXPECT_EQ(e1.department, "D1 财务部");
+    EXPECT_EQ(e1.member, "E1 张三");
+    EXPECT_EQ(e1.row.cells, (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
+    EXPECT_EQ(e1.gross->toString(2), "1000.00");
+    EXPECT_EQ(e1.net->toString(2), "1000.00");
+    EXPECT_EQ(e1.row.params.workYears->toString(), "16"); // 2026 − 2010
+    EXPECT_EQ(e1.row.params.employeeCategory, "C1");
+    EXPECT_EQ(staffNos(read("202607", {"XX", "YY", true})), (QStringList{"E1", "E2", "E4", "E3"}));
+    EXPECT_TRUE(read("202607", {"XX", "YY", false}).members.empty());
+}
+
+TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
+{
+    // E1's 基本工资 1000 ends on 1 August; 1200 applies from August, set on 20 July
+    sql("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'", {QDate(2026, 8, 1), m1});
+    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, 应发项, "
+        "顺序) "
+        "VALUES (?, 'E1', 'A1', '基本工资', ?, '202608', ?, 1, 1)",
+        {m1, money("1200"), QDate(2026, 7, 20)});
+    // E2's membership ends in September
+    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 9, 30), m2});
+    struct Case
+    {
+        const char* month;
+        const char* e1Basic; // empty: E1 not listed
+        bool e2Listed;
+    };
+    const Case cases[] = {{"202607", "1000.00", true},
+                          {"202608", "1200.00", true},
+                          {"202609", "1200.00", false},
+                          {"202512", "", false}};
+    for (const Case& c : cases) {
+        const PayOverview sheet = read(c.month, handlerOfT1);
+        const QStringList listed = staffNos(sheet);
+        EXPECT_EQ(listed.contains("E2"), c.e2Listed) << c.month;
+        if (!*c.e1Basic) {
+            EXPECT_FALSE(listed.contains("E1")) << c.month;
+            continue;
+        }
+        ASSERT_EQ(listed.first(), "E1") << c.month;
+        EXPECT_EQ(sheet.members[0].row.cells[0], c.e1Basic) << c.month;
+        EXPECT_EQ(sheet.members[0].row.cells[2], c.e1Basic == QString("1000.00") ? "100.00" : "120.00")
+            << c.month;
+    }
+    PayOverview sheet = overviewColumns(db(), s1);
+    EXPECT_EQ(readPayOverview(db(), "", "202607", handlerOfT1, sheet), kChooseOverview);
+    EXPECT_EQ(readPayOverview(db(), "S1 月薪结构", "20269", handlerOfT1, sheet), kOverviewMonthInvalid);
+}
+
+TEST_F(PayOverviewRules, SavingAnEditedAmount)
+{
+    const PayOverview sheet = overviewColumns(db(), s1);
+    const OverviewItem basic = sheet.items[0];
+    OverviewCellSave in{
+        m1, "E1", basic, "1234.567", true, QDate(2026, 9, 1), handlerOfT1, QDate(2026, 8, 20)};
+    Money saved;
+    ASSERT_EQ(saveOverviewCell(db(), in, &saved), "");
+    EXPECT_EQ(saved.toString(2), "1234.57");
+    EXPECT_EQ(openAmountText(m1, "A1"), "1234.57");
+    EXPECT_EQ(value("SELECT 终止日期 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1' AND 金额 = ?",
+                    {m1, money("1000")})
+                  .toDate(),
+              QDate(2026, 9, 1));
+    EXPECT_EQ(
+        value("SELECT 执行年月 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1' AND 终止日期 IS NULL",
+              {m1})
+            .toString(),
+        "202609");
+
+    // in place: the open standard is overwritten; without one nothing is written and it says so
+    in.keepHistory = false;
+    in.amountText = "99";
+    ASSERT_EQ(saveOverviewCell(db(), in), "");
+    EXPECT_EQ(openAmountText(m1, "A1"), "99.00");
+    sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A2'", {m2});
+    OverviewCellSave none{m2, "E2", sheet.items[1], "5", false, {}, handlerOfT1};
+    EXPECT_EQ(saveOverviewCell(db(), none), kNoOpenStandard);
+    EXPECT_EQ(openAmountText(m2, "A2"), "-");
+
+    // not a number, and a member of a type the operator does not handle
+    for (const char* typed : {"", "-", ".", "1e3", "12abc"}) {
+        in.amountText = typed;
+        EXPECT_EQ(saveOverviewCell(db(), in), kOverviewAmountInvalid) << typed;
+    }
+    OverviewCellSave other{m4, "E4", basic, "5", false, {}, handlerOfT1};
+    EXPECT_EQ(saveOverviewCell(db(), other), kNotOverviewHandler);
+    EXPECT_EQ(openAmountText(m4, "A1"), "1000.00");
+    other.op.allTypes = true;
+    EXPECT_EQ(saveOverviewCell(db(), other), "");
+}
