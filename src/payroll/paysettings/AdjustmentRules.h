@@ -108,7 +108,7 @@ struct LockedMembership
     QString structureText;
 };
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
-                                                  const std::vector<qint64>& ids);
+                                                  const std::vector<qint64>& ids, const QDate& today);
 
 // Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
 // new open standards (rows of standardColumns()) and hands back the memberships' ids.
