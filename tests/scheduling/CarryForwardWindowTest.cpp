@@ -29,19 +29,24 @@ protected:
         employee(QStringLiteral("002"), QStringLiteral("乙"));
         employee(QStringLiteral("003"), QStringLiteral("丙"));
         category(QStringLiteral("C1"));
-        sql(QStringLiteral("INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
-                           "('A', '早班', '08:00', '17:00', '0', 255), ('B', '中班', '16:00', '23:00', '0', NULL)"));
+        sql(QStringLiteral(
+            "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
+            "('A', '早班', '08:00', '17:00', '0', 255), ('B', '中班', '16:00', '23:00', '0', NULL)"));
         for (const char* code : {"A", "B"})
-            sql(QStringLiteral("INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间) "
-                               "VALUES ('C1', ?, '', '08:00', '17:00')"),
+            sql(QStringLiteral(
+                    "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间) "
+                    "VALUES ('C1', ?, '', '08:00', '17:00')"),
                 {QString::fromLatin1(code)});
         // 001 ends June on A, B (rule A,B,01: two matched); 002 has no rule; 003 ends off his rule.
-        sql(QStringLiteral("INSERT INTO 班次规则设置 (工号, 班次规则) VALUES ('001', 'A,B,01'), ('003', 'A,B')"));
-        for (const auto& [staff, day, code] : {std::tuple{"001", "20200629", "A"}, std::tuple{"001", "20200630", "B"},
-                                               std::tuple{"002", "20200630", "A"}, std::tuple{"003", "20200630", "B"}})
+        sql(QStringLiteral(
+            "INSERT INTO 班次规则设置 (工号, 班次规则) VALUES ('001', 'A,B,01'), ('003', 'A,B')"));
+        for (const auto& [staff, day, code] :
+             {std::tuple{"001", "20200629", "A"}, std::tuple{"001", "20200630", "B"},
+              std::tuple{"002", "20200630", "A"}, std::tuple{"003", "20200630", "B"}})
             sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 班次代号) VALUES (?, ?, ?)"),
                 {QString::fromLatin1(staff), QString::fromLatin1(day), QString::fromLatin1(code)});
-        sql(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P1')"));
+        sql(QStringLiteral(
+            "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P1')"));
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorPostCode = QStringLiteral("P1");
     }
@@ -68,8 +73,8 @@ TEST_F(CarryForwardWindowTest, CarriesEachRuleOnFromItsPhaseAndWritesTheNextMont
     auto* month = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
     ASSERT_EQ(month->rows(), 5);
     EXPECT_EQ(column(month, 1).mid(1), (QStringList{"001", "002", "003"}));
-    EXPECT_EQ(month->textMatrix(2, 3), QStringLiteral("01"));   // no row but a rule: rest
-    EXPECT_EQ(month->textMatrix(3, 3), QString());             // no row, no rule
+    EXPECT_EQ(month->textMatrix(2, 3), QStringLiteral("01")); // no row but a rule: rest
+    EXPECT_EQ(month->textMatrix(3, 3), QString());            // no row, no rule
     EXPECT_EQ(month->textMatrix(2, month->cols() - 1), QStringLiteral("A,B,01"));
     EXPECT_EQ(month->cellBackColor(2, 31), QColor(255, 0, 0)); // A's colour
 
@@ -84,7 +89,8 @@ TEST_F(CarryForwardWindowTest, CarriesEachRuleOnFromItsPhaseAndWritesTheNextMont
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command4");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("结转排班设置成功！"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 LIKE '202007%' AND 工号 = '001'")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 LIKE '202007%' AND 工号 = '001'")),
               20);
     press(w.get(), "Command5");
     EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command1")->isEnabled());

@@ -90,5 +90,6 @@ TEST(PhasePeriods, MonthsRollOverTheYearAndHeadTheirWeekdays)
     EXPECT_EQ(q::periodLastDay(QDate(2019, 2, 10)), QDate(2019, 2, 28));
     EXPECT_EQ(q::weekdayHeading(QDate(2018, 6, 1)), QStringLiteral("周五"));
     EXPECT_EQ(q::weekdayHeading(QDate(2018, 7, 1)), QStringLiteral("周日"));
-    EXPECT_EQ(q::periodLabel(QDate(2018, 6, 1), QDate(2018, 6, 30)), QStringLiteral("2018-06-01至2018-06-30"));
+    EXPECT_EQ(q::periodLabel(QDate(2018, 6, 1), QDate(2018, 6, 30)),
+              QStringLiteral("2018-06-01至2018-06-30"));
 }

@@ -37,8 +37,9 @@ protected:
         sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = '001' WHERE 岗位代号 = 'P1'"));
         sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = '002' WHERE 岗位代号 = 'P2'"));
         category(QStringLiteral("C1"));
-        sql(QStringLiteral("INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, "
-                           "起始日期) VALUES ('C1', 'A', '早班', '08:00', '17:00', 0, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, "
+                "起始日期) VALUES ('C1', 'A', '早班', '08:00', '17:00', 0, ?)"),
             {QDateTime(QDate(2018, 1, 1), QTime(0, 0))});
         login().OperatorNo = QStringLiteral("900");
         login().OperatorDeptCode = QStringLiteral("D1");
@@ -60,7 +61,8 @@ protected:
     // With the right: D1 chosen, every category, both employees selected, June 2018.
     void openWithBothSelected()
     {
-        sql(QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P2')"));
+        sql(QStringLiteral(
+            "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('排班设置', 'D1', 'P2')"));
         open();
         press(w.get(), "Command1");
         clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), QStringLiteral("$D1"));
@@ -101,7 +103,8 @@ TEST_F(RuleRosterWindowTest, AClerkComposesSavesLaysAndContinuesARule)
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command14");
     EXPECT_EQ(messageTexts(), (QStringList{kRuleSaveQuestion, kRuleSaved}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班次规则设置 WHERE 班次规则 = 'A,A,01' AND 终止日期 IS NULL")),
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 班次规则设置 WHERE 班次规则 = 'A,A,01' AND 终止日期 IS NULL")),
               2);
 
     press(w.get(), "Command8");
@@ -110,9 +113,10 @@ TEST_F(RuleRosterWindowTest, AClerkComposesSavesLaysAndContinuesARule)
     press(w.get(), "Command11");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("排班设置成功！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 LIKE '201806%'")), 40);
-    EXPECT_EQ(text(QStringLiteral("SELECT 上班时间 || '-' || 下班时间 || ' ' || 班组类别编号 FROM 员工工作时间表 "
-                                  "WHERE 工号 = '002' AND 日期 = '20180602'")),
-              QStringLiteral("08:00-17:00 C1"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT 上班时间 || '-' || 下班时间 || ' ' || 班组类别编号 FROM 员工工作时间表 "
+                            "WHERE 工号 = '002' AND 日期 = '20180602'")),
+        QStringLiteral("08:00-17:00 C1"));
 
     // June ends A, A, 01: the whole cycle, so July starts again from its first element.
     press(w.get(), "Command15");
@@ -137,7 +141,8 @@ TEST_F(RuleRosterWindowTest, RefusalsOfGeneratingAndSavingComeInTheirOrder)
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("班次排班规则不正确或尚未设置，请确认！")});
     compose(2, {1});
     press(w.get(), "Command8"); // nobody has a rule yet
-    EXPECT_EQ(messageTexts().last(), QStringLiteral("选中的员工中存在未设置班次规则，请先保存设置班次规则！"));
+    EXPECT_EQ(messageTexts().last(),
+              QStringLiteral("选中的员工中存在未设置班次规则，请先保存设置班次规则！"));
     compose(2, {3});
     press(w.get(), "Command14");
     EXPECT_EQ(messageTexts().last(), kRuleHasGap);
@@ -145,12 +150,15 @@ TEST_F(RuleRosterWindowTest, RefusalsOfGeneratingAndSavingComeInTheirOrder)
     sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 班次代号) VALUES ('001', '20180611', 'X')"));
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command11");
-    EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
-              (QStringList{QStringLiteral("确定要保存当前的排班内容吗？如果确定保存，则列表中的员工已设置的排班将会被覆盖。"),
-                           kEmptyDayCode}));
+    EXPECT_EQ(
+        messageTexts().mid(messageTexts().size() - 2),
+        (QStringList{QStringLiteral(
+                         "确定要保存当前的排班内容吗？如果确定保存，则列表中的员工已设置的排班将会被覆盖。"),
+                     kEmptyDayCode}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 1);
     // A submitted day of the second employee refuses before the question.
-    sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 班次代号, 审批) VALUES ('002', '20180612', 'A', 1)"));
+    sql(QStringLiteral(
+        "INSERT INTO 员工工作时间表 (工号, 日期, 班次代号, 审批) VALUES ('002', '20180612', 'A', 1)"));
     press(w.get(), "Command11");
     EXPECT_EQ(messageTexts().last(), lockedDaysRefusal(QStringLiteral("乙")));
 }
@@ -161,7 +169,8 @@ TEST_F(RuleRosterWindowTest, AnOperatorWithNeitherTheRightNorAClerkPostWorksOnHi
     EXPECT_EQ(messageTexts(), QStringList{kNotAClerkText});
     EXPECT_EQ(ctl<QLineEdit>(w.get(), "Text1")->text(), QStringLiteral("保安部"));
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command1")->isVisibleTo(w.get()));
-    for (const char* name : {"Command2", "Command4", "Command5", "DTPicker1", "Command14", "Command11", "Command16"})
+    for (const char* name :
+         {"Command2", "Command4", "Command5", "DTPicker1", "Command14", "Command11", "Command16"})
         EXPECT_FALSE(ctl<QWidget>(w.get(), name)->isEnabled()) << name;
     EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command3")->isEnabled());
     EXPECT_EQ(ctl<QLineEdit>(w.get(), "Text5")->text(), QStringLiteral("类别C1"));
@@ -181,10 +190,32 @@ TEST_F(RuleRosterWindowTest, SlotsAreAddedFromTheShiftMasterOnceAndEnded)
     press(w.get(), "Command9");
     press(w.get(), "Command9");
     EXPECT_EQ(column(grid("MSFlexGrid3"), 2), (QStringList{"01", "A", "N"}));
-    EXPECT_EQ(text(QStringLiteral("SELECT 班次名称 || ' ' || 间隔天数 FROM 班组时间段设置 WHERE 班次代号 = 'N'")),
-              QStringLiteral("夜班 1"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT 班次名称 || ' ' || 间隔天数 FROM 班组时间段设置 WHERE 班次代号 = 'N'")),
+        QStringLiteral("夜班 1"));
     clickCell(grid("MSFlexGrid3"), 3, 3);
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command7");
     EXPECT_EQ(column(grid("MSFlexGrid3"), 2), (QStringList{"01", "A"}));
+}
+
+TEST_F(RuleRosterWindowTest, TheTooltipNamesTheShiftOfADayAndKeepsTheLastOneForAnUnknownCode)
+{
+    openWithBothSelected();
+    FlexGrid* g = grid("MSFlexGrid1");
+    for (const auto& [col, code] : {std::pair{1, "A"}, std::pair{2, "01"}, std::pair{3, "Q"}})
+        g->setTextMatrix(2, col, QString::fromLatin1(code));
+    const struct
+    {
+        int row, col;
+        QString tip;
+    } moves[] = {{2, 1, QStringLiteral("早班 08:00-17:00")},
+                 {2, 2, QStringLiteral("休息")},
+                 {2, 3, QStringLiteral("休息")}, // not in the list: the tooltip stays
+                 {1, 1, QString()},
+                 {2, 0, QString()}};
+    for (const auto& m : moves) {
+        w->ShowShiftTooltip(g, m.row, m.col);
+        EXPECT_EQ(g->toolTip(), m.tip) << m.row << "," << m.col;
+    }
 }

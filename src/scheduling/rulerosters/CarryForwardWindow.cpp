@@ -4,11 +4,8 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "output/ToExcelWindow.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/RosterDays.h"
-#include "scheduling/WindowBits.h"
+#include "scheduling/RosterCalendar.h"
 #include "scheduling/rulerosters/RuleEngine.h"
-#include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -46,7 +43,7 @@ FlexGrid* staffDayGrid(QWidget* parent, const char* name, const QString& format)
 
 QColor slotColour(const ShiftSlot& s)
 {
-    return s.hasColour ? storedColour(s.colour) : QApplication::palette().color(QPalette::Button);
+    return s.hasColour ? calendarColour(s.colour) : QApplication::palette().color(QPalette::Button);
 }
 
 } // namespace
@@ -79,6 +76,7 @@ frm按人员排班结转::frm按人员排班结转(QWidget* parent) : MdiChild(i
 
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("排班情况"), 30, kFrameTop, 16100, 7900);
     overlay(Frame2);
+    Frame2->setAutoFillBackground(true); // it hides the month frame it lies over
     Frame2->hide();
     Label5 = label(Frame2, QString(), 1400, 300, 0, "Label5");
     captioned(Frame2, QStringLiteral("排班时间段："), Label5, 120, "Label4");
@@ -88,7 +86,8 @@ frm按人员排班结转::frm按人员排班结转(QWidget* parent) : MdiChild(i
     MSFlexGrid2 = staffDayGrid(Frame2, "MSFlexGrid2", QStringLiteral("<序|<工号    |<姓名     "));
 
     MSFlexGrid3 = grid(this, "MSFlexGrid3", 7000, 420, 9000, 3000,
-                       QStringLiteral("^序|<班组类型|<班次代号|<班次名称|>上班时间|>下班时间|>间隔天数|>组数|<起始日期|<终止日期|颜色|"));
+                       QStringLiteral("^序|<班组类型|<班次代号|<班次名称|>上班时间|>下班时间|>间隔天数|>组数|"
+                                      "<起始日期|<终止日期|颜色|"));
     MSFlexGrid3->setDefaultRowHeight(330);
     MSFlexGrid3->setColWidth(11, 0);
     MSFlexGrid3->setRows(1);
@@ -121,22 +120,14 @@ frm按人员排班结转::frm按人员排班结转(QWidget* parent) : MdiChild(i
 
 void frm按人员排班结转::onLoad()
 {
-    if (QStatusBar* bar = findChild<QStatusBar*>(QStringLiteral("StatusBar1"))) {
-        kit::setStatusPanelText(bar, 2, login().OperatorDeptName + QLatin1Char(' '));
-        kit::setStatusPanelText(bar, 4, login().OperatorPostName + QLatin1Char(' '));
-    }
+    showOperatorPanels(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore
     {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    if (HasSpecialRight(kRosterRight, SpecialRightScope::DepartmentAndPost)) {
-        LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
-    } else if (获取考勤ID()) {
-        TreeView1->clearNodes();
-        for (const auto& [code, name] : attendanceGroupDepartments(Db::shared(), ClerkAttendanceGroup))
-            TreeView1->addNode(QString(), departmentNodeKey(code), codeAndName(code, name));
-    } else {
+    if (!loadRosterScope(
+            *TreeView1, departments_, [this] { return 获取考勤ID(); }, ClerkAttendanceGroup)) {
         Text1->setText(login().OperatorDeptName);
         departmentCode_ = login().OperatorDeptCode;
         Command9->hide();
@@ -158,15 +149,9 @@ void frm按人员排班结转::onLoad()
 
 bool frm按人员排班结转::获取考勤ID()
 {
-    const ClerkGroup g = FindClerkAttendanceGroup(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
-    if (!g.found) {
-        Messages::plain(kNotAClerkText);
-        for (QWidget* w : std::initializer_list<QWidget*>{Command2, Command4, Command5, DTPicker1})
-            w->setEnabled(false);
-        return false;
-    }
-    ClerkAttendanceGroup = g.考勤ID;
-    return true;
+    const auto group = clerkGroupOrTell({Command2, Command4, Command5, DTPicker1});
+    ClerkAttendanceGroup = group.value_or(0);
+    return group.has_value();
 }
 
 QDate frm按人员排班结转::rosterMonth() const
@@ -215,8 +200,8 @@ void frm按人员排班结转::SetUpPeriodGrid()
     MSFlexGrid1->setRows(2);
     setUpDayGrid(MSFlexGrid1, rosterMonth(), 3, kCarryDayWidth);
     for (int c = 0; c < 3; ++c)
-        MSFlexGrid1->setTextMatrix(1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"),
-                                                     QStringLiteral("姓名")}[c]);
+        MSFlexGrid1->setTextMatrix(
+            1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")}[c]);
     const int rule = MSFlexGrid1->cols();
     MSFlexGrid1->setCols(rule + 1);
     MSFlexGrid1->setTextMatrix(0, rule, QStringLiteral("班次规则"));
@@ -239,8 +224,8 @@ void frm按人员排班结转::SetUpNextPeriodGrid()
             MSFlexGrid2->setTextMatrix(r, c, QString());
     setUpDayGrid(MSFlexGrid2, next, 3, kCarryDayWidth);
     for (int c = 0; c < 3; ++c)
-        MSFlexGrid2->setTextMatrix(1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"),
-                                                     QStringLiteral("姓名")}[c]);
+        MSFlexGrid2->setTextMatrix(
+            1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")}[c]);
     MSFlexGrid2->setMergeCells(FlexMerge::Free);
     for (int c : {0, 1, 2})
         MSFlexGrid2->setMergeCol(c, true);
@@ -267,24 +252,7 @@ void frm按人员排班结转::LoadShiftSlotList()
     slots_ = {restSlot()};
     for (ShiftSlot& s : categorySlotShifts(Db::shared(), categoryCode_))
         slots_.push_back(std::move(s));
-    MSFlexGrid3->setRows(1);
-    MSFlexGrid3->setRows(static_cast<int>(slots_.size()) + 1);
-    const QFontMetrics fm(font());
-    const QString dash = QStringLiteral("--");
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-        const ShiftSlot& s = slots_[static_cast<size_t>(i)];
-        const int r = i + 1;
-        const bool rest = i == 0;
-        MSFlexGrid3->setRowTexts(
-            r, {QString::number(r), Text2->text(), s.code, s.name, rest ? dash : s.on, rest ? dash : s.off,
-                rest ? dash : s.days, rest ? dash : s.capacity,
-                rest ? dash : s.from.toString(QStringLiteral("yyyy-MM-dd")),
-                rest ? dash : s.to.toString(QStringLiteral("yyyy-MM-dd")), rest ? dash : QString()});
-        if (!rest)
-            MSFlexGrid3->setCellBackColor(r, 10, slotColour(s));
-        MSFlexGrid3->setRowData(r, s.id);
-        widenColumnsToRow(MSFlexGrid3, r, 0, 9, fm);
-    }
+    fillSlotGrid(MSFlexGrid3, slots_, Text2->text(), QFontMetrics(font()), true);
     MSFlexGrid3->setColWidth(11, 0);
 }
 
@@ -356,7 +324,8 @@ void frm按人员排班结转::Command3_Click()
         return;
     }
     Frame2->setGeometry(Frame1->geometry());
-    MSFlexGrid2->resize(Frame2->width() - twipsToPx(50), Frame2->height() - MSFlexGrid2->y() - twipsToPx(40));
+    MSFlexGrid2->resize(Frame2->width() - MSFlexGrid2->x() - twipsToPx(50),
+                        Frame2->height() - MSFlexGrid2->y() - twipsToPx(40));
     Frame2->show();
     Frame2->raise();
     for (QPushButton* b : {Command1, Command3, Command7, Command8})
@@ -401,14 +370,16 @@ void frm按人员排班结转::Command4_Click()
     const QDate last = periodLastDay(first);
     std::vector<RosterLine> lines;
     for (int r = 2; r < MSFlexGrid2->rows(); ++r)
-        lines.push_back({MSFlexGrid2->textMatrix(r, 1), MSFlexGrid2->textMatrix(r, 2), rowCells(MSFlexGrid2, r, 3)});
+        lines.push_back(
+            {MSFlexGrid2->textMatrix(r, 1), MSFlexGrid2->textMatrix(r, 2), rowCells(MSFlexGrid2, r, 3)});
     if (const QString refusal = lockedRosterRefusal(Db::shared(), lines, first, last); !refusal.isEmpty()) {
         Messages::plain(refusal);
         return;
     }
-    const QString question = QStringLiteral("确定要结转生成当前的排班吗？如果确定保存，则已设置") + Label5->text() +
-                             QStringLiteral("的排班将会被覆盖。");
-    if (Messages::show(question, MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("提醒")) != MsgAnswer::Yes)
+    const QString question = QStringLiteral("确定要结转生成当前的排班吗？如果确定保存，则已设置") +
+                             Label5->text() + QStringLiteral("的排班将会被覆盖。");
+    if (Messages::show(question, MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("提醒")) !=
+        MsgAnswer::Yes)
         return;
     const QString refusal =
         writePeriodRoster(Db::shared(), login(), lines, first, last, categoryCode_, slotTimes(slots_));
@@ -428,7 +399,8 @@ void frm按人员排班结转::resizeEvent(QResizeEvent* e)
     const int frameH = h - kFrameTop - barH - 20;
     if (frameH > 1500 && w > 4000) {
         placeTwips(Frame1, 30, kFrameTop, w - 20 - 30, frameH);
-        MSFlexGrid1->resize(Frame1->width() - twipsToPx(50), Frame1->height() - MSFlexGrid1->y() - twipsToPx(40));
+        MSFlexGrid1->resize(Frame1->width() - MSFlexGrid1->x() - twipsToPx(50),
+                            Frame1->height() - MSFlexGrid1->y() - twipsToPx(40));
     }
 }
 

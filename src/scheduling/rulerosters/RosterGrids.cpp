@@ -1,11 +1,23 @@
 #include "scheduling/rulerosters/RosterGrids.h"
 
+#include "core/Codes.h"
+#include "core/LoginContext.h"
+#include "organisation/DepartmentTree.h"
+#include "scheduling/ClerkGroup.h"
+#include "scheduling/RosterCalendar.h"
+#include "scheduling/RosterDays.h"
 #include "scheduling/WindowBits.h"
 #include "scheduling/rulerosters/RuleEngine.h"
+#include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
+#include "ui/KeyedTree.h"
+#include "ui/Messages.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 namespace q {
 
@@ -57,12 +69,80 @@ std::vector<SlotTimes> slotTimes(const SlotList& list)
     return out;
 }
 
+void fillSlotGrid(FlexGrid* g, const SlotList& list, const QString& categoryName, const QFontMetrics& fm,
+                  bool colours)
+{
+    const QString dash = QStringLiteral("--");
+    g->setRows(1);
+    g->setRows(static_cast<int>(list.size()) + 1);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const ShiftSlot& s = list[static_cast<size_t>(i)];
+        const int r = i + 1;
+        const bool rest = i == 0;
+        QStringList texts{QString::number(r),
+                          categoryName,
+                          s.code,
+                          s.name,
+                          rest ? dash : s.on,
+                          rest ? dash : s.off,
+                          rest ? dash : s.days,
+                          rest ? dash : s.capacity,
+                          rest ? dash : s.from.toString(QStringLiteral("yyyy-MM-dd")),
+                          rest ? dash : s.to.toString(QStringLiteral("yyyy-MM-dd"))};
+        if (colours)
+            texts << (rest ? dash : QString());
+        g->setRowTexts(r, texts);
+        if (colours && !rest)
+            g->setCellBackColor(r, 10,
+                                s.hasColour ? calendarColour(s.colour)
+                                            : QApplication::palette().color(QPalette::Button));
+        g->setRowData(r, s.id);
+        widenColumnsToRow(g, r, 0, 9, fm);
+    }
+}
+
+std::optional<qint64> clerkGroupOrTell(std::initializer_list<QWidget*> disable)
+{
+    const ClerkGroup g =
+        FindClerkAttendanceGroup(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
+    if (g.found)
+        return g.考勤ID;
+    Messages::plain(kNotAClerkText);
+    for (QWidget* w : disable)
+        w->setEnabled(false);
+    return std::nullopt;
+}
+
+bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::function<bool()>& isClerk,
+                     const qint64& group)
+{
+    if (HasSpecialRight(kRosterRight, SpecialRightScope::DepartmentAndPost)) {
+        LoadDepartmentTree(tree, list, {.order = DepartmentOrder::Code});
+        return true;
+    }
+    if (!isClerk())
+        return false;
+    tree.clearNodes();
+    for (const auto& [code, name] : attendanceGroupDepartments(Db::shared(), group))
+        tree.addNode(QString(), departmentNodeKey(code), codeAndName(code, name));
+    return true;
+}
+
+void showOperatorPanels(QWidget* window)
+{
+    if (QStatusBar* bar = window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))) {
+        kit::setStatusPanelText(bar, 2, login().OperatorDeptName + QLatin1Char(' '));
+        kit::setStatusPanelText(bar, 4, login().OperatorPostName + QLatin1Char(' '));
+    }
+}
+
 namespace {
 
 class MouseTracker : public QObject
 {
 public:
-    MouseTracker(FlexGrid* g, std::function<void(int, int)> moved) : QObject(g), grid_(g), moved_(std::move(moved))
+    MouseTracker(FlexGrid* g, std::function<void(int, int)> moved)
+        : QObject(g), grid_(g), moved_(std::move(moved))
     {
     }
 
@@ -71,7 +151,8 @@ protected:
     {
         if (e->type() == QEvent::MouseMove) {
             auto* view = qobject_cast<QWidget*>(watched);
-            const QPoint p = view->mapTo(grid_->viewport(), static_cast<QMouseEvent*>(e)->position().toPoint());
+            const QPoint p =
+                view->mapTo(grid_->viewport(), static_cast<QMouseEvent*>(e)->position().toPoint());
             const QModelIndex i = grid_->indexAt(p);
             if (i.isValid())
                 moved_(i.row(), i.column());
@@ -89,7 +170,8 @@ private:
 void trackGridMouse(FlexGrid* g, std::function<void(int row, int col)> moved)
 {
     auto* t = new MouseTracker(g, std::move(moved));
-    for (QTableView* v : {static_cast<QTableView*>(g), g->fixedRowsView(), g->fixedColsView(), g->fixedCornerView()})
+    for (QTableView* v :
+         {static_cast<QTableView*>(g), g->fixedRowsView(), g->fixedColsView(), g->fixedCornerView()})
         if (v) {
             v->viewport()->setMouseTracking(true);
             v->viewport()->installEventFilter(t);

@@ -8,13 +8,17 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QWidget;
 
 namespace q {
 
+class DepartmentTreeList;
 class FlexGrid;
+class KeyedTree;
 
 // The weekday headings' text colour.
 inline constexpr quint32 kWeekdayHeadingColour = 192;
@@ -32,6 +36,26 @@ const ShiftSlot* findSlot(const SlotList& list, const QString& code);
 // "休息" for the rest entry, else "name HH:MM-HH:MM".
 QString slotTooltip(const ShiftSlot& s);
 std::vector<SlotTimes> slotTimes(const SlotList& list);
+
+// Fills a slot-list grid: row 1 the rest entry ("--" for what it lacks), then one row per slot
+// with its ID in the row data; columns 0 to 9 widen to their texts. With `colours`, column 10
+// shows each shift's colour (the button face for one without).
+void fillSlotGrid(FlexGrid* g, const SlotList& list, const QString& categoryName, const QFontMetrics& fm,
+                  bool colours);
+
+// The clerk check of a roster window: the operator's attendance group, or nothing after the
+// message that he keeps none, with `disable` disabled.
+std::optional<qint64> clerkGroupOrTell(std::initializer_list<QWidget*> disable);
+
+// The departments the operator may roster, into the drop-down: the whole tree (by code) with
+// the right 排班设置; else, when `isClerk()` (the window's clerk check, which sets `group`),
+// the departments his attendance group covers, flat, in the database's order; else none, and
+// false: he works on his own department only.
+bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::function<bool()>& isClerk,
+                     const qint64& group);
+
+// Panels 2 and 4 of the window's status bar: the operator's department and post.
+void showOperatorPanels(QWidget* window);
 
 // Calls `moved(row, col)` whenever the mouse moves over a cell of the grid (heading rows and
 // fixed columns included).

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "scheduling/ClerkGroup.h"
+#include "scheduling/ShiftRules.h"
 #include "scheduling/rulerosters/RuleEngine.h"
 #include "shell/SpecialRights.h"
 
@@ -57,7 +58,7 @@ void lockEmployees(Db& db, QStringList staffNos)
 
 QString slotClock(const QString& stored)
 {
-    const QTime t = QTime::fromString(stored.left(5), QStringLiteral("HH:mm"));
+    const QTime t = parseTime(stored);
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : stored.left(5);
 }
 
@@ -166,10 +167,11 @@ std::vector<std::optional<QString>> storedDayCodes(Db& db, const QString& staffN
                                                    const QDate& last)
 {
     std::vector<std::optional<QString>> out(static_cast<size_t>(first.daysTo(last) + 1));
-    Query q(db,
-            QStringLiteral("SELECT 日期, 班次代号 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? AND ? "
-                           "ORDER BY 日期, ID"),
-            {staffNo, rosterDay(first), rosterDay(last)});
+    Query q(
+        db,
+        QStringLiteral("SELECT 日期, 班次代号 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? AND ? "
+                       "ORDER BY 日期, ID"),
+        {staffNo, rosterDay(first), rosterDay(last)});
     while (q.next()) {
         const qint64 d = first.daysTo(QDate::fromString(q.str(0), QStringLiteral("yyyyMMdd")));
         if (d >= 0 && d < static_cast<qint64>(out.size()))
@@ -183,7 +185,8 @@ std::vector<std::optional<QString>> storedDayCodes(Db& db, const QString& staffN
 std::optional<CodeNameRow> departmentTeamCategory(Db& db, const QString& department)
 {
     Query q(db,
-            QStringLiteral("SELECT 班组类别编号, 班组类别名称 FROM 班组类别 WHERE 部门编号 = ? ORDER BY 班组类别编号"),
+            QStringLiteral(
+                "SELECT 班组类别编号, 班组类别名称 FROM 班组类别 WHERE 部门编号 = ? ORDER BY 班组类别编号"),
             {department});
     if (!q.next())
         return std::nullopt;
@@ -216,9 +219,10 @@ std::vector<ShiftSlot> openCategorySlots(Db& db, const QString& category, const 
 {
     std::vector<ShiftSlot> out;
     Query q(db,
-            QStringLiteral("SELECT ID, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 容量, 起始日期, 终止日期 "
-                           "FROM 班组时间段设置 WHERE 班组类别编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?) "
-                           "ORDER BY ID"),
+            QStringLiteral(
+                "SELECT ID, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 容量, 起始日期, 终止日期 "
+                "FROM 班组时间段设置 WHERE 班组类别编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?) "
+                "ORDER BY ID"),
             {category, QDateTime(today.addDays(1), QTime(0, 0))});
     while (q.next())
         out.push_back(slotOf(q));
@@ -229,9 +233,10 @@ std::vector<ShiftSlot> categorySlotShifts(Db& db, const QString& category)
 {
     std::vector<ShiftSlot> out;
     Query q(db,
-            QStringLiteral("SELECT s.ID, s.班次代号, s.班次名称, s.上班时间, s.下班时间, s.间隔天数, s.容量, "
-                           "s.起始日期, s.终止日期, s.颜色 FROM 班组时间段设置 t "
-                           "JOIN 班次设置 s ON t.班次代号 = s.班次代号 WHERE t.班组类别编号 = ? ORDER BY t.ID, s.ID"),
+            QStringLiteral(
+                "SELECT s.ID, s.班次代号, s.班次名称, s.上班时间, s.下班时间, s.间隔天数, s.容量, "
+                "s.起始日期, s.终止日期, s.颜色 FROM 班组时间段设置 t "
+                "JOIN 班次设置 s ON t.班次代号 = s.班次代号 WHERE t.班组类别编号 = ? ORDER BY t.ID, s.ID"),
             {category});
     while (q.next()) {
         ShiftSlot s = slotOf(q);
@@ -245,8 +250,9 @@ std::vector<ShiftSlot> categorySlotShifts(Db& db, const QString& category)
 std::vector<ShiftSlot> currentShifts(Db& db)
 {
     std::vector<ShiftSlot> out;
-    Query q(db, QStringLiteral("SELECT ID, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 容量, 起始日期, 终止日期 "
-                               "FROM 班次设置 WHERE 终止日期 IS NULL ORDER BY ID"));
+    Query q(db, QStringLiteral(
+                    "SELECT ID, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 容量, 起始日期, 终止日期 "
+                    "FROM 班次设置 WHERE 终止日期 IS NULL ORDER BY ID"));
     while (q.next())
         out.push_back(slotOf(q));
     return out;
@@ -266,10 +272,11 @@ QString addCategorySlots(Db& db, const QString& category, const std::vector<Shif
         if (listed.contains(s.code))
             continue;
         listed.insert(s.code);
-        db.exec(QStringLiteral("INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, "
-                               "间隔天数, 起始日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {category, s.code, QString(s.name).remove(QLatin1Char(' ')), s.on, s.off, s.on > s.off ? 1 : 0,
-                 QDateTime(today, QTime(0, 0))});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, "
+                    "间隔天数, 起始日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {category, s.code, QString(s.name).remove(QLatin1Char(' ')), s.on, s.off,
+                 s.on > s.off ? 1 : 0, QDateTime(today, QTime(0, 0))});
     }
     t.commit();
     return {};
@@ -296,8 +303,8 @@ QString unknownCodeRefusal(const QString& code)
 
 namespace {
 
-QString firstLockedEmployee(Db& db, const std::vector<RosterLine>& lines, const QDate& first, const QDate& last,
-                            bool lockRows)
+QString firstLockedEmployee(Db& db, const std::vector<RosterLine>& lines, const QDate& first,
+                            const QDate& last, bool lockRows)
 {
     // On the server the period's rows are locked as they are read, so that a sheet submitted
     // meanwhile waits for the write instead of slipping between the check and the delete.
@@ -317,7 +324,8 @@ QString firstLockedEmployee(Db& db, const std::vector<RosterLine>& lines, const 
 
 } // namespace
 
-QString lockedRosterRefusal(Db& db, const std::vector<RosterLine>& lines, const QDate& first, const QDate& last)
+QString lockedRosterRefusal(Db& db, const std::vector<RosterLine>& lines, const QDate& first,
+                            const QDate& last)
 {
     return firstLockedEmployee(db, lines, first, last, false);
 }
@@ -389,15 +397,16 @@ std::vector<QVariantList> departmentMonthRoster(Db& db, const QString& departmen
     }
     params.insert(params.end(), {today, department, last, first, rosterDay(first), rosterDay(last)});
     const QString sql =
-        QStringLiteral("SELECT e.工号, e.姓名%1, e.规则 FROM ("
-                       "SELECT DISTINCT a.工号, a.姓名, (SELECT r.班次规则 FROM 班次规则设置 r WHERE r.工号 = a.工号 "
-                       "AND (r.终止日期 IS NULL OR r.终止日期 > ?) ORDER BY r.ID DESC%2) AS 规则 "
-                       "FROM 员工档案 a JOIN 岗位员工new h ON h.员工代号 = a.工号 "
-                       "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 WHERE p.职能部门代号 = ? "
-                       "AND (h.入岗日期 IS NULL OR h.入岗日期 <= ?) AND (h.离岗日期 IS NULL OR h.离岗日期 >= ?)) e "
-                       "LEFT JOIN 员工工作时间表 w ON w.工号 = e.工号 AND w.日期 BETWEEN ? AND ? "
-                       "AND w.ID = (SELECT MAX(x.ID) FROM 员工工作时间表 x WHERE x.工号 = w.工号 AND x.日期 = w.日期) "
-                       "GROUP BY e.工号, e.姓名, e.规则 ORDER BY %3, e.工号")
+        QStringLiteral(
+            "SELECT e.工号, e.姓名%1, e.规则 FROM ("
+            "SELECT DISTINCT a.工号, a.姓名, (SELECT r.班次规则 FROM 班次规则设置 r WHERE r.工号 = a.工号 "
+            "AND (r.终止日期 IS NULL OR r.终止日期 > ?) ORDER BY r.ID DESC%2) AS 规则 "
+            "FROM 员工档案 a JOIN 岗位员工new h ON h.员工代号 = a.工号 "
+            "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 WHERE p.职能部门代号 = ? "
+            "AND (h.入岗日期 IS NULL OR h.入岗日期 <= ?) AND (h.离岗日期 IS NULL OR h.离岗日期 >= ?)) e "
+            "LEFT JOIN 员工工作时间表 w ON w.工号 = e.工号 AND w.日期 BETWEEN ? AND ? "
+            "AND w.ID = (SELECT MAX(x.ID) FROM 员工工作时间表 x WHERE x.工号 = w.工号 AND x.日期 = w.日期) "
+            "GROUP BY e.工号, e.姓名, e.规则 ORDER BY %3, e.工号")
             .arg(days, db.dialect().limit(1), db.dialect().length(QStringLiteral("e.工号")));
     std::vector<QVariantList> out;
     Query q(db, sql, params);

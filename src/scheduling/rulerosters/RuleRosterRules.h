@@ -40,8 +40,8 @@ QString checkShiftRule(const QStringList& staffNos, const QStringList& cells);
 // Saves the rule for every staff number (an employee listed twice gets one rule): the checks
 // again, the right, then, in one transaction, ends each employee's current rules on `today`
 // and adds the new one stamped with the operator. Rules that ended earlier keep their dates.
-QString saveShiftRule(Db& db, const LoginContext& who, const QStringList& staffNos,
-                      const QStringList& cells, const QDate& today);
+QString saveShiftRule(Db& db, const LoginContext& who, const QStringList& staffNos, const QStringList& cells,
+                      const QDate& today);
 
 // The current rule (终止日期 empty or after today), or nothing.
 std::optional<QString> currentShiftRule(Db& db, const QString& staffNo, const QDate& today);
@@ -115,7 +115,8 @@ QString unknownCodeRefusal(const QString& code);
 
 // The first employee, in line order, with a day of the period in a submitted attendance sheet
 // (审批 = 1): his refusal; else empty. Reads only: the window asks this before its question.
-QString lockedRosterRefusal(Db& db, const std::vector<RosterLine>& lines, const QDate& first, const QDate& last);
+QString lockedRosterRefusal(Db& db, const std::vector<RosterLine>& lines, const QDate& first,
+                            const QDate& last);
 
 // Replaces the employees' rows inside the period, in one transaction: the right, the locked
 // days (again, under lock), an empty day code (also in a carried-forward grid, whose cells a
@@ -129,8 +130,8 @@ QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<Ros
 // ---- a department's month (what the carry-forward window shows)
 
 // One row per employee assigned to a post of the department during the period (entered by its
-// last day, not left before its first), by staff number (shorter first): field 0 工号, 1 姓名, then one field per day of the
-// period (the code of the day's roster row, the later row of a day counting; "" for a rest
+// last day, not left before its first), by staff number (shorter first): field 0 工号, 1 姓名, then one field
+// per day of the period (the code of the day's roster row, the later row of a day counting; "" for a rest
 // row, and for a day without a row when the employee has a current rule; Null otherwise),
 // and last the employee's current rule (Null without one).
 std::vector<QVariantList> departmentMonthRoster(Db& db, const QString& department, const QDate& first,

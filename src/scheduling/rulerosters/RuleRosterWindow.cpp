@@ -4,10 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "scheduling/ClerkGroup.h"
-#include "scheduling/RosterDays.h"
-#include "scheduling/WindowBits.h"
 #include "scheduling/rulerosters/RuleEngine.h"
-#include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -36,8 +33,9 @@ const QString kRemindBang = QStringLiteral("提醒！");
 const QString kNoRule = QStringLiteral("班次排班规则不正确或尚未设置，请确认！");
 const QString kRuleNotMatched = QStringLiteral("未匹配到上月设置的规则，请核对数据！");
 const QString kMissingRules = QStringLiteral("选中的员工中存在未设置班次规则，请先保存设置班次规则！");
-const QString kRuleNote = QStringLiteral("注意：选中的员工必须具有相同的班次规则，否则以当前显示的班次规则进行排班。"
-                                         "序号中的1指的是排班的第一天，并非是每月1日。");
+const QString kRuleNote =
+    QStringLiteral("注意：选中的员工必须具有相同的班次规则，否则以当前显示的班次规则进行排班。"
+                   "序号中的1指的是排班的第一天，并非是每月1日。");
 const QString kSaveQuestion =
     QStringLiteral("确定要保存当前的排班内容吗？如果确定保存，则列表中的员工已设置的排班将会被覆盖。");
 const QString kEndSlotQuestion = QStringLiteral("确定要终止该时间段的班次吗？");
@@ -93,20 +91,20 @@ void frm按人员排班设置::buildChoiceFrame()
     Text1 = textBox(Frame1, "Text1", 90, 240, 7400);
     Text1->setReadOnly(true);
     Command1 = button(Frame1, "Command1", QStringLiteral("…"), 7530, 270, 375, 285);
-    label(Frame1, QStringLiteral("岗位类别"), 60, 660);
-    Check1 = checkBox(Frame1, "Check1", QStringLiteral("全选"), 2690, 640);
+    label(Frame1, QStringLiteral("岗位类别"), 60, 590);
+    Check1 = checkBox(Frame1, "Check1", QStringLiteral("全选"), 2690, 570);
     List7 = placed<QListWidget>(Frame1, "List7", 90, 900, 3375, 4470);
     List7->setSelectionMode(QAbstractItemView::MultiSelection);
-    label(Frame1, QStringLiteral("员工列表"), 3510, 690, 0, "Label3");
-    Label7 = linkButton(Frame1, "Label7", QStringLiteral("加载"), 5000, 640);
-    List1 = placed<QListWidget>(Frame1, "List1", 3510, 900, 1995, 4380);
-    Command2 = button(Frame1, "Command2", QStringLiteral(">"), 5550, 2250, 345, 375);
-    Command3 = button(Frame1, "Command3", QStringLiteral(">>"), 5550, 2730, 345, 375);
-    Command4 = button(Frame1, "Command4", QStringLiteral("<"), 5550, 3240, 345, 375);
-    Command5 = button(Frame1, "Command5", QStringLiteral("<<"), 5550, 3750, 345, 375);
-    label(Frame1, QStringLiteral("已选中"), 5940, 690);
-    Label6 = linkButton(Frame1, "Label6", QStringLiteral("清除"), 7400, 640);
-    List2 = placed<QListWidget>(Frame1, "List2", 5940, 900, 1965, 4380);
+    label(Frame1, QStringLiteral("员工列表"), 3510, 590, 0, "Label3");
+    Label7 = linkButton(Frame1, "Label7", QStringLiteral("加载"), 4900, 590);
+    List1 = placed<QListWidget>(Frame1, "List1", 3510, 900, 1880, 4380);
+    Command2 = button(Frame1, "Command2", QStringLiteral(">"), 5420, 2250, 500, 375);
+    Command3 = button(Frame1, "Command3", QStringLiteral(">>"), 5420, 2730, 500, 375);
+    Command4 = button(Frame1, "Command4", QStringLiteral("<"), 5420, 3240, 500, 375);
+    Command5 = button(Frame1, "Command5", QStringLiteral("<<"), 5420, 3750, 500, 375);
+    label(Frame1, QStringLiteral("已选中"), 5960, 590);
+    Label6 = linkButton(Frame1, "Label6", QStringLiteral("清除"), 7400, 590);
+    List2 = placed<QListWidget>(Frame1, "List2", 5960, 900, 1945, 4380);
     TreeView1 = tree(Frame1, "TreeView1", 90, 590, 7845, 4800);
     overlay(TreeView1);
     TreeView1->hide();
@@ -149,8 +147,10 @@ void frm按人员排班设置::buildShiftFrame()
     captioned(Frame3, QStringLiteral("年月："), DTPicker1, 3600);
     Command7 = button(Frame3, "Command7", QStringLiteral("班次终止"), 6440, 230, 1095, 375);
     Command12 = button(Frame3, "Command12", QStringLiteral("班次设置"), 7640, 230, 1095, 375);
-    MSFlexGrid3 = grid(Frame3, "MSFlexGrid3", 100, 700, 8755, 4700,
-                       QStringLiteral("^序|^班组类型|^班次代号|^班次名称|^上班时间|^下班时间|^间隔天数|^组数|^起始日期|^终止日期|"));
+    MSFlexGrid3 = grid(
+        Frame3, "MSFlexGrid3", 100, 700, 8755, 4700,
+        QStringLiteral(
+            "^序|^班组类型|^班次代号|^班次名称|^上班时间|^下班时间|^间隔天数|^组数|^起始日期|^终止日期|"));
     MSFlexGrid3->setFixedCols(2);
     MSFlexGrid3->setDefaultRowHeight(330);
     MSFlexGrid3->setColWidth(10, 0);
@@ -199,6 +199,7 @@ void frm按人员排班设置::buildRosterFrames()
 
     Frame5 = kit::frame(this, "Frame5", QStringLiteral("下月排班"), 1410, 8490, 10995, 2295);
     overlay(Frame5);
+    Frame5->setAutoFillBackground(true); // it hides the period frame it lies over
     Frame5->hide();
     Label10 = label(Frame5, QStringLiteral("排班时间段："), 120, 300, 0, "Label10");
     Command10 = button(Frame5, "Command10", QStringLiteral("结转生成"), 7000, 220, 1200, 375);
@@ -210,7 +211,8 @@ void frm按人员排班设置::buildRosterFrames()
         trackGridMouse(g, [this, g](int row, int col) { ShowShiftTooltip(g, row, col); });
     on(Command8, &QPushButton::clicked, this, &frm按人员排班设置::Command8_Click);
     on(Command11, &QPushButton::clicked, this, [this] {
-        saveRoster(MSFlexGrid1, periodFirstDay(rosterMonth()), kSaveQuestion, QStringLiteral("排班设置成功！"));
+        saveRoster(MSFlexGrid1, periodFirstDay(rosterMonth()), kSaveQuestion,
+                   QStringLiteral("排班设置成功！"));
     });
     on(Command15, &QPushButton::clicked, this, &frm按人员排班设置::Command15_Click);
     on(Command17, &QPushButton::clicked, this, [this] { Frame5->hide(); });
@@ -227,25 +229,16 @@ void frm按人员排班设置::buildRosterFrames()
 
 void frm按人员排班设置::onLoad()
 {
-    if (QStatusBar* bar = findChild<QStatusBar*>(QStringLiteral("StatusBar1"))) {
-        kit::setStatusPanelText(bar, 2, login().OperatorDeptName + QLatin1Char(' '));
-        kit::setStatusPanelText(bar, 4, login().OperatorPostName + QLatin1Char(' '));
-    }
+    showOperatorPanels(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore
     {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    bool mayWrite = true;
-    if (HasSpecialRight(kRosterRight, SpecialRightScope::DepartmentAndPost)) {
-        LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
-    } else if (获取考勤ID()) {
-        TreeView1->clearNodes();
-        for (const auto& [code, name] : attendanceGroupDepartments(Db::shared(), ClerkAttendanceGroup))
-            TreeView1->addNode(QString(), departmentNodeKey(code), codeAndName(code, name));
-    } else {
+    const bool mayWrite = loadRosterScope(
+        *TreeView1, departments_, [this] { return 获取考勤ID(); }, ClerkAttendanceGroup);
+    if (!mayWrite) {
         // Neither the right nor a clerk post: his own department, and no saving.
-        mayWrite = false;
         Text1->setText(login().OperatorDeptName);
         departmentCode_ = login().OperatorDeptCode;
         Command1->hide();
@@ -281,15 +274,9 @@ void frm按人员排班设置::onLoad()
 
 bool frm按人员排班设置::获取考勤ID()
 {
-    const ClerkGroup g = FindClerkAttendanceGroup(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode);
-    if (!g.found) {
-        Messages::plain(kNotAClerkText);
-        for (QWidget* w : std::initializer_list<QWidget*>{Command2, Command4, Command5, DTPicker1})
-            w->setEnabled(false);
-        return false;
-    }
-    ClerkAttendanceGroup = g.考勤ID;
-    return true;
+    const auto group = clerkGroupOrTell({Command2, Command4, Command5, DTPicker1});
+    ClerkAttendanceGroup = group.value_or(0);
+    return group.has_value();
 }
 
 void frm按人员排班设置::Command1_Click()
@@ -338,7 +325,8 @@ void frm按人员排班设置::Label7_Click()
         if (List7->item(i)->isSelected())
             categories << codeOf(List7->item(i)->text());
     List1->clear();
-    for (const CodeNameRow& e : candidateEmployees(Db::shared(), departmentCode_, categories, QDate::currentDate()))
+    for (const CodeNameRow& e :
+         candidateEmployees(Db::shared(), departmentCode_, categories, QDate::currentDate()))
         List1->addItem(codeAndName(e.code, e.name));
 }
 
@@ -431,22 +419,7 @@ void frm按人员排班设置::LoadShiftSlotList()
     slots_ = {restSlot()};
     for (ShiftSlot& s : openCategorySlots(Db::shared(), categoryCode_, QDate::currentDate()))
         slots_.push_back(std::move(s));
-    MSFlexGrid3->setRows(1);
-    MSFlexGrid3->setRows(static_cast<int>(slots_.size()) + 1);
-    const QFontMetrics fm(font());
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-        const ShiftSlot& s = slots_[static_cast<size_t>(i)];
-        const int r = i + 1;
-        const bool rest = i == 0;
-        const QString dash = QStringLiteral("--");
-        MSFlexGrid3->setRowTexts(
-            r, {QString::number(r), Text5->text(), s.code, s.name, rest ? dash : s.on, rest ? dash : s.off,
-                rest ? dash : s.days, rest ? dash : s.capacity,
-                rest ? dash : s.from.toString(QStringLiteral("yyyy-MM-dd")),
-                rest ? dash : s.to.toString(QStringLiteral("yyyy-MM-dd"))});
-        MSFlexGrid3->setRowData(r, s.id);
-        widenColumnsToRow(MSFlexGrid3, r, 0, 9, fm);
-    }
+    fillSlotGrid(MSFlexGrid3, slots_, Text5->text(), QFontMetrics(font()), false);
     MSFlexGrid3->setColWidth(10, 0);
     MSFlexGrid3->setRow(MSFlexGrid3->rows() - 1);
 }
@@ -517,7 +490,8 @@ void frm按人员排班设置::Command14_Click()
         Messages::info(refusal, kRemindBang);
         return;
     }
-    if (Messages::show(kRuleSaveQuestion, MsgButtons::YesNo, MsgIcon::Information, kRemindBang) != MsgAnswer::Yes)
+    if (Messages::show(kRuleSaveQuestion, MsgButtons::YesNo, MsgIcon::Information, kRemindBang) !=
+        MsgAnswer::Yes)
         return;
     if (const QString refusal = saveShiftRule(Db::shared(), login(), staff, cells, QDate::currentDate());
         !refusal.isEmpty()) {
@@ -603,7 +577,8 @@ void frm按人员排班设置::Command10_Click()
         MSFlexGrid4->setTextMatrix(2, c, next[c - 1]);
 }
 
-void frm按人员排班设置::saveRoster(FlexGrid* grid, const QDate& first, const QString& question, const QString& done)
+void frm按人员排班设置::saveRoster(FlexGrid* grid, const QDate& first, const QString& question,
+                                   const QString& done)
 {
     if (List2->count() == 0)
         return;
@@ -640,13 +615,14 @@ void frm按人员排班设置::resizeEvent(QResizeEvent* e)
     const int w = pxToTwips(width()), h = pxToTwips(height());
     const QStatusBar* bar = findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
     const int barH = bar ? pxToTwips(bar->height()) : 0;
-    const int frame1H = h - 2295 - 1695 - barH - 10;
+    const int frame1H = h - 2295 - 1695 - barH - 90;
     if (frame1H > 2000) {
         placeTwips(Frame1, 30, 30, 7995, frame1H);
         for (QListWidget* l : {List7, List1, List2})
             l->resize(l->width(), std::max(twipsToPx(frame1H - 900 - 20) - 4, 40));
         placeTwips(Frame3, 30 + 7995 + 10, 30, std::max(w - 7995 - 50, 4000), frame1H);
-        MSFlexGrid3->resize(Frame3->width() - twipsToPx(200), Frame3->height() - MSFlexGrid3->y() - twipsToPx(30));
+        MSFlexGrid3->resize(Frame3->width() - twipsToPx(200),
+                            Frame3->height() - MSFlexGrid3->y() - twipsToPx(30));
         Command12->move(MSFlexGrid3->geometry().right() + 1 - Command12->width(), Command12->y());
         Command7->move(Command12->x() - Command7->width() - twipsToPx(20), Command7->y());
     }
