@@ -94,4 +94,13 @@ TEST_F(CarryForwardWindowTest, CarriesEachRuleOnFromItsPhaseAndWritesTheNextMont
               20);
     press(w.get(), "Command5");
     EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command1")->isEnabled());
+
+    // Another month: the month grid loses its rows, the carried rows keep their employees
+    // with empty days.
+    ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2020, 1, 1));
+    EXPECT_EQ(month->rows(), 2);
+    ASSERT_EQ(next->rows(), 3);
+    EXPECT_EQ(next->textMatrix(2, 1), QStringLiteral("001"));
+    EXPECT_EQ(next->textMatrix(2, 3), QString());
+    EXPECT_EQ(next->cols(), 3 + 29); // February 2020
 }

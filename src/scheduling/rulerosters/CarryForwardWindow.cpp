@@ -28,6 +28,7 @@ namespace q {
 namespace {
 
 const QString kTitle = QStringLiteral("员工排班一览表");
+const QStringList kLeadNames = {QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")};
 constexpr int kCarryDayWidth = 650;
 constexpr int kBarTop = 60;
 constexpr int kFrameTop = 500;
@@ -161,14 +162,8 @@ QDate frm按人员排班结转::rosterMonth() const
 
 void frm按人员排班结转::Command9_Click()
 {
-    if (TreeView1->isVisible()) {
-        TreeView1->hide();
-        return;
-    }
     const QRect box = Text1->geometry();
-    TreeView1->setGeometry(twipsToPx(10), box.bottom() + 1, box.right(), Frame1->height());
-    TreeView1->show();
-    TreeView1->raise();
+    toggleDropDown(TreeView1, QRect(twipsToPx(10), box.bottom() + 1, box.right(), Frame1->height()));
 }
 
 void frm按人员排班结转::TreeView1_NodeClick(const QString& key)
@@ -198,10 +193,8 @@ void frm按人员排班结转::SetUpPeriodGrid()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MSFlexGrid1->setRows(2);
-    setUpDayGrid(MSFlexGrid1, rosterMonth(), 3, kCarryDayWidth);
-    for (int c = 0; c < 3; ++c)
-        MSFlexGrid1->setTextMatrix(
-            1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")}[c]);
+    setUpDayGrid(MSFlexGrid1, rosterMonth(), kLeadNames, kCarryDayWidth, Label3);
+    // The rule column: read by the carry-forward, too narrow to be seen.
     const int rule = MSFlexGrid1->cols();
     MSFlexGrid1->setCols(rule + 1);
     MSFlexGrid1->setTextMatrix(0, rule, QStringLiteral("班次规则"));
@@ -211,26 +204,16 @@ void frm按人员排班结转::SetUpPeriodGrid()
     for (int c : {0, 1, 2, rule})
         MSFlexGrid1->setMergeCol(c, true);
     MSFlexGrid1->setFixedCols(3);
-    Label3->setText(periodLabel(periodFirstDay(rosterMonth()), periodLastDay(rosterMonth())));
-    Label3->adjustSize();
+    MSFlexGrid1->setRowHeight(1, 330);
     QApplication::restoreOverrideCursor();
 }
 
 void frm按人员排班结转::SetUpNextPeriodGrid()
 {
-    const QDate next = nextPeriod(rosterMonth());
-    for (int r = 2; r < MSFlexGrid2->rows(); ++r)
-        for (int c = 3; c < MSFlexGrid2->cols(); ++c)
-            MSFlexGrid2->setTextMatrix(r, c, QString());
-    setUpDayGrid(MSFlexGrid2, next, 3, kCarryDayWidth);
-    for (int c = 0; c < 3; ++c)
-        MSFlexGrid2->setTextMatrix(
-            1, c, QStringList{QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")}[c]);
+    setUpDayGrid(MSFlexGrid2, nextPeriod(rosterMonth()), kLeadNames, kCarryDayWidth, Label5);
     MSFlexGrid2->setMergeCells(FlexMerge::Free);
     for (int c : {0, 1, 2})
         MSFlexGrid2->setMergeCol(c, true);
-    Label5->setText(periodLabel(periodFirstDay(next), periodLastDay(next)));
-    Label5->adjustSize();
 }
 
 void frm按人员排班结转::ShowShiftTooltip(FlexGrid* grid, int row, int col)

@@ -16,14 +16,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QStatusBar>
 
 namespace q {
 
-void setUpDayGrid(FlexGrid* g, const QDate& month, int lead, int dayWidth)
+void setUpDayGrid(FlexGrid* g, const QDate& month, const QStringList& leadNames, int dayWidth, QLabel* label)
 {
+    const int lead = static_cast<int>(leadNames.size());
     g->setCols(lead);
+    for (int c = 0; c < lead; ++c)
+        g->setTextMatrix(1, c, leadNames[c]);
     const QDate first = periodFirstDay(month);
     const int days = first.daysInMonth();
     g->setCols(lead + days);
@@ -36,6 +40,8 @@ void setUpDayGrid(FlexGrid* g, const QDate& month, int lead, int dayWidth)
         g->setFixedAlignment(c, flexAlignCenterCenter);
         g->setColAlignment(c, flexAlignCenterCenter);
     }
+    label->setText(periodLabel(first, periodLastDay(first)));
+    label->adjustSize();
 }
 
 ShiftSlot restSlot()
@@ -126,6 +132,17 @@ bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::funct
     for (const auto& [code, name] : attendanceGroupDepartments(Db::shared(), group))
         tree.addNode(QString(), departmentNodeKey(code), codeAndName(code, name));
     return true;
+}
+
+void toggleDropDown(QWidget* tree, const QRect& where)
+{
+    if (tree->isVisible()) {
+        tree->hide();
+        return;
+    }
+    tree->setGeometry(where);
+    tree->show();
+    tree->raise();
 }
 
 void showOperatorPanels(QWidget* window)

@@ -12,6 +12,8 @@
 #include <vector>
 
 class QFontMetrics;
+class QLabel;
+class QRect;
 class QWidget;
 
 namespace q {
@@ -23,10 +25,12 @@ class KeyedTree;
 // The weekday headings' text colour.
 inline constexpr quint32 kWeekdayHeadingColour = 192;
 
-// Rebuilds the day columns after the `lead` leading columns for the month of `month`: row 0
-// the weekday (in the heading colour), row 1 the day as two digits, each day `dayWidth`
-// twips wide. The leading columns and the rows stay.
-void setUpDayGrid(FlexGrid* g, const QDate& month, int lead, int dayWidth);
+// Rebuilds a day grid for the month of `month`: the grid is cut back to its leading columns,
+// whose row-1 headings become `leadNames` (the columns cut take their cells with them, so the
+// rows stay with empty days); then one column per day: row 0 the weekday (in the heading
+// colour), row 1 the day as two digits, `dayWidth` twips wide. `label` gets the period,
+// "YYYY-MM-DD至YYYY-MM-DD".
+void setUpDayGrid(FlexGrid* g, const QDate& month, const QStringList& leadNames, int dayWidth, QLabel* label);
 
 // The slot list of a window: entry 0 is always the rest entry ("01" 休息).
 using SlotList = std::vector<ShiftSlot>;
@@ -53,6 +57,10 @@ std::optional<qint64> clerkGroupOrTell(std::initializer_list<QWidget*> disable);
 // false: he works on his own department only.
 bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::function<bool()>& isClerk,
                      const qint64& group);
+
+// The department drop-down's button: hides the tree when it is shown, else shows it at `where`
+// (pixels of its parent) over everything else.
+void toggleDropDown(QWidget* tree, const QRect& where);
 
 // Panels 2 and 4 of the window's status bar: the operator's department and post.
 void showOperatorPanels(QWidget* window);

@@ -281,15 +281,9 @@ bool frm按人员排班设置::获取考勤ID()
 
 void frm按人员排班设置::Command1_Click()
 {
-    if (TreeView1->isVisible()) {
-        TreeView1->hide();
-        return;
-    }
     const QRect box = Text1->geometry();
-    TreeView1->setGeometry(box.left(), box.bottom() + 1, box.width() + Command1->width() + 4,
-                           Frame1->height() - box.bottom() - 8);
-    TreeView1->show();
-    TreeView1->raise();
+    toggleDropDown(TreeView1, QRect(box.left(), box.bottom() + 1, box.width() + Command1->width() + 4,
+                                    Frame1->height() - box.bottom() - 8));
 }
 
 void frm按人员排班设置::TreeView1_NodeClick(const QString& key)
@@ -377,28 +371,18 @@ void frm按人员排班设置::SetUpPeriodGrid()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MSFlexGrid1->setRows(3);
-    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
-        MSFlexGrid1->setTextMatrix(2, c, QString());
-    setUpDayGrid(MSFlexGrid1, rosterMonth(), 1, kDayWidth);
-    MSFlexGrid1->setTextMatrix(1, 0, QStringLiteral("序"));
+    MSFlexGrid1->setTextMatrix(2, 0, QString());
+    setUpDayGrid(MSFlexGrid1, rosterMonth(), {QStringLiteral("序")}, kDayWidth, Label9);
     MSFlexGrid1->setMergeCells(FlexMerge::Free);
     MSFlexGrid1->setMergeCol(0, true);
     MSFlexGrid1->setRowHeight(2, 330);
-    Label9->setText(periodLabel(periodFirstDay(rosterMonth()), periodLastDay(rosterMonth())));
-    Label9->adjustSize();
     QApplication::restoreOverrideCursor();
 }
 
 void frm按人员排班设置::SetUpNextPeriodGrid()
 {
-    const QDate next = nextPeriod(rosterMonth());
-    for (int c = 1; c < MSFlexGrid4->cols(); ++c)
-        MSFlexGrid4->setTextMatrix(2, c, QString());
-    setUpDayGrid(MSFlexGrid4, next, 1, kDayWidth);
-    MSFlexGrid4->setTextMatrix(1, 0, QStringLiteral("序"));
+    setUpDayGrid(MSFlexGrid4, nextPeriod(rosterMonth()), {QStringLiteral("序")}, kDayWidth, Label10);
     MSFlexGrid4->setRowHeight(2, 330);
-    Label10->setText(periodLabel(periodFirstDay(next), periodLastDay(next)));
-    Label10->adjustSize();
 }
 
 void frm按人员排班设置::ShowShiftTooltip(FlexGrid* grid, int row, int col)
