@@ -11,6 +11,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -122,11 +123,7 @@ frm按人员排班结转::frm按人员排班结转(QWidget* parent) : MdiChild(i
 void frm按人员排班结转::onLoad()
 {
     showOperatorPanels(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor hourglass;
     if (!loadRosterScope(
             *TreeView1, departments_, [this] { return 获取考勤ID(); }, ClerkAttendanceGroup)) {
         Text1->setText(login().OperatorDeptName);
@@ -191,7 +188,7 @@ void frm按人员排班结转::TreeView1_NodeClick(const QString& key)
 
 void frm按人员排班结转::SetUpPeriodGrid()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor hourglass;
     MSFlexGrid1->setRows(2);
     setUpDayGrid(MSFlexGrid1, rosterMonth(), kLeadNames, kCarryDayWidth, Label3);
     // The rule column: read by the carry-forward, too narrow to be seen.
@@ -205,7 +202,6 @@ void frm按人员排班结转::SetUpPeriodGrid()
         MSFlexGrid1->setMergeCol(c, true);
     MSFlexGrid1->setFixedCols(3);
     MSFlexGrid1->setRowHeight(1, 330);
-    QApplication::restoreOverrideCursor();
 }
 
 void frm按人员排班结转::SetUpNextPeriodGrid()
@@ -262,11 +258,7 @@ void frm按人员排班结转::Command1_Click()
     QStatusBar* bar = findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
     if (bar)
         kit::setStatusPanelText(bar, 5, QStringLiteral("请稍候，正在进行统计..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor hourglass;
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(2);
     const QDate first = periodFirstDay(rosterMonth());

@@ -10,6 +10,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
 
 #include <QApplication>
@@ -230,11 +231,7 @@ void frm按人员排班设置::buildRosterFrames()
 void frm按人员排班设置::onLoad()
 {
     showOperatorPanels(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const WaitCursor hourglass;
     const bool mayWrite = loadRosterScope(
         *TreeView1, departments_, [this] { return 获取考勤ID(); }, ClerkAttendanceGroup);
     if (!mayWrite) {
@@ -369,14 +366,13 @@ void frm按人员排班设置::DTPicker1_Change()
 
 void frm按人员排班设置::SetUpPeriodGrid()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor hourglass;
     MSFlexGrid1->setRows(3);
     MSFlexGrid1->setTextMatrix(2, 0, QString());
     setUpDayGrid(MSFlexGrid1, rosterMonth(), {QStringLiteral("序")}, kDayWidth, Label9);
     MSFlexGrid1->setMergeCells(FlexMerge::Free);
     MSFlexGrid1->setMergeCol(0, true);
     MSFlexGrid1->setRowHeight(2, 330);
-    QApplication::restoreOverrideCursor();
 }
 
 void frm按人员排班设置::SetUpNextPeriodGrid()
