@@ -13,7 +13,8 @@ inline const QString kRestCode = QStringLiteral("01");
 
 // The rule of the rule grid: its non-empty cells in order (empty cells between are skipped).
 QStringList ruleElements(const QStringList& cells);
-// The rule as stored: the elements joined by ","; and back (every piece counts, empty ones too).
+// The rule as stored: the elements joined by ","; and back (an empty text between two commas is an element
+// too).
 QString ruleText(const QStringList& elements);
 QStringList splitRule(const QString& text);
 
