@@ -37,6 +37,10 @@ constexpr int kFrameTop = 500;
 FlexGrid* staffDayGrid(QWidget* parent, const char* name, const QString& format)
 {
     FlexGrid* g = kit::grid(parent, name, 60, 620, 15800, 3000, format);
+    // The blanks of the headings only ask for width: without them a heading and the name
+    // beneath it merge into one cell.
+    for (int c = 0; c < g->cols(); ++c)
+        g->setTextMatrix(0, c, g->textMatrix(0, c).trimmed());
     g->setRows(3);
     g->setFixedRows(2);
     g->setFixedCols(1);
