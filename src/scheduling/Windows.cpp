@@ -5,6 +5,8 @@
 #include "scheduling/PlanWindow.h"
 #include "scheduling/ShiftWindows.h"
 #include "scheduling/TeamWindow.h"
+#include "scheduling/rulerosters/CarryForwardWindow.h"
+#include "scheduling/rulerosters/RuleRosterWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -20,6 +22,8 @@ void registerSchedulingWindows()
     r.add(ids::frm上下班考勤时段区间设置, [] { return new frm上下班考勤时段区间设置; });
     r.add(ids::frm排班设置, [] { return new frm排班设置; });
     r.add(ids::frm按人员排班调整, [] { return new frm按人员排班调整; });
+    r.add(ids::frm按人员排班设置, [] { return new frm按人员排班设置; });
+    r.add(ids::frm按人员排班结转, [] { return new frm按人员排班结转; });
 }
 
 } // namespace q

@@ -20,6 +20,8 @@ inline const QString frm人事统计自定义报表 = QStringLiteral("frm人事�
 inline const QString Frm员工变动情况 = QStringLiteral("Frm员工变动情况");
 inline const QString frm按人员排班调整 = QStringLiteral("frm按人员排班调整");
 inline const QString frm排班设置 = QStringLiteral("frm排班设置");
+inline const QString frm按人员排班设置 = QStringLiteral("frm按人员排班设置");
+inline const QString frm按人员排班结转 = QStringLiteral("frm按人员排班结转");
 inline const QString frm班组设置 = QStringLiteral("frm班组设置");
 inline const QString frm班组人员设置 = QStringLiteral("frm班组人员设置");
 inline const QString Frm班次设置 = QStringLiteral("Frm班次设置");
@@ -91,10 +93,20 @@ inline const QString Frm考勤机考勤卡数据导入 = QStringLiteral("Frm考�
 inline const QString frm员工对应工资项目设置 = QStringLiteral("frm员工对应工资项目设置");
 
 // The windows above that are registered although no menu command names them: they are opened
-// by other windows or by the shell.
-inline const QStringList kOpenedWithoutMenu = {
-    frmAbout,      frm员工信息编辑,   frm员工档案详细显示, frm考勤期设置,           frm迟到早退期限设置,
-    frm考勤机设置, frm考勤机数据处理, frm考勤卡发放,       Frm考勤机考勤卡数据导入, frm员工对应工资项目设置};
+// by other windows or by the shell. The personal-rule roster windows (frm按人员排班设置,
+// frm按人员排班结转) are reached by no command in this build and are registered all the same.
+inline const QStringList kOpenedWithoutMenu = {frmAbout,
+                                               frm员工信息编辑,
+                                               frm员工档案详细显示,
+                                               frm考勤期设置,
+                                               frm迟到早退期限设置,
+                                               frm考勤机设置,
+                                               frm考勤机数据处理,
+                                               frm考勤卡发放,
+                                               Frm考勤机考勤卡数据导入,
+                                               frm员工对应工资项目设置,
+                                               frm按人员排班设置,
+                                               frm按人员排班结转};
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
