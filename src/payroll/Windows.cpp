@@ -3,6 +3,7 @@
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
+#include "payroll/paysettings/PaySettingsWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "payroll/structures/PayAssignmentWindow.h"
 #include "payroll/structures/StructureWindow.h"
@@ -22,6 +23,8 @@ void registerPayrollWindows()
     // pay structures
     WindowRegistry::instance().add(ids::frm工资结构设置, [] { return new frm工资结构设置; });
     WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
+    // employee pay settings
+    WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
 }
 
 } // namespace q

@@ -12,12 +12,16 @@
 
 namespace qt_test {
 
-class PaySettingsTest : public PayrollTest
+// Base: PayrollTest for the rules, PayrollWindowTest for the window.
+template <class Base> class PaySettingsFixture : public Base
 {
 protected:
+    using Base::db;
+    using Base::sql;
+
     void SetUp() override
     {
-        PayrollTest::SetUp();
+        Base::SetUp();
         month0 = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         for (const auto& [code, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}, {"D9", "外协"}})
             sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES (?, ?, 1)",
@@ -129,5 +133,7 @@ protected:
     using Query = q::Query;
     QDate month0;
 };
+
+using PaySettingsTest = PaySettingsFixture<PayrollTest>;
 
 } // namespace qt_test
