@@ -35,6 +35,7 @@ protected:
         hold("P12", "N", true, m(-1));
         person("X", "赵六");
         departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
+        sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
     }
     q::frm员工工资福利待遇设定* window()
     {
@@ -107,12 +108,20 @@ TEST_F(PaySettingsWindowTest, NewEmployeesJoinTheTypeAndTheMemberList)
     clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), QStringList{"A"});
     EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"N"});
+    person("M", "钱七");
+    hold("P11", "M", false, m(-1));
+    click("Command13"); // M, new as well, comes first by post; by name after N
+    clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), (QStringList{"M", "N"}));
+    click("Option5_2");
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), (QStringList{"N", "M"}));
+    click("Command12");
     click("Command8");
     ASSERT_TRUE(shown("Picture6"));
     EXPECT_EQ(layoutFaults(w.get()), QStringList{});
     ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(m(0, 9));
-    click("Command11");
-    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{});
+    click("Command11"); // main posts only: M's part-time post stays
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"M"});
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "N"}));
     EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(2, 6), "");
     EXPECT_EQ(
@@ -122,7 +131,7 @@ TEST_F(PaySettingsWindowTest, NewEmployeesJoinTheTypeAndTheMemberList)
     // A department click lists the added member from the window's lists, and no longer as new.
     clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "N"}));
-    EXPECT_FALSE(enabled("Command8"));
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"M"});
 }
 
 TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
@@ -200,11 +209,33 @@ TEST_F(PaySettingsWindowTest, MovingTheTaxAsksAndNoSavesNothing)
     EXPECT_EQ(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).toString(), "6222");
 }
 
-TEST_F(PaySettingsWindowTest, AnOperatorWhoHandlesNoTypeIsTold)
+TEST_F(PaySettingsWindowTest, AChangeInPlaceKeepsTheStandardsMonthAndAddsNoRow)
+{
+    window();
+    listT1();
+    clickCell(grid("MSFlexGrid1"), 1, 3);
+    click("Command5");
+    clickCell(grid("MSFlexGrid2"), 2, 2);
+    type(box("Text2_2"), month(3));
+    check("Check2")->click();
+    EXPECT_EQ(box("Text2_2")->text(), "202001"); // the standard's own month, locked
+    EXPECT_TRUE(box("Text2_2")->isReadOnly());
+    type(box("Text2_1"), "2500");
+    type(box("Text2_5"), "  ");
+    click("Command4_0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 4);
+    EXPECT_EQ(openStandard(a, "基本工资"), "2500.00||202001");
+    check("Check2")->click();
+    EXPECT_FALSE(box("Text2_2")->isReadOnly());
+}
+
+TEST_F(PaySettingsWindowTest, AnOperatorWhoHandlesNoTypeIsToldAndAMissingTaxItemToo)
 {
     q::login().OperatorPostCode = "OTHER";
+    sql("DELETE FROM 工资项目");
     window();
-    EXPECT_EQ(messageTexts(), QStringList{"您不是指定的工资事务处理人，无权处理员工工资福利待遇设定。"});
+    EXPECT_EQ(messageTexts(), (QStringList{q::kNoIncomeTaxItem,
+                                           "您不是指定的工资事务处理人，无权处理员工工资福利待遇设定。"}));
     EXPECT_FALSE(combo("Combo3")->isEnabled());
     EXPECT_FALSE(enabled("Command13"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "payroll/items/PayItemRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
 #include <set>
@@ -90,6 +91,11 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
     while (q->next())
         out.push_back({q->str(0).trimmed(), q->str(1).trimmed()});
     return out;
+}
+
+bool hasIncomeTaxItem(Db& db)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {kIncomeTaxCategory});
 }
 
 PayTypeScope payTypeScope(Db& db, const QString& typeCode)

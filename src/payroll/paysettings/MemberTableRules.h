@@ -38,6 +38,13 @@ struct PayOperator
 // and not ended themselves.
 std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op);
 
+// Whether a pay item of the income-tax category exists: without one nothing keeps the income
+// tax of an employee paid under several structures computed in one place.
+bool hasIncomeTaxItem(Db& db);
+inline const QString kNoIncomeTaxItem =
+    QStringLiteral("您没有设置个人收入调节税对应的工资项目，\r\n系统将不能进行确保每个员工在多个工资结构\r\n"
+                   "中个人收入调节税对应的工资项目唯一性。建\r\n议您先在个调税设置中设置这个工资项目。");
+
 // What a pay-sheet type covers.
 struct PayTypeScope
 {

@@ -557,6 +557,8 @@ frm员工工资福利待遇设定::~frm员工工资福利待遇设定() = defaul
 
 void frm员工工资福利待遇设定::onLoad()
 {
+    if (!hasIncomeTaxItem(Db::shared()))
+        Messages::info(kNoIncomeTaxItem);
     LoadDepartmentTree(*TreeView1, departments_);
     const QDate today = QDate::currentDate();
     DTPicker1->setDate(today);
