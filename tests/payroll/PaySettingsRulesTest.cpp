@@ -27,6 +27,20 @@ protected:
             out[r.staffNo] += "N";
         return out;
     }
+    // A with a main post in D1 and a part-time post in D2, B with a main post in D1 whose tax
+    // is computed in a membership of T2; the three holdings.
+    std::tuple<qint64, qint64, qint64> twoEmployeesBTaxedElsewhere()
+    {
+        person("A", "张三");
+        person("B", "李四");
+        const qint64 a1 = hold("P11", "A", true, m(-1));
+        const qint64 a2 = hold("P21", "A", false, m(-1));
+        const qint64 b1 = hold("P12", "B", true, m(-1));
+        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 计税) "
+            "VALUES ('T2', 'D9', 'P91', 'B', ?, 1)",
+            {m(-1)});
+        return {a1, a2, b1};
+    }
 };
 
 TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
@@ -168,16 +182,7 @@ TEST_F(PaySettingsRulesTest, TypesOfferedAreThoseTheOperatorHandles)
 
 TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMembership)
 {
-    person("A", "张三");
-    person("B", "李四");
-    const qint64 a1 = hold("P11", "A", true, m(-1));
-    const qint64 a2 = hold("P21", "A", false, m(-1));
-    const qint64 b1 = hold("P12", "B", true, m(-1));
-    // B already computes his tax elsewhere.
-    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 计税) "
-        "VALUES ('T2', "
-        "'D9', 'P91', 'B', ?, 1)",
-        {m(-1)});
+    const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
     const std::vector<q::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
                                               {a2, "A", "正式工", "D2", "P21", "兼职岗位", "远航", "", {}},
                                               {b1, "B", "正式工", "D1", "P12", "主要岗位", "", "", {}}};
@@ -193,15 +198,7 @@ TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMemb
 
 TEST_F(PaySettingsRulesTest, AddedMembershipsStartOnTheDayPickedAndTaxOnlyWhereFree)
 {
-    person("A", "张三");
-    person("B", "李四");
-    const qint64 a1 = hold("P11", "A", true, m(-1));
-    const qint64 a2 = hold("P21", "A", false, m(-1));
-    const qint64 b1 = hold("P12", "B", true, m(-1));
-    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 计税) "
-        "VALUES ('T2', "
-        "'D9', 'P91', 'B', ?, 1)",
-        {m(-1)});
+    const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
     std::vector<q::AddedMember> added;
     ASSERT_EQ(
         q::addNewMembers(db(), handler(), "T1",

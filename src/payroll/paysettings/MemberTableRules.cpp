@@ -59,6 +59,28 @@ QStringList codesOf(const std::vector<CodeName>& entries, bool names)
     return out;
 }
 
+// A member or departed row from the columns: staff number, name, category, structure,
+// membership, last year's average, daily wage, post category, post code and name, department
+// name and code, post situation.
+MemberRow memberRowOf(const Query& q)
+{
+    MemberRow r;
+    r.staffNo = q.str(0).trimmed();
+    r.name = q.str(1).trimmed();
+    r.categoryName = q.str(2).trimmed();
+    r.structureText = q.str(3).trimmed();
+    r.membershipId = q.value(4).toLongLong();
+    r.lastYearAverage = optionalMoney(q, 5);
+    r.dailyWage = optionalMoney(q, 6);
+    r.postCategoryCode = q.str(7).trimmed();
+    r.postCode = q.str(8).trimmed();
+    r.postName = q.str(9).trimmed();
+    r.departmentName = q.str(10).trimmed();
+    r.departmentCode = q.str(11).trimmed();
+    r.postSituation = q.str(12).trimmed();
+    return r;
+}
+
 bool handles(Db& db, const PayOperator& op, const QString& typeCode)
 {
     return handlesPayType(db, op.dept, op.post, op.allTypes, typeCode);
@@ -152,23 +174,8 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
         sql += QStringLiteral(" ORDER BY %1, P.职能部门代号, E.工号")
                    .arg(d.length(QStringLiteral("P.职能部门代号")));
-        for (Query q(db, sql, p); q.next();) {
-            MemberRow r;
-            r.staffNo = q.str(0).trimmed();
-            r.name = q.str(1).trimmed();
-            r.categoryName = q.str(2).trimmed();
-            r.structureText = q.str(3).trimmed();
-            r.membershipId = q.value(4).toLongLong();
-            r.lastYearAverage = optionalMoney(q, 5);
-            r.dailyWage = optionalMoney(q, 6);
-            r.postCategoryCode = q.str(7).trimmed();
-            r.postCode = q.str(8).trimmed();
-            r.postName = q.str(9).trimmed();
-            r.departmentName = q.str(10).trimmed();
-            r.departmentCode = q.str(11).trimmed();
-            r.postSituation = q.str(12).trimmed();
-            t.members.push_back(std::move(r));
-        }
+        for (Query q(db, sql, p); q.next();)
+            t.members.push_back(memberRowOf(q));
     }
 
     {
@@ -217,8 +224,8 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         std::vector<QVariant> p{typeCode, month};
         QString sql =
             QStringLiteral(
-                "SELECT M.对应ID, M.部门编号, M.岗位编号, M.员工编号, M.工资结构, M.员工类别, P.岗位名称, "
-                "E.姓名, M.岗位情况, M.去年平均工资, M.日工资, P.岗位类别代号, D.职能部门名称 "
+                "SELECT M.员工编号, E.姓名, M.员工类别, M.工资结构, M.对应ID, M.去年平均工资, M.日工资, "
+                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况 "
                 "FROM 工资单类型对应员工 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 员工档案 E ON E.工号 = M.员工编号 "
                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
@@ -230,23 +237,8 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         sql += QStringLiteral(
             " OR EXISTS (SELECT 1 FROM 岗位员工new A WHERE A.ID = M.岗位员工ID AND A.离岗日期 IS "
             "NOT NULL)) ORDER BY M.对应ID");
-        for (Query q(db, sql, p); q.next();) {
-            MemberRow r;
-            r.membershipId = q.value(0).toLongLong();
-            r.departmentCode = q.str(1).trimmed();
-            r.postCode = q.str(2).trimmed();
-            r.staffNo = q.str(3).trimmed();
-            r.structureText = q.str(4).trimmed();
-            r.categoryName = q.str(5).trimmed();
-            r.postName = q.str(6).trimmed();
-            r.name = q.str(7).trimmed();
-            r.postSituation = q.str(8).trimmed();
-            r.lastYearAverage = optionalMoney(q, 9);
-            r.dailyWage = optionalMoney(q, 10);
-            r.postCategoryCode = q.str(11).trimmed();
-            r.departmentName = q.str(12).trimmed();
-            t.departed.push_back(std::move(r));
-        }
+        for (Query q(db, sql, p); q.next();)
+            t.departed.push_back(memberRowOf(q));
     }
     if (out)
         *out = std::move(t);

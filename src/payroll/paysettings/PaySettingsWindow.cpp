@@ -51,6 +51,28 @@ QString moneyCell(const std::optional<Money>& m)
     return m ? m->toString(2) : QString();
 }
 
+// Columns 1 to 6 of the member and the departed grid: department, post, staff number, name,
+// category and structure.
+QString memberCell(const MemberRow& m, int c)
+{
+    switch (c) {
+    case 1:
+        return m.departmentText();
+    case 2:
+        return m.postName;
+    case 3:
+        return m.staffNo;
+    case 4:
+        return m.name;
+    case 5:
+        return m.categoryName;
+    case 6:
+        return m.structureText;
+    default:
+        return {};
+    }
+}
+
 // A model of indices into one of the state's lists; text(index, column) is what a cell shows
 // and back(model row, column) its ground (invalid: the grid's own).
 GridRows<size_t>* indexRows(QObject* parent, int columns, std::function<QString(size_t, int, int)> text,
@@ -171,26 +193,16 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
             switch (c) {
             case 0:
                 return r == state_.currentMember ? QStringLiteral(">") : QString::number(r + 1);
-            case 1:
-                return m.departmentText();
-            case 2:
-                return m.postName;
-            case 3:
-                return m.staffNo;
-            case 4:
-                return m.name;
-            case 5:
-                return m.categoryName;
-            case 6:
-                return m.structureText;
             case 7:
                 return moneyCell(m.lastYearAverage);
             case 8:
                 return moneyCell(m.dailyWage);
             case 9:
                 return kEllipsis;
-            default:
+            case 10:
                 return QString::number(m.membershipId);
+            default:
+                return memberCell(m, c);
             }
         },
         [this](int r, int c) -> QVariant {
@@ -394,24 +406,14 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
         switch (c) {
         case 0:
             return QString::number(r + 1);
-        case 1:
-            return m.departmentText();
-        case 2:
-            return m.postName;
-        case 3:
-            return m.staffNo;
-        case 4:
-            return m.name;
-        case 5:
-            return m.categoryName;
-        case 6:
-            return m.structureText;
         case 7:
             return m.postSituation;
         case 8:
             return moneyCell(m.lastYearAverage);
-        default:
+        case 9:
             return QString::number(m.membershipId);
+        default:
+            return memberCell(m, c);
         }
     });
     Picture7 = overPanel(this, "Picture7", QStringLiteral("当前已离开的员工"), 0, 0, 12600, 6600, true);
