@@ -163,6 +163,24 @@ TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
     EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{});
 }
 
+TEST_F(PaySettingsWindowTest, TheDetailStepsThroughTheListAndQuickLocateFindsAName)
+{
+    window();
+    listT1();
+    click("Command32");
+    type(box("Text22"), "四");
+    click("Command33");
+    EXPECT_FALSE(shown("Picture11"));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{"1", ">"}));
+    click("Command5");
+    click("Command28_1"); // at the last row: nothing
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2")->text(), "工号：B 姓名：李四 的工资福利待遇");
+    click("Command28_0");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2")->text(), "工号：A 姓名：张三 的工资福利待遇");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{">", "2"}));
+    EXPECT_EQ(grid("MSFlexGrid2")->rows(), 5);
+}
+
 TEST_F(PaySettingsWindowTest, EndingAMemberAsksForADateAndTakesHimOffTheList)
 {
     window();

@@ -90,6 +90,13 @@ GridRows<size_t>* indexRows(QObject* parent, int columns, std::function<QString(
     return new GridRows<size_t>(std::move(cols), parent);
 }
 
+// Repaints a row whose look follows the state (its mark and colour); -1 or a row gone: nothing.
+void repaintRow(GridRows<size_t>* rows, int r)
+{
+    if (rows->find(r))
+        rows->change(r, [](size_t&) {});
+}
+
 FlexGrid* listGrid(QWidget* parent, const char* name, const QString& format, QAbstractItemModel* model)
 {
     FlexGrid* g = kit::grid(parent, name, 0, 0, 1000, 1000, format);
@@ -830,8 +837,10 @@ const MemberRow* frm员工工资福利待遇设定::currentMemberRow() const
 
 void frm员工工资福利待遇设定::markMember(int row)
 {
+    const int before = state_.currentMember;
     state_.currentMember = row;
-    memberRows_->reset(memberRows_->rows()); // repaints the marks
+    repaintRow(memberRows_, before);
+    repaintRow(memberRows_, row);
     const int gridRow = MSFlexGrid1->gridRow(row);
     MSFlexGrid1->setRow(gridRow);
     MSFlexGrid1->setCol(9);
@@ -972,8 +981,10 @@ void frm员工工资福利待遇设定::clearEditor()
 
 void frm员工工资福利待遇设定::fillEditor(int row)
 {
+    const int before = state_.editing;
     state_.editing = row;
-    standardRows_->reset(standardRows_->rows()); // repaints the mark
+    repaintRow(standardRows_, before);
+    repaintRow(standardRows_, row);
     const PayStandardRow& s = state_.standards[standardRows_->at(row)];
     Text2[0]->setText(s.itemText());
     Text2[1]->setText(s.amount ? s.amount->toString() : QStringLiteral("0"));
@@ -1033,7 +1044,8 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
         for (size_t i = 0; i < state_.standards.size(); ++i)
             if (state_.standards[i].id == w.replacedId)
                 state_.standards[i] = w.row;
-    standardRows_->reset(standardRows_->rows());
+    for (int r = 0; r < standardRows_->size(); ++r)
+        repaintRow(standardRows_, r);
 }
 
 void frm员工工资福利待遇设定::Command23_Click()
