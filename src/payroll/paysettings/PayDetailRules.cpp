@@ -178,9 +178,18 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
     };
     Transaction t(db);
     QString staffNo;
-    const QString type = lockMembershipType(db, membershipId, &staffNo);
-    if (type.isEmpty())
+    if (lockMembershipType(db, membershipId, &staffNo).isEmpty())
         return kRowDeletedByOtherUser;
+    // Every membership of the employee, in one order for every writer: two users moving his
+    // tax flag at once wait for each other instead of each holding one row the other needs.
+    for (Query all(
+             db,
+             QStringLiteral("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? ORDER BY 对应ID") +
+                 forUpdate(db),
+             {staffNo});
+         all.next();) {
+    }
+    const QString type = lockMembershipType(db, membershipId);
     if (!handlesPayType(db, op.dept, op.post, op.allTypes, type))
         return kNotYourType;
     if (in.tax) {

@@ -786,6 +786,9 @@ void frm员工工资福利待遇设定::listNewEmployees(const QString& departme
         std::stable_sort(rows.begin(), rows.end(),
                          [&all](size_t a, size_t b) { return all[a].name < all[b].name; });
     newRows_->reset(rows);
+    // Right after a listing the last row is the current one, which 添加确定 takes.
+    if (newRows_->size() > 0)
+        MSFlexGrid3->setRow(MSFlexGrid3->gridRow(newRows_->size() - 1));
     widen(MSFlexGrid3, 9);
 }
 
@@ -800,6 +803,8 @@ void frm员工工资福利待遇设定::listDeparted(const QString& department)
                 rows.push_back(i);
         }
     departedRows_->reset(rows);
+    if (departedRows_->size() > 0)
+        MSFlexGrid4->setRow(MSFlexGrid4->gridRow(departedRows_->size() - 1));
     widen(MSFlexGrid4, 6);
 }
 
