@@ -198,6 +198,7 @@ TEST_F(PaySettingsWindowTest, EndingAMemberAsksForADateAndTakesHimOffTheList)
     answerNext(MsgAnswer::Yes);
     click("Command29");
     type(box("Text27"), q::isoDate(m(0, 20)));
+    clickCell(grid("MSFlexGrid1"), 1, 3); // another row clicked meanwhile: B is still the one ended
     click("Command39");
     EXPECT_EQ(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {b}).toDate(), m(0, 20));
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), QStringList{"A"});

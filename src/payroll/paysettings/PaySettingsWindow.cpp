@@ -30,6 +30,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace q {
 
@@ -514,7 +515,10 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     on(Command28_1, &QPushButton::clicked, this, [this] { Command28_Click(1); });
     on(Command29, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command29_Click);
     on(Command39, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command39_Click);
-    connect(Command40, &QPushButton::clicked, Picture14, &QWidget::hide);
+    connect(Command40, &QPushButton::clicked, this, [this] {
+        state_.endingMembership = 0;
+        Picture14->hide();
+    });
     on(Command32, &QPushButton::clicked, this, [this] {
         const QRect g = MSFlexGrid1->geometry();
         Picture11->move(Picture1->mapTo(this, g.topLeft()) +
@@ -631,6 +635,7 @@ void frm员工工资福利待遇设定::Combo3_Click()
     Picture6->hide();
     Picture7->hide();
     Picture3->hide();
+    Picture14->hide();
     for (QPushButton* b : {Command8, Command9, Command29})
         b->setEnabled(false);
     if (Combo3->currentIndex() < 0)
@@ -698,6 +703,8 @@ QString frm员工工资福利待遇设定::scopeSelectionRefusal() const
 
 void frm员工工资福利待遇设定::resetView()
 {
+    Picture14->hide();
+    state_.endingMembership = 0;
     Command8->setEnabled(false);
     Command9->setEnabled(false);
     Command29->setEnabled(false);
@@ -890,6 +897,7 @@ void frm员工工资福利待遇设定::Command29_Click()
     if (!Messages::ask(QStringLiteral("确认要终止对%1 %2员工的工资处理？").arg(m->staffNo, m->name), {},
                        MsgIcon::Information))
         return;
+    state_.endingMembership = m->membershipId; // the member confirmed, whatever is clicked meanwhile
     Text27->setText(isoDate(QDate::currentDate()));
     Picture14->move((width() - Picture14->width()) / 2, (height() - Picture14->height()) / 2);
     Picture14->show();
@@ -900,19 +908,21 @@ void frm员工工资福利待遇设定::Command29_Click()
 void frm员工工资福利待遇设定::Command39_Click()
 {
     Picture14->hide();
-    const MemberRow* m = currentMemberRow();
+    const qint64 id = std::exchange(state_.endingMembership, 0);
     const QString typed = Text27->text().trimmed();
-    if (!m || typed.isEmpty())
+    if (id == 0 || typed.isEmpty())
         return;
     const QDate end = parseDate(typed);
     if (!end.isValid())
         return Messages::plain(kBadEndDate);
     if (const QString r = endMemberships(
             Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_},
-            state_.typeCode, {m->membershipId}, end, true);
+            state_.typeCode, {id}, end, true);
         !r.isEmpty())
         return Messages::plain(r);
-    removeMemberRow(state_.currentMember);
+    for (int r = 0; r < memberRows_->size(); ++r)
+        if (state_.tables.members[memberRows_->at(r)].membershipId == id)
+            return removeMemberRow(r);
 }
 
 // Takes a row out of the member grid; the member table keeps it. No row stays marked.

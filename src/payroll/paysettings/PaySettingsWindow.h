@@ -53,6 +53,7 @@ struct PaySettingsState
     MemberTables tables; // members grow when new employees are added or departed ones continued
     std::vector<bool> newHandled, departedHandled; // taken into the type, continued or stopped
     int currentMember = -1;                        // the marked row of the member grid (model row), -1 none
+    qint64 endingMembership = 0;                   // the member whose end date is being asked for
     qint64 detailMembership = 0;                   // the membership whose detail is shown
     std::vector<PayStandardRow> standards;         // its open standards, as listed
     int editing = -1;                              // the standard taken into the item editor, -1 none
