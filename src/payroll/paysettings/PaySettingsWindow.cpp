@@ -980,7 +980,7 @@ void frm员工工资福利待遇设定::showDetail()
         rows[i] = i;
     clearEditor();
     standardRows_->reset(rows);
-    widen(MSFlexGrid2, 2);
+    fitStandardColumns();
 }
 
 void frm员工工资福利待遇设定::clearEditor()
@@ -1061,6 +1061,7 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
                 state_.standards[i] = w.row;
     for (int r = 0; r < standardRows_->size(); ++r)
         repaintRow(standardRows_, r);
+    fitStandardColumns();
 }
 
 void frm员工工资福利待遇设定::Command23_Click()
@@ -1076,8 +1077,9 @@ void frm员工工资福利待遇设定::Command23_Click()
     for (const HistoryLine& l : itemHistory(Db::shared(), state_.detailMembership,
                                             state_.standards[standardRows_->at(state_.editing)].itemCode))
         List7->addItem(l.text());
+    // Over the item grid, just above the editor, so that no box of the editor is covered.
     const QPoint button = Command23->mapTo(Picture3, QPoint(0, 0));
-    List7->move(button.x(), std::max(0, button.y() - List7->height()));
+    List7->move(button.x(), std::max(0, Picture12->y() - List7->height()));
     List7->show();
     List7->raise();
     Command23->setText(QStringLiteral("关闭查询"));
@@ -1287,6 +1289,16 @@ void frm员工工资福利待遇设定::placePanels()
         placeTwips(Picture3, 10, top, pxToTwips(width()) - 20, pxToTwips(height()) - top - 10);
         layoutDetail();
     }
+}
+
+// Item, amount and remark columns grow to their texts; the formula column takes what is left.
+void frm员工工资福利待遇设定::fitStandardColumns()
+{
+    widen(MSFlexGrid2, 2);
+    MSFlexGrid2->setColWidth(
+        13, std::max(MSFlexGrid2->colWidth(13), FittedColumnWidth(MSFlexGrid2, 13, fontMetrics())));
+    if (Picture3->isVisible())
+        layoutDetail();
 }
 
 void frm员工工资福利待遇设定::layoutDetail()

@@ -99,6 +99,7 @@ private:
     void Command36_Click();
     void showPanel(QWidget* panel);
     void layoutDetail();
+    void fitStandardColumns();
     void placePanels();
 
     // Refusals shared by the listings: an empty scope list or no selection. Empty: go on.
