@@ -65,8 +65,10 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
         {"K", "membership of a department outside the scope", "D"},
         {"L", "employee category outside the scope", ""},
         {"O", "posts in D1 and D2, a membership in D1 only", "MN"},
+        {"Q", "membership starting next month of a holding with a leave date", "D"},
+        {"R", "membership ended last month of a holding with a leave date", ""},
     };
-    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O"})
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R"})
         person(s, QStringLiteral("员工") + s);
     person("L", "员工L", "临时工");
     member(hold("P11", "A", true, m(-3)), m(0, 15));
@@ -83,6 +85,8 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
     hold("P11", "L", true, m(-2));
     member(hold("P12", "O", true, m(-3)), m(-5));
     hold("P21", "O", false, m(-3));
+    member(hold("P11", "Q", true, m(-3), m(2)), m(1));
+    member(hold("P11", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
 
     const auto got = sets(month());
     for (const Case& c : cases) {
