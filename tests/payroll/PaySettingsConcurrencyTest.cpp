@@ -53,8 +53,33 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersMovingOneEmployeesTaxLeaveItInOneMemb
                 throw q::DbError(-1, r);
         }
     });
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(failure.toStdString(), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 1);
+}
+
+TEST_F(PaySettingsConcurrencyTest, TwoUsersRaisingRelatedItemsOfOneMemberNeverFail)
+{
+    person("A", "张三");
+    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
+    standard(mem, "X1", "小计工资", "5000", "202001", 1);
+    standard(mem, "X2", "奖金", "900", "202001", 2);
+    const QString items[] = {"小计工资", "奖金"};
+    const QString failure = twoUsers([&](q::Db& db, int user) {
+        for (int i = 0; i < 30; ++i) {
+            const qint64 id =
+                db.scalar(
+                      "SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = ? AND 终止日期 IS NULL",
+                      {mem, items[user]})
+                    .toLongLong();
+            const QString r = q::savePayStandard(
+                db, handler(), {id, {QString::number(6000 + i), "202608", "10", ""}, user == 1, true},
+                nullptr);
+            if (!r.isEmpty() && r != q::kRowChangedByOtherUser)
+                throw q::DbError(-1, r);
+        }
+    });
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 终止日期 IS NULL"), 2);
 }
 
 TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
@@ -75,7 +100,7 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
                 ++added[user];
         }
     });
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(failure.toStdString(), "");
     EXPECT_EQ(added[0] + added[1], 20);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT 员工编号) FROM 工资单类型对应员工"), 20);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 20);

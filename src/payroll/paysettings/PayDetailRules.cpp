@@ -70,17 +70,12 @@ PayStandardRow readStandard(Db& db, qint64 id)
 }
 
 // The membership's pay-sheet type, with the membership locked; empty when it is gone.
-QString lockMembershipType(Db& db, qint64 membershipId, QString* staffNo = nullptr)
+QString lockMembershipType(Db& db, qint64 membershipId)
 {
     Query q(db,
-            QStringLiteral("SELECT 工资单类型编号, 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?") +
-                forUpdate(db),
+            QStringLiteral("SELECT 工资单类型编号 FROM 工资单类型对应员工 WHERE 对应ID = ?") + forUpdate(db),
             {membershipId});
-    if (!q.next())
-        return {};
-    if (staffNo)
-        *staffNo = q.str(1).trimmed();
-    return q.str(0).trimmed();
+    return q.next() ? q.str(0).trimmed() : QString();
 }
 
 QVariant textOrNull(const QString& s)
@@ -177,9 +172,10 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
         return QVariant::fromValue(Money::parse(t.trimmed()).value_or(Money()));
     };
     Transaction t(db);
-    QString staffNo;
-    if (lockMembershipType(db, membershipId, &staffNo).isEmpty())
-        return kRowDeletedByOtherUser;
+    const QString staffNo =
+        db.scalar(QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membershipId})
+            .toString()
+            .trimmed();
     // Every membership of the employee, in one order for every writer: two users moving his
     // tax flag at once wait for each other instead of each holding one row the other needs.
     for (Query all(
@@ -190,6 +186,8 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
          all.next();) {
     }
     const QString type = lockMembershipType(db, membershipId);
+    if (type.isEmpty())
+        return kRowDeletedByOtherUser;
     if (!handlesPayType(db, op.dept, op.post, op.allTypes, type))
         return kNotYourType;
     if (in.tax) {
@@ -287,14 +285,17 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     if (QString r = checkPayStandardEntry(change.entry, {}); !r.isEmpty())
         return r;
     Transaction t(db);
+    // The membership first, then its standard: every writer of a membership's standards (the
+    // related items write several) takes the membership before any of them, so two never wait
+    // for each other.
+    const QVariant membership =
+        db.scalar(QStringLiteral("SELECT 对应ID FROM 工资福利待遇 WHERE ID = ?"), {change.standardId});
+    const QString type = membership.isValid() ? lockMembershipType(db, membership.toLongLong()) : QString();
     const auto locked = lockStandard(db, change.standardId);
-    if (!locked)
+    if (!locked || type.isEmpty())
         return kRowDeletedByOtherUser;
     if (!locked->open)
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
-    const QString type = lockMembershipType(db, locked->membershipId);
-    if (type.isEmpty())
-        return kRowDeletedByOtherUser;
     if (!handlesPayType(db, op.dept, op.post, op.allTypes, type))
         return kNotYourType;
     if (QString r = checkPayStandardEntry(change.entry, locked->row.month); !r.isEmpty())
