@@ -4,6 +4,7 @@
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
+#include "payroll/paysettings/PaySettingsWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "payroll/structures/PayAssignmentWindow.h"
 #include "payroll/structures/StructureWindow.h"
@@ -25,6 +26,8 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
     // payroll finance
     WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
+    // employee pay settings
+    WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
 }
 
 } // namespace q

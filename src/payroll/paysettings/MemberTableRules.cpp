@@ -1,0 +1,399 @@
+#include "payroll/paysettings/MemberTableRules.h"
+
+#include "core/Dates.h"
+#include "core/RowCheck.h"
+#include "payroll/items/PayItemRules.h"
+#include "payroll/structures/PayAssignmentRules.h"
+
+#include <algorithm>
+#include <set>
+
+namespace q {
+
+namespace {
+
+const QString kMembersTable = QStringLiteral("工资单类型对应员工");
+const QString kMainPost = QStringLiteral("主要岗位");
+const QString kPartTimePost = QStringLiteral("兼职岗位");
+
+// "column IN (?, ?, …)" with the values appended to params; an empty list matches nothing
+// (or, negated, everything).
+QString inList(const QString& column, const QStringList& values, std::vector<QVariant>& params,
+               bool negate = false)
+{
+    if (values.isEmpty())
+        return negate ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
+    QStringList marks;
+    for (const QString& v : values) {
+        marks << QStringLiteral("?");
+        params.push_back(v);
+    }
+    return column + (negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + marks.join(u", ") +
+           QLatin1Char(')');
+}
+
+QString idList(const std::vector<qint64>& ids, size_t from, size_t count, std::vector<QVariant>& params)
+{
+    QStringList marks;
+    for (size_t i = from; i < from + count; ++i) {
+        marks << QStringLiteral("?");
+        params.push_back(ids[i]);
+    }
+    return marks.join(u", ");
+}
+
+std::optional<Money> optionalMoney(const Query& q, int i)
+{
+    return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
+}
+
+QVariant moneyOrNull(const std::optional<Money>& m)
+{
+    return m ? QVariant::fromValue(*m) : QVariant();
+}
+
+QStringList codesOf(const std::vector<CodeName>& entries, bool names)
+{
+    QStringList out;
+    for (const CodeName& e : entries)
+        out << (names ? e.name.trimmed() : e.code);
+    return out;
+}
+
+// A member or departed row from the columns: staff number, name, category, structure,
+// membership, last year's average, daily wage, post category, post code and name, department
+// name and code, post situation.
+MemberRow memberRowOf(const Query& q)
+{
+    MemberRow r;
+    r.staffNo = q.str(0).trimmed();
+    r.name = q.str(1).trimmed();
+    r.categoryName = q.str(2).trimmed();
+    r.structureText = q.str(3).trimmed();
+    r.membershipId = q.value(4).toLongLong();
+    r.lastYearAverage = optionalMoney(q, 5);
+    r.dailyWage = optionalMoney(q, 6);
+    r.postCategoryCode = q.str(7).trimmed();
+    r.postCode = q.str(8).trimmed();
+    r.postName = q.str(9).trimmed();
+    r.departmentName = q.str(10).trimmed();
+    r.departmentCode = q.str(11).trimmed();
+    r.postSituation = q.str(12).trimmed();
+    return r;
+}
+
+bool handles(Db& db, const PayOperator& op, const QString& typeCode)
+{
+    return handlesPayType(db, op.dept, op.post, op.allTypes, typeCode);
+}
+
+} // namespace
+
+QString NewEmployeeRow::postSituation() const
+{
+    return mainPost ? kMainPost : kPartTimePost;
+}
+
+std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
+{
+    std::vector<CodeName> out;
+    const QDate today = QDate::currentDate();
+    std::unique_ptr<Query> q;
+    if (op.allTypes)
+        q = std::make_unique<Query>(
+            db, QStringLiteral("SELECT 类型编号, 类型名称 FROM 工资单类型 ORDER BY 类型编号"));
+    else
+        q = std::make_unique<Query>(
+            db,
+            QStringLiteral(
+                "SELECT DISTINCT T.类型编号, T.类型名称 FROM 工资事务处理人设置 H JOIN 工资单类型 T ON "
+                "T.类型编号 = H.工资单类型编号 WHERE H.部门编号 = ? AND H.岗位编号 = ? AND H.开始日期 <= ? "
+                "AND (H.终止日期 IS NULL OR H.终止日期 > ?) AND (T.终止日期 IS NULL OR T.终止日期 > ?) "
+                "ORDER BY T.类型编号"),
+            std::vector<QVariant>{op.dept, op.post, today, today, today});
+    while (q->next())
+        out.push_back({q->str(0).trimmed(), q->str(1).trimmed()});
+    return out;
+}
+
+bool hasIncomeTaxItem(Db& db)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {kIncomeTaxCategory});
+}
+
+PayTypeScope payTypeScope(Db& db, const QString& typeCode)
+{
+    PayTypeScope s;
+    for (Query q(
+             db,
+             QStringLiteral("SELECT 部门编号 FROM 工资单类型对应部门范围 WHERE 工资单类型 = ? ORDER BY ID"),
+             {typeCode});
+         q.next();)
+        s.departments << q.str(0).trimmed();
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT S.员工类别编号, C.类别名称 FROM 工资单类型对应员工类别范围 S JOIN 员工类别 C "
+                     "ON C.类别编号 = S.员工类别编号 WHERE S.工资单类别 = ? ORDER BY S.ID"),
+                 {typeCode});
+         q.next();)
+        s.employeeCategories.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT S.岗位类别编号, C.岗位类别名称 FROM 工资单类型对应岗位类别范围 S JOIN 岗位类别 "
+                     "C ON C.岗位类别编号 = S.岗位类别编号 WHERE S.工资单类别 = ? ORDER BY S.岗位类别编号"),
+                 {typeCode});
+         q.next();)
+        s.postCategories.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
+    return s;
+}
+
+QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, MemberTables* out)
+{
+    const PayTypeScope scope = payTypeScope(db, typeCode);
+    if (scope.departments.isEmpty())
+        return kNoDepartmentScope;
+    const QStringList categories = codesOf(scope.employeeCategories, true);
+    const QStringList postCategories = codesOf(scope.postCategories, false);
+    const Dialect d = db.dialect();
+    MemberTables t;
+
+    {
+        std::vector<QVariant> p{typeCode, month, month};
+        QString sql =
+            QStringLiteral(
+                "SELECT E.工号, E.姓名, E.员工类别, M.工资结构, M.对应ID, M.去年平均工资, M.日工资, "
+                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, M.岗位情况 "
+                "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
+                "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+                "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                "JOIN 岗位员工new A ON A.ID = M.岗位员工ID "
+                "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) "
+                "AND A.离岗日期 IS NULL AND ")
+                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")));
+        sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
+        sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
+        sql += inList(QStringLiteral("E.员工类别"), categories, p);
+        sql += QStringLiteral(" ORDER BY %1, P.职能部门代号, E.工号")
+                   .arg(d.length(QStringLiteral("P.职能部门代号")));
+        for (Query q(db, sql, p); q.next();)
+            t.members.push_back(memberRowOf(q));
+    }
+
+    {
+        std::vector<QVariant> p;
+        QString sql = QStringLiteral("SELECT E.工号, E.姓名, E.员工类别, P.岗位名称, A.主要岗位, "
+                                     "P.职能部门代号, P.岗位代号, E.劳务代理公司, "
+                                     "E.银行账号L, E.划账金额, A.ID, P.岗位类别代号, D.职能部门名称 "
+                                     "FROM 员工档案 E JOIN 岗位员工new A ON A.员工代号 = E.工号 "
+                                     "JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
+                                     "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 WHERE ");
+        sql += inList(QStringLiteral("E.员工类别"), categories, p) + QStringLiteral(" AND ");
+        sql += inList(QStringLiteral("P.职能部门代号"), scope.departments, p) + QStringLiteral(" AND ");
+        sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p);
+        // One membership of the type in a department, open in the month or later, covers all
+        // of the employee's posts there.
+        sql += QStringLiteral(
+                   " AND %1 <= ? AND (A.离岗日期 IS NULL OR %2 > ?) AND (P.终止日期 IS NULL OR %3 > ?) "
+                   "AND NOT EXISTS (SELECT 1 FROM 工资单类型对应员工 M WHERE M.员工编号 = E.工号 "
+                   "AND M.部门编号 = P.职能部门代号 AND M.工资单类型编号 = ? "
+                   "AND (M.终止日期 IS NULL OR %4 >= ?)) "
+                   "ORDER BY %5, P.职能部门代号, %6, E.工号")
+                   .arg(d.monthKey(QStringLiteral("A.入岗日期")), d.monthKey(QStringLiteral("A.离岗日期")),
+                        d.monthKey(QStringLiteral("P.终止日期")), d.monthKey(QStringLiteral("M.终止日期")),
+                        d.length(QStringLiteral("P.职能部门代号")), d.length(QStringLiteral("E.工号")));
+        p.insert(p.end(), {month, month, month, typeCode, month});
+        for (Query q(db, sql, p); q.next();) {
+            NewEmployeeRow r;
+            r.staffNo = q.str(0).trimmed();
+            r.name = q.str(1).trimmed();
+            r.categoryName = q.str(2).trimmed();
+            r.postName = q.str(3).trimmed();
+            r.mainPost = q.boolean(4);
+            r.departmentCode = q.str(5).trimmed();
+            r.postCode = q.str(6).trimmed();
+            r.agency = q.str(7).trimmed();
+            r.bankAccount = q.str(8).trimmed();
+            r.transfer = optionalMoney(q, 9);
+            r.assignmentId = q.value(10).toLongLong();
+            r.postCategoryCode = q.str(11).trimmed();
+            r.departmentName = q.str(12).trimmed();
+            t.newEmployees.push_back(std::move(r));
+        }
+    }
+
+    {
+        std::vector<QVariant> p{typeCode, month};
+        QString sql =
+            QStringLiteral(
+                "SELECT M.员工编号, E.姓名, M.员工类别, M.工资结构, M.对应ID, M.去年平均工资, M.日工资, "
+                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况 "
+                "FROM 工资单类型对应员工 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+                "JOIN 员工档案 E ON E.工号 = M.员工编号 "
+                "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
+                "WHERE M.工资单类型编号 = ? AND (M.终止日期 IS NULL OR %1 >= ?) AND (")
+                .arg(d.monthKey(QStringLiteral("M.终止日期")));
+        sql += inList(QStringLiteral("M.部门编号"), scope.departments, p, true) + QStringLiteral(" OR ");
+        sql += inList(QStringLiteral("M.员工类别"), categories, p, true) + QStringLiteral(" OR ");
+        sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p, true);
+        sql += QStringLiteral(
+            " OR EXISTS (SELECT 1 FROM 岗位员工new A WHERE A.ID = M.岗位员工ID AND A.离岗日期 IS "
+            "NOT NULL)) ORDER BY M.对应ID");
+        for (Query q(db, sql, p); q.next();)
+            t.departed.push_back(memberRowOf(q));
+    }
+    if (out)
+        *out = std::move(t);
+    return {};
+}
+
+bool membershipTakesPart(const QDate& start, const QDate& end, const QString& month)
+{
+    return start.isValid() && monthKey(start) <= month && (!end.isValid() || monthKey(end) >= month);
+}
+
+bool standardInForce(const QString& firstMonth, const QDate& end, const QString& month)
+{
+    return firstMonth <= month && (!end.isValid() || monthKey(end) > month);
+}
+
+std::vector<qint64> standardsInForce(Db& db, qint64 membershipId, const QString& month)
+{
+    std::vector<qint64> out;
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 执行年月 <= ? AND (终止日期 IS NULL "
+                     "OR %1 > ?) ORDER BY 顺序, ID")
+                     .arg(db.dialect().monthKey(QStringLiteral("终止日期"))),
+                 {membershipId, month, month});
+         q.next();)
+        out.push_back(q.value(0).toLongLong());
+    return out;
+}
+
+QString addNewMembers(Db& db, const PayOperator& op, const QString& typeCode,
+                      const std::vector<NewMemberInput>& rows, const QDate& start, bool tax,
+                      std::vector<AddedMember>* added)
+{
+    if (typeCode.isEmpty())
+        return kNoPayRight;
+    Transaction t(db);
+    // Additions of memberships run one after the other, so each sees the rows of the others.
+    lockTableForNewCodes(db, kMembersTable);
+    if (!handles(db, op, typeCode))
+        return kNotYourType;
+    std::set<QString> taxed; // employees whose income tax an open membership computes
+    std::vector<AddedMember> out;
+    for (const NewMemberInput& r : rows) {
+        Query open(
+            db,
+            QStringLiteral("SELECT E.姓名 FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = "
+                           "M.员工编号 WHERE M.员工编号 = ? AND M.岗位编号 = ? AND M.终止日期 IS NULL"),
+            {r.staffNo, r.postCode});
+        if (open.next())
+            return kAlreadyMember.arg(r.staffNo, open.str(0).trimmed());
+        if (!taxed.count(r.staffNo) &&
+            db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 计税 = 1 AND "
+                                     "终止日期 IS NULL"),
+                      {r.staffNo}))
+            taxed.insert(r.staffNo);
+        const bool taxHere = tax && !taxed.count(r.staffNo);
+        if (taxHere)
+            taxed.insert(r.staffNo);
+        const qint64 id = db.insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, 岗位情况, 计税, 单位名称, 对方账号, 划账金额, 岗位员工ID) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {typeCode, r.departmentCode, r.postCode, r.staffNo, r.categoryName, start, r.postSituation,
+             taxHere ? 1 : 0, nullIfEmpty(r.agency), nullIfEmpty(r.bankAccount), moneyOrNull(r.transfer),
+             r.assignmentId},
+            QStringLiteral("对应ID"));
+        out.push_back({id, taxHere});
+    }
+    t.commit();
+    if (added)
+        *added = std::move(out);
+    return {};
+}
+
+QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, const std::vector<qint64>& ids,
+                       const QDate& end, bool openOnly, int* changed)
+{
+    if (changed)
+        *changed = 0;
+    if (!end.isValid())
+        return {};
+    Transaction t(db);
+    if (!handles(db, op, typeCode))
+        return kNotYourType;
+    // The rows in ascending 对应ID, the order every writer of several memberships takes them in.
+    std::vector<qint64> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    int n = 0;
+    constexpr size_t kSlice = 500;
+    for (size_t from = 0; from < sorted.size(); from += kSlice) {
+        std::vector<QVariant> p;
+        const QString list = idList(sorted, from, std::min(kSlice, sorted.size() - from), p);
+        if (db.backend() == Backend::PostgreSQL)
+            for (Query lock(db,
+                            QStringLiteral(
+                                "SELECT 对应ID FROM 工资单类型对应员工 WHERE 对应ID IN (%1) ORDER BY 对应ID "
+                                "FOR UPDATE")
+                                .arg(list),
+                            p);
+                 lock.next();) {
+            }
+    }
+    for (size_t from = 0; from < ids.size(); from += kSlice) {
+        std::vector<QVariant> p{end, typeCode};
+        const QString list = idList(ids, from, std::min(kSlice, ids.size() - from), p);
+        n += db.exec(QStringLiteral(
+                         "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 工资单类型编号 = ? AND 对应ID IN "
+                         "(%1)%2")
+                         .arg(list, openOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString()),
+                     p);
+    }
+    t.commit();
+    if (changed)
+        *changed = n;
+    return {};
+}
+
+std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
+{
+    QString pattern;
+    for (const QChar c : nameStart) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    std::vector<FoundEmployee> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT E.ID, E.工号, E.姓名, E.性别, E.员工类别, E.岗位编号, P.岗位名称, "
+                                "D.职能部门编号, D.职能部门名称, E.离职日期 FROM 员工档案 E "
+                                "LEFT JOIN 岗位信息new P ON P.岗位代号 = E.岗位编号 "
+                                "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                                "WHERE E.姓名 LIKE ? ESCAPE '!' ORDER BY E.工号"),
+                 {pattern});
+         q.next();) {
+        FoundEmployee f;
+        f.id = q.value(0).toLongLong();
+        f.staffNo = q.str(1).trimmed();
+        f.name = q.str(2).trimmed();
+        f.sex = q.str(3).trimmed();
+        f.categoryName = q.str(4).trimmed();
+        if (q.isNull(5)) {
+            f.state = q.isNull(9) ? 1 : 2;
+            f.departmentText = f.state == 1 ? QStringLiteral("离岗员工") : QStringLiteral("离职员工");
+            f.postText = QStringLiteral("无");
+        } else {
+            f.departmentText = q.str(7).trimmed() + QLatin1Char(' ') + q.str(8).trimmed();
+            f.postText = q.str(5).trimmed() + QLatin1Char(' ') + q.str(6).trimmed();
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+} // namespace q

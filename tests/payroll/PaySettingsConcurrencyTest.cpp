@@ -1,0 +1,109 @@
+// Two payroll handlers writing the same memberships at the same time: every write either
+// succeeds or is refused, none fails, and the rules the schema keeps hold afterwards.
+
+#include "PaySettingsFixture.h"
+
+#include "payroll/paysettings/PayDetailRules.h"
+
+#include <thread>
+
+using namespace qt_test;
+
+namespace {
+
+class PaySettingsConcurrencyTest : public PaySettingsTest
+{
+protected:
+    // Runs work(db, user) on the test's connection (user 0) and at the same time on a second
+    // one (user 1); the failures of both, if any.
+    template <typename Work> QString twoUsers(Work work)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        QString failure;
+        std::thread other([&, target] {
+            try {
+                q::Db second(QStringLiteral("second_user"));
+                second.open(target);
+                work(second, 1);
+            } catch (const q::DbError& e) {
+                failure += e.description() + " / " + e.detail();
+            }
+        });
+        try {
+            work(db(), 0);
+        } catch (const q::DbError& e) {
+            failure += e.description() + " / " + e.detail();
+        }
+        other.join();
+        return failure;
+    }
+};
+
+TEST_F(PaySettingsConcurrencyTest, TwoUsersMovingOneEmployeesTaxLeaveItInOneMembership)
+{
+    person("A", "张三");
+    const qint64 mine = member(hold("P11", "A", true, m(-1)), m(-1));
+    const qint64 theirs = member(hold("P21", "A", false, m(-1)), m(-1));
+    const qint64 ids[] = {mine, theirs};
+    const QString failure = twoUsers([&](q::Db& db, int user) {
+        for (int i = 0; i < 30; ++i) {
+            const QString r =
+                q::saveMembershipBank(db, handler(), ids[user], {"", "", "", "", "", "", true, false}, true);
+            if (!r.isEmpty())
+                throw q::DbError(-1, r);
+        }
+    });
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 1);
+}
+
+TEST_F(PaySettingsConcurrencyTest, TwoUsersRaisingRelatedItemsOfOneMemberNeverFail)
+{
+    person("A", "张三");
+    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
+    standard(mem, "X1", "小计工资", "5000", "202001", 1);
+    standard(mem, "X2", "奖金", "900", "202001", 2);
+    const QString items[] = {"小计工资", "奖金"};
+    const QString failure = twoUsers([&](q::Db& db, int user) {
+        for (int i = 0; i < 30; ++i) {
+            const qint64 id =
+                db.scalar(
+                      "SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = ? AND 终止日期 IS NULL",
+                      {mem, items[user]})
+                    .toLongLong();
+            const QString r = q::savePayStandard(
+                db, handler(), {id, {QString::number(6000 + i), "202608", "10", ""}, user == 1, true},
+                nullptr);
+            if (!r.isEmpty() && r != q::kRowChangedByOtherUser)
+                throw q::DbError(-1, r);
+        }
+    });
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 终止日期 IS NULL"), 2);
+}
+
+TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
+{
+    std::vector<q::NewMemberInput> rows;
+    for (int i = 0; i < 20; ++i) {
+        const QString staff = QStringLiteral("E%1").arg(i);
+        person(staff, QStringLiteral("员工%1").arg(i));
+        rows.push_back(
+            {hold("P11", staff, true, m(-1)), staff, "正式工", "D1", "P11", "主要岗位", "", "", {}});
+    }
+    int added[2] = {0, 0};
+    const QString failure = twoUsers([&](q::Db& db, int user) {
+        // One by one, the second user from the end: they meet in the middle.
+        for (int k = 0; k < 20; ++k) {
+            const auto& row = rows[static_cast<size_t>(user == 0 ? k : 19 - k)];
+            if (q::addNewMembers(db, handler(), "T1", {row}, m(0), true, nullptr).isEmpty())
+                ++added[user];
+        }
+    });
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(added[0] + added[1], 20);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 员工编号) FROM 工资单类型对应员工"), 20);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 20);
+}
+
+} // namespace

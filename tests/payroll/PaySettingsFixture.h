@@ -1,0 +1,139 @@
+#pragma once
+// The pay-sheet type T1 "月薪" covering departments D1 and D2, post categories PC1 and PC2 and
+// employee categories C1 "正式工" and C2 "合同工", handled by the operator's department OD and
+// post OP; D9, PC9 and C9 "临时工" lie outside it. Dates are counted from the first day of the
+// present month, so that the window, which lists the present month, sees the same sets.
+
+#include "PayrollFixture.h"
+
+#include "core/Dates.h"
+#include "core/LoginContext.h"
+#include "payroll/paysettings/MemberTableRules.h"
+
+namespace qt_test {
+
+// Base: PayrollTest for the rules, PayrollWindowTest for the window.
+template <class Base> class PaySettingsFixture : public Base
+{
+protected:
+    using Base::db;
+    using Base::sql;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        month0 = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        for (const auto& [code, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}, {"D9", "外协"}})
+            sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES (?, ?, 1)",
+                {QString::fromUtf8(code), QString::fromUtf8(name)});
+        sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC1', '生产'), ('PC2', '管理'), "
+            "('PC9', '后勤')");
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工'), ('C2', '合同工'), ('C9', "
+            "'临时工')");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2'), "
+            "('T2', "
+            "'D9')");
+        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'PC1'), ('T1', "
+            "'PC2'), "
+            "('T2', 'PC9')");
+        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1'), ('T1', "
+            "'C2'), "
+            "('T2', 'C9')");
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
+            "('T1', 'OD', 'OP', 'OE', ?)",
+            {QDate(2020, 1, 1)});
+        q::login().OperatorDeptCode = QStringLiteral("OD");
+        q::login().OperatorPostCode = QStringLiteral("OP");
+        for (const char* p : {"P11", "P12", "P21"})
+            postIn(QString::fromUtf8(p), QStringLiteral("D") + QChar::fromLatin1(p[1]),
+                   QStringLiteral("PC1"));
+        postIn(QStringLiteral("P13"), QStringLiteral("D1"), QStringLiteral("PC9"));
+        postIn(QStringLiteral("P91"), QStringLiteral("D9"), QStringLiteral("PC1"));
+    }
+
+    QDate m(int months, int day = 1) const { return month0.addMonths(months).addDays(day - 1); }
+    QString month(int months = 0) const { return q::monthKey(m(months)); }
+    q::PayOperator handler() const { return {QStringLiteral("OD"), QStringLiteral("OP"), false}; }
+
+    void person(const QString& no, const QString& name, const QString& category = QStringLiteral("正式工"))
+    {
+        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)", {no, name, category});
+    }
+    void postIn(const QString& code, const QString& dept, const QString& category, const QDate& ended = {})
+    {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 终止日期) VALUES (?, "
+            "?, ?, ?, ?)",
+            {code, QStringLiteral("岗位") + code, dept, category,
+             ended.isValid() ? QVariant(ended) : QVariant()});
+    }
+    // A post holding; returns its ID.
+    qint64 hold(const QString& post, const QString& staff, bool main, const QDate& entered,
+                const QDate& left = {})
+    {
+        return db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, "
+                "?, ?)"),
+            {post, staff, main, entered, left.isValid() ? QVariant(left) : QVariant()});
+    }
+    // A membership of the holding in T1 (or another type); returns its 对应ID.
+    qint64 member(qint64 holding, const QDate& start, const QDate& end = {}, const QString& type = "T1",
+                  const QString& structure = {})
+    {
+        Query h(db(),
+                QStringLiteral(
+                    "SELECT A.员工代号, A.岗位代号, P.职能部门代号, E.员工类别 FROM 岗位员工new A JOIN "
+                    "岗位信息new P ON P.岗位代号 = A.岗位代号 JOIN 员工档案 E ON E.工号 = A.员工代号 "
+                    "WHERE A.ID = ?"),
+                {holding});
+        EXPECT_TRUE(h.next());
+        return db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, 终止日期, 岗位员工ID, 岗位情况, 工资结构) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                "'主要岗位', ?)"),
+            {type, h.str(2), h.str(1), h.str(0), h.str(3), start, end.isValid() ? QVariant(end) : QVariant(),
+             holding, structure.isEmpty() ? QVariant() : QVariant(structure)},
+            QStringLiteral("对应ID"));
+    }
+    // An open (or closed) pay standard; returns its ID.
+    qint64 standard(qint64 membership, const QString& code, const QString& name, const char* amount,
+                    const QString& firstMonth, int order, const QDate& end = {})
+    {
+        return db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
+                "终止日期, 发放日期, 显示项, 应发项, 顺序, 精度, 说明, 打印) VALUES (?, 'E', ?, ?, ?, ?, ?, "
+                "?, "
+                "15, 1, 1, ?, '分', '说明', 1)"),
+            {membership, code, name, QVariant::fromValue(*q::Money::parse(QString::fromUtf8(amount))),
+             firstMonth, QDate(2020, 1, 1), end.isValid() ? QVariant(end) : QVariant(), order});
+    }
+    q::Money amountOf(qint64 standardId)
+    {
+        Query r(db(), QStringLiteral("SELECT 金额 FROM 工资福利待遇 WHERE ID = ?"), {standardId});
+        EXPECT_TRUE(r.next());
+        return r.money(0);
+    }
+    // The open standard of an item of a membership: its amount as text with two places and its
+    // remark; empty when there is none.
+    QString openStandard(qint64 membership, const QString& itemName)
+    {
+        Query r(db(),
+                QStringLiteral("SELECT 金额, 备注, 执行年月 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 "
+                               "= ? AND 终止日期 "
+                               "IS NULL"),
+                {membership, itemName});
+        if (!r.next())
+            return {};
+        return r.money(0).toString(2) + QLatin1Char('|') + r.str(1) + QLatin1Char('|') + r.str(2);
+    }
+
+    using Query = q::Query;
+    QDate month0;
+};
+
+using PaySettingsTest = PaySettingsFixture<PayrollTest>;
+
+} // namespace qt_test

@@ -1,0 +1,300 @@
+// The member lists of a pay-sheet type and the writes on memberships of the pay settings window.
+
+#include "PaySettingsFixture.h"
+
+#include <map>
+
+using namespace qt_test;
+using q::MemberTables;
+
+namespace {
+
+class PaySettingsRulesTest : public PaySettingsTest
+{
+protected:
+    // In which of the three lists each staff number stands ("M", "D", "N", several for several
+    // rows, "" for none).
+    std::map<QString, QString> sets(const QString& forMonth)
+    {
+        MemberTables t;
+        EXPECT_EQ(q::loadMemberTables(db(), "T1", forMonth, &t), QString());
+        std::map<QString, QString> out;
+        for (const auto& r : t.members)
+            out[r.staffNo] += "M";
+        for (const auto& r : t.departed)
+            out[r.staffNo] += "D";
+        for (const auto& r : t.newEmployees)
+            out[r.staffNo] += "N";
+        return out;
+    }
+    // A with a main post in D1 and a part-time post in D2, B with a main post in D1 whose tax
+    // is computed in a membership of T2; the three holdings.
+    std::tuple<qint64, qint64, qint64> twoEmployeesBTaxedElsewhere()
+    {
+        person("A", "张三");
+        person("B", "李四");
+        const qint64 a1 = hold("P11", "A", true, m(-1));
+        const qint64 a2 = hold("P21", "A", false, m(-1));
+        const qint64 b1 = hold("P12", "B", true, m(-1));
+        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 计税) "
+            "VALUES ('T2', 'D9', 'P91', 'B', ?, 1)",
+            {m(-1)});
+        return {a1, a2, b1};
+    }
+};
+
+TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
+{
+    struct Case
+    {
+        const char* staff;
+        const char* why;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"A", "membership starting this month", "M"},
+        {"B", "membership starting next month: not a member, still not new", ""},
+        {"C", "membership ended on the first day of this month: end inclusive", "M"},
+        {"D", "membership ended last month: the holding is new again", "N"},
+        {"E", "post left next month: any leave date makes the member departed", "D"},
+        {"F", "holding entered this month, no membership", "N"},
+        {"G", "holding entered next month", ""},
+        {"H", "holding left next month, no membership", "N"},
+        {"I", "holding left this month, no membership", ""},
+        {"J", "post of a category outside the scope", ""},
+        {"K", "membership of a department outside the scope", "D"},
+        {"L", "employee category outside the scope", ""},
+        {"O", "posts in D1 and D2, a membership in D1 only", "MN"},
+        {"Q", "membership starting next month of a holding with a leave date", "D"},
+        {"R", "membership ended last month of a holding with a leave date", ""},
+    };
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R"})
+        person(s, QStringLiteral("员工") + s);
+    person("L", "员工L", "临时工");
+    member(hold("P11", "A", true, m(-3)), m(0, 15));
+    member(hold("P11", "B", true, m(-3)), m(1));
+    member(hold("P11", "C", true, m(-3)), m(-5), m(0));
+    member(hold("P11", "D", true, m(-3)), m(-5), m(0, 0));
+    member(hold("P11", "E", true, m(-3), m(1, 10)), m(-5));
+    hold("P11", "F", true, m(0, 28));
+    hold("P11", "G", true, m(1));
+    hold("P11", "H", true, m(-2), m(1, 3));
+    hold("P11", "I", true, m(-2), m(0, 20));
+    hold("P13", "J", true, m(-2));
+    member(hold("P91", "K", true, m(-3)), m(-5));
+    hold("P11", "L", true, m(-2));
+    member(hold("P12", "O", true, m(-3)), m(-5));
+    hold("P21", "O", false, m(-3));
+    member(hold("P11", "Q", true, m(-3), m(2)), m(1));
+    member(hold("P11", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
+
+    const auto got = sets(month());
+    for (const Case& c : cases) {
+        const auto it = got.find(QString::fromUtf8(c.staff));
+        EXPECT_EQ(it == got.end() ? QString() : it->second, QString::fromUtf8(c.expected)) << c.why;
+    }
+}
+
+TEST_F(PaySettingsRulesTest, ListsCarryWhatTheGridsShowAndRefuseATypeWithoutDepartments)
+{
+    person("A", "张三", "合同工");
+    sql("UPDATE 员工档案 SET 劳务代理公司 = '远航', 银行账号L = '6222', 划账金额 = ? WHERE 工号 = 'A'",
+        {QVariant::fromValue(*q::Money::parse(u"300.5"))});
+    person("B", "李四");
+    const qint64 id = member(hold("P21", "B", true, m(-1)), m(-1), {}, "T1", "S1 月薪结构");
+    hold("P11", "A", false, m(-1));
+    MemberTables t;
+    ASSERT_EQ(q::loadMemberTables(db(), "T1", month(), &t), QString());
+    ASSERT_EQ(t.members.size(), 1u);
+    EXPECT_EQ(t.members[0].membershipId, id);
+    EXPECT_EQ(t.members[0].departmentText(), "D2 二车间");
+    EXPECT_EQ(t.members[0].structureText, "S1 月薪结构");
+    ASSERT_EQ(t.newEmployees.size(), 1u);
+    const auto& n = t.newEmployees[0];
+    EXPECT_EQ(n.postSituation(), "兼职岗位");
+    EXPECT_EQ(n.agency + n.bankAccount + n.transfer->toString(2), "远航6222300.50");
+
+    sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1'");
+    EXPECT_EQ(q::loadMemberTables(db(), "T1", month(), &t), q::kNoDepartmentScope);
+}
+
+TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsInclusively)
+{
+    struct Case
+    {
+        QDate start, end;
+        const char* month;
+        bool takesPart;
+    };
+    const Case memberships[] = {
+        {{2018, 1, 1}, {2018, 7, 31}, "201807", true},
+        {{2018, 1, 1}, {2018, 7, 31}, "201808", false},
+        {{2018, 7, 20}, {}, "201807", true},
+        {{2018, 7, 20}, {}, "201806", false},
+    };
+    for (const Case& c : memberships)
+        EXPECT_EQ(q::membershipTakesPart(c.start, c.end, c.month), c.takesPart) << c.month;
+
+    person("A", "张三");
+    const qint64 mem = member(hold("P11", "A", true, m(-3)), m(-3));
+    struct Standard
+    {
+        const char* first;
+        QDate end;
+        const char* month;
+        bool inForce;
+    };
+    const Standard standards[] = {
+        {"201801", {2018, 7, 1}, "201806", true},
+        {"201801", {2018, 7, 1}, "201807", false},
+        {"201801", {2018, 7, 15}, "201807", false},
+        {"201808", {}, "201807", false},
+        {"201807", {}, "201807", true},
+        {"201807", {2018, 7, 1}, "201807", false},
+    };
+    int order = 0;
+    for (const Standard& s : standards) {
+        const qint64 id =
+            standard(mem, QStringLiteral("X%1").arg(++order), "项目", "1", s.first, order, s.end);
+        const auto inForce = q::standardsInForce(db(), mem, s.month);
+        EXPECT_EQ(std::count(inForce.begin(), inForce.end(), id) == 1, s.inForce)
+            << s.first << " " << s.month;
+        EXPECT_EQ(q::standardInForce(s.first, s.end, s.month), s.inForce) << s.first << " " << s.month;
+    }
+}
+
+TEST_F(PaySettingsRulesTest, TypesOfferedAreThoseTheOperatorHandles)
+{
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 终止日期) VALUES ('T3', '旧', ?)", {QDate(2021, 1, 1)});
+    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 终止日期) "
+        "VALUES "
+        "('T2', 'OD', 'OP', 'OE', ?, ?), ('T1', 'OD', 'OP', 'OE', ?, NULL), ('T3', 'OD', 'OP', 'OE', ?, "
+        "NULL)",
+        {QDate(2020, 1, 1), QDate::currentDate(), QDate(2020, 1, 1), QDate(2020, 1, 1)});
+    const auto texts = [](const std::vector<q::CodeName>& v) {
+        QStringList out;
+        for (const auto& c : v)
+            out << c.text();
+        return out;
+    };
+    // A handler row ending today no longer counts; an ended type neither; T1 named twice once.
+    EXPECT_EQ(texts(q::handledPayTypes(db(), handler())), QStringList{"T1 月薪"});
+    EXPECT_EQ(texts(q::handledPayTypes(db(), {"OD", "X", false})), QStringList{});
+    EXPECT_EQ(texts(q::handledPayTypes(db(), {"X", "X", true})),
+              (QStringList{"T1 月薪", "T2 计件", "T3 旧"}));
+}
+
+TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMembership)
+{
+    const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
+    const std::vector<q::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
+                                              {a2, "A", "正式工", "D2", "P21", "兼职岗位", "远航", "", {}},
+                                              {b1, "B", "正式工", "D1", "P12", "主要岗位", "", "", {}}};
+
+    failWritesOf("工资单类型对应员工", "员工编号", "B");
+    EXPECT_THROW(q::addNewMembers(db(), handler(), "T1", rows, m(0, 5), true, nullptr), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1'"), 0);
+
+    EXPECT_EQ(q::addNewMembers(db(), {"OD", "X", false}, "T1", rows, m(0, 5), true, nullptr),
+              q::kNotYourType);
+    EXPECT_EQ(q::addNewMembers(db(), handler(), "", rows, m(0, 5), true, nullptr), q::kNoPayRight);
+}
+
+TEST_F(PaySettingsRulesTest, AddedMembershipsStartOnTheDayPickedAndTaxOnlyWhereFree)
+{
+    const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
+    std::vector<q::AddedMember> added;
+    ASSERT_EQ(
+        q::addNewMembers(db(), handler(), "T1",
+                         {{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
+                          {a2, "A", "正式工", "D2", "P21", "兼职岗位", "远航", "", q::Money::parse(u"20")},
+                          {b1, "B", "正式工", "D1", "P12", "主要岗位", "", "", {}}},
+                         m(0, 5), true, &added),
+        QString());
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(std::vector<bool>({added[0].tax, added[1].tax, added[2].tax}),
+              std::vector<bool>({true, false, false}));
+    Query r(db(),
+            "SELECT 开始日期, 单位名称, 对方账号, 划账金额, 岗位员工ID, 工资结构 FROM 工资单类型对应员工 "
+            "WHERE 对应ID = ?",
+            {added[1].membershipId});
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.date(0), m(0, 5));
+    EXPECT_EQ(r.str(1), "远航");
+    EXPECT_TRUE(r.isNull(2));
+    EXPECT_EQ(r.money(3).toString(2), "20.00");
+    EXPECT_EQ(r.value(4).toLongLong(), a2);
+    EXPECT_TRUE(r.isNull(5));
+}
+
+TEST_F(PaySettingsRulesTest, ASecondUserAddingTheSameHoldingIsRefused)
+{
+    person("A", "张三");
+    const qint64 a1 = hold("P11", "A", true, m(-1));
+    const std::vector<q::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}}};
+    ASSERT_EQ(q::addNewMembers(otherUser(), handler(), "T1", rows, m(0), false, nullptr), QString());
+    EXPECT_EQ(q::addNewMembers(db(), handler(), "T1", rows, m(0), false, nullptr),
+              q::kAlreadyMember.arg("A", "张三"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
+}
+
+TEST_F(PaySettingsRulesTest, StoppingMembersIsAllOrNothing)
+{
+    person("A", "张三");
+    person("B", "李四");
+    const qint64 a = member(hold("P11", "A", true, m(-3)), m(-3));
+    const qint64 b = member(hold("P12", "B", true, m(-3)), m(-3));
+    failWritesOf("工资单类型对应员工", "员工编号", "B");
+    EXPECT_THROW(q::endMemberships(db(), handler(), "T1", {a, b}, m(0, 20), false), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 IS NOT NULL"), 0);
+}
+
+TEST_F(PaySettingsRulesTest, StoppingMembersTouchesTheOperatorsTypeOnly)
+{
+    person("A", "张三");
+    person("B", "李四");
+    const qint64 a = member(hold("P11", "A", true, m(-3)), m(-3));
+    const qint64 b = member(hold("P12", "B", true, m(-3)), m(-3), m(2));
+    const qint64 other = member(hold("P91", "A", true, m(-3)), m(-3), {}, "T2");
+    int changed = 0;
+    EXPECT_EQ(q::endMemberships(db(), handler(), "T2", {other}, m(0, 20), false, &changed), q::kNotYourType);
+    ASSERT_EQ(q::endMemberships(db(), handler(), "T1", {a, b, other}, m(0, 20), true, &changed), QString());
+    EXPECT_EQ(changed, 1); // b has an end date already; `other` is of another type
+    ASSERT_EQ(q::endMemberships(db(), handler(), "T1", {b}, m(0, 20), false, &changed), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 = ?", {m(0, 20)}), 2);
+}
+
+TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
+{
+    struct Person
+    {
+        const char* no;
+        const char* name;
+        const char* post;
+        bool left;
+    };
+    for (const Person& p : {Person{"001", "王小明", "P11", false},
+                            {"002", "王_明", nullptr, false},
+                            {"003", "王%明", nullptr, true},
+                            {"004", "王'明", nullptr, false},
+                            {"005", "李!明", nullptr, false}})
+        sql("INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 离职日期) VALUES (?, ?, ?, ?)",
+            {QString::fromUtf8(p.no), QString::fromUtf8(p.name),
+             p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
+             p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
+    const auto found = [this](const QString& text) {
+        QStringList out;
+        for (const auto& f : q::searchEmployees(db(), text))
+            out << f.staffNo + QLatin1Char(':') + f.departmentText + QLatin1Char(':') + f.postText;
+        return out;
+    };
+    EXPECT_EQ(found("王"), (QStringList{"001:D1 一车间:P11 岗位P11", "002:离岗员工:无", "003:离职员工:无",
+                                        "004:离岗员工:无"}));
+    EXPECT_EQ(found("王_"), QStringList{"002:离岗员工:无"});
+    EXPECT_EQ(found("王%"), QStringList{"003:离职员工:无"});
+    EXPECT_EQ(found("王'"), QStringList{"004:离岗员工:无"});
+    EXPECT_EQ(found("李!"), QStringList{"005:离岗员工:无"});
+    EXPECT_EQ(found("").size(), 5);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The employee pay settings window driven as a payroll handler uses it.
+
+#include "PaySettingsFixture.h"
+#include "PayrollWindowFixture.h"
+
+#include "LayoutCheck.h"
+#include "payroll/paysettings/PaySettingsWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+
+using namespace qt_test;
+using q::MsgAnswer;
+
+namespace {
+
+class PaySettingsWindowTest : public PaySettingsFixture<PayrollWindowTest>
+{
+protected:
+    void SetUp() override
+    {
+        PaySettingsFixture::SetUp();
+        person("A", "张三");
+        a = member(hold("P11", "A", true, m(-6)), m(-6), {}, "T1", "S1 月薪结构");
+        subtotal = standard(a, "X1", "小计工资", "5000", "202001", 1);
+        standard(a, "X2", "基本工资", "2000", "202001", 2);
+        standard(a, "X3", "岗位（职务）工资", "2100", "202001", 3);
+        standard(a, "X4", "奖金", "900", "202001", 4);
+        person("B", "李四", "合同工");
+        b = member(hold("P21", "B", true, m(-6)), m(-6));
+        person("N", "王五");
+        hold("P12", "N", true, m(-1));
+        person("X", "赵六");
+        departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
+        sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
+    }
+    q::frm员工工资福利待遇设定* window()
+    {
+        auto* win = open<q::frm员工工资福利待遇设定>();
+        win->resize(1200, 800);
+        QApplication::processEvents();
+        return win;
+    }
+    QComboBox* combo(const char* name) { return ctl<QComboBox>(w.get(), name); }
+    QListWidget* list(const char* name) { return ctl<QListWidget>(w.get(), name); }
+    QCheckBox* check(const char* name) { return ctl<QCheckBox>(w.get(), name); }
+    bool shown(const char* name) { return ctl<QWidget>(w.get(), name)->isVisible(); }
+    // Chooses T1 and lists its members.
+    void listT1()
+    {
+        choose(combo("Combo3"), "T1 月薪");
+        click("Command13");
+    }
+    qint64 a = 0, b = 0, subtotal = 0, departed = 0;
+};
+
+TEST_F(PaySettingsWindowTest, AHandlerListsMembersOpensADetailAndRaisesTheSubtotal)
+{
+    auto* win = window();
+    ASSERT_EQ(combo("Combo3")->count(), 1); // T2 is not his
+    listT1();
+    EXPECT_EQ(messageTexts(), (QStringList{"当月有1个新增员工", "当月有1个离开员工"}));
+    EXPECT_EQ(list("List1")->selectedItems().size(), 2);
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 1), (QStringList{"D1 一车间", "D2 二车间"}));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 9), (QStringList{"…", "…"}));
+    const q::PaySettingsScope scope = win->listedScope();
+    ASSERT_EQ(scope.members.size(), 2u);
+    EXPECT_EQ(scope.payTypeCode, "T1");
+    EXPECT_EQ(scope.members[0].membershipId, a);
+    EXPECT_EQ(scope.members[0].structureText, "S1 月薪结构");
+    EXPECT_TRUE(enabled("Command1_0") && enabled("Command1_1") && enabled("Command8") && enabled("Command9"));
+
+    clickCell(grid("MSFlexGrid1"), 1, 3);
+    EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(1, 0), ">");
+    ASSERT_TRUE(shown("Command5"));
+    click("Command5");
+    ASSERT_TRUE(shown("Picture3"));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2")->text(), "工号：A 姓名：张三 的工资福利待遇");
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 1),
+              (QStringList{"X1 小计工资", "X2 基本工资", "X3 岗位（职务）工资", "X4 奖金"}));
+    EXPECT_EQ(layoutFaults(win), QStringList{});
+
+    clickCell(grid("MSFlexGrid2"), 1, 2);
+    EXPECT_EQ(box("Text2_1")->text(), "5000");
+    type(box("Text2_1"), "6000");
+    type(box("Text2_2"), month(1));
+    click("Command4_0");
+    EXPECT_EQ(openStandard(a, "小计工资"), "6000.00||" + month(1));
+    EXPECT_EQ(openStandard(a, "岗位（职务）工资"), "2800.00|" + q::kRelatedRemarkPost + "|" + month(1));
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(1, 2), "6000");
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(4, 2), "1200");
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(1, 0), ">");
+
+    // A month before the standard's own is refused and nothing is written.
+    type(box("Text2_2"), month(0));
+    click("Command4_0");
+    EXPECT_EQ(messageTexts().last(), "执行年月应该大于" + month(1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 7);
+}
+
+TEST_F(PaySettingsWindowTest, NewEmployeesJoinTheTypeAndTheMemberList)
+{
+    window();
+    listT1();
+    clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 3), QStringList{"A"});
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"N"});
+    person("M", "钱七");
+    hold("P11", "M", false, m(-1));
+    click("Command13"); // M, new as well, comes first by post; by name after N
+    clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), (QStringList{"M", "N"}));
+    click("Option5_2");
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), (QStringList{"N", "M"}));
+    click("Command12");
+    click("Command8");
+    ASSERT_TRUE(shown("Picture6"));
+    EXPECT_EQ(layoutFaults(w.get()), QStringList{});
+    ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(m(0, 9));
+    click("Command11"); // main posts only: M's part-time post stays
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"M"});
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "N"}));
+    EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(2, 6), "");
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工编号 = 'N' AND 开始日期 = ? AND 计税 = 1",
+              {m(0, 9)}),
+        1);
+    // A department click lists the added member from the window's lists, and no longer as new.
+    clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "N"}));
+    EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"M"});
+}
+
+TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
+{
+    window();
+    listT1();
+    click("Command9");
+    ASSERT_TRUE(shown("Picture7"));
+    EXPECT_EQ(layoutFaults(w.get()), QStringList{});
+    EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{"X"});
+    ctl<QDateEdit>(w.get(), "DTPicker2")->setDate(QDate(2026, 12, 5));
+    answerNext(MsgAnswer::No);
+    click("Command31");
+    EXPECT_EQ(messageTexts().last(),
+              "当前终止日期为[2026-12-05]，从[2027年01月]将不再发放工资，确定要处理吗？");
+    EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{"X"});
+    click("Command16"); // continued: into the member list, nothing written
+    EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{});
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "B", "X"}));
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {departed}).isNull());
+
+    click("Command13"); // listed as departed again
+    click("Command9");
+    answerNext(MsgAnswer::Yes);
+    click("Command17");
+    EXPECT_EQ(messageTexts().last(), "当前终止日期为[2026-12-05]，从[202701]将不再发放工资，确定要处理吗？");
+    EXPECT_EQ(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {departed}).toDate(),
+              QDate(2026, 12, 5));
+    EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{});
+}
+
+TEST_F(PaySettingsWindowTest, TheDetailStepsThroughTheListAndQuickLocateFindsAName)
+{
+    window();
+    listT1();
+    click("Command32");
+    type(box("Text22"), "四");
+    click("Command33");
+    EXPECT_FALSE(shown("Picture11"));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{"1", ">"}));
+    click("Command5");
+    click("Command28_1"); // at the last row: nothing
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2")->text(), "工号：B 姓名：李四 的工资福利待遇");
+    click("Command28_0");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label2")->text(), "工号：A 姓名：张三 的工资福利待遇");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 0), (QStringList{">", "2"}));
+    EXPECT_EQ(grid("MSFlexGrid2")->rows(), 5);
+}
+
+TEST_F(PaySettingsWindowTest, EndingAMemberAsksForADateAndTakesHimOffTheList)
+{
+    window();
+    listT1();
+    clickCell(grid("MSFlexGrid1"), 2, 3);
+    answerNext(MsgAnswer::Yes);
+    click("Command29");
+    EXPECT_EQ(messageTexts().last(), "确认要终止对B 李四员工的工资处理？");
+    ASSERT_TRUE(shown("Picture14"));
+    type(box("Text27"), "2026-13-01");
+    click("Command39");
+    EXPECT_EQ(messageTexts().last(), "日期格式不正确，请重新输入中止日期！");
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {b}).isNull());
+
+    answerNext(MsgAnswer::Yes);
+    click("Command29");
+    type(box("Text27"), q::isoDate(m(0, 20)));
+    clickCell(grid("MSFlexGrid1"), 1, 3); // another row clicked meanwhile: B is still the one ended
+    click("Command39");
+    EXPECT_EQ(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {b}).toDate(), m(0, 20));
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 3), QStringList{"A"});
+    EXPECT_FALSE(shown("Command5"));
+    EXPECT_FALSE(enabled("Command29"));
+}
+
+TEST_F(PaySettingsWindowTest, MovingTheTaxAsksAndNoSavesNothing)
+{
+    const qint64 other = member(hold("P91", "A", false, m(-1)), m(-1), {}, "T2");
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {other});
+    window();
+    listT1();
+    clickCell(grid("MSFlexGrid1"), 1, 3);
+    click("Command5");
+    type(box("Text13"), "6222");
+    check("Check4")->setChecked(true);
+    answerNext(MsgAnswer::No);
+    click("Command22");
+    EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
+              (QStringList{"张三" + q::kTaxElsewhereQuestion, q::kNotSaved}));
+    EXPECT_TRUE(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).isNull());
+    answerNext(MsgAnswer::Yes);
+    click("Command22");
+    EXPECT_EQ(value("SELECT 计税 FROM 工资单类型对应员工 WHERE 对应ID = ?", {other}).toInt(), 0);
+    EXPECT_EQ(value("SELECT 计税 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).toInt(), 1);
+    EXPECT_EQ(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).toString(), "6222");
+}
+
+TEST_F(PaySettingsWindowTest, AChangeInPlaceKeepsTheStandardsMonthAndAddsNoRow)
+{
+    window();
+    listT1();
+    clickCell(grid("MSFlexGrid1"), 1, 3);
+    click("Command5");
+    clickCell(grid("MSFlexGrid2"), 2, 2);
+    type(box("Text2_2"), month(3));
+    check("Check2")->click();
+    EXPECT_EQ(box("Text2_2")->text(), "202001"); // the standard's own month, locked
+    EXPECT_TRUE(box("Text2_2")->isReadOnly());
+    type(box("Text2_1"), "2500");
+    type(box("Text2_5"), "  ");
+    click("Command4_0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 4);
+    EXPECT_EQ(openStandard(a, "基本工资"), "2500.00||202001");
+    check("Check2")->click();
+    EXPECT_FALSE(box("Text2_2")->isReadOnly());
+}
+
+TEST_F(PaySettingsWindowTest, AnOperatorWhoHandlesNoTypeIsToldAndAMissingTaxItemToo)
+{
+    q::login().OperatorPostCode = "OTHER";
+    sql("DELETE FROM 工资项目");
+    window();
+    EXPECT_EQ(messageTexts(), (QStringList{q::kNoIncomeTaxItem,
+                                           "您不是指定的工资事务处理人，无权处理员工工资福利待遇设定。"}));
+    EXPECT_FALSE(combo("Combo3")->isEnabled());
+    EXPECT_FALSE(enabled("Command13"));
+}
+
+TEST_F(PaySettingsWindowTest, TheSearchListsNamesBeginningWithTheTextTakenLiterally)
+{
+    sql("UPDATE 员工档案 SET 岗位编号 = 'P11' WHERE 工号 = 'A'");
+    window();
+    listT1();
+    click("Command35");
+    ASSERT_TRUE(shown("Picture13"));
+    EXPECT_FALSE(enabled("Command38"));
+    type(box("Text26"), "张");
+    click("Command36");
+    EXPECT_EQ(column(grid("MSFlexGrid8"), 1), QStringList{"D1 一车间"});
+    type(box("Text26"), "%");
+    click("Command36");
+    EXPECT_EQ(column(grid("MSFlexGrid8"), 3), QStringList{});
+}
+
+TEST_F(PaySettingsWindowTest, TheAmountBoxTakesOneSignAndOnePoint)
+{
+    struct Case
+    {
+        const char *before, *typed, *message;
+        int kept;
+    };
+    const Case cases[] = {
+        {"12", ".", "", '.'},
+        {"12.5", ".", "小数点已经存在", 0},
+        {"-3", "-", "请输入正确的负数", 0},
+        {"3", "a", "只能输入正负数字、小数点", 0},
+    };
+    QLineEdit box;
+    for (const Case& c : cases) {
+        box.setText(c.before);
+        q::Messages::clearLog();
+        EXPECT_EQ(q::GetKeyascii(QChar::fromLatin1(*c.typed).unicode(), &box), c.kept) << c.before << c.typed;
+        EXPECT_EQ(q::Messages::lastText(), QString::fromUtf8(c.message)) << c.before << c.typed;
+    }
+}
+
+} // namespace
