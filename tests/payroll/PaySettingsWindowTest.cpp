@@ -298,3 +298,21 @@ TEST_F(PaySettingsWindowTest, TheAmountBoxTakesOneSignAndOnePoint)
 }
 
 } // namespace
+
+TEST_F(PaySettingsWindowTest, TheBulkPanelsOpenOnTheMembersListedAtThatMoment)
+{
+    auto* win = window();
+    listT1();
+    messageTexts();
+    click("Command1_0");
+    ASSERT_TRUE(shown("Picture2"));
+    // The uniform set-up offers the posts of the two listed members, nothing chosen yet.
+    EXPECT_EQ(list("List2")->count(), 2);
+    EXPECT_EQ(layoutFaults(win), QStringList{});
+    click("Command1_1");
+    ASSERT_TRUE(shown("Picture9"));
+    EXPECT_EQ(list("List4")->count(), 2);
+    click("Command6");
+    ASSERT_TRUE(shown("Picture8"));
+    EXPECT_EQ(layoutFaults(win), QStringList{});
+}

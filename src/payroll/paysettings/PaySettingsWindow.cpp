@@ -1,5 +1,9 @@
 #include "payroll/paysettings/PaySettingsWindow.h"
 
+#include "payroll/paysettings/AdjustmentPanel.h"
+#include "payroll/paysettings/PayOverviewPanel.h"
+#include "payroll/paysettings/UniformSetupPanel.h"
+
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
@@ -485,23 +489,34 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     Command40 = button(Picture14, "Command40", QStringLiteral("取消"), 4760, 1380, 1000);
 
     // ---- the pages of the bulk panels
-    Picture2 = panel(this, "Picture2", 0, 0, 12600, 7800, true);
-    Picture9 = panel(this, "Picture9", 0, 0, 12600, 7800, true);
-    Picture8 = panel(this, "Picture8", 0, 0, 15360, 10200, true);
-    for (QFrame* p : {Picture2, Picture9, Picture8}) {
+    Picture2 = new UniformSetupPanel(this);
+    Picture9 = new AdjustmentPanel(this);
+    Picture8 = new PayOverviewPanel(this);
+    for (QFrame* p :
+         {static_cast<QFrame*>(Picture2), static_cast<QFrame*>(Picture9), static_cast<QFrame*>(Picture8)}) {
         overlay(p);
         p->hide();
     }
+    connect(Picture2, &UniformSetupPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
+    connect(Picture9, &AdjustmentPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
 
     // ---- handlers
+    // The bulk panels act on the members listed at the moment they open.
     on(Command1_0, &QPushButton::clicked, this, [this] {
         Picture6->hide();
         Picture7->hide();
+        Picture2->open(listedScope());
         showPanel(Picture2);
     });
-    on(Command1_1, &QPushButton::clicked, this, [this] { showPanel(Picture9); });
+    on(Command1_1, &QPushButton::clicked, this, [this] {
+        Picture9->open(listedScope());
+        showPanel(Picture9);
+    });
     connect(Command1_2, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command6, &QPushButton::clicked, this, [this] { showPanel(Picture8); });
+    on(Command6, &QPushButton::clicked, this, [this] {
+        Picture8->open(listedScope());
+        showPanel(Picture8);
+    });
     on(Combo3, &QComboBox::activated, this, &frm员工工资福利待遇设定::Combo3_Click);
     on(Check16, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List1, on); });
     on(Check17, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List10, on); });
@@ -716,7 +731,8 @@ void frm员工工资福利待遇设定::resetView()
 void frm员工工资福利待遇设定::Command13_Click()
 {
     resetView();
-    for (QWidget* p : {Picture2, Picture3, Picture6, Picture7, Picture8, Picture9, Picture11})
+    for (QWidget* p : std::initializer_list<QWidget*>{Picture2, Picture3, Picture6, Picture7, Picture8,
+                                                      Picture9, Picture11})
         p->hide();
     if (state_.typeCode.isEmpty())
         return;
@@ -742,7 +758,7 @@ void frm员工工资福利待遇设定::Command13_Click()
 void frm员工工资福利待遇设定::TreeView1_NodeClick(const QString& key)
 {
     resetView();
-    for (QWidget* p : {Picture6, Picture7, Picture3, Picture9})
+    for (QWidget* p : std::initializer_list<QWidget*>{Picture6, Picture7, Picture3, Picture9})
         p->hide();
     if (state_.typeCode.isEmpty())
         return;
@@ -1316,6 +1332,16 @@ void frm员工工资福利待遇设定::layoutDetail()
             sum += MSFlexGrid2->colWidth(c);
     // The formula column takes the spare width, so that the columns end at the grid's edge.
     MSFlexGrid2->setColWidth(11, std::max(2000, pxToTwips(MSFlexGrid2->width()) - sum - 600));
+}
+
+void frm员工工资福利待遇设定::structureSet(qint64 membershipId, const QString& structureText)
+{
+    for (MemberRow& m : state_.tables.members)
+        if (m.membershipId == membershipId)
+            m.structureText = structureText;
+    for (int r = 0; r < memberRows_->size(); ++r)
+        if (state_.tables.members[memberRows_->at(r)].membershipId == membershipId)
+            memberRows_->change(r, [](size_t&) {});
 }
 
 } // namespace q

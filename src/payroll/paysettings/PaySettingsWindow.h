@@ -35,6 +35,9 @@ namespace q {
 
 class FlexGrid;
 class KeyedTree;
+class UniformSetupPanel;
+class AdjustmentPanel;
+class PayOverviewPanel;
 template <class Row> class GridRows;
 
 // The signed decimal key filter of the pay amounts: digits, Backspace, Enter, one "." and one
@@ -98,6 +101,8 @@ private:
     void Command35_Click();
     void Command36_Click();
     void showPanel(QWidget* panel);
+    // A bulk panel gave a member a structure: the member list shows it.
+    void structureSet(qint64 membershipId, const QString& structureText);
     void layoutDetail();
     void fitStandardColumns();
     void placePanels();
@@ -166,7 +171,9 @@ private:
     QPushButton *Command33, *Command34, *Command36, *Command37, *Command38, *Command39, *Command40;
     FlexGrid* MSFlexGrid8;
     // the pages of the bulk panels
-    QFrame *Picture2, *Picture9, *Picture8;
+    UniformSetupPanel* Picture2;
+    AdjustmentPanel* Picture9;
+    PayOverviewPanel* Picture8;
 
     GridRows<size_t>* memberRows_ = nullptr;   // indices into state_.tables.members
     GridRows<size_t>* newRows_ = nullptr;      // into state_.tables.newEmployees
