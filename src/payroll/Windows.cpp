@@ -1,5 +1,8 @@
 #include "payroll/Windows.h"
 
+#include "payroll/bonus/BonusDeskWindow.h"
+#include "payroll/bonus/BonusSheetWindow.h"
+#include "payroll/bonus/BonusTemplateWindow.h"
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
@@ -22,6 +25,10 @@ void registerPayrollWindows()
     // pay structures
     WindowRegistry::instance().add(ids::frm工资结构设置, [] { return new frm工资结构设置; });
     WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
+    // bonuses and subsidies
+    WindowRegistry::instance().add(ids::frm奖金补贴处理, [] { return new frm奖金补贴处理; });
+    WindowRegistry::instance().add(ids::frm奖金补贴发放基数设置, [] { return new frm奖金补贴发放基数设置; });
+    WindowRegistry::instance().add(ids::frm奖金及补贴单审批, [] { return new frm奖金及补贴单审批; });
 }
 
 } // namespace q

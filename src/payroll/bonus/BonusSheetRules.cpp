@@ -196,6 +196,16 @@ std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number)
     return v.toLongLong();
 }
 
+std::vector<BonusItem> bonusItems(Db& db)
+{
+    Query r(db, QStringLiteral("SELECT i.项目编号, i.项目名称 FROM 工资项目 i JOIN 工资分类 c ON i.分类编号 = c.分类编号 "
+                               "WHERE c.奖金类 = 1 ORDER BY i.项目编号"));
+    std::vector<BonusItem> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1)});
+    return out;
+}
+
 QString bonusSheetNumber(int year, int serial)
 {
     return QStringLiteral("J%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(serial, 8, 10, QLatin1Char('0'));

@@ -102,6 +102,16 @@ struct BonusHeader
 std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& operatorDept);
 std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number);
 
+// The pay items of bonus-class categories, by code; the sheet's item pick list follows them with
+// the two free entries "其他奖金" and "其他补贴", which store no item.
+struct BonusItem
+{
+    QString code, name;
+};
+std::vector<BonusItem> bonusItems(Db& db);
+inline const QString kOtherBonus = QStringLiteral("其他奖金");
+inline const QString kOtherSubsidy = QStringLiteral("其他补贴");
+
 // "J2018-00000001".
 QString bonusSheetNumber(int year, int serial);
 

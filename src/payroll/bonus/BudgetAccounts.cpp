@@ -23,4 +23,14 @@ QString budgetAccountFor(const std::vector<AccountMappingRow>& mapping, const QS
     return {};
 }
 
+std::vector<FinanceAccount> readFinanceAccounts(Db& db)
+{
+    Query r(db, QStringLiteral("SELECT 科目代号, 科目名称, 上级科目代号, 预算 FROM 财务科目 ORDER BY ") +
+                    db.dialect().length(QStringLiteral("科目代号")) + QStringLiteral(", 科目代号 DESC"));
+    std::vector<FinanceAccount> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1), r.str(2).trimmed(), r.isNull(3) || r.boolean(3)});
+    return out;
+}
+
 } // namespace q

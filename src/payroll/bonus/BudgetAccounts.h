@@ -22,4 +22,14 @@ std::vector<AccountMappingRow> readAccountMapping(Db& db);
 QString budgetAccountFor(const std::vector<AccountMappingRow>& mapping, const QString& item,
                          const QString& employeeCategory, const QString& postAttribute);
 
+// The chart of accounts (财务科目): shorter codes first, equal lengths by code descending.
+// budget false: the account carries no budget and cannot be charged by a bonus sheet (Null
+// counts as true).
+struct FinanceAccount
+{
+    QString code, name, parent;
+    bool budget = true;
+};
+std::vector<FinanceAccount> readFinanceAccounts(Db& db);
+
 } // namespace q
