@@ -68,14 +68,14 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = "Option2_" + QByteArray::number(i);
         Option2[static_cast<size_t>(i)] = option(top, name.constData(), filters[i], left, 110);
-        left += 1350;
+        left += 1450;
     }
     Option2[0]->setChecked(true);
-    Text11_0 = dateBox(top, "Text11_0", 11200, 80, 1500);
-    Text11_1 = dateBox(top, "Text11_1", 12950, 80, 1500);
-    label(top, QStringLiteral("至"), 12740, 110, 0, "Label_to");
-    Command10 = button(top, "Command10", QStringLiteral("刷新"), 14650, 50, 1095, 390);
-    Command11 = button(top, "Command11", QStringLiteral("退出"), 16100, 50, 1095, 390);
+    Text11_0 = dateBox(top, "Text11_0", 11800, 80, 1400);
+    Text11_1 = dateBox(top, "Text11_1", 13450, 80, 1400);
+    label(top, QStringLiteral("至"), 13250, 110, 0, "Label_to");
+    Command10 = button(top, "Command10", QStringLiteral("刷新"), 14950, 50, 1095, 390);
+    Command11 = button(top, "Command11", QStringLiteral("退出"), 16150, 50, 1095, 390);
 
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 0, 495, 17400, 8600,
                        QStringLiteral("<序  |<编号          |<标题                    |奖金补贴项目      |>额度      "
