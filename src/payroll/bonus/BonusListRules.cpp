@@ -131,14 +131,28 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
     // Stored lines that left the list go first, so that a person removed and picked again
     // does not meet his old line.
     std::vector<qint64> gone;
-    {
+    if (!kept.isEmpty()) {
         Query r(db, QStringLiteral("SELECT ID FROM 奖金单详细 WHERE 奖金单编号 = ?"), {sheetNumber});
         while (r.next())
             if (!kept.contains(r.value(0).toLongLong()))
                 gone.push_back(r.value(0).toLongLong());
     }
-    for (qint64 id : gone)
-        db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE ID = ?"), {id});
+    if (kept.isEmpty()) {
+        db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE 奖金单编号 = ?"), {sheetNumber});
+    } else {
+        // A few hundred ids per statement: one round trip each, not one per line.
+        constexpr size_t kPerStatement = 500;
+        for (size_t i = 0; i < gone.size(); i += kPerStatement) {
+            const size_t n = std::min(kPerStatement, gone.size() - i);
+            QString marks = QStringLiteral("?");
+            std::vector<QVariant> ids{gone[i]};
+            for (size_t k = 1; k < n; ++k) {
+                marks += QStringLiteral(", ?");
+                ids.push_back(gone[i + k]);
+            }
+            db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE ID IN (") + marks + QLatin1Char(')'), ids);
+        }
+    }
 
     const QStringList names = {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("岗位编号"),
                                QStringLiteral("岗位名称"), QStringLiteral("岗位类别"), QStringLiteral("岗位类别名称"),
