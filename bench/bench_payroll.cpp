@@ -184,7 +184,8 @@ std::vector<FloorLine> floorLines(bool server)
     };
     for (const BonusLine& l : lines) {
         const auto cut = [](const QString& t) {
-            return std::pair{t.section(QLatin1Char(' '), 0, 0).toStdString(), t.section(QLatin1Char(' '), 1).toStdString()};
+            return std::pair{t.section(QLatin1Char(' '), 0, 0).toStdString(),
+                             t.section(QLatin1Char(' '), 1).toStdString()};
         };
         const auto [dc, dn] = cut(l.deptText);
         const auto [pc, pn] = cut(l.postText);
@@ -197,8 +198,9 @@ std::vector<FloorLine> floorLines(bool server)
     return out;
 }
 
-const char* const kFloorInsert = "INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
-                                 "岗位类别名称, 员工类别, 员工编号, 姓名, 基数, 金额)";
+const char* const kFloorInsert =
+    "INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
+    "岗位类别名称, 员工类别, 员工编号, 姓名, 基数, 金额)";
 
 void sqliteFloor(const std::vector<FloorLine>& rows)
 {
@@ -231,12 +233,13 @@ void serverFloor(const std::vector<FloorLine>& rows)
         values.push_back(c.c_str());
     }
     PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-    const std::string sql = std::string(kFloorInsert) +
-                            " SELECT * FROM unnest($1::varchar[], $2::varchar[], $3::varchar[], $4::varchar[], "
-                            "$5::varchar[], $6::varchar[], $7::varchar[], $8::varchar[], $9::varchar[], "
-                            "$10::varchar[], $11::numeric[], $12::numeric[])";
-    PQclear(bench_floor::checked(PQexecParams(conn, sql.c_str(), 12, nullptr, values.data(), nullptr, nullptr, 0),
-                                 PGRES_COMMAND_OK));
+    const std::string sql =
+        std::string(kFloorInsert) +
+        " SELECT * FROM unnest($1::varchar[], $2::varchar[], $3::varchar[], $4::varchar[], "
+        "$5::varchar[], $6::varchar[], $7::varchar[], $8::varchar[], $9::varchar[], "
+        "$10::varchar[], $11::numeric[], $12::numeric[])";
+    PQclear(bench_floor::checked(
+        PQexecParams(conn, sql.c_str(), 12, nullptr, values.data(), nullptr, nullptr, 0), PGRES_COMMAND_OK));
     PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 

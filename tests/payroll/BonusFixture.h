@@ -22,8 +22,10 @@ protected:
         dept("D1", "人事部", 1);
         dept("D2", "财务部", 2);
         this->sql("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) VALUES ('A1', '管理')");
-        this->sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K1', '管理岗', 'A1')");
-        this->sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K2', '工勤岗', NULL)");
+        this->sql(
+            "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K1', '管理岗', 'A1')");
+        this->sql(
+            "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K2', '工勤岗', NULL)");
         holder("P1", "岗位一", "D1", "K1", "E1", "张三", "在编");
         holder("P22", "岗位二", "D1", "K2", "E2", "李四", "聘用");
         holder("P3", "岗位三", "D2", "K1", "E3", "王五", "在编");
@@ -38,9 +40,11 @@ protected:
     void holder(const QString& post, const QString& postName, const QString& dept, const QString& category,
                 const QString& staffNo, const QString& name, const QString& employeeCategory)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, ?, ?, ?, ?)",
+        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, "
+                  "?, ?, ?, ?)",
                   {post, postName, dept, category, staffNo});
-        this->sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)", {staffNo, name, employeeCategory});
+        this->sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)",
+                  {staffNo, name, employeeCategory});
         this->sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
                   {post, staffNo, true, QDate(2020, 1, 1)});
     }
@@ -66,7 +70,8 @@ protected:
     void line(const QString& number, const QString& staffNo, const QString& name, const QString& category,
               const QString& base, const QString& amount)
     {
-        this->sql("INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, 员工类别, 员工编号, "
+        this->sql("INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
+                  "员工类别, 员工编号, "
                   "姓名, 基数, 金额) VALUES (?, 'D1', '人事部', 'P1', '岗位一', ?, '在编', ?, ?, ?, ?)",
                   {number, category, staffNo, name, QVariant::fromValue(q::Money::parse(base).value()),
                    QVariant::fromValue(q::Money::parse(amount).value())});
@@ -83,7 +88,8 @@ protected:
     {
         this->sql("UPDATE 奖金单 SET 提交日期 = ? WHERE 编号 = ?", {QDate(2026, 12, 2), number});
     }
-    void mapping(const QString& item, const QString& category, const QString& attribute, const QString& account)
+    void mapping(const QString& item, const QString& category, const QString& attribute,
+                 const QString& account)
     {
         const QString key = QString::number(++mappings_);
         this->sql("INSERT INTO 工资项目对应财务科目索引 (编号, 财务科目编号, 岗位属性) VALUES (?, ?, ?)",

@@ -21,17 +21,14 @@ namespace {
 class BonusRulesTest : public BonusSeeds<PayrollTest>
 {
 protected:
-    QString status(const QString& number)
-    {
-        return readBonusHeader(db(), idOf(number), "D1")->status;
-    }
+    QString status(const QString& number) { return readBonusHeader(db(), idOf(number), "D1")->status; }
     std::vector<BonusLine> lines(std::initializer_list<std::pair<const char*, const char*>> baseAndAmount)
     {
         std::vector<BonusLine> out;
         int n = 0;
         for (const auto& [base, amount] : baseAndAmount) {
-            BonusLine l = bonusLineFromPick(
-                pickRowText("D1 人事部", "P1", "岗位一", "K1", "管理岗", "在编", QString("N%1").arg(++n), "某人"));
+            BonusLine l = bonusLineFromPick(pickRowText("D1 人事部", "P1", "岗位一", "K1", "管理岗", "在编",
+                                                        QString("N%1").arg(++n), "某人"));
             if (*base)
                 l.base = money(base);
             if (*amount)
@@ -58,12 +55,14 @@ public:
         calls << "submit " + number + " " + deptText;
         return {};
     }
-    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion, const QDate&) override
+    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                  const QDate&) override
     {
         calls << QString("agree %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
         return {};
     }
-    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion, const QDate&) override
+    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                   const QDate&) override
     {
         calls << QString("reject %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
         return {};
@@ -115,11 +114,11 @@ TEST(BonusAmountCheck, ReportsTheFirstPersonBeyondThirtyPerCent)
         std::vector<std::pair<const char*, const char*>> baseAndAmount;
         std::optional<size_t> reported;
     } cases[] = {
-        {"1000", {{"1", "250"}, {"1", "330"}, {"2", "500"}}, 1}, // ratio 0.32
+        {"1000", {{"1", "250"}, {"1", "330"}, {"2", "500"}}, 1},            // ratio 0.32
         {"1000", {{"1", "250"}, {"1", "325"}, {"2", "500"}}, std::nullopt}, // exactly 0.30 passes
-        {"1000", {{"1", "250"}, {"0", "250"}, {"2", "500"}}, 1},           // base 0: ratio 1
-        {"0", {{"1", "250"}}, 0},                                          // no quota: ratio 1
-        {"1000", {{"0", "250"}, {"0", "250"}}, 0},                         // no bases at all
+        {"1000", {{"1", "250"}, {"0", "250"}, {"2", "500"}}, 1},            // base 0: ratio 1
+        {"0", {{"1", "250"}}, 0},                                           // no quota: ratio 1
+        {"1000", {{"0", "250"}, {"0", "250"}}, 0},                          // no bases at all
         {"1000", {{"1", "900"}, {"1", "100"}}, 0},
     };
     for (const Case& c : cases) {
@@ -206,7 +205,8 @@ TEST_F(BonusRulesTest, TheHeaderIsCheckedBeforeAnythingIsWritten)
         h.source = c.source;
         h.budgetDept = c.dept;
         h.account = c.account;
-        EXPECT_EQ(saveBonusHeader(db(), h, "D1", "甲", QDate(2026, 1, 1)).refusal, c.refusal) << c.title << c.item;
+        EXPECT_EQ(saveBonusHeader(db(), h, "D1", "甲", QDate(2026, 1, 1)).refusal, c.refusal)
+            << c.title << c.item;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单"), 1);
 }
@@ -243,7 +243,8 @@ TEST_F(BonusRulesTest, SavingAListReplacesTheStoredLinesAndKeepsTheTotalsWithThe
     // a template replaced the list: one stored person stays, another is new
     std::vector<BonusLine> list = readBonusLines(db(), number);
     list.erase(list.begin() + 1);
-    list.push_back(bonusLineFromPick(pickRowText("D2 财务部", "P3", "岗位三", "K1", "管理岗", "在编", "E3", "王五")));
+    list.push_back(
+        bonusLineFromPick(pickRowText("D2 财务部", "P3", "岗位三", "K1", "管理岗", "在编", "E3", "王五")));
     list.back().base = money("1");
     list.back().amount = money("300");
     const BonusListSave saved = saveBonusList(db(), number, list);
@@ -286,7 +287,8 @@ TEST_F(BonusRulesTest, TheByBaseSwitchRecordsTheStoredQuota)
     EXPECT_EQ(setBonusByBase(db(), number, true), QString());
     auto h = readBonusHeader(db(), idOf(number), "D1");
     EXPECT_TRUE(h->byBase);
-    EXPECT_EQ(Query(db(), "SELECT 基数 FROM 奖金单").next() ? value("SELECT 按基数 FROM 奖金单").toInt() : 0, 1);
+    EXPECT_EQ(Query(db(), "SELECT 基数 FROM 奖金单").next() ? value("SELECT 按基数 FROM 奖金单").toInt() : 0,
+              1);
     EXPECT_EQ(setBonusByBase(db(), number, false), QString());
     EXPECT_FALSE(readBonusHeader(db(), idOf(number), "D1")->byBase);
 }
@@ -319,12 +321,14 @@ TEST_F(BonusRulesTest, SubmissionChecksThePeopleAndTheAmountsBeforeTheEngine)
     line(number, "E3", "王五", "K1", "2", "500");
     approve(number); // fills the totals; the state is set back below
     sql("UPDATE 奖金单 SET 提交日期 = NULL, 审批日期 = NULL, 同意 = NULL, 按基数 = 1");
-    EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), "李四" + kBonusDeviationTail);
+    EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)),
+              "李四" + kBonusDeviationTail);
     sql("UPDATE 奖金单 SET 说明 = '李四多发'"); // a remark skips the check
     EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), QString());
     EXPECT_EQ(engine.calls, QStringList{"submit " + number + " D1 人事部"});
     BonusApproval::install(nullptr);
-    EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), kBonusApprovalNotConnected);
+    EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)),
+              kBonusApprovalNotConnected);
 }
 
 TEST_F(BonusRulesTest, PaymentDatesTheLinesSetsTheirTaxFlagsAndPostsByTheMapping)
@@ -339,9 +343,13 @@ TEST_F(BonusRulesTest, PaymentDatesTheLinesSetsTheirTaxFlagsAndPostsByTheMapping
     EXPECT_EQ(paid.refusal, QString());
     EXPECT_EQ(paid.posted, 2);
     EXPECT_EQ(status(number), kBonusPaid);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细 WHERE 日期 IS NOT NULL AND 计算所得税 = 1 AND 全年分摊 = 1"), 2);
-    Query r(db(), "SELECT 部门编号, 岗位编号, 员工编号, 项目, 对应科目, 预算部门, 预算科目, 金额, 预算 FROM 人事费用 "
-                  "ORDER BY 员工编号");
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 奖金单详细 WHERE 日期 IS NOT NULL AND 计算所得税 = 1 AND 全年分摊 = 1"),
+        2);
+    Query r(
+        db(),
+        "SELECT 部门编号, 岗位编号, 员工编号, 项目, 对应科目, 预算部门, 预算科目, 金额, 预算 FROM 人事费用 "
+        "ORDER BY 员工编号");
     ASSERT_TRUE(r.next());
     EXPECT_EQ(QStringList({r.str(0), r.str(1), r.str(2), r.str(3), r.str(5), r.str(6)}),
               QStringList({"D1", "P1", "E1", "B01", "D1", "5501"}));
@@ -388,8 +396,7 @@ TEST_F(BonusRulesTest, PaymentIsRefusedWholeWhenALineCannotBePostedOrTheMappingI
     approve(number);
     EXPECT_EQ(payBonusSheet(db(), number, QDate(2026, 12, 9)).refusal, kNoBudgetAccountMapping);
     mapping("B01", "在编", "A1", "5501");
-    EXPECT_EQ(payBonusSheet(db(), number, QDate(2026, 12, 9)).refusal,
-              kBonusUnpostableHead + "\r\nE2 李四");
+    EXPECT_EQ(payBonusSheet(db(), number, QDate(2026, 12, 9)).refusal, kBonusUnpostableHead + "\r\nE2 李四");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细 WHERE 日期 IS NOT NULL"), 0);
     EXPECT_EQ(status(number), kBonusUnpaid);
@@ -406,8 +413,8 @@ TEST(BonusTaxFlags, FollowTheSheetsTaxKind)
 
 TEST(BudgetAccount, TheFirstExactMatchDecides)
 {
-    const std::vector<AccountMappingRow> m{{"B01", "在编", "A1", "5501"}, {"B01", "在编", "A1", "5502"},
-                                           {"B01", "聘用", "A1", "5503"}};
+    const std::vector<AccountMappingRow> m{
+        {"B01", "在编", "A1", "5501"}, {"B01", "在编", "A1", "5502"}, {"B01", "聘用", "A1", "5503"}};
     EXPECT_EQ(budgetAccountFor(m, "B01", "在编", "A1"), "5501");
     EXPECT_EQ(budgetAccountFor(m, "B01", "聘用", "A1"), "5503");
     EXPECT_EQ(budgetAccountFor(m, "B01", "在编 ", "A1"), QString());
@@ -483,4 +490,54 @@ TEST_F(BonusRulesTest, ASecondUsersSubmissionStopsTheListSave)
     EXPECT_EQ(saveBonusList(db(), number, list).refusal, kBonusSubmittedNoChange);
     otherUser().exec("DELETE FROM 奖金单 WHERE 编号 = ?", {number});
     EXPECT_EQ(saveBonusList(db(), number, list).refusal, kRowDeletedByOtherUser);
+}
+
+TEST_F(BonusRulesTest, TheStateFiltersOfTheListSelectByColumnsAndDate)
+{
+    const auto make = [&](const QDate& date, const QString& state, const QString& dept = "D1") {
+        BonusHeader h;
+        h.title = state;
+        h.itemName = "其他奖金";
+        h.date = date;
+        const QString number = saveBonusHeader(db(), h, dept, "甲", QDate(2026, 12, 1)).number;
+        const QDate d(2026, 12, 2);
+        if (state == "paid")
+            sql("UPDATE 奖金单 SET 提交日期 = ?, 审批日期 = ?, 同意 = 1, 发放日期 = ? WHERE 编号 = ?",
+                {d, d, d, number});
+        else if (state == "unpaid")
+            sql("UPDATE 奖金单 SET 提交日期 = ?, 审批日期 = ?, 同意 = 1 WHERE 编号 = ?", {d, d, number});
+        else if (state == "rejected")
+            sql("UPDATE 奖金单 SET 提交日期 = ?, 审批日期 = ?, 同意 = 0 WHERE 编号 = ?", {d, d, number});
+        else if (state == "returned")
+            sql("UPDATE 奖金单 SET 提交日期 = ?, 退回 = 1 WHERE 编号 = ?", {d, number});
+    };
+    const QDate in(2026, 12, 31), old(2024, 5, 1);
+    make(old, "old new");
+    make(old, "paid");
+    make(in, "new");
+    make(in, "returned");
+    make(in, "rejected");
+    make(in, "unpaid");
+    make(in, "paid");
+    make(in, "other department", "D2");
+    struct Case
+    {
+        BonusFilter filter;
+        QStringList titles;
+    } cases[] = {
+        {BonusFilter::Default, {"old new", "new", "returned", "rejected", "unpaid", "paid"}},
+        {BonusFilter::Unsubmitted, {"new"}},
+        {BonusFilter::InApproval, {"returned"}},
+        {BonusFilter::Rejected, {"rejected"}},
+        {BonusFilter::Unpaid, {"unpaid"}},
+        {BonusFilter::Paid, {"paid"}},
+    };
+    for (const Case& c : cases) {
+        QStringList titles;
+        for (const BonusSheetRow& s : listBonusSheets(db(), "D1", QDate(2026, 12, 1), in, c.filter))
+            titles << s.title;
+        EXPECT_EQ(titles, c.titles) << int(c.filter);
+    }
+    EXPECT_EQ(listBonusSheets(db(), "D1", QDate(2026, 12, 1), in, BonusFilter::InApproval)[0].status,
+              kBonusReturned);
 }

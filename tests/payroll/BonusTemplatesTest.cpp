@@ -3,10 +3,13 @@
 
 #include "BonusFixture.h"
 
+#include "output/XlsxPackage.h"
 #include "payroll/bonus/BonusTemplates.h"
+#include "payroll/bonus/BonusWorkbooks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 using namespace q;
@@ -65,9 +68,11 @@ TEST_F(BonusTemplatesTest, ReadingFollowsTheRecordRule)
     } cases[] = {
         {"", {}},
         // a comma ends a record; the rest is a record of its own whose first part is dropped
-        {"|D1 a|P1 b|K1 c|在编|E1|张三,李|100\r\n", {{"D1 a", "P1 b", "K1 c", "在编", "E1", "张三", ""}, {"100", "", "", "", "", "", ""}}},
+        {"|D1 a|P1 b|K1 c|在编|E1|张三,李|100\r\n",
+         {{"D1 a", "P1 b", "K1 c", "在编", "E1", "张三", ""}, {"100", "", "", "", "", "", ""}}},
         // cells beyond the seventh are dropped, missing ones are empty
-        {"|1|2|3|4|5|6|7|8\r\n|1|2\r\n", {{"1", "2", "3", "4", "5", "6", "7"}, {"1", "2", "", "", "", "", ""}}},
+        {"|1|2|3|4|5|6|7|8\r\n|1|2\r\n",
+         {{"1", "2", "3", "4", "5", "6", "7"}, {"1", "2", "", "", "", "", ""}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseTemplate(gb(QString::fromUtf8(c.text))).rows, c.rows) << c.text;
@@ -88,7 +93,8 @@ TEST_F(BonusTemplatesTest, ARowWithoutABaseStopsTheWriteAndUnfilledRowsAreLeftOu
 
 TEST_F(BonusTemplatesTest, NamesThatCannotBeAFileOfTheFolderAreRefused)
 {
-    for (const char* bad : {"", " 年终", "../x", "a/b", "a\\b", "C:x", "年终.bak", "a*b", "a|b", "a\"b", "a<b"})
+    for (const char* bad :
+         {"", " 年终", "../x", "a/b", "a\\b", "C:x", "年终.bak", "a*b", "a|b", "a\"b", "a<b"})
         EXPECT_EQ(templateNameRefusal(QString::fromUtf8(bad)), kTemplateNameInvalid) << bad;
     EXPECT_EQ(templateNameRefusal("2026 年终奖"), QString());
     EXPECT_EQ(createTemplate(db(), "D1", "../../etc/x", "").refusal, kTemplateNameInvalid);
@@ -131,4 +137,28 @@ TEST_F(BonusTemplatesTest, ANewTemplateTakesAnImportedFile)
     ASSERT_EQ(made.refusal, QString());
     EXPECT_EQ(ReadTemplateFile(templateFilePath("导入")).rows, rows);
     EXPECT_EQ(value("SELECT 模板 FROM 奖金基数模板").toByteArray().size(), fileBytes(imported).size() + 1);
+}
+
+TEST_F(BonusTemplatesTest, TheWorkbooksAreWrittenIntoTheirSheetsAndKeepTheOtherSheets)
+{
+    const QString path = QDir(templateFolder()).filePath("清单.xlsx");
+    BonusLine l =
+        bonusLineFromPick(pickRowText("D1 人事部", "P1", "岗位一", "K1", "管理岗", "在编", "007", "张三"));
+    l.base = money("1");
+    l.amount = money("100");
+    ASSERT_EQ(writeBonusListWorkbook(path, "人事部", "年终奖", "J2026-00000001", QDate(2026, 12, 9), {l}),
+              QString());
+    ASSERT_EQ(createTemplate(db(), "D1", "年终", "").refusal, QString());
+    ASSERT_EQ(WriteTemplateFile(templateFilePath("年终"), rows), QString());
+    ASSERT_EQ(
+        StoreTemplateFile(db(), value("SELECT ID FROM 奖金基数模板").toLongLong(), templateFilePath("年终")),
+        QString());
+    ASSERT_EQ(writeTemplateWorkbook(db(), path, {"D1", "D2"}, QDate(2026, 12, 9)), QString());
+    QStringList names;
+    for (const xlsx::SheetInfo& s : xlsx::sheets(path))
+        names << s.name;
+    EXPECT_TRUE(names.contains("清单"));
+    EXPECT_TRUE(names.contains("基数表"));
+    // the title of a bonus list becomes a file name of the workbook folder, whatever it holds
+    EXPECT_EQ(QFileInfo(bonusListWorkbookPath("a/../b:c")).fileName(), "a_.._b_c.xlsx");
 }

@@ -36,12 +36,14 @@ public:
         calls << "submit " + number + " " + deptText;
         return {};
     }
-    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion, const QDate&) override
+    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                  const QDate&) override
     {
         calls << QString("agree %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
         return {};
     }
-    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion, const QDate&) override
+    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                   const QDate&) override
     {
         calls << QString("reject %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
         return {};
@@ -228,10 +230,11 @@ TEST_F(BonusWindowsTest, TheListPicksPeopleOnceSplitsTheQuotaAndSaves)
     }
     EXPECT_EQ(inList<QLineEdit>("Text1_2")->text(), "110.00");
     press(list_.get(), "Command1");
-    EXPECT_EQ(messageTexts().size(), 1); // saved without a word
+    EXPECT_EQ(messageTexts().size(), 1);                    // saved without a word
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细"), 2); // no bases: no quota check
     EXPECT_EQ(savedTotals->paid, money("110"));
-    EXPECT_EQ(value("SELECT 总金额 FROM 奖金单").toString(), value("SELECT SUM(金额) FROM 奖金单详细").toString());
+    EXPECT_EQ(value("SELECT 总金额 FROM 奖金单").toString(),
+              value("SELECT SUM(金额) FROM 奖金单详细").toString());
 }
 
 TEST_F(BonusWindowsTest, TheByBaseBoxSplitsTheQuotaAndIsRecorded)
@@ -349,6 +352,49 @@ TEST_F(BonusWindowsTest, TheTemplateWindowCreatesFillsAndStoresATemplate)
     clickCell(grid("MSFlexGrid4"), 1, 6);
     click("Command14");
     const QByteArray stored = value("SELECT 模板 FROM 奖金基数模板").toByteArray();
-    const std::vector<TemplateRow> expected{{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "800.00"}};
+    const std::vector<TemplateRow> expected{
+        {"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "800.00"}};
     EXPECT_EQ(parseTemplate(stored.left(stored.size() - 1)).rows, expected);
+}
+
+TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
+{
+    const QString number = sheet(BonusCostSource::ChosenDept);
+    sql("UPDATE 奖金单 SET 提交日期 = ?, 退回 = 1 WHERE 编号 = ?", {QDate(2026, 12, 2), number});
+    sql("INSERT INTO 奖金单审批 (奖金单编号, 序, 部门, 岗位, 审批人, 审批日期, 审批意见, 审批结果) "
+        "VALUES (?, 1, 'D1', 'P1', '赵六', ?, '可以', 1)",
+        {number, QDate(2026, 12, 3)});
+    sql("INSERT INTO 奖金单审批 (奖金单编号, 序, 部门, 岗位, 退回日期, 退回原因) VALUES (?, 2, 'D2', 'P3', "
+        "?, '金额有误')",
+        {number, QDate(2026, 12, 4)});
+    open<frm奖金补贴处理>();
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 8), "指定部门预算");
+    clickCell(grid("MSFlexGrid1"), 1, 13);
+    ASSERT_TRUE(ctl<QWidget>(w.get(), "Picture6")->isVisible());
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 1), (QStringList{"人事部 岗位一 [赵六]", "财务部 岗位三 [王五]"}));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 2), (QStringList{"可以", "金额有误"}));
+    EXPECT_EQ(column(grid("MSFlexGrid2"), 3), (QStringList{"同意", "退回"}));
+    click("Command26");
+    clickCell(grid("MSFlexGrid1"), 1, 12);
+    EXPECT_EQ(box("Text1_9")->text(), "财务部");
+    EXPECT_TRUE(radio("Option1_1")->isChecked());
+}
+
+TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLocalFiles)
+{
+    const QString path = QDir(templateFolder()).filePath("source.txt");
+    ASSERT_EQ(WriteTemplateFile(path, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
+              QString());
+    ASSERT_EQ(createTemplate(db(), "D1", "年终", path).refusal, QString());
+    ASSERT_EQ(createTemplate(db(), "D2", "别部门", path).refusal, QString());
+    open<frm奖金补贴处理>();
+    EXPECT_EQ(templateNamesInFolder(), QStringList{"年终"}); // the folder was rebuilt for D1
+    click("Command22");
+    FlexGrid* list = grid("MSFlexGrid1");
+    for (FlexGrid* g : w->findChildren<FlexGrid*>("MSFlexGrid1"))
+        if (g->parentWidget()->objectName() == "TemplateEditor")
+            list = g;
+    EXPECT_EQ(column(list, 1), QStringList{"年终"});
+    clickCell(list, 1, 1);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label_total")->text(), "100.00");
 }

@@ -8,7 +8,10 @@ namespace {
 class NotConnected final : public BonusApproval
 {
 public:
-    QString submit(Db&, const QString&, const QString&, const QDate&) override { return kBonusApprovalNotConnected; }
+    QString submit(Db&, const QString&, const QString&, const QDate&) override
+    {
+        return kBonusApprovalNotConnected;
+    }
     QString agree(Db&, const QString&, qint64, const QString&, const QString&, const QDate&) override
     {
         return kBonusApprovalNotConnected;
@@ -58,10 +61,11 @@ QString BonusTrailStep::resultText(bool withReturn) const
 std::vector<BonusInboxRow> bonusInbox(Db& db, const QString& deptCode, const QString& postCode)
 {
     Query r(db,
-            QStringLiteral("SELECT s.制单部门, d.职能部门名称, a.奖金单编号, s.标题 FROM 奖金单审批 a "
-                           "JOIN 奖金单 s ON a.奖金单编号 = s.编号 JOIN 职能部门new d ON s.制单部门 = d.职能部门编号 "
-                           "WHERE a.部门 = ? AND a.岗位 = ? AND a.审批日期 IS NULL AND a.退回日期 IS NULL "
-                           "ORDER BY s.制单部门, a.奖金单编号"),
+            QStringLiteral(
+                "SELECT s.制单部门, d.职能部门名称, a.奖金单编号, s.标题 FROM 奖金单审批 a "
+                "JOIN 奖金单 s ON a.奖金单编号 = s.编号 JOIN 职能部门new d ON s.制单部门 = d.职能部门编号 "
+                "WHERE a.部门 = ? AND a.岗位 = ? AND a.审批日期 IS NULL AND a.退回日期 IS NULL "
+                "ORDER BY s.制单部门, a.奖金单编号"),
             {deptCode, postCode});
     std::vector<BonusInboxRow> out;
     while (r.next())
@@ -72,10 +76,11 @@ std::vector<BonusInboxRow> bonusInbox(Db& db, const QString& deptCode, const QSt
 std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber)
 {
     Query r(db,
-            QStringLiteral("SELECT a.ID, a.序, d.职能部门名称, p.岗位名称, a.审批人, e.姓名, a.审批日期, a.审批意见, "
-                           "a.审批结果, a.退回日期, a.退回原因 FROM 奖金单审批 a "
-                           "JOIN 职能部门new d ON a.部门 = d.职能部门编号 JOIN 岗位信息new p ON a.岗位 = p.岗位代号 "
-                           "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序"),
+            QStringLiteral(
+                "SELECT a.ID, a.序, d.职能部门名称, p.岗位名称, a.审批人, e.姓名, a.审批日期, a.审批意见, "
+                "a.审批结果, a.退回日期, a.退回原因 FROM 奖金单审批 a "
+                "JOIN 职能部门new d ON a.部门 = d.职能部门编号 JOIN 岗位信息new p ON a.岗位 = p.岗位代号 "
+                "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序"),
             {sheetNumber});
     std::vector<BonusTrailStep> out;
     while (r.next()) {
@@ -98,11 +103,13 @@ std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber)
 std::optional<BonusDeskHeader> readBonusDeskHeader(Db& db, const QString& sheetNumber)
 {
     Query r(db,
-            QStringLiteral("SELECT s.编号, s.标题, s.说明, s.日期, s.制单人, s.奖金项目, i.项目名称, s.预算科目, f.科目名称, "
-                           "s.预算部门, d.职能部门名称, s.预算, s.所在部门预算, s.制单部门, s.额度, s.基数, s.总金额, "
-                           "s.总人数, s.按基数 FROM 奖金单 s LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号 "
-                           "LEFT JOIN 财务科目 f ON s.预算科目 = f.科目代号 "
-                           "LEFT JOIN 职能部门new d ON s.预算部门 = d.职能部门编号 WHERE s.编号 = ?"),
+            QStringLiteral(
+                "SELECT s.编号, s.标题, s.说明, s.日期, s.制单人, s.奖金项目, i.项目名称, s.预算科目, "
+                "f.科目名称, "
+                "s.预算部门, d.职能部门名称, s.预算, s.所在部门预算, s.制单部门, s.额度, s.基数, s.总金额, "
+                "s.总人数, s.按基数 FROM 奖金单 s LEFT JOIN 工资项目 i ON s.奖金项目 = i.项目编号 "
+                "LEFT JOIN 财务科目 f ON s.预算科目 = f.科目代号 "
+                "LEFT JOIN 职能部门new d ON s.预算部门 = d.职能部门编号 WHERE s.编号 = ?"),
             {sheetNumber});
     if (!r.next())
         return std::nullopt;
@@ -114,7 +121,8 @@ std::optional<BonusDeskHeader> readBonusDeskHeader(Db& db, const QString& sheetN
     h.maker = r.str(4);
     h.itemText = r.str(5) + QLatin1Char(' ') + r.str(6);
     h.accountText = r.str(7).isEmpty() ? QString() : r.str(7) + r.str(8);
-    const BonusCostSource source = bonusCostSource(r.integer(11) == 1, r.integer(12) == 1, r.str(9), r.str(13));
+    const BonusCostSource source =
+        bonusCostSource(r.integer(11) == 1, r.integer(12) == 1, r.str(9), r.str(13));
     switch (source) {
     case BonusCostSource::NonBudget:
         h.kindCaption = QStringLiteral("非预算");

@@ -19,7 +19,8 @@
 
 namespace q {
 
-inline const QString kBonusApprovalNotConnected = QStringLiteral("奖金及补贴单的审批流程尚未启用，暂时无法办理");
+inline const QString kBonusApprovalNotConnected =
+    QStringLiteral("奖金及补贴单的审批流程尚未启用，暂时无法办理");
 
 class BonusApproval
 {

@@ -44,7 +44,8 @@ frm奖金及补贴单审批::frm奖金及补贴单审批() : MdiChild(ids::frm�
 
     TreeView1 = tree(this, "TreeView1", 60, 60, 5200, 9600);
     Frame2 = kit::frame(this, "Frame2", QString(), 5340, 0, 12000, 4300);
-    const auto box = [&](const char* name, const QString& caption, int labelLeft, int left, int top, int width) {
+    const auto box = [&](const char* name, const QString& caption, int labelLeft, int left, int top,
+                         int width) {
         QLineEdit* b = textBox(Frame2, name, left, top, width);
         captioned(Frame2, caption, b, labelLeft);
         return b;
@@ -75,9 +76,10 @@ frm奖金及补贴单审批::frm奖金及补贴单审批() : MdiChild(ids::frm�
     Text11 = memoBox(Frame1, "Text11", 120, 560, 10100, 1500);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     label(Frame1, QStringLiteral("工资单审批情况"), 120, 2140, 0, "Label_trail");
-    MSFlexGrid2 = grid(Frame1, "MSFlexGrid2", 120, 2440, 10100, 2700,
-                       QStringLiteral("<序|<审批人                             |<日期         |<审批意见                   "
-                                      "         |审批结果|"));
+    MSFlexGrid2 = grid(
+        Frame1, "MSFlexGrid2", 120, 2440, 10100, 2700,
+        QStringLiteral("<序|<审批人                             |<日期         |<审批意见                   "
+                       "         |审批结果|"));
     MSFlexGrid2->setColWidth(5, 0);
     MSFlexGrid2->setRows(1);
     Command4 = button(Frame1, "Command4", QStringLiteral("查看清单"), 10400, 560, 1450, 390);
@@ -101,7 +103,8 @@ void frm奖金及补贴单审批::onLoad()
 {
     TreeView1->clearNodes();
     QString last;
-    for (const BonusInboxRow& r : bonusInbox(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode)) {
+    for (const BonusInboxRow& r :
+         bonusInbox(Db::shared(), login().OperatorDeptCode, login().OperatorPostCode)) {
         if (r.deptCode != last) {
             TreeView1->addNode(QString(), deptKey(r.deptCode), r.deptCode + QLatin1Char(' ') + r.deptName);
             last = r.deptCode;
@@ -166,7 +169,8 @@ void frm奖金及补贴单审批::审批情况列表(const QString& number)
         const int r = MSFlexGrid2->rows();
         MSFlexGrid2->setRows(r + 1);
         MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid2->setTextMatrix(r, 1, s.deptName + QLatin1Char(' ') + s.postName + QLatin1Char(' ') + s.approver);
+        MSFlexGrid2->setTextMatrix(
+            r, 1, s.deptName + QLatin1Char(' ') + s.postName + QLatin1Char(' ') + s.approver);
         if (s.decidedOn.isValid()) {
             MSFlexGrid2->setTextMatrix(r, 2, s.decidedOn.toString(QStringLiteral("yyyy-MM-dd")));
             MSFlexGrid2->setTextMatrix(r, 3, s.opinion);
@@ -203,10 +207,9 @@ void frm奖金及补贴单审批::Command1_Click()
                                   Messages::programTitle()))
         return;
     const QString typed = Text11->toPlainText();
-    const QString refused = BonusApproval::current().agree(Db::shared(), shown_->number, pendingStep(),
-                                                           login().OperatorName,
-                                                           typed.isEmpty() ? QStringLiteral("同意") : typed,
-                                                           QDate::currentDate());
+    const QString refused = BonusApproval::current().agree(
+        Db::shared(), shown_->number, pendingStep(), login().OperatorName,
+        typed.isEmpty() ? QStringLiteral("同意") : typed, QDate::currentDate());
     if (!refused.isEmpty())
         return Messages::info(refused, Messages::programTitle());
     removeDecided();
@@ -218,9 +221,9 @@ void frm奖金及补贴单审批::Command2_Click()
         return;
     if (Text11->toPlainText().trimmed().isEmpty())
         return Messages::info(QStringLiteral("请输入您的审批意见"), Messages::programTitle());
-    const QString refused = BonusApproval::current().reject(Db::shared(), shown_->number, pendingStep(),
-                                                            login().OperatorName, Text11->toPlainText(),
-                                                            QDate::currentDate());
+    const QString refused =
+        BonusApproval::current().reject(Db::shared(), shown_->number, pendingStep(), login().OperatorName,
+                                        Text11->toPlainText(), QDate::currentDate());
     if (!refused.isEmpty())
         return Messages::info(refused, Messages::programTitle());
     removeDecided();
@@ -238,8 +241,8 @@ void frm奖金及补贴单审批::Command3_Click()
     if (!Messages::ask(QStringLiteral("确认要把 ") + shown_->number + QStringLiteral(" 退回处理？"),
                        Messages::programTitle()))
         return;
-    const QString refused = BonusApproval::current().returnToMaker(Db::shared(), shown_->number, pendingStep(),
-                                                                   Text11->toPlainText(), QDate::currentDate());
+    const QString refused = BonusApproval::current().returnToMaker(
+        Db::shared(), shown_->number, pendingStep(), Text11->toPlainText(), QDate::currentDate());
     if (!refused.isEmpty())
         return Messages::info(refused, Messages::programTitle());
     removeDecided();

@@ -74,11 +74,12 @@ void splitBonusByBase(std::vector<BonusLine>& lines, Money quota, int places)
 
 std::vector<BonusLine> readBonusLines(Db& db, const QString& sheetNumber)
 {
-    Query r(db,
-            QStringLiteral("SELECT ID, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, 岗位类别名称, 员工类别, "
-                           "员工编号, 姓名, 基数, 金额 FROM 奖金单详细 WHERE 奖金单编号 = ? ORDER BY ") +
-                db.dialect().length(QStringLiteral("岗位编号")) + QStringLiteral(", 岗位编号, ID"),
-            {sheetNumber});
+    Query r(
+        db,
+        QStringLiteral("SELECT ID, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, 岗位类别名称, 员工类别, "
+                       "员工编号, 姓名, 基数, 金额 FROM 奖金单详细 WHERE 奖金单编号 = ? ORDER BY ") +
+            db.dialect().length(QStringLiteral("岗位编号")) + QStringLiteral(", 岗位编号, ID"),
+        {sheetNumber});
     std::vector<BonusLine> out;
     while (r.next()) {
         BonusLine l;
@@ -154,9 +155,10 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
         }
     }
 
-    const QStringList names = {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("岗位编号"),
-                               QStringLiteral("岗位名称"), QStringLiteral("岗位类别"), QStringLiteral("岗位类别名称"),
-                               QStringLiteral("员工类别"), QStringLiteral("员工编号"), QStringLiteral("姓名")};
+    const QStringList names = {
+        QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("岗位编号"),
+        QStringLiteral("岗位名称"), QStringLiteral("岗位类别"), QStringLiteral("岗位类别名称"),
+        QStringLiteral("员工类别"), QStringLiteral("员工编号"), QStringLiteral("姓名")};
     const auto columns = [&](const QString& first, ColumnBatch::Type firstType) {
         std::vector<ColumnBatch::Column> c{{first, firstType}};
         for (const QString& n : names)
@@ -219,9 +221,10 @@ QString pickRowText(const QString& deptText, const QString& postCode, const QStr
                     const QString& categoryCode, const QString& categoryName, const QString& employeeCategory,
                     const QString& staffNo, const QString& name)
 {
-    return QStringLiteral("|") + deptText + QStringLiteral("|") + postCode + QLatin1Char(' ') + noCrLf(postName) +
-           QStringLiteral("|") + categoryCode + QLatin1Char(' ') + noCrLf(categoryName) + QStringLiteral("|") +
-           noCrLf(employeeCategory) + QStringLiteral("|") + staffNo + QStringLiteral("|") + noCrLf(name);
+    return QStringLiteral("|") + deptText + QStringLiteral("|") + postCode + QLatin1Char(' ') +
+           noCrLf(postName) + QStringLiteral("|") + categoryCode + QLatin1Char(' ') + noCrLf(categoryName) +
+           QStringLiteral("|") + noCrLf(employeeCategory) + QStringLiteral("|") + staffNo +
+           QStringLiteral("|") + noCrLf(name);
 }
 
 QStringList pickRowFields(const QString& pickText)
@@ -258,14 +261,16 @@ std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNod
 {
     const QString code = codeOf(deptNodeText);
     Query r(db,
-            QStringLiteral("SELECT p.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期, p.岗位类别代号, e.工号, e.姓名, "
-                           "e.员工类别, c.岗位类别名称 FROM 岗位员工new h "
-                           "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                           "JOIN 员工档案 e ON h.员工代号 = e.工号 "
-                           "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                           "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL") +
-                (withDeparted ? QString() : QStringLiteral(" AND h.离岗日期 IS NULL")) + QStringLiteral(" ORDER BY ") +
-                db.dialect().length(QStringLiteral("p.岗位代号")) + QStringLiteral(", p.岗位代号, h.ID"),
+            QStringLiteral(
+                "SELECT p.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期, p.岗位类别代号, e.工号, e.姓名, "
+                "e.员工类别, c.岗位类别名称 FROM 岗位员工new h "
+                "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                "JOIN 员工档案 e ON h.员工代号 = e.工号 "
+                "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL") +
+                (withDeparted ? QString() : QStringLiteral(" AND h.离岗日期 IS NULL")) +
+                QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("p.岗位代号")) +
+                QStringLiteral(", p.岗位代号, h.ID"),
             {code});
     std::vector<BonusStaffRow> out;
     while (r.next()) {
@@ -275,7 +280,8 @@ std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNod
         s.departed = !r.isNull(3);
         s.staffNo = r.str(5);
         s.name = r.str(6);
-        s.pickText = pickRowText(deptNodeText, r.str(0), r.str(1), r.str(4), r.str(8), r.str(7), s.staffNo, s.name);
+        s.pickText =
+            pickRowText(deptNodeText, r.str(0), r.str(1), r.str(4), r.str(8), r.str(7), s.staffNo, s.name);
         out.push_back(s);
     }
     return out;
@@ -292,25 +298,28 @@ std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNo
             s.staffNo = r.str(2);
             s.name = noCrLf(r.str(3));
             s.departed = departed;
-            s.pickText = pickRowText(deptNodeText, r.str(0), r.str(1), r.str(4), r.str(5), r.str(6), s.staffNo, s.name);
+            s.pickText = pickRowText(deptNodeText, r.str(0), r.str(1), r.str(4), r.str(5), r.str(6),
+                                     s.staffNo, s.name);
             out.push_back(s);
         }
     };
     const QString columns = QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.工号, e.姓名, p.岗位类别代号, "
                                            "c.岗位类别名称, e.员工类别 ");
     Query current(db,
-                  columns + QStringLiteral("FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
-                                           "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                                           "WHERE p.职能部门代号 = ? ORDER BY ") +
+                  columns +
+                      QStringLiteral("FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
+                                     "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                                     "WHERE p.职能部门代号 = ? ORDER BY ") +
                       db.dialect().length(QStringLiteral("p.岗位代号")) + QStringLiteral(", p.岗位代号"),
                   {code});
     fill(current, false);
     if (withDeparted) {
         Query past(db,
-                   columns + QStringLiteral("FROM 员工档案 e JOIN 岗位员工new h ON e.工号 = h.员工代号 "
-                                            "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                                            "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                                            "WHERE h.离岗日期 IS NOT NULL AND p.职能部门代号 = ? ORDER BY h.ID"),
+                   columns +
+                       QStringLiteral("FROM 员工档案 e JOIN 岗位员工new h ON e.工号 = h.员工代号 "
+                                      "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                                      "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                                      "WHERE h.离岗日期 IS NOT NULL AND p.职能部门代号 = ? ORDER BY h.ID"),
                    {code});
         fill(past, true);
     }

@@ -50,7 +50,8 @@ int precisionPlaces(const QComboBox* box)
 
 } // namespace
 
-frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* parent) : QDialog(parent), opening_(opening)
+frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* parent)
+    : QDialog(parent), opening_(opening)
 {
     using namespace kit;
     setObjectName(QStringLiteral("frm奖金清单"));
@@ -70,10 +71,11 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
     Combo2->addItems({QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00")});
     Combo2->setCurrentIndex(0);
 
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 540, 12960, 6300,
-                       QStringLiteral("<序  |<部门                     |<岗位                          |<岗位类别        "
-                                      "          |<员工类别          |<工号     |<姓名      |>基数         |>金额       "
-                                      "|"));
+    MSFlexGrid1 = grid(
+        this, "MSFlexGrid1", 120, 540, 12960, 6300,
+        QStringLiteral("<序  |<部门                     |<岗位                          |<岗位类别        "
+                       "          |<员工类别          |<工号     |<姓名      |>基数         |>金额       "
+                       "|"));
     using Rows = GridRows<BonusLine>;
     rows_ = new Rows({Rows::number(), Rows::text([](const BonusLine& l) { return l.deptText; }),
                       Rows::text([](const BonusLine& l) { return l.postText; }),
@@ -101,7 +103,8 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
     Command2->setEnabled(false);
 
     Text2 = flatTextBox(this, "Text2", 0, 0, 1000, 300);
-    Text2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Text2));
+    Text2->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Text2));
     overlay(Text2);
     Text2->hide();
 
@@ -112,8 +115,9 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
 
     Picture1 = overPanel(this, "Picture1", QStringLiteral("部门员工"), 1800, 900, 9600, 5600, true);
     TreeView1 = tree(Picture1, "TreeView1", 60, 360, 3800, 4600);
-    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 3920, 360, 5620, 4600,
-                       QStringLiteral("序  |<岗位                                    |<工号        |<姓名        |"));
+    MSFlexGrid2 =
+        grid(Picture1, "MSFlexGrid2", 3920, 360, 5620, 4600,
+             QStringLiteral("序  |<岗位                                    |<工号        |<姓名        |"));
     using Staff = GridRows<BonusStaffRow>;
     const auto red = [](const BonusStaffRow& s, int, int role) -> QVariant {
         return role == Qt::ForegroundRole && s.departed ? QVariant(QColor(255, 0, 0)) : QVariant();
@@ -123,7 +127,8 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
             return role == Qt::ForegroundRole ? red(s, r, role) : text(s, r, role);
         };
     };
-    staff_ = new Staff({withRed(Staff::number()), withRed(Staff::text([](const BonusStaffRow& s) { return s.postText; })),
+    staff_ = new Staff({withRed(Staff::number()),
+                        withRed(Staff::text([](const BonusStaffRow& s) { return s.postText; })),
                         withRed(Staff::text([](const BonusStaffRow& s) { return s.staffNo; })),
                         Staff::text([](const BonusStaffRow& s) { return s.name; })},
                        this);
@@ -176,7 +181,8 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
         quota_ = bonusSheetQuota(Db::shared(), opening_.sheetNumber);
         Text1_4->setText(quota_.toString(2));
         if (readOnly()) {
-            for (QWidget* w : std::initializer_list<QWidget*>{Command1, Command2, Command4, Label_template, Combo1})
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{Command1, Command2, Command4, Label_template, Combo1})
                 w->hide();
             Check3->setEnabled(false);
             Check3->setChecked(opening_.byBase);
@@ -280,9 +286,10 @@ void frm奖金清单::Combo1_Click(int index)
     if (templateNameRefusal(name) != QString())
         return;
     if (rows_->size() > 0 &&
-        !Messages::ask(QStringLiteral("您已经添加了一些员工，如采用名单模板，将会覆盖已经添加的这些员工\r\n\r\n"
-                                      "是否要继续采用名单模板？"),
-                       Messages::programTitle()))
+        !Messages::ask(
+            QStringLiteral("您已经添加了一些员工，如采用名单模板，将会覆盖已经添加的这些员工\r\n\r\n"
+                           "是否要继续采用名单模板？"),
+            Messages::programTitle()))
         return;
     std::vector<BonusLine> ls;
     for (const TemplateRow& t : ReadTemplateFile(templateFilePath(name)).rows) {
@@ -310,10 +317,12 @@ void frm奖金清单::Command2_Click()
     if (rows_->size() == 0 || r < 0)
         return;
     const BonusLine line = rows_->at(r);
-    if (!Messages::ask(QStringLiteral("是否要把") + line.name + QStringLiteral("从列表中移除？"), Messages::programTitle()))
+    if (!Messages::ask(QStringLiteral("是否要把") + line.name + QStringLiteral("从列表中移除？"),
+                       Messages::programTitle()))
         return;
     if (line.id != 0) {
-        if (const QString refused = removeBonusLine(Db::shared(), opening_.sheetNumber, line.id); !refused.isEmpty())
+        if (const QString refused = removeBonusLine(Db::shared(), opening_.sheetNumber, line.id);
+            !refused.isEmpty())
             return Messages::info(refused, Messages::programTitle());
         if (opening_.saved)
             opening_.saved(bonusListTotals(readBonusLines(Db::shared(), opening_.sheetNumber)));
@@ -339,8 +348,8 @@ void frm奖金清单::Command1_Click()
 void frm奖金清单::Command9_Click()
 {
     const QString path = bonusListWorkbookPath(opening_.title);
-    const QString failed = writeBonusListWorkbook(path, login().OperatorDeptName, opening_.title, opening_.sheetNumber,
-                                                  QDate::currentDate(), rows_->rows());
+    const QString failed = writeBonusListWorkbook(path, login().OperatorDeptName, opening_.title,
+                                                  opening_.sheetNumber, QDate::currentDate(), rows_->rows());
     if (!failed.isEmpty())
         return Messages::info(failed, Messages::programTitle());
     kit::setStatusPanelText(StatusBar1, 0, QDir::toNativeSeparators(path));

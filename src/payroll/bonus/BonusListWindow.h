@@ -29,9 +29,9 @@ class KeyedTree;
 struct BonusListOpening
 {
     QString sheetNumber, title;
-    QString caption;       // the status bar's second panel
-    QString mode;          // empty: editable; "budexiugai" (sheet window) or "审批" (desk): read-only
-    bool byBase = false;   // the desk shows the sheet's 按基数 in the tick box
+    QString caption;     // the status bar's second panel
+    QString mode;        // empty: editable; "budexiugai" (sheet window) or "审批" (desk): read-only
+    bool byBase = false; // the desk shows the sheet's 按基数 in the tick box
     // Told the stored totals after every save, so the opener's header shows them.
     std::function<void(const BonusListTotals&)> saved;
 };

@@ -28,14 +28,16 @@ BonusPaymentResult payBonusSheet(Db& db, const QString& sheetNumber, const QDate
     if (status != kBonusUnpaid)
         return {kBonusNotPayable};
     Query s(db,
-            QStringLiteral("SELECT 奖金项目, 预算, 所在部门预算, 预算部门, 预算科目, 计税方式, 制单部门 FROM 奖金单 "
-                           "WHERE 编号 = ?"),
+            QStringLiteral(
+                "SELECT 奖金项目, 预算, 所在部门预算, 预算部门, 预算科目, 计税方式, 制单部门 FROM 奖金单 "
+                "WHERE 编号 = ?"),
             {sheetNumber});
     s.next();
     const QString item = s.str(0);
     const QString budgetDept = s.str(3);
     const QString account = s.str(4);
-    const BonusCostSource source = bonusCostSource(s.integer(1) == 1, s.integer(2) == 1, budgetDept, s.str(6));
+    const BonusCostSource source =
+        bonusCostSource(s.integer(1) == 1, s.integer(2) == 1, budgetDept, s.str(6));
     const BonusTaxFlags tax = bonusTaxFlags(s.str(5));
     const bool byMapping = source == BonusCostSource::OwnDept || source == BonusCostSource::EmployeeDept;
     std::vector<AccountMappingRow> mapping;
@@ -53,9 +55,10 @@ BonusPaymentResult payBonusSheet(Db& db, const QString& sheetNumber, const QDate
     std::vector<Line> lines;
     QStringList unpostable;
     Query r(db,
-            QStringLiteral("SELECT l.员工编号, l.部门编号, l.岗位编号, l.员工类别, a.岗位属性, l.姓名, l.金额 "
-                           "FROM 奖金单详细 l LEFT JOIN 岗位类别 c ON l.岗位类别 = c.岗位类别编号 "
-                           "LEFT JOIN 岗位属性 a ON c.岗位属性 = a.岗位属性 WHERE l.奖金单编号 = ? ORDER BY l.ID"),
+            QStringLiteral(
+                "SELECT l.员工编号, l.部门编号, l.岗位编号, l.员工类别, a.岗位属性, l.姓名, l.金额 "
+                "FROM 奖金单详细 l LEFT JOIN 岗位类别 c ON l.岗位类别 = c.岗位类别编号 "
+                "LEFT JOIN 岗位属性 a ON c.岗位属性 = a.岗位属性 WHERE l.奖金单编号 = ? ORDER BY l.ID"),
             {sheetNumber});
     while (r.next()) {
         if (r.isNull(4))
@@ -96,8 +99,9 @@ BonusPaymentResult payBonusSheet(Db& db, const QString& sheetNumber, const QDate
         row.money(l.amount).integer(source == BonusCostSource::NonBudget ? 0 : 1);
     }
     db.insertBatch(QStringLiteral("人事费用"), postings);
-    db.exec(QStringLiteral("UPDATE 奖金单详细 SET 日期 = ?, 计算所得税 = ?, 全年分摊 = ? WHERE 奖金单编号 = ?"),
-            {day, tax.counted ? 1 : 0, tax.apportioned ? 1 : 0, sheetNumber});
+    db.exec(
+        QStringLiteral("UPDATE 奖金单详细 SET 日期 = ?, 计算所得税 = ?, 全年分摊 = ? WHERE 奖金单编号 = ?"),
+        {day, tax.counted ? 1 : 0, tax.apportioned ? 1 : 0, sheetNumber});
     db.exec(QStringLiteral("UPDATE 奖金单 SET 发放日期 = ? WHERE 编号 = ?"), {day, sheetNumber});
     t.commit();
     return {QString(), static_cast<int>(lines.size())};

@@ -26,7 +26,7 @@ inline const QString kBonusUnpostableHead =
 
 struct BonusTaxFlags
 {
-    bool counted = true;     // 计算所得税
+    bool counted = true;      // 计算所得税
     bool apportioned = false; // 全年分摊
 };
 BonusTaxFlags bonusTaxFlags(const QString& taxKind);

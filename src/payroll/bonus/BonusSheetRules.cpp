@@ -105,8 +105,8 @@ QString bonusCostSourceListText(BonusCostSource s)
     return QStringLiteral("本部门预算");
 }
 
-std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, const QDate& from, const QDate& to,
-                                           BonusFilter filter)
+std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, const QDate& from,
+                                           const QDate& to, BonusFilter filter)
 {
     const QString inRange = QStringLiteral("(日期 >= ? AND 日期 <= ?)");
     QString where;
@@ -161,8 +161,9 @@ std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, cons
 std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& operatorDept)
 {
     Query r(db,
-            QStringLiteral("SELECT ID, 编号, 标题, 说明, 额度, 日期, 计税方式, 奖金项目, 预算, 所在部门预算, 预算部门, "
-                           "预算科目, 制单人, 制单部门, 总金额, 总人数, 按基数, ") +
+            QStringLiteral(
+                "SELECT ID, 编号, 标题, 说明, 额度, 日期, 计税方式, 奖金项目, 预算, 所在部门预算, 预算部门, "
+                "预算科目, 制单人, 制单部门, 总金额, 总人数, 按基数, ") +
                 kStateColumns + QStringLiteral(" FROM 奖金单 WHERE ID = ?"),
             {id});
     if (!r.next())
@@ -198,8 +199,10 @@ std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number)
 
 std::vector<BonusItem> bonusItems(Db& db)
 {
-    Query r(db, QStringLiteral("SELECT i.项目编号, i.项目名称 FROM 工资项目 i JOIN 工资分类 c ON i.分类编号 = c.分类编号 "
-                               "WHERE c.奖金类 = 1 ORDER BY i.项目编号"));
+    Query r(db,
+            QStringLiteral(
+                "SELECT i.项目编号, i.项目名称 FROM 工资项目 i JOIN 工资分类 c ON i.分类编号 = c.分类编号 "
+                "WHERE c.奖金类 = 1 ORDER BY i.项目编号"));
     std::vector<BonusItem> out;
     while (r.next())
         out.push_back({r.str(0), r.str(1)});
@@ -213,7 +216,9 @@ QString bonusSheetNumber(int year, int serial)
 
 QString lockBonusSheet(Db& db, const QString& number)
 {
-    Query r(db, QStringLiteral("SELECT ") + kStateColumns + QStringLiteral(" FROM 奖金单 WHERE 编号 = ?") + forUpdate(db),
+    Query r(db,
+            QStringLiteral("SELECT ") + kStateColumns + QStringLiteral(" FROM 奖金单 WHERE 编号 = ?") +
+                forUpdate(db),
             {number});
     return r.next() ? statusAt(r, 0) : QString();
 }
@@ -337,7 +342,8 @@ QString checkBonusSubmission(Db& db, qint64 id)
     if (h.integer(3) != 1 || !h.str(4).trimmed().isEmpty())
         return {};
     std::vector<BonusAmountLine> lines;
-    Query r(db, QStringLiteral("SELECT 姓名, 基数, 金额 FROM 奖金单详细 WHERE 奖金单编号 = ? ORDER BY ID"), {h.str(0)});
+    Query r(db, QStringLiteral("SELECT 姓名, 基数, 金额 FROM 奖金单详细 WHERE 奖金单编号 = ? ORDER BY ID"),
+            {h.str(0)});
     while (r.next())
         lines.push_back({r.str(0), r.money(1), r.money(2)});
     if (const auto i = firstDeviatingLine(h.money(5), lines))

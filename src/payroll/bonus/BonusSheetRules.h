@@ -75,8 +75,8 @@ struct BonusSheetRow
 // The sheets made in the department: under Default every sheet not yet paid whatever its date
 // and the paid ones dated within [from, to]; under the other filters the sheets of that state
 // dated within the range. Ordered by number.
-std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, const QDate& from, const QDate& to,
-                                           BonusFilter filter);
+std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, const QDate& from,
+                                           const QDate& to, BonusFilter filter);
 
 // The header of one sheet, as the window shows and saves it.
 struct BonusHeader

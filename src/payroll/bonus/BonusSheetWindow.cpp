@@ -31,7 +31,22 @@ namespace q {
 
 namespace {
 
-enum SheetCol { sNo = 0, sNumber, sTitle, sItem, sQuota, sTotal, sPeople, sDate, sBudget, sPaidOn, sTax, sStatus, sOpen, sTrail };
+enum SheetCol {
+    sNo = 0,
+    sNumber,
+    sTitle,
+    sItem,
+    sQuota,
+    sTotal,
+    sPeople,
+    sDate,
+    sBudget,
+    sPaidOn,
+    sTax,
+    sStatus,
+    sOpen,
+    sTrail
+};
 
 const QString kNewSheetMode = QStringLiteral("新表单");
 const QColor kBlue(0, 0, 255);
@@ -62,8 +77,9 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     QFrame* top = panel(this, "Picture_top", 0, 0, 17400, 495);
     label(top, QStringLiteral("奖金、补贴处理"), 120, 110, 0, "Label_title");
     label(top, QStringLiteral("检索条件："), 1900, 110, 0, "Label_filter");
-    const QStringList filters = {QStringLiteral("默认"),       QStringLiteral("未提交审批"), QStringLiteral("审批中"),
-                                 QStringLiteral("审批未通过"), QStringLiteral("未发放"),     QStringLiteral("已发放")};
+    const QStringList filters = {QStringLiteral("默认"),   QStringLiteral("未提交审批"),
+                                 QStringLiteral("审批中"), QStringLiteral("审批未通过"),
+                                 QStringLiteral("未发放"), QStringLiteral("已发放")};
     int left = 3000;
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = "Option2_" + QByteArray::number(i);
@@ -71,16 +87,17 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
         left += 1450;
     }
     Option2[0]->setChecked(true);
-    Text11_0 = dateBox(top, "Text11_0", 11800, 80, 1400);
+    Text11_0 = dateBox(top, "Text11_0", 11550, 80, 1400);
     Text11_1 = dateBox(top, "Text11_1", 13450, 80, 1400);
-    label(top, QStringLiteral("至"), 13250, 110, 0, "Label_to");
+    label(top, QStringLiteral("至"), 13130, 110, 0, "Label_to");
     Command10 = button(top, "Command10", QStringLiteral("刷新"), 14950, 50, 1095, 390);
     Command11 = button(top, "Command11", QStringLiteral("退出"), 16150, 50, 1095, 390);
 
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 0, 495, 17400, 8600,
-                       QStringLiteral("<序  |<编号          |<标题                    |奖金补贴项目      |>额度      "
-                                      "|>总金额      |>人数  |<制单日期    |<预算          |<发放日期    |<计税方式  "
-                                      "|<状态        |^操作  |^操作      |"));
+    MSFlexGrid1 =
+        grid(this, "MSFlexGrid1", 0, 495, 17400, 8600,
+             QStringLiteral("<序  |<编号          |<标题                    |奖金补贴项目      |>额度      "
+                            "|>总金额      |>人数  |<制单日期    |<预算          |<发放日期    |<计税方式  "
+                            "|<状态        |^操作  |^操作      |"));
     using Rows = GridRows<BonusSheetRow>;
     const auto blue = [](std::function<QString(const BonusSheetRow&)> text) -> Rows::Column {
         return [text](const BonusSheetRow& s, int, int role) -> QVariant {
@@ -89,21 +106,24 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
             return role == Qt::ForegroundRole ? QVariant(kBlue) : QVariant();
         };
     };
-    sheets_ = new Rows(
-        {Rows::number(), Rows::text([](const BonusSheetRow& s) { return s.number; }),
-         Rows::text([](const BonusSheetRow& s) { return s.title; }),
-         Rows::text([this](const BonusSheetRow& s) { return 项目名称(s.itemCode); }),
-         Rows::text([](const BonusSheetRow& s) { return s.quota.toString(2); }),
-         Rows::text([](const BonusSheetRow& s) { return s.total.toString(2); }),
-         Rows::text([](const BonusSheetRow& s) { return QString::number(s.people); }),
-         Rows::text([](const BonusSheetRow& s) { return shownDate(s.date); }),
-         Rows::text([](const BonusSheetRow& s) { return bonusCostSourceListText(s.source); }),
-         Rows::text([](const BonusSheetRow& s) { return s.status == kBonusPaid ? shownDate(s.paidOn) : QString(); }),
-         Rows::text([](const BonusSheetRow& s) { return s.taxKind; }),
-         Rows::text([](const BonusSheetRow& s) { return s.status; }),
-         blue([](const BonusSheetRow&) { return QStringLiteral("查看"); }),
-         blue([](const BonusSheetRow& s) { return s.status == kBonusUnsubmitted ? QString() : QStringLiteral("审批情况"); })},
-        this);
+    sheets_ = new Rows({Rows::number(), Rows::text([](const BonusSheetRow& s) { return s.number; }),
+                        Rows::text([](const BonusSheetRow& s) { return s.title; }),
+                        Rows::text([this](const BonusSheetRow& s) { return 项目名称(s.itemCode); }),
+                        Rows::text([](const BonusSheetRow& s) { return s.quota.toString(2); }),
+                        Rows::text([](const BonusSheetRow& s) { return s.total.toString(2); }),
+                        Rows::text([](const BonusSheetRow& s) { return QString::number(s.people); }),
+                        Rows::text([](const BonusSheetRow& s) { return shownDate(s.date); }),
+                        Rows::text([](const BonusSheetRow& s) { return bonusCostSourceListText(s.source); }),
+                        Rows::text([](const BonusSheetRow& s) {
+                            return s.status == kBonusPaid ? shownDate(s.paidOn) : QString();
+                        }),
+                        Rows::text([](const BonusSheetRow& s) { return s.taxKind; }),
+                        Rows::text([](const BonusSheetRow& s) { return s.status; }),
+                        blue([](const BonusSheetRow&) { return QStringLiteral("查看"); }),
+                        blue([](const BonusSheetRow& s) {
+                            return s.status == kBonusUnsubmitted ? QString() : QStringLiteral("审批情况");
+                        })},
+                       this);
     MSFlexGrid1->setSourceModel(sheets_, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1});
     for (int c = 0; c < MSFlexGrid1->cols(); ++c)
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
@@ -112,7 +132,8 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     QFrame* bottom = panel(this, "Picture_bottom", 0, 9100, 17400, 520);
     Command3 = button(bottom, "Command3", QStringLiteral("新表单"), 120, 60, 1300, 390);
     Command6 = button(bottom, "Command6", QStringLiteral("表单删除"), 1520, 60, 1300, 390);
-    Command22 = button(bottom, "Command22", QStringLiteral("奖金补贴预定义名单模板设置"), 2920, 60, 3600, 390);
+    Command22 =
+        button(bottom, "Command22", QStringLiteral("奖金补贴预定义名单模板设置"), 2920, 60, 3600, 390);
     Command6->setEnabled(false);
     StatusBar1 = operatorStatusBar(this, "StatusBar1");
 
@@ -184,10 +205,13 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
         w->hide();
 
     // The approval trail panel.
-    Picture6 = overPanel(this, "Picture6", QStringLiteral("奖金、补贴单审批情况"), 3900, 1100, 9600, 4200, true);
-    MSFlexGrid2 = grid(Picture6, "MSFlexGrid2", 120, 420, 9360, 3100,
-                       QStringLiteral("序 |<审批人                               |<审批意见                                  "
-                                      "                    |结果|"));
+    Picture6 =
+        overPanel(this, "Picture6", QStringLiteral("奖金、补贴单审批情况"), 3900, 1100, 9600, 4200, true);
+    MSFlexGrid2 =
+        grid(Picture6, "MSFlexGrid2", 120, 420, 9360, 3100,
+             QStringLiteral(
+                 "序 |<审批人                               |<审批意见                                  "
+                 "                    |结果|"));
     MSFlexGrid2->setColWidth(MSFlexGrid2->cols() - 1, 0);
     for (int c = 0; c < MSFlexGrid2->cols(); ++c)
         MSFlexGrid2->setFixedAlignment(c, flexAlignCenterCenter);
@@ -196,7 +220,8 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     Image4 = button(Picture6, "Image4", QStringLiteral("×"), 9200, 20, 360, 300);
 
     // The template panel.
-    Picture1 = overPanel(this, "Picture1", QStringLiteral("奖金补贴预定义名单模板"), 1200, 700, 15000, 8200, true);
+    Picture1 =
+        overPanel(this, "Picture1", QStringLiteral("奖金补贴预定义名单模板"), 1200, 700, 15000, 8200, true);
     templates_ = new BonusTemplateEditor(Picture1, BonusTemplateEditor::LocalFiles, 60, 400, 14880, 7740);
     Image2 = button(Picture1, "Image2", QStringLiteral("×"), 14600, 20, 360, 300);
 
@@ -303,8 +328,9 @@ void frm奖金补贴处理::fillAccountTree()
                 ++it;
                 continue;
             }
-            QTreeWidgetItem* node = TreeView2->addNode(a.parent.isEmpty() || !parentKnown ? QString() : parentKey,
-                                                       QStringLiteral("K") + a.code, codeAndName(a.code, a.name));
+            QTreeWidgetItem* node =
+                TreeView2->addNode(a.parent.isEmpty() || !parentKnown ? QString() : parentKey,
+                                   QStringLiteral("K") + a.code, codeAndName(a.code, a.name));
             if (node && !a.budget)
                 node->setForeground(0, QColor(128, 128, 128));
             it = pending.erase(it);
@@ -333,8 +359,10 @@ BonusFilter frm奖金补贴处理::filter() const
 
 void frm奖金补贴处理::ReloadSheetList()
 {
-    sheets_->reset(listBonusSheets(Db::shared(), login().OperatorDeptCode, Text11_0->date(), Text11_1->date(), filter()));
-    for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, TreeView2, Picture1, Picture3, MSFlexGrid3, MonthView1, List1})
+    sheets_->reset(listBonusSheets(Db::shared(), login().OperatorDeptCode, Text11_0->date(), Text11_1->date(),
+                                   filter()));
+    for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, TreeView2, Picture1, Picture3, MSFlexGrid3,
+                                                      MonthView1, List1})
         w->hide();
     Command6->setEnabled(false);
 }
@@ -365,7 +393,8 @@ void frm奖金补贴处理::清空输入框()
     itemCode_.clear();
     budgetDeptCode_.clear();
     accountCode_.clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, TreeView2, Picture1, Picture3, List1, MonthView1, MSFlexGrid3})
+    for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, TreeView2, Picture1, Picture3, List1,
+                                                      MonthView1, MSFlexGrid3})
         w->hide();
     for (QPushButton* b : {Command5, Command6, Command7, Command8})
         b->setEnabled(false);
@@ -405,10 +434,7 @@ void frm奖金补贴处理::OpenSelectedSheet()
     shownId_ = h->id;
     Text1[0]->setText(h->number);
     Text1[1]->setText(h->title);
-    Text1[8]->setText(h->itemCode.isEmpty() && h->source != BonusCostSource::OwnDept &&
-                              h->source != BonusCostSource::EmployeeDept
-                          ? QString()
-                          : 项目名称(h->itemCode));
+    Text1[8]->setText(项目名称(h->itemCode));
     itemCode_ = h->itemCode;
     budgetDeptCode_ = h->budgetDept;
     if (const DepartmentTreeEntry* d = departments_.find(h->budgetDept))
@@ -516,8 +542,8 @@ void frm奖金补贴处理::Command4_Click()
     h.source = costSource();
     h.budgetDept = budgetDeptCode_;
     h.account = accountCode_;
-    const BonusHeaderSave saved = saveBonusHeader(Db::shared(), h, login().OperatorDeptCode, login().OperatorName,
-                                                  QDate::currentDate());
+    const BonusHeaderSave saved = saveBonusHeader(Db::shared(), h, login().OperatorDeptCode,
+                                                  login().OperatorName, QDate::currentDate());
     if (!saved.refusal.isEmpty())
         return Messages::info(saved.refusal, Messages::programTitle());
     const bool wasNew = h.id == 0;
@@ -538,12 +564,13 @@ void frm奖金补贴处理::Command5_Click()
         return;
     const bool resubmission = row->status == kBonusReturned;
     const QString number = Text1[0]->text();
-    const QString refused = submitBonusSheet(Db::shared(), shownId_,
-                                             login().OperatorDeptCode + QLatin1Char(' ') + login().OperatorDeptName,
-                                             QDate::currentDate());
+    const QString refused = submitBonusSheet(
+        Db::shared(), shownId_, login().OperatorDeptCode + QLatin1Char(' ') + login().OperatorDeptName,
+        QDate::currentDate());
     if (!refused.isEmpty())
         return Messages::info(refused, Messages::programTitle());
-    Messages::info(resubmission ? QStringLiteral("重新提交成功") : QStringLiteral("提交成功"), Messages::programTitle());
+    Messages::info(resubmission ? QStringLiteral("重新提交成功") : QStringLiteral("提交成功"),
+                   Messages::programTitle());
     ReloadSheetList();
     if (selectSheet(number))
         OpenSelectedSheet();
@@ -608,11 +635,13 @@ void frm奖金补贴处理::审批情况()
         const int r = MSFlexGrid2->rows();
         MSFlexGrid2->setRows(r + 1);
         MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));
-        MSFlexGrid2->setTextMatrix(r, 1, s.deptName + QLatin1Char(' ') + s.postName + QStringLiteral(" [") + s.approver +
-                                             QStringLiteral("]"));
+        MSFlexGrid2->setTextMatrix(r, 1,
+                                   s.deptName + QLatin1Char(' ') + s.postName + QStringLiteral(" [") +
+                                       s.approver + QStringLiteral("]"));
         MSFlexGrid2->setTextMatrix(r, 2, s.returnedOn.isValid() ? s.returnReason : s.opinion);
         MSFlexGrid2->setTextMatrix(r, 3, s.resultText(true));
-        const int lines = std::max(1, static_cast<int>(MSFlexGrid2->textMatrix(r, 2).count(QStringLiteral("\r\n"))) + 1);
+        const int lines =
+            std::max(1, static_cast<int>(MSFlexGrid2->textMatrix(r, 2).count(QStringLiteral("\r\n"))) + 1);
         if (lines > 1)
             MSFlexGrid2->setRowHeight(r, std::max(MSFlexGrid2->rowHeight(r), 300 * lines + 150));
     }

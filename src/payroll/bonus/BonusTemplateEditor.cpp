@@ -49,7 +49,8 @@ TemplateRow emptyRow()
 
 } // namespace
 
-BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int left, int top, int width, int height)
+BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int left, int top, int width,
+                                         int height)
     : QFrame(parent), source_(source)
 {
     using namespace kit;
@@ -57,10 +58,12 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     placeTwips(this, left, top, width, height);
 
     const int listWidth = 3200;
-    MSFlexGrid1 = grid(this, "MSFlexGrid1", 0, 0, listWidth, height - 520, QStringLiteral("序  |<模板名称                    |"));
-    list_ = new GridRows<StoredTemplate>({GridRows<StoredTemplate>::number(),
-                                          GridRows<StoredTemplate>::text([](const StoredTemplate& t) { return t.name; })},
-                                         this);
+    MSFlexGrid1 = grid(this, "MSFlexGrid1", 0, 0, listWidth, height - 520,
+                       QStringLiteral("序  |<模板名称                    |"));
+    list_ = new GridRows<StoredTemplate>(
+        {GridRows<StoredTemplate>::number(),
+         GridRows<StoredTemplate>::text([](const StoredTemplate& t) { return t.name; })},
+        this);
     MSFlexGrid1->setSourceModel(list_, {0, 1, -1});
     centreHeadings(MSFlexGrid1);
     MSFlexGrid1->setColWidth(2, 0);
@@ -70,9 +73,10 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     label(this, QStringLiteral("基数清单"), right, 0, 0, "Label_editor");
     label(this, QStringLiteral("基数合计："), right + 3000, 0, 0, "Label_totalCaption");
     LabelTotal = label(this, QStringLiteral("0.00"), right + 4200, 0, 1500, "Label_total");
-    MSFlexGrid4 = grid(this, "MSFlexGrid4", right, 320, editorWidth, height - 840,
-                       QStringLiteral("序  |<部门              |<岗位              |<岗位类别          |<员工类别      "
-                                      "|<工号      |<姓名        |>基数        |"));
+    MSFlexGrid4 =
+        grid(this, "MSFlexGrid4", right, 320, editorWidth, height - 840,
+             QStringLiteral("序  |<部门              |<岗位              |<岗位类别          |<员工类别      "
+                            "|<工号      |<姓名        |>基数        |"));
     using Rows = GridRows<TemplateRow>;
     std::vector<Rows::Column> columns{Rows::number()};
     for (int c = 0; c < kTemplateCells; ++c)
@@ -82,7 +86,8 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     centreHeadings(MSFlexGrid4);
 
     Text5 = flatTextBox(this, "Text5", 0, 0, 1000, 300);
-    Text5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Text5));
+    Text5->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Text5));
     overlay(Text5);
     Text5->hide();
     Command17 = button(this, "Command17", QStringLiteral("…"), 0, 0, 255, 285);
@@ -97,7 +102,8 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     for (QPushButton* b : {Command12, Command13, Command14, Command15})
         b->setEnabled(false);
 
-    Picture5 = overPanel(this, "Picture5", QStringLiteral("模板名称编辑"), 120, height - 2700, 5400, 2100, true);
+    Picture5 =
+        overPanel(this, "Picture5", QStringLiteral("模板名称编辑"), 120, height - 2700, 5400, 2100, true);
     Text12 = textBox(Picture5, "Text12", 1200, 480, 4000);
     limitToColumn(Text12, Db::shared(), QStringLiteral("奖金基数模板"), QStringLiteral("模板名称"));
     captioned(Picture5, QStringLiteral("模板名称"), Text12, 120, "Label_name");
@@ -358,7 +364,8 @@ void BonusTemplateEditor::Command15_Click()
     const int r = MSFlexGrid4->currentSourceRow();
     if (r < 0)
         return;
-    if (!Messages::ask(QStringLiteral("确认要删除") + editor_->at(r).value(5) + QStringLiteral("该名员工的基数？"),
+    if (!Messages::ask(QStringLiteral("确认要删除") + editor_->at(r).value(5) +
+                           QStringLiteral("该名员工的基数？"),
                        Messages::programTitle()))
         return;
     editor_->remove(r);
@@ -381,7 +388,8 @@ void BonusTemplateEditor::Command12_Click()
 
 void BonusTemplateEditor::Command2_Click()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), templateFolder(), QStringLiteral("模板文件 (*.JJM)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), templateFolder(), QStringLiteral("模板文件 (*.JJM)"));
     if (file.isEmpty())
         return;
     Text12->setText(QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0));
@@ -426,7 +434,8 @@ void BonusTemplateEditor::Command19_Click()
     } else {
         if (QString r = templateNameRefusal(name); !r.isEmpty())
             return Messages::info(r, Messages::programTitle());
-        if (std::any_of(list_->rows().begin(), list_->rows().end(), [&](const StoredTemplate& t) { return t.name == name; }))
+        if (std::any_of(list_->rows().begin(), list_->rows().end(),
+                        [&](const StoredTemplate& t) { return t.name == name; }))
             return Messages::info(name + kTemplateNameInUseTail, Messages::programTitle());
         const QString target = templateFilePath(name);
         if (!QFile::exists(target)) {

@@ -98,7 +98,8 @@ QByteArray formatTemplate(const std::vector<TemplateRow>& rows, QString* refusal
 
 QString templateFolder()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/JJMK");
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/JJMK");
     QDir().mkpath(dir);
     return dir;
 }
@@ -121,7 +122,8 @@ QString templateFilePath(const QString& name)
 QStringList templateNamesInFolder()
 {
     QStringList out;
-    const QStringList files = QDir(templateFolder()).entryList({QStringLiteral("*.JJM")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(templateFolder()).entryList({QStringLiteral("*.JJM")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         const QString name = f.section(QLatin1Char('.'), 0, 0);
         if (templateNameRefusal(name).isEmpty() && !out.contains(name))
@@ -160,7 +162,8 @@ bool FetchTemplateFile(Db& db, qint64 id, const QString& path)
 QString StoreTemplateFile(Db& db, qint64 id, const QString& path)
 {
     Transaction t(db);
-    if (db.exec(QStringLiteral("UPDATE 奖金基数模板 SET 模板 = ? WHERE ID = ?"), {storedBytes(path), id}) == 0)
+    if (db.exec(QStringLiteral("UPDATE 奖金基数模板 SET 模板 = ? WHERE ID = ?"), {storedBytes(path), id}) ==
+        0)
         return kRowDeletedByOtherUser;
     t.commit();
     return {};
@@ -169,13 +172,15 @@ QString StoreTemplateFile(Db& db, qint64 id, const QString& path)
 std::vector<StoredTemplate> listTemplates(Db& db, const QString& deptCode)
 {
     std::vector<StoredTemplate> out;
-    Query r(db, QStringLiteral("SELECT ID, 模板名称 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"), {deptCode});
+    Query r(db, QStringLiteral("SELECT ID, 模板名称 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"),
+            {deptCode});
     while (r.next())
         out.push_back({r.value(0).toLongLong(), r.str(1)});
     return out;
 }
 
-TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name, const QString& importedFile)
+TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name,
+                             const QString& importedFile)
 {
     if (QString r = templateNameRefusal(name); !r.isEmpty())
         return {r};
@@ -184,7 +189,8 @@ TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& nam
     // The department's names are unique in the table; the lock keeps two users from both
     // passing the test.
     lockTableForNewCodes(db, QStringLiteral("奖金基数模板"));
-    if (db.exists(QStringLiteral("SELECT 1 FROM 奖金基数模板 WHERE 部门 = ? AND 模板名称 = ?"), {deptCode, name}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 奖金基数模板 WHERE 部门 = ? AND 模板名称 = ?"),
+                  {deptCode, name}))
         return {name + kTemplateNameInUseTail};
     if (!QFile::exists(target)) {
         const QByteArray content = importedFile.isEmpty() ? QByteArray() : readAll(importedFile);
@@ -192,7 +198,8 @@ TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& nam
             return {QStringLiteral("无法写入模板文件 ") + QDir::toNativeSeparators(target)};
     }
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 奖金基数模板 (部门, 模板名称, 模板) VALUES (?, ?, ?)"), {deptCode, name, storedBytes(target)});
+        QStringLiteral("INSERT INTO 奖金基数模板 (部门, 模板名称, 模板) VALUES (?, ?, ?)"),
+        {deptCode, name, storedBytes(target)});
     t.commit();
     return {QString(), id};
 }
@@ -208,7 +215,8 @@ QString renameTemplate(Db& db, qint64 id, const QString& newName)
         return kRowDeletedByOtherUser;
     const QString dept = r.str(0);
     const QString oldName = r.str(1);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 奖金基数模板 WHERE 部门 = ? AND 模板名称 = ?"), {dept, newName}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 奖金基数模板 WHERE 部门 = ? AND 模板名称 = ?"),
+                  {dept, newName}))
         return newName + kTemplateNameInUseTail;
     db.exec(QStringLiteral("UPDATE 奖金基数模板 SET 模板名称 = ? WHERE ID = ?"), {newName, id});
     // The local file follows the name; without one the next fetch writes it from the table.
@@ -236,7 +244,8 @@ QStringList refreshTemplateFolder(Db& db, const QString& deptCode)
     QDir dir(templateFolder());
     for (const QString& f : dir.entryList(QDir::Files))
         dir.remove(f);
-    Query r(db, QStringLiteral("SELECT 模板名称, 模板 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"), {deptCode});
+    Query r(db, QStringLiteral("SELECT 模板名称, 模板 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"),
+            {deptCode});
     while (r.next()) {
         QByteArray bytes = r.value(1).toByteArray();
         if (bytes.size() < 8 || !templateNameRefusal(r.str(0)).isEmpty())

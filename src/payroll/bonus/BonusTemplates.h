@@ -70,7 +70,8 @@ struct TemplateWrite
 };
 // A new template of the department: its content is the local file of the name when there is one,
 // else a copy of importedFile when given, else empty.
-TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name, const QString& importedFile);
+TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name,
+                             const QString& importedFile);
 // Renames the template and its local file (an existing file of the new name is replaced).
 QString renameTemplate(Db& db, qint64 id, const QString& newName);
 QString deleteTemplate(Db& db, qint64 id);

@@ -29,8 +29,8 @@ QString bonusListWorkbookPath(const QString& title)
             c = QLatin1Char('_');
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QLatin1Char('_'));
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/奖金补贴单");
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                        QStringLiteral("/奖金补贴单");
     QDir().mkpath(dir);
     return QDir(dir).filePath(name + QStringLiteral(".xlsx"));
 }
@@ -39,14 +39,15 @@ QString writeBonusListWorkbook(const QString& path, const QString& deptName, con
                                const QString& number, const QDate& day, const std::vector<BonusLine>& lines)
 {
     std::vector<QStringList> rows;
-    rows.push_back({QStringLiteral("序"), QStringLiteral("部门"), QStringLiteral("岗位"), QStringLiteral("岗位类别"),
-                    QStringLiteral("员工类别"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("基数"),
-                    QStringLiteral("金额"), QStringLiteral("签名")});
+    rows.push_back({QStringLiteral("序"), QStringLiteral("部门"), QStringLiteral("岗位"),
+                    QStringLiteral("岗位类别"), QStringLiteral("员工类别"), QStringLiteral("工号"),
+                    QStringLiteral("姓名"), QStringLiteral("基数"), QStringLiteral("金额"),
+                    QStringLiteral("签名")});
     int n = 0;
     for (const BonusLine& l : lines)
-        rows.push_back({QString::number(++n), l.deptText, l.postText, l.categoryText, l.employeeCategory, l.staffNo,
-                        l.name, l.base ? l.base->toString(2) : QString(), l.amount ? l.amount->toString(2) : QString(),
-                        QString()});
+        rows.push_back({QString::number(++n), l.deptText, l.postText, l.categoryText, l.employeeCategory,
+                        l.staffNo, l.name, l.base ? l.base->toString(2) : QString(),
+                        l.amount ? l.amount->toString(2) : QString(), QString()});
     rows.push_back({QString(), QStringLiteral("制单人：")});
     ExportTable table;
     table.rows = static_cast<int>(rows.size());
@@ -61,11 +62,13 @@ QString writeBonusListWorkbook(const QString& path, const QString& deptName, con
 QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& deptCodes, const QDate& day)
 {
     std::vector<QStringList> rows;
-    rows.push_back({QStringLiteral("模板名称"), QStringLiteral("部门"), QStringLiteral("岗位"), QStringLiteral("岗位类别"),
-                    QStringLiteral("员工类别"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("基数")});
+    rows.push_back({QStringLiteral("模板名称"), QStringLiteral("部门"), QStringLiteral("岗位"),
+                    QStringLiteral("岗位类别"), QStringLiteral("员工类别"), QStringLiteral("工号"),
+                    QStringLiteral("姓名"), QStringLiteral("基数")});
     QString lastName, lastDept;
     for (const QString& code : deptCodes) {
-        Query r(db, QStringLiteral("SELECT 模板名称, 模板 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"), {code});
+        Query r(db, QStringLiteral("SELECT 模板名称, 模板 FROM 奖金基数模板 WHERE 部门 = ? ORDER BY ID"),
+                {code});
         while (r.next()) {
             QByteArray bytes = r.value(1).toByteArray();
             if (bytes.size() <= 1)
@@ -77,7 +80,8 @@ QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& de
             if (r.str(0) != lastName)
                 lastDept.clear();
             for (const TemplateRow& t : content.rows) {
-                QStringList row{r.str(0) != lastName ? r.str(0) : QString(), t[0] != lastDept ? t[0] : QString()};
+                QStringList row{r.str(0) != lastName ? r.str(0) : QString(),
+                                t[0] != lastDept ? t[0] : QString()};
                 row << t.mid(1, 6);
                 lastName = r.str(0);
                 lastDept = t[0];
@@ -91,7 +95,8 @@ QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& de
         table.columns.push_back({w * 120, kLeft});
     table.columns[7].alignment = kRight;
     table.text = [&rows](int r, int c) { return sheetOf(rows, r, c); };
-    return writeGridWorksheet({path, QStringLiteral("基数表"), QStringLiteral("奖金补贴发放基数"), QString(), day}, table);
+    return writeGridWorksheet(
+        {path, QStringLiteral("基数表"), QStringLiteral("奖金补贴发放基数"), QString(), day}, table);
 }
 
 } // namespace q
