@@ -6,11 +6,41 @@
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
+#include "payroll/bonus/BonusApproval.h"
 #include "payroll/bonus/BonusSheetRules.h"
 
 #include <QStandardPaths>
 
 namespace qt_test {
+
+// Records what the engine was handed.
+class RecordingApproval : public q::BonusApproval
+{
+public:
+    QString submit(q::Db&, const QString& number, const QString& deptText, const QDate&) override
+    {
+        calls << "submit " + number + " " + deptText;
+        return {};
+    }
+    QString agree(q::Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                  const QDate&) override
+    {
+        calls << QString("agree %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
+        return {};
+    }
+    QString reject(q::Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
+                   const QDate&) override
+    {
+        calls << QString("reject %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
+        return {};
+    }
+    QString returnToMaker(q::Db&, const QString& n, qint64 step, const QString& reason, const QDate&) override
+    {
+        calls << QString("return %1 %2 %3").arg(n).arg(step).arg(reason);
+        return {};
+    }
+    QStringList calls;
+};
 
 template <class Base> class BonusSeeds : public Base
 {

@@ -11,6 +11,7 @@
 #include "payroll/bonus/BudgetAccounts.h"
 
 #include <QSet>
+#include <functional>
 #include <thread>
 
 using namespace q;
@@ -37,6 +38,29 @@ protected:
         }
         return out;
     }
+    // Runs mine on the test's connection and theirs on a second user's at the same time; the
+    // description of a database failure of either, or empty.
+    QString atOnce(const std::function<void(Db&)>& mine, const std::function<void(Db&)>& theirs)
+    {
+        const ConnectionTarget target = login().MainTarget;
+        QString failure;
+        std::thread other([&] {
+            try {
+                Db second(QStringLiteral("second_user"));
+                second.open(target);
+                theirs(second);
+            } catch (const DbError& e) {
+                failure = e.description();
+            }
+        });
+        try {
+            mine(db());
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+        other.join();
+        return failure;
+    }
     QStringList amounts(const std::vector<BonusLine>& ls)
     {
         QStringList out;
@@ -44,35 +68,6 @@ protected:
             out << (l.amount ? l.amount->toString(l.amountPlaces) : QString());
         return out;
     }
-};
-
-// Records what the engine was handed.
-class RecordingApproval : public BonusApproval
-{
-public:
-    QString submit(Db&, const QString& number, const QString& deptText, const QDate&) override
-    {
-        calls << "submit " + number + " " + deptText;
-        return {};
-    }
-    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
-                  const QDate&) override
-    {
-        calls << QString("agree %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
-        return {};
-    }
-    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
-                   const QDate&) override
-    {
-        calls << QString("reject %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
-        return {};
-    }
-    QString returnToMaker(Db&, const QString& n, qint64 step, const QString& reason, const QDate&) override
-    {
-        calls << QString("return %1 %2 %3").arg(n).arg(step).arg(reason);
-        return {};
-    }
-    QStringList calls;
 };
 
 } // namespace
@@ -422,32 +417,17 @@ TEST(BudgetAccount, TheFirstExactMatchDecides)
 
 TEST_F(BonusRulesTest, TwoUsersSavingNewSheetsAtOnceGetDistinctNumbers)
 {
-    const ConnectionTarget target = login().MainTarget;
-    const auto work = [](Db& d, QStringList& out) {
-        BonusHeader h;
-        h.title = "t";
-        h.itemName = "其他奖金";
-        for (int i = 0; i < 25; ++i)
-            out << saveBonusHeader(d, h, "D1", "甲", QDate(2026, 1, 1)).number;
+    const auto work = [](QStringList& out) {
+        return [&out](Db& d) {
+            BonusHeader h;
+            h.title = "t";
+            h.itemName = "其他奖金";
+            for (int i = 0; i < 25; ++i)
+                out << saveBonusHeader(d, h, "D1", "甲", QDate(2026, 1, 1)).number;
+        };
     };
     QStringList mine, theirs;
-    QString failure;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            work(second, theirs);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        work(db(), mine);
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
-    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(atOnce(work(mine), work(theirs)), QString());
     const QStringList all = mine + theirs;
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 50);
 }
@@ -458,25 +438,10 @@ TEST_F(BonusRulesTest, TwoUsersPayingOneSheetAtOncePostItOnce)
     const QString number = sheet();
     line(number, "E1", "张三", "K1", "1", "10");
     approve(number);
-    const ConnectionTarget target = login().MainTarget;
-    QString theirs, failure;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            theirs = payBonusSheet(second, number, QDate(2026, 12, 9)).refusal;
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    QString mine;
-    try {
-        mine = payBonusSheet(db(), number, QDate(2026, 12, 9)).refusal;
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
-    EXPECT_EQ(failure, QString());
+    QString mine, theirs;
+    EXPECT_EQ(atOnce([&](Db& d) { mine = payBonusSheet(d, number, QDate(2026, 12, 9)).refusal; },
+                     [&](Db& d) { theirs = payBonusSheet(d, number, QDate(2026, 12, 9)).refusal; }),
+              QString());
     EXPECT_EQ(QStringList({mine, theirs}).count(QString()), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用"), 1);
 }

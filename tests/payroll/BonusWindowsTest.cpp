@@ -28,34 +28,6 @@ using namespace qt_test;
 
 namespace {
 
-class RecordingApproval : public BonusApproval
-{
-public:
-    QString submit(Db&, const QString& number, const QString& deptText, const QDate&) override
-    {
-        calls << "submit " + number + " " + deptText;
-        return {};
-    }
-    QString agree(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
-                  const QDate&) override
-    {
-        calls << QString("agree %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
-        return {};
-    }
-    QString reject(Db&, const QString& n, qint64 step, const QString& who, const QString& opinion,
-                   const QDate&) override
-    {
-        calls << QString("reject %1 %2 %3 %4").arg(n).arg(step).arg(who, opinion);
-        return {};
-    }
-    QString returnToMaker(Db&, const QString& n, qint64 step, const QString& reason, const QDate&) override
-    {
-        calls << QString("return %1 %2 %3").arg(n).arg(step).arg(reason);
-        return {};
-    }
-    QStringList calls;
-};
-
 class BonusWindowsTest : public BonusSeeds<PayrollWindowTest>
 {
 protected:
@@ -383,8 +355,9 @@ TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
 TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLocalFiles)
 {
     const QString path = QDir(templateFolder()).filePath("source.txt");
-    ASSERT_EQ(WriteTemplateFile(path, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
-              QString());
+    ASSERT_EQ(
+        WriteTemplateFile(path, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
+        QString());
     ASSERT_EQ(createTemplate(db(), "D1", "年终", path).refusal, QString());
     ASSERT_EQ(createTemplate(db(), "D2", "别部门", path).refusal, QString());
     open<frm奖金补贴处理>();

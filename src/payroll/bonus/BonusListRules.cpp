@@ -4,6 +4,7 @@
 #include "core/ColumnBatch.h"
 #include "core/RowCheck.h"
 #include "payroll/bonus/BonusSheetRules.h"
+#include "payroll/structures/RelatedPay.h"
 
 #include <QSet>
 
@@ -236,17 +237,23 @@ QStringList pickRowFields(const QString& pickText)
     return f.mid(0, 6);
 }
 
+BonusLine bonusLineFromCells(const QStringList& cells)
+{
+    BonusLine l;
+    l.deptText = cells.value(0);
+    l.postText = cells.value(1);
+    l.categoryText = cells.value(2);
+    l.employeeCategory = cells.value(3);
+    l.staffNo = cells.value(4);
+    l.name = cells.value(5);
+    if (!cells.value(6).trimmed().isEmpty())
+        l.base = leadingAmount(cells.value(6));
+    return l;
+}
+
 BonusLine bonusLineFromPick(const QString& pickText)
 {
-    const QStringList f = pickRowFields(pickText);
-    BonusLine l;
-    l.deptText = f[0];
-    l.postText = f[1];
-    l.categoryText = f[2];
-    l.employeeCategory = f[3];
-    l.staffNo = f[4];
-    l.name = f[5];
-    return l;
+    return bonusLineFromCells(pickRowFields(pickText));
 }
 
 QString bonusDuplicateRefusal(const std::vector<BonusLine>& lines, const QString& staffNo)

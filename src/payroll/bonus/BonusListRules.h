@@ -92,6 +92,9 @@ QString pickRowText(const QString& deptText, const QString& postCode, const QStr
 // Fields 1 to 6 of a PickRowText.
 QStringList pickRowFields(const QString& pickText);
 BonusLine bonusLineFromPick(const QString& pickText);
+// A line from the cells 部门, 岗位, 岗位类别, 员工类别, 工号, 姓名 and, when there is one, 基数 (a
+// template row's cells 1 to 7).
+BonusLine bonusLineFromCells(const QStringList& cells);
 // The refusal of a person already on the list (the staff number decides), or empty.
 QString bonusDuplicateRefusal(const std::vector<BonusLine>& lines, const QString& staffNo);
 

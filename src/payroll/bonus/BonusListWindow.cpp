@@ -292,18 +292,8 @@ void frm奖金清单::Combo1_Click(int index)
             Messages::programTitle()))
         return;
     std::vector<BonusLine> ls;
-    for (const TemplateRow& t : ReadTemplateFile(templateFilePath(name)).rows) {
-        BonusLine l;
-        l.deptText = t[0];
-        l.postText = t[1];
-        l.categoryText = t[2];
-        l.employeeCategory = t[3];
-        l.staffNo = t[4];
-        l.name = t[5];
-        if (!t[6].trimmed().isEmpty())
-            l.base = leadingAmount(t[6]);
-        ls.push_back(l);
-    }
+    for (const TemplateRow& t : ReadTemplateFile(templateFilePath(name)).rows)
+        ls.push_back(bonusLineFromCells(t));
     // The template replaces the list: the save deletes the stored people it no longer holds.
     rows_->reset(ls);
     showTotals();
