@@ -371,3 +371,29 @@ TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLo
     clickCell(list, 1, 1);
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label_total")->text(), "100.00");
 }
+
+TEST_F(BonusWindowsTest, TheSheetWindowOpensTheListOfASheetInApprovalReadOnly)
+{
+    const QString number = sheet();
+    line(number, "E1", "张三", "K1", "1", "100");
+    submitted(number);
+    open<frm奖金补贴处理>();
+    clickCell(grid("MSFlexGrid1"), 1, 12);
+    std::optional<bool> readOnly;
+    QString caption;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* list = dynamic_cast<frm奖金清单*>(top); list && list->isVisible()) {
+                readOnly = list->readOnly();
+                caption = ctl<QLabel>(list, "StatusBar1Panel2")->text();
+                list->reject();
+            }
+    });
+    closer.start();
+    click("Command7");
+    closer.stop();
+    EXPECT_EQ(readOnly, true);
+    EXPECT_EQ(caption, "编号：" + number + " 标题：：年终奖");
+}
