@@ -346,6 +346,7 @@ TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
     EXPECT_EQ(column(grid("MSFlexGrid2"), 1), (QStringList{"人事部 岗位一 [赵六]", "财务部 岗位三 [王五]"}));
     EXPECT_EQ(column(grid("MSFlexGrid2"), 2), (QStringList{"可以", "金额有误"}));
     EXPECT_EQ(column(grid("MSFlexGrid2"), 3), (QStringList{"同意", "退回"}));
+    look(w.get());
     click("Command26");
     clickCell(grid("MSFlexGrid1"), 1, 12);
     EXPECT_EQ(box("Text1_9")->text(), "财务部");

@@ -97,7 +97,8 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
         grid(this, "MSFlexGrid1", 0, 495, 17400, 8600,
              QStringLiteral("<序  |<编号          |<标题                    |奖金补贴项目      |>额度      "
                             "|>总金额      |>人数  |<制单日期    |<预算          |<发放日期    |<计税方式  "
-                            "|<状态        |^操作  |^操作      |"));
+                            "|<状态        |^操作  |^操作      |"),
+             {500, 1800, 2000, 1600, 1100, 1200, 700, 1300, 1600, 1300, 1100, 1200, 700, 1100, 0});
     using Rows = GridRows<BonusSheetRow>;
     const auto blue = [](std::function<QString(const BonusSheetRow&)> text) -> Rows::Column {
         return [text](const BonusSheetRow& s, int, int role) -> QVariant {
