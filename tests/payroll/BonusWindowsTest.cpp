@@ -52,6 +52,8 @@ protected:
     void look(QWidget* window)
     {
         const int seconds = qEnvironmentVariableIntValue("QUILLON_LOOK");
+        if (seconds > 0 && qEnvironmentVariableIsSet("QUILLON_LOOK_WIDE"))
+            window->resize(1390, 860); // as the window opens maximised
         for (int i = 0; i < seconds * 20; ++i) {
             window->raise();
             QApplication::processEvents();

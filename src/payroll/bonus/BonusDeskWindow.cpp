@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace q {
 
@@ -75,7 +76,7 @@ frm奖金及补贴单审批::frm奖金及补贴单审批() : MdiChild(ids::frm�
     label(Frame1, QStringLiteral("审批意见或退回原由"), 120, 240, 0, "Label_opinion");
     Text11 = memoBox(Frame1, "Text11", 120, 560, 10100, 1500);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    label(Frame1, QStringLiteral("工资单审批情况"), 120, 2140, 0, "Label_trail");
+    LabelTrail = label(Frame1, QStringLiteral("工资单审批情况"), 120, 2140, 0, "Label_trail");
     MSFlexGrid2 = grid(
         Frame1, "MSFlexGrid2", 120, 2440, 10100, 2700,
         QStringLiteral("<序|<审批人                             |<日期         |<审批意见                   "
@@ -89,7 +90,7 @@ frm奖金及补贴单审批::frm奖金及补贴单审批() : MdiChild(ids::frm�
     Command5 = button(Frame1, "Command5", QStringLiteral("退出"), 10400, 4700, 1450, 390);
     for (QPushButton* b : {Command1, Command2, Command3, Command4})
         b->setEnabled(false);
-    operatorStatusBar(this, "StatusBar1");
+    StatusBar1 = operatorStatusBar(this, "StatusBar1");
 
     on(TreeView1, &KeyedTree::nodeClicked, this, &frm奖金及补贴单审批::TreeView1_NodeClick);
     on(Command1, &QPushButton::clicked, this, &frm奖金及补贴单审批::Command1_Click);
@@ -97,6 +98,27 @@ frm奖金及补贴单审批::frm奖金及补贴单审批() : MdiChild(ids::frm�
     on(Command3, &QPushButton::clicked, this, &frm奖金及补贴单审批::Command3_Click);
     on(Command4, &QPushButton::clicked, this, &frm奖金及补贴单审批::Command4_Click);
     on(Command5, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void frm奖金及补贴单审批::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    // The header and the decision panel keep to the right edge; the tree and the trail take the
+    // height. A window too small for a step leaves that step out.
+    const int gap = twipsToPx(45);
+    const int inner = height() - StatusBar1->height();
+    Frame2->move(std::max(TreeView1->x() + gap, width() - Frame2->width() - twipsToPx(60)), Frame2->y());
+    if (const int h = inner - Frame1->y() - gap; h > MSFlexGrid2->height() / 2)
+        Frame1->setGeometry(Frame2->x(), Frame1->y(), Frame1->width(), h);
+    if (const int h = inner - TreeView1->y() - gap; h > 0)
+        TreeView1->resize(std::max(1, Frame2->x() - TreeView1->x() - gap), h);
+    if (const int top = Frame1->height() - MSFlexGrid2->height() - gap;
+        top > LabelTrail->height() + Text11->y()) {
+        MSFlexGrid2->move(MSFlexGrid2->x(), top);
+        LabelTrail->move(LabelTrail->x(), top - std::max(twipsToPx(240), LabelTrail->height() + 2));
+        Text11->resize(Text11->width(),
+                       std::max(twipsToPx(300), LabelTrail->y() - Text11->y() - twipsToPx(60)));
+    }
 }
 
 void frm奖金及补贴单审批::onLoad()

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace q {
 
@@ -30,6 +31,9 @@ public:
     void ShowSheetHeader(const QString& number);
     void 审批情况列表(const QString& number);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void TreeView1_NodeClick(const QString& key);
     void Command1_Click();
@@ -43,7 +47,8 @@ private:
     std::vector<BonusTrailStep> trail_;
     KeyedTree* TreeView1;
     QGroupBox *Frame1, *Frame2;
-    QLabel* LabelKind;
+    QLabel *LabelKind, *LabelTrail;
+    QStatusBar* StatusBar1;
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text9, *Text10, *Text12, *Text13;
     QPlainTextEdit *Text8, *Text11;
     FlexGrid* MSFlexGrid2;

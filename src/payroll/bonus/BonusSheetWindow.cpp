@@ -130,7 +130,7 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
 
-    QFrame* bottom = panel(this, "Picture_bottom", 0, 9100, 17400, 520);
+    QFrame* bottom = PictureBottom = panel(this, "Picture_bottom", 0, 9100, 17400, 520);
     Command3 = button(bottom, "Command3", QStringLiteral("新表单"), 120, 60, 1300, 390);
     Command6 = button(bottom, "Command6", QStringLiteral("表单删除"), 1520, 60, 1300, 390);
     Command22 =
@@ -307,6 +307,23 @@ void frm奖金补贴处理::onLoad()
     MSFlexGrid3->addItem(kOtherBonus + QLatin1Char('\t'));
     MSFlexGrid3->addItem(kOtherSubsidy + QLatin1Char('\t'));
     ReloadSheetList();
+}
+
+void frm奖金补贴处理::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    // The list fills the room between the bars; the panels stay centred over it.
+    const int bottom = height() - StatusBar1->height() - PictureBottom->height();
+    if (bottom <= MSFlexGrid1->y())
+        return;
+    PictureBottom->setGeometry(0, bottom, width(), PictureBottom->height());
+    MSFlexGrid1->setGeometry(0, MSFlexGrid1->y(), width(), bottom - MSFlexGrid1->y());
+    for (QFrame* p : {Picture3, Picture1}) {
+        const QRect list = MSFlexGrid1->geometry();
+        p->move(std::max(0, list.x() + (list.width() - p->width()) / 2),
+                std::max(list.y(), list.y() + (list.height() - p->height()) / 2));
+    }
+    Picture6->move(Picture3->pos());
 }
 
 void frm奖金补贴处理::fillAccountTree()

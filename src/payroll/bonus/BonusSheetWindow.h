@@ -44,6 +44,9 @@ public:
     QString 项目名称(const QString& code) const;
     void 审批情况();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void MSFlexGrid1_Click(int row, int col);
     void Command3_Click();
@@ -75,7 +78,7 @@ private:
     QDateEdit *Text11_0, *Text11_1;
     QPushButton *Command10, *Command11, *Command3, *Command6, *Command22;
     FlexGrid *MSFlexGrid1, *MSFlexGrid2, *MSFlexGrid3;
-    QFrame *Picture3, *Picture6, *Picture1;
+    QFrame *Picture3, *Picture6, *Picture1, *PictureBottom;
     std::array<QLineEdit*, 12> Text1{};
     QPlainTextEdit* Text1_2;
     QLabel *Label1_24, *LabelDept, *LabelAccount;
