@@ -217,9 +217,21 @@ TEST_F(BonusRulesTest, ASubmittedSheetKeepsItsHeaderAndCannotBeDeleted)
     EXPECT_EQ(saveBonusHeader(db(), h, "D1", "甲", QDate(2026, 12, 5)).refusal, kBonusSubmittedNoChange);
     EXPECT_EQ(deleteBonusSheet(db(), idOf(number)), kBonusSubmittedNoDelete);
     sql("UPDATE 奖金单 SET 退回 = 1 WHERE 编号 = ?", {number}); // returned: editable, still not deletable
+    h.stamp = stampBonusSheet(db(), h.id);
     EXPECT_EQ(saveBonusHeader(db(), h, "D1", "甲", QDate(2026, 12, 5)).refusal, QString());
     EXPECT_EQ(deleteBonusSheet(db(), idOf(number)), kBonusSubmittedNoDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细"), 1);
+}
+
+TEST_F(BonusRulesTest, AHeaderChangedByASecondUserIsNotOverwritten)
+{
+    const QString number = sheet();
+    auto h = readBonusHeader(db(), idOf(number), "D1").value();
+    h.itemName = "年终奖";
+    otherUser().exec("UPDATE 奖金单 SET 标题 = '他的标题' WHERE 编号 = ?", {number});
+    h.title = "我的标题";
+    EXPECT_EQ(saveBonusHeader(db(), h, "D1", "甲", QDate(2026, 12, 5)).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(value("SELECT 标题 FROM 奖金单").toString(), "他的标题");
 }
 
 TEST_F(BonusRulesTest, AnUnsubmittedSheetIsDeletedWithItsLines)

@@ -1,7 +1,5 @@
 #include "payroll/bonus/BonusSheetRules.h"
 
-#include "core/RowCheck.h"
-
 namespace q {
 
 namespace {
@@ -186,7 +184,13 @@ std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& ope
     h.people = r.integer(15);
     h.byBase = r.integer(16) == 1;
     h.status = statusAt(r, 17);
+    h.stamp = stampBonusSheet(db, id);
     return h;
+}
+
+RowStamp stampBonusSheet(Db& db, qint64 id)
+{
+    return stampRow(db, QStringLiteral("奖金单"), {QStringLiteral("ID")}, {id});
 }
 
 std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number)
@@ -277,6 +281,8 @@ BonusHeaderSave saveBonusHeader(Db& db, const BonusHeader& h, const QString& ope
         return {kRowDeletedByOtherUser};
     if (!bonusSheetEditable(status))
         return {kBonusSubmittedNoChange};
+    if (QString r = checkRowUnchanged(db, h.stamp); !r.isEmpty())
+        return {r};
     std::vector<QVariant> params = values;
     params.push_back(h.number);
     db.exec(QStringLiteral("UPDATE 奖金单 SET 日期 = ?, 标题 = ?, 奖金项目 = ?, 预算 = ?, 所在部门预算 = ?, "

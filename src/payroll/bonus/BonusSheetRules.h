@@ -10,6 +10,7 @@
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/RowCheck.h"
 
 #include <QDate>
 #include <QString>
@@ -98,9 +99,11 @@ struct BonusHeader
     int people = 0;
     bool byBase = false;
     QString status;
+    RowStamp stamp; // the row as it was read; a save refuses when another user changed it since
 };
 std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& operatorDept);
 std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number);
+RowStamp stampBonusSheet(Db& db, qint64 id);
 
 // The pay items of bonus-class categories, by code; the sheet's item pick list follows them with
 // the two free entries "其他奖金" and "其他补贴", which store no item.
@@ -123,8 +126,8 @@ struct BonusHeaderSave
 };
 // Saves the header: a new sheet (id 0) draws its serial and number inside the transaction, under
 // the table's lock, and is made by the operator's department; an existing sheet is saved only
-// while it is 未提交 or 退回. The totals are never taken from the header: they are the sum of
-// the stored lines (saveBonusList).
+// while it is 未提交 or 退回 and as it was read (h.stamp). The totals are never taken from the header: they
+// are the sum of the stored lines (saveBonusList).
 BonusHeaderSave saveBonusHeader(Db& db, const BonusHeader& h, const QString& operatorDept,
                                 const QString& operatorName, const QDate& today);
 

@@ -450,6 +450,7 @@ void frm奖金补贴处理::OpenSelectedSheet()
     if (!h)
         return Messages::info(kRowDeletedByOtherUser, Messages::programTitle());
     shownId_ = h->id;
+    shownStamp_ = h->stamp;
     Text1[0]->setText(h->number);
     Text1[1]->setText(h->title);
     Text1[8]->setText(项目名称(h->itemCode));
@@ -560,10 +561,16 @@ void frm奖金补贴处理::Command4_Click()
     h.source = costSource();
     h.budgetDept = budgetDeptCode_;
     h.account = accountCode_;
+    h.stamp = h.id == 0 ? RowStamp() : shownStamp_;
     const BonusHeaderSave saved = saveBonusHeader(Db::shared(), h, login().OperatorDeptCode,
                                                   login().OperatorName, QDate::currentDate());
-    if (!saved.refusal.isEmpty())
-        return Messages::info(saved.refusal, Messages::programTitle());
+    if (!saved.refusal.isEmpty()) {
+        Messages::info(saved.refusal, Messages::programTitle());
+        if (saved.refusal == kRowChangedByOtherUser &&
+            Messages::ask(kReloadQuestion, Messages::programTitle()))
+            OpenSelectedSheet();
+        return;
+    }
     const bool wasNew = h.id == 0;
     Option2[0]->setChecked(true);
     ReloadSheetList();
@@ -625,6 +632,9 @@ void frm奖金补贴处理::Command7_Click()
         Text1[4]->setText(QString::number(t.people));
     };
     OpenBonusList(o, this);
+    // The list's save and its by-base box wrote the sheet's row: what the header holds now is
+    // what a save of it may overwrite.
+    shownStamp_ = stampBonusSheet(Db::shared(), shownId_);
 }
 
 void frm奖金补贴处理::Command8_Click()

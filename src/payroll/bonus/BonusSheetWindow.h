@@ -70,6 +70,7 @@ private:
     std::vector<FinanceAccount> accounts_;
     QString panelMode_; // "新表单", or the status of the sheet shown
     qint64 shownId_ = 0;
+    RowStamp shownStamp_;
     QString itemCode_, budgetDeptCode_, accountCode_;
     bool byBase_ = false;
 
