@@ -18,6 +18,8 @@
 // filled in with its totals; goal at most 1 s. Its floor BM_PayOverviewFloor reads the same
 // rows by bare statements of the database's own client library on the same connection.
 
+#include "payroll/bonus/BonusListRules.h"
+#include "payroll/bonus/BonusSheetRules.h"
 #include "payroll/formula/FormulaEngine.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -642,6 +644,156 @@ void BM_PayOverviewFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMembers);
 }
 BENCHMARK(BM_PayOverviewFloor)->Unit(benchmark::kMillisecond);
+// A bonus sheet of 5,000 people: the quota split pro rata over their bases and the list saved
+// with the sheet's totals (every line new, as a list filled from a template is). The goal is at
+// most 0.5 s. BM_SaveBonusSheetFloor writes the same rows by bare statements of the database's
+// own client library.
+constexpr int kBonusLines = 5000;
+const QString kBonusSheet = QStringLiteral("J2026-00000001");
+
+std::vector<BonusLine> bonusLines()
+{
+    std::vector<BonusLine> lines;
+    lines.reserve(kBonusLines);
+    for (int i = 0; i < kBonusLines; ++i) {
+        BonusLine l;
+        l.deptText = QStringLiteral("D%1 部门%1").arg(i % 40);
+        l.postText = QStringLiteral("P%1 岗位%1").arg(i);
+        l.categoryText = QStringLiteral("K%1 类别%1").arg(i % 7);
+        l.employeeCategory = QStringLiteral("在编");
+        l.staffNo = QStringLiteral("E%1").arg(i, 6, 10, QLatin1Char('0'));
+        l.name = QStringLiteral("员工%1").arg(i);
+        l.base = Money::whole(1 + i % 9);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+void fillBonusSheet(Db& db)
+{
+    BonusHeader h;
+    h.title = QStringLiteral("年终奖");
+    h.itemName = QStringLiteral("其他奖金");
+    h.quota = Money::whole(10000000);
+    saveBonusHeader(db, h, QStringLiteral("D0"), QStringLiteral("制单员"), QDate(2026, 1, 5));
+}
+
+void emptyBonusSheet()
+{
+    Db::shared().exec(QStringLiteral("DELETE FROM 奖金单详细"));
+    cleanAfterRewrites(Db::shared(), {QStringLiteral("奖金单详细"), QStringLiteral("奖金单")});
+}
+
+void BM_SaveBonusSheet(benchmark::State& state)
+{
+    const std::vector<BonusLine> picked = bonusLines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyBonusSheet();
+        std::vector<BonusLine> lines = picked;
+        state.ResumeTiming();
+        splitBonusByBase(lines, Money::whole(10000000), 2);
+        const BonusListSave saved = saveBonusList(Db::shared(), kBonusSheet, lines);
+        if (!saved.refusal.isEmpty() || saved.totals.people != kBonusLines)
+            state.SkipWithError("the list was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kBonusLines);
+}
+BENCHMARK(BM_SaveBonusSheet)->Unit(benchmark::kMillisecond);
+
+// The rows of the save as the columns of the floor's statements: texts, then the base and the
+// amount in the form their columns hold.
+struct FloorLine
+{
+    std::vector<std::string> texts; // 奖金单编号 and the nine "code / name" columns
+    std::string base, amount;
+};
+
+std::vector<FloorLine> floorLines(bool server)
+{
+    std::vector<BonusLine> lines = bonusLines();
+    splitBonusByBase(lines, Money::whole(10000000), 2);
+    std::vector<FloorLine> out;
+    const auto stored = [server](Money m) {
+        return server ? m.toString(4).toStdString() : std::to_string(m.units());
+    };
+    for (const BonusLine& l : lines) {
+        const auto cut = [](const QString& t) {
+            return std::pair{t.section(QLatin1Char(' '), 0, 0).toStdString(),
+                             t.section(QLatin1Char(' '), 1).toStdString()};
+        };
+        const auto [dc, dn] = cut(l.deptText);
+        const auto [pc, pn] = cut(l.postText);
+        const auto [kc, kn] = cut(l.categoryText);
+        out.push_back({{kBonusSheet.toStdString(), dc, dn, pc, pn, kc, kn, l.employeeCategory.toStdString(),
+                        l.staffNo.toStdString(), l.name.toStdString()},
+                       stored(*l.base),
+                       stored(*l.amount)});
+    }
+    return out;
+}
+
+const char* const kFloorInsert =
+    "INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
+    "岗位类别名称, 员工类别, 员工编号, 姓名, 基数, 金额)";
+
+void sqliteFloor(const std::vector<FloorLine>& rows)
+{
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    bench_floor::sqliteInsertRows(db, std::string(kFloorInsert) + " VALUES", 12, rows.size(),
+                                  [&](sqlite3_stmt* st, int first, size_t i) {
+                                      const FloorLine& r = rows[i];
+                                      for (int c = 0; c < 10; ++c)
+                                          sqlite3_bind_text(st, first + c, r.texts[size_t(c)].data(),
+                                                            int(r.texts[size_t(c)].size()), SQLITE_STATIC);
+                                      sqlite3_bind_int64(st, first + 10, std::stoll(r.base));
+                                      sqlite3_bind_int64(st, first + 11, std::stoll(r.amount));
+                                  });
+}
+
+void serverFloor(const std::vector<FloorLine>& rows)
+{
+    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+    std::vector<std::string> columns(12, "{");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t c = 0; c < 12; ++c) {
+            if (i > 0)
+                columns[c] += ',';
+            columns[c] += c < 10 ? '"' + rows[i].texts[c] + '"' : (c == 10 ? rows[i].base : rows[i].amount);
+        }
+    }
+    std::vector<const char*> values;
+    for (std::string& c : columns) {
+        c += '}';
+        values.push_back(c.c_str());
+    }
+    PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+    const std::string sql =
+        std::string(kFloorInsert) +
+        " SELECT * FROM unnest($1::varchar[], $2::varchar[], $3::varchar[], $4::varchar[], "
+        "$5::varchar[], $6::varchar[], $7::varchar[], $8::varchar[], $9::varchar[], "
+        "$10::varchar[], $11::numeric[], $12::numeric[])";
+    PQclear(bench_floor::checked(
+        PQexecParams(conn, sql.c_str(), 12, nullptr, values.data(), nullptr, nullptr, 0), PGRES_COMMAND_OK));
+    PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+}
+
+void BM_SaveBonusSheetFloor(benchmark::State& state)
+{
+    const bool server = qt_test::usingPostgres();
+    const std::vector<FloorLine> rows = floorLines(server);
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyBonusSheet();
+        state.ResumeTiming();
+        if (server)
+            serverFloor(rows);
+        else
+            sqliteFloor(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * kBonusLines);
+}
+BENCHMARK(BM_SaveBonusSheetFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -650,5 +802,6 @@ int main(int argc, char** argv)
     return runBenchmarks(argc, argv, [](Db& db) {
         fillPaySheet(db);
         fillOverview(db);
+        fillBonusSheet(db);
     });
 }

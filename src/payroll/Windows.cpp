@@ -1,6 +1,9 @@
 #include "payroll/Windows.h"
 
 #include "payroll/finance/BankLayoutWindow.h"
+#include "payroll/bonus/BonusDeskWindow.h"
+#include "payroll/bonus/BonusSheetWindow.h"
+#include "payroll/bonus/BonusTemplateWindow.h"
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
@@ -28,6 +31,10 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
     // employee pay settings
     WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
+    // bonuses and subsidies
+    WindowRegistry::instance().add(ids::frm奖金补贴处理, [] { return new frm奖金补贴处理; });
+    WindowRegistry::instance().add(ids::frm奖金补贴发放基数设置, [] { return new frm奖金补贴发放基数设置; });
+    WindowRegistry::instance().add(ids::frm奖金及补贴单审批, [] { return new frm奖金及补贴单审批; });
 }
 
 } // namespace q

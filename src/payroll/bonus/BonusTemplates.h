@@ -1,0 +1,82 @@
+#pragma once
+// Base templates (奖金基数模板): named lists of a department's people with their base amounts.
+//
+// The table is the master: each row holds the whole template file followed by one byte 0. The
+// windows work on local copies, one ".JJM" file per template in the folder JJMK of the user's data
+// directory; a file name is only ever made from a template name that passes
+// templateNameRefusal, never from a typed path.
+//
+// The ".JJM" file: text in code page 936 (GB18030 reads and writes it), one line per person ended
+// by CR LF, each of the seven cells (部门, 岗位, 岗位类别, 员工类别, 工号, 姓名, 基数) preceded by
+// "|". A line is one record up to its first ASCII comma; cells beyond the seventh are dropped.
+
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace q {
+
+inline const QString kTemplateBaseMissingTail = QStringLiteral(" 的基数没有设置");
+inline const QString kTemplateNameInUseTail = QStringLiteral("已经存在");
+inline const QString kTemplateNameInvalid =
+    QStringLiteral("模板名称不能为空，也不能包含 \\ / : * ? \" < > | . 及控制字符");
+
+// Cells 1 to 7 of a template row (cell 0, the row number, is the grid's).
+using TemplateRow = QStringList;
+inline constexpr int kTemplateCells = 7;
+
+struct TemplateContent
+{
+    std::vector<TemplateRow> rows;
+    Money baseTotal; // the sum of the leading numbers of cell 7
+};
+TemplateContent parseTemplate(const QByteArray& fileBytes);
+// The file bytes of the rows with a 部门 cell; the refusal names the first such row without a base.
+QByteArray formatTemplate(const std::vector<TemplateRow>& rows, QString* refusal);
+Money templateBaseTotal(const std::vector<TemplateRow>& rows);
+
+// The folder of the local template files, created when missing.
+QString templateFolder();
+// Empty when the name can be a file name of its own in the folder; the refusal otherwise.
+QString templateNameRefusal(const QString& name);
+// The local file of a template name that passed templateNameRefusal.
+QString templateFilePath(const QString& name);
+// The names of the local files, as the folder holds them, sorted.
+QStringList templateNamesInFolder();
+
+TemplateContent ReadTemplateFile(const QString& path);
+// Writes the rows; refused (nothing written) when a row with a 部门 cell has no base.
+QString WriteTemplateFile(const QString& path, const std::vector<TemplateRow>& rows);
+// Copies the stored template into the local file; false when its row is gone.
+bool FetchTemplateFile(Db& db, qint64 id, const QString& path);
+// Copies the local file into the stored template; the refusal when its row is gone.
+QString StoreTemplateFile(Db& db, qint64 id, const QString& path);
+
+struct StoredTemplate
+{
+    qint64 id = 0;
+    QString name;
+};
+std::vector<StoredTemplate> listTemplates(Db& db, const QString& deptCode);
+
+struct TemplateWrite
+{
+    QString refusal;
+    qint64 id = 0;
+};
+// A new template of the department: its content is the local file of the name when there is one,
+// else a copy of importedFile when given, else empty.
+TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name,
+                             const QString& importedFile);
+// Renames the template and its local file (an existing file of the new name is replaced).
+QString renameTemplate(Db& db, qint64 id, const QString& newName);
+QString deleteTemplate(Db& db, qint64 id);
+
+// Empties the folder and writes the department's non-empty templates into it; returns the names.
+QStringList refreshTemplateFolder(Db& db, const QString& deptCode);
+
+} // namespace q

@@ -1,0 +1,35 @@
+#pragma once
+// The budget account of a cost posting: the finance account that the mapping of pay items to
+// accounts (工资项目对应财务科目索引 with its items 工资项目对应财务科目 and employee categories
+// 工资项目对应员工) gives for a pay item, an employee category and a post attribute. The bonus
+// payment posts by it; the payroll finance postings are meant to share it.
+
+#include "core/Db.h"
+
+#include <QString>
+#include <vector>
+
+namespace q {
+
+struct AccountMappingRow
+{
+    QString item, employeeCategory, postAttribute, account;
+};
+// Every combination of the mapping, in the order the mappings and their rows were added.
+std::vector<AccountMappingRow> readAccountMapping(Db& db);
+// The account of the first combination whose item, employee category and post attribute equal
+// the given ones as exact text; empty when none does.
+QString budgetAccountFor(const std::vector<AccountMappingRow>& mapping, const QString& item,
+                         const QString& employeeCategory, const QString& postAttribute);
+
+// The chart of accounts (财务科目): shorter codes first, equal lengths by code descending.
+// budget false: the account carries no budget and cannot be charged by a bonus sheet (Null
+// counts as true).
+struct FinanceAccount
+{
+    QString code, name, parent;
+    bool budget = true;
+};
+std::vector<FinanceAccount> readFinanceAccounts(Db& db);
+
+} // namespace q
