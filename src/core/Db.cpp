@@ -291,6 +291,11 @@ QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
     return column + QStringLiteral(" IN (") + subSelect + QLatin1Char(')');
 }
 
+QString Dialect::forUpdate() const
+{
+    return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString Dialect::limit(int n) const
 {
     return QStringLiteral(" LIMIT %1").arg(n);

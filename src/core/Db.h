@@ -105,6 +105,10 @@ public:
     QString today() const;
     // Number of characters of a text expression.
     QString length(const QString& expr) const;
+    // Appended to a SELECT inside a write transaction: keeps other writers off the rows read until
+    // the transaction ends (" FOR UPDATE" on PostgreSQL; SQLite's write transaction already
+    // holds the database's one write lock).
+    QString forUpdate() const;
     // " LIMIT n", appended at the end of a SELECT.
     QString limit(int n) const;
     // An ORDER BY term that places NULLs as the other backend would not.

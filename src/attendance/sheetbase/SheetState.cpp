@@ -43,7 +43,7 @@ QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submitt
         return current && current->state != kStateUnsubmitted ? submittedRefusal : QString();
     }
     // SQLite: the write transaction already holds the database's one write lock.
-    const QString forUpdate = db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString forUpdate = db.dialect().forUpdate();
     Query q(db, QStringLiteral("SELECT 提交日期 FROM 考勤表 WHERE 考勤表ID = ?") + forUpdate,
             {sheet.sheetId});
     if (!q.next())

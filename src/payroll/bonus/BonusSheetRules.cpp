@@ -18,12 +18,6 @@ QString statusAt(const Query& r, int first)
     return bonusSheetStatus(c);
 }
 
-QString forUpdate(Db& db)
-{
-    // SQLite: the write transaction already holds the database's one write lock.
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 __extension__ typedef __int128 Wide;
 
 qint64 roundHalfEven(Wide num, Wide den)
@@ -222,7 +216,7 @@ QString lockBonusSheet(Db& db, const QString& number)
 {
     Query r(db,
             QStringLiteral("SELECT ") + kStateColumns + QStringLiteral(" FROM 奖金单 WHERE 编号 = ?") +
-                forUpdate(db),
+                db.dialect().forUpdate(),
             {number});
     return r.next() ? statusAt(r, 0) : QString();
 }

@@ -138,8 +138,7 @@ std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payType
 {
     QString sql = QStringLiteral("SELECT 对应ID, 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ? "
                                  "AND 工资单类型编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?)");
-    if (db.backend() == Backend::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE");
+    sql += db.dialect().forUpdate();
     const QDate monthStart(today.year(), today.month(), 1);
     std::vector<LockedMembership> out;
     QSet<qint64> seen;

@@ -15,13 +15,6 @@ const QString kDetailColumns = QStringLiteral(
     "ID, 项目编号, 项目名称, 金额, 设置日期, 执行年月, 发放日期, 显示项, 应发项, 计税项, 扣项, "
     "参数项, 公式, 精度, 备注, 终止日期, 对应ID");
 
-// Keeps other writers off the rows read until the transaction ends (SQLite's write
-// transaction already holds the whole file).
-QString forUpdate(Db& db)
-{
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 PayStandardRow detailRowOf(const Query& q)
 {
     PayStandardRow r;
@@ -55,7 +48,7 @@ struct LockedStandard
 std::optional<LockedStandard> lockStandard(Db& db, qint64 id)
 {
     Query q(db,
-            QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE ID = ?").arg(kDetailColumns) + forUpdate(db),
+            QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE ID = ?").arg(kDetailColumns) + db.dialect().forUpdate(),
             {id});
     if (!q.next())
         return std::nullopt;
@@ -73,7 +66,7 @@ PayStandardRow readStandard(Db& db, qint64 id)
 QString lockMembershipType(Db& db, qint64 membershipId)
 {
     Query q(db,
-            QStringLiteral("SELECT 工资单类型编号 FROM 工资单类型对应员工 WHERE 对应ID = ?") + forUpdate(db),
+            QStringLiteral("SELECT 工资单类型编号 FROM 工资单类型对应员工 WHERE 对应ID = ?") + db.dialect().forUpdate(),
             {membershipId});
     return q.next() ? q.str(0).trimmed() : QString();
 }
@@ -181,7 +174,7 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
     for (Query all(
              db,
              QStringLiteral("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? ORDER BY 对应ID") +
-                 forUpdate(db),
+                 db.dialect().forUpdate(),
              {staffNo});
          all.next();) {
     }

@@ -155,8 +155,7 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
     QString openRowSql =
         QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL")
             .arg(kColumns);
-    if (db.backend() == Backend::PostgreSQL)
-        openRowSql += QStringLiteral(" FOR UPDATE");
+    openRowSql += db.dialect().forUpdate();
     const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;
     int done = 0;
     std::vector<std::vector<QVariant>> copies;

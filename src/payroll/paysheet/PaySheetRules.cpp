@@ -16,19 +16,13 @@ namespace {
 
 const QString kPaySheetTable = QStringLiteral("工资单");
 
-QString forUpdate(Db& db)
-{
-    // SQLite: the write transaction already holds the database's one write lock.
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 // The header's state, read with the row locked until the transaction ends; empty when the sheet
 // is gone.
 QString lockedState(Db& db, const QString& number)
 {
     Query q(db,
             QStringLiteral("SELECT 提交审批日期, 审批日期, 审批通过 FROM 工资单 WHERE 工资单编号 = ?") +
-                forUpdate(db),
+                db.dialect().forUpdate(),
             {number});
     if (!q.next())
         return {};

@@ -98,8 +98,7 @@ RowStamp stampPaySheetType(Db& db, qint64 id)
 bool lockCurrentPaySheetType(Db& db, const QString& typeCode)
 {
     QString sql = QStringLiteral("SELECT ID FROM 工资单类型 WHERE 类型编号 = ? AND 终止日期 IS NULL");
-    if (db.backend() == Backend::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE");
+    sql += db.dialect().forUpdate();
     return db.exists(sql, {typeCode});
 }
 

@@ -308,8 +308,7 @@ QString firstLockedEmployee(Db& db, const std::vector<RosterLine>& lines, const 
 {
     // On the server the period's rows are locked as they are read, so that a sheet submitted
     // meanwhile waits for the write instead of slipping between the check and the delete.
-    const QString forUpdate =
-        lockRows && db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString forUpdate = lockRows ? db.dialect().forUpdate() : QString();
     for (const RosterLine& l : lines) {
         Query q(db,
                 QStringLiteral("SELECT 审批 FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? AND ?") +
