@@ -163,17 +163,15 @@ struct SubmitContext
     QString operatorDeptCode;
     Period period;
 };
-// Writes the first approval step, stamps the submission and locks the roster days of the
-// type's members in the period, in one transaction.
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
 // under the table's lock; its id and number.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
                                              const QString& monthKey, const QString& clerk, bool byHours);
-// Inside the caller's transaction: the first approval step of a submitted sheet, addressed to
-// the operator's department head or to the first step of the type's path. A refusal text when
-// there is nobody to address it to.
-QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
-                              const QString& operatorDeptCode, qint64 groupId);
+// Submits the sheet through the approval step engine: writes its first approval step,
+// addressed to the operator's department head or to the first step of the type's path, stamps
+// the submission and locks the roster days of the type's members in the period, in one
+// transaction. A refusal text when it is submitted already, gone, or there is nobody to
+// address it to.
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 
 struct TrailRow
