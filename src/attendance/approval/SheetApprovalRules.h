@@ -13,6 +13,7 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "core/Db.h"
+#include "workflow/approval_engine/ApprovalFlowSpec.h"
 
 #include <QDate>
 #include <QString>
@@ -93,8 +94,8 @@ struct Decision
     QString operatorDept, operatorPost, operatorName;
     QDate today;
 };
-inline const QString kAlreadyDecided = QStringLiteral("已经审批，不能重复审批！");
-inline const QString kNotYourStep = QStringLiteral("该审批环节不属于您当前的部门和岗位，不能审批！");
+inline const QString kAlreadyDecided = approval::kAlreadyDecided;
+inline const QString kNotYourStep = approval::kNotYourStep;
 inline const QString kAgreeQuestion = QStringLiteral("确认同意本考勤表？");
 inline const QString kRejectQuestion = QStringLiteral("确认不通过本考勤表？");
 inline const QString kRejectAgain = QStringLiteral("确认不同意本考勤表");

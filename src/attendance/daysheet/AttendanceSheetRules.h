@@ -11,6 +11,7 @@
 #include "attendance/daysheet/DayMatching.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -147,9 +148,9 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay);
 
 inline const QString kUnprocessedDays = QStringLiteral("存在还没有处理的异常数据匹配情况，暂时无法提交！\r\n"
                                                        "请把所有异常匹配数据均处理完成后再提交");
-inline const QString kAlreadySubmitted = QStringLiteral("已提交审批，不能重复提交！");
-inline const QString kNoDeptHead = QStringLiteral("没有确认部门主管，不能提交，请先确认部门主管。");
-inline const QString kNoApprovalPath = QStringLiteral("未设置考勤表审批路径，不能提交审批，请先设置审批路径");
+inline const QString kAlreadySubmitted = approval::kAlreadySubmitted;
+inline const QString kNoDeptHead = approval::kSheetNoHead;
+inline const QString kNoApprovalPath = approval::kSheetNoPath;
 inline const QString kSubmitted = QStringLiteral("提交审批成功！");
 
 // Whether some day keeps the sheet from being submitted (after loadDayResults).

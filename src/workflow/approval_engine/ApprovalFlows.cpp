@@ -81,10 +81,10 @@ ApprovalFlowSpec sheetFlow()
     // sheet is never sent to an approver nobody can log in as.
     f.firstStepNeedsOrg = true;
     f.firstStep = FirstStep::NumberOne;
-    f.noPathMessage = QStringLiteral("未设置考勤表审批路径，不能提交审批，请先设置审批路径");
+    f.noPathMessage = kSheetNoPath;
     f.head = HeadRule::CallerFlag;
     f.headMustBeHeld = true;
-    f.noHeadMessage = QStringLiteral("没有确认部门主管，不能提交，请先确认部门主管。");
+    f.noHeadMessage = kSheetNoHead;
     f.trimOpinion = true;
     f.alreadySubmitted = kAlreadySubmitted;
     f.agreeQuestions = {QStringLiteral("确认同意本考勤表？")};

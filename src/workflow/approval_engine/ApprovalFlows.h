@@ -25,4 +25,8 @@ inline const QString kPersonnelReasonMissing = QStringLiteral("请输入退回�
 inline const QString kConfirmationNoProbation = QStringLiteral("请输入试用情况");
 inline const QString kConfirmationNoDate = QStringLiteral("请输入转正日期！");
 
+// Texts of the attendance-sheet flows.
+inline const QString kSheetNoPath = QStringLiteral("未设置考勤表审批路径，不能提交审批，请先设置审批路径");
+inline const QString kSheetNoHead = QStringLiteral("没有确认部门主管，不能提交，请先确认部门主管。");
+
 } // namespace q::approval
