@@ -4,6 +4,7 @@
 #include "FlowFixture.h"
 
 #include "core/LoginContext.h"
+#include "workflow/approval_engine/ContractCirculation.h"
 
 #include <atomic>
 #include <thread>
@@ -18,9 +19,20 @@ class ApprovalConcurrency : public FlowTest
 protected:
     static constexpr int kRequests = 30;
 
-    // Runs `work(db, engine)` on the test's connection and at the same time on a second one,
-    // both as the holder of A1; collects failures.
+    // Runs `work(who, engine)` on the test's connection (who 0) and at the same time on a
+    // second one (who 1), both as the holder of A1 in the hire flow; collects failures.
     template <typename Work> void twoApprovers(Work work, QString& failure)
+    {
+        twoConnections(
+            [&](int who, q::Db& db) {
+                q::approval::AgreeingAsker a;
+                q::approval::ApprovalStepEngine e(db, specOf(FlowKind::Hire), operatorIn("A1"), a, now);
+                work(who, e);
+            },
+            failure);
+    }
+    // Runs `work(who, db)` on the test's connection and at the same time on a second one.
+    template <typename Work> void twoConnections(Work work, QString& failure)
     {
         const q::ConnectionTarget target = q::login().MainTarget;
         std::atomic<bool> ready{false}, go{false};
@@ -28,23 +40,19 @@ protected:
             try {
                 q::Db second(QStringLiteral("second_approver"));
                 second.open(target);
-                q::approval::AgreeingAsker a;
-                q::approval::ApprovalStepEngine e(second, specOf(FlowKind::Hire), operatorIn("A1"), a, now);
                 ready = true;
                 while (!go)
                     std::this_thread::yield();
-                work(1, e);
+                work(1, second);
             } catch (const q::DbError& e) {
                 failure = e.description() + " / " + e.detail();
             }
         });
         try {
-            q::approval::AgreeingAsker a;
-            q::approval::ApprovalStepEngine e(db(), specOf(FlowKind::Hire), operatorIn("A1"), a, now);
             while (!ready && failure.isEmpty())
                 std::this_thread::yield();
             go = true;
-            work(0, e);
+            work(0, db());
         } catch (const q::DbError& e) {
             failure = e.description() + " / " + e.detail();
         }
@@ -133,6 +141,43 @@ TEST_F(ApprovalConcurrency, TwoClerksSubmittingAtOnceOpenOneFirstStep)
     EXPECT_EQ(done, kRequests);
     for (const QVariant& k : keys)
         EXPECT_EQ(trail(FlowKind::Hire, k), "1/A1/o");
+}
+
+TEST_F(ApprovalConcurrency, TwoContractApproversAgreeingAtOnceDecideEachContractOnce)
+{
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
+    sql("INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称, 单级流转) VALUES ('P1', '路径', "
+        "?)",
+        {false});
+    sql("INSERT INTO 员工合同信息审批路径对应员工类别 (审批路径代号, 员工类别代号) VALUES ('P1', 'C01')");
+    sql("INSERT INTO 员工合同信息审批路径 (审批路径代号, 审批环节序号, 部门代号, 岗位代号) VALUES ('P1', 1, "
+        "'D2', "
+        "'A1'), ('P1', 2, 'D2', 'A2')");
+    std::vector<qint64> contracts;
+    for (int i = 0; i < kRequests; ++i) {
+        contracts.push_back(
+            db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES (?, ?)",
+                                   {QStringLiteral("HT%1").arg(i), QStringLiteral("E%1").arg(i)}));
+        ASSERT_EQ(q::approval::ContractCirculation(db(), operatorIn("K1"), asker, now)
+                      .submit(contracts.back(), "正式工")
+                      .outcome,
+                  Outcome::Submitted);
+    }
+    std::atomic<int> done{0};
+    QString failure;
+    twoConnections(
+        [&](int, q::Db& db) {
+            q::approval::AgreeingAsker a;
+            q::approval::ContractCirculation c(db, operatorIn("A1"), a, now);
+            for (const qint64 id : contracts)
+                if (c.approve(id, QStringLiteral("同意")).done())
+                    ++done;
+        },
+        failure);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(done, kRequests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同审批情况 WHERE 环节序号 = 2"), kRequests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同审批情况"), 2 * kRequests);
 }
 
 } // namespace

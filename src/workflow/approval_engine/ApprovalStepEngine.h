@@ -45,6 +45,8 @@ public:
     QStringList told;
 };
 
+// Routed: the request goes on (a next step opened, or a single-level contract waits for its other
+// approvers); Passed: a contract passed at once without approvers; Kept: an opinion kept undecided.
 enum class Outcome {
     Cancelled,
     Refused,
@@ -54,7 +56,8 @@ enum class Outcome {
     Approved,
     Rejected,
     Returned,
-    Passed
+    Passed,
+    Kept
 };
 
 struct EngineResult
