@@ -187,3 +187,48 @@ INSTANTIATE_TEST_SUITE_P(Flows, FlowCases,
                          });
 
 } // namespace
+
+namespace {
+
+// A decision is one transaction: when the successor cannot be written, the step stays open and
+// the request pending; when the request's end cannot be written, the last step stays open.
+TEST_F(FlowTest, AStepIsNeverClosedWithoutItsSuccessorOrTheRequestsEnd)
+{
+    pathStep(FlowKind::Hire, 1, "A1");
+    pathStep(FlowKind::Hire, 2, "A2");
+    const QVariant key = request(FlowKind::Hire);
+    ASSERT_EQ(submit(FlowKind::Hire, key).outcome, Outcome::Submitted);
+    failWritesOf("员工录用审批", "岗位", "A2");
+    EXPECT_THROW(engine(FlowKind::Hire, "A1").decide(stepOf(FlowKind::Hire, key, "A1"), true, {}),
+                 q::DbError);
+    EXPECT_EQ(trail(FlowKind::Hire, key), "1/A1/o");
+
+    pathStep(FlowKind::MonthlySheet, 1, "A1");
+    const QVariant sheet = request(FlowKind::MonthlySheet);
+    ASSERT_EQ(submit(FlowKind::MonthlySheet, sheet).outcome, Outcome::Submitted);
+    failWritesOf("考勤表", "考勤年月", "202603");
+    EXPECT_THROW(
+        engine(FlowKind::MonthlySheet, "A1").decide(stepOf(FlowKind::MonthlySheet, sheet, "A1"), true, {}),
+        q::DbError);
+    EXPECT_EQ(trail(FlowKind::MonthlySheet, sheet), "1/A1/o");
+    EXPECT_EQ(state(FlowKind::MonthlySheet, sheet), "pending");
+}
+
+// A request whose post moved to another category while pending goes on along the new
+// category's path, from the first number above its current step.
+TEST_F(FlowTest, RoutingFollowsTheCurrentCategoryOfTheRequestsPost)
+{
+    sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C2', '技术')");
+    pathStep(FlowKind::Hire, 1, "A1");
+    pathStep(FlowKind::Hire, 2, "A2");
+    pathStep(FlowKind::Hire, 1, "A2", "C2");
+    pathStep(FlowKind::Hire, 3, "A3", "C2");
+    const QVariant key = request(FlowKind::Hire);
+    ASSERT_EQ(submit(FlowKind::Hire, key).outcome, Outcome::Submitted);
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C2' WHERE 岗位代号 = 'K1'");
+    EXPECT_EQ(engine(FlowKind::Hire, "A1").decide(stepOf(FlowKind::Hire, key, "A1"), true, {}).outcome,
+              Outcome::Routed);
+    EXPECT_EQ(trail(FlowKind::Hire, key), "1/A1/+,3/A3/o");
+}
+
+} // namespace

@@ -47,7 +47,7 @@ TEST_F(ApprovalInbox, TheInboxHoldsTheOpenStepsOfTheDepartmentAndPostOnly)
 
     const QString name = value("SELECT 姓名 FROM 员工档案Temp WHERE ID = ?", {waiting}).toString();
     const QString no = value("SELECT 工号 FROM 员工档案Temp WHERE ID = ?", {waiting}).toString();
-    EXPECT_EQ(inboxOf("A1"), QStringList{QStringLiteral("%1:1:%2/%3/D1").arg(waiting.toString(), no, name)});
+    EXPECT_EQ(inboxOf("A1"), QStringList{QStringLiteral("%1:1:%2/%3/D1/").arg(waiting.toString(), no, name)});
     ASSERT_EQ(inboxOf("A2").size(), 1);
     EXPECT_TRUE(inboxOf("A2").front().startsWith(moved.toString() + ":2:"));
     EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), spec, "D1", "A1").empty()); // post of another department

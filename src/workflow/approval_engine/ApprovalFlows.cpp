@@ -102,6 +102,7 @@ ApprovalFlowSpec hireFlow()
     ApprovalFlowSpec f = personnelFlow(QStringLiteral("员工档案Temp"), QStringLiteral("员工录用审批"),
                                        QStringLiteral("员工录用审批路径"), QStringLiteral("部门主管审批L"));
     f.name = QStringLiteral("员工录用");
+    f.inboxColumns << QStringLiteral("CzyDH"); // the submitter, shown by name
     f.submitDone = QStringLiteral("提交完成");
     f.agreeQuestions = {QStringLiteral("确认同意录用？")};
     return f;
@@ -113,6 +114,7 @@ ApprovalFlowSpec recordChangeFlow()
         personnelFlow(QStringLiteral("员工档案Temp"), QStringLiteral("员工档案信息修改审批"),
                       QStringLiteral("员工信息修改审批路径"), QStringLiteral("部门主管审批X"));
     f.name = QStringLiteral("员工档案信息修改");
+    f.inboxColumns << QStringLiteral("CzyDH");
     return f;
 }
 
@@ -121,7 +123,6 @@ ApprovalFlowSpec confirmationFlow()
     ApprovalFlowSpec f = personnelFlow(QStringLiteral("员工档案"), QStringLiteral("员工转正审批"),
                                        QStringLiteral("员工转正审批路径"), QStringLiteral("部门主管审批L"));
     f.name = QStringLiteral("员工转正");
-    f.inboxColumns = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提交部门")};
     f.agreeQuestions = {QStringLiteral("确认同意？")};
     return f;
 }
