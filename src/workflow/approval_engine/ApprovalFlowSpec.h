@@ -127,6 +127,26 @@ struct ApprovalFlowSpec
     std::function<void(Db&, const RequestRef&)> afterSubmit, afterApproved, afterRejected;
 
     QString stepKeyOnRequest() const { return stepKeyColumn.isEmpty() ? requestKey : stepKeyColumn; }
+    // SQL of 1 when the request (its columns prefixed by `alias`, e.g. "r.") is handed back,
+    // else 0; and the same of a step.
+    QString requestReturnedSql(const QString& alias = {}) const
+    {
+        return returnedSql(alias, returnedColumn, returnDateColumn);
+    }
+    QString stepReturnedSql(const QString& alias = {}) const
+    {
+        return returnedSql(alias, stepReturnedFlag, stepReturnDate);
+    }
+
+private:
+    static QString returnedSql(const QString& alias, const QString& flag, const QString& date)
+    {
+        if (!flag.isEmpty())
+            return QStringLiteral("COALESCE(%1%2, 0)").arg(alias, flag);
+        if (!date.isEmpty())
+            return QStringLiteral("CASE WHEN %1%2 IS NULL THEN 0 ELSE 1 END").arg(alias, date);
+        return QStringLiteral("0");
+    }
 };
 
 // The engine's own texts, shared by the flows.

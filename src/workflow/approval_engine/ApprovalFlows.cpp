@@ -4,6 +4,33 @@ namespace q::approval {
 
 namespace {
 
+// The step table's name and columns; approver and date are 审批人 and 审批日期 in every flow.
+void stepColumns(ApprovalFlowSpec& f, const QString& table, const QString& key, const QString& number,
+                 const QString& dept, const QString& post,
+                 const QString& opinion = QStringLiteral("审批意见"),
+                 const QString& result = QStringLiteral("同意"))
+{
+    f.stepTable = table;
+    f.stepKey = key;
+    f.stepNumber = number;
+    f.stepDept = dept;
+    f.stepPost = post;
+    f.stepApprover = QStringLiteral("审批人");
+    f.stepDate = QStringLiteral("审批日期");
+    f.stepOpinion = opinion;
+    f.stepResult = result;
+}
+
+void pathColumns(ApprovalFlowSpec& f, const QString& table, const QString& selector, const QString& number,
+                 const QString& dept, const QString& post)
+{
+    f.pathTable = table;
+    f.pathSelector = selector;
+    f.pathNumber = number;
+    f.pathDept = dept;
+    f.pathPost = post;
+}
+
 // Hires, record changes and confirmations: the same step table layout, the path by the
 // category of the request's post ('999' without one), returning to the submitter.
 ApprovalFlowSpec personnelFlow(const QString& requestTable, const QString& stepTable,
@@ -17,23 +44,13 @@ ApprovalFlowSpec personnelFlow(const QString& requestTable, const QString& stepT
     f.resultColumn = QStringLiteral("审批结果");
     f.returnedColumn = QStringLiteral("退回管理处");
     f.inboxColumns = {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提交部门")};
-    f.stepTable = stepTable;
-    f.stepKey = QStringLiteral("TempID");
-    f.stepNumber = QStringLiteral("序号");
-    f.stepDept = QStringLiteral("部门");
-    f.stepPost = QStringLiteral("岗位");
-    f.stepApprover = QStringLiteral("审批人");
-    f.stepDate = QStringLiteral("审批日期");
-    f.stepOpinion = QStringLiteral("审批意见");
-    f.stepResult = QStringLiteral("同意");
+    stepColumns(f, stepTable, QStringLiteral("TempID"), QStringLiteral("序号"), QStringLiteral("部门"),
+                QStringLiteral("岗位"));
     f.stepReturnedFlag = QStringLiteral("退回");
     f.stepReturnDate = QStringLiteral("退回日期");
     f.stepReturnReason = QStringLiteral("退回原因");
-    f.pathTable = pathTable;
-    f.pathSelector = QStringLiteral("岗位类别");
-    f.pathNumber = QStringLiteral("序号");
-    f.pathDept = QStringLiteral("部门编号");
-    f.pathPost = QStringLiteral("岗位编号");
+    pathColumns(f, pathTable, QStringLiteral("岗位类别"), QStringLiteral("序号"), QStringLiteral("部门编号"),
+                QStringLiteral("岗位编号"));
     f.selector = Selector::PostCategory;
     f.postColumn = QStringLiteral("岗位编号");
     f.firstStep = FirstStep::LowestAsOne;
@@ -61,20 +78,10 @@ ApprovalFlowSpec sheetFlow()
     f.decidedColumn = QStringLiteral("审批日期");
     f.resultColumn = QStringLiteral("审批通过");
     f.inboxColumns = {QStringLiteral("考勤年月"), QStringLiteral("考勤部门编号")};
-    f.stepTable = QStringLiteral("考勤表审批");
-    f.stepKey = QStringLiteral("考勤表编号");
-    f.stepNumber = QStringLiteral("审批环节序号");
-    f.stepDept = QStringLiteral("部门代号");
-    f.stepPost = QStringLiteral("岗位代号");
-    f.stepApprover = QStringLiteral("审批人");
-    f.stepDate = QStringLiteral("审批日期");
-    f.stepOpinion = QStringLiteral("审批意见");
-    f.stepResult = QStringLiteral("同意");
-    f.pathTable = QStringLiteral("考勤表审批路径设置");
-    f.pathSelector = QStringLiteral("考勤ID");
-    f.pathNumber = QStringLiteral("序号");
-    f.pathDept = QStringLiteral("部门编号");
-    f.pathPost = QStringLiteral("岗位编号");
+    stepColumns(f, QStringLiteral("考勤表审批"), QStringLiteral("考勤表编号"), QStringLiteral("审批环节序号"),
+                QStringLiteral("部门代号"), QStringLiteral("岗位代号"));
+    pathColumns(f, QStringLiteral("考勤表审批路径设置"), QStringLiteral("考勤ID"), QStringLiteral("序号"),
+                QStringLiteral("部门编号"), QStringLiteral("岗位编号"));
     f.selector = Selector::RequestColumn;
     f.selectorColumn = QStringLiteral("考勤ID");
     // Both kinds of sheet look for the first step joined to its post and department, so that a
@@ -156,21 +163,11 @@ ApprovalFlowSpec paySheetFlow()
     f.decidedStamp = Stamp::Now;
     f.resultColumn = QStringLiteral("审批通过");
     f.inboxColumns = {QStringLiteral("工资单类别编号"), QStringLiteral("发放日期")};
-    f.stepTable = QStringLiteral("工资单审批");
-    f.stepKey = QStringLiteral("工资单编号");
-    f.stepNumber = QStringLiteral("审批环节");
-    f.stepDept = QStringLiteral("部门编号");
-    f.stepPost = QStringLiteral("岗位编号");
-    f.stepApprover = QStringLiteral("审批人");
-    f.stepDate = QStringLiteral("审批日期");
-    f.stepOpinion = QStringLiteral("审批意见");
-    f.stepResult = QStringLiteral("同意");
+    stepColumns(f, QStringLiteral("工资单审批"), QStringLiteral("工资单编号"), QStringLiteral("审批环节"),
+                QStringLiteral("部门编号"), QStringLiteral("岗位编号"));
     f.stepStamp = Stamp::Now;
-    f.pathTable = QStringLiteral("工资审批路径");
-    f.pathSelector = QStringLiteral("工资单类别编号");
-    f.pathNumber = QStringLiteral("审批环节序号");
-    f.pathDept = QStringLiteral("部门代号");
-    f.pathPost = QStringLiteral("岗位代号");
+    pathColumns(f, QStringLiteral("工资审批路径"), QStringLiteral("工资单类别编号"),
+                QStringLiteral("审批环节序号"), QStringLiteral("部门代号"), QStringLiteral("岗位代号"));
     f.selector = Selector::RequestColumn;
     f.selectorColumn = QStringLiteral("工资单类别编号");
     f.pathInForceOnly = true;
@@ -195,23 +192,14 @@ ApprovalFlowSpec bonusSheetFlow()
     f.returnedColumn = QStringLiteral("退回");
     f.resubmitStampsSubmission = false;
     f.inboxColumns = {QStringLiteral("标题"), QStringLiteral("制单部门")};
-    f.stepTable = QStringLiteral("奖金单审批");
-    f.stepKey = QStringLiteral("奖金单编号");
-    f.stepNumber = QStringLiteral("序");
-    f.stepDept = QStringLiteral("部门");
-    f.stepPost = QStringLiteral("岗位");
-    f.stepApprover = QStringLiteral("审批人");
-    f.stepDate = QStringLiteral("审批日期");
-    f.stepOpinion = QStringLiteral("审批意见");
-    f.stepResult = QStringLiteral("审批结果");
+    stepColumns(f, QStringLiteral("奖金单审批"), QStringLiteral("奖金单编号"), QStringLiteral("序"),
+                QStringLiteral("部门"), QStringLiteral("岗位"), QStringLiteral("审批意见"),
+                QStringLiteral("审批结果"));
     f.stepReturnDate = QStringLiteral("退回日期");
     f.stepReturnReason = QStringLiteral("退回原因");
     // Routing follows the copy of the flow made onto the sheet at its first submission.
-    f.pathTable = QStringLiteral("奖金单审批流程");
-    f.pathSelector = QStringLiteral("奖金单编号");
-    f.pathNumber = QStringLiteral("序");
-    f.pathDept = QStringLiteral("部门");
-    f.pathPost = QStringLiteral("岗位");
+    pathColumns(f, QStringLiteral("奖金单审批流程"), QStringLiteral("奖金单编号"), QStringLiteral("序"),
+                QStringLiteral("部门"), QStringLiteral("岗位"));
     f.selector = Selector::RequestKey;
     f.firstStep = FirstStep::LowestAsOwn;
     f.noPathMessage = QStringLiteral("奖金类审批流程未设置，暂时无法提交");
@@ -254,21 +242,12 @@ ApprovalFlowSpec contractFlow()
     f.returnDateColumn = QStringLiteral("退回日期");
     f.returnReasonColumn = QStringLiteral("退回原因");
     f.inboxColumns = {QStringLiteral("合同编号"), QStringLiteral("员工编号")};
-    f.stepTable = QStringLiteral("员工合同审批情况");
-    f.stepKey = QStringLiteral("合同ID");
-    f.stepNumber = QStringLiteral("环节序号");
-    f.stepDept = QStringLiteral("部门代号");
-    f.stepPost = QStringLiteral("岗位代号");
-    f.stepApprover = QStringLiteral("审批人");
-    f.stepDate = QStringLiteral("审批日期");
-    f.stepOpinion = QStringLiteral("审批内容");
-    f.stepResult = QStringLiteral("同意");
+    stepColumns(f, QStringLiteral("员工合同审批情况"), QStringLiteral("合同ID"), QStringLiteral("环节序号"),
+                QStringLiteral("部门代号"), QStringLiteral("岗位代号"), QStringLiteral("审批内容"),
+                QStringLiteral("同意"));
     f.stepStamp = Stamp::NowText;
-    f.pathTable = QStringLiteral("员工合同审批路径");
-    f.pathSelector = QStringLiteral("合同ID");
-    f.pathNumber = QStringLiteral("序");
-    f.pathDept = QStringLiteral("部门");
-    f.pathPost = QStringLiteral("岗位");
+    pathColumns(f, QStringLiteral("员工合同审批路径"), QStringLiteral("合同ID"), QStringLiteral("序"),
+                QStringLiteral("部门"), QStringLiteral("岗位"));
     f.selector = Selector::RequestKey;
     f.firstStep = FirstStep::LowestAsOwn;
     f.returning = Returning::Contract;

@@ -10,15 +10,10 @@ std::vector<InboxRow> LoadApprovalInbox(Db& db, const ApprovalFlowSpec& f, const
     QString extra;
     for (const QString& c : f.inboxColumns)
         extra += QStringLiteral(", r.") + c;
-    QString open;
-    if (!f.stepReturnedFlag.isEmpty())
-        open += QStringLiteral(" AND COALESCE(s.%1, 0) = 0").arg(f.stepReturnedFlag);
-    if (!f.stepReturnDate.isEmpty())
-        open += QStringLiteral(" AND s.%1 IS NULL").arg(f.stepReturnDate);
-    if (!f.returnedColumn.isEmpty())
-        open += QStringLiteral(" AND COALESCE(r.%1, 0) = 0").arg(f.returnedColumn);
-    if (!f.returnDateColumn.isEmpty())
-        open += QStringLiteral(" AND r.%1 IS NULL").arg(f.returnDateColumn);
+    // Neither the step nor the request handed back to the submitter.
+    const QString open =
+        QStringLiteral(" AND %1 = 0 AND %2 = 0")
+            .arg(f.stepReturnedSql(QStringLiteral("s.")), f.requestReturnedSql(QStringLiteral("r.")));
     Query q(db,
             QStringLiteral("SELECT s.ID, s.%1, r.%2, r.%3%4 FROM %5 s JOIN %6 r ON s.%7 = r.%3 "
                            "WHERE s.%8 = ? AND s.%9 = ? AND s.%10 IS NULL AND r.%11 IS NULL%12 "
@@ -52,12 +47,7 @@ std::vector<TrailRow> ShowApprovalTrail(Db& db, const ApprovalFlowSpec& f, const
                                         bool outerJoins)
 {
     const QString join = outerJoins ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN");
-    const QString returned =
-        !f.stepReturnedFlag.isEmpty()
-            ? QStringLiteral("COALESCE(s.%1, 0)").arg(f.stepReturnedFlag)
-            : (!f.stepReturnDate.isEmpty()
-                   ? QStringLiteral("CASE WHEN s.%1 IS NULL THEN 0 ELSE 1 END").arg(f.stepReturnDate)
-                   : QStringLiteral("0"));
+    const QString returned = f.stepReturnedSql(QStringLiteral("s."));
     const QString reason =
         f.stepReturnReason.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("s.") + f.stepReturnReason;
     Query q(

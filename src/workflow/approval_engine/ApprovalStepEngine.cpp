@@ -65,14 +65,10 @@ ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, b
     const ApprovalFlowSpec& f = spec_;
     State s;
     // The request first, then the step: every writer on a request takes its locks in this order.
-    QString returned = QStringLiteral("0");
-    if (!f.returnedColumn.isEmpty())
-        returned = QStringLiteral("COALESCE(%1, 0)").arg(f.returnedColumn);
-    else if (!f.returnDateColumn.isEmpty())
-        returned = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(f.returnDateColumn);
     Query r(db_,
             QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
-                    .arg(f.stepKeyOnRequest(), f.decidedColumn, returned, f.requestTable, f.requestKey) +
+                    .arg(f.stepKeyOnRequest(), f.decidedColumn, f.requestReturnedSql(), f.requestTable,
+                         f.requestKey) +
                 (lock ? forUpdate() : QString()),
             {step.requestKey});
     if (!r.next())
@@ -82,17 +78,12 @@ ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, b
     s.requestDecided = !r.isNull(1);
     s.requestReturned = r.integer(2) != 0;
 
-    QString stepReturned = QStringLiteral("0");
-    if (!f.stepReturnedFlag.isEmpty())
-        stepReturned = QStringLiteral("COALESCE(%1, 0)").arg(f.stepReturnedFlag);
-    else if (!f.stepReturnDate.isEmpty())
-        stepReturned = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(f.stepReturnDate);
-    Query q(
-        db_,
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE ID = ?")
-                .arg(f.stepKey, f.stepNumber, f.stepDept, f.stepPost, f.stepDate, stepReturned, f.stepTable) +
-            (lock ? forUpdate() : QString()),
-        {step.stepId});
+    Query q(db_,
+            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE ID = ?")
+                    .arg(f.stepKey, f.stepNumber, f.stepDept, f.stepPost, f.stepDate, f.stepReturnedSql(),
+                         f.stepTable) +
+                (lock ? forUpdate() : QString()),
+            {step.stepId});
     if (!q.next() || q.str(0) != s.stepKeyOfRequest.toString())
         return s;
     s.stepFound = true;
@@ -137,26 +128,25 @@ std::optional<StepRef> ApprovalStepEngine::currentStep(const QVariant& requestKe
 
 // ---------------------------------------------------------------- the path
 
+QVariant ApprovalStepEngine::requestColumn(const QString& column, const QVariant& requestKey)
+{
+    return db_.scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, spec_.requestTable, spec_.requestKey),
+        {requestKey});
+}
+
 QVariant ApprovalStepEngine::selectorOf(const QVariant& requestKey)
 {
     const ApprovalFlowSpec& f = spec_;
     switch (f.selector) {
     case Selector::RequestKey:
-        return db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(f.stepKeyOnRequest(), f.requestTable, f.requestKey),
-                          {requestKey});
+        return requestColumn(f.stepKeyOnRequest(), requestKey);
     case Selector::RequestColumn:
-        return db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                              .arg(f.selectorColumn, f.requestTable, f.requestKey),
-                          {requestKey});
+        return requestColumn(f.selectorColumn, requestKey);
     case Selector::PostCategory: {
         // The category is read afresh each time: a request whose post changed category while
         // pending goes on along the path of the new one.
-        const QString post = db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(f.postColumn, f.requestTable, f.requestKey),
-                                        {requestKey})
-                                 .toString()
-                                 .trimmed();
+        const QString post = requestColumn(f.postColumn, requestKey).toString().trimmed();
         if (post.isEmpty())
             return kNoPost999;
         return db_.scalar(QStringLiteral("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {post})
@@ -175,11 +165,8 @@ bool ApprovalStepEngine::headAskedFor(const QVariant& requestKey, const SubmitIn
     case HeadRule::CallerFlag:
         return in.headFirst;
     case HeadRule::CategoryFlag: {
-        const QString post = db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(f.postColumn, f.requestTable, f.requestKey),
-                                        {requestKey})
-                                 .toString()
-                                 .trimmed();
+        // Only a request for a post has a category that may ask for the head.
+        const QString post = requestColumn(f.postColumn, requestKey).toString().trimmed();
         if (post.isEmpty())
             return false;
         return db_.scalar(QStringLiteral("SELECT c.%1 FROM 岗位信息new p JOIN 岗位类别 c "
@@ -260,15 +247,10 @@ EngineResult ApprovalStepEngine::submit(const SubmitInput& in)
     Transaction t(db_);
     // Two clerks submitting one request at once wait for each other here; the second sees what
     // the first did.
-    QString returned = QStringLiteral("0");
-    if (!f.returnedColumn.isEmpty())
-        returned = QStringLiteral("COALESCE(%1, 0)").arg(f.returnedColumn);
-    else if (!f.returnDateColumn.isEmpty())
-        returned = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(f.returnDateColumn);
     Query r(db_,
             QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
-                    .arg(f.stepKeyOnRequest(), f.submittedColumn, f.decidedColumn, returned, f.requestTable,
-                         f.requestKey) +
+                    .arg(f.stepKeyOnRequest(), f.submittedColumn, f.decidedColumn, f.requestReturnedSql(),
+                         f.requestTable, f.requestKey) +
                 forUpdate(),
             {in.requestKey});
     if (!r.next())

@@ -124,6 +124,7 @@ private:
     struct State;
     State lockedState(const StepRef& step, bool lock);
     QString refusalOf(const State& s) const;
+    QVariant requestColumn(const QString& column, const QVariant& requestKey);
     QVariant selectorOf(const QVariant& requestKey);
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
