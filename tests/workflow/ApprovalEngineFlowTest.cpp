@@ -232,3 +232,31 @@ TEST_F(FlowTest, RoutingFollowsTheCurrentCategoryOfTheRequestsPost)
 }
 
 } // namespace
+
+namespace {
+
+// A confirmation's own fields go with its first submission; a resubmission stamps the time
+// again and leaves them.
+TEST_F(FlowTest, AConfirmationWritesItsOwnFieldsWithTheFirstSubmissionOnly)
+{
+    pathStep(FlowKind::Confirmation, 1, "A1");
+    const QVariant key = request(FlowKind::Confirmation);
+    q::approval::SubmitInput in;
+    in.requestKey = key;
+    in.firstSubmitColumns = {{"试用情况", QStringLiteral("表现良好")}, {"转正日期", QDate(2026, 4, 1)}};
+    ASSERT_EQ(engine(FlowKind::Confirmation, "K1").submitFirstStep(in).outcome, Outcome::Submitted);
+    EXPECT_EQ(value("SELECT 试用情况 FROM 员工档案 WHERE ID = ?", {key}).toString(), "表现良好");
+    EXPECT_EQ(q::Query::toDate(value("SELECT 转正日期 FROM 员工档案 WHERE ID = ?", {key})),
+              QDate(2026, 4, 1));
+    EXPECT_EQ(engine(FlowKind::Confirmation, "A1")
+                  .handBack(stepOf(FlowKind::Confirmation, key, "A1"), "补评价")
+                  .outcome,
+              Outcome::Returned);
+    in.firstSubmitColumns = {{"试用情况", QStringLiteral("改过")}};
+    EXPECT_EQ(engine(FlowKind::Confirmation, "K1").submitFirstStep(in).outcome, Outcome::Resubmitted);
+    EXPECT_EQ(value("SELECT 试用情况 FROM 员工档案 WHERE ID = ?", {key}).toString(), "表现良好");
+    EXPECT_EQ(value("SELECT 退回管理处 FROM 员工档案 WHERE ID = ?", {key}).toInt(), 0);
+    EXPECT_EQ(trail(FlowKind::Confirmation, key), "1/A1/o");
+}
+
+} // namespace
