@@ -26,7 +26,7 @@ protected:
         twoConnections(
             [&](int who, q::Db& db) {
                 q::approval::AgreeingAsker a;
-                q::approval::ApprovalStepEngine e(db, specOf(FlowKind::Hire), operatorIn("A1"), a, now);
+                q::approval::ApprovalStepEngine e(db, flowOf(FlowKind::Hire), operatorIn("A1"), a, now);
                 work(who, e);
             },
             failure);

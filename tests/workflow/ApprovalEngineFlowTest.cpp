@@ -132,7 +132,7 @@ protected:
 TEST_P(FlowCases, Run)
 {
     const auto& [kind, c] = GetParam();
-    const auto f = specOf(kind);
+    const auto f = flowOf(kind);
     if (c.personnelOnly && isSheet(kind))
         GTEST_SKIP() << "the sheets have no returning and no post";
     if (QString(c.name) == "DeclinedConfirmationWritesNothing" && f.agreeQuestions.isEmpty())

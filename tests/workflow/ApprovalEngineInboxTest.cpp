@@ -12,7 +12,7 @@ class ApprovalInbox : public FlowTest
 {
 protected:
     const FlowKind hire = FlowKind::Hire;
-    const q::approval::ApprovalFlowSpec spec = q::approval::hireFlow();
+    const q::approval::ApprovalFlowSpec hiring = q::approval::hireFlow();
 
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     QStringList inboxOf(const QString& post)
     {
         QStringList out;
-        for (const auto& r : q::approval::LoadApprovalInbox(db(), spec, "D2", post))
+        for (const auto& r : q::approval::LoadApprovalInbox(db(), hiring, "D2", post))
             out << QStringLiteral("%1:%2:%3")
                        .arg(r.requestKey.toString())
                        .arg(r.stepNumber)
@@ -50,7 +50,8 @@ TEST_F(ApprovalInbox, TheInboxHoldsTheOpenStepsOfTheDepartmentAndPostOnly)
     EXPECT_EQ(inboxOf("A1"), QStringList{QStringLiteral("%1:1:%2/%3/D1/").arg(waiting.toString(), no, name)});
     ASSERT_EQ(inboxOf("A2").size(), 1);
     EXPECT_TRUE(inboxOf("A2").front().startsWith(moved.toString() + ":2:"));
-    EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), spec, "D1", "A1").empty()); // post of another department
+    EXPECT_TRUE(
+        q::approval::LoadApprovalInbox(db(), hiring, "D1", "A1").empty()); // post of another department
 }
 
 TEST_F(ApprovalInbox, TheTrailNamesDeciderOrHolderAndShowsAReturnWithItsReason)
@@ -61,7 +62,7 @@ TEST_F(ApprovalInbox, TheTrailNamesDeciderOrHolderAndShowsAReturnWithItsReason)
     engine(hire, "A1").decide(stepOf(hire, key, "A1"), true, QStringLiteral("可以"));
     engine(hire, "A2").handBack(stepOf(hire, key, "A2"), QStringLiteral("补学历"));
 
-    const auto rows = q::approval::ShowApprovalTrail(db(), spec, key);
+    const auto rows = q::approval::ShowApprovalTrail(db(), hiring, key);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].approver, "审批人A1");
     EXPECT_EQ(rows[0].date, "2026-03-09");
@@ -74,7 +75,7 @@ TEST_F(ApprovalInbox, TheTrailNamesDeciderOrHolderAndShowsAReturnWithItsReason)
 
     // Resubmitted: open again for the same approver, the reason kept.
     EXPECT_EQ(submit(hire, key).outcome, Outcome::Resubmitted);
-    const auto again = q::approval::ShowApprovalTrail(db(), spec, key);
+    const auto again = q::approval::ShowApprovalTrail(db(), hiring, key);
     EXPECT_EQ(again[1].result, QString());
     EXPECT_EQ(again[1].reason, "补学历");
 }
@@ -83,8 +84,8 @@ TEST_F(ApprovalInbox, AStepOfAnUnknownDepartmentIsShownOnlyWithOuterJoins)
 {
     const QVariant key = submitted();
     sql("UPDATE 员工录用审批 SET 部门 = 'DX' WHERE TempID = ?", {key});
-    EXPECT_TRUE(q::approval::ShowApprovalTrail(db(), spec, key).empty());
-    EXPECT_EQ(q::approval::ShowApprovalTrail(db(), spec, key, true).size(), 1u);
+    EXPECT_TRUE(q::approval::ShowApprovalTrail(db(), hiring, key).empty());
+    EXPECT_EQ(q::approval::ShowApprovalTrail(db(), hiring, key, true).size(), 1u);
 }
 
 TEST_F(ApprovalInbox, BatchApprovalDecidesOneRequestPerCallUntilCancelled)

@@ -74,7 +74,7 @@ protected:
         employee("E0", "H1");
     }
 
-    static q::approval::ApprovalFlowSpec specOf(FlowKind k)
+    static q::approval::ApprovalFlowSpec flowOf(FlowKind k)
     {
         switch (k) {
         case FlowKind::Hire:
@@ -100,14 +100,14 @@ protected:
     }
     q::approval::ApprovalStepEngine engine(FlowKind k, const QString& post, q::Db* on = nullptr)
     {
-        return q::approval::ApprovalStepEngine(on ? *on : db(), specOf(k), operatorIn(post), asker, now);
+        return q::approval::ApprovalStepEngine(on ? *on : db(), flowOf(k), operatorIn(post), asker, now);
     }
 
     // The path the requests of the flow follow (the category C1, '999' without a post, or the
     // sheets' attendance type 1).
     void pathStep(FlowKind k, int number, const QString& post, const QString& selector = QStringLiteral("C1"))
     {
-        const auto f = specOf(k);
+        const auto f = flowOf(k);
         sql(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, 'D2', ?)")
                 .arg(f.pathTable, f.pathSelector, f.pathNumber, f.pathDept, f.pathPost),
             {isSheet(k) ? QVariant(1) : QVariant(selector), number, post});
@@ -155,7 +155,7 @@ protected:
     }
     QVariant stepKeyOf(FlowKind k, const QVariant& key)
     {
-        const auto f = specOf(k);
+        const auto f = flowOf(k);
         return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                          .arg(f.stepKeyOnRequest(), f.requestTable, f.requestKey),
                      {key});
@@ -164,7 +164,7 @@ protected:
     // o open; joined by ",".
     QString trail(FlowKind k, const QVariant& key)
     {
-        const auto f = specOf(k);
+        const auto f = flowOf(k);
         QStringList out;
         for (const auto& r : q::approval::ShowApprovalTrail(db(), f, stepKeyOf(k, key))) {
             QString mark = QStringLiteral("o");
@@ -181,7 +181,7 @@ protected:
     // "unsubmitted", "pending", "returned", "approved" or "rejected".
     QString state(FlowKind k, const QVariant& key)
     {
-        const auto f = specOf(k);
+        const auto f = flowOf(k);
         const QString returned = f.returnedColumn.isEmpty()
                                      ? QStringLiteral("0")
                                      : QStringLiteral("COALESCE(%1, 0)").arg(f.returnedColumn);
@@ -201,7 +201,7 @@ protected:
     // The open step addressed to the post, else the request's latest step.
     q::approval::StepRef stepOf(FlowKind k, const QVariant& key, const QString& post)
     {
-        const auto f = specOf(k);
+        const auto f = flowOf(k);
         const QVariant id = value(
             QStringLiteral("SELECT ID FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4 IS NULL DESC, ID DESC")
                 .arg(f.stepTable, f.stepKey, f.stepPost, f.stepDate),

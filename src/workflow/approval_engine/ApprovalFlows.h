@@ -1,7 +1,7 @@
 #pragma once
 // The approval flows of the program, each one ApprovalFlowSpec: its tables, columns, rules and
 // texts. A flow's own checks and completion actions are left empty here; the subsystem that
-// hosts the flow sets them on its copy before it hands the spec to the engine.
+// hosts the flow sets them on its copy before it hands the descriptor to the engine.
 
 #include "workflow/approval_engine/ApprovalFlowSpec.h"
 

@@ -26,9 +26,9 @@ struct ApprovalStepEngine::State
     int number = 0;
 };
 
-ApprovalStepEngine::ApprovalStepEngine(Db& db, ApprovalFlowSpec spec, Operator op, Asker& asker,
+ApprovalStepEngine::ApprovalStepEngine(Db& db, ApprovalFlowSpec flow, Operator op, Asker& asker,
                                        QDateTime now)
-    : db_(db), spec_(std::move(spec)), op_(std::move(op)), asker_(asker), now_(std::move(now))
+    : db_(db), flow_(std::move(flow)), op_(std::move(op)), asker_(asker), now_(std::move(now))
 {
 }
 
@@ -62,7 +62,7 @@ EngineResult ApprovalStepEngine::refuse(const QString& text)
 
 ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, bool lock)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     State s;
     // The request first, then the step: every writer on a request takes its locks in this order.
     Query r(db_,
@@ -96,13 +96,13 @@ ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, b
 
 QString ApprovalStepEngine::refusalOf(const State& s) const
 {
-    const QString decided = spec_.alreadyDecided.isEmpty() ? kAlreadyDecided : spec_.alreadyDecided;
+    const QString decided = flow_.alreadyDecided.isEmpty() ? kAlreadyDecided : flow_.alreadyDecided;
     if (!s.requestFound || s.requestDecided || !s.stepFound || !s.stepOpen)
         return decided;
     if (s.stepReturned || s.requestReturned)
-        return spec_.returnedStep.isEmpty() ? kReturnedStep : spec_.returnedStep;
+        return flow_.returnedStep.isEmpty() ? kReturnedStep : flow_.returnedStep;
     if (!s.addressed)
-        return spec_.notYourStep.isEmpty() ? kNotYourStep : spec_.notYourStep;
+        return flow_.notYourStep.isEmpty() ? kNotYourStep : flow_.notYourStep;
     return {};
 }
 
@@ -113,7 +113,7 @@ QString ApprovalStepEngine::checkStep(const StepRef& step)
 
 std::optional<StepRef> ApprovalStepEngine::currentStep(const QVariant& requestKey)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     Query q(db_,
             QStringLiteral("SELECT s.ID FROM %1 s JOIN %2 r ON s.%3 = r.%4 WHERE r.%5 = ? AND s.%6 IS NULL "
                            "ORDER BY s.%7 DESC, s.ID DESC")
@@ -131,13 +131,13 @@ std::optional<StepRef> ApprovalStepEngine::currentStep(const QVariant& requestKe
 QVariant ApprovalStepEngine::requestColumn(const QString& column, const QVariant& requestKey)
 {
     return db_.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, spec_.requestTable, spec_.requestKey),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, flow_.requestTable, flow_.requestKey),
         {requestKey});
 }
 
 QVariant ApprovalStepEngine::selectorOf(const QVariant& requestKey)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     switch (f.selector) {
     case Selector::RequestKey:
         return requestColumn(f.stepKeyOnRequest(), requestKey);
@@ -158,7 +158,7 @@ QVariant ApprovalStepEngine::selectorOf(const QVariant& requestKey)
 
 bool ApprovalStepEngine::headAskedFor(const QVariant& requestKey, const SubmitInput& in)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     switch (f.head) {
     case HeadRule::None:
         return false;
@@ -181,7 +181,7 @@ bool ApprovalStepEngine::headAskedFor(const QVariant& requestKey, const SubmitIn
 
 QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVariant& selector, bool headFirst)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     QString dept, post;
     int number = 0;
     if (headFirst) {
@@ -230,7 +230,7 @@ QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVarian
 
 EngineResult ApprovalStepEngine::submitFirstStep(const SubmitInput& in)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (!f.submitQuestion.isEmpty() && !asker_.ask(f.submitQuestion, f.submitQuestionTitle))
         return {Outcome::Cancelled, {}};
     EngineResult r = submit(in);
@@ -243,7 +243,7 @@ EngineResult ApprovalStepEngine::submitFirstStep(const SubmitInput& in)
 
 EngineResult ApprovalStepEngine::submit(const SubmitInput& in)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     Transaction t(db_);
     // Two clerks submitting one request at once wait for each other here; the second sees what
     // the first did.
@@ -291,7 +291,7 @@ EngineResult ApprovalStepEngine::submit(const SubmitInput& in)
 
 QString ApprovalStepEngine::copyPath(const QVariant& stepKey)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (f.copyTable.isEmpty())
         return {};
     const QVariant source = f.copySourceOf ? f.copySourceOf(db_, op_) : QVariant();
@@ -313,7 +313,7 @@ QString ApprovalStepEngine::copyPath(const QVariant& stepKey)
 // Inside submit's transaction, the request row locked.
 EngineResult ApprovalStepEngine::resubmit(const QVariant& requestKey, const QVariant& stepKey)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (f.returning == Returning::Personnel) {
         // The returned step is the latest of the request; it is open again for the approver
         // who handed it back, and keeps its reason.
@@ -349,7 +349,7 @@ EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QStr
         asker_.inform(refusal, {});
         return refuse(refusal);
     }
-    for (const QString& question : spec_.agreeQuestions) {
+    for (const QString& question : flow_.agreeQuestions) {
         const QString text = question.contains(QStringLiteral("%1"))
                                  ? question.arg(lockedState(step, false).stepKeyOfRequest.toString())
                                  : question;
@@ -364,7 +364,7 @@ EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QStr
 
 EngineResult ApprovalStepEngine::rejectAtStep(const StepRef& step, const QString& opinion)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (const QString refusal = checkStep(step); !refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
@@ -387,7 +387,7 @@ EngineResult ApprovalStepEngine::rejectAtStep(const StepRef& step, const QString
 
 EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const QString& opinion)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     Transaction t(db_);
     const State s = lockedState(step, true);
     if (const QString refusal = refusalOf(s); !refusal.isEmpty())
@@ -428,7 +428,7 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
 
 EngineResult ApprovalStepEngine::returnToSubmitter(const StepRef& step, const QString& reason)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (const QString refusal = checkStep(step); !refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
@@ -452,7 +452,7 @@ EngineResult ApprovalStepEngine::returnToSubmitter(const StepRef& step, const QS
 
 EngineResult ApprovalStepEngine::handBack(const StepRef& step, const QString& reason)
 {
-    const ApprovalFlowSpec& f = spec_;
+    const ApprovalFlowSpec& f = flow_;
     if (f.returning != Returning::Personnel && f.returning != Returning::Bonus)
         throw DbError(-1, QStringLiteral("该审批流程不能退回。"), f.stepTable);
     if (reason.trimmed().isEmpty())

@@ -86,10 +86,10 @@ struct StepRef
 class ApprovalStepEngine
 {
 public:
-    ApprovalStepEngine(Db& db, ApprovalFlowSpec spec, Operator op, Asker& asker,
+    ApprovalStepEngine(Db& db, ApprovalFlowSpec flow, Operator op, Asker& asker,
                        QDateTime now = QDateTime::currentDateTime());
 
-    const ApprovalFlowSpec& spec() const { return spec_; }
+    const ApprovalFlowSpec& flow() const { return flow_; }
     const Operator& op() const { return op_; }
 
     // ---- the operations with their questions and messages
@@ -133,7 +133,7 @@ private:
     QString forUpdate() const;
 
     Db& db_;
-    ApprovalFlowSpec spec_;
+    ApprovalFlowSpec flow_;
     Operator op_;
     Asker& asker_;
     QDateTime now_;

@@ -33,7 +33,7 @@ ContractState contractState(Db& db, qint64 id, bool lock)
 } // namespace
 
 ContractCirculation::ContractCirculation(Db& db, Operator op, Asker& asker, QDateTime now)
-    : db_(db), spec_(contractFlow()), engine_(db, spec_, op, asker, now), op_(std::move(op)), asker_(asker)
+    : db_(db), flow_(contractFlow()), engine_(db, flow_, op, asker, now), op_(std::move(op)), asker_(asker)
 {
 }
 
@@ -121,7 +121,7 @@ EngineResult ContractCirculation::submit(qint64 contractId, const QString& categ
             QStringLiteral("UPDATE 员工合同审批情况 SET 审批日期 = NULL, 审批人 = NULL WHERE 合同ID = ?"),
             {contractId});
         t.commit();
-        return told({Outcome::Resubmitted, spec_.resubmitDone});
+        return told({Outcome::Resubmitted, flow_.resubmitDone});
     }
     if (s.submitted || s.ended || resubmission)
         return told({Outcome::Refused, kAlreadySubmitted});
@@ -148,7 +148,7 @@ EngineResult ContractCirculation::submit(qint64 contractId, const QString& categ
     db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"),
              {engine_.stamp(Stamp::Today), contractId});
     t.commit();
-    return told({Outcome::Submitted, spec_.submitDone});
+    return told({Outcome::Submitted, flow_.submitDone});
 }
 
 EngineResult ContractCirculation::passAtOnce(qint64 contractId)
@@ -220,7 +220,7 @@ EngineResult ContractCirculation::decideRows(qint64 contractId, bool agree, cons
     if (const QString refusal = decisionRefusal(contractId, false); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
     const QString text = opinion.trimmed().isEmpty()
-                             ? (agree ? spec_.agreeEmptyOpinion : spec_.rejectEmptyOpinion).toString()
+                             ? (agree ? flow_.agreeEmptyOpinion : flow_.rejectEmptyOpinion).toString()
                              : opinion.trimmed();
     const QVariant now = engine_.stamp(Stamp::NowText);
     db_.exec(QStringLiteral("UPDATE 员工合同审批情况 SET 审批内容 = ?, 审批日期 = ?, 同意 = ?, 审批人 = ? "
@@ -275,7 +275,7 @@ EngineResult ContractCirculation::decideRows(qint64 contractId, bool agree, cons
 EngineResult ContractCirculation::returnToSubmitter(qint64 contractId, const QString& reason)
 {
     if (reason.trimmed().isEmpty())
-        return told({Outcome::Refused, spec_.reasonMissing});
+        return told({Outcome::Refused, flow_.reasonMissing});
     Transaction t(db_);
     lockContract(contractId);
     if (const QString refusal = decisionRefusal(contractId, false);

@@ -64,7 +64,7 @@ private:
     EngineResult told(EngineResult r, const QString& title = {});
 
     Db& db_;
-    ApprovalFlowSpec spec_;
+    ApprovalFlowSpec flow_;
     ApprovalStepEngine engine_; // for the stamps and the lock statement's dialect
     Operator op_;
     Asker& asker_;
