@@ -193,4 +193,18 @@ TEST_F(ContractOpinions, EmptyOpinionsAndTheDirectPassAreRecordedWithTheirOperat
     EXPECT_EQ(asker.asked.back(), q::approval::kContractNoPath);
 }
 
+TEST_F(ContractOpinions, TheInboxHoldsPendingContractsOfThePostUntilTheyAreReturned)
+{
+    contractPath(2, {1, 2});
+    as("K1").submit(contract, "正式工");
+    const auto flow = q::approval::contractFlow();
+    const auto inbox = q::approval::LoadApprovalInbox(db(), flow, "D2", "A1");
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox.front().requestKey.toLongLong(), contract);
+    EXPECT_EQ(inbox.front().texts, (QStringList{"HT-1", "E5"}));
+    EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), flow, "D2", "A2").empty());
+    as("A1").returnToSubmitter(contract, "补条款");
+    EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), flow, "D2", "A1").empty());
+}
+
 } // namespace
