@@ -72,7 +72,7 @@ struct SubmitInput
     QVariant requestKey;
     bool headFirst = false; // HeadRule::CallerFlag: the flow asks for the department head's step
     // Request columns written with a first submission besides the stamp (a confirmation's
-    // 试用情况 and 转正日期).
+    // 试用情况 and 转正日期). The names are the program's own identifiers; the values are bound.
     std::map<QString, QVariant> firstSubmitColumns;
 };
 
