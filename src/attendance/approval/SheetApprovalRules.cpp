@@ -1,6 +1,8 @@
 #include "attendance/approval/SheetApprovalRules.h"
 
 #include "core/Dates.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QTime>
 #include <algorithm>
@@ -185,123 +187,80 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
 
 namespace {
 
-struct StepRow
+// The attendance flow on the approval step engine, with the sheet's completion actions: the
+// final approval audits the valid vouchers of the sheet's staff in its period, a rejection
+// releases their punches (staff number or card) and roster days in it.
+approval::ApprovalStepEngine sheetEngine(Db& db, const Decision& d, approval::Asker& asker)
 {
-    bool exists = false, open = false, addressed = false;
-    int number = 0;
-    QString sheetNumber;
-};
-
-StepRow readStep(Db& db, const Decision& d)
-{
-    StepRow s;
-    Query q(db,
+    approval::ApprovalFlowSpec f = approval::monthlySheetFlow();
+    f.afterApproved = [](Db& db, const approval::RequestRef& ref) {
+        const auto sheet = readApprovalSheet(db, ref.key.toLongLong());
+        // Only valid (not voided) vouchers of the sheet's staff dated in the period are audited.
+        db.exec(QStringLiteral(
+                    "UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND ") +
+                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+                {key(sheet->period.start), key(sheet->period.end), ref.stepKey});
+    };
+    f.afterRejected = [](Db& db, const approval::RequestRef& ref) {
+        const auto sheet = readApprovalSheet(db, ref.key.toLongLong());
+        const Period& p = sheet->period;
+        // The whole last day: every punch before the midnight that ends the period.
+        const QDateTime from(p.start, QTime(0, 0)), until(p.end.addDays(1), QTime(0, 0));
+        // A member's punches are stored under the staff number or under a card held in the period.
+        const QString cardsOfStaff =
             QStringLiteral(
-                "SELECT a.审批日期, a.部门代号, a.岗位代号, a.审批环节序号, a.考勤表编号 FROM 考勤表审批 a "
-                "JOIN 考勤表 t ON a.考勤表编号 = t.考勤表编号 WHERE a.ID = ? AND t.考勤表ID = ?"),
-            {d.stepId, d.sheetId});
-    if (!q.next())
-        return s;
-    s.exists = true;
-    s.open = q.isNull(0);
-    s.addressed = q.str(1) == d.operatorDept && q.str(2) == d.operatorPost;
-    s.number = q.integer(3);
-    s.sheetNumber = q.str(4);
-    return s;
+                "SELECT c.CodeNo FROM 员工考勤卡信息 c WHERE c.CodeNo IS NOT NULL "
+                "AND (c.终止日期 IS NULL OR c.终止日期 >= ?) AND (c.开始日期 IS NULL OR c.开始日期 <= ?) "
+                "AND c.工号 IN (") +
+            kStaffOfSheet + QLatin1Char(')');
+        const QString punchCodes = db.dialect().isOneOf(
+            QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
+        db.exec(
+            QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
+                punchCodes,
+            {from, until, ref.stepKey, p.start, p.end, ref.stepKey});
+        db.exec(QStringLiteral(
+                    "UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
+                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+                {key(p.start), key(p.end), ref.stepKey});
+    };
+    return approval::ApprovalStepEngine(db, std::move(f),
+                                        {d.operatorName, d.operatorDept, {}, d.operatorPost}, asker,
+                                        QDateTime(d.today, QTime::currentTime()));
 }
 
-QString refusalOf(const StepRow& s)
+DecisionResult decided(const approval::EngineResult& r)
 {
-    if (!s.exists || !s.open)
-        return kAlreadyDecided;
-    if (!s.addressed)
-        return kNotYourStep;
-    return {};
-}
-
-// Closes the step while it is still open and addressed to the operator; false when another
-// decision came first.
-bool closeStep(Db& db, const Decision& d, bool agree)
-{
-    const QVariant opinion = d.opinion.isNull() ? QVariant() : QVariant(d.opinion);
-    return db.exec(QStringLiteral("UPDATE 考勤表审批 SET 审批日期 = ?, 审批人 = ?, 同意 = ?, 审批意见 = ? "
-                                  "WHERE ID = ? AND 审批日期 IS NULL AND 部门代号 = ? AND 岗位代号 = ? "
-                                  "AND 考勤表编号 IN (SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ? AND "
-                                  "审批日期 IS NULL)"),
-                   {d.today, d.operatorName, agree ? 1 : 0, opinion, d.stepId, d.operatorDept, d.operatorPost,
-                    d.sheetId}) == 1;
+    switch (r.outcome) {
+    case approval::Outcome::Routed:
+        return {Outcome::NextStep, {}};
+    case approval::Outcome::Approved:
+        return {Outcome::Approved, {}};
+    case approval::Outcome::Rejected:
+        return {Outcome::Rejected, {}};
+    default:
+        return {Outcome::Refused, r.message};
+    }
 }
 
 } // namespace
 
 QString checkStep(Db& db, const Decision& d)
 {
-    return refusalOf(readStep(db, d));
+    approval::AgreeingAsker asker;
+    return sheetEngine(db, d, asker).checkStep({d.stepId, d.sheetId});
 }
 
 DecisionResult agreeSheet(Db& db, const Decision& d)
 {
-    Transaction t(db);
-    // The row lock taken by this update makes a second approver wait and then find it closed.
-    if (!closeStep(db, d, true))
-        return {Outcome::Refused, refusalOf(readStep(db, d))};
-    const StepRow step = readStep(db, d);
-    const auto sheet = readApprovalSheet(db, d.sheetId);
-    Query next(db,
-               QStringLiteral(
-                   "SELECT 序号, 部门编号, 岗位编号 FROM 考勤表审批路径设置 WHERE 考勤ID = ? AND 序号 > ? "
-                   "ORDER BY 序号, ID") +
-                   db.dialect().limit(1),
-               {sheet->typeId, step.number});
-    if (next.next()) {
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
-            {step.sheetNumber, next.integer(0), next.str(1), next.str(2)});
-        t.commit();
-        return {Outcome::NextStep, {}};
-    }
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 1 WHERE 考勤表ID = ?"),
-            {d.today, d.sheetId});
-    // Only valid (not voided) vouchers of the sheet's staff dated in the period are audited.
-    db.exec(
-        QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND ") +
-            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
-        {key(sheet->period.start), key(sheet->period.end), step.sheetNumber});
-    t.commit();
-    return {Outcome::Approved, {}};
+    approval::AgreeingAsker asker;
+    return decided(sheetEngine(db, d, asker).decide({d.stepId, d.sheetId}, true, d.opinion));
 }
 
 DecisionResult disagreeSheet(Db& db, const Decision& d)
 {
-    Transaction t(db);
-    if (!closeStep(db, d, false))
-        return {Outcome::Refused, refusalOf(readStep(db, d))};
-    const StepRow step = readStep(db, d);
-    const auto sheet = readApprovalSheet(db, d.sheetId);
-    const Period& p = sheet->period;
-    // The whole last day: every punch before the midnight that ends the period.
-    const QDateTime from(p.start, QTime(0, 0)), until(p.end.addDays(1), QTime(0, 0));
-    // A member's punches are stored under the staff number or under a card held in the period.
-    const QString cardsOfStaff =
-        QStringLiteral(
-            "SELECT c.CodeNo FROM 员工考勤卡信息 c WHERE c.CodeNo IS NOT NULL "
-            "AND (c.终止日期 IS NULL OR c.终止日期 >= ?) AND (c.开始日期 IS NULL OR c.开始日期 <= ?) "
-            "AND c.工号 IN (") +
-        kStaffOfSheet + QLatin1Char(')');
-    const QString punchCodes =
-        db.dialect().isOneOf(QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
-    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
-                punchCodes,
-            {from, until, step.sheetNumber, p.start, p.end, step.sheetNumber});
-    db.exec(
-        QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
-            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
-        {key(p.start), key(p.end), step.sheetNumber});
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 0 WHERE 考勤表ID = ?"),
-            {d.today, d.sheetId});
-    t.commit();
-    return {Outcome::Rejected, {}};
+    approval::AgreeingAsker asker;
+    return decided(sheetEngine(db, d, asker).decide({d.stepId, d.sheetId}, false, d.opinion));
 }
 
 // ---------------------------------------------------------------- look-ups

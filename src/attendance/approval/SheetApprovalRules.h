@@ -3,9 +3,10 @@
 // a sheet's period, trail and read-only rows, the look-ups behind its figures, and the two
 // decisions. No widgets.
 //
-// A decision runs in one transaction: it re-reads its step there and closes it only while it
-// is still open and addressed to the operator's department and post, so two approvers acting
-// at once give one decision. Agreement routes the sheet to the next step of its type's path
+// The decisions go through the approval step engine (workflow/approval_engine), which runs
+// each in one transaction: it re-reads its step there and closes it only while it is still
+// open and addressed to the operator's department and post, so two approvers acting at once
+// give one decision. Agreement routes the sheet to the next step of its type's path
 // or, at the last step, approves it and audits the valid vouchers of its staff in the period.
 // Disagreement rejects it and releases its staff's punches (staff number or card) and roster
 // days in the period. Refusals come back as the text to show (empty = done); database
@@ -13,6 +14,7 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "core/Db.h"
+#include "workflow/approval_engine/ApprovalFlowSpec.h"
 
 #include <QDate>
 #include <QString>
@@ -93,8 +95,8 @@ struct Decision
     QString operatorDept, operatorPost, operatorName;
     QDate today;
 };
-inline const QString kAlreadyDecided = QStringLiteral("已经审批，不能重复审批！");
-inline const QString kNotYourStep = QStringLiteral("该审批环节不属于您当前的部门和岗位，不能审批！");
+inline const QString kAlreadyDecided = approval::kAlreadyDecided;
+inline const QString kNotYourStep = approval::kNotYourStep;
 inline const QString kAgreeQuestion = QStringLiteral("确认同意本考勤表？");
 inline const QString kRejectQuestion = QStringLiteral("确认不通过本考勤表？");
 inline const QString kRejectAgain = QStringLiteral("确认不同意本考勤表");

@@ -6,6 +6,8 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowUpdates.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QHash>
 #include <QSet>
@@ -725,40 +727,6 @@ bool isSubmitted(Db& db, qint64 sheetId)
                      {sheetId});
 }
 
-QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
-                              const QString& operatorDeptCode, qint64 groupId)
-{
-    QString dept, post;
-    int step = 0;
-    if (deptHeadFirst) {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
-                    "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号"),
-                {operatorDeptCode});
-        if (!q.next())
-            return kNoDeptHead;
-        dept = q.str(0);
-        post = q.str(1);
-    } else {
-        Query q(db,
-                QStringLiteral("SELECT s.部门编号, s.岗位编号 FROM 考勤表审批路径设置 s "
-                               "JOIN 岗位信息new p ON s.岗位编号 = p.岗位代号 "
-                               "JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
-                               "WHERE s.考勤ID = ? AND s.序号 = 1 ORDER BY s.ID"),
-                {groupId});
-        if (!q.next())
-            return kNoApprovalPath;
-        dept = q.str(0);
-        post = q.str(1);
-        step = 1;
-    }
-    db.exec(QStringLiteral(
-                "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)"),
-            {sheetNumber, step, dept, post});
-    return {};
-}
-
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
 {
     Transaction t(db);
@@ -766,15 +734,17 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     // what the first did.
     if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kAlreadySubmitted); !r.isEmpty())
         return r;
-    const QString number = sheetNumberOf(db, sheetId);
-    if (const QString refused =
-            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
-        !refused.isEmpty())
-        return refused;
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?"), {now, sheetId});
-    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
-                           "(SELECT DISTINCT 员工编号 FROM 员工考勤部门设置 WHERE 考勤ID = ?)"),
-            {key(ctx.period.start), key(ctx.period.end), ctx.groupId});
+    approval::ApprovalFlowSpec flow = approval::monthlySheetFlow();
+    // Submitted, the roster days of the type's members in the period are locked for approval.
+    flow.afterSubmit = [&ctx](Db& db, const approval::RequestRef&) {
+        db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
+                               "(SELECT DISTINCT 员工编号 FROM 员工考勤部门设置 WHERE 考勤ID = ?)"),
+                {key(ctx.period.start), key(ctx.period.end), ctx.groupId});
+    };
+    approval::AgreeingAsker asker;
+    approval::ApprovalStepEngine engine(db, std::move(flow), {{}, ctx.operatorDeptCode, {}, {}}, asker, now);
+    if (const auto r = engine.submit({sheetId, ctx.deptHeadFirst, {}}); !r.done())
+        return r.message;
     t.commit();
     return {};
 }

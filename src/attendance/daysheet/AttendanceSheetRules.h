@@ -11,6 +11,7 @@
 #include "attendance/daysheet/DayMatching.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -147,9 +148,9 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay);
 
 inline const QString kUnprocessedDays = QStringLiteral("存在还没有处理的异常数据匹配情况，暂时无法提交！\r\n"
                                                        "请把所有异常匹配数据均处理完成后再提交");
-inline const QString kAlreadySubmitted = QStringLiteral("已提交审批，不能重复提交！");
-inline const QString kNoDeptHead = QStringLiteral("没有确认部门主管，不能提交，请先确认部门主管。");
-inline const QString kNoApprovalPath = QStringLiteral("未设置考勤表审批路径，不能提交审批，请先设置审批路径");
+inline const QString kAlreadySubmitted = approval::kAlreadySubmitted;
+inline const QString kNoDeptHead = approval::kSheetNoHead;
+inline const QString kNoApprovalPath = approval::kSheetNoPath;
 inline const QString kSubmitted = QStringLiteral("提交审批成功！");
 
 // Whether some day keeps the sheet from being submitted (after loadDayResults).
@@ -163,17 +164,15 @@ struct SubmitContext
     QString operatorDeptCode;
     Period period;
 };
-// Writes the first approval step, stamps the submission and locks the roster days of the
-// type's members in the period, in one transaction.
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
 // under the table's lock; its id and number.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
                                              const QString& monthKey, const QString& clerk, bool byHours);
-// Inside the caller's transaction: the first approval step of a submitted sheet, addressed to
-// the operator's department head or to the first step of the type's path. A refusal text when
-// there is nobody to address it to.
-QString openFirstApprovalStep(Db& db, const QString& sheetNumber, bool deptHeadFirst,
-                              const QString& operatorDeptCode, qint64 groupId);
+// Submits the sheet through the approval step engine: writes its first approval step,
+// addressed to the operator's department head or to the first step of the type's path, stamps
+// the submission and locks the roster days of the type's members in the period, in one
+// transaction. A refusal text when it is submitted already, gone, or there is nobody to
+// address it to.
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 
 struct TrailRow

@@ -2,6 +2,8 @@
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "core/Codes.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <cmath>
 
@@ -372,14 +374,15 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
     // the second sees what the first did.
     if (const QString refused = lockOpenHourSheet(db, sheetId); !refused.isEmpty())
         return refused == kHourSheetSubmitted ? kAlreadySubmitted : refused;
-    const QString number =
-        db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
-    if (const QString refused =
-            openFirstApprovalStep(db, number, ctx.deptHeadFirst, ctx.operatorDeptCode, ctx.groupId);
-        !refused.isEmpty())
-        return refused;
-    db.exec(QStringLiteral("UPDATE 考勤表 SET 提交日期 = ?, 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"),
-            {now, sheetId});
+    approval::ApprovalFlowSpec flow = approval::hourSheetFlow();
+    // A submission is a change of the sheet an open window must notice.
+    flow.afterSubmit = [](Db& db, const approval::RequestRef& ref) {
+        db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {ref.key});
+    };
+    approval::AgreeingAsker asker;
+    approval::ApprovalStepEngine engine(db, std::move(flow), {{}, ctx.operatorDeptCode, {}, {}}, asker, now);
+    if (const auto r = engine.submit({sheetId, ctx.deptHeadFirst, {}}); !r.done())
+        return r.message;
     t.commit();
     return {};
 }
