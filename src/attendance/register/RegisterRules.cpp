@@ -88,6 +88,30 @@ bool fitsDayEntry(const QString& text)
     return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('$'));
 }
 
+std::vector<RegisterItem> attendanceItemList(Db& db)
+{
+    std::vector<RegisterItem> out;
+    Query q(db, QStringLiteral("SELECT i.考勤项目编号, i.考勤项目, i.考勤方式 FROM 考勤项目 i "
+                               "INNER JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
+                               "ORDER BY c.考勤类别编号, i.考勤项目编号"));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.str(2)});
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> registerDepartments(Db& db, qint64 groupId)
+{
+    std::vector<std::pair<QString, QString>> out;
+    Query q(db,
+            QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 考勤范围设置 s "
+                           "INNER JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
+                           "WHERE s.终止日期 IS NULL AND s.考勤ID = ? ORDER BY s.考勤范围ID"),
+            {groupId});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
 QDate weekStart(const QDate& day)
 {
     return day.addDays(-(day.dayOfWeek() % 7));

@@ -26,6 +26,8 @@ inline const QString kRegisterEnterQuantity = QStringLiteral("请输入考勤数
 inline const QString kRegisterNoColumn = QStringLiteral("未选中将要保存的列的数据！");
 inline const QString kRegisterSaving = QStringLiteral("正在保存，请稍候...");
 inline const QString kRegisterSaved = QStringLiteral("当前列数据保存成功！");
+inline const QString kUniformEnterQuantity = QStringLiteral("考勤数量不能为空！");
+inline const QString kUniformNoColumn = QStringLiteral("当前未选择任何列，无法进行统一设置！");
 inline const QString kRegisterSeparatorInText = QStringLiteral("考勤项目和情况说明中不能含有“|”或“$”！");
 // The three items without a code, in the order the item lists offer them.
 inline const QStringList kCodelessItems = {QStringLiteral("公休"), QStringLiteral("休息"),
@@ -54,6 +56,15 @@ QString visibleDayText(const std::vector<RegisterEntry>& entries);
 QString quantityText(const QString& typed);
 // Whether a typed text may stand in a cell's text (no "|" and no "$").
 bool fitsDayEntry(const QString& text);
+
+// The attendance items by category and code, with the unit shown beside their quantities.
+struct RegisterItem
+{
+    QString code, name, unit;
+};
+std::vector<RegisterItem> attendanceItemList(Db& db);
+// The departments the type currently covers, as (code, name), in the order the database keeps.
+std::vector<std::pair<QString, QString>> registerDepartments(Db& db, qint64 groupId);
 
 // One employee's row of the week grid: day 0 is the Sunday.
 struct RegisterRow

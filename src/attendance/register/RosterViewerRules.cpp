@@ -1,6 +1,7 @@
 #include "attendance/register/RosterViewerRules.h"
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/register/RegisterRules.h"
 #include "core/Money.h"
 
 #include <QHash>
@@ -203,11 +204,8 @@ std::vector<NamedCode> attendanceItemNames(Db& db)
 {
     std::vector<NamedCode> out{
         {"00", "正常"}, {"99", "签发调休单"}, {"DD", "调休单冲抵"}, {"GX", "公休假"}, {"YB", "是否夜班"}};
-    Query q(db, QStringLiteral("SELECT i.考勤项目编号, i.考勤项目 FROM 考勤项目 i "
-                               "INNER JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
-                               "ORDER BY c.考勤类别编号, i.考勤项目编号"));
-    while (q.next())
-        out.push_back({q.str(0), q.str(1)});
+    for (const RegisterItem& i : attendanceItemList(db))
+        out.push_back({i.code, i.name});
     return out;
 }
 
