@@ -163,7 +163,7 @@ frm考勤明细登记::UniformPanel frm考勤明细登记::buildPanel(const char
     const auto name = [&](const char* part) {
         return (prefix + QLatin1Char('_') + QLatin1String(part)).toLatin1();
     };
-    p.frame = overPanel(this, frameName, title, 0, 0, 8600, 4400, true);
+    p.frame = overPanel(this, frameName, title, 0, 0, 7800, 4400, true);
     const int x = chooserWidth + 180;
     p.source = placed<QListWidget>(p.frame, name("source").constData(), x, 320, 2300, 2700);
     p.chosen = placed<QListWidget>(p.frame, name("chosen").constData(), x + 3000, 320, 2300, 2700);
@@ -414,7 +414,7 @@ void frm考勤明细登记::MSFlexGrid1_Click()
     if (locked)
         return; // a locked column is never the one a save writes
     const QRect cell = MSFlexGrid1->cellRect(0, c);
-    const QPoint at = MSFlexGrid1->mapTo(this, cell.bottomRight());
+    const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.bottomRight());
     Picture1->move(at.x() - Picture1->width() + 1, at.y() - Picture1->height() + 1);
     Picture1->show();
     Picture1->raise();
@@ -432,7 +432,7 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
     MSFlexGrid1->setCellBackColor(r, c, kEditedCell);
 
     const QRect cell = MSFlexGrid1->cellRect(r, c);
-    const QPoint topLeft = MSFlexGrid1->mapTo(this, cell.topLeft());
+    const QPoint topLeft = MSFlexGrid1->viewport()->mapTo(this, cell.topLeft());
     const int inner = height() - StatusBar1->height();
     const int y = topLeft.y() + cell.height() + Picture5->height() <= inner
                       ? topLeft.y() + cell.height()

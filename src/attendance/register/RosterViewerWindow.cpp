@@ -130,6 +130,7 @@ frm员工排班及出勤情况::frm员工排班及出勤情况() : MdiChild(ids:
     MSFlexGrid2 =
         grid(Picture2, "MSFlexGrid2", 60, 420, 8880, 5500,
              QStringLiteral("^日期|^排班                          |^考勤1 |^考勤2 |^考勤3 |^考勤4 |^更多 |"));
+    MSFlexGrid2->setColWidth(1, 3400); // "YYYYMMDD HH:MM - YYYYMMDD HH:MM" whole
     MSFlexGrid2->setColWidth(7, 0);
     QPushButton* closeMonth = button(Picture2, "Image1_0", QStringLiteral("×"), 8600, 40, 340, 300);
     Picture4 = overPanel(Picture2, "Picture4", QString(), 6000, 600, 2400, 2800, true);
@@ -322,7 +323,7 @@ void frm员工排班及出勤情况::openDayPanel(int r, int c)
     const RosterViewerRow& row = rows_[size_t(r - 1)];
     const int day = c - 5;
     const QRect cell = MSFlexGrid1->cellRect(r, c);
-    const QPoint at = MSFlexGrid1->mapTo(this, cell.topLeft());
+    const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.topLeft());
     const int inner = height() - StatusBar1->height();
     const int y = at.y() + Picture5->height() + cell.height() <= inner ? at.y() + cell.height()
                                                                        : at.y() - Picture5->height();
@@ -365,13 +366,13 @@ void frm员工排班及出勤情况::openDayPanel(int r, int c)
     MSFlexGrid4->setCols(int(punches.size()));
     for (size_t i = 0; i < punches.size(); ++i) {
         const int col = int(i);
-        MSFlexGrid4->setColWidth(col, 1650);
+        MSFlexGrid4->setColWidth(col, 1950); // the whole "YYYY-MM-DD HH:MM"
         MSFlexGrid4->setFixedAlignment(col, flexAlignCenterCenter);
         MSFlexGrid4->setColAlignment(col, flexAlignCenterCenter);
         MSFlexGrid4->setTextMatrix(0, col, QStringLiteral("考勤%1").arg(i + 1));
         MSFlexGrid4->setTextMatrix(1, col, punches[i].toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     }
-    const QPoint cellAt = MSFlexGrid1->mapTo(this, cell.topLeft());
+    const QPoint cellAt = MSFlexGrid1->viewport()->mapTo(this, cell.topLeft());
     Picture3->setGeometry(cellAt.x(), cellAt.y(), cell.width(), cell.height());
     Picture3->show();
     Picture3->raise();
@@ -426,7 +427,7 @@ void frm员工排班及出勤情况::MSFlexGrid2_Click()
         MSFlexGrid3->setRowTexts(i, {QString::number(i), pieces[i]});
     }
     const QRect cell = MSFlexGrid2->cellRect(r, 6);
-    const QPoint at = MSFlexGrid2->mapTo(Picture2, cell.bottomLeft());
+    const QPoint at = MSFlexGrid2->viewport()->mapTo(Picture2, cell.bottomLeft());
     const int y = at.y() + 1 + Picture4->height() <= Picture2->height()
                       ? at.y() + 1
                       : at.y() - cell.height() - Picture4->height();
