@@ -4,6 +4,7 @@
 #include "SheetFixture.h"
 
 #include "attendance/register/RegisterRules.h"
+#include "core/RowCheck.h"
 
 using namespace q;
 using namespace q::att;
@@ -240,6 +241,32 @@ TEST_F(RegisterRulesTest, ASheetBuiltMeanwhileOnAnotherConnectionStopsTheSave)
     }
     EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", ""}}, "0001", QDate(2024, 6, 11)),
               kRegisterMonthLocked);
+    EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}));
+}
+
+// A sheet being built at the same moment: the save waits for it, then sees it.
+TEST_F(RegisterRulesTest, ASaveWaitsForASheetBeingBuiltAndThenRefuses)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    const auto save = [&](Db& on) {
+        return saveRegisterDay(on, group, "D1", day, {{"E1", ""}}, "0002", QDate(2024, 6, 11));
+    };
+    QString during, refused;
+    {
+        Transaction t(db());
+        lockTableForNewCodes(db(), "考勤表");
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 流水号) VALUES ('K1', ?, 'D1', "
+            "'202406', 1)",
+            {group});
+        otherClerk([&](Db& o) { refused = save(o); }, during, 200).join();
+        t.commit();
+    }
+    EXPECT_NE(during, QString()) << "the save did not wait for the sheet";
+    QString after;
+    otherClerk([&](Db& o) { refused = save(o); }, after).join();
+    ASSERT_EQ(after, QString());
+    EXPECT_EQ(refused, kRegisterMonthLocked);
     EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}));
 }
 
