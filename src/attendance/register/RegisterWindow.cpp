@@ -411,8 +411,12 @@ void frm考勤明细登记::MSFlexGrid1_Click()
     if (locked)
         Messages::plain(kRegisterMonthLocked);
     setSaveButtons(!locked && RegisterGroupId != 0);
-    if (locked)
-        return; // a locked column is never the one a save writes
+    if (locked) {
+        // A locked column is never the one a save or a uniform setting writes.
+        Picture1->hide();
+        selectedColumn_ = 0;
+        return;
+    }
     const QRect cell = MSFlexGrid1->cellRect(0, c);
     const QPoint at = MSFlexGrid1->viewport()->mapTo(this, cell.bottomRight());
     Picture1->move(at.x() - Picture1->width() + 1, at.y() - Picture1->height() + 1);
