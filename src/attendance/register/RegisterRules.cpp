@@ -50,10 +50,10 @@ QString RegisterEntry::text() const
 std::optional<std::vector<RegisterEntry>> parseDayEntryText(const QString& text)
 {
     std::vector<RegisterEntry> out;
-    for (const QString& piece : text.split(QLatin1Char('$'))) {
-        if (piece.isEmpty())
+    for (const QString& segment : text.split(QLatin1Char('$'))) {
+        if (segment.isEmpty())
             continue;
-        const QStringList f = piece.split(QLatin1Char('|'));
+        const QStringList f = segment.split(QLatin1Char('|'));
         if (f.size() < 4)
             return std::nullopt;
         out.push_back({f[0], f[1], f[2], f[3]});
@@ -63,10 +63,10 @@ std::optional<std::vector<RegisterEntry>> parseDayEntryText(const QString& text)
 
 QString dayEntryText(const std::vector<RegisterEntry>& entries)
 {
-    QStringList pieces;
+    QStringList segments;
     for (const RegisterEntry& e : entries)
-        pieces << e.text();
-    return pieces.join(QLatin1Char('$'));
+        segments << e.text();
+    return segments.join(QLatin1Char('$'));
 }
 
 QString visibleDayText(const std::vector<RegisterEntry>& entries)

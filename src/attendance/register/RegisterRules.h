@@ -5,7 +5,7 @@
 // time-clock punches. No widgets; database failures are thrown as DbError.
 //
 // A day cell keeps its entries as text: entries joined by "$", each of four fields joined by
-// "|" (item code, item name, quantity, remark). Empty pieces between "$" carry no entry.
+// "|" (item code, item name, quantity, remark). Empty segments between "$" carry no entry.
 
 #include "core/Db.h"
 #include "core/Money.h"
@@ -45,7 +45,7 @@ struct RegisterEntry
     bool operator==(const RegisterEntry&) const = default;
 };
 
-// The entries of a cell's text, empty pieces skipped; nullopt when a piece has fewer than four
+// The entries of a cell's text, empty segments skipped; nullopt when a segment has fewer than four
 // fields (such a text cannot be saved).
 std::optional<std::vector<RegisterEntry>> parseDayEntryText(const QString& text);
 QString dayEntryText(const std::vector<RegisterEntry>& entries);

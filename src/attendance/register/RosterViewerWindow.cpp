@@ -420,11 +420,11 @@ void frm员工排班及出勤情况::MSFlexGrid2_Click()
     const int r = MSFlexGrid2->row();
     if (MSFlexGrid2->col() != 6 || MSFlexGrid2->textMatrix(r, 6).isEmpty())
         return;
-    const QStringList pieces = MSFlexGrid2->textMatrix(r, 7).split(QStringLiteral("[]"));
+    const QStringList segments = MSFlexGrid2->textMatrix(r, 7).split(QStringLiteral("[]"));
     MSFlexGrid3->setRows(1);
-    for (int i = 1; i < pieces.size(); ++i) {
+    for (int i = 1; i < segments.size(); ++i) {
         MSFlexGrid3->setRows(i + 1);
-        MSFlexGrid3->setRowTexts(i, {QString::number(i), pieces[i]});
+        MSFlexGrid3->setRowTexts(i, {QString::number(i), segments[i]});
     }
     const QRect cell = MSFlexGrid2->cellRect(r, 6);
     const QPoint at = MSFlexGrid2->viewport()->mapTo(Picture2, cell.bottomLeft());
