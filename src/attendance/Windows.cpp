@@ -13,6 +13,8 @@
 #include "attendance/punches/PunchImportWindow.h"
 #include "attendance/punches/TerminalWindows.h"
 #include "attendance/approval/SheetApprovalWindow.h"
+#include "attendance/register/RegisterWindow.h"
+#include "attendance/register/RosterViewerWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -39,6 +41,8 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm考勤表, [] { return new frm考勤表; });
     WindowRegistry::instance().add(ids::frm考勤表审批, [] { return new frm考勤表审批; });
     WindowRegistry::instance().add(ids::Frm月工时考勤表, [] { return new Frm月工时考勤表; });
+    WindowRegistry::instance().add(ids::frm考勤明细登记, [] { return new frm考勤明细登记; });
+    WindowRegistry::instance().add(ids::frm员工排班及出勤情况, [] { return new frm员工排班及出勤情况; });
 }
 
 } // namespace q

@@ -1,0 +1,375 @@
+#include "attendance/register/RegisterRules.h"
+
+#include "core/RowCheck.h"
+#include "personnel/DocumentTypes.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace q::att {
+
+namespace {
+
+const QString kMembersOfMonth = QStringLiteral("FROM 员工考勤部门设置 m "
+                                               "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                                               "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 "
+                                               "WHERE m.考勤ID = ? AND m.部门编号 = ? AND %1 <= ? "
+                                               "AND (m.终止日期 IS NULL OR %2 >= ?)");
+
+// Membership on a day: set up on or before it, not ended by it.
+const QString kMembersOnDay = QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND m.设置日期 <= ? "
+                                             "AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
+
+QString quantityOf(const Query& q, int column)
+{
+    if (q.isNull(column))
+        return {};
+    return Decimal::fromDouble(q.number(column)).value_or(Decimal()).toString();
+}
+
+RegisterEntry entryOf(const Query& q, int first)
+{
+    return {q.str(first), q.str(first + 1), quantityOf(q, first + 2), q.str(first + 3)};
+}
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+} // namespace
+
+QString RegisterEntry::text() const
+{
+    return QStringList{code, name, quantity, remark}.join(QLatin1Char('|'));
+}
+
+std::optional<std::vector<RegisterEntry>> parseDayEntryText(const QString& text)
+{
+    std::vector<RegisterEntry> out;
+    for (const QString& segment : text.split(QLatin1Char('$'))) {
+        if (segment.isEmpty())
+            continue;
+        const QStringList f = segment.split(QLatin1Char('|'));
+        if (f.size() < 4)
+            return std::nullopt;
+        out.push_back({f[0], f[1], f[2], f[3]});
+    }
+    return out;
+}
+
+QString dayEntryText(const std::vector<RegisterEntry>& entries)
+{
+    QStringList segments;
+    for (const RegisterEntry& e : entries)
+        segments << e.text();
+    return segments.join(QLatin1Char('$'));
+}
+
+QString visibleDayText(const std::vector<RegisterEntry>& entries)
+{
+    QStringList names;
+    for (const RegisterEntry& e : entries)
+        names << e.name;
+    const QString shown = names.join(QLatin1Char(','));
+    return shown == kNormalItem ? QString() : shown;
+}
+
+QString quantityText(const QString& typed)
+{
+    return personnel::leadingNumberText(typed);
+}
+
+bool fitsDayEntry(const QString& text)
+{
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('$'));
+}
+
+std::vector<RegisterItem> attendanceItemList(Db& db)
+{
+    std::vector<RegisterItem> out;
+    Query q(db, QStringLiteral("SELECT i.考勤项目编号, i.考勤项目, i.考勤方式 FROM 考勤项目 i "
+                               "INNER JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
+                               "ORDER BY c.考勤类别编号, i.考勤项目编号"));
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.str(2)});
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> registerDepartments(Db& db, qint64 groupId)
+{
+    std::vector<std::pair<QString, QString>> out;
+    Query q(db,
+            QStringLiteral("SELECT d.职能部门编号, d.职能部门名称 FROM 考勤范围设置 s "
+                           "INNER JOIN 职能部门new d ON s.部门编号 = d.职能部门编号 "
+                           "WHERE s.终止日期 IS NULL AND s.考勤ID = ? ORDER BY s.考勤范围ID"),
+            {groupId});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+QDate weekStart(const QDate& day)
+{
+    return day.addDays(-(day.dayOfWeek() % 7));
+}
+
+std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode,
+                                          const QDate& sunday, const QDate& picked)
+{
+    std::vector<RegisterRow> rows;
+    if (deptCode.isEmpty())
+        return rows;
+    const Dialect d = db.dialect();
+    const QString month = picked.toString(QStringLiteral("yyyyMM"));
+    const QString members = kMembersOfMonth.arg(d.monthKey(QStringLiteral("m.设置日期")),
+                                                d.monthKey(QStringLiteral("m.终止日期")));
+    const std::vector<QVariant> memberParams{groupId, deptCode, month, month};
+
+    QMap<QString, int> rowOf;
+    {
+        Query q(db,
+                QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 ") + members +
+                    QStringLiteral(" ORDER BY m.员工编号"),
+                memberParams);
+        while (q.next()) {
+            rowOf.insert(q.str(0), int(rows.size()));
+            rows.push_back({q.str(0), q.str(1), {}, {}});
+        }
+    }
+    if (rows.empty())
+        return rows;
+
+    // One statement for the whole week of every member.
+    std::vector<QVariant> params = memberParams;
+    params.push_back(QDateTime(sunday, QTime(0, 0)));
+    params.push_back(QDateTime(sunday.addDays(7), QTime(0, 0)));
+    Query q(db,
+            QStringLiteral(
+                "SELECT k.CodeNo, k.时间, k.考勤项目编号, k.考勤项目名称, k.数量, k.备注 FROM 考勤机数据 k "
+                "WHERE k.CodeNo IN (SELECT m.员工编号 ") +
+                members + QStringLiteral(") AND k.时间 >= ? AND k.时间 < ? ORDER BY k.CodeNo, k.时间, k.ID"),
+            params);
+    std::array<std::vector<RegisterEntry>, 7> week;
+    QString current;
+    auto flush = [&] {
+        if (current.isEmpty())
+            return;
+        RegisterRow& r = rows[rowOf.value(current)];
+        for (int i = 0; i < 7; ++i) {
+            r.entries[i] = dayEntryText(week[i]);
+            r.shown[i] = visibleDayText(week[i]);
+            week[i].clear();
+        }
+    };
+    while (q.next()) {
+        const QDateTime at = q.dateTime(1);
+        if (at.time() != QTime(0, 0))
+            continue; // a time-clock punch, not a typed row
+        const QString staff = q.str(0);
+        if (staff != current) {
+            flush();
+            current = staff;
+        }
+        const int day = int(sunday.daysTo(at.date()));
+        const RegisterEntry e = entryOf(q, 2);
+        auto& list = week[day];
+        if (std::find(list.begin(), list.end(), e) == list.end())
+            list.push_back(e);
+    }
+    flush();
+    return rows;
+}
+
+std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day)
+{
+    std::vector<RegisterEntry> out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT 考勤项目编号, 考勤项目名称, 数量, 备注 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? "
+                "ORDER BY ID"),
+            {staffNo, QDateTime(day, QTime(0, 0))});
+    while (q.next())
+        out.push_back(entryOf(q, 0));
+    return out;
+}
+
+bool registerMonthLocked(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey)
+{
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤部门编号 = ? AND 考勤年月 = ? "
+                       "AND (审批日期 IS NULL OR (审批日期 IS NOT NULL AND 审批通过 = 0))"),
+        {groupId, deptCode, monthKey});
+}
+
+QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
+                        const std::vector<RegisterCell>& cells, const QString& operatorNo, const QDate& today)
+{
+    struct Row
+    {
+        QString staff;
+        RegisterEntry e;
+        Decimal quantity;
+    };
+    // The whole column is read before anything is written.
+    std::vector<Row> rows;
+    for (const RegisterCell& c : cells) {
+        const auto entries = parseDayEntryText(c.entries);
+        if (!entries)
+            return QStringLiteral("%1 的考勤数据格式不正确，无法保存。").arg(c.staffNo);
+        bool any = false;
+        for (const RegisterEntry& e : *entries) {
+            if (e.isBlank())
+                continue;
+            const auto qty =
+                e.quantity.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(e.quantity);
+            if (!qty)
+                return QStringLiteral("%1 的考勤数量“%2”不是数字，无法保存。").arg(c.staffNo, e.quantity);
+            rows.push_back({c.staffNo, e, *qty});
+            any = true;
+        }
+        if (!any)
+            rows.push_back(
+                {c.staffNo, {QString(), kNormalItem, QStringLiteral("1"), QString()}, Decimal::whole(1)});
+    }
+    if (cells.empty())
+        return {};
+
+    Transaction t(db);
+    // A sheet of the month is created under this lock; taking it here means a sheet built since
+    // the column was chosen is seen.
+    lockTableForNewCodes(db, QStringLiteral("考勤表"));
+    if (registerMonthLocked(db, groupId, deptCode, day.toString(QStringLiteral("yyyyMM"))))
+        return kRegisterMonthLocked;
+    const QDateTime midnight(day, QTime(0, 0));
+    for (const RegisterCell& c : cells)
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ?"),
+                {c.staffNo, midnight});
+    for (const Row& r : rows)
+        db.exec(QStringLiteral(
+                    "INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注, CZYDH, "
+                    "updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.staff, midnight, textOrNull(r.e.code), r.e.name, r.quantity.toDouble(),
+                 textOrNull(r.e.remark), operatorNo, today});
+    t.commit();
+    return {};
+}
+
+DayCellTexts appendUniformItem(const DayCellTexts& cell, bool registered, const RegisterEntry& item)
+{
+    DayCellTexts out;
+    const QString shownBase = cell.shown.isEmpty() && registered ? kNormalItem : cell.shown;
+    out.shown = shownBase + QLatin1Char(',') + item.name;
+    out.entries = cell.entries + QLatin1Char('$') + item.text();
+    if (out.shown.startsWith(QLatin1Char(','))) {
+        out.shown.remove(0, 1);
+        if (out.entries.startsWith(QLatin1Char('$')))
+            out.entries.remove(0, 1);
+    }
+    return out;
+}
+
+QStringList registerPostCategories(Db& db, const QString& deptCode)
+{
+    QStringList out;
+    Query q(
+        db,
+        QStringLiteral("SELECT c.岗位类别编号, c.岗位类别名称 FROM 岗位信息new p "
+                       "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 WHERE p.职能部门代号 = ? "
+                       "GROUP BY c.岗位类别编号, c.岗位类别名称 ORDER BY c.岗位类别编号, c.岗位类别名称"),
+        {deptCode});
+    while (q.next())
+        out << q.str(0) + QLatin1Char(' ') + q.str(1);
+    return out;
+}
+
+std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QString& deptCode,
+                                               const QStringList& categoryCodes, const QDate& day)
+{
+    std::vector<StaffPick> out;
+    if (categoryCodes.isEmpty())
+        return out;
+    QStringList marks;
+    std::vector<QVariant> params{groupId, deptCode, day, day};
+    for (const QString& c : categoryCodes) {
+        marks << QStringLiteral("?");
+        params.push_back(c);
+    }
+    Query q(db,
+            QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 FROM 员工考勤部门设置 m "
+                           "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                           "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
+                kMembersOnDay + QStringLiteral(" AND p.岗位类别代号 IN (") + marks.join(QLatin1Char(',')) +
+                QStringLiteral(") ORDER BY m.员工编号"),
+            params);
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode)
+{
+    std::vector<TeamNode> out;
+    QMap<QString, int> at;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT 班组类别编号, 班组类别名称 FROM 班组类别 WHERE 部门编号 = ? ORDER BY 班组类别编号"),
+            {deptCode});
+        while (q.next()) {
+            at.insert(q.str(0), int(out.size()));
+            out.push_back({q.str(0), q.str(1), {}});
+        }
+    }
+    if (out.empty())
+        return out;
+    Query q(db,
+            QStringLiteral("SELECT t.ID, t.班组编号, t.班组名称, t.班组类别编号 FROM 班组设置 t "
+                           "INNER JOIN 班组类别 c ON t.班组类别编号 = c.班组类别编号 WHERE c.部门编号 = ? "
+                           "ORDER BY t.班组编号"),
+            {deptCode});
+    while (q.next())
+        out[at.value(q.str(3))].teams.push_back(
+            {q.value(0).toLongLong(), q.str(1) + QLatin1Char(' ') + q.str(2)});
+    return out;
+}
+
+std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString& deptCode, qint64 teamId,
+                                           const QDate& day)
+{
+    std::vector<StaffPick> out;
+    const QString head =
+        QStringLiteral("FROM 员工考勤部门设置 m INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                       "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 ");
+    std::unique_ptr<Query> q;
+    if (teamId != 0)
+        q = std::make_unique<Query>(
+            db,
+            QStringLiteral("SELECT DISTINCT e.工号, e.姓名 ") + head +
+                QStringLiteral("INNER JOIN 班组人员设置 b ON b.工号 = e.工号 WHERE ") + kMembersOnDay +
+                QStringLiteral(
+                    " AND b.班组ID = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?) "
+                    "ORDER BY e.工号"),
+            std::vector<QVariant>{groupId, deptCode, day, day, teamId, day, day});
+    else
+        // One entry per qualifying membership: an employee with two posts is listed twice.
+        q = std::make_unique<Query>(
+            db,
+            QStringLiteral("SELECT e.工号, e.姓名 ") + head +
+                QStringLiteral("INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 WHERE ") +
+                kMembersOnDay +
+                QStringLiteral(" AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
+                               "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
+                               "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
+                               "WHERE k.部门编号 = ? AND b.终止日期 IS NULL) ORDER BY e.工号"),
+            std::vector<QVariant>{groupId, deptCode, day, day, deptCode});
+    while (q->next())
+        out.push_back({q->str(0), q->str(1)});
+    return out;
+}
+
+} // namespace q::att

@@ -1,0 +1,312 @@
+// The manual attendance register: the cell text, the week grid, the day-column save and the
+// lists of the uniform setting.
+
+#include "SheetFixture.h"
+
+#include "attendance/register/RegisterRules.h"
+#include "core/RowCheck.h"
+
+using namespace q;
+using namespace q::att;
+
+namespace qt_test {
+namespace {
+
+class RegisterRulesTest : public SheetTest
+{
+protected:
+    const QDate sunday{2024, 6, 9};
+
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        memberFrom("E1", "P1", QDate(2024, 1, 1));
+        memberFrom("E2", "P2", QDate(2024, 1, 1));
+    }
+    void typed(const QString& staff, const QDateTime& at, const QVariant& code, const QString& name,
+               const QVariant& qty = 1, const QVariant& remark = {})
+    {
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注) VALUES (?, ?, ?, "
+            "?, ?, ?)",
+            {staff, at, code, name, qty, remark});
+    }
+    void punch(const QString& staff, const QDateTime& at)
+    {
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {staff, at});
+    }
+    QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+    // The stored rows of an employee and day as "code|name|qty|remark" in insertion order.
+    QStringList stored(const QString& staff, const QDate& day)
+    {
+        QStringList out;
+        for (const RegisterEntry& e : loadRegisterDay(db(), staff, day))
+            out << e.text();
+        return out;
+    }
+    int punches(const QString& staff)
+    {
+        return count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = ? AND 考勤项目名称 IS NULL", {staff});
+    }
+    void sheet(const QString& month, const QVariant& decided, const QVariant& passed)
+    {
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 审批日期, 审批通过, 流水号) "
+            "VALUES (?, ?, 'D1', ?, ?, ?, 1)",
+            {QStringLiteral("K") + month, group, month, decided, passed});
+    }
+};
+
+TEST(RegisterCellText, ReadsAndWritesTheEntriesOfACell)
+{
+    const auto e = parseDayEntryText(QStringLiteral("$01|事假|2|看病$|休息|1|"));
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->size(), 2u) << "the empty first piece carries no entry";
+    EXPECT_EQ((*e)[0], (RegisterEntry{"01", "事假", "2", "看病"}));
+    EXPECT_EQ((*e)[1], (RegisterEntry{"", "休息", "1", ""}));
+    EXPECT_EQ(dayEntryText(*e), "01|事假|2|看病$|休息|1|");
+    EXPECT_FALSE(parseDayEntryText(QStringLiteral("01|事假|2"))) << "three fields cannot be saved";
+    EXPECT_TRUE(parseDayEntryText(QString())->empty());
+
+    EXPECT_EQ(visibleDayText({{"", "正常", "1", ""}}), "") << "a plain normal day shows empty";
+    EXPECT_EQ(visibleDayText({{"01", "事假", "1", ""}, {"", "正常", "1", ""}}), "事假,正常");
+}
+
+TEST(RegisterCellText, QuantityIsTheLeadingNumberAsPlainText)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"abc", "0"},     {"1.50", "1.5"}, {"2", "2"},     {"   ", "0"},
+        {"0.5天", "0.5"}, {"3.", "3"},     {".25", "0.25"}};
+    for (const auto& [typed, written] : cases)
+        EXPECT_EQ(quantityText(QString::fromUtf8(typed)), QString::fromUtf8(written)) << typed;
+}
+
+TEST(RegisterCellText, UniformItemIsAppendedByTheStateOfTheDay)
+{
+    const RegisterEntry rest{"", "休息", "1", "调班"};
+    struct Case
+    {
+        DayCellTexts before;
+        bool registered;
+        DayCellTexts after;
+    };
+    const std::vector<Case> cases = {
+        {{"", ""}, false, {"休息", "|休息|1|调班"}},
+        {{"", ""}, true, {"正常,休息", "$|休息|1|调班"}},
+        {{"", "|正常|1|"}, false, {"休息", "|正常|1|$|休息|1|调班"}},
+        {{"", "|正常|1|"}, true, {"正常,休息", "|正常|1|$|休息|1|调班"}},
+        {{"事假", "01|事假|2|"}, true, {"事假,休息", "01|事假|2|$|休息|1|调班"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(appendUniformItem(c.before, c.registered, rest), c.after) << c.before.entries.toStdString();
+}
+
+TEST(RegisterCellText, WeekStartsOnSunday)
+{
+    EXPECT_EQ(weekStart(QDate(2024, 6, 9)), QDate(2024, 6, 9));  // a Sunday
+    EXPECT_EQ(weekStart(QDate(2024, 6, 15)), QDate(2024, 6, 9)); // a Saturday
+    EXPECT_EQ(weekStart(QDate(2024, 6, 12)), QDate(2024, 6, 9));
+}
+
+TEST_F(RegisterRulesTest, WeekGridShowsTypedRowsOfMembersAndLeavesPunchesOut)
+{
+    memberFrom("E1", "P2", QDate(2024, 1, 1));                     // a second post: still one row
+    memberFrom("E0", "P0", QDate(2024, 1, 1), QDate(2024, 5, 20)); // ended before June
+    memberFrom("E9", "P1", QDate(2024, 7, 1));                     // set up after June
+    const QDate mon = sunday.addDays(1);
+    typed("E1", midnight(mon), "01", "事假", 2, "看病");
+    typed("E1", midnight(mon), "01", "事假", 2, "看病"); // the same row twice: one entry
+    typed("E1", midnight(mon), QVariant(), "正常");
+    typed("E1", midnight(sunday.addDays(2)), QVariant(), "正常");
+    typed("E1", midnight(sunday.addDays(7)), "01", "事假"); // the next week
+    punch("E1", QDateTime(mon, QTime(8, 0)));
+    punch("E1", QDateTime(sunday.addDays(3), QTime(8, 0)));
+
+    const auto rows = loadRegisterWeek(db(), group, "D1", sunday, QDate(2024, 6, 12));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].staffNo, "E1");
+    EXPECT_EQ(rows[0].name, "姓名E1");
+    EXPECT_EQ(rows[0].shown[1], "事假,正常");
+    EXPECT_EQ(rows[0].entries[1], "01|事假|2|看病$|正常|1|");
+    EXPECT_EQ(rows[0].shown[2], "");
+    EXPECT_EQ(rows[0].entries[2], "|正常|1|");
+    EXPECT_EQ(rows[0].entries[3], "") << "a punch at a time of day is not a typed entry";
+    EXPECT_EQ(rows[1].staffNo, "E2");
+    for (const QString& e : rows[1].entries)
+        EXPECT_TRUE(e.isEmpty());
+
+    EXPECT_TRUE(loadRegisterWeek(db(), group, "", sunday, sunday).empty()) << "no department chosen";
+    // Membership is judged by the month of the picked date: July lists E9, not E0.
+    const auto july = loadRegisterWeek(db(), group, "D1", QDate(2024, 6, 30), QDate(2024, 7, 1));
+    ASSERT_EQ(july.size(), 3u);
+    EXPECT_EQ(july[2].staffNo, "E9");
+}
+
+TEST_F(RegisterRulesTest, SavingADayReplacesTheTypedRowsOfEveryListedEmployee)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    typed("E2", midnight(day), "01", "事假", 1);
+    typed("E1", midnight(day.addDays(1)), "01", "事假", 1); // another day: untouched
+    punch("E1", QDateTime(day, QTime(8, 0)));
+
+    const QString refused =
+        saveRegisterDay(db(), group, "D1", day, {{"E1", "$01|事假|0.5|看病$|||$|休息||"}, {"E2", ""}}, "0001",
+                        QDate(2024, 6, 11));
+    ASSERT_EQ(refused, "");
+    EXPECT_EQ(stored("E1", day), (QStringList{"01|事假|0.5|看病", "|休息|0|"}))
+        << "blank entries are passed over, an empty quantity is 0";
+    EXPECT_EQ(stored("E2", day), (QStringList{"|正常|1|"})) << "an empty cell is a normal day";
+    EXPECT_EQ(stored("E1", day.addDays(1)), (QStringList{"01|事假|1|"}));
+    EXPECT_EQ(punches("E1"), 1) << "the punch at 08:00 stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 时间 = ? AND (CZYDH <> '0001' OR updatedate <> ? "
+                    "OR 读取 <> 0)",
+                    {midnight(day), QDate(2024, 6, 11)}),
+              0);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 考勤机数据 WHERE 考勤项目编号 IS NULL AND 时间 = ? AND 备注 IS NULL",
+              {midnight(day)}),
+        2)
+        << "empty codes and remarks are Null";
+
+    // Saved again from the loaded grid, the day stays as it is.
+    const auto rows = loadRegisterWeek(db(), group, "D1", sunday, day);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", day,
+                              {{"E1", rows[0].entries[1]}, {"E2", rows[1].entries[1]}}, "0001",
+                              QDate(2024, 6, 11)),
+              "");
+    EXPECT_EQ(stored("E1", day), (QStringList{"01|事假|0.5|看病", "|休息|0|"}));
+    EXPECT_EQ(stored("E2", day), (QStringList{"|正常|1|"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = 'E1'"), 4)
+        << "no punch became a typed row";
+}
+
+TEST_F(RegisterRulesTest, UnreadableCellsAreRefusedBeforeAnythingIsWritten)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    for (const char* bad : {"01|事假|2", "01|事假|两天|"}) {
+        const QString refused = saveRegisterDay(
+            db(), group, "D1", day, {{"E1", ""}, {"E2", QString::fromUtf8(bad)}}, "0001", QDate(2024, 6, 11));
+        EXPECT_FALSE(refused.isEmpty()) << bad;
+        EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"})) << bad;
+        EXPECT_TRUE(stored("E2", day).isEmpty()) << bad;
+    }
+}
+
+TEST_F(RegisterRulesTest, AFailingSaveLeavesTheDayAsItWas)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    typed("E2", midnight(day), "01", "事假", 1);
+    failWritesOf("考勤机数据", "CodeNo", "E2");
+    EXPECT_THROW(
+        saveRegisterDay(db(), group, "D1", day, {{"E1", ""}, {"E2", ""}}, "0001", QDate(2024, 6, 11)),
+        DbError);
+    EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}));
+    EXPECT_EQ(stored("E2", day), (QStringList{"01|事假|1|"}));
+}
+
+TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksTheMonth)
+{
+    struct Case
+    {
+        const char* month;
+        QVariant decided, passed;
+        bool locked;
+    };
+    const std::vector<Case> cases = {
+        {"202401", QVariant(), QVariant(), true}, // not yet decided
+        {"202402", QDate(2024, 3, 5), 0, true},   // ended rejected
+        {"202403", QDate(2024, 4, 5), 1, false},  // ended approved
+    };
+    for (const Case& c : cases)
+        sheet(c.month, c.decided, c.passed);
+    for (const Case& c : cases)
+        EXPECT_EQ(registerMonthLocked(db(), group, "D1", c.month), c.locked) << c.month;
+    EXPECT_FALSE(registerMonthLocked(db(), group, "D1", "202404")) << "no sheet";
+    EXPECT_FALSE(registerMonthLocked(db(), group, "D2", "202401")) << "another department";
+}
+
+// Another clerk builds the month's sheet after the column was chosen: the save sees it.
+TEST_F(RegisterRulesTest, ASheetBuiltMeanwhileOnAnotherConnectionStopsTheSave)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    ASSERT_FALSE(registerMonthLocked(db(), group, "D1", "202406"));
+    {
+        Db other(QStringLiteral("other_clerk"));
+        other.open(login().MainTarget);
+        other.exec(QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 流水号) "
+                                  "VALUES ('K1', ?, 'D1', '202406', 1)"),
+                   {group});
+    }
+    EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", ""}}, "0001", QDate(2024, 6, 11)),
+              kRegisterMonthLocked);
+    EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}));
+}
+
+// A sheet being built at the same moment: the save waits for it, then sees it.
+TEST_F(RegisterRulesTest, ASaveWaitsForASheetBeingBuiltAndThenRefuses)
+{
+    const QDate day = sunday.addDays(1);
+    typed("E1", midnight(day), "02", "旷工", 1);
+    const auto save = [&](Db& on) {
+        return saveRegisterDay(on, group, "D1", day, {{"E1", ""}}, "0002", QDate(2024, 6, 11));
+    };
+    QString during, refused;
+    {
+        Transaction t(db());
+        lockTableForNewCodes(db(), "考勤表");
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 流水号) VALUES ('K1', ?, 'D1', "
+            "'202406', 1)",
+            {group});
+        otherClerk([&](Db& o) { refused = save(o); }, during, 200).join();
+        t.commit();
+    }
+    EXPECT_NE(during, QString()) << "the save did not wait for the sheet";
+    QString after;
+    otherClerk([&](Db& o) { refused = save(o); }, after).join();
+    ASSERT_EQ(after, QString());
+    EXPECT_EQ(refused, kRegisterMonthLocked);
+    EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}));
+}
+
+TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
+{
+    postCategory("C1", "工人");
+    postCategory("C2", "管理");
+    catPost("P3", "D1", "C2", "E10");
+    memberFrom("E10", "P3", QDate(2024, 1, 1));
+    memberFrom("E0", "P0", QDate(2024, 1, 1), QDate(2024, 6, 1)); // ended on the day: not listed
+    EXPECT_EQ(registerPostCategories(db(), "D1"), (QStringList{"C1 工人", "C2 管理"}));
+
+    const QDate day(2024, 6, 10);
+    const auto texts = [](const std::vector<StaffPick>& l) {
+        QStringList out;
+        for (const StaffPick& p : l)
+            out << p.text();
+        return out;
+    };
+    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, day)),
+              (QStringList{"E1 姓名E1", "E2 姓名E2"}));
+    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1", "C2"}, day)),
+              (QStringList{"E1 姓名E1", "E10 姓名E10", "E2 姓名E2"}));
+    EXPECT_TRUE(registerStaffByCategory(db(), group, "D1", {}, day).empty());
+
+    sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
+    const qint64 team = db().insertReturningId(
+        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T01', 'B1', '甲班')", {});
+    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 起始日期) VALUES (?, 'E1', ?)", {team, QDate(2024, 1, 1)});
+    // E2's membership has ended: he counts as without a team, but not as in the team.
+    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 起始日期, 终止日期) VALUES (?, 'E2', ?, ?)",
+        {team, QDate(2024, 1, 1), QDate(2024, 5, 1)});
+    const auto teams = registerTeams(db(), "D1");
+    ASSERT_EQ(teams.size(), 1u);
+    ASSERT_EQ(teams[0].teams.size(), 1u);
+    EXPECT_EQ(teams[0].teams[0], (std::pair<qint64, QString>{team, "T01 甲班"}));
+    EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", team, day)), (QStringList{"E1 姓名E1"}));
+    EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", 0, day)),
+              (QStringList{"E10 姓名E10", "E2 姓名E2"}));
+}
+
+} // namespace
+} // namespace qt_test

@@ -1,0 +1,220 @@
+// The roster viewer: the month grid's rows, day shades and punch markers, and the day detail.
+
+#include "SheetFixture.h"
+
+#include "attendance/register/RosterViewerRules.h"
+
+using namespace q;
+using namespace q::att;
+
+namespace qt_test {
+namespace {
+
+class RosterViewerRulesTest : public SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        postCategory("C1", "工人");
+        for (const char* no : {"E1", "E2"})
+            holds(QStringLiteral("P") + QString::fromUtf8(no).mid(1), QString::fromUtf8(no), true);
+    }
+    void roster(const QString& staff, const QString& day, const QVariant& on, const QVariant& off,
+                int leave = 0)
+    {
+        sql("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 休假) VALUES (?, ?, ?, ?, ?)",
+            {staff, day, on, off, leave});
+    }
+    void punch(const QString& code, const QDateTime& at)
+    {
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {code, at});
+    }
+    std::vector<RosterViewerRow> june(Db& on)
+    {
+        const auto nonWorking = nonWorkingDays(on, "2024", "06", 30);
+        return loadRosterMonth(on, {"D1", "2024", "06", false}, readDayShiftTimes(on), nonWorking);
+    }
+};
+
+TEST(RosterViewerMonth, DaysOfTheMonthFromTheBoxes)
+{
+    const std::vector<std::tuple<const char*, const char*, int>> cases = {
+        {"2024", "01", 31}, {"2024", "04", 30}, {"2024", "02", 29}, {"2023", "02", 28},
+        {"1900", "02", 29}, {"2024", "13", 0},  {"2024", "4", 0},   {"abcd", "02", 29}};
+    for (const auto& [year, month, days] : cases)
+        EXPECT_EQ(rosterDaysInMonth(year, month), days) << year << month;
+}
+
+TEST_F(RosterViewerRulesTest, NonWorkingDaysAndDayShiftTimes)
+{
+    sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202412, 25, '国定假日'), (202412, 1, '双休日'), "
+        "(202412, 7, '双休日')");
+    const auto days = nonWorkingDays(db(), "2024", "12", 31);
+    ASSERT_EQ(days.size(), 31u);
+    EXPECT_EQ(days[24], 2);
+    EXPECT_EQ(days[0], 1);
+    EXPECT_EQ(days[6], 1);
+    EXPECT_EQ(std::count(days.begin(), days.end(), 0), 28);
+    EXPECT_EQ(nonWorkingDays(db(), "20x4", "12", 31), std::vector<int>(31, 0)) << "a year that is no number";
+
+    EXPECT_EQ(readDayShiftTimes(db()).start, "09:00");
+    sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:30', NULL)");
+    EXPECT_EQ(readDayShiftTimes(db()).start, "08:30");
+    EXPECT_EQ(readDayShiftTimes(db()).end, "17:00");
+}
+
+TEST_F(RosterViewerRulesTest, DaysAreShadedByTheRosterAndMarkedByPunches)
+{
+    memberFrom("E1", "P1", QDate(2024, 1, 1));
+    memberFrom("E2", "P2", QDate(2024, 1, 1));
+    roster("E1", "20240603", "20240603 20:00", "20240604 08:00");
+    roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
+    roster("E1", "20240605", QVariant(), QVariant(), 1);    // leave
+    roster("E1", "20240606", "20240606 08:00", QVariant()); // no off time: rest
+    roster("E1", "20240607", "20240607 08:00", "20240607 17:00", 1);
+    roster("E1", "20240607", "20240607 09:00", "20240607 18:00"); // working row beside leave
+    roster("E1", "20240701", "20240701 08:00", "20240701 17:00"); // another month
+    punch("E1", QDateTime(QDate(2024, 6, 4), QTime(7, 58)));
+    punch("E1", QDateTime(QDate(2024, 6, 4), QTime(17, 2)));
+    punch("E1", QDateTime(QDate(2024, 6, 9), QTime(0, 0)));     // a register row
+    punch("E1", QDateTime(QDate(2024, 7, 1), QTime(8, 0)));     // next month
+    punch("CARD7", QDateTime(QDate(2024, 6, 10), QTime(8, 0))); // under a card code
+
+    const auto rows = june(db());
+    ASSERT_EQ(rows.size(), 2u);
+    const RosterViewerRow& e1 = rows[0];
+    EXPECT_EQ(e1.staffNo, "E1");
+    EXPECT_EQ(e1.postName, "岗位P1");
+    EXPECT_EQ(e1.categoryName, "工人");
+    ASSERT_EQ(e1.shade.size(), 30u);
+    EXPECT_EQ(e1.shade[2], RosterShade::Night);
+    EXPECT_EQ(e1.rosterText[2], "20240603 20:00\r\n20240604 08:00");
+    EXPECT_EQ(e1.shade[3], RosterShade::Day);
+    EXPECT_EQ(e1.shade[4], RosterShade::Rest);
+    EXPECT_EQ(e1.rosterText[4], "");
+    EXPECT_EQ(e1.shade[5], RosterShade::Rest);
+    EXPECT_EQ(e1.shade[6], RosterShade::Day);
+    EXPECT_EQ(e1.rosterText[6], "20240607 09:00\r\n20240607 18:00");
+    EXPECT_EQ(e1.shade[0], RosterShade::Rest) << "a month with roster rows: unplanned days rest";
+    QList<int> punched;
+    for (int d = 0; d < 30; ++d)
+        if (e1.punched[size_t(d)])
+            punched << d + 1;
+    EXPECT_EQ(punched, (QList<int>{4, 9}));
+
+    const RosterViewerRow& e2 = rows[1];
+    EXPECT_TRUE(std::all_of(e2.shade.begin(), e2.shade.end(), [](RosterShade s) {
+        return s == RosterShade::None;
+    })) << "no roster in the month";
+    EXPECT_TRUE(std::none_of(e2.punched.begin(), e2.punched.end(), [](bool b) { return b; }));
+}
+
+TEST_F(RosterViewerRulesTest, RegularDayShiftRowsAreComposedFromTheShiftTimes)
+{
+    memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
+    roster("E1", "20240603", "20240603 20:00", "20240604 08:00"); // not read for such a row
+    sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202406, 1, '双休日')");
+    const auto rows = june(db());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].regularDayShift);
+    EXPECT_EQ(rows[0].shade[0], RosterShade::Rest);
+    EXPECT_EQ(rows[0].rosterText[0], "");
+    EXPECT_EQ(rows[0].shade[2], RosterShade::Day);
+    EXPECT_EQ(rows[0].rosterText[4], "20240605 09:00\r\n20240605 17:00");
+}
+
+// Kept as the viewer has always listed: only open memberships count, so an ended membership
+// lists the employee for no month, not even the months before its end.
+TEST_F(RosterViewerRulesTest, OnlyOpenMembershipsSetUpByTheMonthAreListed)
+{
+    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 12, 31));
+    memberFrom("E2", "P2", QDate(2024, 7, 1));
+    EXPECT_TRUE(june(db()).empty());
+    const auto nonWorking = nonWorkingDays(db(), "2024", "07", 31);
+    const auto july = loadRosterMonth(db(), {"D1", "2024", "07", false}, {}, nonWorking);
+    ASSERT_EQ(july.size(), 1u);
+    EXPECT_EQ(july[0].staffNo, "E2");
+}
+
+TEST_F(RosterViewerRulesTest, OneRowPerHoldingAndMembershipInTheChosenOrder)
+{
+    catPost("P9", "D1", "C0", "E10");
+    postCategory("C0", "0干部"); // sorts before 工人 in every collation
+    holds("P9", "E10", true);
+    holds("P9", "E2", false);                    // E2 holds two posts of the department
+    holds("P1", "E9", true, QDate(2024, 5, 31)); // left before June
+    for (const char* no : {"E1", "E2", "E10", "E9"})
+        memberFrom(QString::fromUtf8(no), "P1", QDate(2024, 1, 1));
+    const auto staff = [](const std::vector<RosterViewerRow>& rows) {
+        QStringList out;
+        for (const auto& r : rows)
+            out << r.staffNo + QLatin1Char('/') + r.postName;
+        return out;
+    };
+    const auto nonWorking = nonWorkingDays(db(), "2024", "06", 30);
+    EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", false}, {}, nonWorking)).mid(0, 2),
+              (QStringList{"E1/岗位P1", "E2/岗位P2"}));
+    EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", false}, {}, nonWorking)).size(), 4);
+    EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", true}, {}, nonWorking)),
+              (QStringList{"E2/岗位P9", "E10/岗位P9", "E1/岗位P1", "E2/岗位P2"}))
+        << "by category name, post name, then staff number by length";
+}
+
+TEST_F(RosterViewerRulesTest, DayDetailReadsTheMatchAndThePunchDays)
+{
+    category("C", "其他", false);
+    item("05", "迟到", "C", "次");
+    const auto names = attendanceItemNames(db());
+    EXPECT_EQ(itemNameOf(names, "GX"), "公休假");
+    EXPECT_EQ(itemNameOf(names, "05"), "迟到");
+    EXPECT_EQ(itemNameOf(names, "ZZ"), "");
+
+    const QDate day(2024, 6, 3);
+    DayMatch none = readDayMatch(db(), "E1", day, names);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.actualOn, "无");
+    // Without a match the rostered days are listed; a night shift lists both days.
+    EXPECT_EQ(punchDays(day, "20240603 20:00", "20240604 08:00", none),
+              (std::pair<QString, QString>{"20240603", "20240604"}));
+    EXPECT_EQ(punchDays(day, "", "", none), (std::pair<QString, QString>{"20240603", "20240603"}));
+    EXPECT_EQ(punchDays(day, "20:00", "08:00", none), (std::pair<QString, QString>{"20240603", "20240603"}))
+        << "roster times without their day: the clicked day";
+
+    const qint64 id = db().insertReturningId(
+        "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 实际上班, 实际下班, 匹配情况) "
+        "VALUES ('E1', '202406', ?, '2024-06-03 19:55', NULL, '缺下班卡')",
+        {day});
+    sql("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 情况说明) VALUES (?, 'YB', ?, "
+        "NULL), "
+        "(?, '05', NULL, '路上堵车')",
+        {id, decv("1"), id});
+    const DayMatch m = readDayMatch(db(), "E1", day, names);
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.actualOn, "20240603 19:55");
+    EXPECT_EQ(m.actualOff, "无");
+    EXPECT_EQ(m.text, "缺下班卡");
+    ASSERT_EQ(m.items.size(), 2u);
+    EXPECT_EQ(m.items[0].name, "是否夜班");
+    EXPECT_EQ(m.items[0].quantity, "1");
+    EXPECT_EQ(m.items[1].remark, "路上堵车");
+    EXPECT_EQ(punchDays(day, "20240603 20:00", "20240604 08:00", m),
+              (std::pair<QString, QString>{"20240603", "20240604"}));
+
+    punch("E1", QDateTime(QDate(2024, 6, 4), QTime(8, 1)));
+    punch("E1", QDateTime(QDate(2024, 6, 3), QTime(19, 55)));
+    punch("E1", QDateTime(QDate(2024, 6, 5), QTime(8, 0)));
+    const auto listed = punchesOn(db(), "E1", {"20240603", "20240604"});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], QDateTime(QDate(2024, 6, 3), QTime(19, 55)));
+    EXPECT_EQ(punchesOn(db(), "E1", {"20240603", "20240603"}).size(), 1u) << "one day asked twice";
+
+    const auto month = monthPunches(db(), "E1", QDate(2024, 6, 1), 30);
+    ASSERT_EQ(month.size(), 30u);
+    EXPECT_EQ(month[2], (std::vector<QTime>{QTime(19, 55)}));
+    EXPECT_EQ(month[3].size(), 1u);
+    EXPECT_TRUE(month[0].empty());
+}
+
+} // namespace
+} // namespace qt_test
