@@ -209,3 +209,22 @@ TEST_F(RecruitWindowTest, PhotoIsSavedOnlyWhenAFileWasPickedAndValueListsRefillT
         entries << pick("cobMZ")->itemText(i);
     EXPECT_EQ(entries, (QStringList{"汉族", "回族", "满族"}));
 }
+
+TEST_F(RecruitWindowTest, DeleteAsksAndKeepsThePhoto)
+{
+    enter(QStringLiteral("R1"), QStringLiteral("李四"));
+    storeRecruitPhoto(db(), "R1", {QByteArray("x"), ".png"});
+    clickRecruit(1);
+    answerNext(MsgAnswer::No);
+    press(w.get(), "comDel");
+    EXPECT_EQ(column(list(), 2), QStringList{"R1"});
+    clickRecruit(1);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "comDel");
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("是否要删除  工号=R1的信息？"),
+                           QStringLiteral("是否要删除  工号=R1的信息？"), QStringLiteral("删除成功!")}));
+    EXPECT_EQ(column(list(), 2), QStringList());
+    EXPECT_EQ(box("txtName")->text(), QString());
+    EXPECT_TRUE(recruitPhoto(db(), "R1").has_value());
+}
