@@ -6,6 +6,7 @@
 
 #include "LayoutCheck.h"
 #include "core/LoginContext.h"
+#include "ui/FormKit.h"
 #include "workflow/recruitment/RecruitPostDialog.h"
 #include "workflow/recruitment/RecruitRules.h"
 #include "workflow/recruitment/RecruitWindow.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <memory>
@@ -40,6 +42,8 @@ protected:
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
         login().OperatorNo = QStringLiteral("OP7");
+        login().OperatorDeptName = QStringLiteral("人事部");
+        login().OperatorPostName = QStringLiteral("专员");
         w = std::make_unique<frm招聘员工信息>();
         w->ensureLoaded();
         w->show();
@@ -77,6 +81,10 @@ TEST_F(RecruitWindowTest, OpensWithEveryPageLaidOutCleanly)
 {
     EXPECT_EQ(column(list(), 2), QStringList());
     EXPECT_FALSE(ctl<QPushButton>(w.get(), "comRG")->isEnabled());
+    auto* bar = ctl<QStatusBar>(w.get(), "StatusBar1");
+    EXPECT_EQ((QStringList{kit::statusPanelText(bar, 1), kit::statusPanelText(bar, 2),
+                           kit::statusPanelText(bar, 3), kit::statusPanelText(bar, 4)}),
+              (QStringList{"部门", " 人事部", "岗位", " 专员"}));
     for (int page = 0; page < 5; ++page) {
         showPage(page);
         EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "") << page;

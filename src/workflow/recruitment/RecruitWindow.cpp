@@ -399,8 +399,8 @@ void frm招聘员工信息::onLoad()
     laNumber->clear();
     editedList_ = -1;
     showFirstPage();
-    kit::setStatusPanelText(StatusBar1, 1, QStringLiteral(" ") + login().OperatorDeptName);
-    kit::setStatusPanelText(StatusBar1, 3, QStringLiteral(" ") + login().OperatorPostName);
+    kit::setStatusPanelText(StatusBar1, 2, QStringLiteral(" ") + login().OperatorDeptName);
+    kit::setStatusPanelText(StatusBar1, 4, QStringLiteral(" ") + login().OperatorPostName);
 }
 
 void frm招聘员工信息::showFirstPage()
@@ -513,6 +513,7 @@ void frm招聘员工信息::MSFlexGrid1_Click()
         showPhoto(recruitPhoto(db, no));
         ShowRecruitPosts(no);
         laNumber->setText(recruit->record.at(QStringLiteral("姓名")));
+        sideRecruit_ = no;
         for (SideList& list : sides_)
             LoadSideList(list);
     }
@@ -694,7 +695,7 @@ void frm招聘员工信息::comImage_Click(int index)
 
 void frm招聘员工信息::LoadSideList(SideList& list)
 {
-    list.rows = recruitSideRows(Db::shared(), list.side, selectedRecruit());
+    list.rows = recruitSideRows(Db::shared(), list.side, sideRecruit_);
     std::vector<QStringList> rows;
     for (const RecruitSideRow& r : list.rows)
         rows.push_back(r.values);

@@ -125,6 +125,9 @@ private:
 
     std::vector<workflow::RecruitListRow> listed_;
     RowStamp loaded_; // of the recruit shown, as it was read
+    // The recruit whose side lists are shown: the one last clicked in the list. A refill of
+    // the list moves its current row, never the side lists to another person.
+    QString sideRecruit_;
     bool hasPhoto_ = false;
     QString photoFile_;
 };
