@@ -45,6 +45,31 @@ protected:
                                 QStringLiteral("OP1")),
                   QString());
     }
+    // Runs work at the same time on this connection (with "R1") and on a second one (with
+    // "R2"); a database failure of either fails the test.
+    template <typename Work> std::pair<QString, QString> twoUsers(Work work)
+    {
+        const ConnectionTarget where = login().MainTarget;
+        QString theirs, failure;
+        std::thread other([&] {
+            try {
+                Db second(QStringLiteral("second_user"));
+                second.open(where);
+                theirs = work(second, QStringLiteral("R2"));
+            } catch (const DbError& e) {
+                failure = e.description() + e.detail();
+            }
+        });
+        QString mine;
+        try {
+            mine = work(db(), QStringLiteral("R1"));
+        } catch (const DbError& e) {
+            failure = e.description() + e.detail();
+        }
+        other.join();
+        EXPECT_EQ(failure, QString());
+        return {mine, theirs};
+    }
     QStringList listed()
     {
         QStringList out;
@@ -222,23 +247,32 @@ TEST_F(RecruitRulesTest, TwoUsersApprovingTheSameRecruitMakeOneEmployee)
 {
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
-    const ConnectionTarget where = login().MainTarget;
-    QString theirs, failure;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(where);
-            theirs = recordReview(second, "R1", true, "8", "OP3");
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
+    const auto [mine, theirs] = twoUsers([](Db& db, const QString& user) {
+        return recordReview(db, QStringLiteral("R1"), true, QStringLiteral("7"),
+                            QStringLiteral("OP_") + user);
     });
-    const QString mine = recordReview(db(), "R1", true, "7", "OP2");
-    other.join();
-    EXPECT_EQ(failure, QString());
     EXPECT_EQ(QStringList({mine, theirs}).filter(kAlreadyApproved).size(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'R1'").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'R1'").toInt(), 1);
+}
+
+TEST_F(RecruitRulesTest, TwoUsersReservingTheSamePostOrStoringTheSameRecruitSucceedOnce)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    auto [mine, theirs] = twoUsers([](Db& db, const QString& recruit) {
+        return addTargetPost(db, {recruit, QStringLiteral("3"), false, QDate(2025, 3, 1), {}, {}},
+                             QStringLiteral("OP1"));
+    });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kTargetPostTaken).size(), 1);
+    EXPECT_TRUE(mine.isEmpty() || theirs.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 岗位代号 = '3'").toInt(), 1);
+
+    std::tie(mine, theirs) = twoUsers([](Db& db, const QString& name) {
+        return saveNewRecruit(db, record(QStringLiteral("R3"), name), QStringLiteral("OP1"));
+    });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kRecruitNoTaken).size(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = 'R3'").toInt(), 1);
 }
 
 TEST_F(RecruitRulesTest, SideRowsPhotoAndValueLists)
