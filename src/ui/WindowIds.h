@@ -91,10 +91,12 @@ inline const QString frm考勤机数据处理 = QStringLiteral("frm考勤机数�
 inline const QString frm考勤卡发放 = QStringLiteral("frm考勤卡发放");
 inline const QString Frm考勤机考勤卡数据导入 = QStringLiteral("Frm考勤机考勤卡数据导入");
 inline const QString frm员工对应工资项目设置 = QStringLiteral("frm员工对应工资项目设置");
+inline const QString frm招聘员工信息 = QStringLiteral("frm招聘员工信息");
 
 // The windows above that are registered although no menu command names them: they are opened
 // by other windows or by the shell. The personal-rule roster windows (frm按人员排班设置,
-// frm按人员排班结转) are reached by no command in this build and are registered all the same.
+// frm按人员排班结转) and the recruit register (frm招聘员工信息) are reached by no command in this
+// build and are registered all the same.
 inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                frm员工信息编辑,
                                                frm员工档案详细显示,
@@ -106,7 +108,8 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                Frm考勤机考勤卡数据导入,
                                                frm员工对应工资项目设置,
                                                frm按人员排班设置,
-                                               frm按人员排班结转};
+                                               frm按人员排班结转,
+                                               frm招聘员工信息};
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).

@@ -7,6 +7,7 @@
 #include "workflow/approval_paths/PersonnelPathWindow.h"
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
+#include "workflow/recruitment/RecruitWindow.h"
 
 namespace q {
 
@@ -22,6 +23,8 @@ void registerWorkflowWindows()
     // approval paths: the vacancy review and report
     WindowRegistry::instance().add(ids::frm审批环节变动处理, [] { return new frm审批环节变动处理; });
     WindowRegistry::instance().add(ids::frm审批环节变动统计表, [] { return new frm审批环节变动统计表; });
+    // recruitment: the recruit register
+    WindowRegistry::instance().add(ids::frm招聘员工信息, [] { return new frm招聘员工信息; });
 }
 
 } // namespace q

@@ -1,0 +1,599 @@
+#include "workflow/recruitment/RecruitRules.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace q::workflow {
+
+namespace {
+
+const QString kRecruits = QStringLiteral("招聘人员信息");
+
+QString forUpdate(Db& db)
+{
+    // SQLite: the write transaction already holds the database's one write lock.
+    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString valueOf(const RecruitRecord& r, const QString& column)
+{
+    const auto it = r.find(column);
+    return it == r.end() ? QString() : it->second;
+}
+
+bool allDigits(const QString& s)
+{
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Trimmed when a new recruit is stored; kept as typed when a stored one is changed.
+bool trimmedOnInsert(const QString& column)
+{
+    return column == QStringLiteral("户口所在地") || column == QStringLiteral("福利待遇") ||
+           column == QStringLiteral("备注");
+}
+
+// The columns and bound values of a save: dates and 婚姻状况 only when given.
+void recordValues(const RecruitRecord& r, bool isNew, QStringList& columns, std::vector<QVariant>& values)
+{
+    for (const QString& c : recruitColumns()) {
+        QString v = valueOf(r, c);
+        if (isRecruitDateColumn(c)) {
+            if (v.trimmed().isEmpty())
+                continue;
+            columns << c;
+            values.emplace_back(recruitDate(v));
+            continue;
+        }
+        if (c == QStringLiteral("婚姻状况") && v.isEmpty())
+            continue;
+        if (isNew && trimmedOnInsert(c))
+            v = v.trimmed();
+        columns << c;
+        values.emplace_back(v);
+    }
+}
+
+// The recruit's row locked for this transaction: its review columns, or nullopt when gone.
+struct ReviewColumns
+{
+    bool reviewed = false;
+    int result = 0;
+};
+std::optional<ReviewColumns> lockRecruit(Db& db, const QString& staffNo)
+{
+    Query q(db, QStringLiteral("SELECT 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?") + forUpdate(db),
+            {staffNo});
+    if (!q.next())
+        return std::nullopt;
+    return ReviewColumns{!q.isNull(0), q.integer(1)};
+}
+
+bool passed(const ReviewColumns& c)
+{
+    return c.reviewed && c.result != 0;
+}
+
+} // namespace
+
+const QStringList& recruitColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("工号"),       QStringLiteral("姓名"),       QStringLiteral("性别"),
+        QStringLiteral("员工类别"),   QStringLiteral("工种"),       QStringLiteral("出生日期"),
+        QStringLiteral("身份证号码"), QStringLiteral("社保卡号"),   QStringLiteral("家庭地址"),
+        QStringLiteral("家庭电话"),   QStringLiteral("手机号码"),   QStringLiteral("民族"),
+        QStringLiteral("籍贯"),       QStringLiteral("户口所在地"), QStringLiteral("政治面貌"),
+        QStringLiteral("宗教信仰"),   QStringLiteral("血型"),       QStringLiteral("视力"),
+        QStringLiteral("身高"),       QStringLiteral("体重"),       QStringLiteral("婚姻状况"),
+        QStringLiteral("专业"),       QStringLiteral("学历"),       QStringLiteral("语言能力"),
+        QStringLiteral("开户银行"),   QStringLiteral("银行帐号"),   QStringLiteral("职称"),
+        QStringLiteral("入职日期"),   QStringLiteral("合同类型"),   QStringLiteral("岗位薪金"),
+        QStringLiteral("福利待遇"),   QStringLiteral("备注")};
+    return columns;
+}
+
+bool isRecruitDateColumn(const QString& column)
+{
+    return column == QStringLiteral("出生日期") || column == QStringLiteral("入职日期");
+}
+
+bool isValidIdCardNumber(const QString& s)
+{
+    if (s.size() != 18 && s.size() != 15)
+        return false;
+    if (!allDigits(s.left(s.size() - 1)))
+        return false;
+    const QChar last = s.back();
+    return (last >= u'0' && last <= u'9') || last == u'x' || last == u'X';
+}
+
+QDate recruitDate(const QString& text)
+{
+    return parseDate(text);
+}
+
+RecruitCheck checkRecruit(const RecruitRecord& r)
+{
+    RecruitCheck c;
+    const QString no = valueOf(r, QStringLiteral("工号"));
+    const QString id = valueOf(r, QStringLiteral("身份证号码"));
+    const QString birth = valueOf(r, QStringLiteral("出生日期"));
+    const QString join = valueOf(r, QStringLiteral("入职日期"));
+    if (no.isEmpty())
+        c.refusal = kRecruitNoMissing;
+    else if (valueOf(r, QStringLiteral("姓名")).isEmpty())
+        c.refusal = kRecruitNameMissing;
+    else if (!id.isEmpty() && id.size() != 18 && id.size() != 15)
+        c.refusal = kIdCardLength;
+    else if (!id.isEmpty() && !isValidIdCardNumber(id))
+        c.refusal = kIdCardCharacters;
+    else if (valueOf(r, QStringLiteral("员工类别")).isEmpty())
+        c.refusal = kRecruitCategoryMissing;
+    if (!c.refusal.isEmpty())
+        return c;
+    if (!allDigits(valueOf(r, QStringLiteral("手机号码"))))
+        c.warnings << kMobileNotDigits;
+    if (!allDigits(valueOf(r, QStringLiteral("家庭电话"))))
+        c.warnings << kPhoneNotDigits;
+    if (!birth.trimmed().isEmpty() && !recruitDate(birth).isValid())
+        c.refusal = kBirthNotDate;
+    else if (!join.trimmed().isEmpty() && !recruitDate(join).isValid())
+        c.refusal = kJoinNotDate;
+    else if (no.contains(u' '))
+        c.refusal = kRecruitNoBlank;
+    return c;
+}
+
+QString reviewStateText(const QVariant& reviewedAt, int result)
+{
+    if (reviewedAt.isNull() || !reviewedAt.isValid())
+        return QStringLiteral("未审核");
+    return result == 0 ? QStringLiteral("未通过审核") : QStringLiteral("通过审核");
+}
+
+std::vector<RecruitListRow> recruitList(Db& db)
+{
+    const Dialect d = db.dialect();
+    Query q(db,
+            QStringLiteral("SELECT 审核日期, 审核情况, 工号, 姓名, 身份证号码, 性别, 出生日期, 民族, 籍贯, "
+                           "入职日期, 员工类别, 工种, 合同类型, 学历 FROM 招聘人员信息 "
+                           "WHERE 审核日期 IS NULL OR 审核情况 = 0 ORDER BY %1, 工号")
+                .arg(d.length(QStringLiteral("工号"))));
+    std::vector<RecruitListRow> rows;
+    auto dateText = [&](int i) { return q.isNull(i) ? QString() : isoDate(q.date(i)); };
+    while (q.next())
+        rows.push_back({reviewStateText(q.value(0), q.integer(1)), q.str(2), q.str(3), q.str(4), q.str(5),
+                        dateText(6), q.str(7), q.str(8), dateText(9), q.str(10), q.str(11), q.str(12),
+                        q.str(13)});
+    return rows;
+}
+
+std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo)
+{
+    Query q(db,
+            QStringLiteral("SELECT %1, 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?")
+                .arg(recruitColumns().join(QStringLiteral(", "))),
+            {staffNo});
+    if (!q.next())
+        return std::nullopt;
+    LoadedRecruit r;
+    const QStringList& columns = recruitColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isRecruitDateColumn(columns[i]))
+            r.record[columns[i]] = q.isNull(i) ? QString() : isoDate(q.date(i));
+        else
+            r.record[columns[i]] = q.str(i);
+    }
+    r.state = reviewStateText(q.value(int(columns.size())), q.integer(int(columns.size()) + 1));
+    r.stamp = stampRow(db, kRecruits, {QStringLiteral("工号")}, {staffNo});
+    return r;
+}
+
+QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo)
+{
+    Transaction t(db);
+    // Two users storing the same staff number at once: the second waits and is refused.
+    lockTableForNewCodes(db, kRecruits);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"),
+                  {valueOf(r, QStringLiteral("工号"))}))
+        return kRecruitNoTaken;
+    QStringList columns;
+    std::vector<QVariant> values;
+    recordValues(r, true, columns, values);
+    columns << QStringLiteral("审核情况") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    values.insert(values.end(), {0, operatorNo, updateStamp()});
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    db.exec(QStringLiteral("INSERT INTO 招聘人员信息 (%1) VALUES (%2)")
+                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    t.commit();
+    return {};
+}
+
+QString saveRecruitChange(Db& db, const RecruitRecord& r, const QString& operatorNo, const RowStamp& loaded)
+{
+    const QString no = valueOf(r, QStringLiteral("工号"));
+    Transaction t(db);
+    const auto state = lockRecruit(db, no);
+    if (!state)
+        return kRowDeletedByOtherUser;
+    if (passed(*state))
+        return kRecruitApprovedFixed;
+    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        return refusal;
+    QStringList columns;
+    std::vector<QVariant> values;
+    recordValues(r, false, columns, values);
+    columns.removeFirst(); // the staff number is the key, never changed
+    values.erase(values.begin());
+    columns << QStringLiteral("审核情况") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    values.insert(values.end(), {0, operatorNo, updateStamp()});
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    values.emplace_back(no);
+    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET %1 WHERE 工号 = ?").arg(sets.join(QStringLiteral(", "))),
+            values);
+    t.commit();
+    return {};
+}
+
+QString recruitLinkedText(const QString& staffNo)
+{
+    return QStringLiteral("员工") + staffNo + QStringLiteral("已经与岗位关联,不能删除!");
+}
+
+bool recruitHasTargetPosts(Db& db, const QString& staffNo)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 员工代号 = ?"), {staffNo});
+}
+
+QString deleteRecruit(Db& db, const QString& staffNo)
+{
+    Transaction t(db);
+    if (!lockRecruit(db, staffNo))
+        return kRowDeletedByOtherUser;
+    // Target posts are added under the recruit's lock, so none can arrive after this check.
+    if (recruitHasTargetPosts(db, staffNo))
+        return recruitLinkedText(staffNo);
+    db.exec(QStringLiteral("DELETE FROM 招聘人员信息 WHERE 工号 = ?"), {staffNo});
+    t.commit();
+    return {};
+}
+
+// ---- target posts
+
+QString recruitName(Db& db, const QString& staffNo)
+{
+    return db.scalar(QStringLiteral("SELECT 姓名 FROM 招聘人员信息 WHERE 工号 = ?"), {staffNo}).toString();
+}
+
+std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
+{
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND 岗位代号 NOT IN "
+            "(SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) ORDER BY 岗位ID"),
+        {departmentCode});
+    std::vector<OfferedPost> posts;
+    while (q.next())
+        posts.push_back({q.str(0), q.str(1) + QStringLiteral("(") +
+                                       (q.isNull(2) ? QStringLiteral("无") : q.str(2)) +
+                                       QStringLiteral(")")});
+    return posts;
+}
+
+QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
+{
+    Transaction tr(db);
+    const auto state = lockRecruit(db, t.recruit);
+    if (!state)
+        return kRowDeletedByOtherUser;
+    if (passed(*state))
+        return kRecruitApprovedFixed;
+    if (t.main &&
+        db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 员工代号 = ? AND 主要岗位 = ? "
+                                 "AND 离职日期 IS NULL"),
+                  {t.recruit, true}))
+        return recruitName(db, t.recruit) + QStringLiteral(" ") + kOneMainPost;
+    // Another user may have reserved the post since it was offered; the unique index
+    // backs this check.
+    lockTableForNewCodes(db, QStringLiteral("招聘岗位员工new"));
+    if (db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 岗位代号 = ? AND 离职日期 IS NULL"),
+                  {t.post}))
+        return kTargetPostTaken;
+    auto orNull = [](const QString& s) {
+        return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+    };
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO 招聘岗位员工new (岗位代号, 员工代号, 主要岗位, 入职日期, 入职说明, 备注, CzyDH, "
+            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {t.post, t.recruit, t.main, t.entry, orNull(t.note), orNull(t.remark), operatorNo, updateStamp()});
+    tr.commit();
+    return {};
+}
+
+QString recruitPostLines(Db& db, const QString& staffNo)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 招聘岗位员工new.主要岗位 "
+                "FROM 招聘岗位员工new INNER JOIN 岗位信息new ON 招聘岗位员工new.岗位代号 = "
+                "岗位信息new.岗位代号 INNER JOIN 职能部门new ON 职能部门new.职能部门编号 = "
+                "岗位信息new.职能部门代号 WHERE 招聘岗位员工new.员工代号 = ? ORDER BY 招聘岗位员工new.ID"),
+            {staffNo});
+    QString text;
+    while (q.next())
+        text += q.str(0) + QStringLiteral("-") + q.str(1) +
+                (q.boolean(2) ? QStringLiteral("(主要)") : QStringLiteral("(兼职)")) + QStringLiteral("\r\n");
+    return text;
+}
+
+// ---- the review
+
+QString employeeExistsText(const QString& staffNo)
+{
+    return QStringLiteral("人事员工档案中已有工号") + staffNo + QStringLiteral(",不能审核通过!");
+}
+
+std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT 岗位类别.岗位类别名称, 岗位信息new.岗位名称 FROM 招聘岗位员工new INNER JOIN "
+                "岗位信息new ON 招聘岗位员工new.岗位代号 = 岗位信息new.岗位代号 INNER JOIN 岗位类别 ON "
+                "岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号 WHERE 员工代号 = ? ORDER BY "
+                "招聘岗位员工new.ID"),
+            {staffNo});
+    if (!q.next())
+        return std::nullopt;
+    return ReviewPost{q.str(0), q.str(1)};
+}
+
+QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& cardNo,
+                     const QString& operatorNo)
+{
+    if (pass && cardNo.isEmpty())
+        return kCardMissing;
+    if (pass) {
+        bool ok = false;
+        QLocale().toDouble(cardNo, &ok);
+        if (!ok)
+            QLocale::c().toDouble(cardNo, &ok);
+        if (!ok)
+            return kCardNotNumber;
+    }
+    Transaction t(db);
+    const auto state = lockRecruit(db, staffNo);
+    if (!state)
+        return kRowDeletedByOtherUser;
+    if (passed(*state))
+        return kAlreadyApproved;
+    if (!recruitHasTargetPosts(db, staffNo))
+        return kNoTargetPost;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!pass) {
+        db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 0, 审核日期 = ? WHERE 工号 = ?"),
+                {now, staffNo});
+        t.commit();
+        return {};
+    }
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
+        return employeeExistsText(staffNo);
+    const auto recruit = loadRecruit(db, staffNo);
+    QStringList columns;
+    std::vector<QVariant> values;
+    for (const QString& c : recruitColumns()) {
+        const QString v = valueOf(recruit->record, c);
+        if ((isRecruitDateColumn(c) || c == QStringLiteral("婚姻状况") || c == QStringLiteral("性别")) &&
+            v.isEmpty())
+            continue;
+        columns << c;
+        if (isRecruitDateColumn(c)) {
+            values.emplace_back(recruitDate(v));
+        } else if (c == QStringLiteral("岗位薪金")) {
+            // The employee record keeps the post pay as an amount.
+            if (v.trimmed().isEmpty()) {
+                values.emplace_back(QVariant());
+                continue;
+            }
+            const auto pay = Money::parse(v.trimmed());
+            if (!pay)
+                return kPayNotAmount;
+            values.emplace_back(QVariant::fromValue(*pay));
+        } else if (c == QStringLiteral("户口所在地") && v.isEmpty()) {
+            values.emplace_back(QVariant(QMetaType(QMetaType::QString)));
+        } else {
+            values.emplace_back(v);
+        }
+    }
+    columns << QStringLiteral("员工卡号") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    values.insert(values.end(), {cardNo, operatorNo, updateStamp(now)});
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 1, 审核日期 = ? WHERE 工号 = ?"),
+            {now, staffNo});
+    db.exec(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
+                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+    // The first target post becomes the post occupancy; further ones are not copied.
+    Query post(
+        db,
+        QStringLiteral(
+            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
+            "ORDER BY ID"),
+        {staffNo});
+    post.next();
+    const std::vector<QVariant> occupancy = {post.str(0),   staffNo,       post.boolean(1), post.value(2),
+                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
+    db.exec(QStringLiteral(
+                "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
+                "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            occupancy);
+    t.commit();
+    return {};
+}
+
+// ---- side lists
+
+const RecruitSideDef& recruitSide(RecruitSide side)
+{
+    static const RecruitSideDef defs[] = {
+        {QStringLiteral("社会关系new"),
+         {QStringLiteral("姓名"), QStringLiteral("关系"), QStringLiteral("职业"), QStringLiteral("家庭地址"),
+          QStringLiteral("工作单位"), QStringLiteral("联系电话")},
+         QStringLiteral("社会关系")},
+        {QStringLiteral("教育经历new"),
+         {QStringLiteral("学习时间"), QStringLiteral("毕业学校"), QStringLiteral("专业"),
+          QStringLiteral("学历")},
+         QStringLiteral("教育经历")},
+        {QStringLiteral("工作经历new"),
+         {QStringLiteral("工作时间"), QStringLiteral("职位描述"), QStringLiteral("公司名称"),
+          QStringLiteral("离职原因"), QStringLiteral("证明人")},
+         QStringLiteral("工作经历")},
+    };
+    return defs[int(side)];
+}
+
+std::vector<RecruitSideRow> recruitSideRows(Db& db, RecruitSide side, const QString& staffNo)
+{
+    const RecruitSideDef& d = recruitSide(side);
+    Query q(db,
+            QStringLiteral("SELECT ID, %1 FROM %2 WHERE 工号 = ? ORDER BY ID")
+                .arg(d.columns.join(QStringLiteral(", ")), d.table),
+            {staffNo});
+    std::vector<RecruitSideRow> rows;
+    while (q.next()) {
+        RecruitSideRow r{q.value(0).toLongLong(), {}};
+        for (int i = 0; i < d.columns.size(); ++i)
+            r.values << q.str(i + 1);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void addRecruitSideRow(Db& db, RecruitSide side, const QString& staffNo, const QStringList& values,
+                       const QString& operatorNo)
+{
+    const RecruitSideDef& d = recruitSide(side);
+    std::vector<QVariant> params{staffNo};
+    QStringList marks{QStringLiteral("?")};
+    for (const QString& v : values) {
+        params.emplace_back(v);
+        marks << QStringLiteral("?");
+    }
+    params.insert(params.end(), {operatorNo, updateStamp()});
+    db.exec(QStringLiteral("INSERT INTO %1 (工号, %2, CzyDH, Updatedate) VALUES (%3, ?, ?)")
+                .arg(d.table, d.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            params);
+}
+
+QString changeRecruitSideRow(Db& db, RecruitSide side, qint64 id, const QStringList& values,
+                             const QString& operatorNo)
+{
+    const RecruitSideDef& d = recruitSide(side);
+    QStringList sets;
+    std::vector<QVariant> params;
+    for (int i = 0; i < d.columns.size(); ++i) {
+        sets << d.columns[i] + QStringLiteral(" = ?");
+        params.emplace_back(values.value(i));
+    }
+    params.insert(params.end(), {operatorNo, updateStamp(), id});
+    const int n = db.exec(QStringLiteral("UPDATE %1 SET %2, CzyDH = ?, Updatedate = ? WHERE ID = ?")
+                              .arg(d.table, sets.join(QStringLiteral(", "))),
+                          params);
+    return n == 0 ? kRowDeletedByOtherUser : QString();
+}
+
+void deleteRecruitSideRow(Db& db, RecruitSide side, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(recruitSide(side).table), {id});
+}
+
+// ---- photo
+
+std::optional<RecruitPhoto> recruitPhoto(Db& db, const QString& staffNo)
+{
+    Query q(db, QStringLiteral("SELECT 照片, 扩展名 FROM 员工照片 WHERE 工号 = ? ORDER BY ID"), {staffNo});
+    if (!q.next())
+        return std::nullopt;
+    return RecruitPhoto{q.value(0).toByteArray(), q.str(1)};
+}
+
+QString photoExtension(const QString& fileName)
+{
+    const int dot = fileName.indexOf(u'.');
+    return dot < 0 ? fileName : fileName.mid(dot);
+}
+
+void storeRecruitPhoto(Db& db, const QString& staffNo, const RecruitPhoto& photo)
+{
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("员工照片"));
+    const int n = db.exec(QStringLiteral("UPDATE 员工照片 SET 照片 = ?, 扩展名 = ? WHERE 工号 = ?"),
+                          {photo.bytes, photo.extension, staffNo});
+    if (n == 0)
+        db.exec(QStringLiteral("INSERT INTO 员工照片 (工号, 照片, 扩展名) VALUES (?, ?, ?)"),
+                {staffNo, photo.bytes, photo.extension});
+    t.commit();
+}
+
+void deleteRecruitPhoto(Db& db, const QString& staffNo)
+{
+    db.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+}
+
+// ---- value lists
+
+QStringList listValues(Db& db, const QString& key)
+{
+    Query q(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
+            {key});
+    QStringList values;
+    while (q.next())
+        values << q.str(0);
+    return values;
+}
+
+QStringList employeeCategoryNames(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
+    QStringList names;
+    while (q.next())
+        names << q.str(0);
+    return names;
+}
+
+QString addListValue(Db& db, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        return kListValueEmpty;
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("编辑列表信息"));
+    if (listValues(db, key).contains(value))
+        return kListValueExists;
+    db.exec(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {value, key});
+    t.commit();
+    return {};
+}
+
+void deleteListValue(Db& db, const QString& key, const QString& value)
+{
+    db.exec(QStringLiteral("DELETE FROM 编辑列表信息 WHERE NewAdd_Text = ? AND Index_Text = ?"),
+            {value, key});
+}
+
+} // namespace q::workflow

@@ -1,0 +1,303 @@
+// The recruit register on the database: checks, saves, delete, target posts and the review
+// that makes an employee of a passed recruit.
+
+#include "PostFixture.h"
+
+#include "core/LoginContext.h"
+#include "workflow/recruitment/RecruitRules.h"
+
+#include <thread>
+
+using namespace q;
+using namespace q::workflow;
+
+namespace {
+
+class RecruitRulesTest : public qt_test::PostTest
+{
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        department(QStringLiteral("D1"), QStringLiteral("财务部"));
+        postRow({.code = QStringLiteral("1"), .name = QStringLiteral("会计")});
+        postRow({.code = QStringLiteral("2"), .name = QStringLiteral("出纳")});
+        postRow({.code = QStringLiteral("3"), .name = QStringLiteral("审计")});
+    }
+    static RecruitRecord record(const QString& no, const QString& name = QStringLiteral("李四"))
+    {
+        return {{QStringLiteral("工号"), no},
+                {QStringLiteral("姓名"), name},
+                {QStringLiteral("性别"), QStringLiteral("女")},
+                {QStringLiteral("员工类别"), QStringLiteral("正式工")},
+                {QStringLiteral("出生日期"), QStringLiteral("1990-05-06")},
+                {QStringLiteral("婚姻状况"), QStringLiteral("未婚")},
+                {QStringLiteral("岗位薪金"), QStringLiteral("3500.50")},
+                {QStringLiteral("户口所在地"), QStringLiteral("  上海 ")}};
+    }
+    void stored(const QString& no, const QString& name = QStringLiteral("李四"))
+    {
+        ASSERT_EQ(saveNewRecruit(db(), record(no, name), QStringLiteral("OP1")), QString());
+    }
+    void target(const QString& no, const QString& post, bool main)
+    {
+        ASSERT_EQ(addTargetPost(db(), {no, post, main, QDate(2025, 3, 1), QStringLiteral("说明"), QString()},
+                                QStringLiteral("OP1")),
+                  QString());
+    }
+    // Runs work at the same time on this connection (with "R1") and on a second one (with
+    // "R2"); a database failure of either fails the test.
+    template <typename Work> std::pair<QString, QString> twoUsers(Work work)
+    {
+        const ConnectionTarget where = login().MainTarget;
+        QString theirs, failure;
+        std::thread other([&] {
+            try {
+                Db second(QStringLiteral("second_user"));
+                second.open(where);
+                theirs = work(second, QStringLiteral("R2"));
+            } catch (const DbError& e) {
+                failure = e.description() + e.detail();
+            }
+        });
+        QString mine;
+        try {
+            mine = work(db(), QStringLiteral("R1"));
+        } catch (const DbError& e) {
+            failure = e.description() + e.detail();
+        }
+        other.join();
+        EXPECT_EQ(failure, QString());
+        return {mine, theirs};
+    }
+    QStringList listed()
+    {
+        QStringList out;
+        for (const RecruitListRow& r : recruitList(db()))
+            out << r.staffNo + QStringLiteral(":") + r.state;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(RecruitRulesTest, ChecksRefuseInTheirOrderAndWarnAboutTelephones)
+{
+    struct Case
+    {
+        RecruitRecord changes;
+        QString refusal;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {{{"工号", ""}, {"姓名", ""}}, kRecruitNoMissing, {}},
+        {{{"姓名", ""}, {"身份证号码", "12"}}, kRecruitNameMissing, {}},
+        {{{"身份证号码", "12345678901234567"}, {"员工类别", ""}}, kIdCardLength, {}},
+        {{{"身份证号码", "1234567890123A567X"}}, kIdCardCharacters, {}},
+        {{{"身份证号码", "12345678901234567x"}, {"员工类别", ""}}, kRecruitCategoryMissing, {}},
+        {{{"身份证号码", "123456789012345"}, {"出生日期", "明天"}}, kBirthNotDate, {}},
+        {{{"入职日期", "2025-13-01"}, {"工号", "A 1"}}, kJoinNotDate, {}},
+        {{{"工号", "A 1"}, {"手机号码", "139-1"}}, kRecruitNoBlank, {kMobileNotDigits}},
+        {{{"手机号码", "139-1"}, {"家庭电话", "(021)"}}, {}, {kMobileNotDigits, kPhoneNotDigits}},
+        {{{"出生日期", ""}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        RecruitRecord r = record(QStringLiteral("R1"));
+        for (const auto& [k, v] : c.changes)
+            r[k] = v;
+        const RecruitCheck check = checkRecruit(r);
+        EXPECT_EQ(check.refusal, c.refusal) << c.refusal.toStdString();
+        EXPECT_EQ(check.warnings, c.warnings) << c.refusal.toStdString();
+    }
+}
+
+TEST_F(RecruitRulesTest, ListHoldsRecruitsNotPassedByLengthThenText)
+{
+    for (const char* no : {"A1", "10", "9", "11"})
+        stored(QString::fromUtf8(no));
+    target(QStringLiteral("10"), QStringLiteral("1"), true);
+    target(QStringLiteral("11"), QStringLiteral("2"), true);
+    ASSERT_EQ(recordReview(db(), QStringLiteral("10"), false, {}, QStringLiteral("OP2")), QString());
+    ASSERT_EQ(recordReview(db(), QStringLiteral("11"), true, QStringLiteral("0012"), QStringLiteral("OP2")),
+              QString());
+    EXPECT_EQ(listed(), (QStringList{"9:未审核", "10:未通过审核", "A1:未审核"}));
+}
+
+TEST_F(RecruitRulesTest, NewRecruitIsTrimmedWhereTheFormSaysAndAChangeKeepsDatesNotGiven)
+{
+    stored(QStringLiteral("R1"));
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("R1")), QStringLiteral("OP1")), kRecruitNoTaken);
+    auto loaded = loadRecruit(db(), QStringLiteral("R1"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->record.at(QStringLiteral("户口所在地")), QStringLiteral("上海"));
+    EXPECT_EQ(loaded->record.at(QStringLiteral("出生日期")), QStringLiteral("1990-05-06"));
+
+    RecruitRecord changed = loaded->record;
+    changed[QStringLiteral("出生日期")] = QString();
+    changed[QStringLiteral("户口所在地")] = QStringLiteral(" 北京 ");
+    ASSERT_EQ(saveRecruitChange(db(), changed, QStringLiteral("OP1"), loaded->stamp), QString());
+    loaded = loadRecruit(db(), QStringLiteral("R1"));
+    EXPECT_EQ(loaded->record.at(QStringLiteral("出生日期")), QStringLiteral("1990-05-06"));
+    EXPECT_EQ(loaded->record.at(QStringLiteral("户口所在地")), QStringLiteral(" 北京 "));
+}
+
+TEST_F(RecruitRulesTest, ChangeIsRefusedWhenAnotherUserChangedOrDeletedTheRecruit)
+{
+    stored(QStringLiteral("R1"));
+    const auto loaded = loadRecruit(db(), QStringLiteral("R1"));
+    sql("UPDATE 招聘人员信息 SET 姓名 = '别人改的' WHERE 工号 = 'R1'");
+    EXPECT_EQ(saveRecruitChange(db(), loaded->record, QStringLiteral("OP1"), loaded->stamp),
+              kRowChangedByOtherUser);
+    sql("DELETE FROM 招聘人员信息 WHERE 工号 = 'R1'");
+    EXPECT_EQ(saveRecruitChange(db(), loaded->record, QStringLiteral("OP1"), loaded->stamp),
+              kRowDeletedByOtherUser);
+}
+
+TEST_F(RecruitRulesTest, RecruitWithTargetPostsIsNotDeleted)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    EXPECT_EQ(deleteRecruit(db(), QStringLiteral("R1")), recruitLinkedText(QStringLiteral("R1")));
+    EXPECT_EQ(deleteRecruit(db(), QStringLiteral("R2")), QString());
+    EXPECT_EQ(listed(), (QStringList{"R1:未审核"}));
+}
+
+TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
+{
+    stored(QStringLiteral("R1"), QStringLiteral("王五"));
+    stored(QStringLiteral("R2"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    EXPECT_EQ(addTargetPost(db(), {"R1", "2", true, QDate(2025, 3, 1), {}, {}}, "OP1"),
+              QStringLiteral("王五 ") + kOneMainPost);
+    target(QStringLiteral("R1"), QStringLiteral("2"), false);
+    // The post offered earlier has been taken since: refused, not written twice.
+    EXPECT_EQ(addTargetPost(db(), {"R2", "2", false, QDate(2025, 3, 1), {}, {}}, "OP1"), kTargetPostTaken);
+    std::vector<QString> offered;
+    for (const OfferedPost& p : offeredPosts(db(), QStringLiteral("D1")))
+        offered.push_back(p.code + p.label);
+    EXPECT_EQ(offered, (std::vector<QString>{"3审计(职责)"}));
+    EXPECT_EQ(recruitPostLines(db(), QStringLiteral("R1")),
+              QStringLiteral("财务部-会计(主要)\r\n财务部-出纳(兼职)\r\n"));
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 备注 IS NULL AND CzyDH = 'OP1'").toInt(), 2);
+}
+
+TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithTheOperator)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("2"), true);
+    target(QStringLiteral("R1"), QStringLiteral("1"), false);
+    EXPECT_EQ(recordReview(db(), "R1", true, "", "OP2"), kCardMissing);
+    EXPECT_EQ(recordReview(db(), "R1", true, "12a", "OP2"), kCardNotNumber);
+    ASSERT_EQ(recordReview(db(), "R1", true, "0012", "OP2"), QString());
+
+    Query e(db(), "SELECT 姓名, 员工卡号, 性别, 出生日期, 岗位薪金, 户口所在地, CzyDH, 岗位编号 FROM "
+                  "员工档案 WHERE 工号 = 'R1'");
+    ASSERT_TRUE(e.next());
+    EXPECT_EQ(e.str(0), QStringLiteral("李四"));
+    EXPECT_EQ(e.str(1), QStringLiteral("0012"));
+    EXPECT_EQ(e.str(2), QStringLiteral("女"));
+    EXPECT_EQ(e.date(3), QDate(1990, 5, 6));
+    EXPECT_EQ(e.money(4), *Money::parse(u"3500.5"));
+    EXPECT_EQ(e.str(5), QStringLiteral("上海"));
+    EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
+    EXPECT_TRUE(e.isNull(7));
+    Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
+                  "员工代号 = 'R1'");
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.str(0), QStringLiteral("2"));
+    EXPECT_TRUE(p.boolean(1));
+    EXPECT_EQ(p.date(2), QDate(2025, 3, 1));
+    EXPECT_EQ(p.str(3), QStringLiteral("说明"));
+    EXPECT_EQ(p.str(4), QStringLiteral("OP2"));
+    EXPECT_TRUE(p.isNull(5));
+    EXPECT_FALSE(p.next());
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
+}
+
+TEST_F(RecruitRulesTest, FailedApprovalLeavesNothingWritten)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    failWritesOf(QStringLiteral("岗位员工new"), QStringLiteral("员工代号"), QStringLiteral("R1"));
+    EXPECT_THROW(recordReview(db(), "R1", true, "7", "OP2"), DbError);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+    EXPECT_EQ(listed(), (QStringList{"R1:未审核"}));
+}
+
+TEST_F(RecruitRulesTest, ReviewRefusals)
+{
+    stored(QStringLiteral("R1"));
+    EXPECT_EQ(recordReview(db(), "R1", false, "", "OP2"), kNoTargetPost);
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    person(QStringLiteral("R1"), QStringLiteral("同号员工"));
+    EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), employeeExistsText(QStringLiteral("R1")));
+    sql("UPDATE 招聘人员信息 SET 岗位薪金 = '面议' WHERE 工号 = 'R1'");
+    sql("DELETE FROM 员工档案 WHERE 工号 = 'R1'");
+    EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), kPayNotAmount);
+    // Not passed, then passed on a second review.
+    ASSERT_EQ(recordReview(db(), "R1", false, "", "OP2"), QString());
+    EXPECT_EQ(listed(), (QStringList{"R1:未通过审核"}));
+    EXPECT_EQ(recordReview(db(), "R9", true, "7", "OP2"), kRowDeletedByOtherUser);
+}
+
+TEST_F(RecruitRulesTest, TwoUsersApprovingTheSameRecruitMakeOneEmployee)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    const auto [mine, theirs] = twoUsers([](Db& db, const QString& user) {
+        return recordReview(db, QStringLiteral("R1"), true, QStringLiteral("7"),
+                            QStringLiteral("OP_") + user);
+    });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kAlreadyApproved).size(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'R1'").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'R1'").toInt(), 1);
+}
+
+TEST_F(RecruitRulesTest, TwoUsersReservingTheSamePostOrStoringTheSameRecruitSucceedOnce)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    auto [mine, theirs] = twoUsers([](Db& db, const QString& recruit) {
+        return addTargetPost(db, {recruit, QStringLiteral("3"), false, QDate(2025, 3, 1), {}, {}},
+                             QStringLiteral("OP1"));
+    });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kTargetPostTaken).size(), 1);
+    EXPECT_TRUE(mine.isEmpty() || theirs.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 岗位代号 = '3'").toInt(), 1);
+
+    std::tie(mine, theirs) = twoUsers([](Db& db, const QString& name) {
+        return saveNewRecruit(db, record(QStringLiteral("R3"), name), QStringLiteral("OP1"));
+    });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kRecruitNoTaken).size(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = 'R3'").toInt(), 1);
+}
+
+TEST_F(RecruitRulesTest, SideRowsPhotoAndValueLists)
+{
+    addRecruitSideRow(db(), RecruitSide::Education, "R1", {"2008-2012", "大学", "会计", "本科"}, "OP1");
+    auto rows = recruitSideRows(db(), RecruitSide::Education, "R1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].values, (QStringList{"2008-2012", "大学", "会计", "本科"}));
+    EXPECT_EQ(changeRecruitSideRow(db(), RecruitSide::Education, rows[0].id, {"2009", "", "", ""}, "OP1"),
+              QString());
+    deleteRecruitSideRow(db(), RecruitSide::Education, rows[0].id);
+    EXPECT_EQ(changeRecruitSideRow(db(), RecruitSide::Education, rows[0].id, {"x", "", "", ""}, "OP1"),
+              kRowDeletedByOtherUser);
+
+    EXPECT_EQ(photoExtension(QStringLiteral("/tmp/a.b/c.jpg")), QStringLiteral(".b/c.jpg"));
+    EXPECT_EQ(photoExtension(QStringLiteral("/tmp/photo")), QStringLiteral("/tmp/photo"));
+    storeRecruitPhoto(db(), "R1", {QByteArray("one"), ".png"});
+    storeRecruitPhoto(db(), "R1", {QByteArray("two"), ".jpg"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工照片 WHERE 工号 = 'R1'").toInt(), 1);
+    EXPECT_EQ(recruitPhoto(db(), "R1")->bytes, QByteArray("two"));
+
+    EXPECT_EQ(addListValue(db(), "宗教", ""), kListValueEmpty);
+    EXPECT_EQ(addListValue(db(), "宗教", "佛教"), QString());
+    EXPECT_EQ(addListValue(db(), "宗教", "佛教"), kListValueExists);
+    EXPECT_EQ(addListValue(db(), "宗教", "佛教 "), QString()); // only an exact match is refused
+    deleteListValue(db(), "宗教", "佛教");
+    EXPECT_EQ(listValues(db(), "宗教"), QStringList{"佛教 "});
+}
