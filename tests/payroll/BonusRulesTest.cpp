@@ -334,8 +334,44 @@ TEST_F(BonusRulesTest, SubmissionChecksThePeopleAndTheAmountsBeforeTheEngine)
     EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), QString());
     EXPECT_EQ(engine.calls, QStringList{"submit " + number + " D1 人事部"});
     BonusApproval::install(nullptr);
+    // Without a recorder the approval step engine takes the sheet: no flow lists the department.
     EXPECT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)),
-              kBonusApprovalNotConnected);
+              QStringLiteral("奖金类审批流程未设置，暂时无法提交"));
+}
+
+TEST_F(BonusRulesTest, ASheetGoesAlongItsFlowOnTheApprovalStepEngine)
+{
+    sql("INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('F1', 'D9 财务部|D1 人事部')");
+    sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D1', 'P1'), ('F1', 3, 'D2', "
+        "'P2')");
+    const QString number = sheet(BonusCostSource::OwnDept, "1000");
+    line(number, "E1", "张三", "K1", "1", "250");
+    sql("UPDATE 奖金单 SET 总金额 = 250, 总人数 = 1, 说明 = '年终'");
+    ASSERT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单审批流程 WHERE 奖金单编号 = ?", {number}), 2);
+    const auto pending = [&] {
+        return value("SELECT ID FROM 奖金单审批 WHERE 奖金单编号 = ? AND 审批日期 IS NULL", {number})
+            .toLongLong();
+    };
+    login().OperatorDeptCode = "D1";
+    login().OperatorPostCode = "P1";
+    const qint64 first = pending();
+    EXPECT_EQ(BonusApproval::current().agree(db(), number, first, "甲", "同意", QDate(2026, 12, 3)),
+              QString());
+    // The next step is the flow's next higher number, 3; the sheet is not decided yet.
+    EXPECT_EQ(value("SELECT 序 FROM 奖金单审批 WHERE ID = ?", {pending()}).toInt(), 3);
+    EXPECT_TRUE(value("SELECT 审批日期 FROM 奖金单 WHERE 编号 = ?", {number}).isNull());
+    // A step already decided is not decided again, and a step of another post is refused.
+    EXPECT_NE(BonusApproval::current().agree(db(), number, first, "甲", "同意", QDate(2026, 12, 3)),
+              QString());
+    EXPECT_NE(BonusApproval::current().agree(db(), number, pending(), "甲", "同意", QDate(2026, 12, 3)),
+              QString());
+    login().OperatorDeptCode = "D2";
+    login().OperatorPostCode = "P2";
+    EXPECT_EQ(BonusApproval::current().agree(db(), number, pending(), "乙", "同意", QDate(2026, 12, 4)),
+              QString());
+    EXPECT_EQ(value("SELECT 同意 FROM 奖金单 WHERE 编号 = ?", {number}).toInt(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单审批 WHERE 奖金单编号 = ? AND 审批结果 = 1", {number}), 2);
 }
 
 TEST_F(BonusRulesTest, PaymentDatesTheLinesSetsTheirTaxFlagsAndPostsByTheMapping)

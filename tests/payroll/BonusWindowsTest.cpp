@@ -158,7 +158,8 @@ TEST_F(BonusWindowsTest, SubmissionGoesThroughTheApprovalInterface)
     line(number, "E1", "张三", "K1", "1", "100");
     sql("UPDATE 奖金单 SET 总金额 = 100, 总人数 = 1");
     click("Command5");
-    EXPECT_EQ(messageTexts().last(), kBonusApprovalNotConnected);
+    // The approval step engine: no flow lists the department yet.
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("奖金类审批流程未设置，暂时无法提交"));
     BonusApproval::install(&engine);
     click("Command5");
     EXPECT_EQ(messageTexts().last(), "提交成功");

@@ -1,39 +1,75 @@
 #include "payroll/bonus/BonusApproval.h"
 
+#include "core/LoginContext.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
+
 namespace q {
 
 namespace {
 
-// Until the approval step engine takes the bonus flow, nothing is submitted or decided.
-class NotConnected final : public BonusApproval
+// The bonus flow on the approval step engine. The windows have asked their questions already;
+// the engine decides in one transaction that reads the step again with its row locked.
+class OnTheEngine final : public BonusApproval
 {
 public:
-    QString submit(Db&, const QString&, const QString&, const QDate&) override
+    QString submit(Db& db, const QString& sheetNumber, const QString& deptText, const QDate& day) override
     {
-        return kBonusApprovalNotConnected;
+        const qsizetype blank = deptText.indexOf(QLatin1Char(' '));
+        approval::Operator op = operatorNow();
+        op.deptCode = blank < 0 ? deptText : deptText.left(blank);
+        op.deptName = blank < 0 ? QString() : deptText.mid(blank + 1);
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine engine(db, approval::bonusSheetFlow(), op, asker, at(day));
+        approval::SubmitInput in;
+        in.requestKey = sheetNumber;
+        return refusal(engine.submit(in));
     }
-    QString agree(Db&, const QString&, qint64, const QString&, const QString&, const QDate&) override
+    QString agree(Db& db, const QString& sheetNumber, qint64 stepId, const QString& approver,
+                  const QString& opinion, const QDate& day) override
     {
-        return kBonusApprovalNotConnected;
+        return decide(db, sheetNumber, stepId, approver, true, opinion, day);
     }
-    QString reject(Db&, const QString&, qint64, const QString&, const QString&, const QDate&) override
+    QString reject(Db& db, const QString& sheetNumber, qint64 stepId, const QString& approver,
+                   const QString& opinion, const QDate& day) override
     {
-        return kBonusApprovalNotConnected;
+        return decide(db, sheetNumber, stepId, approver, false, opinion, day);
     }
-    QString returnToMaker(Db&, const QString&, qint64, const QString&, const QDate&) override
+    QString returnToMaker(Db& db, const QString& sheetNumber, qint64 stepId, const QString& reason,
+                          const QDate& day) override
     {
-        return kBonusApprovalNotConnected;
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine engine(db, approval::bonusSheetFlow(), operatorNow(), asker, at(day));
+        return refusal(engine.handBack({stepId, sheetNumber}, reason));
+    }
+
+private:
+    static approval::Operator operatorNow()
+    {
+        const LoginContext& l = login();
+        return {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode};
+    }
+    static QDateTime at(const QDate& day) { return QDateTime(day, QTime::currentTime()); }
+    static QString refusal(const approval::EngineResult& r) { return r.done() ? QString() : r.message; }
+    static QString decide(Db& db, const QString& sheetNumber, qint64 stepId, const QString& approver,
+                          bool agree, const QString& opinion, const QDate& day)
+    {
+        approval::Operator op = operatorNow();
+        op.name = approver;
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine engine(db, approval::bonusSheetFlow(), op, asker, at(day));
+        return refusal(engine.decide({stepId, sheetNumber}, agree, opinion));
     }
 };
 
-NotConnected notConnected;
+OnTheEngine onTheEngine;
 BonusApproval* installed = nullptr;
 
 } // namespace
 
 BonusApproval& BonusApproval::current()
 {
-    return installed ? *installed : notConnected;
+    return installed ? *installed : onTheEngine;
 }
 
 void BonusApproval::install(BonusApproval* approval)

@@ -2,8 +2,8 @@
 // The bonus flow's side of the approval step engine: what the sheet window and the approval
 // desk hand over when a sheet is submitted and when a step is decided. Every call takes plain
 // values and returns the refusal to show (empty = done). The engine behind it owns the flow's
-// tables (奖金单审批, 奖金单审批流程) and the sheet's decision columns; until it is connected the
-// calls refuse with kBonusApprovalNotConnected and write nothing.
+// tables (奖金单审批, 奖金单审批流程) and the sheet's decision columns: the approval step engine's
+// bonus flow, which decides each step once, in one transaction, with the step row locked.
 //
 // Also here: what the desk and the sheet window read of the flow (the inbox, a sheet's trail and
 // the desk's header), which writes nothing.
@@ -18,9 +18,6 @@
 #include <vector>
 
 namespace q {
-
-inline const QString kBonusApprovalNotConnected =
-    QStringLiteral("奖金及补贴单的审批流程尚未启用，暂时无法办理");
 
 class BonusApproval
 {
@@ -37,8 +34,8 @@ public:
     virtual QString returnToMaker(Db& db, const QString& sheetNumber, qint64 stepId, const QString& reason,
                                   const QDate& day) = 0;
 
-    // The one in use; the not-yet-connected one until install() gives another. The caller keeps
-    // the installed object alive; install(nullptr) goes back to the default.
+    // The one in use: the approval step engine's, unless install() gave another (a test's
+    // recorder). The caller keeps the installed object alive; install(nullptr) goes back.
     static BonusApproval& current();
     static void install(BonusApproval* approval);
 };
