@@ -7,6 +7,8 @@
 #include "workflow/approval_paths/PersonnelPathWindow.h"
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
+#include "workflow/postmoves/PostEntryWindow.h"
+#include "workflow/postmoves/PostExitWindow.h"
 
 namespace q {
 
@@ -22,6 +24,9 @@ void registerWorkflowWindows()
     // approval paths: the vacancy review and report
     WindowRegistry::instance().add(ids::frm审批环节变动处理, [] { return new frm审批环节变动处理; });
     WindowRegistry::instance().add(ids::frm审批环节变动统计表, [] { return new frm审批环节变动统计表; });
+    // post entry, transfer and exit
+    WindowRegistry::instance().add(ids::frm员工入岗, [] { return new frm员工入岗; });
+    WindowRegistry::instance().add(ids::frm员工离岗, [] { return new frm员工离岗; });
 }
 
 } // namespace q

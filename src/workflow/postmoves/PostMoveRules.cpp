@@ -2,9 +2,13 @@
 
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
+#include "core/LoginContext.h"
+#include "organisation/DepartmentTreeList.h"
+#include "organisation/PostEnquiry.h"
 #include "shell/PostTransferRules.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -606,6 +610,48 @@ QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShar
                       lines);
     t.commit();
     return {};
+}
+
+} // namespace q::wf
+
+namespace q::wf {
+
+bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode)
+{
+    if (enquiry::hasFullScope(db, who))
+        return true;
+    if (who.OperatorDeptCode.isEmpty() || deptCode.isEmpty())
+        return false;
+    QHash<QString, QString> parentOf;
+    const DepartmentTreeList list = ReadDepartmentTreeList({}, db);
+    for (const DepartmentTreeEntry& e : list.entries())
+        parentOf.insert(e.code, e.parent);
+    QString code = deptCode;
+    // Walks up the current parents; a loop in the links ends the walk.
+    for (int steps = 0; !code.isEmpty() && steps <= parentOf.size(); ++steps) {
+        if (code == who.OperatorDeptCode)
+            return true;
+        code = parentOf.value(code);
+    }
+    return false;
+}
+
+} // namespace q::wf
+
+namespace q::wf {
+
+std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
+{
+    Query q(db,
+            QStringLiteral("SELECT p.岗位代号, p.岗位名称, p.主要职责 FROM 岗位信息new p JOIN 岗位类别 c ON "
+                           "p.岗位类别代号 = c.岗位类别编号 WHERE p.工号 IS NULL AND p.终止日期 IS NULL AND "
+                           "p.职能部门代号 = ? ORDER BY p.岗位代号"),
+            {deptCode});
+    std::vector<VacantPost> out;
+    while (q.next())
+        out.push_back({q.str(0), q.str(1) + QLatin1Char('(') +
+                                     (q.isNull(2) ? QStringLiteral("无") : q.str(2)) + QLatin1Char(')')});
+    return out;
 }
 
 } // namespace q::wf

@@ -143,3 +143,28 @@ QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShar
                       const std::vector<QString>& shares, const QDate& today);
 
 } // namespace q::wf
+
+namespace q {
+struct LoginContext;
+}
+
+namespace q::wf {
+
+// Whether the operator may move staff of the department: his department holds the 人事 special
+// right (or he is the super user), or the department is his own or lies below it.
+bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode);
+inline const QString kNotYourDepartment = QStringLiteral("不属于您的部门，不能进行入岗、调岗或离岗处理。");
+
+} // namespace q::wf
+
+namespace q::wf {
+
+// A vacant, active post of a department with a post category, as the entry dialog offers it:
+// the post name with its duties in brackets ("无" when none).
+struct VacantPost
+{
+    QString code, text;
+};
+std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode);
+
+} // namespace q::wf
