@@ -9,6 +9,7 @@
 #include "workflow/approval_paths/VacancyReportWindow.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
+#include "workflow/postmoves/StaffMovementWindow.h"
 
 namespace q {
 
@@ -27,6 +28,7 @@ void registerWorkflowWindows()
     // post entry, transfer and exit
     WindowRegistry::instance().add(ids::frm员工入岗, [] { return new frm员工入岗; });
     WindowRegistry::instance().add(ids::frm员工离岗, [] { return new frm员工离岗; });
+    WindowRegistry::instance().add(ids::Frm员工变动情况, [] { return new Frm员工变动情况; });
 }
 
 } // namespace q

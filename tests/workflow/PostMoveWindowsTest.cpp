@@ -9,6 +9,7 @@
 #include "ui/KeyedTree.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
+#include "workflow/postmoves/StaffMovementWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -214,4 +215,46 @@ TEST_F(PostMoveWindows, ExitOfAPostOutsideTheOperatorsBranchIsRefused)
     press(win, "comSave");
     EXPECT_EQ(messageTexts().last(), wf::kNotYourDepartment);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PostMoveWindows, ReportPersonnelViewCountsTheTickedDepartments)
+{
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')");
+    period("101", "E1", true, QDate(QDate::currentDate().year(), 1, 1));
+    reset();
+    auto* win = new Frm员工变动情况;
+    w = win;
+    win->resize(1100, 700);
+    shown(win);
+    EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");
+    EXPECT_EQ(win->tag(), "1");
+    press(win, "Command1");
+    EXPECT_EQ(messageTexts().last(), "请选择部门");
+    auto* tree = ctl<KeyedTree>(win, "TreeView1");
+    tree->node("$D1")->setCheckState(0, Qt::Checked);
+    press(win, "Command1");
+    auto* g = ctl<FlexGrid>(win, "MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->rowTexts(1), (QStringList{"1", "一车间", "10", "1", "1", "", "1", "D1"}));
+    Q_EMIT g->cellClicked(1, 1);
+    auto* newcomers = ctl<FlexGrid>(win, "MSFlexGrid2");
+    ASSERT_EQ(newcomers->rows(), 2);
+    EXPECT_EQ(newcomers->textMatrix(1, 2), "E1");
+}
+
+TEST_F(PostMoveWindows, ReportDepartmentViewReportsOnlyTheOperatorsBranch)
+{
+    reset();
+    auto* win = new Frm员工变动情况;
+    w = win;
+    win->resize(1100, 700);
+    shown(win);
+    EXPECT_EQ(win->tag(), "0");
+    auto* tree = ctl<KeyedTree>(win, "TreeView2");
+    clickNode(tree, "$D2");
+    EXPECT_EQ(messageTexts().last(), "不属于您的部门，无法显示相关人员信息");
+    EXPECT_FALSE(ctl<QWidget>(win, "Command1")->isEnabled());
+    clickNode(tree, "$D1");
+    press(win, "Command1");
+    EXPECT_EQ(ctl<FlexGrid>(win, "MSFlexGrid1")->rows(), 2);
 }
