@@ -93,6 +93,8 @@ frm员工入岗::frm员工入岗() : MdiChild(ids::frm员工入岗)
                   420, "Label2");
     Check2 = checkBox(this, "Check2", QStringLiteral("当月工资原岗位发放"), 240, 4000);
     Check3 = checkBox(this, "Check3", QStringLiteral("当月仍在原岗位的考勤表中"), 240, 4400);
+    Check2->setChecked(true);
+    Check3->setChecked(true);
 
     label(this, QStringLiteral("员工本兼职岗位"), 4900, 240, 0, "Label1_10");
     List1 = placed<QListWidget>(this, "List1", 4900, 560, 4500, 2600);
@@ -396,8 +398,10 @@ void frm员工入岗::Command3_Click()
                         r.postCode + QLatin1Char(' ') + r.postName,
                         r.main ? QStringLiteral("主职") : QStringLiteral("兼职"), r.share});
     appendBandedRows(MSFlexGrid1, rows);
-    MSFlexGrid1->setColAlignment(3, Qt::AlignCenter);
-    MSFlexGrid1->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    MSFlexGrid1->setColAlignment(1, flexAlignLeftCenter);
+    MSFlexGrid1->setColAlignment(2, flexAlignLeftCenter);
+    MSFlexGrid1->setColAlignment(3, flexAlignCenterCenter);
+    MSFlexGrid1->setColAlignment(4, flexAlignRightCenter);
     Command2->setEnabled(split_.empty() || wf::staleCostLines(db, staffNo, split_) == 0);
     Text1->hide();
     Picture1->show();
