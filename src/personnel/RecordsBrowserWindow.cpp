@@ -531,6 +531,7 @@ void frm员工档案::comRG_Click()
     w->setTag(cell(row, colPostCodeHidden));
     w->setProperty("EntryStaffNo", staffNo);
     removeRowWhenMoved(w, row, staffNo);
+    w->ensureLoaded(); // after the employee is handed over: the load reads him
     WindowRegistry::instance().show(ids::frm员工入岗);
 }
 
@@ -568,6 +569,7 @@ void frm员工档案::comLG_Click()
         leave->setProperty("tag", post);
     }
     removeRowWhenMoved(w, row, staffNo);
+    w->ensureLoaded();
     WindowRegistry::instance().show(ids::frm员工离岗);
 }
 
