@@ -519,7 +519,33 @@ void frm员工档案::comRG_Click()
         Messages::info(QStringLiteral("没有入岗权限！"), Messages::executableName());
         return;
     }
-    notYetAvailable();
+    // The post dialogs belong to a later area: reached by their window names, given the
+    // employee through their tag and properties; they set "moved" when the row is to go.
+    MdiChild* w = WindowRegistry::instance().create(ids::frm员工入岗);
+    if (!w) {
+        notYetAvailable();
+        return;
+    }
+    const int row = currentEmployeeRow();
+    const QString staffNo = cell(row, colStaffNoHidden);
+    w->setTag(cell(row, colPostCodeHidden));
+    w->setProperty("EntryStaffNo", staffNo);
+    removeRowWhenMoved(w, row, staffNo);
+    w->ensureLoaded(); // after the employee is handed over: the load reads him
+    WindowRegistry::instance().show(ids::frm员工入岗);
+}
+
+void frm员工档案::removeRowWhenMoved(MdiChild* dialog, int row, const QString& staffNo)
+{
+    dialog->setProperty("moved", false);
+    connect(
+        dialog, &MdiChild::unloaded, this,
+        [this, dialog, row, staffNo] {
+            if (dialog->property("moved").toBool() && row < MSFlexGrid1->rows() &&
+                cell(row, colStaffNoHidden) == staffNo)
+                removeEmployeeRow(row);
+        },
+        Qt::SingleShotConnection);
 }
 
 void frm员工档案::comLG_Click()
@@ -529,7 +555,22 @@ void frm员工档案::comLG_Click()
         Messages::info(kNoEmployeeChosen);
         return;
     }
-    notYetAvailable();
+    MdiChild* w = WindowRegistry::instance().create(ids::frm员工离岗);
+    if (!w) {
+        notYetAvailable();
+        return;
+    }
+    const QString staffNo = cell(row, colStaffNoHidden);
+    const QString post = cell(row, colPostCodeHidden);
+    if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtName")))
+        name->setText(staffNo + QLatin1Char(' ') + cell(row, colName));
+    if (auto* leave = w->findChild<QLineEdit*>(QStringLiteral("txtLG"))) {
+        leave->setText(post.isEmpty() ? QString() : post + QLatin1Char(' ') + cell(row, colPost));
+        leave->setProperty("tag", post);
+    }
+    removeRowWhenMoved(w, row, staffNo);
+    w->ensureLoaded();
+    WindowRegistry::instance().show(ids::frm员工离岗);
 }
 
 void frm员工档案::Command20_Click()

@@ -79,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Drops the employee's row when the post dialog closes after a move.
+    void removeRowWhenMoved(MdiChild* dialog, int row, const QString& staffNo);
     void LoadBrowserTree();
     void applyButtons(const std::map<QString, bool>& states);
     void layoutWindow();

@@ -92,6 +92,9 @@ inline const QString frm考勤卡发放 = QStringLiteral("frm考勤卡发放");
 inline const QString Frm考勤机考勤卡数据导入 = QStringLiteral("Frm考勤机考勤卡数据导入");
 inline const QString frm员工对应工资项目设置 = QStringLiteral("frm员工对应工资项目设置");
 inline const QString frm招聘员工信息 = QStringLiteral("frm招聘员工信息");
+// The post entry and exit dialogs, opened from the records browser.
+inline const QString frm员工入岗 = QStringLiteral("frm员工入岗");
+inline const QString frm员工离岗 = QStringLiteral("frm员工离岗");
 
 // The windows above that are registered although no menu command names them: they are opened
 // by other windows or by the shell. The personal-rule roster windows (frm按人员排班设置,
@@ -107,6 +110,8 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                frm考勤卡发放,
                                                Frm考勤机考勤卡数据导入,
                                                frm员工对应工资项目设置,
+                                               frm员工入岗,
+                                               frm员工离岗,
                                                frm按人员排班设置,
                                                frm按人员排班结转,
                                                frm招聘员工信息};
@@ -117,7 +122,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
                                          frm人事统计信息,
                                          frm人事统计自定义报表,
-                                         Frm员工变动情况,
                                          frm工资单审批,
                                          frm工资单,
                                          frm工资发放,

@@ -8,6 +8,9 @@
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
 #include "workflow/recruitment/RecruitWindow.h"
+#include "workflow/postmoves/PostEntryWindow.h"
+#include "workflow/postmoves/PostExitWindow.h"
+#include "workflow/postmoves/StaffMovementWindow.h"
 
 namespace q {
 
@@ -25,6 +28,10 @@ void registerWorkflowWindows()
     WindowRegistry::instance().add(ids::frm审批环节变动统计表, [] { return new frm审批环节变动统计表; });
     // recruitment: the recruit register
     WindowRegistry::instance().add(ids::frm招聘员工信息, [] { return new frm招聘员工信息; });
+    // post entry, transfer and exit
+    WindowRegistry::instance().add(ids::frm员工入岗, [] { return new frm员工入岗; });
+    WindowRegistry::instance().add(ids::frm员工离岗, [] { return new frm员工离岗; });
+    WindowRegistry::instance().add(ids::Frm员工变动情况, [] { return new Frm员工变动情况; });
 }
 
 } // namespace q

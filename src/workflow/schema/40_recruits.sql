@@ -62,5 +62,5 @@ CREATE UNIQUE INDEX ux_招聘岗位员工new_主岗 ON 招聘岗位员工new (�
 ALTER TABLE 教育经历new ADD COLUMN 学习时间 VARCHAR(255);
 ALTER TABLE 工作经历new ADD COLUMN 工作时间 VARCHAR(255);
 
--- The post occupancy row made from a target post carries its remark.
-ALTER TABLE 岗位员工new ADD COLUMN 备注 VARCHAR(255);
+-- The post occupancy row made from a target post carries its remark in 岗位员工new.备注, which
+-- the post moves' schema adds.

@@ -1,0 +1,657 @@
+#include "workflow/postmoves/PostMoveRules.h"
+
+#include "attendance/setup/MembershipRules.h"
+#include "core/Dates.h"
+#include "core/LoginContext.h"
+#include "organisation/DepartmentTreeList.h"
+#include "organisation/PostEnquiry.h"
+#include "shell/PostTransferRules.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+namespace q::wf {
+
+namespace {
+
+QString forUpdate(Db& db)
+{
+    // SQLite: the write transaction already holds the database's one write lock.
+    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QDate firstOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+
+// Locks the employee's record against other moves until the transaction ends and compares his
+// open holdings with what the window saw. Empty = unchanged.
+QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByWindow)
+{
+    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + forUpdate(db), {staffNo})
+             .next())
+        return kNoEmployee;
+    const HoldingsSeen now = seen(openHoldings(db, staffNo));
+    std::vector<qint64> a = now.ids, b = seenByWindow.ids;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b || now.mainId != seenByWindow.mainId)
+        return kHoldingsChanged;
+    return {};
+}
+
+enum class PostState { Vacant, HeldByHim, Taken };
+
+// Locks the target post and reads whether it can be filled.
+PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
+{
+    Query q(db, QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") + forUpdate(db),
+            {post});
+    if (!q.next())
+        return PostState::Taken;
+    if (q.str(0) == staffNo && !staffNo.isEmpty())
+        return PostState::HeldByHim;
+    if (!q.isNull(0) || !q.isNull(1))
+        return PostState::Taken;
+    return PostState::Vacant;
+}
+
+qint64 addHolding(Db& db, const PostMove& m, bool main, const QString& operatorNo)
+{
+    return db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
+            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m.targetPost, m.staffNo, main, m.date, nullIfEmpty(m.entryNote), nullIfEmpty(m.memo), operatorNo,
+         updateStamp()});
+}
+
+void setHolder(Db& db, const QString& post, const QVariant& staffNo)
+{
+    if (staffNo.isNull())
+        db.exec(
+            QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
+            {post});
+    else
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, post});
+}
+
+void setMainPost(Db& db, const QString& staffNo, const QVariant& post)
+{
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?"), {post, staffNo});
+}
+
+void log(Db& db, const QString& staffNo, const QString& kind, const QString& oldPost, const QString& newPost,
+         const QDate& date, const QString& operatorNo)
+{
+    const QString refusal = shell::writePostTransfer(db, {staffNo, kind, oldPost, newPost, date}, operatorNo);
+    if (!refusal.isEmpty())
+        throw DbError(-1, refusal, QStringLiteral("员工岗位调动信息"));
+}
+
+// Makes holding `to` the main one in place of `from` (0 = none) and writes the main post.
+void switchMain(Db& db, const QString& staffNo, qint64 from, qint64 to, const QString& post)
+{
+    if (from)
+        db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {false, from});
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {true, to});
+    setMainPost(db, staffNo, post);
+}
+
+QString postOfHolding(Db& db, qint64 id)
+{
+    return db.scalar(QStringLiteral("SELECT 岗位代号 FROM 岗位员工new WHERE ID = ?"), {id}).toString();
+}
+
+// ---- attendance membership
+
+// Which dialog's date rules apply: the exit dialog ignores the month test in some places.
+enum class Variant { Entry, Exit };
+
+struct AttendanceDates
+{
+    QString staffNo;
+    QDate date;
+    bool stayOnOldPost = true; // K
+};
+
+bool attendanceEndedThisMonth(Db& db, const AttendanceDates& a)
+{
+    const QDate first = firstOfMonth(a.date);
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 终止日期 >= ? AND "
+                                    "终止日期 <= ?"),
+                     {a.staffNo, first, first.addMonths(1).addDays(-1)});
+}
+
+QDate attendanceEnd(const AttendanceDates& a, bool monthTest)
+{
+    return monthTest || !a.stayOnOldPost ? a.date.addMonths(-1) : a.date;
+}
+
+// Ends the open memberships of the post left.
+void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a, Variant v)
+{
+    const bool test = v == Variant::Entry && attendanceEndedThisMonth(db, a);
+    db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 岗位编号 = ? AND 员工编号 = ? AND "
+                           "终止日期 IS NULL"),
+            {attendanceEnd(a, test), post, a.staffNo});
+}
+
+// Ends the membership of the old post and opens one in the attendance type covering the new
+// post's department.
+void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
+                    const AttendanceDates& a, Variant v)
+{
+    const bool test = attendanceEndedThisMonth(db, a);
+    Query old(db,
+              QStringLiteral(
+                  "SELECT ID, 常日班 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND 员工编号 = ? AND 终止日期 "
+                  "IS NULL ORDER BY ID") +
+                  db.dialect().limit(1),
+              {oldPost, a.staffNo});
+    if (!old.next())
+        return;
+    const qint64 oldId = old.value(0).toLongLong();
+    const bool dayShift = old.value(1).toInt() != 0;
+    // A scope still in force comes before an ended one.
+    Query type(db,
+               QStringLiteral(
+                   "SELECT s.考勤ID, p.职能部门代号 FROM 考勤范围设置 s JOIN 岗位信息new p ON s.部门编号 = "
+                   "p.职能部门代号 WHERE p.岗位代号 = ? ORDER BY CASE WHEN s.终止日期 IS NULL THEN 0 ELSE 1 "
+                   "END, s.考勤范围ID") +
+                   db.dialect().limit(1),
+               {newPost});
+    if (!type.next()) {
+        endMemberships(db, {oldId}, attendanceEnd(a, test));
+        return;
+    }
+    endMemberships(db, {oldId}, attendanceEnd(a, v == Variant::Entry && test));
+    NewMemberRow row;
+    row.deptCode = type.str(1);
+    row.postCode = newPost;
+    row.staffNo = a.staffNo;
+    row.holding = holding;
+    const QDate start = a.stayOnOldPost ? a.date.addMonths(1) : a.date;
+    const std::vector<qint64> ids = addMemberships(db, type.value(0).toLongLong(), {row}, start);
+    setDayShift(db, ids, dayShift);
+}
+
+// ---- pay-sheet membership
+
+struct PayDates
+{
+    QDate date;
+    bool payOnOldPost = true; // M
+};
+
+bool payEndedThisMonth(Db& db, const QString& staffNo, const QVariant& structure, const QDate& d)
+{
+    const QDate first = firstOfMonth(d);
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 工资结构 = ? AND "
+                       "终止日期 >= ? AND 终止日期 <= ?"),
+        {staffNo, structure, first, first.addMonths(1).addDays(-1)});
+}
+
+// The pay-sheet type whose department, post-category and employee-category ranges hold the
+// post, with the post's department; none when there is none.
+std::optional<std::pair<QString, QString>> payTypeFor(Db& db, const QString& post, const QString& category)
+{
+    Query p(db, QStringLiteral("SELECT 岗位类别代号, 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"),
+            {post});
+    if (!p.next() || p.str(0).isEmpty())
+        return std::nullopt;
+    const QString postCategory = p.str(0), dept = p.str(1);
+    Query t(db,
+            QStringLiteral(
+                "SELECT t.类型编号 FROM 工资单类型 t WHERE "
+                "EXISTS (SELECT 1 FROM 工资单类型对应岗位类别范围 r WHERE r.工资单类别 = t.类型编号 AND "
+                "r.岗位类别编号 = ?) AND "
+                "EXISTS (SELECT 1 FROM 工资单类型对应部门范围 d WHERE d.工资单类型 = t.类型编号 AND "
+                "d.部门编号 = ?) AND "
+                "EXISTS (SELECT 1 FROM 工资单类型对应员工类别范围 e WHERE e.工资单类别 = t.类型编号 AND "
+                "e.员工类别编号 = ?) ORDER BY t.类型编号") +
+                db.dialect().limit(1),
+            {postCategory, dept, category});
+    if (!t.next())
+        return std::nullopt;
+    return std::make_pair(t.str(0), dept);
+}
+
+const QStringList kCopiedMembershipFields = {
+    QStringLiteral("员工编号"),     QStringLiteral("员工类别"), QStringLiteral("入卡金额"),
+    QStringLiteral("卡号"),         QStringLiteral("工资结构"), QStringLiteral("岗位情况"),
+    QStringLiteral("去年平均工资"), QStringLiteral("日工资"),   QStringLiteral("计税"),
+    QStringLiteral("全部入卡"),     QStringLiteral("划账金额"), QStringLiteral("对方账号"),
+    QStringLiteral("单位名称")};
+
+const QString kCopiedStandardColumns = QStringLiteral(
+    "员工编号, 项目编号, 项目名称, 金额, 发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, "
+    "扣项, 备注, 顺序, 精度, 执行年月, 设置日期");
+
+// Carries the first open membership of holding `oldId` to holding `newId` on `newPost` with
+// its current pay standards, after ending it.
+void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const QString& category,
+              const PayDates& p, Variant v, QStringList& notices)
+{
+    Query old(db,
+              QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
+                  kCopiedMembershipFields.join(QStringLiteral(", ")) +
+                  QStringLiteral(
+                      " FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL ORDER BY 对应ID") +
+                  db.dialect().limit(1),
+              {oldId});
+    if (!old.next())
+        return;
+    const qint64 oldMembership = old.value(0).toLongLong();
+    const QString staffNo = old.str(1);
+    std::vector<QVariant> copied;
+    for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
+        const QVariant value = old.value(3 + i);
+        // An empty text is carried as Null, like a Null.
+        copied.push_back(value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant()
+                                                                                            : value);
+    }
+    const bool test = payEndedThisMonth(db, staffNo, old.value(2), p.date);
+    (void)v; // both dialogs carry by the same date rules
+    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
+    const QDate start = test || p.payOnOldPost ? p.date.addMonths(1) : p.date;
+    db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
+            {end, oldMembership});
+    const auto type = payTypeFor(db, newPost, category);
+    if (!type) {
+        notices << kNoPayTypeNotice;
+        return;
+    }
+    // One open membership per employee and post: a second one carried to the same post (the
+    // former main post and the moved part-time post both going to the new main post) is ended
+    // without a copy.
+    if (db.exists(QStringLiteral(
+                      "SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? AND 终止日期 "
+                      "IS NULL"),
+                  {staffNo, newPost})) {
+        notices << kPayAlreadyOnPost;
+        return;
+    }
+    std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
+    values.insert(values.end(), copied.begin(), copied.end());
+    QStringList marks;
+    for (size_t i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    const qint64 newMembership = db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, 岗位员工ID, %1) "
+            "VALUES (%2)")
+            .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        values, QStringLiteral("对应ID"));
+    db.exec(QStringLiteral(
+                "INSERT INTO 工资福利待遇 (对应ID, %1) SELECT ?, %1 FROM 工资福利待遇 WHERE 对应ID = ? AND "
+                "终止日期 IS NULL ORDER BY ID")
+                .arg(kCopiedStandardColumns),
+            {newMembership, oldMembership});
+}
+
+// Ends every open membership of holding `oldId`.
+void endPay(Db& db, qint64 oldId, const PayDates& p)
+{
+    Query first(db,
+                QStringLiteral(
+                    "SELECT 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS "
+                    "NULL ORDER BY 对应ID") +
+                    db.dialect().limit(1),
+                {oldId});
+    if (!first.next())
+        return;
+    const bool test = payEndedThisMonth(db, first.str(0), first.value(1), p.date);
+    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
+    db.exec(QStringLiteral(
+                "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 岗位员工ID = ? AND 终止日期 IS NULL"),
+            {end, oldId});
+}
+
+void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QString& newPost,
+                const QString& category, QStringList& notices)
+{
+    const PayDates p{m.date, m.payOnOldPost};
+    if (m.endPay)
+        endPay(db, oldId, p);
+    else
+        carryPay(db, newId, oldId, newPost, category, p, Variant::Entry, notices);
+}
+
+} // namespace
+
+std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
+{
+    Query q(db,
+            QStringLiteral("SELECT h.ID, h.岗位代号, p.岗位名称, p.职能部门代号, d.职能部门名称, h.主要岗位 "
+                           "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                           "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
+                           "WHERE h.员工代号 = ? AND h.离岗日期 IS NULL ORDER BY h.ID"),
+            {staffNo});
+    std::vector<Holding> out;
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2), q.str(3), q.str(4), q.boolean(5)});
+    std::stable_partition(out.begin(), out.end(), [](const Holding& h) { return h.main; });
+    return out;
+}
+
+HoldingsSeen seen(const std::vector<Holding>& holdings)
+{
+    HoldingsSeen s;
+    for (const Holding& h : holdings) {
+        s.ids.push_back(h.id);
+        if (h.main && !s.mainId)
+            s.mainId = h.id;
+    }
+    return s;
+}
+
+QString employeeName(Db& db, const QString& staffNo)
+{
+    return db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {staffNo}).toString();
+}
+
+QString employeeCategoryCode(Db& db, const QString& staffNo)
+{
+    return db
+        .scalar(QStringLiteral(
+                    "SELECT c.类别编号 FROM 员工档案 e JOIN 员工类别 c ON e.员工类别 = c.类别名称 WHERE "
+                    "e.工号 = ? ORDER BY c.类别编号"),
+                {staffNo})
+        .toString();
+}
+
+MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
+{
+    MoveResult r;
+    Transaction t(db);
+    if (r.refusal = lockEmployee(db, m.staffNo, m.holdings); !r.refusal.isEmpty())
+        return r;
+    const std::vector<Holding> now = openHoldings(db, m.staffNo);
+    auto holdingOf = [&](const QString& post) -> qint64 {
+        for (const Holding& h : now)
+            if (h.postCode == post)
+                return h.id;
+        return 0;
+    };
+    const qint64 mainId = m.holdings.mainId;
+    const QString mainPost = mainId ? postOfHolding(db, mainId) : QString();
+    const qint64 currentId = holdingOf(m.currentPost);
+    const QString category = employeeCategoryCode(db, m.staffNo);
+    const AttendanceDates a{m.staffNo, m.date, m.attendOnOldPost};
+
+    if (m.kind != MoveKind::MainChange) {
+        switch (lockTargetPost(db, m.targetPost, m.staffNo)) {
+        case PostState::Taken:
+            r.refusal = kPostTaken;
+            return r;
+        case PostState::HeldByHim:
+            if (m.kind == MoveKind::PartTimeEntry) {
+                r.alreadyHeld = true;
+                return r;
+            }
+            r.refusal = kPostTaken;
+            return r;
+        case PostState::Vacant:
+            break;
+        }
+    }
+    // A move off the current post needs the employee to hold it.
+    const bool transfer = m.kind == MoveKind::Transfer || m.kind == MoveKind::PartTimeTransfer ||
+                          m.kind == MoveKind::PartTimeToMain;
+    if (transfer && !currentId) {
+        r.refusal = kHoldingsChanged;
+        return r;
+    }
+    if ((m.kind == MoveKind::Entry && !now.empty()) || (m.kind == MoveKind::PartTimeEntry && now.empty())) {
+        r.refusal = kHoldingsChanged;
+        return r;
+    }
+
+    switch (m.kind) {
+    case MoveKind::Entry:
+        r.newHolding = addHolding(db, m, true, operatorNo);
+        setHolder(db, m.targetPost, m.staffNo);
+        setMainPost(db, m.staffNo, m.targetPost);
+        log(db, m.staffNo, QStringLiteral("入岗"), {}, m.targetPost, QDate::currentDate(), operatorNo);
+        break;
+    case MoveKind::PartTimeEntry:
+        r.newHolding = addHolding(db, m, false, operatorNo);
+        setHolder(db, m.targetPost, m.staffNo);
+        log(db, m.staffNo, QStringLiteral("兼职入岗"), {}, m.targetPost, QDate::currentDate(), operatorNo);
+        break;
+    case MoveKind::Transfer:
+    case MoveKind::PartTimeTransfer:
+    case MoveKind::PartTimeToMain: {
+        const bool toMain = m.kind != MoveKind::PartTimeTransfer;
+        // The main post is never moved to a part-time post, and a transfer that keeps the new post
+        // the main one moves the main post (or the only one).
+        const bool movesMain = currentId == mainId || now.size() == 1;
+        if (m.kind == MoveKind::Transfer ? !movesMain : currentId == mainId) {
+            r.refusal = kHoldingsChanged;
+            return r;
+        }
+        // The former main post gives up its flag first, so that at no moment two holdings are
+        // the main one.
+        if (m.kind == MoveKind::PartTimeToMain && mainId)
+            db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {false, mainId});
+        r.newHolding = addHolding(db, m, toMain && m.kind != MoveKind::PartTimeToMain, operatorNo);
+        setHolder(db, m.targetPost, m.staffNo);
+        if (m.kind == MoveKind::Transfer)
+            setMainPost(db, m.staffNo, m.targetPost);
+        db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
+                {m.date, QStringLiteral("调换岗位"), currentId});
+        setHolder(db, m.currentPost, QVariant());
+        log(db, m.staffNo, QStringLiteral("调岗"), m.currentPost, m.targetPost, m.date, operatorNo);
+        if (m.kind == MoveKind::PartTimeToMain) {
+            switchMain(db, m.staffNo, 0, r.newHolding, m.targetPost);
+            log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, m.targetPost, m.date, operatorNo);
+            if (mainId)
+                carryOrEnd(db, m, r.newHolding, mainId, m.targetPost, category, r.notices);
+            moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, a, Variant::Entry);
+            carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
+            endPostAttendance(db, m.currentPost, a, Variant::Entry);
+        } else {
+            carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
+            moveAttendance(db, m.targetPost, m.currentPost, toMain ? kMainPostHolding : kPartTimeHolding, a,
+                           Variant::Entry);
+        }
+        break;
+    }
+    case MoveKind::MainChange: {
+        const auto chosen =
+            std::find_if(now.begin(), now.end(), [&](const Holding& h) { return h.id == m.chosenHolding; });
+        if (chosen == now.end() || chosen->main) {
+            r.refusal = kHoldingsChanged;
+            return r;
+        }
+        switchMain(db, m.staffNo, mainId, chosen->id, chosen->postCode);
+        log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, chosen->postCode, m.date, operatorNo);
+        if (mainId)
+            carryOrEnd(db, m, chosen->id, mainId, chosen->postCode, category, r.notices);
+        moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, a, Variant::Entry);
+        break;
+    }
+    }
+    t.commit();
+    return r;
+}
+
+QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
+{
+    Transaction t(db);
+    if (QString refusal = lockEmployee(db, e.staffNo, e.holdings); !refusal.isEmpty())
+        return refusal;
+    const std::vector<Holding> now = openHoldings(db, e.staffNo);
+    const auto held =
+        std::find_if(now.begin(), now.end(), [&](const Holding& h) { return h.postCode == e.post; });
+    // A stale request never frees a post someone else holds now.
+    if (held == now.end())
+        return kPostNotHeld;
+    if (now.size() > 1 && held->main)
+        return kMainPostCannotLeave;
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
+            {e.date, e.reason, held->id});
+    setHolder(db, e.post, QVariant());
+    if (now.size() == 1)
+        setMainPost(db, e.staffNo, QVariant());
+    log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
+        QDate::currentDate(), operatorNo);
+    endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost}, Variant::Exit);
+    t.commit();
+    return {};
+}
+
+MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
+{
+    MoveResult r;
+    Transaction t(db);
+    if (r.refusal = lockEmployee(db, c.staffNo, c.holdings); !r.refusal.isEmpty())
+        return r;
+    const std::vector<Holding> now = openHoldings(db, c.staffNo);
+    const auto chosen =
+        std::find_if(now.begin(), now.end(), [&](const Holding& h) { return h.id == c.chosenHolding; });
+    if (chosen == now.end() || chosen->main) {
+        r.refusal = kHoldingsChanged;
+        return r;
+    }
+    const qint64 mainId = c.holdings.mainId;
+    const QString mainPost = mainId ? postOfHolding(db, mainId) : QString();
+    switchMain(db, c.staffNo, mainId, chosen->id, chosen->postCode);
+    if (mainId)
+        carryPay(db, chosen->id, mainId, chosen->postCode, employeeCategoryCode(db, c.staffNo),
+                 {c.date, c.payOnOldPost}, Variant::Exit, r.notices);
+    moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, {c.staffNo, c.date, c.attendOnOldPost},
+                   Variant::Exit);
+    t.commit();
+    return r;
+}
+
+// ---- personnel cost split
+
+std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QDate& today)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT p.职能部门代号, d.职能部门名称, h.岗位代号, p.岗位名称, h.主要岗位, "
+                "(SELECT l.分摊系数 FROM 人事费用分摊表 s JOIN 人事费用分摊明细表 l ON s.ID = l.分摊ID "
+                "WHERE s.员工编号 = h.员工代号 AND s.终止日期 IS NULL AND s.设置日期 <= ? AND l.岗位编号 = "
+                "h.岗位代号 ORDER BY l.ID %1) "
+                "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
+                "WHERE h.员工代号 = ? AND h.离岗日期 IS NULL ORDER BY h.ID")
+                .arg(db.dialect().limit(1)),
+            {today, staffNo});
+    std::vector<CostShareRow> out;
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.boolean(4),
+                       q.isNull(5) ? QString() : q.decimal(5).toString()});
+    return out;
+}
+
+int staleCostLines(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows)
+{
+    QStringList held;
+    std::vector<QVariant> params = {staffNo};
+    for (const CostShareRow& r : rows) {
+        held << QStringLiteral("?");
+        params.push_back(r.postCode);
+    }
+    QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM 人事费用分摊表 s JOIN 人事费用分摊明细表 l ON s.ID = l.分摊ID "
+                       "WHERE s.员工编号 = ? AND s.终止日期 IS NULL");
+    if (!held.isEmpty())
+        sql += QStringLiteral(" AND (l.岗位编号 IS NULL OR l.岗位编号 NOT IN (%1))")
+                   .arg(held.join(QStringLiteral(", ")));
+    return db.scalar(sql, params).toInt();
+}
+
+bool costShareTotal(const std::vector<QString>& shares, Decimal& total)
+{
+    total = Decimal();
+    for (const QString& s : shares) {
+        if (s.trimmed().isEmpty())
+            continue;
+        const auto v = Decimal::parse(s);
+        if (!v)
+            return false;
+        total += *v;
+    }
+    return true;
+}
+
+QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows,
+                      const std::vector<QString>& shares, const QDate& today)
+{
+    Decimal total;
+    if (!costShareTotal(shares, total))
+        return kCostShareNotNumber;
+    if (!total.isZero() && total != Decimal::whole(100))
+        return kCostTotalNot100;
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 人事费用分摊表 SET 终止日期 = ? WHERE 员工编号 = ? AND 终止日期 IS NULL"),
+            {today, staffNo});
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 人事费用分摊表 (员工编号, 设置日期) VALUES (?, ?)"), {staffNo, today});
+    std::vector<std::vector<QVariant>> lines;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString s = i < shares.size() ? shares[i].trimmed() : QString();
+        const Decimal share = s.isEmpty() ? Decimal() : *Decimal::parse(s);
+        lines.push_back({id, rows[i].deptCode, rows[i].postCode, QVariant::fromValue(share)});
+    }
+    if (!lines.empty())
+        db.insertRows(QStringLiteral("人事费用分摊明细表"),
+                      {QStringLiteral("分摊ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                       QStringLiteral("分摊系数")},
+                      lines);
+    t.commit();
+    return {};
+}
+
+} // namespace q::wf
+
+namespace q::wf {
+
+bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode)
+{
+    if (enquiry::hasFullScope(db, who))
+        return true;
+    if (who.OperatorDeptCode.isEmpty() || deptCode.isEmpty())
+        return false;
+    QHash<QString, QString> parentOf;
+    const DepartmentTreeList list = ReadDepartmentTreeList({}, db);
+    for (const DepartmentTreeEntry& e : list.entries())
+        parentOf.insert(e.code, e.parent);
+    QString code = deptCode;
+    // Walks up the current parents; a loop in the links ends the walk.
+    for (int steps = 0; !code.isEmpty() && steps <= parentOf.size(); ++steps) {
+        if (code == who.OperatorDeptCode)
+            return true;
+        code = parentOf.value(code);
+    }
+    return false;
+}
+
+} // namespace q::wf
+
+namespace q::wf {
+
+std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
+{
+    Query q(db,
+            QStringLiteral("SELECT p.岗位代号, p.岗位名称, p.主要职责 FROM 岗位信息new p JOIN 岗位类别 c ON "
+                           "p.岗位类别代号 = c.岗位类别编号 WHERE p.工号 IS NULL AND p.终止日期 IS NULL AND "
+                           "p.职能部门代号 = ? ORDER BY p.岗位代号"),
+            {deptCode});
+    std::vector<VacantPost> out;
+    while (q.next())
+        out.push_back({q.str(0), q.str(1) + QLatin1Char('(') +
+                                     (q.isNull(2) ? QStringLiteral("无") : q.str(2)) + QLatin1Char(')')});
+    return out;
+}
+
+} // namespace q::wf

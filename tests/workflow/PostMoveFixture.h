@@ -1,0 +1,132 @@
+#pragma once
+// Two departments covered by one attendance type each and by one pay-sheet type, four posts,
+// and readers that print every table a post move writes, one line per row.
+
+#include "PostFixture.h"
+
+#include "core/Dates.h"
+#include "workflow/postmoves/PostMoveRules.h"
+
+namespace qt_test {
+
+class PostMoveTest : public PostTest
+{
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        department("D1", "一车间");
+        department("D2", "二车间");
+        for (const auto& [code, dept] : {std::pair{"101", "D1"}, {"102", "D1"}, {"201", "D2"}, {"202", "D2"}})
+            postRow({.code = code, .dept = dept});
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        for (const char* no : {"E1", "E2"})
+            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
+                {QString::fromLatin1(no), QStringLiteral("员工") + no});
+        sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
+        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
+        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
+    }
+
+    // E1 holds `post` from 1 January 2026, with an attendance membership (day shift) and a pay
+    // membership with one current and one ended pay standard. Returns the holding's ID.
+    qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"))
+    {
+        period(post, staff, main, QDate(2026, 1, 1));
+        const qint64 id = value("SELECT MAX(ID) FROM 岗位员工new").toLongLong();
+        sql("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?", {staff, post});
+        if (main)
+            sql("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?", {post, staff});
+        const QString dept =
+            value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
+        const QString kind = main ? q::wf::kMainPostHolding : q::wf::kPartTimeHolding;
+        sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, 常日班) "
+            "VALUES (?, ?, ?, ?, ?, '2026-01-01', 1)",
+            {dept == "D1" ? 1 : 2, dept, post, staff, kind});
+        if (!pay)
+            return id;
+        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, 工资结构, "
+            "岗位情况, 岗位员工ID, 卡号) VALUES ('T1', ?, ?, ?, '正式工', '2026-01-01', 'S1', ?, ?, '')",
+            {dept, post, staff, kind, id});
+        const qint64 membership = value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
+        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 执行年月, 设置日期) VALUES "
+            "(?, ?, 'P1', '岗位工资', '202601', '2026-01-01')",
+            {membership, staff});
+        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 执行年月, 设置日期, 终止日期) "
+            "VALUES "
+            "(?, ?, 'P0', '旧津贴', '202501', '2025-01-01', '2025-12-31')",
+            {membership, staff});
+        return id;
+    }
+
+    QStringList lines(const QString& select)
+    {
+        QStringList out;
+        q::Query q(db(), select);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i) {
+                const QVariant v = q.value(i);
+                if (v.isNull())
+                    cells << "-";
+                else if (v.toString().isEmpty())
+                    cells << "''";
+                else if (const QDate d = q::Query::toDate(v); d.isValid() && q.columnName(i).contains("日期"))
+                    cells << q::isoDate(d);
+                else
+                    cells << v.toString();
+            }
+            out << cells.join(' ');
+        }
+        return out;
+    }
+    QStringList holdingRows()
+    {
+        return lines("SELECT 岗位代号, 员工代号, CASE WHEN 主要岗位 = " + db().dialect().boolLiteral(true) +
+                     " THEN '主' ELSE '兼' END, 入岗日期, 离岗日期, 离岗说明 FROM 岗位员工new ORDER BY ID");
+    }
+    QStringList holders()
+    {
+        return lines("SELECT 岗位代号, 工号 FROM 岗位信息new WHERE 工号 IS NOT NULL ORDER BY 岗位代号");
+    }
+    QStringList mainPosts() { return lines("SELECT 工号, 岗位编号 FROM 员工档案 ORDER BY 工号"); }
+    QStringList attendanceRows()
+    {
+        return lines("SELECT 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, 终止日期, 常日班 FROM "
+                     "员工考勤部门设置 "
+                     "ORDER BY ID");
+    }
+    QStringList payRows()
+    {
+        return lines(
+            "SELECT m.工资单类型编号, m.部门编号, m.岗位编号, h.岗位代号, m.岗位情况, m.开始日期, "
+            "m.终止日期, m.卡号 "
+            "FROM 工资单类型对应员工 m LEFT JOIN 岗位员工new h ON m.岗位员工ID = h.ID ORDER BY m.对应ID");
+    }
+    QStringList standardRows()
+    {
+        return lines("SELECT m.岗位编号, s.项目编号, s.执行年月, s.设置日期, s.终止日期 FROM 工资福利待遇 s "
+                     "JOIN 工资单类型对应员工 m "
+                     "ON s.对应ID = m.对应ID ORDER BY s.ID");
+    }
+    QStringList logRows()
+    {
+        return lines("SELECT 工号, 类别, 原岗位, 新岗位, 日期, CzyDH FROM 员工岗位调动信息 ORDER BY ID");
+    }
+    // Everything a move writes, as one list.
+    QStringList snapshot()
+    {
+        return holdingRows() + QStringList{"|"} + holders() + QStringList{"|"} + mainPosts() +
+               QStringList{"|"} + attendanceRows() + QStringList{"|"} + payRows() + QStringList{"|"} +
+               standardRows() + QStringList{"|"} + logRows();
+    }
+    q::wf::HoldingsSeen seenNow(const QString& staff = QStringLiteral("E1"))
+    {
+        return q::wf::seen(q::wf::openHoldings(db(), staff));
+    }
+};
+
+} // namespace qt_test

@@ -1,0 +1,391 @@
+// Post moves: what each move writes to the holdings, the posts' holders, the main post, the
+// attendance and pay memberships, the pay standards and the log; that a move lands whole or
+// not at all; that two clerks cannot both move one employee or fill one post; and the exact
+// total of the cost split.
+
+#include "PostMoveFixture.h"
+
+#include "core/LoginContext.h"
+
+#include <functional>
+#include <thread>
+
+using namespace q::wf;
+
+namespace {
+
+const QDate kMoveDay(2026, 3, 31);
+const QString kOp = QStringLiteral("OP1");
+
+class PostMoveTable;
+
+struct MoveCase
+{
+    const char* name;
+    std::function<void(PostMoveTable&)> setup;
+    std::function<QString(PostMoveTable&)> act; // the refusal
+    QStringList expected;                       // the snapshot after the move
+};
+
+class PostMoveTable : public qt_test::PostMoveTest, public ::testing::WithParamInterface<MoveCase>
+{
+public:
+    PostMove move(MoveKind kind, const QString& current, const QString& target)
+    {
+        PostMove m;
+        m.kind = kind;
+        m.staffNo = QStringLiteral("E1");
+        m.currentPost = current;
+        m.targetPost = target;
+        m.holdings = seenNow();
+        m.date = kMoveDay;
+        return m;
+    }
+    QString run(const PostMove& m) { return makePostMove(db(), m, kOp).refusal; }
+    QString leave(const QString& post, const QString& reason, bool stayOnOldPost)
+    {
+        return leavePost(db(), {QStringLiteral("E1"), post, seenNow(), kMoveDay, reason, stayOnOldPost}, kOp);
+    }
+    using qt_test::DbTest::db;
+    using qt_test::PostMoveTest::holds;
+};
+
+QStringList split(const QString& s)
+{
+    QStringList out;
+    for (const QString& line : s.split('\n', Qt::SkipEmptyParts))
+        out << QString(line).replace("TODAY", q::isoDate(QDate::currentDate()));
+    return out;
+}
+
+const MoveCase kMoves[] = {
+    {"Entry", [](PostMoveTable&) {},
+     [](PostMoveTable& t) {
+         PostMove m = t.move(MoveKind::Entry, {}, "101");
+         m.entryNote = "新入职'培训后";
+         return t.run(m);
+     },
+     split("101 E1 主 2026-03-31 - -\n|\n101 E1\n|\nE1 101\nE2 -\n|\n|\n|\n|\nE1 入岗 - 101 TODAY OP1")},
+    {"PartTimeEntry", [](PostMoveTable& t) { t.holds("101", true); },
+     [](PostMoveTable& t) { return t.run(t.move(MoveKind::PartTimeEntry, "101", "201")); },
+     split(
+         "101 E1 主 2026-01-01 - -\n201 E1 兼 2026-03-31 - -\n|\n101 E1\n201 E1\n|\nE1 101\nE2 -\n|\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 - 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - ''\n|\n"
+         "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n|\nE1 兼职入岗 - 201 TODAY OP1")},
+    // Attendance and pay of March stay on the old post: both end on the move day and the new
+    // memberships start a month later; an empty card number is carried as Null; only current
+    // pay standards are copied, keeping their month and date.
+    {"Transfer", [](PostMoveTable& t) { t.holds("101", true); },
+     [](PostMoveTable& t) { return t.run(t.move(MoveKind::Transfer, "101", "201")); },
+     split(
+         "101 E1 主 2026-01-01 2026-03-31 调换岗位\n201 E1 主 2026-03-31 - -\n|\n201 E1\n|\nE1 201\nE2 -\n|\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
+         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
+         "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
+         "E1 调岗 101 201 2026-03-31 OP1")},
+    {"PartTimeTransferKeepsPartTime",
+     [](PostMoveTable& t) {
+         t.holds("101", true, false);
+         t.holds("102", false);
+     },
+     [](PostMoveTable& t) {
+         PostMove m = t.move(MoveKind::PartTimeTransfer, "102", "201");
+         m.attendOnOldPost = false;
+         m.payOnOldPost = false;
+         return t.run(m);
+     },
+     split("101 E1 主 2026-01-01 - -\n102 E1 兼 2026-01-01 2026-03-31 调换岗位\n201 E1 兼 2026-03-31 - -\n|\n"
+           "101 E1\n201 E1\n|\nE1 101\nE2 -\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 - 1\n1 D1 102 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
+           "2 D2 201 E1 兼职岗位 2026-03-31 - 1\n|\n"
+           "T1 D1 102 102 兼职岗位 2026-01-01 2026-02-28 ''\nT1 D2 201 201 兼职岗位 2026-03-31 - -\n|\n"
+           "102 P1 202601 2026-01-01 -\n102 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
+           "E1 调岗 102 201 2026-03-31 OP1")},
+    // The former main post stays held as a part-time post; its pay and attendance go to the new
+    // main post; the moved part-time post's attendance then ends a month early, since the
+    // former main post's ended this month.
+    {"PartTimeToMain",
+     [](PostMoveTable& t) {
+         t.holds("101", true);
+         t.holds("201", false, false);
+     },
+     [](PostMoveTable& t) { return t.run(t.move(MoveKind::PartTimeToMain, "201", "202")); },
+     split("101 E1 兼 2026-01-01 - -\n201 E1 兼 2026-01-01 2026-03-31 调换岗位\n202 E1 主 2026-03-31 - -\n|\n"
+           "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
+           "2 D2 202 E1 主要岗位 2026-04-30 - 1\n|\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 202 202 主要岗位 2026-04-30 - -\n|\n"
+           "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n|\n"
+           "E1 调岗 201 202 2026-03-31 OP1\nE1 主职调整 201 202 2026-03-31 OP1")},
+    {"MainChange",
+     [](PostMoveTable& t) {
+         t.holds("101", true);
+         t.holds("201", false, false);
+     },
+     [](PostMoveTable& t) {
+         PostMove m = t.move(MoveKind::MainChange, "101", "201");
+         for (const Holding& h : openHoldings(t.db(), "E1"))
+             if (h.postCode == "201")
+                 m.chosenHolding = h.id;
+         return t.run(m);
+     },
+     split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 - 1\n"
+           "2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
+           "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
+           "E1 主职调整 101 201 2026-03-31 OP1")},
+    // Leaving the last post clears the main post; attendance ends a month early when March is
+    // not kept on the old post; the pay memberships stay open.
+    {"Exit", [](PostMoveTable& t) { t.holds("101", true); },
+     [](PostMoveTable& t) { return t.leave("101", "合同到期", false); },
+     split("101 E1 主 2026-01-01 2026-03-31 合同到期\n|\n|\nE1 -\nE2 -\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-02-28 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - ''\n|\n"
+           "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n|\nE1 离岗 101 - TODAY OP1")},
+    {"PartTimeExit",
+     [](PostMoveTable& t) {
+         t.holds("101", true, false);
+         t.holds("201", false, false);
+     },
+     [](PostMoveTable& t) { return t.leave("201", "支援结束", true); },
+     split(
+         "101 E1 主 2026-01-01 - -\n201 E1 兼 2026-01-01 2026-03-31 支援结束\n|\n101 E1\n|\nE1 101\nE2 -\n|\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 - 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n|\n|\n|\n"
+         "E1 兼职离岗 201 - TODAY OP1")},
+};
+
+} // namespace
+
+TEST_P(PostMoveTable, WritesEveryTableOfTheMove)
+{
+    GetParam().setup(*this);
+    EXPECT_EQ(GetParam().act(*this), QString());
+    EXPECT_EQ(snapshot(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PostMoveTable, ::testing::ValuesIn(kMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+class PostMoves : public qt_test::PostMoveTest
+{
+protected:
+    PostMove transfer(const QString& from, const QString& to, const QString& staff = QStringLiteral("E1"))
+    {
+        PostMove m;
+        m.kind = MoveKind::Transfer;
+        m.staffNo = staff;
+        m.currentPost = from;
+        m.targetPost = to;
+        m.holdings = seenNow(staff);
+        m.date = kMoveDay;
+        return m;
+    }
+    // Runs `work` on the test's connection and, at the same time, on a second one.
+    void twoClerks(const std::function<QString(q::Db&)>& mine, const std::function<QString(q::Db&)>& theirs,
+                   QStringList& refusals, QString& failure)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        QString other;
+        std::thread second([&, target] {
+            try {
+                q::Db db2(QStringLiteral("second_clerk"));
+                db2.open(target);
+                other = theirs(db2);
+            } catch (const q::DbError& e) {
+                failure = e.description() + " / " + e.detail();
+            }
+        });
+        try {
+            refusals << mine(db());
+        } catch (const q::DbError& e) {
+            failure = e.description() + " / " + e.detail();
+        }
+        second.join();
+        refusals << other;
+    }
+};
+
+} // namespace
+
+// A move whose attendance write fails leaves every table as it was, the log included.
+TEST_F(PostMoves, AFailingStepLeavesNothingOfTheMove)
+{
+    holds("101", true);
+    const QStringList before = snapshot();
+    failWritesOf("员工考勤部门设置", "岗位编号", "201");
+    EXPECT_THROW(makePostMove(db(), transfer("101", "201"), kOp), q::DbError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// What the window showed is checked again inside the move: a post filled, or the employee
+// moved, since then refuses the move and writes nothing.
+TEST_F(PostMoves, StaleChoicesAreRefused)
+{
+    holds("101", true);
+    holds("202", true, false, "E2");
+    struct Case
+    {
+        const char* name;
+        std::function<void(PostMove&)> change;
+        QString refusal;
+    } cases[] = {
+        {"post taken", [](PostMove& m) { m.targetPost = "202"; }, kPostTaken},
+        {"holdings changed", [](PostMove& m) { m.holdings.ids.push_back(999); }, kHoldingsChanged},
+        {"main post changed", [](PostMove& m) { m.holdings.mainId = 0; }, kHoldingsChanged},
+        {"current post not held", [](PostMove& m) { m.currentPost = "102"; }, kHoldingsChanged},
+        {"main post moved to a part-time post", [](PostMove& m) { m.kind = MoveKind::PartTimeTransfer; },
+         kHoldingsChanged},
+    };
+    const QStringList before = snapshot();
+    for (const Case& c : cases) {
+        PostMove m = transfer("101", "201");
+        c.change(m);
+        EXPECT_EQ(makePostMove(db(), m, kOp).refusal, c.refusal) << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name;
+    }
+}
+
+TEST_F(PostMoves, PartTimeEntryOntoAPostAlreadyHeldWritesNothing)
+{
+    holds("101", true, false);
+    PostMove m = transfer("101", "201");
+    m.kind = MoveKind::PartTimeEntry;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    const QStringList after = snapshot();
+    m.holdings = seenNow();
+    const MoveResult again = makePostMove(db(), m, kOp);
+    EXPECT_TRUE(again.alreadyHeld);
+    EXPECT_EQ(again.refusal, QString());
+    EXPECT_EQ(snapshot(), after);
+}
+
+TEST_F(PostMoves, LeavingTheMainPostWhileHoldingOthersOrAPostNotHeldIsRefused)
+{
+    holds("101", true, false);
+    holds("201", false, false);
+    sql("UPDATE 岗位信息new SET 工号 = 'E2' WHERE 岗位代号 = '202'");
+    const QStringList before = snapshot();
+    for (const auto& [post, refusal] : {std::pair{"101", kMainPostCannotLeave}, {"202", kPostNotHeld}}) {
+        EXPECT_EQ(leavePost(db(), {"E1", post, seenNow(), kMoveDay, "调走", true}, kOp), refusal) << post;
+        EXPECT_EQ(snapshot(), before) << post;
+    }
+}
+
+// The exit dialog's main-post change writes no log row, carries the pay always and ends the
+// former main post's attendance by its own month rule.
+TEST_F(PostMoves, ExitMainChangeCarriesPayAndAttendanceWithoutLog)
+{
+    holds("101", true);
+    const qint64 partTime = holds("201", false, false);
+    const MoveResult r = changeMainPostOnExit(db(), {"E1", partTime, seenNow(), kMoveDay, true, true});
+    EXPECT_EQ(r.refusal, QString());
+    EXPECT_EQ(mainPosts().first(), "E1 201");
+    EXPECT_EQ(logRows(), QStringList());
+    EXPECT_EQ(payRows().last(), "T1 D2 201 201 主要岗位 2026-04-30 - -");
+    EXPECT_EQ(attendanceRows().last(), "2 D2 201 E1 主要岗位 2026-04-30 - 1");
+    // The former main post, now part-time, can be left.
+    EXPECT_EQ(leavePost(db(), {"E1", "101", seenNow(), kMoveDay, "调走", true}, kOp), QString());
+    EXPECT_EQ(logRows(), QStringList{"E1 兼职离岗 101 - " + q::isoDate(QDate::currentDate()) + " OP1"});
+}
+
+TEST_F(PostMoves, NoPayTypeForTheNewPostEndsTheOldMembershipAndTellsTheOperator)
+{
+    holds("101", true);
+    sql("DELETE FROM 工资单类型对应部门范围 WHERE 部门编号 = 'D2'");
+    const MoveResult r = makePostMove(db(), transfer("101", "201"), kOp);
+    EXPECT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.notices, QStringList{kNoPayTypeNotice});
+    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''"});
+}
+
+// Two clerks fill the same vacant post with different employees at once: one succeeds.
+TEST_F(PostMoves, TwoClerksFillingOneVacantPostOneIsRefused)
+{
+    auto entry = [](const QString& staff) {
+        return [staff](q::Db& d) {
+            PostMove m;
+            m.kind = MoveKind::Entry;
+            m.staffNo = staff;
+            m.targetPost = "101";
+            m.date = kMoveDay;
+            return makePostMove(d, m, kOp).refusal;
+        };
+    };
+    QStringList refusals;
+    QString failure;
+    twoClerks(entry("E1"), entry("E2"), refusals, failure);
+    EXPECT_EQ(failure, QString());
+    refusals.sort();
+    EXPECT_EQ(refusals, (QStringList{QString(), kPostTaken}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '101' AND 离岗日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 1);
+}
+
+// Two clerks transfer the same employee to different posts at once: one succeeds, the
+// employee ends with one main post.
+TEST_F(PostMoves, TwoClerksMovingOneEmployeeOneIsRefused)
+{
+    holds("101", true);
+    const PostMove toA = transfer("101", "201"), toB = transfer("101", "202");
+    QStringList refusals;
+    QString failure;
+    twoClerks([&](q::Db& d) { return makePostMove(d, toA, kOp).refusal; },
+              [&](q::Db& d) { return makePostMove(d, toB, kOp).refusal; }, refusals, failure);
+    EXPECT_EQ(failure, QString());
+    refusals.sort();
+    EXPECT_EQ(refusals, (QStringList{QString(), kHoldingsChanged}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E1' AND 离岗日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 终止日期 IS NULL"), 1);
+}
+
+// The shares add up exactly: 33.4 + 33.3 + 33.3 is 100 in any order.
+TEST_F(PostMoves, CostSplitTotalIsExact)
+{
+    const struct
+    {
+        std::vector<QString> shares;
+        QString refusal;
+    } cases[] = {
+        {{"33.4", "33.3", "33.3"}, {}},
+        {{"33.3", "33.3", "33.4"}, {}},
+        {{"120", "-20", ""}, {}},
+        {{"", "", ""}, {}},
+        {{"50", "49.99", ""}, kCostTotalNot100},
+        {{"-", "100", ""}, kCostShareNotNumber},
+        {{".", "", ""}, kCostShareNotNumber},
+    };
+    holds("101", true, false);
+    holds("201", false, false);
+    holds("202", false, false);
+    const std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", kMoveDay);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& c : cases)
+        EXPECT_EQ(saveCostSplit(db(), "E1", rows, c.shares, kMoveDay), c.refusal)
+            << c.shares.front().toStdString();
+    // Four saves went through: three ended, one current, whose shares the panel shows.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表 WHERE 终止日期 IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表"), 4);
+    std::vector<QString> shown;
+    for (const CostShareRow& r : loadCostSplit(db(), "E1", kMoveDay))
+        shown.push_back(r.share);
+    EXPECT_EQ(shown, (std::vector<QString>{"0", "0", "0"}));
+}
+
+// A split naming a post the employee has left keeps the panel from closing until saved anew.
+TEST_F(PostMoves, CostSplitNamingALeftPostIsStale)
+{
+    holds("101", true, false);
+    holds("201", false, false);
+    std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", kMoveDay);
+    ASSERT_EQ(saveCostSplit(db(), "E1", rows, {"60", "40"}, kMoveDay), QString());
+    ASSERT_EQ(leavePost(db(), {"E1", "201", seenNow(), kMoveDay, "调走", true}, kOp), QString());
+    rows = loadCostSplit(db(), "E1", kMoveDay);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().share, "60");
+    EXPECT_EQ(staleCostLines(db(), "E1", rows), 1);
+    ASSERT_EQ(saveCostSplit(db(), "E1", rows, {"100"}, kMoveDay), QString());
+    EXPECT_EQ(staleCostLines(db(), "E1", loadCostSplit(db(), "E1", kMoveDay)), 0);
+}
