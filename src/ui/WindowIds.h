@@ -101,7 +101,6 @@ inline const QStringList kOpenedWithoutMenu = {
 inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
                                          frm人事统计信息,
-                                         frm人事统计自定义报表,
                                          Frm员工变动情况,
                                          frm考勤明细登记,
                                          frm员工排班及出勤情况,

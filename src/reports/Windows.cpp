@@ -1,0 +1,15 @@
+#include "reports/Windows.h"
+
+#include "reports/builder/CustomReportWindow.h"
+#include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
+
+namespace q {
+
+void registerReportsWindows()
+{
+    // builder
+    WindowRegistry::instance().add(ids::frm人事统计自定义报表, [] { return new frm人事统计自定义报表; });
+}
+
+} // namespace q
