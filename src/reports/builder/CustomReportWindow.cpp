@@ -408,10 +408,13 @@ void frm人事统计自定义报表::fillResultGrid()
     MSFlexGrid1->setRows(rows);
     const QFontMetrics fm(MSFlexGrid1->font());
     constexpr int kMargin = 160;
-    std::vector<int> widths(static_cast<size_t>(cols), 0);
+    // Widths only grow; a text that cannot be wider than its column's width is not measured.
+    const int widestChar = std::max(1, fm.maxWidth());
+    std::vector<int> widthsPx(static_cast<size_t>(cols), 0);
     auto grow = [&](int c, const QString& text) {
-        const int w = pxToTwips(fm.horizontalAdvance(text)) + kMargin;
-        widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], w);
+        int& w = widthsPx[static_cast<size_t>(c)];
+        if (text.size() * widestChar > w)
+            w = std::max(w, fm.horizontalAdvance(text));
     };
     QStringList headings{QStringLiteral("序")};
     for (int c = 0; c < shown_.columns.size(); ++c) {
@@ -439,7 +442,7 @@ void frm人事统计自定义报表::fillResultGrid()
     }
     for (int c = 0; c + 1 < cols; ++c) {
         MSFlexGrid1->setColAlignment(c, flexAlignLeftCenter);
-        MSFlexGrid1->setColWidth(c, widths[static_cast<size_t>(c)]);
+        MSFlexGrid1->setColWidth(c, pxToTwips(widthsPx[static_cast<size_t>(c)]) + kMargin);
     }
     MSFlexGrid1->setColWidth(cols - 1, 0); // the staff number stays hidden
     MSFlexGrid1->setRedraw(true);
