@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/statistics/HeadcountWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
@@ -8,6 +9,8 @@ namespace q {
 
 void registerReportsWindows()
 {
+    // statistics
+    WindowRegistry::instance().add(ids::frm人事统计信息, [] { return new frm人事统计信息; });
     // builder
     WindowRegistry::instance().add(ids::frm人事统计自定义报表, [] { return new frm人事统计自定义报表; });
 }

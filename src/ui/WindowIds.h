@@ -100,7 +100,6 @@ inline const QStringList kOpenedWithoutMenu = {
 // one of them removes it here (a test fails while a registered window is still listed).
 inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
-                                         frm人事统计信息,
                                          Frm员工变动情况,
                                          frm考勤明细登记,
                                          frm员工排班及出勤情况,

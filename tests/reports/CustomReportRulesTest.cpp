@@ -55,9 +55,7 @@ TEST_F(CustomReportRulesTest, EveryPostAssignmentIsARowAndTheSwitchesKeepCurrent
     r.columns = QStringList{"姓名", "岗位名称", "合同编号", "出生日期", "兵役"};
     const ReportOutcome o = runCustomReport(db(), r, everyDepartment());
     ASSERT_EQ(o.rows.rows.size(), 5u) << "张三 twice: his main post and his former part-time post";
-    EXPECT_EQ(o.rows.rows[0],
-              (QStringList{"张三", "岗位P1", "HT1",
-                           QLocale::system().toString(QDate(1980, 5, 1), QLocale::ShortFormat), "是"}));
+    EXPECT_EQ(o.rows.rows[0], (QStringList{"张三", "岗位P1", "HT1", "1980-05-01", "是"}));
     EXPECT_EQ(o.rows.staffNos, (QStringList{"E001", "E001", "E002", "E003", "E004"}))
         << "by department, then staff number";
     EXPECT_EQ(o.rows.rows[2][4], "否");

@@ -76,6 +76,7 @@ TEST_F(HeadcountRulesTest, ConditionsNarrowTheRosterButNotTheTotals)
     EXPECT_EQ(r.groups[0].total, 2);
     EXPECT_EQ(r.groups[0].matched, 2);
     EXPECT_EQ(r.roster[0].mid(1, 4), (QStringList{"生产部", "岗位P2", "001234", "O'Neil"}));
+    EXPECT_EQ(r.roster[0].value(7), "1990-01-02");
     EXPECT_EQ(headcountShare(3, 8), "37.50%");
     EXPECT_EQ(headcountShare(0, 0), "");
 }

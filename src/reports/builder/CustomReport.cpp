@@ -130,7 +130,7 @@ QString cellText(const Query& r, int i, ColumnKind kind)
     switch (kind) {
     case ColumnKind::Date: {
         const QDate d = r.date(i);
-        return d.isValid() ? QLocale::system().toString(d, QLocale::ShortFormat) : r.str(i);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : r.str(i);
     }
     case ColumnKind::Money:
         return r.money(i).toString();

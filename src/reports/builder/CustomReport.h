@@ -41,7 +41,7 @@ struct ReportRequest
 struct ReportRows
 {
     QStringList columns;           // the columns shown, as requested
-    std::vector<QStringList> rows; // the cells' texts: dates in the short form, yes/no as 是/否
+    std::vector<QStringList> rows; // the cells' texts: dates as 2024-05-31, yes/no as 是/否
     QStringList staffNos;          // the employee of each row
 };
 

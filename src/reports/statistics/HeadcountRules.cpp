@@ -90,9 +90,10 @@ QString cell(const Query& r, const char* column)
     const QString c = QString::fromUtf8(column);
     if (r.isNull(c))
         return {};
-    const QVariant v = r.value(c);
-    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
-        return QLocale::system().toString(r.date(c), QLocale::ShortFormat);
+    static const QStringList dates = {QStringLiteral("出生日期"), QStringLiteral("参加工作日期"),
+                                      QStringLiteral("入职日期")};
+    if (dates.contains(c))
+        return r.date(c).toString(QStringLiteral("yyyy-MM-dd"));
     return r.str(c);
 }
 
@@ -296,6 +297,41 @@ QString rosterStaffNo(const QString& no)
     for (const QChar c : no)
         digits = digits && c.isDigit();
     return digits && no.size() < 6 ? no.rightJustified(6, QLatin1Char('0')) : no;
+}
+
+} // namespace q::reports
+
+namespace q::reports {
+
+namespace {
+
+QStringList firstColumn(Db& db, const QString& sql, const std::vector<QVariant>& params = {})
+{
+    QStringList out;
+    Query r(db, sql, params);
+    while (r.next())
+        out << r.str(0);
+    return out;
+}
+
+} // namespace
+
+QStringList headcountPickList(Db& db, const QString& listName)
+{
+    return firstColumn(db,
+                       QStringLiteral("SELECT DISTINCT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? "
+                                      "AND NewAdd_Text <> ? ORDER BY NewAdd_Text"),
+                       {listName, QStringLiteral("无")});
+}
+
+QStringList employeeCategoryNames(Db& db)
+{
+    return firstColumn(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
+}
+
+QStringList postCategoryNames(Db& db)
+{
+    return firstColumn(db, QStringLiteral("SELECT 岗位类别名称 FROM 岗位类别 ORDER BY ID"));
 }
 
 } // namespace q::reports
