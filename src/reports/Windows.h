@@ -2,7 +2,7 @@
 
 namespace q {
 
-// Registers the report windows: the headcounts and the custom report builder.
+// Registers the report windows: the headcounts, the summaries and the custom report builder.
 void registerReportsWindows();
 
 } // namespace q
