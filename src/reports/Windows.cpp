@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
 #include "reports/summaries/SummaryWindows.h"
 #include "ui/MdiChild.h"
@@ -12,6 +13,7 @@ void registerReportsWindows()
 {
     // statistics
     WindowRegistry::instance().add(ids::frm人事统计信息, [] { return new frm人事统计信息; });
+    WindowRegistry::instance().add(ids::frm人事动态信息统计, [] { return new frm人事动态信息统计; });
     // summaries
     WindowRegistry::instance().add(ids::frmRPT人事新进人员汇总表,
                                    [] { return new frmRPT人事新进人员汇总表; });

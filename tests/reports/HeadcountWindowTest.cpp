@@ -4,6 +4,7 @@
 #include "WindowDriver.h"
 
 #include "LayoutCheck.h"
+#include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
 #include "ui/FlexGrid.h"
 
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <memory>
 
 using namespace q;
@@ -88,6 +90,23 @@ TEST_F(HeadcountWindowTest, WithThePersonnelRightTheUnplacedAreCountedAndAnIncom
     press(w.get(), "Command1");
     EXPECT_EQ(messageTexts().last(), "年龄条件未确定");
     EXPECT_EQ(column(roster, 1), QStringList{"未入岗"}) << "the grids keep what they showed";
+}
+
+TEST_F(HeadcountWindowTest, TheDynamicsWindowShowsItsEmptyMonthTableOnBothTabs)
+{
+    frm人事动态信息统计 d;
+    d.ensureLoaded();
+    d.resize(1200, 700);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(layoutFaults(&d).join("\n").toStdString(), "");
+    auto* g = ctl<FlexGrid>(&d, "MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->rowTexts(0).value(12).trimmed(), "十二月");
+    EXPECT_EQ(g->rowTexts(1).join(""), "");
+    ctl<QTabBar>(&d, "TabStrip1")->setCurrentIndex(1);
+    EXPECT_TRUE(ctl<QWidget>(&d, "Picture1")->isVisible());
+    EXPECT_EQ(g->rowTexts(1).join(""), "");
 }
 
 } // namespace
