@@ -40,11 +40,6 @@ const QString kCountCaption = QStringLiteral("总人数： ");
 const QString kDown = QStringLiteral("▼");
 const QString kUp = QStringLiteral("▲");
 
-QString unmarked(const QString& heading)
-{
-    return heading.startsWith(kDown) || heading.startsWith(kUp) ? heading.mid(1) : heading;
-}
-
 // The grid's generic order: as numbers when both read as numbers, as text otherwise.
 bool lessCell(const QString& a, const QString& b)
 {
