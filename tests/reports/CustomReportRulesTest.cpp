@@ -6,6 +6,7 @@
 #include "reports/builder/ReportSchemes.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace q;
 using namespace q::reports;
@@ -196,6 +197,41 @@ TEST_F(CustomReportRulesTest, SchemesAreListedChangedAndDeletedByTheirPostsOnly)
     EXPECT_FALSE(schemeColumns(db(), mine).has_value());
     EXPECT_EQ(deleteScheme(db(), mine, "P1"), kSchemeGone);
     EXPECT_EQ(deleteScheme(db(), theirs, "P2").toStdString(), "");
+}
+
+TEST_F(CustomReportRulesTest, TwoUsersAddingSchemesOfTheSameNamesGetEachNameOnce)
+{
+    auto addAll = [](Db& db, const QString& post, int& added, int& refused) {
+        for (int i = 0; i < 40; ++i) {
+            const SchemeSaveResult r = saveSchemeHeader(
+                db, {QStringLiteral("方案%1").arg(i), kPublic, false, true}, post, QDate(2025, 1, 1));
+            (r.refusal.isEmpty() ? added : refused) += 1;
+            if (!r.refusal.isEmpty() && r.refusal != kNameInUse)
+                throw DbError(-1, r.refusal);
+        }
+    };
+    int mineAdded = 0, mineRefused = 0, theirsAdded = 0, theirsRefused = 0;
+    QString failure;
+    const ConnectionTarget target = login().MainTarget;
+    std::thread other([&] {
+        try {
+            Db second(QStringLiteral("second_user"));
+            second.open(target);
+            addAll(second, "P2", theirsAdded, theirsRefused);
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        addAll(db(), "P1", mineAdded, mineRefused);
+    } catch (const DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(mineAdded + theirsAdded, 40);
+    EXPECT_EQ(mineRefused + theirsRefused, 40);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 自定义报表信息").toInt(), 40);
 }
 
 } // namespace
