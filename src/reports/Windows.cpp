@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/statistics/CostWindow.h"
 #include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
 #include "reports/summaries/SummaryWindows.h"
@@ -14,6 +15,7 @@ void registerReportsWindows()
     // statistics
     WindowRegistry::instance().add(ids::frm人事统计信息, [] { return new frm人事统计信息; });
     WindowRegistry::instance().add(ids::frm人事动态信息统计, [] { return new frm人事动态信息统计; });
+    WindowRegistry::instance().add(ids::frm人事成本统计, [] { return new frm人事成本统计; });
     // summaries
     WindowRegistry::instance().add(ids::frmRPT人事新进人员汇总表,
                                    [] { return new frmRPT人事新进人员汇总表; });
