@@ -237,17 +237,17 @@ std::vector<std::pair<QString, QString>> storedConditionCells(const QString& sto
     std::vector<std::pair<QString, QString>> cells;
     if (stored.trimmed().isEmpty())
         return cells;
-    // " AND " may stand inside a typed text too: a piece that does not start with a catalogue
-    // name followed by a blank belongs to the piece before it.
+    // " AND " may stand inside a typed text too: a chunk that does not start with a catalogue
+    // name followed by a blank belongs to the chunk before it.
     const QString body = stored.startsWith(QLatin1Char(' ')) ? stored.mid(1) : stored;
-    const QStringList pieces = (kAnd + body).split(kAnd);
-    for (const QString& piece : pieces) {
-        const qsizetype blank = piece.indexOf(QLatin1Char(' '));
-        const QString name = blank < 0 ? QString() : piece.left(blank);
+    const QStringList chunks = (kAnd + body).split(kAnd);
+    for (const QString& chunk : chunks) {
+        const qsizetype blank = chunk.indexOf(QLatin1Char(' '));
+        const QString name = blank < 0 ? QString() : chunk.left(blank);
         if (!name.isEmpty() && catalogueColumn(name))
-            cells.emplace_back(name, piece.mid(blank + 1));
+            cells.emplace_back(name, chunk.mid(blank + 1));
         else if (!cells.empty())
-            cells.back().second += kAnd + piece;
+            cells.back().second += kAnd + chunk;
     }
     return cells;
 }

@@ -59,7 +59,7 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
 // whose text is not blank.
 QString storedConditionText(const std::vector<std::pair<QString, QString>>& cells);
 // The filters of stored conditions. A typed text may start with an operator (">=", "<=", "<>",
-// "=", ">", "<" or one of the filter bar's words); without one it means "等于". Pieces that
+// "=", ">", "<" or one of the filter bar's words); without one it means "等于". Chunks that
 // name no catalogue column are left out.
 std::vector<ReportFilter> storedConditionFilters(const QString& stored);
 // The (column, typed text) pairs of stored conditions, for showing them again.
