@@ -10,6 +10,7 @@
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "payroll/Windows.h"
+#include "reports/Windows.h"
 #include "personnel/Windows.h"
 #include "scheduling/Windows.h"
 #include "shell/Login.h"
@@ -40,6 +41,7 @@ void registerAllWindows()
     registerAttendanceWindows();
     registerWorkflowWindows();
     registerPayrollWindows();
+    registerReportsWindows();
 }
 
 namespace {

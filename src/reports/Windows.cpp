@@ -1,0 +1,29 @@
+#include "reports/Windows.h"
+
+#include "reports/builder/CustomReportWindow.h"
+#include "reports/statistics/CostWindow.h"
+#include "reports/statistics/DynamicsWindow.h"
+#include "reports/statistics/HeadcountWindow.h"
+#include "reports/summaries/SummaryWindows.h"
+#include "ui/MdiChild.h"
+#include "ui/WindowIds.h"
+
+namespace q {
+
+void registerReportsWindows()
+{
+    // statistics
+    WindowRegistry::instance().add(ids::frm人事统计信息, [] { return new frm人事统计信息; });
+    WindowRegistry::instance().add(ids::frm人事动态信息统计, [] { return new frm人事动态信息统计; });
+    WindowRegistry::instance().add(ids::frm人事成本统计, [] { return new frm人事成本统计; });
+    // summaries
+    WindowRegistry::instance().add(ids::frmRPT人事新进人员汇总表,
+                                   [] { return new frmRPT人事新进人员汇总表; });
+    WindowRegistry::instance().add(ids::frmRPT人事离职人员汇总表,
+                                   [] { return new frmRPT人事离职人员汇总表; });
+    WindowRegistry::instance().add(ids::frmRpt岗位变动汇总表, [] { return new frmRpt岗位变动汇总表; });
+    // builder
+    WindowRegistry::instance().add(ids::frm人事统计自定义报表, [] { return new frm人事统计自定义报表; });
+}
+
+} // namespace q

@@ -1,0 +1,265 @@
+#include "reports/builder/CustomReport.h"
+
+#include "core/Db.h"
+#include "core/Money.h"
+#include "reports/builder/ReportCatalogue.h"
+
+#include <QLocale>
+
+namespace q::reports {
+
+namespace {
+
+const QString kAnd = QStringLiteral(" AND ");
+
+QString sqlOperator(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::Equal:
+        return QStringLiteral("=");
+    case FilterOp::Greater:
+        return QStringLiteral(">");
+    case FilterOp::Less:
+        return QStringLiteral("<");
+    case FilterOp::GreaterEqual:
+        return QStringLiteral(">=");
+    case FilterOp::LessEqual:
+        return QStringLiteral("<=");
+    case FilterOp::NotEqual:
+        return QStringLiteral("<>");
+    case FilterOp::Contains:
+        break;
+    }
+    return QStringLiteral("LIKE");
+}
+
+// The LIKE pattern of "holds the text anywhere", the text's own wildcards escaped with "\".
+QString containsPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QDate parseDate(const QString& text)
+{
+    for (const QString& f : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
+                             QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")})
+        if (const QDate d = QDate::fromString(text, f); d.isValid())
+            return d;
+    return QLocale::system().toDate(text, QLocale::ShortFormat);
+}
+
+// Appends one filter's condition and bound value; the refusal text when the value does not
+// suit the column.
+QString addFilter(const Dialect& dialect, const ReportFilter& f, QString& where,
+                  std::vector<QVariant>& params)
+{
+    const CatalogueColumn* c = catalogueColumn(f.column);
+    if (!c)
+        return QStringLiteral("没有“%1”这一列！").arg(f.column);
+    const QString v = f.value.trimmed();
+    const bool contains = f.op == FilterOp::Contains;
+    auto cannot = [&](const QString& hint) {
+        return QStringLiteral("“%1”列无法与“%2”比较，请输入%3！").arg(c->name, v, hint);
+    };
+    auto compare = [&](const QString& expr, const QVariant& value) {
+        where += kAnd + expr + QLatin1Char(' ') + sqlOperator(f.op) + QStringLiteral(" ?");
+        if (contains)
+            where += QStringLiteral(" ESCAPE '\\'");
+        params.push_back(value);
+    };
+    switch (c->kind) {
+    case ColumnKind::Text:
+        compare(c->expression, contains ? containsPattern(v) : v);
+        return {};
+    case ColumnKind::Number: {
+        if (contains) {
+            compare(dialect.toText(c->expression), containsPattern(v));
+            return {};
+        }
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            return cannot(QStringLiteral("整数"));
+        compare(c->expression, n);
+        return {};
+    }
+    case ColumnKind::Date: {
+        if (contains) {
+            compare(dialect.dateText(c->expression), containsPattern(v));
+            return {};
+        }
+        const QDate d = parseDate(v);
+        if (!d.isValid())
+            return cannot(QStringLiteral("日期，例如 2024-05-31"));
+        compare(c->expression, d);
+        return {};
+    }
+    case ColumnKind::Money: {
+        const std::optional<Money> m = Money::parse(v);
+        if (contains || !m)
+            return cannot(QStringLiteral("金额，例如 3500.50，并用“等于”“大于”等比较"));
+        compare(c->expression, QVariant::fromValue(*m));
+        return {};
+    }
+    case ColumnKind::Flag:
+    case ColumnKind::Bool: {
+        const bool yes = v == QStringLiteral("是") || v == QStringLiteral("1");
+        const bool no = v == QStringLiteral("否") || v == QStringLiteral("0");
+        if (contains || (!yes && !no))
+            return cannot(QStringLiteral("“是”或“否”，并用“等于”或“不等于”比较"));
+        if (c->kind == ColumnKind::Bool)
+            compare(c->expression, yes);
+        else
+            compare(c->expression, yes ? 1 : 0);
+        return {};
+    }
+    }
+    return {};
+}
+
+QString cellText(const Query& r, int i, ColumnKind kind)
+{
+    if (r.isNull(i))
+        return {};
+    switch (kind) {
+    case ColumnKind::Date: {
+        const QDate d = r.date(i);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : r.str(i);
+    }
+    case ColumnKind::Money:
+        return r.money(i).toString();
+    case ColumnKind::Flag:
+    case ColumnKind::Bool:
+        return r.boolean(i) ? QStringLiteral("是") : QStringLiteral("否");
+    case ColumnKind::Text:
+    case ColumnKind::Number:
+        break;
+    }
+    return r.str(i);
+}
+
+// The operator a typed condition starts with, and the rest.
+std::pair<FilterOp, QString> splitCondition(const QString& typed)
+{
+    static const std::vector<std::pair<QString, FilterOp>> marks = {
+        {QStringLiteral(">="), FilterOp::GreaterEqual},
+        {QStringLiteral("<="), FilterOp::LessEqual},
+        {QStringLiteral("<>"), FilterOp::NotEqual},
+        {QStringLiteral("="), FilterOp::Equal},
+        {QStringLiteral(">"), FilterOp::Greater},
+        {QStringLiteral("<"), FilterOp::Less},
+        {QStringLiteral("大于等于"), FilterOp::GreaterEqual},
+        {QStringLiteral("小于等于"), FilterOp::LessEqual},
+        {QStringLiteral("不等于"), FilterOp::NotEqual},
+        {QStringLiteral("等于"), FilterOp::Equal},
+        {QStringLiteral("大于"), FilterOp::Greater},
+        {QStringLiteral("小于"), FilterOp::Less},
+        {QStringLiteral("包含"), FilterOp::Contains},
+    };
+    const QString t = typed.trimmed();
+    for (const auto& [mark, op] : marks)
+        if (t.startsWith(mark))
+            return {op, t.mid(mark.size()).trimmed()};
+    return {FilterOp::Equal, t};
+}
+
+} // namespace
+
+const QStringList& filterOperatorNames()
+{
+    static const QStringList names = {QStringLiteral("等于"),     QStringLiteral("大于"),
+                                      QStringLiteral("小于"),     QStringLiteral("大于等于"),
+                                      QStringLiteral("小于等于"), QStringLiteral("不等于"),
+                                      QStringLiteral("包含")};
+    return names;
+}
+
+ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const ReportScope& scope)
+{
+    ReportOutcome out;
+    std::vector<const CatalogueColumn*> shown;
+    QString select = QStringLiteral("SELECT ");
+    for (const QString& name : request.columns)
+        if (const CatalogueColumn* c = catalogueColumn(name)) {
+            shown.push_back(c);
+            out.rows.columns << c->name;
+            select += c->expression + QStringLiteral(", ");
+        }
+    select += QStringLiteral("员工档案.工号");
+    const Dialect dialect = db.dialect();
+    QString where = QStringLiteral(" WHERE 1 = 1");
+    std::vector<QVariant> params;
+    if (request.mainPostsOnly) {
+        where += QStringLiteral(" AND 岗位员工new.主要岗位 = ?");
+        params.push_back(true);
+    }
+    if (request.currentPostsOnly)
+        where += QStringLiteral(" AND 岗位员工new.离岗日期 IS NULL");
+    where += scopeCondition(scope, QStringLiteral("岗位信息new.职能部门代号"), params);
+    for (const ReportFilter& f : request.filters)
+        if (QString refusal = addFilter(dialect, f, where, params); !refusal.isEmpty()) {
+            out.refusal = refusal;
+            return out;
+        }
+    Query r(db,
+            select + reportSource(dialect.boolLiteral(true)) + where +
+                QStringLiteral(" ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号"),
+            params);
+    const int n = static_cast<int>(shown.size());
+    while (r.next()) {
+        QStringList cells;
+        cells.reserve(n);
+        for (int i = 0; i < n; ++i)
+            cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
+        out.rows.rows.push_back(std::move(cells));
+        out.rows.staffNos << r.str(n);
+    }
+    return out;
+}
+
+QString storedConditionText(const std::vector<std::pair<QString, QString>>& cells)
+{
+    QString text;
+    for (const auto& [column, typed] : cells)
+        if (!typed.trimmed().isEmpty())
+            text += kAnd + column + QLatin1Char(' ') + typed;
+    return text.mid(4); // without the first " AND"; a leading blank stays
+}
+
+std::vector<std::pair<QString, QString>> storedConditionCells(const QString& stored)
+{
+    std::vector<std::pair<QString, QString>> cells;
+    if (stored.trimmed().isEmpty())
+        return cells;
+    // " AND " may stand inside a typed text too: a chunk that does not start with a catalogue
+    // name followed by a blank belongs to the chunk before it.
+    const QString body = stored.startsWith(QLatin1Char(' ')) ? stored.mid(1) : stored;
+    const QStringList chunks = (kAnd + body).split(kAnd);
+    for (const QString& chunk : chunks) {
+        const qsizetype blank = chunk.indexOf(QLatin1Char(' '));
+        const QString name = blank < 0 ? QString() : chunk.left(blank);
+        if (!name.isEmpty() && catalogueColumn(name))
+            cells.emplace_back(name, chunk.mid(blank + 1));
+        else if (!cells.empty())
+            cells.back().second += kAnd + chunk;
+    }
+    return cells;
+}
+
+std::vector<ReportFilter> storedConditionFilters(const QString& stored)
+{
+    std::vector<ReportFilter> filters;
+    for (const auto& [column, typed] : storedConditionCells(stored)) {
+        const auto [op, value] = splitCondition(typed);
+        filters.push_back({column, op, value});
+    }
+    return filters;
+}
+
+} // namespace q::reports

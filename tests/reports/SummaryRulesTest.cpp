@@ -1,0 +1,121 @@
+// The three summaries on the small company of ReportFixture.h, with pay settings, departures
+// and post changes added.
+
+#include "reports/summaries/SummaryRules.h"
+#include "ReportFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace q;
+using namespace q::reports;
+using namespace qt_test;
+
+namespace {
+
+class SummaryRulesTest : public ReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        sql("UPDATE 员工档案 SET 入职日期 = ? WHERE 工号 IN ('E001', 'E002')", {QDate(2024, 3, 10)});
+        sql("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = '个人原因' WHERE 工号 = 'E003'",
+            {QDate(2024, 4, 30)});
+        for (const auto& [code, name, order] : std::vector<std::tuple<QString, QString, QVariant>>{
+                 {"A1", "岗位工资", 1},
+                 {"A2", "绩效工资", 2},
+                 {"A9", "内部项", QVariant(QMetaType(QMetaType::Int))}})
+            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 顺序) VALUES (?, ?, ?)", {code, name, order});
+        // E001 on P1 from 2024-03-15 with two current standards; E003's membership on P3 ended.
+        membership(1, "P1", "E001", QDate(2024, 3, 15), QDate());
+        membership(2, "P3", "E003", QDate(2020, 1, 1), QDate(2024, 4, 30));
+        standard(1, "A1", "3500.50");
+        standard(1, "A2", "800");
+    }
+    void membership(int id, const QString& post, const QString& no, const QDate& from, const QDate& to)
+    {
+        sql("INSERT INTO 工资单类型对应员工 (对应ID, 工资单类型编号, 岗位编号, 员工编号, 开始日期, 终止日期) "
+            "VALUES (?, 'T1', ?, ?, ?, ?)",
+            {id, post, no, from, to.isValid() ? QVariant(to) : QVariant(QMetaType(QMetaType::QDate))});
+    }
+    void standard(int id, const QString& item, const char* amount)
+    {
+        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 金额) VALUES (?, ?, ?)",
+            {id, item, QVariant::fromValue(*Money::parse(QString::fromLatin1(amount)))});
+    }
+    void log(const QString& no, const QString& kind, const QString& from, const QString& to, const QDate& day)
+    {
+        sql("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期) VALUES (?, ?, ?, ?, ?)",
+            {no, kind, from.isEmpty() ? QVariant() : QVariant(from), to.isEmpty() ? QVariant() : QVariant(to),
+             day});
+    }
+};
+
+QStringList column(const SummaryRows& s, int c)
+{
+    QStringList out;
+    for (const QStringList& row : s.rows)
+        out << row.value(c);
+    return out;
+}
+
+TEST_F(SummaryRulesTest, NewHiresByEntryOrByPayStartWithItemTotals)
+{
+    EXPECT_EQ(offeredPayItems(db()).size(), 2u) << "items without an order are not offered";
+    NewHireRequest r{{"D1", "D2"}, true, QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    SummaryRows s = newHireSummary(db(), r);
+    EXPECT_EQ(column(s, 2), (QStringList{"E001", "E002"})) << "main posts only";
+    EXPECT_EQ(s.rows[0].value(5), "2024-03-10");
+    EXPECT_TRUE(s.totals.isEmpty());
+
+    r.byPayStart = true; // wins over the entry range
+    r.payFrom = QDate(2024, 3, 1);
+    r.payTo = QDate(2024, 3, 31);
+    EXPECT_EQ(newHireSummary(db(), r).refusal, "请选择工资项目");
+    r.items = offeredPayItems(db());
+    s = newHireSummary(db(), r);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.extraHeadings, (QStringList{"A1 岗位工资", "A2 绩效工资"}));
+    EXPECT_EQ(s.rows[0].mid(6), (QStringList{"2024-03-15", "", "3500.5", "800"}));
+    EXPECT_EQ(s.totals.mid(8), (QStringList{"3500.5", "800"}));
+    EXPECT_EQ(s.totals.value(0), "合计：");
+}
+
+TEST_F(SummaryRulesTest, LeaversByMonthAndByPayStop)
+{
+    struct Case
+    {
+        LeaverRequest request;
+        QStringList staff;
+    };
+    const std::vector<Case> cases = {
+        {{{"D2"}, true, QDate(2024, 5, 1), QDate(2024, 4, 30)}, {}},       // the first month after the last
+        {{{"D2"}, true, QDate(2024, 4, 30), QDate(2024, 4, 1)}, {"E003"}}, // one month, whole
+        {{{"D1"}, true, QDate(2024, 4, 1), QDate(2024, 4, 30)}, {}},
+        {{{"D2"}, false, {}, {}, true, QDate(2024, 4, 1), QDate(2024, 5, 1)}, {"E003"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column(leaverSummary(db(), c.request), 2), c.staff)
+            << c.request.leaveFrom.toString().toStdString();
+    EXPECT_EQ(leaverSummary(db(), {{"D2"}}).refusal, "请选择统计条件，离职日期或停薪日期！");
+    EXPECT_EQ(leaverSummary(db(), {{}, true}).refusal, kNoDepartmentTicked);
+}
+
+TEST_F(SummaryRulesTest, PostChangesCountWhenTheOldOrTheNewPostIsInATickedDepartment)
+{
+    log("E002", "调岗", "P2", "P5", QDate(2024, 5, 1)); // 生产部 to 销售部
+    log("E004", "入岗", "", "P5", QDate(2024, 5, 2));   // into 销售部
+    log("E001", "离岗", "P4", "", QDate(2024, 5, 3));   // out of 生产部
+    PostChangeRequest r{{"D2"}, kPostChangeKinds, QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    SummaryRows s = postChangeSummary(db(), r);
+    EXPECT_EQ(column(s, 0), (QStringList{"E002", "E001"}));
+    EXPECT_EQ(s.rows[0].mid(2), (QStringList{"生产部", "岗位P2", "销售部", "岗位P5", "2024-05-01", "调岗"}));
+    EXPECT_EQ(s.rows[1].mid(4, 2), (QStringList{"", ""}));
+    r.kinds = QStringList{"入岗"};
+    r.departments = QStringList{"D3"};
+    EXPECT_EQ(column(postChangeSummary(db(), r), 0), QStringList{"E004"});
+    r.kinds.clear();
+    EXPECT_EQ(postChangeSummary(db(), r).refusal, "尚未选择变动类型，无法进行统计！");
+}
+
+} // namespace
