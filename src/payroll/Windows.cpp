@@ -5,6 +5,7 @@
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
+#include "payroll/paysheet/PaySheetWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "payroll/structures/PayAssignmentWindow.h"
 #include "payroll/structures/StructureWindow.h"
@@ -28,6 +29,8 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
     // employee pay settings
     WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
+    // pay sheets
+    WindowRegistry::instance().add(ids::frm工资单, [] { return new frm工资单; });
 }
 
 } // namespace q
