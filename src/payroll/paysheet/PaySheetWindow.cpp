@@ -559,7 +559,7 @@ void frm工资单::dressGrid(FlexGrid* g, const PaySheetModel* m)
         g->setTextMatrix(0, c, headings[c]);
     g->setRowHeight(0, kBarRowTwips);
     g->setMergeRow(0, true);
-    g->setColWidth(0, 420);
+    g->setColWidth(0, 600); // room for 小计
     const bool hide = Check4->isChecked();
     for (int c = 1; c < 5 && c < g->cols(); ++c) {
         g->setColWidth(c, c <= 2 ? (hide ? 0 : 2500) : 1000);
@@ -574,8 +574,10 @@ void frm工资单::dressGrid(FlexGrid* g, const PaySheetModel* m)
             g->setColWidth(t + i, widths[i]);
     for (int r = 0; r < m->rowCount(); ++r) {
         const SheetRow::Kind k = m->rows()[static_cast<size_t>(r)].kind;
-        if (k == SheetRow::Bar)
-            g->setRowHeight(r + 1, fullLayout ? kBarRowTwips : 600);
+        // Heights stay with the grid's rows, not the model's: set every row's, or a row that
+        // was a bar before the rows changed would keep the bar's height.
+        g->setRowHeight(r + 1,
+                        k == SheetRow::Bar ? (fullLayout ? kBarRowTwips : 600) : g->defaultRowHeight());
         g->setMergeRow(r + 1, k != SheetRow::Member);
     }
     g->setRedraw(true);
