@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace qt_test;
@@ -258,6 +259,43 @@ TEST_F(PaySheetWindowTest, TheDepartmentFilterShowsTheTickedDepartmentsAndBackSh
     EXPECT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", ""}));
     EXPECT_EQ(g->textMatrix(2, 5), "4000.00");
     EXPECT_FALSE(enabled("Command13"));
+}
+
+TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
+{
+    window();
+    build();
+    clickCell(grid("MSFlexGrid1"), 1, 5);
+    click("Command14");
+    ASSERT_TRUE(shown("Picture9"));
+    EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_9")->text(), "工号：001  姓名：员工001    工资项目：项目A01");
+    for (const auto& [text, amount] : {std::pair{"底薪", "100"}, {"补", "250.5"}, {"", "49.5"}}) {
+        box("Text6")->setText(QString::fromUtf8(text));
+        typeKeys(box("Text7"), QString::fromUtf8(amount));
+        QTest::keyClick(box("Text7"), Qt::Key_Return);
+    }
+    EXPECT_EQ(box("Text5")->text(), "400.00");
+    EXPECT_EQ(column(grid("MSFlexGrid5"), 2), (QStringList{"100.00", "250.50", "49.50"}));
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 工资单项目资料 WHERE 年月 = ? AND 工号 = '001' AND 工资项目 = 'A01'",
+              {period}),
+        3);
+    clickCell(grid("MSFlexGrid5"), 1, 1);
+    answerNext(MsgAnswer::Yes);
+    click("Command15_1");
+    EXPECT_EQ(q::Messages::lastText(), "确定要删除内容为 底薪 这个组成资料?");
+    EXPECT_EQ(box("Text5")->text(), "300.00");
+
+    click("Command15_2");
+    EXPECT_FALSE(shown("Picture9"));
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "300.00");
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 6), "30.00");
+    // Rebuilding the grid closes the panel with the editor.
+    clickCell(grid("MSFlexGrid1"), 1, 5);
+    click("Command14");
+    check("Check1")->click();
+    EXPECT_FALSE(shown("Picture9"));
 }
 
 TEST_F(PaySheetWindowTest, AMemberWithMoreItemsThanItsStructureKeepsHisBankColumns)

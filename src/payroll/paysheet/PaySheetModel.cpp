@@ -271,6 +271,8 @@ QVariant PaySheetModel::data(const QModelIndex& index, int role) const
         const int t = c - 5 - items_;
         if (t < 0 || t == 0 || t == 1 || t == 2 || t == 6)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        // Card numbers and accounts are texts, however many digits they hold.
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};
 }

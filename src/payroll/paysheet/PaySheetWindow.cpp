@@ -6,6 +6,7 @@
 #include "payroll/paysheet/PaySheetWindowRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
+#include "ui/GridModel.h"
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
 #include "ui/KeyedTree.h"
@@ -116,8 +117,36 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     Picture8 = panel(Picture2, "Picture8", 0, 0, 1200, 300, true);
     overlay(Picture8);
     Text4 = textBox(Picture8, "Text4", 30, 0, 900);
+    Command14 = button(Picture8, "Command14", QStringLiteral("…"), 900, 0, 300, 300);
     Picture8->hide();
     amountFilter_ = installNumericKeyFilter(Text4);
+
+    // The lines an item amount is made of, opened from the editor.
+    Picture9 = overPanel(Picture2, "Picture9", QStringLiteral("工资项目组成"), 0, 0, 6600, 4200, true);
+    Label1_9 = label(Picture9, QString(), 60, 480, 6480, "Label1_9");
+    lines_ = new GridRows<CompositionLine>(
+        {GridRows<CompositionLine>::number(),
+         GridRows<CompositionLine>::text([](const CompositionLine& l) { return l.text; }),
+         GridRows<CompositionLine>::text(
+             [](const CompositionLine& l) { return precisionText(l.amount, QString()); })},
+        this);
+    MSFlexGrid5 =
+        grid(Picture9, "MSFlexGrid5", 60, 840, 6480, 2220,
+             QStringLiteral(
+                 "^序  |<内容                                                           |>金额           "));
+    MSFlexGrid5->setSourceModel(lines_);
+    Text6 = textBox(Picture9, "Text6", 600, 3120, 3900, 0);
+    captioned(Picture9, QStringLiteral("内容"), Text6, 60, "Label1_12");
+    Text7 = textBox(Picture9, "Text7", 5100, 3120, 1440, 0);
+    captioned(Picture9, QStringLiteral("金额"), Text7, 4560, "Label1_13");
+    installDecimalKeyFilter(Text7);
+    Command15_0 = button(Picture9, "Command15_0", QStringLiteral("保存"), 60, 3600, 900);
+    Command15_1 = button(Picture9, "Command15_1", QStringLiteral("删除"), 1020, 3600, 900);
+    Command15_2 = button(Picture9, "Command15_2", QStringLiteral("关闭"), 1980, 3600, 900);
+    Text5 = textBox(Picture9, "Text5", 4800, 3600, 1740, 0);
+    Text5->setReadOnly(true);
+    Text5->setAlignment(Qt::AlignRight);
+    captioned(Picture9, QStringLiteral("合计金额"), Text5, 3600, "Label1_10");
 
     Picture5 = panel(this, "Picture5", kLeftPanelTwips, 8700, 12000, 900);
     Text2 = textBox(Picture5, "Text2", 600, 60, 11000);
@@ -184,6 +213,14 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
         });
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
     on(Text4, &QLineEdit::returnPressed, this, &frm工资单::Text4_Enter);
+    on(Command14, &QPushButton::clicked, this, &frm工资单::Command14_Click);
+    on(Text6, &QLineEdit::returnPressed, this, [this] { Text7->setFocus(); });
+    on(Text7, &QLineEdit::returnPressed, this, [this] { Command15_Click(0); });
+    on(MSFlexGrid5, &FlexGrid::cellClicked, this,
+       [this] { Command15_1->setEnabled(lines_->find(MSFlexGrid5->currentSourceRow()) != nullptr); });
+    on(Command15_0, &QPushButton::clicked, this, [this] { Command15_Click(0); });
+    on(Command15_1, &QPushButton::clicked, this, [this] { Command15_Click(1); });
+    on(Command15_2, &QPushButton::clicked, this, [this] { Command15_Click(2); });
     on(Command1, &QPushButton::clicked, this, &frm工资单::Command1_Click);
     on(Command2, &QPushButton::clicked, this, &frm工资单::Command2_Click);
     on(Command3, &QPushButton::clicked, this, &frm工资单::Command3_Click);
@@ -660,6 +697,8 @@ void frm工资单::Command13_Click()
 
 void frm工资单::closeEditor()
 {
+    // The composition panel belongs to the editor's cell: it goes with it.
+    Picture9->hide();
     Picture8->hide();
     editRow_ = editCol_ = -1;
 }
@@ -691,9 +730,13 @@ void frm工资单::placeEditor(int r, int c)
     if (cell.isEmpty())
         return;
     const QPoint at = MSFlexGrid1->viewport()->mapTo(Picture2, cell.topLeft());
-    Picture8->setGeometry(at.x(), at.y(), std::max(cell.width(), 80),
+    Picture8->setGeometry(at.x(), at.y(), cell.width() + (full_->isItemColumn(c) ? 20 : 0),
                           std::max(cell.height(), Text4->sizeHint().height()));
-    Text4->setGeometry(2, 0, Picture8->width() - 2, Picture8->height());
+    const bool item = full_->isItemColumn(c);
+    const int knob = item ? Picture8->height() : 0;
+    Text4->setGeometry(2, 0, Picture8->width() - 2 - knob, Picture8->height());
+    Command14->setVisible(item);
+    Command14->setGeometry(Picture8->width() - knob, 0, knob, Picture8->height());
     const bool amount =
         full_->isItemColumn(c) || c == full_->cardAmountColumn() || c == full_->transferColumn();
     Text4->removeEventFilter(amountFilter_);
@@ -762,6 +805,73 @@ void frm工资单::Text4_Enter()
     compact_->rebuild();
     dressGrid(MSFlexGrid1, full_);
     dressGrid(MSFlexGrid4, compact_);
+}
+
+// ---- item composition
+
+void frm工资单::Command14_Click()
+{
+    if (Picture9->isVisible()) {
+        Picture9->hide();
+        return;
+    }
+    const SheetRow* row = full_->rowAt(MSFlexGrid1->sourceRow(editRow_));
+    const int slot = row ? full_->slotAt(row->member, editCol_) : -1;
+    if (slot < 0)
+        return;
+    const Member& p = sheet_.members[static_cast<size_t>(row->member)];
+    composing_ = {sheet_.period, p.staffNo, sheet_.record(row->member).items[static_cast<size_t>(slot)].code};
+    Label1_9->setText(QStringLiteral("工号：") + p.staffNo + QStringLiteral("  姓名：") + p.name +
+                      QStringLiteral("    工资项目：") + MSFlexGrid1->textMatrix(0, editCol_));
+    // Below the editor, or above it when the grid area ends first.
+    const int left = std::max(0, Picture8->x() + Picture8->width() - Picture9->width());
+    int top = Picture8->y() + Picture8->height();
+    if (top + Picture9->height() > Picture2->height())
+        top = std::max(0, Picture8->y() - Picture9->height());
+    Picture9->move(left, top);
+    Picture9->show();
+    Picture9->raise();
+    获取工资项目组成();
+}
+
+void frm工资单::获取工资项目组成()
+{
+    std::vector<CompositionLine> lines = compositionLines(Db::shared(), composing_);
+    Money total;
+    for (const CompositionLine& l : lines)
+        total += l.amount;
+    lines_->reset(std::move(lines));
+    Text5->setText(precisionText(total, QString()));
+    Text6->clear();
+    Text7->clear();
+    Command15_1->setEnabled(false);
+    Text6->setFocus();
+}
+
+void frm工资单::Command15_Click(int index)
+{
+    switch (index) {
+    case 0: {
+        const std::optional<Money> amount = Money::parse(Text7->text().trimmed());
+        addCompositionLine(Db::shared(), composing_, Text6->text(), amount.value_or(Money()));
+        return 获取工资项目组成();
+    }
+    case 1: {
+        const CompositionLine* line = lines_->find(MSFlexGrid5->currentSourceRow());
+        if (!line || !Messages::ask(QStringLiteral("确定要删除内容为 ") + line->text +
+                                    QStringLiteral(" 这个组成资料?")))
+            return;
+        deleteCompositionLine(Db::shared(), line->id);
+        return 获取工资项目组成();
+    }
+    default:
+        // The total goes into the cell as if typed there.
+        Picture9->hide();
+        if (editRow_ < 0)
+            return;
+        Text4->setText(Text5->text());
+        Text4_Enter();
+    }
 }
 
 // ---- negative nets

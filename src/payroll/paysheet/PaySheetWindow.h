@@ -13,6 +13,7 @@
 #include "core/Codes.h"
 #include "payroll/paysheet/PaySheetModel.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/paysheet/PaySheetWindowRules.h"
 #include "ui/MdiChild.h"
 
 #include <QSet>
@@ -32,6 +33,7 @@ namespace q {
 class FlexGrid;
 class KeyFilter;
 class KeyedTree;
+template <class Row> class GridRows;
 
 // What the submit button says while submission for approval is not available here.
 inline const QString kSubmitNotAvailable = QStringLiteral("工资单提交审批功能尚未开放，请稍后再提交。");
@@ -72,6 +74,10 @@ private:
     void Text4_Enter();
     void submitForApproval();
     void onScroll(FlexGrid* g);
+    // Item composition: the panel of the cell the editor is open on.
+    void Command14_Click();
+    void 获取工资项目组成();
+    void Command15_Click(int index);
 
     paysheet::PaySheetKey key() const;
     QString period() const;
@@ -115,6 +121,14 @@ private:
     QLineEdit* Text4;
     KeyFilter* amountFilter_ = nullptr;
     int editRow_ = -1, editCol_ = -1; // the grid cell the editor is open on
+    QPushButton* Command14;
+    QFrame* Picture9;
+    QLabel* Label1_9;
+    FlexGrid* MSFlexGrid5;
+    GridRows<paysheet::CompositionLine>* lines_ = nullptr;
+    QLineEdit *Text6, *Text7, *Text5;
+    QPushButton *Command15_0, *Command15_1, *Command15_2;
+    paysheet::CompositionCell composing_; // the cell the panel belongs to
     QLineEdit* Text2;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command9, *Command10, *Command5;
     // approval trail and negative nets

@@ -103,4 +103,28 @@ QHash<QString, QString> postNames(Db& db)
     return namesOf(db, QStringLiteral("SELECT 岗位代号, 岗位名称 FROM 岗位信息new"));
 }
 
+std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cell)
+{
+    std::vector<CompositionLine> out;
+    Query q(db,
+            QStringLiteral("SELECT ID, 内容, 金额 FROM 工资单项目资料 WHERE 年月 = ? AND 工号 = ? AND "
+                           "工资项目 = ? ORDER BY ID"),
+            {cell.period, cell.staffNo, cell.itemCode});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.str(1), q.money(2)});
+    return out;
+}
+
+void addCompositionLine(Db& db, const CompositionCell& cell, const QString& text, Money amount)
+{
+    db.exec(QStringLiteral(
+                "INSERT INTO 工资单项目资料 (年月, 工号, 工资项目, 内容, 金额) VALUES (?, ?, ?, ?, ?)"),
+            {cell.period, cell.staffNo, cell.itemCode, text, QVariant::fromValue(amount)});
+}
+
+void deleteCompositionLine(Db& db, qint64 id)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资单项目资料 WHERE ID = ?"), {id});
+}
+
 } // namespace q::paysheet

@@ -6,6 +6,7 @@
 
 #include "core/Codes.h"
 #include "core/Db.h"
+#include "core/Money.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,5 +45,23 @@ QSet<QString> correctableItems(Db& db);
 // Names of every department and post by code.
 QHash<QString, QString> departmentNames(Db& db);
 QHash<QString, QString> postNames(Db& db);
+
+// The lines an item amount of a member is made of: per month, staff number and item, not per
+// sheet, so every sheet of the month holding the member's item shows the same lines.
+struct CompositionCell
+{
+    QString period, staffNo, itemCode;
+};
+struct CompositionLine
+{
+    qint64 id = 0;
+    QString text;
+    Money amount;
+};
+// The cell's lines in the order they were added.
+std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cell);
+// Adds a line (a changed line is added anew; lines are never changed in place).
+void addCompositionLine(Db& db, const CompositionCell& cell, const QString& text, Money amount);
+void deleteCompositionLine(Db& db, qint64 id);
 
 } // namespace q::paysheet
