@@ -358,4 +358,92 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     EXPECT_EQ(q::Messages::lastText(), q::kSubmitNotAvailable);
 }
 
+TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)
+{
+    auto* win = window();
+    build();
+    correct(1, 5, "6000");
+    correct(1, fromRight(5), "6222");
+    click("Command2");
+    const QString number = storedNumber();
+    ASSERT_EQ(caption("Command1"), "重新获取数据");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    click("Command1");
+    EXPECT_EQ(win->saveMode(), q::paysheet::SaveMode::Refresh);
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "6222");
+    EXPECT_EQ(g->textMatrix(2, fromRight(5)), "62002") << "other members keep their bank data";
+    click("Command2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(storedNumber(), number);
+    EXPECT_EQ(value("SELECT 卡号 FROM 工资单明细 WHERE 员工编号 = '001'").toString(), "6222");
+
+    // Without the kept corrections the standards come back.
+    answerNext(MsgAnswer::No);
+    answerNext(MsgAnswer::No);
+    click("Command1");
+    EXPECT_EQ(g->textMatrix(1, 5), "5000.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
+}
+
+TEST_F(PaySheetWindowTest, TwoHandlersBuildingTheSameBatchGetOneSheet)
+{
+    window();
+    build();
+    // The other handler saved his sheet of the batch after this one was built.
+    otherUser().exec(
+        "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号) VALUES (?, 'T1', ?, 1, 1)",
+        {period + "-00000001", period});
+    q::Messages::clearLog();
+    click("Command2");
+    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kUnsubmittedExists);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 0);
+}
+
+TEST_F(PaySheetWindowTest, TheHeadingFollowsTheStructureScrolledToTheTop)
+{
+    for (int i = 10; i < 30; ++i) // enough S02 members to scroll
+        standard(member(QString::number(i), "D2", "S02 计件"), "B01", 100, "gs", 1);
+    window()->resize(1000, 420);
+    QApplication::processEvents();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->textMatrix(3, 3), "员工编号"); // S02's bar
+    g->setTopRow(3);
+    QApplication::processEvents();
+    EXPECT_EQ(g->textMatrix(0, 5), "项目B01");
+    EXPECT_EQ(g->textMatrix(0, 6), " ");
+    EXPECT_EQ(g->topRow(), 4) << "the bar goes under the heading";
+    g->setTopRow(1);
+    QApplication::processEvents();
+    EXPECT_EQ(g->textMatrix(0, 5), "项目A01");
+    EXPECT_EQ(g->textMatrix(0, 6), "项目F01");
+
+    check("Check4")->click();
+    EXPECT_EQ(g->colWidth(1), 0);
+    EXPECT_EQ(g->colWidth(2), 0);
+}
+
+TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStructuresBuildsNothing)
+{
+    window();
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+    for (int i = 0; i < 13; ++i)
+        click("Command7_0");
+    EXPECT_EQ(box("Text1_1")->text(), "12");
+    for (int i = 0; i < 13; ++i)
+        click("Command7_1");
+    EXPECT_EQ(box("Text1_1")->text(), "01");
+    EXPECT_TRUE(enabled("Command1"));
+
+    sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
+    q::Messages::clearLog();
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+    EXPECT_EQ(q::Messages::lastText(), "T1 月薪" + q::paysheet::kNoStructuresTail);
+    EXPECT_FALSE(enabled("Command1"));
+}
+
 } // namespace
