@@ -425,6 +425,14 @@ TEST_F(PaySheetWindowTest, TheHeadingFollowsTheStructureScrolledToTheTop)
     check("Check4")->click();
     EXPECT_EQ(g->colWidth(1), 0);
     EXPECT_EQ(g->colWidth(2), 0);
+    // Hiding the selection panel gives its room to the grid.
+    const int wide = g->width();
+    click("Label6");
+    EXPECT_FALSE(shown("Frame3"));
+    EXPECT_GT(g->width(), wide);
+    EXPECT_EQ(caption("Label6"), "显示");
+    click("Label6");
+    EXPECT_EQ(g->width(), wide);
 }
 
 TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStructuresBuildsNothing)

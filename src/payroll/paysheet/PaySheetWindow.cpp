@@ -94,7 +94,10 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     Option1_0 = option(Picture1, "Option1_0", QStringLiteral("纵向输入"), 0, 30);
     Option1_1 = option(Picture1, "Option1_1", QStringLiteral("横向输入"), 0, 30);
     Check4 = checkBox(Picture1, "Check4", QStringLiteral("隐藏部门岗位列"), 0, 30);
-    flow(Picture1, 60, 30, {Check1, Check2, Option1_0, Option1_1, Check4}, 240);
+    // Hides the selection panel for a wider grid, and shows it again.
+    Label6 = button(Picture1, "Label6", QStringLiteral("隐藏"), 0, 0, 600, 330);
+    Label6->setFlat(true);
+    flow(Picture1, 30, 0, {Label6, Check1, Check2, Option1_0, Option1_1, Check4}, 240);
     Option1_0->setChecked(true);
     Option1_0->setEnabled(false);
     Option1_1->setEnabled(false);
@@ -203,6 +206,13 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     });
     on(Command12, &QPushButton::clicked, this, &frm工资单::Command12_Click);
     on(Command13, &QPushButton::clicked, this, &frm工资单::Command13_Click);
+    on(Label6, &QPushButton::clicked, this, [this] {
+        Picture7->hide();
+        const bool show = Label6->text() == QStringLiteral("显示");
+        Label6->setText(show ? QStringLiteral("隐藏") : QStringLiteral("显示"));
+        Frame3->setVisible(show);
+        layoutPanes();
+    });
     on(Check1, &QCheckBox::clicked, this, &frm工资单::Check1_Click);
     on(Check2, &QCheckBox::clicked, this, &frm工资单::Check2_Click);
     on(Check4, &QCheckBox::clicked, this, &frm工资单::Check4_Click);
@@ -269,8 +279,13 @@ void frm工资单::onLoad()
 void frm工资单::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
+    layoutPanes();
+}
+
+void frm工资单::layoutPanes()
+{
     const int bar = StatusBar1 ? StatusBar1->height() : 0;
-    const int left = twipsToPx(kLeftPanelTwips);
+    const int left = Frame3->isVisibleTo(this) ? twipsToPx(kLeftPanelTwips) : 0;
     const int h = height() - bar;
     Frame3->setGeometry(0, 0, left, h);
     TreeView2->setGeometry(TreeView2->x(), TreeView2->y(), TreeView2->width(),

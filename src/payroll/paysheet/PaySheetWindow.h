@@ -54,6 +54,7 @@ public:
 protected:
     void onLoad() override;
     void resizeEvent(QResizeEvent* e) override;
+    void layoutPanes();
 
 private:
     void LoadTypeSheets();
@@ -114,6 +115,7 @@ private:
     // grids
     QLabel* Label1_6;
     QFrame *Picture1, *Picture2, *Picture5;
+    QPushButton* Label6;
     QCheckBox *Check1, *Check2, *Check4;
     QRadioButton *Option1_0, *Option1_1;
     FlexGrid *MSFlexGrid1, *MSFlexGrid4;
