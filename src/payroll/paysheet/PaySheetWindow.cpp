@@ -326,6 +326,11 @@ PaySheetKey frm工资单::key() const
     return {chosenType(), period(), Text1_2->text().toInt()};
 }
 
+PaySheetKey frm工资单::sheetKey() const
+{
+    return {sheet_.typeCode, sheet_.period, sheet_.payDay};
+}
+
 QString frm工资单::selectedSheet() const
 {
     const QString k = TreeView1->selectedKey();
@@ -504,7 +509,7 @@ void frm工资单::Command2_Click()
     mode_ = SaveMode::Update;
     Command1->setText(QStringLiteral("重新获取数据"));
     const QString nodeKey = QStringLiteral("G") + number_;
-    if (added && !TreeView1->contains(nodeKey))
+    if (added && !TreeView1->contains(nodeKey) && TreeView1->contains(QStringLiteral("N") + sheet_.period))
         TreeView1->addNode(QStringLiteral("N") + sheet_.period, nodeKey,
                            number_ + QStringLiteral(" (") + kUnsubmitted + QLatin1Char(')'));
     TreeView1->selectKey(nodeKey);
@@ -783,7 +788,7 @@ void frm工资单::Text4_Enter()
         const QString refusal = correctItem(sheet_, m, slot, typed, &value);
         if (!refusal.isEmpty())
             return Messages::plain(refusal);
-        keepItemCorrection(db, key(), p.staffNo, sheet_.record(m).items[static_cast<size_t>(slot)].code,
+        keepItemCorrection(db, sheetKey(), p.staffNo, sheet_.record(m).items[static_cast<size_t>(slot)].code,
                            value, login().OperatorNo, now);
         refreshGrids();
         // The rows were made anew: find the member's row again, then move on.
@@ -814,7 +819,7 @@ void frm工资单::Text4_Enter()
     }
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
-    keepCardCorrection(db, key(), p.staffNo, field, typed, value, login().OperatorNo, now);
+    keepCardCorrection(db, sheetKey(), p.staffNo, field, typed, value, login().OperatorNo, now);
     closeEditor();
     full_->rebuild();
     compact_->rebuild();

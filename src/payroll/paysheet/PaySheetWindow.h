@@ -80,7 +80,10 @@ private:
     void 获取工资项目组成();
     void Command15_Click(int index);
 
+    // The batch the boxes name, and the batch of the sheet shown (corrections are kept under
+    // the sheet's own, whatever the boxes say meanwhile).
     paysheet::PaySheetKey key() const;
+    paysheet::PaySheetKey sheetKey() const;
     QString period() const;
     QString chosenType() const;
     QString selectedSheet() const; // the number of the selected sheet node, or empty
