@@ -167,7 +167,7 @@ TEST_F(PaySheetWindowTest, AHandlerBuildsCorrectsSavesReloadsAndDeletesASheet)
     clickNode(tree("TreeView1"), "G" + number);
     EXPECT_EQ(box("Text2")->text(), "六月");
     EXPECT_EQ(win->sheet().size(), 3);
-    check("Check2")->click();
+    EXPECT_TRUE(g->isVisible()) << "the full grid stays in front";
     EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
     EXPECT_TRUE(enabled("Command2") && enabled("Command4"));
     EXPECT_EQ(caption("Command3"), "提交审批");
