@@ -202,6 +202,11 @@ TEST_F(PaySheetWindowTest, TheEditorOpensOnlyWhereACorrectionIsAllowedAndChecksB
         clickCell(grid("MSFlexGrid1"), k.row, k.col);
         EXPECT_EQ(shown("Picture8"), k.opens) << k.row << "," << k.col;
     }
+    // The clicked member row is marked from the items on; a click on a bar takes the mark away.
+    clickCell(grid("MSFlexGrid1"), 2, 3);
+    EXPECT_NE(grid("MSFlexGrid1")->cellBackColor(2, 5), grid("MSFlexGrid1")->cellBackColor(1, 5));
+    clickCell(grid("MSFlexGrid1"), 3, 3);
+    EXPECT_EQ(grid("MSFlexGrid1")->cellBackColor(2, 5), grid("MSFlexGrid1")->cellBackColor(1, 5));
     // 001's net is 5500: a card amount above it is refused and nothing is kept.
     q::Messages::clearLog();
     correct(1, card, "5500.01");

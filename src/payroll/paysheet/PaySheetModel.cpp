@@ -71,10 +71,21 @@ void PaySheetModel::addTo(Sums& sums, int m) const
     sums.net += sheet_->members[static_cast<size_t>(m)].net;
 }
 
+void PaySheetModel::mark(int row, const QColor& back)
+{
+    const int was = marked_;
+    marked_ = rowAt(row) ? row : -1;
+    markColor_ = back;
+    for (int r : {was, marked_})
+        if (r >= 0)
+            Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
 void PaySheetModel::rebuild()
 {
     beginResetModel();
     rows_.clear();
+    marked_ = -1;
     items_ = layout_ == Layout::Full ? minItems_ : 0;
     if (sheet_) {
         // Members the sheet no longer holds (it was replaced) are not shown.
@@ -253,6 +264,9 @@ QVariant PaySheetModel::data(const QModelIndex& index, int role) const
     const int c = index.column();
     if (role == Qt::DisplayRole)
         return text(*row, c);
+    if (role == Qt::BackgroundRole && index.row() == marked_ && c >= 5 &&
+        c < columnCount() - (layout_ == Layout::Full ? 1 : 0))
+        return markColor_;
     if (role == Qt::BackgroundRole) {
         const int lastColoured = layout_ == Layout::Full ? columnCount() - 2 : columnCount() - 1;
         switch (row->kind) {

@@ -48,8 +48,11 @@ public:
     void show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns);
     void setSubtotals(bool on);
     bool subtotals() const { return subtotals_; }
-    // Makes the rows again from the members (after a recomputation).
+    // Makes the rows again from the members (after a recomputation); no row stays marked.
     void rebuild();
+    // Marks the clicked row (its cells from column 5 on); -1 marks none.
+    void mark(int row, const QColor& back);
+    int marked() const { return marked_; }
 
     int itemColumns() const { return items_; }
     int firstTrailingColumn() const { return 5 + items_; }
@@ -94,6 +97,8 @@ private:
     std::vector<SheetRow> rows_;
     QHash<QString, QString> departments_, posts_;
     QColor barColor_ = QColor(192, 192, 192);
+    int marked_ = -1;
+    QColor markColor_;
 };
 
 } // namespace q::paysheet

@@ -222,6 +222,7 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
                 Text4->setFocus();
         });
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
+    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this] { markRow(MSFlexGrid4, compact_); });
     on(Text4, &QLineEdit::returnPressed, this, &frm工资单::Text4_Enter);
     on(Command14, &QPushButton::clicked, this, &frm工资单::Command14_Click);
     on(Text6, &QLineEdit::returnPressed, this, [this] { Text7->setFocus(); });
@@ -728,6 +729,7 @@ void frm工资单::MSFlexGrid1_Click()
     closeEditor();
     const int r = MSFlexGrid1->row(), c = MSFlexGrid1->col();
     const SheetRow* row = full_->rowAt(MSFlexGrid1->sourceRow(r));
+    markRow(MSFlexGrid1, full_);
     // Only a member's own cells take a correction: a 小计 row has no member to keep it for.
     if (!row || row->kind != SheetRow::Member || Command2->isEnabled() == false)
         return;
@@ -741,6 +743,15 @@ void frm工资单::MSFlexGrid1_Click()
     }
     if (editable)
         placeEditor(r, c);
+}
+
+void frm工资单::markRow(FlexGrid* g, PaySheetModel* m)
+{
+    // Member and 小计 rows are marked; a click on a bar or the total takes the mark away.
+    const int r = g->sourceRow(g->row());
+    const SheetRow* row = m->rowAt(r);
+    m->mark(row && (row->kind == SheetRow::Member || row->kind == SheetRow::Subtotal) ? r : -1,
+            g->palette().color(QPalette::Highlight).lighter(160));
 }
 
 void frm工资单::placeEditor(int r, int c)

@@ -94,6 +94,7 @@ private:
     void dressGrid(FlexGrid* g, const paysheet::PaySheetModel* m);
     void closeEditor();
     void placeEditor(int row, int col);
+    void markRow(FlexGrid* g, paysheet::PaySheetModel* m);
     void setStateButtons(const QString& state, bool empty);
 
     paysheet::PaySheet sheet_;
