@@ -8,6 +8,7 @@
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
+#include "payroll/paysheet/PaySheetWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "payroll/structures/PayAssignmentWindow.h"
 #include "payroll/structures/StructureWindow.h"
@@ -35,6 +36,8 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm奖金补贴处理, [] { return new frm奖金补贴处理; });
     WindowRegistry::instance().add(ids::frm奖金补贴发放基数设置, [] { return new frm奖金补贴发放基数设置; });
     WindowRegistry::instance().add(ids::frm奖金及补贴单审批, [] { return new frm奖金及补贴单审批; });
+    // pay sheets
+    WindowRegistry::instance().add(ids::frm工资单, [] { return new frm工资单; });
 }
 
 } // namespace q

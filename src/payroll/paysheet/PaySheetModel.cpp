@@ -1,0 +1,294 @@
+#include "payroll/paysheet/PaySheetModel.h"
+
+#include <algorithm>
+
+namespace q::paysheet {
+
+namespace {
+const QColor kSubtotalColor(192, 255, 255);
+const QColor kTotalColor(255, 192, 128);
+} // namespace
+
+const QStringList& trailingHeadings()
+{
+    static const QStringList h{QStringLiteral("应发"),         QStringLiteral("实发"),
+                               QStringLiteral("入卡金额"),     QStringLiteral("卡号"),
+                               QStringLiteral("劳务代理公司"), QStringLiteral("银行账号"),
+                               QStringLiteral("划账金额")};
+    return h;
+}
+
+PaySheetModel::PaySheetModel(Layout layout, QObject* parent) : QAbstractTableModel(parent), layout_(layout) {}
+
+void PaySheetModel::setNames(QHash<QString, QString> departments, QHash<QString, QString> posts)
+{
+    departments_ = std::move(departments);
+    posts_ = std::move(posts);
+}
+
+void PaySheetModel::show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns)
+{
+    sheet_ = sheet;
+    shown_ = sheet ? std::move(shown) : std::vector<int>{};
+    byPosition_ = byPosition;
+    minItems_ = minItemColumns;
+    rebuild();
+}
+
+void PaySheetModel::setSubtotals(bool on)
+{
+    subtotals_ = on;
+    rebuild();
+}
+
+std::vector<int> PaySheetModel::slotsOf(int m) const
+{
+    std::vector<int> out;
+    const auto& infos = sheet_->members[static_cast<size_t>(m)].items;
+    for (int i = 0; i < static_cast<int>(infos.size()); ++i)
+        if (layout_ == Layout::Full || infos[static_cast<size_t>(i)].shown)
+            out.push_back(i);
+    return out;
+}
+
+int PaySheetModel::slotAt(int member, int column) const
+{
+    if (!sheet_ || member < 0 || !isItemColumn(column))
+        return -1;
+    const std::vector<int> slots = slotsOf(member);
+    const int k = column - 5;
+    return k < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(k)] : -1;
+}
+
+void PaySheetModel::addTo(Sums& sums, int m) const
+{
+    const auto& entries = sheet_->record(m).items;
+    if (sums.items.size() < entries.size())
+        sums.items.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        sums.items[i] += entries[i].amount;
+    sums.gross += sheet_->members[static_cast<size_t>(m)].gross;
+    sums.net += sheet_->members[static_cast<size_t>(m)].net;
+}
+
+void PaySheetModel::mark(int row, const QColor& back)
+{
+    const int was = marked_;
+    marked_ = rowAt(row) ? row : -1;
+    markColor_ = back;
+    for (int r : {was, marked_})
+        if (r >= 0)
+            Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
+void PaySheetModel::rebuild()
+{
+    beginResetModel();
+    rows_.clear();
+    marked_ = -1;
+    items_ = layout_ == Layout::Full ? minItems_ : 0;
+    if (sheet_) {
+        // Members the sheet no longer holds (it was replaced) are not shown.
+        std::erase_if(shown_, [this](int m) { return m < 0 || m >= sheet_->size(); });
+        Sums block, total;
+        int last = -1;
+        QString structure;
+        for (size_t k = 0; k < shown_.size(); ++k) {
+            const int m = shown_[k];
+            items_ = std::max(items_, static_cast<int>(slotsOf(m).size()));
+            const QString& s = sheet_->members[static_cast<size_t>(m)].structure;
+            if (k > 0 && s != structure) {
+                if (subtotals_)
+                    rows_.push_back({SheetRow::Subtotal, last, 0, block});
+                rows_.push_back({SheetRow::Bar, m, 0, {}});
+                block = {};
+            }
+            structure = s;
+            rows_.push_back({SheetRow::Member, m, byPosition_ ? m + 1 : static_cast<int>(k) + 1, {}});
+            addTo(block, m);
+            addTo(total, m);
+            last = m;
+        }
+        if (!shown_.empty()) {
+            if (subtotals_)
+                rows_.push_back({SheetRow::Subtotal, last, 0, block});
+            rows_.push_back({SheetRow::Total, last, 0, total});
+        }
+    }
+    endResetModel();
+}
+
+int PaySheetModel::rowOfMember(int member) const
+{
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].kind == SheetRow::Member && rows_[r].member == member)
+            return static_cast<int>(r);
+    return -1;
+}
+
+QStringList PaySheetModel::namesOfMember(int m) const
+{
+    QStringList out;
+    const auto& entries = sheet_->record(m).items;
+    for (int slot : slotsOf(m))
+        out << entries[static_cast<size_t>(slot)].name;
+    return out;
+}
+
+QStringList PaySheetModel::itemNames(int barRow) const
+{
+    if (!sheet_)
+        return {};
+    if (barRow < 0)
+        return shown_.empty() ? QStringList{} : namesOfMember(shown_.front());
+    const SheetRow* row = rowAt(barRow);
+    return row && row->kind == SheetRow::Bar ? namesOfMember(row->member) : QStringList{};
+}
+
+QStringList PaySheetModel::headings() const
+{
+    QStringList h{QStringLiteral("序"), QStringLiteral("部门"), QStringLiteral("岗位"),
+                  QStringLiteral("员工编号"), QStringLiteral("姓名")};
+    const QStringList names = itemNames(-1);
+    for (int k = 0; k < items_; ++k)
+        h << (k < names.size() ? names[k] : QStringLiteral(" "));
+    h << trailingHeadings();
+    if (layout_ == Layout::Full)
+        h << QString();
+    return h;
+}
+
+int PaySheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int PaySheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 5 + items_ + (layout_ == Layout::Full ? 8 : 7);
+}
+
+QString PaySheetModel::text(const SheetRow& row, int c) const
+{
+    const int t = c - 5 - items_; // 0 应发 … 6 划账金额, 7 the hidden key
+    switch (row.kind) {
+    case SheetRow::Bar: {
+        if (c == 0)
+            return {};
+        if (c < 5)
+            return headings().at(c);
+        if (t < 0) {
+            const QStringList names = namesOfMember(row.member);
+            const int k = c - 5;
+            return k < names.size() ? names[k] : QStringLiteral(" ");
+        }
+        if (t < 7)
+            return trailingHeadings().at(t);
+        return sheet_->members[static_cast<size_t>(row.member)].structure;
+    }
+    case SheetRow::Member: {
+        const Member& p = sheet_->members[static_cast<size_t>(row.member)];
+        if (t < 0) {
+            switch (c) {
+            case 0:
+                return QString::number(row.number);
+            case 1:
+                return departments_.value(p.deptCode, p.deptCode);
+            case 2:
+                return posts_.value(p.postCode, p.postCode);
+            case 3:
+                return p.staffNo;
+            case 4:
+                return p.name;
+            default: {
+                const int slot = slotAt(row.member, c);
+                if (slot < 0)
+                    return {};
+                const auto& e = sheet_->record(row.member).items[static_cast<size_t>(slot)];
+                return precisionText(e.amount, e.precision);
+            }
+            }
+        }
+        switch (t) {
+        case 0:
+            return precisionText(p.gross, QString());
+        case 1:
+            return precisionText(p.net, QString());
+        case 2:
+            return precisionText(p.actualCard, QString());
+        case 3:
+            return p.cardNo;
+        case 4:
+            return p.payee;
+        case 5:
+            return p.account;
+        case 6:
+            return precisionText(p.transferAmount, QString());
+        default:
+            return QString::number(p.membershipId);
+        }
+    }
+    case SheetRow::Subtotal:
+    case SheetRow::Total: {
+        const bool subtotal = row.kind == SheetRow::Subtotal;
+        if (c < 5) {
+            if (subtotal)
+                return QStringLiteral("小计");
+            return c == 1 && layout_ == Layout::Full ? QStringLiteral("合计：") : QString();
+        }
+        if (t < 0) {
+            if (!subtotal && layout_ == Layout::Compact)
+                return c == 4 + items_ ? QStringLiteral("合计：") : QString();
+            // Full grid: by slot; compact 小计: the block's shown slots.
+            const int slot = layout_ == Layout::Full ? c - 5 : slotAt(row.member, c);
+            if (slot < 0)
+                return subtotal && layout_ == Layout::Compact ? QString() : QStringLiteral("0.00");
+            return precisionText(
+                slot < static_cast<int>(row.sums.items.size()) ? row.sums.items[slot] : Money(), QString());
+        }
+        if (t == 0 && !(subtotal && layout_ == Layout::Compact))
+            return precisionText(row.sums.gross, QString());
+        if (t == 1 && !(subtotal && layout_ == Layout::Compact))
+            return precisionText(row.sums.net, QString());
+        return {};
+    }
+    }
+    return {};
+}
+
+QVariant PaySheetModel::data(const QModelIndex& index, int role) const
+{
+    const SheetRow* row = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!row)
+        return {};
+    const int c = index.column();
+    if (role == Qt::DisplayRole)
+        return text(*row, c);
+    if (role == Qt::BackgroundRole && index.row() == marked_ && c >= 5 &&
+        c < columnCount() - (layout_ == Layout::Full ? 1 : 0))
+        return markColor_;
+    if (role == Qt::BackgroundRole) {
+        const int lastColoured = layout_ == Layout::Full ? columnCount() - 2 : columnCount() - 1;
+        switch (row->kind) {
+        case SheetRow::Bar:
+            return c >= 1 && c <= lastColoured ? QVariant(barColor_) : QVariant();
+        case SheetRow::Subtotal:
+            return c <= (layout_ == Layout::Full ? netColumn() : lastColoured) ? QVariant(kSubtotalColor)
+                                                                               : QVariant();
+        case SheetRow::Total:
+            return c <= lastColoured ? QVariant(kTotalColor) : QVariant();
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::TextAlignmentRole && c >= 5 && row->kind != SheetRow::Bar) {
+        const int t = c - 5 - items_;
+        if (t < 0 || t == 0 || t == 1 || t == 2 || t == 6)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        // Card numbers and accounts are texts, however many digits they hold.
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+} // namespace q::paysheet

@@ -1,0 +1,104 @@
+#pragma once
+// The rows a pay-sheet grid shows, over the sheet's members with their typed amounts: an item
+// bar before each further pay structure (the first structure's bar is the grid's heading row),
+// one row per member, a 小计 row closing each structure's block while subtotals are on, and the
+// "合计：" row last. Sums are worked out from the members whenever the rows are made, so after
+// any recomputation call rebuild() and the subtotals and totals follow.
+//
+// Two layouts: the full grid (columns 0-4 序 部门 岗位 员工编号 姓名, one column per item slot,
+// then 应发 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额 and a hidden 对应ID) and the compact
+// grid (only the items marked 显示项, packed from column 5, then the seven trailing columns
+// without the hidden one). A member never has more items than the item area: the area is at
+// least as wide as the widest member, so no item ever lands in the money columns.
+
+#include "payroll/paysheet/PayCalc.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+namespace q::paysheet {
+
+struct SheetRow
+{
+    enum Kind { Bar, Member, Subtotal, Total };
+    Kind kind = Member;
+    int member = -1; // Member: the member; Bar: the first member below it
+    int number = 0;  // 序 of a member row
+    Sums sums;       // Subtotal, Total
+};
+
+// The seven money and bank headings after the items.
+const QStringList& trailingHeadings();
+
+class PaySheetModel : public QAbstractTableModel
+{
+public:
+    enum class Layout { Full, Compact };
+    explicit PaySheetModel(Layout layout, QObject* parent = nullptr);
+
+    // Names shown in the 部门 and 岗位 columns, by code.
+    void setNames(QHash<QString, QString> departments, QHash<QString, QString> posts);
+    void setBarColor(const QColor& c) { barColor_ = c; }
+    // Shows the members in `shown` order (indices into the sheet), 序 being the member's position
+    // in the sheet + 1 (byPosition) or a running number. minItemColumns widens the item area to
+    // the type's widest structure. A null sheet shows nothing.
+    void show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns);
+    void setSubtotals(bool on);
+    bool subtotals() const { return subtotals_; }
+    // Makes the rows again from the members (after a recomputation); no row stays marked.
+    void rebuild();
+    // Marks the clicked row (its cells from column 5 on); -1 marks none.
+    void mark(int row, const QColor& back);
+    int marked() const { return marked_; }
+
+    int itemColumns() const { return items_; }
+    int firstTrailingColumn() const { return 5 + items_; }
+    int grossColumn() const { return 5 + items_; }
+    int netColumn() const { return 6 + items_; }
+    int cardAmountColumn() const { return 7 + items_; }
+    int transferColumn() const { return 11 + items_; }
+    bool isItemColumn(int c) const { return c >= 5 && c < 5 + items_; }
+    // The member's item slot a column shows, or -1.
+    int slotAt(int member, int column) const;
+
+    const std::vector<SheetRow>& rows() const { return rows_; }
+    const SheetRow* rowAt(int r) const
+    {
+        return r >= 0 && r < static_cast<int>(rows_.size()) ? &rows_[r] : nullptr;
+    }
+    // The model row of a member, or -1 when it is not shown.
+    int rowOfMember(int member) const;
+    // The whole heading row (row 0 of the grid): the first shown member's structure.
+    QStringList headings() const;
+    // The item names a bar row (or, for -1, the heading row) puts over the item columns.
+    QStringList itemNames(int barRow) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QString text(const SheetRow& row, int c) const;
+    QStringList namesOfMember(int m) const;
+    // The slots of a member the item columns show, in column order.
+    std::vector<int> slotsOf(int m) const;
+    void addTo(Sums& sums, int m) const;
+
+    Layout layout_;
+    const PaySheet* sheet_ = nullptr;
+    std::vector<int> shown_;
+    bool byPosition_ = true;
+    int minItems_ = 0;
+    int items_ = 0;
+    bool subtotals_ = false;
+    std::vector<SheetRow> rows_;
+    QHash<QString, QString> departments_, posts_;
+    QColor barColor_ = QColor(192, 192, 192);
+    int marked_ = -1;
+    QColor markColor_;
+};
+
+} // namespace q::paysheet

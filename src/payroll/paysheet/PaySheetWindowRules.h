@@ -1,0 +1,67 @@
+#pragma once
+// What the pay-sheet window reads besides the sheet itself: the stored sheets of a type's year
+// and pay day with their states, the pay days in use, the width of the type's item area, the
+// type's departments, the items that take a hand correction, and department and post names.
+// Read only; database failures are thrown as DbError.
+
+#include "core/Codes.h"
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q::paysheet {
+
+// A stored sheet as the sheet tree lists it.
+struct ListedSheet
+{
+    QString number; // 工资单编号
+    QString period; // 年月
+    QString state;  // 未提交, 审批中, 审批通过, 审批未通过
+};
+// The stored, not voided sheets of the type, year and pay day, by number.
+std::vector<ListedSheet> sheetsOfYear(Db& db, const QString& typeCode, int year, int payDay);
+
+// The pay days that pay structures use (发放日期 above 0), ascending.
+std::vector<int> payDaysInUse(Db& db);
+
+// The item count of the widest structure in use by the type's open memberships on the pay day
+// (0 when those structures have no items on that day); nothing when no membership has a
+// structure, which leaves the type without sheets to build.
+std::optional<int> structureItemColumns(Db& db, const QString& typeCode, int payDay);
+inline const QString kNoStructuresTail =
+    QStringLiteral("类别所对应的员工还没有确定福利待遇，请先确定员工的福利待遇");
+
+// The departments of the type's scope that exist, by code.
+std::vector<CodeName> typeDepartments(Db& db, const QString& typeCode);
+
+// The codes of the pay items that allow a hand correction (工资项目.允许修改).
+QSet<QString> correctableItems(Db& db);
+
+// Names of every department and post by code.
+QHash<QString, QString> departmentNames(Db& db);
+QHash<QString, QString> postNames(Db& db);
+
+// The lines an item amount of a member is made of: per month, staff number and item, not per
+// sheet, so every sheet of the month holding the member's item shows the same lines.
+struct CompositionCell
+{
+    QString period, staffNo, itemCode;
+};
+struct CompositionLine
+{
+    qint64 id = 0;
+    QString text;
+    Money amount;
+};
+// The cell's lines in the order they were added.
+std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cell);
+// Adds a line (a changed line is added anew; lines are never changed in place).
+void addCompositionLine(Db& db, const CompositionCell& cell, const QString& text, Money amount);
+void deleteCompositionLine(Db& db, qint64 id);
+
+} // namespace q::paysheet

@@ -1,0 +1,462 @@
+// The pay-sheet window driven as a payroll handler uses it: building a sheet, correcting cells,
+// saving, loading and deleting it, the department filter, subtotals, the compact view and the
+// checks that hold a sheet back.
+
+#include "PayrollWindowFixture.h"
+
+#include "LayoutCheck.h"
+#include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/paysheet/PaySheetWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace qt_test;
+using q::MsgAnswer;
+
+namespace {
+
+class PaySheetWindowTest : public PayrollWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PayrollWindowTest::SetUp();
+        const QDate today = QDate::currentDate();
+        period = QStringLiteral("%1%2").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0'));
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部')");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
+            "('T1', 'OD', 'OP', 'OE', ?)",
+            {QDate(2020, 1, 1)});
+        q::login().OperatorDeptCode = QStringLiteral("OD");
+        q::login().OperatorPostCode = QStringLiteral("OP");
+        q::login().OperatorNo = QStringLiteral("OE");
+        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
+        sql("UPDATE 系统设置表 SET 值 = '100000' WHERE 名称 = '起征基数'");
+        // Two structures: S01 with a base pay, a formula and the tax item; S02 with piece pay.
+        structureWith("S01", "基本", {"A01", "F01", "T01"});
+        structureWith("S02", "计件", {"B01", "K01"});
+        for (const char* code : {"A01", "B01"})
+            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 1)",
+                {code, itemName(code)});
+        for (const char* code : {"F01", "T01", "K01", "X99"})
+            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 0)",
+                {code, itemName(code)});
+        a = member("001", "D1", "S01 基本");
+        b = member("002", "D2", "S01 基本");
+        c = member("003", "D2", "S02 计件");
+        for (qint64 m : {a, b}) {
+            standard(m, "A01", 5000, "gs", 1);
+            standard(m, "F01", 0, "g", 2, QStringLiteral("[A01]*0.1"));
+            standard(m, "T01", 0, "d", 3);
+        }
+        standard(c, "B01", 3000, "gs", 1);
+    }
+
+    static QString itemName(const QString& code) { return QStringLiteral("项目") + code; }
+
+    void structureWith(const QString& code, const QString& name, std::initializer_list<const char*> items)
+    {
+        const qint64 id =
+            db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES (?, ?)", {code, name});
+        int order = 1;
+        for (const char* item : items)
+            sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) VALUES (?, "
+                "?, ?, ?, 1, ?)",
+                {id, code, item, itemName(item), order++});
+    }
+    qint64 member(const QString& staffNo, const QString& dept, const QString& structure)
+    {
+        sql("INSERT INTO 员工档案 (工号, 姓名, 参加工作日期) VALUES (?, ?, ?)",
+            {staffNo, QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
+        return db().insertReturningId(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, 工资结构, "
+            "入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', ?, 'P1', ?, '正式工', ?, ?, ?, ?, '', '')",
+            {dept, staffNo, QDate(2020, 1, 1), structure, QVariant::fromValue(q::Money::whole(100000)),
+             QStringLiteral("62") + staffNo},
+            QStringLiteral("对应ID"));
+    }
+    // flags: g 应发项, d 扣项, s 显示项.
+    void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
+                  const QVariant& formula = QVariant())
+    {
+        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
+            "应发项, "
+            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202001', 1, 0, ?, ?, 0, ?, ?, '分', ?)",
+            {membership, code, itemName(code), QVariant::fromValue(q::Money::whole(amount)),
+             flags.contains('s') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('d') ? 1 : 0, formula,
+             order});
+    }
+
+    q::frm工资单* window()
+    {
+        auto* win = open<q::frm工资单>();
+        win->resize(1280, 800);
+        QApplication::processEvents();
+        return win;
+    }
+    QCheckBox* check(const char* name) { return ctl<QCheckBox>(w.get(), name); }
+    q::KeyedTree* tree(const char* name) { return ctl<q::KeyedTree>(w.get(), name); }
+    bool shown(const char* name) { return ctl<QWidget>(w.get(), name)->isVisible(); }
+    // Chooses T1, the current month, and builds a new sheet in the full grid.
+    void build()
+    {
+        choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+        clickNode(tree("TreeView1"), QStringLiteral("N") + period);
+        click("Command1");
+    }
+    // Corrects the cell with the editor, as typed, and presses Enter.
+    void correct(int row, int col, const QString& typed)
+    {
+        clickCell(grid("MSFlexGrid1"), row, col);
+        ASSERT_TRUE(shown("Picture8")) << row << "," << col;
+        box("Text4")->selectAll();
+        typeKeys(box("Text4"), typed);
+        QTest::keyClick(box("Text4"), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The full grid's columns counted from its right edge: 1 the hidden key, 2 划账金额 … 8 应发.
+    int fromRight(int n) { return grid("MSFlexGrid1")->cols() - n; }
+    QString cell(const char* g, int r, int c) { return grid(g)->textMatrix(r, c); }
+    QString storedNumber() { return value("SELECT 工资单编号 FROM 工资单").toString(); }
+
+    QString period;
+    qint64 a = 0, b = 0, c = 0;
+};
+
+TEST_F(PaySheetWindowTest, AHandlerBuildsCorrectsSavesReloadsAndDeletesASheet)
+{
+    auto* win = window();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_TRUE(g->isVisible());
+    // Heading = S01's bar; 001, 002, S02's bar, 003, the total.
+    EXPECT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(g->textMatrix(0, 5), "项目A01");
+    EXPECT_EQ(g->textMatrix(3, 5), "项目B01");
+    EXPECT_EQ(g->textMatrix(1, fromRight(8)), "5500.00");
+    EXPECT_EQ(g->textMatrix(5, 1), "合计：");
+    EXPECT_EQ(g->textMatrix(5, fromRight(8)), "14000.00");
+    EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");
+
+    correct(1, 5, "6000");
+    EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
+    EXPECT_EQ(g->textMatrix(1, 6), "600.00"); // the formula follows
+    EXPECT_EQ(g->textMatrix(5, fromRight(8)), "15100.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资修改值 WHERE 工号 = '001' AND 工资项目 = 'A01'"), 1);
+    EXPECT_TRUE(shown("Picture8")) << "moves down to 002's A01";
+
+    box("Text2")->setText(QStringLiteral("六月"));
+    click("Command2");
+    const QString number = storedNumber();
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (未提交)");
+    EXPECT_EQ(caption("Command1"), "重新获取数据");
+    EXPECT_EQ(win->saveMode(), q::paysheet::SaveMode::Update);
+
+    clickNode(tree("TreeView1"), "N" + period);
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1);
+    EXPECT_FALSE(enabled("Command2"));
+    clickNode(tree("TreeView1"), "G" + number);
+    EXPECT_EQ(box("Text2")->text(), "六月");
+    EXPECT_EQ(win->sheet().size(), 3);
+    EXPECT_TRUE(g->isVisible()) << "the full grid stays in front";
+    EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
+    EXPECT_TRUE(enabled("Command2") && enabled("Command4"));
+    EXPECT_EQ(caption("Command3"), "提交审批");
+
+    answerNext(MsgAnswer::Yes);
+    click("Command4");
+    EXPECT_EQ(q::Messages::log().back().text, "确认要删除" + number + " (未提交)工资单?");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 0);
+    EXPECT_FALSE(tree("TreeView1")->contains("G" + number));
+    EXPECT_FALSE(enabled("Command4"));
+}
+
+TEST_F(PaySheetWindowTest, TheEditorOpensOnlyWhereACorrectionIsAllowedAndChecksBankAmounts)
+{
+    window();
+    build();
+    struct Case
+    {
+        int row, col;
+        bool opens;
+    };
+    const int card = fromRight(6), cardNo = fromRight(5), net = fromRight(7);
+    for (const Case& k : {Case{1, 5, true},
+                          {1, 6, false} /* formula */,
+                          {1, 7, false} /* item not allowed */,
+                          {1, net, false},
+                          {1, card, true},
+                          {1, cardNo, true},
+                          {3, 5, false} /* bar */,
+                          {5, 5, false} /* total */}) {
+        clickCell(grid("MSFlexGrid1"), k.row, k.col);
+        EXPECT_EQ(shown("Picture8"), k.opens) << k.row << "," << k.col;
+    }
+    // The clicked member row is marked from the items on; a click on a bar takes the mark away.
+    clickCell(grid("MSFlexGrid1"), 2, 3);
+    EXPECT_NE(grid("MSFlexGrid1")->cellBackColor(2, 5), grid("MSFlexGrid1")->cellBackColor(1, 5));
+    clickCell(grid("MSFlexGrid1"), 3, 3);
+    EXPECT_EQ(grid("MSFlexGrid1")->cellBackColor(2, 5), grid("MSFlexGrid1")->cellBackColor(1, 5));
+    // 001's net is 5500: a card amount above it is refused and nothing is kept.
+    q::Messages::clearLog();
+    correct(1, card, "5500.01");
+    EXPECT_EQ(q::Messages::lastText(), "入卡金额不能大于实发金额");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资入卡划账信息修改"), 0);
+    box("Text4")->setText("5500");
+    QTest::keyClick(box("Text4"), Qt::Key_Return);
+    EXPECT_EQ(cell("MSFlexGrid1", 1, card), "5500.00");
+    EXPECT_FALSE(shown("Picture8"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资入卡划账信息修改 WHERE 工号 = '001'"), 1);
+
+    // Across: Enter in the last item column of 001 goes on to 002's first item column.
+    ctl<QRadioButton>(w.get(), "Option1_1")->click();
+    correct(2, 5, "5100");
+    EXPECT_FALSE(shown("Picture8")) << "002's next item has a formula: the run of entries ends";
+}
+
+TEST_F(PaySheetWindowTest, SubtotalsFollowARecomputedRowAndTheCompactViewShowsDisplayItems)
+{
+    window();
+    build();
+    check("Check1")->click();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "小计", "", "3", "小计", ""}));
+    EXPECT_EQ(g->textMatrix(3, fromRight(8)), "11000.00");
+    correct(1, 5, "6000");
+    EXPECT_EQ(g->textMatrix(3, 5), "11000.00");
+    EXPECT_EQ(g->textMatrix(3, fromRight(8)), "12100.00");
+
+    check("Check2")->click(); // the compact view
+    ASSERT_TRUE(shown("MSFlexGrid4"));
+    q::FlexGrid* k = grid("MSFlexGrid4");
+    // Only the display items: A01 for S01, B01 for S02; seven trailing columns.
+    EXPECT_EQ(k->cols(), 5 + 1 + 7);
+    EXPECT_EQ(k->textMatrix(0, 5), "项目A01");
+    EXPECT_EQ(k->textMatrix(4, 5), "项目B01");
+    EXPECT_EQ(k->textMatrix(1, 6), "6600.00");
+    EXPECT_EQ(k->textMatrix(7, 5), "合计：");
+    EXPECT_EQ(k->textMatrix(7, 6), "15100.00");
+}
+
+TEST_F(PaySheetWindowTest, TheDepartmentFilterShowsTheTickedDepartmentsAndBackShowsAll)
+{
+    window();
+    build();
+    tree("TreeView2")->node("DD2")->setCheckState(0, Qt::Checked);
+    click("Command12");
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(column(g, 3), (QStringList{"002", "员工编号", "003", ""}));
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "", "2", ""}));
+    EXPECT_EQ(g->textMatrix(4, fromRight(8)), "8500.00");
+    // A correction in the filtered grid reaches the sheet.
+    correct(1, 5, "4000");
+    click("Command13");
+    EXPECT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(g->textMatrix(2, 5), "4000.00");
+    EXPECT_FALSE(enabled("Command13"));
+}
+
+TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
+{
+    window();
+    build();
+    clickCell(grid("MSFlexGrid1"), 1, 5);
+    click("Command14");
+    ASSERT_TRUE(shown("Picture9"));
+    EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_9")->text(), "工号：001  姓名：员工001    工资项目：项目A01");
+    for (const auto& [text, amount] : {std::pair{"底薪", "100"}, {"补", "250.5"}, {"", "49.5"}}) {
+        box("Text6")->setText(QString::fromUtf8(text));
+        typeKeys(box("Text7"), QString::fromUtf8(amount));
+        QTest::keyClick(box("Text7"), Qt::Key_Return);
+    }
+    EXPECT_EQ(box("Text5")->text(), "400.00");
+    EXPECT_EQ(column(grid("MSFlexGrid5"), 2), (QStringList{"100.00", "250.50", "49.50"}));
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 工资单项目资料 WHERE 年月 = ? AND 工号 = '001' AND 工资项目 = 'A01'",
+              {period}),
+        3);
+    clickCell(grid("MSFlexGrid5"), 1, 1);
+    answerNext(MsgAnswer::Yes);
+    click("Command15_1");
+    EXPECT_EQ(q::Messages::lastText(), "确定要删除内容为 底薪 这个组成资料?");
+    EXPECT_EQ(box("Text5")->text(), "300.00");
+
+    click("Command15_2");
+    EXPECT_FALSE(shown("Picture9"));
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "300.00");
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 6), "30.00");
+    // Rebuilding the grid closes the panel with the editor.
+    clickCell(grid("MSFlexGrid1"), 1, 5);
+    click("Command14");
+    check("Check1")->click();
+    EXPECT_FALSE(shown("Picture9"));
+}
+
+TEST_F(PaySheetWindowTest, AMemberWithMoreItemsThanItsStructureKeepsHisBankColumns)
+{
+    standard(a, "X99", 7, "g", 4); // not among S01's items on the pay day
+    window();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(g->cols(), 5 + 4 + 8);
+    EXPECT_EQ(g->textMatrix(1, 8), "7.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
+    EXPECT_EQ(g->textMatrix(0, fromRight(2)), "划账金额");
+}
+
+TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
+{
+    window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    // Another handler's submission, after this window loaded the sheet.
+    otherUser().exec("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?",
+                     {QDate::currentDate(), number});
+    q::Messages::clearLog();
+    click("Command2");
+    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kSheetSubmitted);
+    answerNext(MsgAnswer::Yes);
+    click("Command4");
+    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kSheetSubmitted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    // Loaded afresh it shows its state: no save, no delete, the trail instead of submission.
+    clickNode(tree("TreeView1"), "G" + number);
+    EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (审批中)");
+    EXPECT_FALSE(enabled("Command2"));
+    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_EQ(caption("Command3"), "审批情况");
+    EXPECT_EQ(caption("Command1"), "新建工资单");
+}
+
+TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
+{
+    standard(c, "K01", 3500, "d", 2); // 003: 3000 gross, 3500 deducted
+    window();
+    build();
+    click("Command2");
+    q::Messages::clearLog();
+    click("Command3");
+    ASSERT_TRUE(shown("Picture10"));
+    q::FlexGrid* list = grid("MSFlexGrid6");
+    EXPECT_EQ(list->rows(), 2);
+    EXPECT_EQ(list->rowTexts(1), (QStringList{"1", "销售部", "003", "员工003", "3000.00", "-500.00"}));
+    EXPECT_TRUE(q::Messages::log().empty());
+
+    otherUser().exec("DELETE FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'K01'", {c});
+    click("Command16");
+    click("Command1"); // fetched anew
+    click("Command2");
+    click("Command3");
+    EXPECT_FALSE(shown("Picture10"));
+    EXPECT_EQ(q::Messages::lastText(), q::kSubmitNotAvailable);
+}
+
+TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)
+{
+    auto* win = window();
+    build();
+    correct(1, 5, "6000");
+    correct(1, fromRight(5), "6222");
+    click("Command2");
+    const QString number = storedNumber();
+    ASSERT_EQ(caption("Command1"), "重新获取数据");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    click("Command1");
+    EXPECT_EQ(win->saveMode(), q::paysheet::SaveMode::Refresh);
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "6222");
+    EXPECT_EQ(g->textMatrix(2, fromRight(5)), "62002") << "other members keep their bank data";
+    click("Command2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(storedNumber(), number);
+    EXPECT_EQ(value("SELECT 卡号 FROM 工资单明细 WHERE 员工编号 = '001'").toString(), "6222");
+
+    // Without the kept corrections the standards come back.
+    answerNext(MsgAnswer::No);
+    answerNext(MsgAnswer::No);
+    click("Command1");
+    EXPECT_EQ(g->textMatrix(1, 5), "5000.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
+}
+
+TEST_F(PaySheetWindowTest, TwoHandlersBuildingTheSameBatchGetOneSheet)
+{
+    window();
+    build();
+    // The other handler saved his sheet of the batch after this one was built.
+    otherUser().exec(
+        "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号) VALUES (?, 'T1', ?, 1, 1)",
+        {period + "-00000001", period});
+    q::Messages::clearLog();
+    click("Command2");
+    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kUnsubmittedExists);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 0);
+}
+
+TEST_F(PaySheetWindowTest, TheHeadingFollowsTheStructureScrolledToTheTop)
+{
+    for (int i = 10; i < 30; ++i) // enough S02 members to scroll
+        standard(member(QString::number(i), "D2", "S02 计件"), "B01", 100, "gs", 1);
+    window()->resize(1000, 420);
+    QApplication::processEvents();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->textMatrix(3, 3), "员工编号"); // S02's bar
+    g->setTopRow(3);
+    QApplication::processEvents();
+    EXPECT_EQ(g->textMatrix(0, 5), "项目B01");
+    EXPECT_EQ(g->textMatrix(0, 6), " ");
+    EXPECT_EQ(g->topRow(), 4) << "the bar goes under the heading";
+    g->setTopRow(1);
+    QApplication::processEvents();
+    EXPECT_EQ(g->textMatrix(0, 5), "项目A01");
+    EXPECT_EQ(g->textMatrix(0, 6), "项目F01");
+
+    check("Check4")->click();
+    EXPECT_EQ(g->colWidth(1), 0);
+    EXPECT_EQ(g->colWidth(2), 0);
+    // Hiding the selection panel gives its room to the grid.
+    const int wide = g->width();
+    click("Label6");
+    EXPECT_FALSE(shown("Frame3"));
+    EXPECT_GT(g->width(), wide);
+    EXPECT_EQ(caption("Label6"), "显示");
+    click("Label6");
+    EXPECT_EQ(g->width(), wide);
+}
+
+TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStructuresBuildsNothing)
+{
+    window();
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+    for (int i = 0; i < 13; ++i)
+        click("Command7_0");
+    EXPECT_EQ(box("Text1_1")->text(), "12");
+    for (int i = 0; i < 13; ++i)
+        click("Command7_1");
+    EXPECT_EQ(box("Text1_1")->text(), "01");
+    EXPECT_TRUE(enabled("Command1"));
+
+    sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
+    q::Messages::clearLog();
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+    EXPECT_EQ(q::Messages::lastText(), "T1 月薪" + q::paysheet::kNoStructuresTail);
+    EXPECT_FALSE(enabled("Command1"));
+}
+
+} // namespace
