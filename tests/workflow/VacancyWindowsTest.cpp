@@ -84,8 +84,9 @@ TEST_F(VacancyWindowsTest, TheReportListsTheTickedKindsNotesTheSkippedOnesAndHig
     EXPECT_TRUE(shown("Label4"));
     EXPECT_EQ(label("Label4"),
               "未统计（本数据库中没有其审批路径表）：报销审批、行政文件审批、领料单审批、预算体系审批、"
-              "合同审批、签报流程审批、停车费优惠审批、奖金单审批")
-        << "the kinds of other applications whose tables this database lacks";
+              "合同审批、签报流程审批、停车费优惠审批")
+        << "the kinds of other applications whose tables this database lacks (the bonus flows' tables "
+           "are this system's own)";
     EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");
 
     auto* report = static_cast<frm审批环节变动统计表*>(win);
