@@ -360,7 +360,20 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     click("Command2");
     click("Command3");
     EXPECT_FALSE(shown("Picture10"));
-    EXPECT_EQ(q::Messages::lastText(), q::kSubmitNotAvailable);
+    // No approval path for the type: the approval step engine refuses the submission.
+    EXPECT_EQ(q::Messages::lastText(), "没有设置审批路径，请先设置审批路径");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批"), 0);
+
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, 1, 'D9', "
+        "'P9')",
+        {value("SELECT 工资单类别编号 FROM 工资单").toString()});
+    click("Command3");
+    const QString number = value("SELECT 工资单编号 FROM 工资单").toString();
+    EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (审批中)");
+    EXPECT_EQ(caption("Command3"), "审批情况");
+    EXPECT_FALSE(enabled("Command2"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批 WHERE 工资单编号 = ? AND 审批环节 = 1", {number}), 1);
+    EXPECT_FALSE(value("SELECT 提交审批日期 FROM 工资单").isNull());
 }
 
 TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)

@@ -13,6 +13,8 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -533,10 +535,33 @@ void frm工资单::Command3_Click()
     submitForApproval();
 }
 
+namespace {
+
+// The approval step engine's questions and messages, as this window shows them.
+class WindowAsker final : public approval::Asker
+{
+public:
+    bool ask(const QString& text, const QString& title) override { return Messages::ask(text, title); }
+    void inform(const QString& text, const QString& title) override { Messages::info(text, title); }
+};
+
+} // namespace
+
 void frm工资单::submitForApproval()
 {
-    // Submission starts the sheet's approval steps, which this window does not run yet.
-    Messages::info(kSubmitNotAvailable);
+    const QString number = selectedSheet();
+    const LoginContext& l = login();
+    WindowAsker asker;
+    approval::ApprovalStepEngine engine(
+        Db::shared(), approval::paySheetFlow(),
+        {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode}, asker);
+    approval::SubmitInput in;
+    in.requestKey = number;
+    if (!engine.submitFirstStep(in).done())
+        return;
+    if (QTreeWidgetItem* node = TreeView1->node(QStringLiteral("G") + number))
+        node->setText(0, number + QStringLiteral(" (") + kInApproval + QLatin1Char(')'));
+    setStateButtons(kInApproval, false);
 }
 
 void frm工资单::Command4_Click()

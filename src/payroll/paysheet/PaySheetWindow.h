@@ -35,9 +35,6 @@ class KeyFilter;
 class KeyedTree;
 template <class Row> class GridRows;
 
-// What the submit button says while submission for approval is not available here.
-inline const QString kSubmitNotAvailable = QStringLiteral("工资单提交审批功能尚未开放，请稍后再提交。");
-
 class frm工资单 : public MdiChild
 {
 public:
