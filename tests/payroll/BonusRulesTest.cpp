@@ -339,40 +339,81 @@ TEST_F(BonusRulesTest, SubmissionChecksThePeopleAndTheAmountsBeforeTheEngine)
               QStringLiteral("奖金类审批流程未设置，暂时无法提交"));
 }
 
-TEST_F(BonusRulesTest, ASheetGoesAlongItsFlowOnTheApprovalStepEngine)
+// The bonus flow on the approval step engine, case by case. Script: S submit (again after a
+// return), A:post agree, R:post disagree, B:post hand back, each as the operator in that post
+// (P1 in D1, P2 in D2) deciding the sheet's open step; X:post tries the step decided last again.
+struct BonusFlowCase
 {
+    const char* name;
+    const char* script;
+    const char* trail; // "number/post/mark": + agreed, - disagreed, r handed back, o open
+    const char* state; // 同意 of the sheet: 1, 0 or "" while undecided
+    int refusals;      // calls refused
+};
+
+const BonusFlowCase kBonusFlowCases[] = {
+    {"TheNextStepIsTheFlowsNextHigherNumber", "S A:P1 A:P2", "1/P1/+,3/P2/+", "1", 0},
+    {"ADisagreementEndsTheSheet", "S A:P1 R:P2", "1/P1/+,3/P2/-", "0", 0},
+    {"AnotherPostCannotDecide", "S A:P2", "1/P1/o", "", 1},
+    {"ADecidedStepIsNotDecidedAgain", "S A:P1 X:P1", "1/P1/+,3/P2/o", "", 1},
+    {"AReturnedSheetComesBackToTheSameStep", "S A:P1 B:P2 S A:P2", "1/P1/+,3/P2/+", "1", 0},
+};
+
+class BonusFlowCases : public BonusRulesTest, public ::testing::WithParamInterface<BonusFlowCase>
+{
+};
+
+TEST_P(BonusFlowCases, Run)
+{
+    const BonusFlowCase& c = GetParam();
     sql("INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('F1', 'D9 财务部|D1 人事部')");
     sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D1', 'P1'), ('F1', 3, 'D2', "
         "'P2')");
     const QString number = sheet(BonusCostSource::OwnDept, "1000");
     line(number, "E1", "张三", "K1", "1", "250");
     sql("UPDATE 奖金单 SET 总金额 = 250, 总人数 = 1, 说明 = '年终'");
-    ASSERT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 2)), QString());
+    const QDate day(2026, 12, 3);
+    qint64 last = 0;
+    int refusals = 0;
+    for (const QString& token : QString(c.script).split(' ', Qt::SkipEmptyParts)) {
+        if (token == "S") {
+            refusals += submitBonusSheet(db(), idOf(number), "D1 人事部", day).isEmpty() ? 0 : 1;
+            continue;
+        }
+        const QString post = token.section(':', 1);
+        login().OperatorDeptCode = post == "P1" ? "D1" : "D2";
+        login().OperatorPostCode = post;
+        const qint64 open =
+            value("SELECT ID FROM 奖金单审批 WHERE 奖金单编号 = ? AND 审批日期 IS NULL", {number})
+                .toLongLong();
+        const qint64 step = token.startsWith('X') ? last : open;
+        QString refused;
+        if (token.startsWith('A') || token.startsWith('X'))
+            refused = BonusApproval::current().agree(db(), number, step, "审批人", "同意", day);
+        else if (token.startsWith('R'))
+            refused = BonusApproval::current().reject(db(), number, step, "审批人", "不同意", day);
+        else
+            refused = BonusApproval::current().returnToMaker(db(), number, step, "补名单", day);
+        refusals += refused.isEmpty() ? 0 : 1;
+        last = step;
+    }
+    QStringList trail;
+    Query q(db(), "SELECT 序, 岗位, 审批结果, 退回日期 FROM 奖金单审批 WHERE 奖金单编号 = ? ORDER BY 序",
+            {number});
+    while (q.next())
+        trail << QStringLiteral("%1/%2/%3")
+                     .arg(q.integer(0))
+                     .arg(q.str(1), q.isNull(2) ? (q.isNull(3) ? "o" : "r") : (q.integer(2) ? "+" : "-"));
+    EXPECT_EQ(trail.join(',').toStdString(), c.trail);
+    const QVariant agreed = value("SELECT 同意 FROM 奖金单 WHERE 编号 = ?", {number});
+    EXPECT_EQ(agreed.isNull() ? std::string() : agreed.toString().toStdString(), c.state);
+    EXPECT_EQ(refusals, c.refusals);
+    // The flow was copied onto the sheet once, at its first submission.
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单审批流程 WHERE 奖金单编号 = ?", {number}), 2);
-    const auto pending = [&] {
-        return value("SELECT ID FROM 奖金单审批 WHERE 奖金单编号 = ? AND 审批日期 IS NULL", {number})
-            .toLongLong();
-    };
-    login().OperatorDeptCode = "D1";
-    login().OperatorPostCode = "P1";
-    const qint64 first = pending();
-    EXPECT_EQ(BonusApproval::current().agree(db(), number, first, "甲", "同意", QDate(2026, 12, 3)),
-              QString());
-    // The next step is the flow's next higher number, 3; the sheet is not decided yet.
-    EXPECT_EQ(value("SELECT 序 FROM 奖金单审批 WHERE ID = ?", {pending()}).toInt(), 3);
-    EXPECT_TRUE(value("SELECT 审批日期 FROM 奖金单 WHERE 编号 = ?", {number}).isNull());
-    // A step already decided is not decided again, and a step of another post is refused.
-    EXPECT_NE(BonusApproval::current().agree(db(), number, first, "甲", "同意", QDate(2026, 12, 3)),
-              QString());
-    EXPECT_NE(BonusApproval::current().agree(db(), number, pending(), "甲", "同意", QDate(2026, 12, 3)),
-              QString());
-    login().OperatorDeptCode = "D2";
-    login().OperatorPostCode = "P2";
-    EXPECT_EQ(BonusApproval::current().agree(db(), number, pending(), "乙", "同意", QDate(2026, 12, 4)),
-              QString());
-    EXPECT_EQ(value("SELECT 同意 FROM 奖金单 WHERE 编号 = ?", {number}).toInt(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单审批 WHERE 奖金单编号 = ? AND 审批结果 = 1", {number}), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bonus, BonusFlowCases, ::testing::ValuesIn(kBonusFlowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BonusRulesTest, PaymentDatesTheLinesSetsTheirTaxFlagsAndPostsByTheMapping)
 {
