@@ -1,5 +1,6 @@
 #include "reports/builder/CustomReport.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "reports/builder/ReportCatalogue.h"
@@ -123,25 +124,26 @@ QString addFilter(const Dialect& dialect, const ReportFilter& f, QString& where,
     return {};
 }
 
-QString cellText(const Query& r, int i, ColumnKind kind)
+QString cellText(const ColumnBatch& rows, size_t row, int i, ColumnKind kind)
 {
-    if (r.isNull(i))
+    if (rows.isNull(i, row))
         return {};
     switch (kind) {
     case ColumnKind::Date: {
-        const QDate d = r.date(i);
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : r.str(i);
+        const QString& stored = rows.text(i, row);
+        const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : stored;
     }
     case ColumnKind::Money:
-        return r.money(i).toString();
+        return Money::fromUnits(rows.number(i, row)).toString();
     case ColumnKind::Flag:
     case ColumnKind::Bool:
-        return r.boolean(i) ? QStringLiteral("是") : QStringLiteral("否");
+        return rows.number(i, row) ? QStringLiteral("是") : QStringLiteral("否");
     case ColumnKind::Text:
     case ColumnKind::Number:
         break;
     }
-    return r.str(i);
+    return rows.text(i, row);
 }
 
 // The operator a typed condition starts with, and the rest.
@@ -207,18 +209,33 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
             out.refusal = refusal;
             return out;
         }
-    Query r(db,
-            select + reportSource(dialect.boolLiteral(true)) + where +
-                QStringLiteral(" ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号"),
-            params);
+    // Thousands of rows of up to dozens of columns: read typed, column by column, without a
+    // QVariant per value. Dates come as their stored text and are shown as "yyyy-MM-dd" when
+    // they read as one; amounts exactly; yes/no columns as flags.
+    std::vector<ColumnBatch::Column> types;
+    for (const CatalogueColumn* c : shown) {
+        ColumnBatch::Type t = ColumnBatch::Text;
+        if (c->kind == ColumnKind::Money)
+            t = ColumnBatch::Amount;
+        else if (c->kind == ColumnKind::Flag || c->kind == ColumnKind::Bool)
+            t = ColumnBatch::Flag;
+        types.push_back({c->name, t});
+    }
+    types.push_back({QStringLiteral("工号"), ColumnBatch::Text});
+    ColumnBatch rows(types);
+    db.readBatch(
+        select + reportSource(dialect.boolLiteral(true)) + where +
+            QStringLiteral(" ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号"),
+        params, rows);
     const int n = static_cast<int>(shown.size());
-    while (r.next()) {
+    out.rows.rows.reserve(rows.rows());
+    for (size_t row = 0; row < rows.rows(); ++row) {
         QStringList cells;
         cells.reserve(n);
         for (int i = 0; i < n; ++i)
-            cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
+            cells << cellText(rows, row, i, shown[static_cast<size_t>(i)]->kind);
         out.rows.rows.push_back(std::move(cells));
-        out.rows.staffNos << r.str(n);
+        out.rows.staffNos << rows.text(n, row);
     }
     return out;
 }
