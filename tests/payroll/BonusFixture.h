@@ -47,7 +47,8 @@ template <class Base> class BonusSeeds : public Base
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // Each test program keeps its data in a directory of its own (the test main sets it);
+        // the shared test location of Qt would let test programs running at once meet there.
         Base::SetUp();
         dept("D1", "人事部", 1);
         dept("D2", "财务部", 2);
