@@ -312,21 +312,22 @@ void frm考勤明细登记::LoadRegisterItems()
 
 QDate frm考勤明细登记::dayOfColumn(int c) const
 {
-    return QDate::fromString(MSFlexGrid1->textMatrix(1, c), QStringLiteral("yyyy年MM月dd日"));
+    return sunday_.addDays(c - kFirstDay);
 }
 
 void frm考勤明细登记::BuildWeekHeader()
 {
     MSFlexGrid1->setCols(3);
-    const QDate sunday = weekStart(DTPicker1->date());
+    sunday_ = weekStart(DTPicker1->date());
     MSFlexGrid1->setCols(17);
     for (int i = 0; i < 7; ++i) {
-        const QDate day = sunday.addDays(i);
+        const QDate day = sunday_.addDays(i);
         const int c = kFirstDay + i;
+        const QString shown = day.toString(QStringLiteral("yyyy年MM月dd日"));
         MSFlexGrid1->setTextMatrix(0, c, kWeekdays[day.dayOfWeek() % 7]);
         MSFlexGrid1->setCellForeColor(0, c, QColor(0xC0, 0, 0));
-        MSFlexGrid1->setTextMatrix(1, c, day.toString(QStringLiteral("yyyy年MM月dd日")));
-        MSFlexGrid1->setTextMatrix(1, c + kTwin, MSFlexGrid1->textMatrix(1, c));
+        MSFlexGrid1->setTextMatrix(1, c, shown);
+        MSFlexGrid1->setTextMatrix(1, c + kTwin, shown);
         MSFlexGrid1->setColWidth(c + kTwin, 0);
     }
     const QStringList heads = {QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")};
@@ -344,8 +345,8 @@ void frm考勤明细登记::LoadWeekGrid()
 {
     setStatusPanelText(StatusBar1, 5, QStringLiteral("请稍候，正在进行统计..."));
     MSFlexGrid1->setRows(2);
-    const QDate sunday = dayOfColumn(kFirstDay);
-    const auto rows = loadRegisterWeek(Db::shared(), RegisterGroupId, deptCode_, sunday, DTPicker1->date());
+    week_ = loadRegisterWeek(Db::shared(), RegisterGroupId, deptCode_, sunday_, DTPicker1->date());
+    const std::vector<RegisterRow>& rows = week_;
     MSFlexGrid1->setRows(2 + int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = 2 + int(i);
@@ -359,11 +360,12 @@ void frm考勤明细登记::LoadWeekGrid()
         }
     }
     // A saved day has a row for every employee: the column shows in the registered colour.
-    if (!rows.empty())
-        for (int d = 0; d < 7; ++d)
-            if (!rows[0].entries[size_t(d)].isEmpty())
-                for (int r = 2; r < MSFlexGrid1->rows(); ++r)
-                    MSFlexGrid1->setCellBackColor(r, kFirstDay + d, kRegisteredDay);
+    for (int d = 0; d < 7; ++d) {
+        registeredDays_[size_t(d)] = !rows.empty() && !rows[0].entries[size_t(d)].isEmpty();
+        if (registeredDays_[size_t(d)])
+            for (int r = 2; r < MSFlexGrid1->rows(); ++r)
+                MSFlexGrid1->setCellBackColor(r, kFirstDay + d, kRegisteredDay);
+    }
     setStatusPanelText(StatusBar1, 5, QStringLiteral("统计结束！"));
 }
 
@@ -387,7 +389,7 @@ void frm考勤明细登记::FitWeekGrid()
 
 bool frm考勤明细登记::registered(int c) const
 {
-    return MSFlexGrid1->rows() > 2 && MSFlexGrid1->cellBackColor(2, c) == kRegisteredDay;
+    return !week_.empty() && c >= kFirstDay && c <= kLastDay && registeredDays_[size_t(c - kFirstDay)];
 }
 
 void frm考勤明细登记::setSaveButtons(bool enabled)
@@ -432,7 +434,6 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
         return;
     editedRow_ = r;
     editedCol_ = c;
-    savedCellColour_ = MSFlexGrid1->cellBackColor(r, c);
     MSFlexGrid1->setCellBackColor(r, c, kEditedCell);
 
     const QRect cell = MSFlexGrid1->cellRect(r, c);
@@ -446,13 +447,8 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
 
     const QDate day = dayOfColumn(c);
     Label1_10->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
-    const QString staff = MSFlexGrid1->textMatrix(r, 1);
-    MSFlexGrid4->setRows(1);
-    for (const RegisterEntry& e : loadRegisterDay(Db::shared(), staff, day)) {
-        const int n = MSFlexGrid4->rows();
-        MSFlexGrid4->setRows(n + 1);
-        MSFlexGrid4->setRowTexts(n, {QString::number(n), e.code, e.name, e.quantity, e.remark});
-    }
+    dayEntries_ = loadRegisterDay(Db::shared(), week_[size_t(r - 2)].staffNo, day);
+    showDayEntries();
     Combo1->setCurrentIndex(2);
     Text3->clear();
     MSFlexGrid1->setEnabled(false);
@@ -461,18 +457,28 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
     Text3->setFocus();
 }
 
+void frm考勤明细登记::showDayEntries()
+{
+    MSFlexGrid4->setRows(1 + int(dayEntries_.size()));
+    for (size_t i = 0; i < dayEntries_.size(); ++i) {
+        const RegisterEntry& e = dayEntries_[i];
+        MSFlexGrid4->setRowTexts(int(i) + 1, {QString::number(i + 1), e.code, e.name, e.quantity, e.remark});
+    }
+}
+
 void frm考勤明细登记::MSFlexGrid4_Click()
 {
     const int r = MSFlexGrid4->row();
-    if (MSFlexGrid4->rows() <= 1 || r < 1)
+    if (r < 1 || size_t(r) > dayEntries_.size())
         return;
+    const RegisterEntry& e = dayEntries_[size_t(r - 1)];
     for (int i = 0; i < Combo1->count(); ++i)
-        if (codeAndName(Combo1->itemText(i)).second == MSFlexGrid4->textMatrix(r, 2)) {
+        if (codeAndName(Combo1->itemText(i)).second == e.name) {
             Combo1->setCurrentIndex(i);
             break;
         }
-    Text3->setText(quantityText(MSFlexGrid4->textMatrix(r, 3)));
-    Text2->setText(MSFlexGrid4->textMatrix(r, 4));
+    Text3->setText(quantityText(e.quantity));
+    Text2->setText(e.remark);
 }
 
 void frm考勤明细登记::Command6_Click()
@@ -489,35 +495,30 @@ void frm考勤明细登记::Command6_Click()
     }
     const auto [code, name] = codeAndName(Combo1->currentText());
     bool updated = false;
-    for (int r = 1; r < MSFlexGrid4->rows(); ++r) {
-        const QString rowCode = MSFlexGrid4->textMatrix(r, 1);
-        const bool same = rowCode.isEmpty() ? MSFlexGrid4->textMatrix(r, 2) == name : rowCode == code;
+    for (RegisterEntry& e : dayEntries_) {
+        const bool same = e.code.isEmpty() ? e.name == name : e.code == code;
         if (!same)
             continue;
-        MSFlexGrid4->setTextMatrix(r, 3, Text3->text());
-        MSFlexGrid4->setTextMatrix(r, 4, Text2->text());
+        e.quantity = Text3->text();
+        e.remark = Text2->text();
         updated = true;
-        if (rowCode.isEmpty())
+        if (e.code.isEmpty())
             break;
     }
-    if (updated)
-        return;
-    const int r = MSFlexGrid4->rows();
-    MSFlexGrid4->setRows(r + 1);
-    MSFlexGrid4->setRowTexts(r, {QString::number(r), code == QStringLiteral("--") ? QString() : code, name,
-                                 Text3->text(), Text2->text()});
+    if (!updated)
+        dayEntries_.push_back(
+            {code == QStringLiteral("--") ? QString() : code, name, Text3->text(), Text2->text()});
+    showDayEntries();
 }
 
 void frm考勤明细登记::Command4_Click()
 {
-    if (MSFlexGrid4->rows() <= 1)
+    if (dayEntries_.empty())
         return;
-    const int r = std::max(MSFlexGrid4->row(), 1);
-    if (MSFlexGrid4->rows() == 2)
-        MSFlexGrid4->setRows(1);
-    else
-        MSFlexGrid4->removeItem(r);
-    if (MSFlexGrid4->rows() > 1) {
+    const size_t r = size_t(std::max(MSFlexGrid4->row(), 1) - 1);
+    dayEntries_.erase(dayEntries_.begin() + std::ptrdiff_t(std::min(r, dayEntries_.size() - 1)));
+    showDayEntries();
+    if (!dayEntries_.empty()) {
         Combo1->setCurrentIndex(2);
         Text3->clear();
         Text2->clear();
@@ -526,21 +527,22 @@ void frm考勤明细登记::Command4_Click()
 
 void frm考勤明细登记::Command7_Click()
 {
-    std::vector<RegisterEntry> entries;
-    for (int r = 1; r < MSFlexGrid4->rows(); ++r)
-        entries.push_back({MSFlexGrid4->textMatrix(r, 1), MSFlexGrid4->textMatrix(r, 2),
-                           MSFlexGrid4->textMatrix(r, 3), MSFlexGrid4->textMatrix(r, 4)});
+    const std::vector<RegisterEntry>& entries = dayEntries_;
     QStringList names;
     for (const RegisterEntry& e : entries)
         names << e.name;
-    MSFlexGrid1->setTextMatrix(editedRow_, editedCol_, names.join(QLatin1Char(',')));
-    MSFlexGrid1->setTextMatrix(editedRow_, editedCol_ + kTwin, dayEntryText(entries));
+    RegisterRow& row = week_[size_t(editedRow_ - 2)];
+    const size_t d = size_t(editedCol_ - kFirstDay);
+    row.shown[d] = names.join(QLatin1Char(','));
+    row.entries[d] = dayEntryText(entries);
+    MSFlexGrid1->setTextMatrix(editedRow_, editedCol_, row.shown[d]);
+    MSFlexGrid1->setTextMatrix(editedRow_, editedCol_ + kTwin, row.entries[d]);
     if (!entries.empty()) {
         ChangedColumn = editedCol_;
         ColumnChanged = true;
     }
     Picture5->hide();
-    MSFlexGrid1->setCellBackColor(editedRow_, editedCol_, savedCellColour_);
+    MSFlexGrid1->setCellBackColor(editedRow_, editedCol_, registered(editedCol_) ? kRegisteredDay : QColor());
     MSFlexGrid1->setEnabled(true);
 }
 
@@ -552,8 +554,8 @@ void frm考勤明细登记::Command2_Click()
     }
     const int c = selectedColumn_;
     std::vector<RegisterCell> cells;
-    for (int r = 2; r < MSFlexGrid1->rows(); ++r)
-        cells.push_back({MSFlexGrid1->textMatrix(r, 1), MSFlexGrid1->textMatrix(r, c + kTwin)});
+    for (const RegisterRow& row : week_)
+        cells.push_back({row.staffNo, row.entries[size_t(c - kFirstDay)]});
     if (cells.empty())
         return;
     setStatusPanelText(StatusBar1, 5, kRegisterSaving);
@@ -650,11 +652,15 @@ void frm考勤明细登记::ApplyUniformItem(UniformPanel& p)
     const bool isRegistered = registered(c);
     for (int i = 0; i < p.chosen->count(); ++i) {
         const QString staff = codeAndName(p.chosen->item(i)->text()).first;
-        for (int r = 2; r < MSFlexGrid1->rows(); ++r) {
-            if (MSFlexGrid1->textMatrix(r, 1).trimmed() != staff)
+        for (size_t w = 0; w < week_.size(); ++w) {
+            RegisterRow& row = week_[w];
+            if (row.staffNo.trimmed() != staff)
                 continue;
-            const DayCellTexts after = appendUniformItem(
-                {MSFlexGrid1->textMatrix(r, c), MSFlexGrid1->textMatrix(r, c + kTwin)}, isRegistered, item);
+            const size_t d = size_t(c - kFirstDay);
+            const DayCellTexts after = appendUniformItem({row.shown[d], row.entries[d]}, isRegistered, item);
+            row.shown[d] = after.shown;
+            row.entries[d] = after.entries;
+            const int r = 2 + int(w);
             MSFlexGrid1->setTextMatrix(r, c, after.shown);
             MSFlexGrid1->setTextMatrix(r, c + kTwin, after.entries);
             ChangedColumn = c;

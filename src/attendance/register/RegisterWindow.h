@@ -97,7 +97,12 @@ private:
     int ChangedColumn = 0;
     int selectedColumn_ = 0; // 0: none (the mark is hidden)
     int editedRow_ = 0, editedCol_ = 0;
-    QColor savedCellColour_;
+    // What the week grid and the cell editor show, kept here; the grids only show it.
+    QDate sunday_;                          // the week's first day
+    std::vector<att::RegisterRow> week_;         // one per grid row from row 2 on
+    std::array<bool, 7> registeredDays_{};  // a saved day: every employee has a row
+    std::vector<att::RegisterEntry> dayEntries_; // the cell editor's list
+    void showDayEntries();
 };
 
 } // namespace q
