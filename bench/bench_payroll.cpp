@@ -585,60 +585,50 @@ void BM_PayOverview(benchmark::State& state)
 BENCHMARK(BM_PayOverview)->Unit(benchmark::kMillisecond);
 
 // The floor: the members' values and their standards in force, by the same joins and
-// conditions, each read once by a bare statement with every value taken as text.
-std::vector<std::string> floorStatements()
+// conditions, each read once by a bare statement with its values bound and every value taken as
+// text.
+struct FloorStatement
+{
+    std::string sql;
+    std::vector<std::string> values;
+};
+
+std::vector<FloorStatement> floorStatements()
 {
     const std::string structure = kStructureText.toStdString();
-    const std::string next = "'2026-07-01'";
+    const std::string next = "2026-07-01";
     const std::string joins =
         " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
-        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = '" +
-        structure + "' AND (M.终止日期 IS NULL OR M.终止日期 >= " + next + ")";
-    return {"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
-            "E.学历, "
-            "E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M JOIN "
-            "员工档案 E ON "
-            "M.员工编号 = E.工号" +
-                joins,
-            "SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
-            "工资福利待遇 W "
-            "ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
-                joins + " AND W.设置日期 < " + next + " AND W.执行年月 <= '" + kMonth +
-                "' AND (W.终止日期 IS NULL OR W.终止日期 >= " + next +
-                ") ORDER BY length(D.职能部门编号), D.职能部门编号, W.员工编号, W.顺序"};
+        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = ? AND (M.终止日期 IS NULL "
+        "OR "
+        "M.终止日期 >= ?)";
+    return {{"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
+             "E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M "
+             "JOIN 员工档案 E ON M.员工编号 = E.工号" +
+                 joins,
+             {structure, next}},
+            {"SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
+             "工资福利待遇 W ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
+                 joins +
+                 " AND W.设置日期 < ? AND W.执行年月 <= ? AND (W.终止日期 IS NULL OR W.终止日期 >= ?)"
+                 " ORDER BY length(D.职能部门编号), D.职能部门编号, W.员工编号, W.顺序",
+             {structure, next, next, kMonth, next}}};
 }
 
-size_t floorRead(const std::vector<std::string>& statements)
+size_t floorRead(const std::vector<FloorStatement>& statements)
 {
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     size_t values = 0;
-    if (qt_test::usingPostgres()) {
-        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-        for (const std::string& sql : statements) {
-            PGresult* r = bench_floor::checked(PQexec(conn, sql.c_str()), PGRES_TUPLES_OK);
-            for (int i = 0; i < PQntuples(r); ++i)
-                for (int c = 0; c < PQnfields(r); ++c)
-                    values += PQgetlength(r, i, c) > 0 ? 1 : 0;
-            PQclear(r);
-        }
-        return values;
-    }
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    for (const std::string& sql : statements) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < columns; ++c)
-                values += sqlite3_column_text(st, c) ? 1 : 0;
-        sqlite3_finalize(st);
-    }
+    for (const FloorStatement& s : statements)
+        values += bench_floor::readAllRows(lite, conn, s.sql, s.values).values;
     return values;
 }
 
 void BM_PayOverviewFloor(benchmark::State& state)
 {
-    const std::vector<std::string> statements = floorStatements();
+    const std::vector<FloorStatement> statements = floorStatements();
     for (auto _ : state)
         benchmark::DoNotOptimize(floorRead(statements));
     state.SetItemsProcessed(state.iterations() * kMembers);

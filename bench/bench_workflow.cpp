@@ -11,6 +11,7 @@
 #include "DbFixture.h"
 #include "attendance/register/RosterViewerRules.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 
 #include <QDateTime>
@@ -118,74 +119,48 @@ void BM_RosterViewerMonth(benchmark::State& state)
 }
 BENCHMARK(BM_RosterViewerMonth)->Unit(benchmark::kMillisecond);
 
-// The floor: the rows the grid is built from, read by three bare statements.
-std::vector<std::string> floorStatements(bool server)
+// The floor: the rows the grid is built from, read by three bare statements with their values
+// bound.
+struct FloorStatement
+{
+    std::string sql;
+    std::vector<std::string> values;
+};
+
+std::vector<FloorStatement> floorStatements(bool server)
 {
     const std::string members =
         "SELECT h.员工代号 FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-        "JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 WHERE p.职能部门代号 = 'D1' "
+        "JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 WHERE p.职能部门代号 = ? "
         "AND cc.终止日期 IS NULL";
     const std::string day = server ? "to_char(时间, 'YYYYMMDD')" : "strftime('%Y%m%d', 时间)";
     return {
-        "SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 FROM 岗位员工new h "
-        "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 JOIN 员工档案 e ON h.员工代号 = e.工号 "
-        "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 JOIN 员工考勤部门设置 cc ON h.员工代号 = "
-        "cc.员工编号 "
-        "WHERE p.职能部门代号 = 'D1' AND cc.终止日期 IS NULL ORDER BY h.员工代号",
-        "SELECT 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 WHERE 日期 >= '20240601' AND 日期 "
-        "<= '20240631' "
-        "AND 工号 IN (" +
-            members + ")",
-        "SELECT CodeNo, " + day +
-            " FROM 考勤机数据 WHERE 时间 >= '2024-06-01' AND 时间 < '2024-07-01' AND CodeNo IN (" + members +
-            ") GROUP BY CodeNo, " + day,
+        {"SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 FROM 岗位员工new h "
+         "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 JOIN 员工档案 e ON h.员工代号 = e.工号 "
+         "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 JOIN 员工考勤部门设置 cc ON h.员工代号 = "
+         "cc.员工编号 WHERE p.职能部门代号 = ? AND cc.终止日期 IS NULL ORDER BY h.员工代号",
+         {"D1"}},
+        {"SELECT 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ? "
+         "AND 工号 IN (" +
+             members + ")",
+         {"20240601", "20240631", "D1"}},
+        {"SELECT CodeNo, " + day + " FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IN (" + members +
+             ") GROUP BY CodeNo, " + day,
+         {"2024-06-01", "2024-07-01", "D1"}},
     };
-}
-
-size_t sqliteRead(const std::string& sql)
-{
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    size_t n = 0;
-    std::string cell;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            if (const unsigned char* t = sqlite3_column_text(st, c))
-                cell.assign(reinterpret_cast<const char*>(t));
-        ++n;
-    }
-    sqlite3_finalize(st);
-    return n;
-}
-
-size_t serverRead(const std::string& sql)
-{
-    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    PGresult* r = PQexec(conn, sql.c_str());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const std::string error = PQresultErrorMessage(r);
-        PQclear(r);
-        throw std::runtime_error(error);
-    }
-    std::string cell;
-    for (int i = 0; i < PQntuples(r); ++i)
-        for (int c = 0; c < PQnfields(r); ++c)
-            cell.assign(PQgetvalue(r, i, c));
-    const size_t n = size_t(PQntuples(r));
-    PQclear(r);
-    return n;
 }
 
 void BM_RosterViewerMonthFloor(benchmark::State& state)
 {
     const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     const auto statements = floorStatements(server);
     for (auto _ : state) {
         size_t members = 0;
         for (size_t i = 0; i < statements.size(); ++i) {
-            const size_t n = server ? serverRead(statements[i]) : sqliteRead(statements[i]);
+            const size_t n =
+                bench_floor::readAllRows(lite, conn, statements[i].sql, statements[i].values).rows;
             if (i == 0)
                 members = n;
         }
