@@ -95,6 +95,11 @@ inline const QString frm招聘员工信息 = QStringLiteral("frm招聘员工信�
 // The post entry and exit dialogs, opened from the records browser.
 inline const QString frm员工入岗 = QStringLiteral("frm员工入岗");
 inline const QString frm员工离岗 = QStringLiteral("frm员工离岗");
+// The hiring form (opened from the records browser), the staff-number dialog of the approval
+// desk and the contract register (opened from the records browser).
+inline const QString frm员工录用信息 = QStringLiteral("frm员工录用信息");
+inline const QString frm请确定新录用员工工号 = QStringLiteral("frm请确定新录用员工工号");
+inline const QString frm员工合同信息 = QStringLiteral("frm员工合同信息");
 
 // The windows above that are registered although no menu command names them: they are opened
 // by other windows or by the shell. The personal-rule roster windows (frm按人员排班设置,
