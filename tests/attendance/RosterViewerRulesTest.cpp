@@ -75,6 +75,8 @@ TEST_F(RosterViewerRulesTest, DaysAreShadedByTheRosterAndMarkedByPunches)
     roster("E1", "20240607", "20240607 08:00", "20240607 17:00", 1);
     roster("E1", "20240607", "20240607 09:00", "20240607 18:00"); // working row beside leave
     roster("E1", "20240701", "20240701 08:00", "20240701 17:00"); // another month
+    roster("E1", "20240611", "20240611 08:00", "20240611 17:00");
+    roster("E1", "20240611", "20240611 20:00", "20240612 08:00"); // of two working rows the later holds
     punch("E1", QDateTime(QDate(2024, 6, 4), QTime(7, 58)));
     punch("E1", QDateTime(QDate(2024, 6, 4), QTime(17, 2)));
     punch("E1", QDateTime(QDate(2024, 6, 9), QTime(0, 0)));     // a register row
@@ -96,6 +98,8 @@ TEST_F(RosterViewerRulesTest, DaysAreShadedByTheRosterAndMarkedByPunches)
     EXPECT_EQ(e1.shade[5], RosterShade::Rest);
     EXPECT_EQ(e1.shade[6], RosterShade::Day);
     EXPECT_EQ(e1.rosterText[6], "20240607 09:00\r\n20240607 18:00");
+    EXPECT_EQ(e1.shade[10], RosterShade::Night);
+    EXPECT_EQ(e1.rosterText[10], "20240611 20:00\r\n20240612 08:00");
     EXPECT_EQ(e1.shade[0], RosterShade::Rest) << "a month with roster rows: unplanned days rest";
     QList<int> punched;
     for (int d = 0; d < 30; ++d)

@@ -2,10 +2,10 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/register/RegisterRules.h"
+#include "core/ColumnBatch.h"
 #include "core/Money.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -30,19 +30,41 @@ QString memberJoins(const Dialect& d)
              d.monthKey(QStringLiteral("cc.设置日期")));
 }
 
+// Whether a roster time starts with its day, "YYYYMMDD".
 bool hasDayKey(const QString& t)
 {
-    static const QRegularExpression dayKey(QStringLiteral("^\\d{8}"));
-    return dayKey.match(t).hasMatch();
+    if (t.size() < 8)
+        return false;
+    for (qsizetype i = 0; i < 8; ++i)
+        if (!t.at(i).isDigit() || t.at(i).unicode() > 127)
+            return false;
+    return true;
 }
 
 // A working roster row ends on a later day than it starts. Times without a day key ("HH:MM")
 // are read as a night shift when the off time is earlier than the on time.
 bool isNightShift(const QString& on, const QString& off)
 {
+    // Two day keys of eight digits compare as their numbers do.
     if (hasDayKey(on) && hasDayKey(off))
-        return leadingNumber(off.left(8)) > leadingNumber(on.left(8));
+        return QStringView(off).left(8) > QStringView(on).left(8);
     return off.trimmed() < on.trimmed();
+}
+
+// The day of a "YYYYMMDD" key: the number its last two characters start with (blanks and a plus
+// sign before it allowed), 0 when they start with none; a negative number is no day either.
+int dayOfKey(const QString& key)
+{
+    QStringView t = QStringView(key).right(2).trimmed();
+    if (t.startsWith(u'+'))
+        t = t.mid(1);
+    int day = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            break;
+        day = day * 10 + (c.unicode() - u'0');
+    }
+    return day;
 }
 
 QString dayShiftText(const QString& monthKey, int day, const DayShiftTimes& t)
@@ -114,33 +136,40 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     const QString order = m.byCategory ? QStringLiteral(" ORDER BY c.岗位类别名称, p.岗位名称, ") + byCode
                                        : QStringLiteral(" ORDER BY ") + byCode;
 
-    QMultiHash<QString, int> rowsOf; // rows of the roster table to read, by staff number
-    QHash<QString, QList<int>> allRowsOf;
+    // A month of a department is tens of thousands of rows: they are read typed, column by
+    // column. A staff number may head several rows (one per post held); all of them show it.
+    QHash<QString, std::vector<int>> rosterRowsOf; // rows that take the roster table's days
+    QHash<QString, std::vector<int>> allRowsOf;
     {
-        Query q(db,
-                QStringLiteral("SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") + joins +
-                    order,
-                params);
-        while (q.next()) {
+        ColumnBatch members({{QStringLiteral("员工代号"), ColumnBatch::Text},
+                             {QStringLiteral("姓名"), ColumnBatch::Text},
+                             {QStringLiteral("岗位名称"), ColumnBatch::Text},
+                             {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
+                             {QStringLiteral("常日班"), ColumnBatch::Flag}});
+        db.readBatch(QStringLiteral("SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") + joins +
+                         order,
+                     params, members);
+        rows.reserve(members.rows());
+        for (size_t i = 0; i < members.rows(); ++i) {
             RosterViewerRow r;
-            r.staffNo = q.str(0);
-            r.name = q.str(1);
-            r.postName = q.str(2);
-            r.categoryName = q.str(3);
-            r.regularDayShift = q.boolean(4);
+            r.staffNo = members.text(0, i);
+            r.name = members.text(1, i);
+            r.postName = members.text(2, i);
+            r.categoryName = members.text(3, i);
+            r.regularDayShift = !members.isNull(4, i) && members.number(4, i) != 0;
             r.shade.assign(size_t(days), RosterShade::None);
             r.rosterText.assign(size_t(days), QString());
             r.punched.assign(size_t(days), false);
             if (r.regularDayShift) {
-                for (int i = 0; i < days; ++i) {
-                    r.shade[size_t(i)] = nonWorking[size_t(i)] != 0 ? RosterShade::Rest : RosterShade::Day;
-                    if (nonWorking[size_t(i)] == 0)
-                        r.rosterText[size_t(i)] = dayShiftText(monthKey, i + 1, times);
+                for (int d = 0; d < days; ++d) {
+                    r.shade[size_t(d)] = nonWorking[size_t(d)] != 0 ? RosterShade::Rest : RosterShade::Day;
+                    if (nonWorking[size_t(d)] == 0)
+                        r.rosterText[size_t(d)] = dayShiftText(monthKey, d + 1, times);
                 }
             } else {
-                rowsOf.insert(r.staffNo, int(rows.size()));
+                rosterRowsOf[r.staffNo].push_back(int(rows.size()));
             }
-            allRowsOf[r.staffNo].append(int(rows.size()));
+            allRowsOf[r.staffNo].push_back(int(rows.size()));
             rows.push_back(std::move(r));
         }
     }
@@ -151,29 +180,46 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     {
         std::vector<QVariant> p{monthKey + QStringLiteral("01"), monthKey + QStringLiteral("31")};
         p.insert(p.end(), params.begin(), params.end());
-        Query q(db,
-                QStringLiteral("SELECT 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 "
-                               "WHERE 日期 >= ? AND 日期 <= ? AND 工号 IN (") +
-                    staffOfRows + QStringLiteral(") ORDER BY ID"),
-                p);
-        QSet<int> seen;
-        while (q.next()) {
-            const QList<int> targets = rowsOf.values(q.str(0));
-            for (int r : targets)
-                if (!seen.contains(r)) {
-                    seen.insert(r);
+        ColumnBatch roster({{QStringLiteral("ID"), ColumnBatch::Integer},
+                            {QStringLiteral("工号"), ColumnBatch::Text},
+                            {QStringLiteral("上班时间"), ColumnBatch::Text},
+                            {QStringLiteral("下班时间"), ColumnBatch::Text},
+                            {QStringLiteral("日期"), ColumnBatch::Text},
+                            {QStringLiteral("休假"), ColumnBatch::Integer}});
+        db.readBatch(QStringLiteral("SELECT ID, 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 "
+                                    "WHERE 日期 >= ? AND 日期 <= ? AND 工号 IN (") +
+                         staffOfRows + QStringLiteral(")"),
+                     p, roster);
+        // A member with roster rows rests on every day none of them plans; of two rows of one
+        // day the later one (the higher ID) holds. The rows come in no order: sorting them on
+        // the database would cost as much as reading them.
+        std::vector<bool> seen(rows.size(), false);
+        std::vector<qint64> holder(rows.size() * size_t(days), -1);
+        for (size_t i = 0; i < roster.rows(); ++i) {
+            const auto targets = rosterRowsOf.constFind(roster.text(1, i));
+            if (targets == rosterRowsOf.cend())
+                continue;
+            for (int r : *targets)
+                if (!seen[size_t(r)]) {
+                    seen[size_t(r)] = true;
                     std::fill(rows[size_t(r)].shade.begin(), rows[size_t(r)].shade.end(), RosterShade::Rest);
                 }
-            const QString on = q.str(1), off = q.str(2);
-            const bool working = !q.isNull(4) && q.integer(4) == 0;
+            const QString& on = roster.text(2, i);
+            const QString& off = roster.text(3, i);
+            const bool working = !roster.isNull(5, i) && roster.number(5, i) == 0;
             if (!working || on.isEmpty() || off.isEmpty())
                 continue;
-            const int day = int(leadingNumber(q.str(3).right(2)));
+            const int day = dayOfKey(roster.text(4, i));
             if (day < 1 || day > days)
                 continue;
-            for (int r : targets) {
-                rows[size_t(r)].shade[size_t(day - 1)] =
-                    isNightShift(on, off) ? RosterShade::Night : RosterShade::Day;
+            const qint64 id = roster.number(0, i);
+            const RosterShade shade = isNightShift(on, off) ? RosterShade::Night : RosterShade::Day;
+            for (int r : *targets) {
+                qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
+                if (id < held)
+                    continue;
+                held = id;
+                rows[size_t(r)].shade[size_t(day - 1)] = shade;
                 rows[size_t(r)].rosterText[size_t(day - 1)] = on + kCrLf + off;
             }
         }
@@ -184,16 +230,19 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         std::vector<QVariant> p{QDateTime(first, QTime(0, 0)), QDateTime(first.addDays(days), QTime(0, 0))};
         p.insert(p.end(), params.begin(), params.end());
         const QString dayOf = d.dayKey(QStringLiteral("k.时间"));
-        Query q(db,
-                QStringLiteral("SELECT k.CodeNo, ") + dayOf +
-                    QStringLiteral(" FROM 考勤机数据 k WHERE k.时间 >= ? AND k.时间 < ? AND k.CodeNo IN (") +
-                    staffOfRows + QStringLiteral(") GROUP BY k.CodeNo, ") + dayOf,
-                p);
-        while (q.next()) {
-            const int day = int(leadingNumber(q.str(1).trimmed().right(2)));
+        ColumnBatch punched({{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("日"), ColumnBatch::Text}});
+        db.readBatch(QStringLiteral("SELECT k.CodeNo, ") + dayOf +
+                         QStringLiteral(" FROM 考勤机数据 k WHERE k.时间 >= ? AND k.时间 < ? AND k.CodeNo IN (") +
+                         staffOfRows + QStringLiteral(") GROUP BY k.CodeNo, ") + dayOf,
+                     p, punched);
+        for (size_t i = 0; i < punched.rows(); ++i) {
+            const int day = dayOfKey(punched.text(1, i).trimmed());
             if (day < 1 || day > days)
                 continue;
-            for (int r : allRowsOf.value(q.str(0)))
+            const auto targets = allRowsOf.constFind(punched.text(0, i));
+            if (targets == allRowsOf.cend())
+                continue;
+            for (int r : *targets)
                 rows[size_t(r)].punched[size_t(day - 1)] = true;
         }
     }
