@@ -163,8 +163,8 @@ BENCHMARK(BM_AddAllNewEmployees)->Unit(benchmark::kMillisecond);
 //   BM_ImportMonthPunchesFloor writes the same rows by bare statements of the database's own
 //   client library on the same connection. Goal: within 2 times the floor on both backends.
 // BM_ReimportMonthPunches: the same month imported again, every punch stored already, so that
-//   nothing is written; its floor BM_ReimportMonthPunchesFloor reads the month's rows by one
-//   bare statement. Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
+//   nothing is written; its floor BM_ReimportMonthPunchesFloor reads the rows the import reads,
+//   the staff numbers and the month's rows, by two bare statements. Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
 constexpr int kPunchEmployees = 500;
 constexpr int kPunchDays = 22;
 constexpr int kPunchesPerDay = 4;
@@ -462,9 +462,14 @@ void BM_ReimportMonthPunchesFloor(benchmark::State& state)
     const std::string last = kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     std::vector<PunchRow> rows;
     rows.reserve(kMonthPunches);
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     for (auto _ : state) {
-        const size_t n = qt_test::usingPostgres() ? serverReadPunches(first, last, rows)
-                                                  : sqliteReadPunches(first, last, rows);
+        // Who is who: every import reads the staff numbers and the formal numbers first.
+        if (bench_floor::readAllRows(lite, conn, "SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID", {}).rows == 0)
+            state.SkipWithError("no staff numbers were read");
+        const size_t n = server ? serverReadPunches(first, last, rows) : sqliteReadPunches(first, last, rows);
         if (n != size_t(kMonthPunches))
             state.SkipWithError("the month's rows were not all read");
     }

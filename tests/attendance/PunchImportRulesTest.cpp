@@ -187,16 +187,20 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
 {
     const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };
     // Besides the rows below: none, or 600 rows of 甲 under his old code "123", too many to remove
-    // one by one; with someone else's row in the period, or with the period holding only theirs.
+    // one by one; with someone else's row in the period, or with the period holding only theirs,
+    // or holding far more of other people's rows than the import brings.
     struct Case
     {
         int oldRows;
         bool othersStored;
+        int manyOthers = 0;
     };
-    for (const Case c : {Case{0, true}, Case{600, true}, Case{0, false}, Case{600, false}}) {
+    for (const Case c : {Case{0, true}, Case{600, true}, Case{0, false}, Case{600, false}, Case{0, true, 1500},
+                         Case{600, true, 1500}}) {
         const int oldRows = c.oldRows;
         const bool othersStored = c.othersStored;
         SCOPED_TRACE(othersStored ? "someone else's row stored" : "only theirs stored");
+        SCOPED_TRACE(c.manyOthers);
         sql("DELETE FROM 考勤机数据");
         // 甲's punch of 00:00 stored twice, that of 08:00 taken by a sheet, that of the 31st with the
         // wrong marker and once more with an item typed on it; 乙's punch of 08:00 as the import
@@ -212,13 +216,20 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         std::vector<std::vector<QVariant>> old;
         for (int i = 0; i < oldRows; ++i)
             old.push_back({"123", at(2, 0).addSecs(i), 1});
+        for (int i = 0; i < c.manyOthers; ++i)
+            old.push_back({"000125", at(3, 0).addSecs(i), 1});
         db().insertRows("考勤机数据", {"CodeNo", "时间", "是否工号"}, old);
         ExternalRead r = read();
         checkStaffCodes(db(), r.entries);
         EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 6);
         QStringList got;
         Query q(db(), "SELECT CodeNo, 时间, 考勤机编号, 是否工号, 读取, 考勤项目编号 FROM 考勤机数据");
+        int othersKept = 0;
         while (q.next()) {
+            if (q.str(0) == "000125") {
+                ++othersKept;
+                continue;
+            }
             QStringList row{q.str(0), q.dateTime(1).toString("MM-dd hh:mm")};
             for (int c = 2; c < 6; ++c)
                 row << (q.isNull(c) ? QString() : q.str(c));
@@ -232,6 +243,7 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         if (!othersStored)
             expected.removeAll("000124|12-01 08:00||1|0|");
         EXPECT_EQ(got, expected) << oldRows;
+        EXPECT_EQ(othersKept, c.manyOthers);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <utility>
 
@@ -141,10 +142,13 @@ public:
         keys_.assign(capacity, kFree);
         rows_.assign(capacity, 0);
         mask_ = capacity - 1;
+        shift_ = 64 - std::countr_zero(capacity);
     }
     // The row of the key, or nullptr.
     const size_t* find(quint64 key) const
     {
+        if (keys_.empty())
+            return nullptr;
         for (size_t i = slot(key);; i = (i + 1) & mask_) {
             if (keys_[i] == key)
                 return &rows_[i];
@@ -171,7 +175,11 @@ public:
 
 private:
     static constexpr quint64 kFree = ~quint64(0); // no punch key has every bit set
-    size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 17) & mask_; }
+    // The top bits of the product: every bit of the key reaches them, the employee's number in the
+    // key's high bits as much as the moment in its low ones (the low bits of a product depend on
+    // the low bits of the key alone, and would file all employees' punches of one moment in one
+    // run of slots).
+    size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     void grow()
     {
         std::vector<quint64> keys = std::move(keys_);
@@ -185,6 +193,7 @@ private:
     std::vector<quint64> keys_;
     std::vector<size_t> rows_;
     size_t mask_ = 0;
+    int shift_ = 64;
     size_t count_ = 0;
 };
 
@@ -257,48 +266,58 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
 // Which stored rows of the period an import compares with its punches: the statement tails
 // (" FROM … WHERE …") that read them, slice by slice, with their values, and whether a row read
 // under its code is one of the employees imported (a tail may read a few rows more).
+using StatementTails = std::vector<std::pair<QString, std::vector<QVariant>>>;
 struct StoredSelection
 {
-    std::vector<std::pair<QString, std::vector<QVariant>>> tails;
+    StatementTails tails;
     std::function<bool(const QString& code)> ours;
-    // The statement tails that remove every row of the employees in the period.
-    std::vector<std::pair<QString, std::vector<QVariant>>> removal;
+    // The statement tails that remove every row of the employees in the period, given the
+    // codes under which the tails found their rows.
+    std::function<StatementTails(const QSet<QString>& codesFound)> removal;
 };
+
+StatementTails tailsOfCodes(const QStringList& codes, const QDateTime& start, const QDateTime& end)
+{
+    StatementTails tails;
+    for (qsizetype from = 0; from < codes.size(); from += kIdSlice) {
+        const QStringList part = codes.mid(from, kIdSlice);
+        std::vector<QVariant> params{start, end};
+        params.insert(params.end(), part.begin(), part.end());
+        tails.emplace_back(
+            QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
+                           " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)")
+                .arg(valueList(part.size())),
+            std::move(params));
+    }
+    return tails;
+}
 
 // The rows stored under these exact codes: a list of values, which a server looks up in a hash
 // table (its plan for an IN list of bound values compares each row with every code in turn).
 StoredSelection rowsOfCodes(const QSet<QString>& codeSet, const QDateTime& start, const QDateTime& end)
 {
     StoredSelection sel;
-    const QStringList codes(codeSet.begin(), codeSet.end());
-    for (qsizetype from = 0; from < codes.size(); from += kIdSlice) {
-        const QStringList part = codes.mid(from, kIdSlice);
-        std::vector<QVariant> params{start, end};
-        params.insert(params.end(), part.begin(), part.end());
-        sel.tails.emplace_back(
-            QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
-                           " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)")
-                .arg(valueList(part.size())),
-            std::move(params));
-    }
+    sel.tails = tailsOfCodes(QStringList(codeSet.begin(), codeSet.end()), start, end);
     sel.ours = [](const QString&) { return true; };
-    sel.removal = sel.tails;
+    sel.removal = [tails = sel.tails](const QSet<QString>&) { return tails; };
     return sel;
 }
 
-// Every row of the period, when every code stored in it is one of the employees' (a
+// Every row of the period, when the period holds little besides the employees' rows (a
 // department's own database, or the only department imported): the server reads them by its
-// index of times, where the list of codes would cost it a comparison for each row. The
-// embedded file reads them faster by its index of codes and times, and is given the list.
-// Rows stored under another code since the codes were read are passed over.
-StoredSelection rowsOfPeriod(const QSet<QString>& codes, const QDateTime& start, const QDateTime& end)
+// index of times, where a list of codes would first have to be found and then cost it a
+// comparison for each row. Rows of other employees are passed over as they are read.
+StoredSelection rowsOfPeriod(std::function<bool(const QString&)> ours, const QDateTime& start,
+                             const QDateTime& end)
 {
     StoredSelection sel;
     sel.tails.emplace_back(
         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
         std::vector<QVariant>{start, end});
-    sel.ours = [codes](const QString& code) { return codes.contains(code); };
-    sel.removal = rowsOfCodes(codes, start, end).removal;
+    sel.ours = std::move(ours);
+    sel.removal = [start, end](const QSet<QString>& codes) {
+        return tailsOfCodes(QStringList(codes.begin(), codes.end()), start, end);
+    };
     return sel;
 }
 
@@ -313,6 +332,7 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
     std::vector<NewPunch>& rows = punches.rows;
     std::vector<bool> kept(rows.size(), false);
     std::vector<qint64> stale;
+    QSet<QString> staleCodes; // the codes of the stale rows; those of the kept rows are the import's
     // A month's stored rows are tens of thousands: they are read typed, column by column. The
     // server gives the time as seconds since 1970 (its column holds whole seconds), cheaper for
     // both sides than its text; the embedded file's time is its text, "YYYY-MM-DD hh:mm:ss" for
@@ -348,14 +368,19 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
             const qint64 moment =
                 staff == punches.staffIndex.cend() || stored.isNull(3, i) ? -1 : momentAt(i);
             const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(*staff, moment));
-            if (at && !kept[*at] && rows[*at].marker == stored.number(3, i))
+            if (at && !kept[*at] && rows[*at].marker == stored.number(3, i)) {
                 kept[*at] = true;
-            else
+            } else {
                 stale.push_back(stored.number(0, i));
+                staleCodes.insert(code);
+            }
         }
     }
     if (stale.size() > size_t(kIdSlice)) {
-        for (const auto& [tail, params] : sel.removal)
+        QSet<QString> codes = staleCodes;
+        for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)
+            codes.insert(it.key());
+        for (const auto& [tail, params] : sel.removal(codes))
             db.exec(QStringLiteral("DELETE") + tail, params);
         return;
     }
@@ -541,29 +566,30 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     NewPunches rows = newPunches(s, entries, punches, done.unreadable);
     done.imported = static_cast<int>(rows.rows.size());
     if (!keys.isEmpty()) {
-        // The codes stored in the period that mean one of these employees ("123" and "000123"),
-        // read from the index of times and codes alone. A terminal's punches are filed under a
-        // card, never under an employee, and stay: the rows are chosen by their codes and the
-        // absence of a terminal.
-        QSet<QString> stored;
-        bool everyCode = true;
-        ColumnBatch codes({{QStringLiteral("CodeNo"), ColumnBatch::Text}});
-        db.readBatch(QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
-                     {start, end}, codes);
-        for (size_t i = 0; i < codes.rows(); ++i) {
-            if (codes.isNull(0, i))
-                continue;
-            if (keys.contains(staffNoKey(codes.text(0, i))))
-                stored.insert(codes.text(0, i));
-            else
-                everyCode = false;
+        const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
+        // On a server, a period that holds not many more rows than the import brings is read
+        // whole by its index of times.
+        const bool wholePeriod =
+            db.backend() == Backend::PostgreSQL &&
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end})
+                    .toLongLong() <= 2 * qint64(punches.size()) + 1000;
+        if (wholePeriod) {
+            replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows);
+        } else {
+            // The codes stored in the period that mean one of these employees ("123" and
+            // "000123"), read from the index of times and codes alone. A terminal's punches are
+            // filed under a card, never under an employee, and stay: the rows are chosen by
+            // their codes and the absence of a terminal.
+            QSet<QString> stored;
+            ColumnBatch codes({{QStringLiteral("CodeNo"), ColumnBatch::Text}});
+            db.readBatch(QStringLiteral("SELECT DISTINCT CodeNo FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"),
+                         {start, end}, codes);
+            for (size_t i = 0; i < codes.rows(); ++i)
+                if (!codes.isNull(0, i) && ours(codes.text(0, i)))
+                    stored.insert(codes.text(0, i));
+            if (!stored.isEmpty())
+                replaceStoredRows(db, rowsOfCodes(stored, start, end), rows);
         }
-        if (!stored.isEmpty())
-            replaceStoredRows(db,
-                              everyCode && db.backend() == Backend::PostgreSQL
-                                  ? rowsOfPeriod(stored, start, end)
-                                  : rowsOfCodes(stored, start, end),
-                              rows);
     }
     // Rows an import once wrote without a time belong to no period and no reader finds them.
     db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 IS NULL AND 是否工号 IS NOT NULL"
