@@ -98,11 +98,16 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded)
     return {};
 }
 
-void lockTableForNewCodes(Db& db, const QString& table)
+void lockTableAgainstOtherWriters(Db& db, const QString& table)
 {
     // SQLite: the write transaction (begun IMMEDIATE) already holds the database's one write lock.
     if (db.backend() == Backend::PostgreSQL)
         db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
+}
+
+void lockTableForNewCodes(Db& db, const QString& table)
+{
+    lockTableAgainstOtherWriters(db, table);
 }
 
 } // namespace q

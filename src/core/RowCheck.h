@@ -61,4 +61,9 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded);
 // writers that draw codes from the same table wait for each other instead of colliding.
 void lockTableForNewCodes(Db& db, const QString& table);
 
+// Call inside a transaction before reading what decides the rows to write into `table`: two
+// such writers wait for each other (the second reads what the first wrote), while readers go
+// on. Unlike a row lock it also covers rows that do not exist yet.
+void lockTableAgainstOtherWriters(Db& db, const QString& table);
+
 } // namespace q

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <thread>
+#include <QThread>
 
 using namespace q;
 using namespace qt_test;
@@ -273,6 +275,34 @@ TEST_F(PunchImportTest, AReimportKeepsTheStoredRowsAndAddsOnlyTheNewPunches)
     ASSERT_EQ(second.size(), first.size() + 1);
     EXPECT_EQ(second.mid(0, first.size()), first);
     EXPECT_TRUE(second.last().endsWith("|000123|15 12:00:00")) << second.last().toStdString();
+}
+
+// Two clerks importing the same department's month at once: the second waits for the first and
+// finds its punches stored, so every punch is stored once.
+TEST_F(PunchImportTest, TwoClerksImportingTheSameMonthAtOnceStoreEachPunchOnce)
+{
+    ExternalRead r = read();
+    checkStaffCodes(db(), r.entries);
+    const q::ConnectionTarget target = q::login().MainTarget;
+    QString failure;
+    std::thread other;
+    const auto meanwhile = [&] {
+        other = std::thread([&] {
+            try {
+                Db second(QStringLiteral("other_clerk"));
+                second.open(target);
+                importPunches(second, r.entries, r.punches, start, end);
+            } catch (const DbError& e) {
+                failure = e.description() + " / " + e.detail();
+            }
+        });
+        QThread::msleep(300); // the other clerk's import meets this one's open transaction
+    };
+    EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end, meanwhile).imported, 6);
+    other.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据").toInt(), 6);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM (SELECT DISTINCT CodeNo, 时间 FROM 考勤机数据) d").toInt(), 6);
 }
 
 TEST_F(PunchImportTest, AFailedImportLeavesThePunchTableAsItWas)

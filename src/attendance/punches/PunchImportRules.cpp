@@ -2,6 +2,7 @@
 
 #include "core/ColumnBatch.h"
 #include "core/IdSlices.h"
+#include "core/RowCheck.h"
 
 #include <QHash>
 #include <QPair>
@@ -553,6 +554,8 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     if (punches.empty())
         return done;
     Transaction t(db);
+    // Two clerks importing at once: the second compares with what the first has written.
+    lockTableAgainstOtherWriters(db, QStringLiteral("考勤机数据"));
     const StaffNumbers s = readStaffNumbers(db);
     // Who is imported: the codes found as a 工号, and the 工号 of the codes found as a 正式工号.
     QSet<QString> keys;
