@@ -132,7 +132,7 @@ private:
     void OpenHireForm(bool edit);
     void showPendingRow(int row);
     void showProbationRow(int row);
-    static void showTrail(FlexGrid* g, const std::vector<personnel::TrailLine>& lines);
+    void showTrail(FlexGrid* g, const std::vector<personnel::TrailLine>& lines);
     void Command2_Click();
     // The find boxes of both panels (index 0 searches and goes on, 1 resets).
     struct FindBox;

@@ -108,6 +108,7 @@ void frm员工档案::buildReviewPanels()
     // ---- staged hires and record changes
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("审核之中员工信息"), 3420, 580, 19900, 11800);
     overlay(Frame2);
+    Frame2->setAutoFillBackground(true); // it covers the employee list
     MSFlexGrid2 = grid(Frame2, "MSFlexGrid2", 90, 300, 19700, 8300, kPendingFormat);
     MSFlexGrid2->setFixedCols(4);
     MSFlexGrid2->setColWidth(kReviewListColumns - 2, 0);
@@ -139,6 +140,7 @@ void frm员工档案::buildReviewPanels()
     // ---- employees on probation
     Frame3 = kit::frame(this, "Frame3", QStringLiteral("待转正员工"), 3420, 580, 19900, 11800);
     overlay(Frame3);
+    Frame3->setAutoFillBackground(true);
     MSFlexGrid5 = grid(Frame3, "MSFlexGrid5", 90, 300, 19700, 7900, kProbationFormat);
     MSFlexGrid5->setColWidth(kProbationListColumns - 1, 0);
     centreFixedCells(MSFlexGrid5);
@@ -168,6 +170,8 @@ void frm员工档案::buildReviewPanels()
     Command18 = button(Picture5, "Command18", QStringLiteral("关闭"), 16000, 1250);
     MonthView1 = placed<QCalendarWidget>(Frame3, "MonthView1", 0, 0, 4000, 3000);
     overlay(MonthView1);
+    MonthView1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthView1->hide();
     Frame3->hide();
 
@@ -323,7 +327,18 @@ void frm员工档案::showTrail(FlexGrid* g, const std::vector<TrailLine>& lines
         if (t.handedBack)
             g->setRowHeight(r, 2 * g->rowHeight(0));
     }
+    // Departments, names, dates and results are never clipped; the opinion column takes the rest
+    // of the grid's width (layoutReviewPanels).
+    const QFontMetrics fm(g->font());
+    for (const int c : {1, 2, 3, 5}) {
+        int need = g->colWidth(c);
+        for (int row = 1; row < g->rows(); ++row)
+            need =
+                std::max(need, pxToTwips(fm.horizontalAdvance(g->textMatrix(row, c))) + kColumnMarginTwips);
+        g->setColWidth(c, need);
+    }
     g->setRedraw(true);
+    layoutReviewPanels();
 }
 
 void frm员工档案::requestStaged(qint64 tempId)

@@ -11,6 +11,7 @@
 #include "ui/FormKit.h"
 #include "workflow/approval_engine/ApprovalFlows.h"
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -226,6 +227,21 @@ TEST_F(ReviewPanels, TickedEmployeesAreSubmittedForConfirmation)
     EXPECT_EQ(row("MSFlexGrid5", 1, 6, 2), (QStringList{"提交", "审批中"}));
     EXPECT_EQ(g->textMatrix(1, 1), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工转正审批"), 2); // 乙 was not ticked
+}
+
+TEST_F(ReviewPanels, TheCalendarFillsTheConfirmationDay)
+{
+    open();
+    click(w.get(), "Command13");
+    auto* calendar = w->findChild<QCalendarWidget*>("MonthView1");
+    click(w.get(), "Command2");
+    EXPECT_TRUE(calendar->isVisible());
+    click(w.get(), "Command2");
+    EXPECT_FALSE(calendar->isVisible());
+    click(w.get(), "Command2");
+    Q_EMIT calendar->clicked(QDate(2026, 7, 1));
+    EXPECT_EQ(control<QLineEdit>(w.get(), "Text4")->text(), "2026-07-01");
+    EXPECT_FALSE(calendar->isVisible());
 }
 
 TEST_F(ReviewPanels, UntickingMovesToTheFirstTickedEmployeeOrTheLastRow)
