@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 namespace q {
 
@@ -67,6 +68,34 @@ void centreFixedCells(FlexGrid* g)
 {
     for (int c = 0; c < g->cols(); ++c)
         g->setFixedAlignment(c, flexAlignCenterCenter);
+}
+
+// The lower part of a panel's bar: the trail grid under its caption, and the find box beside it.
+struct BarParts
+{
+    FlexGrid* trail;
+    QGroupBox* find;
+    QLineEdit* text;
+    QPushButton *search, *reset;
+    QLabel* result;
+};
+BarParts trailAndFindBox(QFrame* bar, int top, const QString& trailFormat,
+                         const std::array<const char*, 6>& names)
+{
+    using namespace kit;
+    BarParts p{};
+    label(bar, QStringLiteral("审核情况"), 60, top);
+    p.trail = grid(bar, names[0], 60, top + 270, 12000, 2550, trailFormat);
+    p.trail->setColWidth(p.trail->cols() - 1, 0);
+    centreFixedCells(p.trail);
+    p.trail->setRows(1);
+    p.find = kit::frame(bar, names[1], QStringLiteral("员工定位"), 12200, top + 270, 3600, 2550);
+    label(p.find, QStringLiteral("姓名（工号）"), 120, 330);
+    p.text = textBox(p.find, names[2], 120, 680, 3300);
+    p.search = button(p.find, names[3], kFind, 120, 1150, 1500);
+    p.reset = button(p.find, names[4], QStringLiteral("撤销"), 1920, 1150, 1500);
+    p.result = redLabel(p.find, {}, 120, 1700, 3300, names[5]);
+    return p;
 }
 
 // Lays out a panel's bar: the buttons at its right edge, the find box left of them, the trail
@@ -120,17 +149,15 @@ void frm员工档案::buildReviewPanels()
         pendingWidthTwips_.push_back(MSFlexGrid2->colWidth(c));
 
     Picture7 = panel(Frame2, "Picture7", 60, 8700, 19760, kBarHeight);
-    label(Picture7, QStringLiteral("审核情况"), 60, 60);
-    MSFlexGrid3 = grid(Picture7, "MSFlexGrid3", 60, 330, 12000, 2550, kPendingTrailFormat);
-    MSFlexGrid3->setColWidth(MSFlexGrid3->cols() - 1, 0);
-    centreFixedCells(MSFlexGrid3);
-    MSFlexGrid3->setRows(1);
-    Frame4 = kit::frame(Picture7, "Frame4", QStringLiteral("员工定位"), 12200, 330, 3600, 2550);
-    label(Frame4, QStringLiteral("姓名（工号）"), 120, 330);
-    Text5 = textBox(Frame4, "Text5", 120, 680, 3300);
-    Command21_0 = button(Frame4, "Command21_0", kFind, 120, 1150, 1500);
-    Command21_1 = button(Frame4, "Command21_1", QStringLiteral("撤销"), 1920, 1150, 1500);
-    Label1_9 = redLabel(Frame4, {}, 120, 1700, 3300, "Label1_9");
+    BarParts bar =
+        trailAndFindBox(Picture7, 60, kPendingTrailFormat,
+                        {"MSFlexGrid3", "Frame4", "Text5", "Command21_0", "Command21_1", "Label1_9"});
+    MSFlexGrid3 = bar.trail;
+    Frame4 = bar.find;
+    Text5 = bar.text;
+    Command21_0 = bar.search;
+    Command21_1 = bar.reset;
+    Label1_9 = bar.result;
     Command14 = button(Picture7, "Command14", QStringLiteral("修改"), 16000, 330);
     Command15 = button(Picture7, "Command15", QStringLiteral("提交"), 16000, 800);
     Command17 = button(Picture7, "Command17", QStringLiteral("删除"), 16000, 1270);
@@ -155,17 +182,14 @@ void frm员工档案::buildReviewPanels()
                     columnLength(Db::shared(), QStringLiteral("员工档案"), QStringLiteral("试用情况")));
     flow(Picture5, 60, 45, {QStringLiteral("转正日期"), Text4, Command2, QStringLiteral("试用情况"), Text3},
          60);
-    label(Picture5, QStringLiteral("审核情况"), 60, 480);
-    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 60, 780, 12000, 2550, kProbationTrailFormat);
-    MSFlexGrid4->setColWidth(MSFlexGrid4->cols() - 1, 0);
-    centreFixedCells(MSFlexGrid4);
-    MSFlexGrid4->setRows(1);
-    Frame5 = kit::frame(Picture5, "Frame5", QStringLiteral("员工定位"), 12200, 780, 3600, 2550);
-    label(Frame5, QStringLiteral("姓名（工号）"), 120, 330);
-    Text6 = textBox(Frame5, "Text6", 120, 680, 3300);
-    Command22_0 = button(Frame5, "Command22_0", kFind, 120, 1150, 1500);
-    Command22_1 = button(Frame5, "Command22_1", QStringLiteral("撤销"), 1920, 1150, 1500);
-    Label1_11 = redLabel(Frame5, {}, 120, 1700, 3300, "Label1_11");
+    bar = trailAndFindBox(Picture5, 480, kProbationTrailFormat,
+                          {"MSFlexGrid4", "Frame5", "Text6", "Command22_0", "Command22_1", "Label1_11"});
+    MSFlexGrid4 = bar.trail;
+    Frame5 = bar.find;
+    Text6 = bar.text;
+    Command22_0 = bar.search;
+    Command22_1 = bar.reset;
+    Label1_11 = bar.result;
     Command19 = button(Picture5, "Command19", QStringLiteral("提交"), 16000, 780);
     Command18 = button(Picture5, "Command18", QStringLiteral("关闭"), 16000, 1250);
     MonthView1 = placed<QCalendarWidget>(Frame3, "MonthView1", 0, 0, 4000, 3000);
