@@ -94,7 +94,7 @@ public:
     void 员工审批列表();
     // The department's employees on probation, read again.
     void 转正员工列表();
-    // Shows the trail of the current staged request and offers what its state allows.
+    // Reads the current staged request again, shows its trail and offers what its state allows.
     void MSFlexGrid2_Click();
     // Shows the trail of the current employee on probation.
     void 转正审批列表();

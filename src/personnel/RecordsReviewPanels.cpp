@@ -326,7 +326,14 @@ void frm员工档案::MSFlexGrid2_Click()
     const int r = MSFlexGrid2->row();
     if (pending_.empty() || r < 1 || r > static_cast<int>(pending_.size()))
         return;
-    const PendingRequest& p = pending_[static_cast<size_t>(r - 1)];
+    // The row is read again: the hire form, the desk or another clerk may have moved it on.
+    const std::optional<PendingRequest> fresh =
+        pendingRequest(Db::shared(), pending_[static_cast<size_t>(r - 1)].id);
+    if (!fresh)
+        return;
+    pending_[static_cast<size_t>(r - 1)] = *fresh;
+    showPendingRow(r);
+    const PendingRequest& p = *fresh;
     if (p.state == PendingState::Unsubmitted) {
         for (QPushButton* b : {Command14, Command15, Command17})
             b->setEnabled(true);
@@ -440,7 +447,6 @@ void frm员工档案::Command15_Click()
         Messages::info(result.message, Messages::executableName());
         return;
     }
-    requestStaged(p.id);
     MSFlexGrid2->setRow(r);
     MSFlexGrid2_Click();
 }

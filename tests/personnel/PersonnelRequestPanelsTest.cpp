@@ -308,6 +308,23 @@ TEST_F(ReviewPanels, TheHireFormNeedsADepartmentBelowThePersonnelLevel)
     EXPECT_EQ(messageTexts(), (QStringList{kChooseDepartmentFirst, "该功能尚未提供", "该功能尚未提供"}));
 }
 
+// What the desk did since the list was read shows when the request is clicked.
+TEST_F(ReviewPanels, AClickedRequestShowsItsStateAsStoredNow)
+{
+    const qint64 id = stage(RequestKind::Hire, "新人甲", "");
+    open();
+    click(w.get(), "Command12");
+    submitted(RequestKind::Hire, id);
+    handBack(RequestKind::Hire, id, "D11", "P3", "补充");
+    clickRequest(1);
+    EXPECT_EQ(row("MSFlexGrid2", 1, 4, 2), (QStringList{"提交", "退回修改"}));
+    EXPECT_EQ(pendingButtons(), "TTF");
+    click(w.get(), "Command15");
+    EXPECT_EQ(steps(RequestKind::Hire, id), "1/D11/P3/o");
+    EXPECT_EQ(row("MSFlexGrid2", 1, 4, 2), (QStringList{"提交", "审批中"}));
+    EXPECT_TRUE(messageTexts().isEmpty()); // a resubmitted hire is not asked for its photo
+}
+
 TEST_F(ReviewPanels, AStagedRequestShowsAtOnceInItsRow)
 {
     open();
