@@ -17,6 +17,7 @@
 #include "ui/WindowIds.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -212,6 +213,7 @@ void frm员工档案::Form_Activate()
         for (const QString& kind : pickListEntries(db, QStringLiteral("离职类别")))
             Combo1->addItem(kind);
         Combo1->setEditText(typed);
+        MonthView1->setSelectedDate(QDate::currentDate());
         员工审批列表();
         转正员工列表();
     });
