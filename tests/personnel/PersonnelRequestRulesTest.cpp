@@ -212,6 +212,15 @@ TEST_F(RequestRules, AReturnedRequestGoesBackToTheSameStep)
     EXPECT_EQ(steps(RequestKind::Hire, id), "1/D2/P4/o");
 }
 
+// The step and the request's stamp are written together or not at all.
+TEST_F(RequestRules, ASubmissionIsAllOrNothing)
+{
+    const qint64 id = stage(RequestKind::Hire, "新人", "P1");
+    failWritesOf("员工档案Temp", "姓名", "新人");
+    EXPECT_THROW(submit(RequestKind::Hire, id), q::DbError);
+    EXPECT_EQ(steps(RequestKind::Hire, id), "");
+}
+
 TEST_F(RequestRules, ConfirmationsAreSubmittedInTurnUntilOneIsRefused)
 {
     const qint64 a = onProbation("N1", "甲", "P1");
