@@ -17,6 +17,7 @@
 #include "ui/WindowIds.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -134,6 +135,7 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     Picture4->hide();
 
     StatusBar1 = operatorStatusBar(this);
+    buildReviewPanels();
 
     // The heading row: the fixed columns' part of it is the grid's corner.
     for (QTableView* heading : {MSFlexGrid1->fixedRowsView(), MSFlexGrid1->fixedCornerView()})
@@ -160,8 +162,9 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     on(Command6, &QPushButton::clicked, this, &frm员工档案::Command6_Click);
     on(Command9, &QPushButton::clicked, this, &frm员工档案::Command9_Click);
     on(Command10, &QPushButton::clicked, this, [this] { Picture4->hide(); });
-    for (QPushButton* b : {Command11, Command12, Command13})
-        on(b, &QPushButton::clicked, this, &frm员工档案::notYetAvailable);
+    on(Command11, &QPushButton::clicked, this, &frm员工档案::Command11_Click);
+    on(Command12, &QPushButton::clicked, this, &frm员工档案::Command12_Click);
+    on(Command13, &QPushButton::clicked, this, &frm员工档案::Command13_Click);
     on(Command29, &QPushButton::clicked, this, &frm员工档案::Command29_Click);
     on(Command28, &QPushButton::clicked, this, &frm员工档案::Command28_Click);
     on(comClose, &QPushButton::clicked, this, [this] { unload(); });
@@ -210,6 +213,9 @@ void frm员工档案::Form_Activate()
         for (const QString& kind : pickListEntries(db, QStringLiteral("离职类别")))
             Combo1->addItem(kind);
         Combo1->setEditText(typed);
+        MonthView1->setSelectedDate(QDate::currentDate());
+        员工审批列表();
+        转正员工列表();
     });
 }
 
@@ -311,6 +317,8 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
 {
     Picture1->hide();
     Picture4->hide();
+    Frame2->hide();
+    Frame3->hide();
     Check1->setChecked(false);
     QTreeWidgetItem* node = TreeView1->node(key);
     if (!node)
@@ -486,8 +494,10 @@ void frm员工档案::openRecordForm(const RecordOpening& o)
 
 void frm员工档案::recordSaved(const RecordSaved& saved, int row)
 {
-    if (saved.kind == RecordSaved::Kind::Staged)
+    if (saved.kind == RecordSaved::Kind::Staged) {
+        requestStaged(saved.id);
         return;
+    }
     const std::optional<EmployeeListRow> person = employeeById(Db::shared(), saved.id);
     if (!person)
         return;
@@ -743,6 +753,7 @@ void frm员工档案::layoutWindow()
     MSFlexGrid1->setGeometry(MSFlexGrid1->x(), Check1->y() + Check1->height() + twipsToPx(30),
                              fw - 2 * MSFlexGrid1->x(),
                              Picture3->y() - Check1->y() - Check1->height() - twipsToPx(60));
+    layoutReviewPanels();
     // The panels stand in the middle of the list.
     for (QFrame* p : {Picture1, Picture4})
         p->move(Frame1->x() + std::max(0, (fw - p->width()) / 2),
