@@ -401,7 +401,8 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
              {op_.name, stamp(f.stepStamp), stored, resultValue(f, agree), step.stepId});
     const RequestRef ref{step.requestKey, s.stepKeyOfRequest};
     if (agree) {
-        Query next(db_, nextPathRowSql(), {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
+        Query next(db_, nextPathRowSql(),
+                   {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
         if (next.next()) {
             db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                          .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
