@@ -101,6 +101,27 @@ TEST_F(DeskRules, TheInboxListsOpenStepsOfTheOperatorsPost)
     EXPECT_EQ(loadDeskInbox(db(), Kind::Hire, "D2", "A1", false).size(), 1u);
 }
 
+TEST_F(DeskRules, TheInboxSortsBySubmissionOrByName)
+{
+    pathStep(FlowKind::Hire, 1, "A1");
+    const qint64 late = stageHire("甲");
+    const qint64 early = stageHire("乙");
+    for (qint64 id : {late, early})
+        ASSERT_EQ(submit(FlowKind::Hire, id).outcome, Outcome::Submitted);
+    sql("UPDATE 员工档案Temp SET 提交时间 = ? WHERE ID = ?",
+        {QDateTime(QDate(2026, 3, 8), QTime(9, 0)), early});
+    const auto order = [&](bool byName) {
+        std::vector<qint64> ids;
+        for (const InboxEntry& e : loadDeskInbox(db(), Kind::Hire, "D2", "A1", byName))
+            ids.push_back(e.requestId);
+        return ids;
+    };
+    EXPECT_EQ(order(false), (std::vector<qint64>{early, late}));
+    sql("UPDATE 员工档案Temp SET 姓名 = 'A' WHERE ID = ?", {late});
+    sql("UPDATE 员工档案Temp SET 姓名 = 'B' WHERE ID = ?", {early});
+    EXPECT_EQ(order(true), (std::vector<qint64>{late, early}));
+}
+
 TEST_F(DeskRules, TheHireViewShowsTheStagedDataPhotoAndTrail)
 {
     const qint64 id = submitted(Kind::Hire);

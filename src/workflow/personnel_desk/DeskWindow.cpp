@@ -101,6 +101,7 @@ frm人事审核::frm人事审核() : MdiChild(ids::frm人事审核)
     setFailureReport(this, {.title = Messages::programTitle(), .text = QStringLiteral("{description}")});
     setOpensMaximised(true);
     resizeTwips(this, 14820, 8100);
+    setMinimumSize(size()); // the design's size: every control in its place
 
     Label1 = label(this, QStringLiteral("待审核员工信息"), 90, 90, 0, "Label1");
     Option1 = option(this, "Option1", QStringLiteral("按提交日期排序"), 90, 420);
@@ -216,6 +217,8 @@ void frm人事审核::Form_Activate()
 void frm人事审核::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
+    if (!StatusBar1)
+        return; // still being built
     // The buttons keep to the bottom, the opinion box and the grids take the rest; a window too
     // small for a step leaves that step out.
     const int gap = twipsToPx(90);
@@ -333,8 +336,8 @@ void frm人事审核::showView(const desk::RequestView& v, desk::RequestKind kin
     const bool change = kind == desk::RequestKind::Change;
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setCols(change ? 5 : 4);
-    kit::applyFormatString(MSFlexGrid1, change ? kChangeFormat : kDataFormat);
+    // The format's headings plus the hidden last column.
+    kit::applyFormatString(MSFlexGrid1, (change ? kChangeFormat : kDataFormat) + QLatin1Char('|'));
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
     for (const desk::DetailRow& d : v.rows) {
         const int r = MSFlexGrid1->rows();

@@ -63,7 +63,7 @@ private:
     QFrame *Picture1, *Picture2;
     QPushButton* Command4[4];
     QPushButton *Command1, *Command2, *Command3, *Command5, *Command6;
-    QStatusBar* StatusBar1;
+    QStatusBar* StatusBar1 = nullptr;
 };
 
 } // namespace q
