@@ -26,128 +26,65 @@ struct Refusal
     QString text;
 };
 
-// The hire view's items: the label shown and the column (of 员工档案Temp unless prefixed).
-const std::vector<std::pair<QString, QString>>& hireItems()
+using Items = std::vector<std::pair<QString, QString>>;
+
+// Items written "column" or "label=column", separated by blanks: the label shown and the
+// column read (of the request row unless it names its own table).
+Items itemsOf(const QString& spec)
 {
-    static const std::vector<std::pair<QString, QString>> items = [] {
-        std::vector<std::pair<QString, QString>> v;
-        const auto same = [&](std::initializer_list<const char*> cols) {
-            for (const char* c : cols)
-                v.emplace_back(QString::fromUtf8(c), QString::fromUtf8(c));
-        };
-        const auto as = [&](const char* label, const char* col) {
-            v.emplace_back(QString::fromUtf8(label), QString::fromUtf8(col));
-        };
-        same({"工号", "姓名", "英文名", "身份证号码", "出生日期", "性别", "籍贯", "民族", "婚姻状况"});
-        as("户籍地址", "户口所在地");
-        same({"户口所在地街道", "户口所在地邮编"});
-        as("居住地地址", "家庭地址");
-        same({"居住所在地街道"});
-        as("居住地邮编", "邮政编码");
-        as("居住地电话", "家庭电话");
-        same({"手机号码", "政治面貌"});
-        as("文化程度", "学历");
-        same({"毕业院校", "专业"});
-        as("外语水平", "语言能力");
-        same({"职称",     "技能等级", "参加工作日期", "工种",     "宗教信仰",     "身高",       "体重",
-              "视力",     "血型",     "入党日期",     "社保卡号", "社保缴费基数", "公积金账户", "公积金基数",
-              "户口类型", "累计工龄", "兵役",         "军种",     "残疾等级",     "残疾证",     "临时居住证",
-              "传染病",   "健康证",   "健康状况",     "员工类别", "合同类型"});
-        as("拟入岗位", "p.岗位名称");
-        as("入司日期", "入职日期");
-        same({"试用期截止日期", "转正日期", "录用日期"});
-        as("基本工资", "岗位薪金");
-        same({"入档日期",
-              "档案保管起始日期",
-              "档案保管结束日期",
-              "社保缴纳日期",
-              "公积金缴纳日期",
-              "补充公积金缴纳日期",
-              "退工日期",
-              "社保转出日期",
-              "公积金转出日期",
-              "补充公积金转出日期",
-              "员工登记表",
-              "面试评价表",
-              "存档流水号",
-              "福利待遇",
-              "工作小时制",
-              "年休假天数",
-              "试用期",
-              "入司培训",
-              "政审",
-              "劳动手册",
-              "培训协议",
-              "原单位"});
-        as("原单位职务职位", "职务职位");
-        same({"备注", "复转", "劳务代理公司"});
-        as("劳务代理公司开户银行", "开户银行L");
-        as("劳务代理公司银行帐号", "银行账号L");
-        same({"录用说明", "紧急联系人", "紧急联系电话"});
-        as("原籍地址", "户籍地址");
-        return v;
-    }();
+    Items out;
+    for (const QString& piece : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = piece.indexOf(QLatin1Char('='));
+        out.emplace_back(eq < 0 ? piece : piece.left(eq), eq < 0 ? piece : piece.mid(eq + 1));
+    }
+    return out;
+}
+
+// The hire view's items.
+const Items& hireItems()
+{
+    static const Items items = itemsOf(QStringLiteral(
+        "工号 姓名 英文名 身份证号码 出生日期 性别 籍贯 民族 婚姻状况 户籍地址=户口所在地 户口所在地街道 "
+        "户口所在地邮编 "
+        "居住地地址=家庭地址 居住所在地街道 居住地邮编=邮政编码 居住地电话=家庭电话 手机号码 政治面貌 "
+        "文化程度=学历 "
+        "毕业院校 专业 外语水平=语言能力 职称 技能等级 参加工作日期 工种 宗教信仰 身高 体重 视力 血型 "
+        "入党日期 社保卡号 "
+        "社保缴费基数 公积金账户 公积金基数 户口类型 累计工龄 兵役 军种 残疾等级 残疾证 临时居住证 传染病 "
+        "健康证 "
+        "健康状况 员工类别 合同类型 拟入岗位=p.岗位名称 入司日期=入职日期 试用期截止日期 转正日期 录用日期 "
+        "基本工资=岗位薪金 入档日期 档案保管起始日期 档案保管结束日期 社保缴纳日期 公积金缴纳日期 "
+        "补充公积金缴纳日期 "
+        "退工日期 社保转出日期 公积金转出日期 补充公积金转出日期 员工登记表 面试评价表 存档流水号 福利待遇 "
+        "工作小时制 "
+        "年休假天数 试用期 入司培训 政审 劳动手册 培训协议 原单位 原单位职务职位=职务职位 备注 复转 "
+        "劳务代理公司 "
+        "劳务代理公司开户银行=开户银行L 劳务代理公司银行帐号=银行账号L 录用说明 紧急联系人 紧急联系电话 "
+        "原籍地址=户籍地址"));
     return items;
 }
 
 // The record-change view's items, compared between the staged copy and the employee's record.
-const std::vector<std::pair<QString, QString>>& changeItems()
+const Items& changeItems()
 {
-    static const std::vector<std::pair<QString, QString>> items = [] {
-        std::vector<std::pair<QString, QString>> v;
-        const auto same = [&](std::initializer_list<const char*> cols) {
-            for (const char* c : cols)
-                v.emplace_back(QString::fromUtf8(c), QString::fromUtf8(c));
-        };
-        const auto as = [&](const char* label, const char* col) {
-            v.emplace_back(QString::fromUtf8(label), QString::fromUtf8(col));
-        };
-        same({"工号", "姓名", "英文名", "身份证号码", "出生日期", "性别", "籍贯", "民族", "婚姻状况"});
-        as("户籍地址", "户口所在地");
-        same({"户口所在地街道", "户口所在地邮编"});
-        as("居住地地址", "家庭地址");
-        same({"居住所在地街道"});
-        as("居住地邮编", "邮政编码");
-        as("居住地电话", "家庭电话");
-        same({"手机号码", "政治面貌"});
-        as("文化程度", "学历");
-        same({"毕业院校", "专业",     "语言能力",     "职称",       "技能等级",   "参加工作日期",
-              "工种",     "宗教信仰", "身高",         "体重",       "视力",       "血型",
-              "入党日期", "社保卡号", "社保缴费基数", "公积金账户", "公积金基数", "户口类型",
-              "累计工龄", "兵役",     "残疾人",       "残疾等级",   "残疾证",     "临时居住证",
-              "传染病",   "健康证",   "健康状况",     "员工类别",   "合同类型"});
-        as("入司日期", "入职日期");
-        same({"试用期截止日期", "转正日期", "录用日期"});
-        as("基本工资", "岗位薪金");
-        same({"入档日期",
-              "档案保管起始日期",
-              "档案保管结束日期",
-              "社保缴纳日期",
-              "公积金缴纳日期",
-              "补充公积金缴纳日期",
-              "退工日期",
-              "社保转出日期",
-              "公积金转出日期",
-              "补充公积金转出日期",
-              "员工登记表",
-              "面试评价表",
-              "存档流水号",
-              "福利待遇",
-              "工作小时制",
-              "年休假天数",
-              "试用期",
-              "入司培训",
-              "政审",
-              "劳动手册",
-              "培训协议",
-              "原单位"});
-        as("原职务职位", "职务职位");
-        same({"备注", "劳务代理公司", "开户银行L", "银行账号L", "划账金额", "公积金账户类型", "社保账户类型",
-              "紧急联系人", "紧急联系电话"});
-        as("原籍地址", "户籍地址");
-        same({"开户银行", "银行帐号", "军种"});
-        return v;
-    }();
+    static const Items items = itemsOf(QStringLiteral(
+        "工号 姓名 英文名 身份证号码 出生日期 性别 籍贯 民族 婚姻状况 户籍地址=户口所在地 户口所在地街道 "
+        "户口所在地邮编 "
+        "居住地地址=家庭地址 居住所在地街道 居住地邮编=邮政编码 居住地电话=家庭电话 手机号码 政治面貌 "
+        "文化程度=学历 "
+        "毕业院校 专业 语言能力 职称 技能等级 参加工作日期 工种 宗教信仰 身高 体重 视力 血型 入党日期 "
+        "社保卡号 "
+        "社保缴费基数 公积金账户 公积金基数 户口类型 累计工龄 兵役 残疾人 残疾等级 残疾证 临时居住证 传染病 "
+        "健康证 "
+        "健康状况 员工类别 合同类型 入司日期=入职日期 试用期截止日期 转正日期 录用日期 基本工资=岗位薪金 "
+        "入档日期 "
+        "档案保管起始日期 档案保管结束日期 社保缴纳日期 公积金缴纳日期 补充公积金缴纳日期 退工日期 "
+        "社保转出日期 "
+        "公积金转出日期 补充公积金转出日期 员工登记表 面试评价表 存档流水号 福利待遇 工作小时制 年休假天数 "
+        "试用期 "
+        "入司培训 政审 劳动手册 培训协议 原单位 原职务职位=职务职位 备注 劳务代理公司 开户银行L 银行账号L "
+        "划账金额 "
+        "公积金账户类型 社保账户类型 紧急联系人 紧急联系电话 原籍地址=户籍地址 开户银行 银行帐号 军种"));
     return items;
 }
 
@@ -216,7 +153,7 @@ QString bare(const QString& column)
 }
 
 // The select list of items read from a row aliased r (columns with their own alias as given).
-QString selectList(const std::vector<std::pair<QString, QString>>& items)
+QString selectList(const Items& items)
 {
     QStringList out;
     for (const auto& [label, column] : items)
