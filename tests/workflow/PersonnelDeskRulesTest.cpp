@@ -4,6 +4,7 @@
 #include "PersonnelDeskFixture.h"
 
 #include "core/Password.h"
+#include "shell/LoginRules.h"
 
 using namespace qt_test;
 using namespace q::desk;
@@ -225,6 +226,7 @@ TEST_F(DeskRules, AnApprovedHireBecomesAnEmployeeWithSidesPhotoAndPost)
     EXPECT_EQ(e.date(10), QDate(2026, 3, 1));
     EXPECT_NE(e.str(11), kDefaultNewEmployeePassword); // kept as a hash only
     EXPECT_TRUE(q::verifyPassword(e.str(11), kDefaultNewEmployeePassword));
+    EXPECT_TRUE(q::checkEmployeePassword(db(), "E100", kDefaultNewEmployeePassword)); // he can log in
 
     for (const char* table : {"社会关系new", "教育经历new", "工作经历new", "操作证New", "员工照片"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'E100'").arg(table)), 1)
