@@ -699,10 +699,13 @@ QString rejectRequest(Db& db, const approval::Operator& op, const DeskDecision& 
         // A rejected hire gives up the post it reserved; the staged row keeps its number, so
         // the reservation is found by it.
         flow.afterRejected = [](Db& on, const approval::RequestRef& ref) {
-            on.exec(QStringLiteral(
-                        "UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = "
-                        "(SELECT 工号 FROM 员工档案Temp WHERE ID = ?)"),
-                    {ref.key});
+            const QVariant temp =
+                on.scalar(QStringLiteral("SELECT 工号 FROM 员工档案Temp WHERE ID = ?"), {ref.key});
+            if (temp.isNull() || temp.toString().isEmpty())
+                return;
+            on.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL "
+                                   "WHERE 工号 = ? OR 拟入岗员工编号 = ?"),
+                    {temp, temp});
         };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine = engineFor(db, std::move(flow), op, asker, now);
