@@ -30,12 +30,12 @@ using Items = std::vector<std::pair<QString, QString>>;
 
 // Items written "column" or "label=column", separated by blanks: the label shown and the
 // column read (of the request row unless it names its own table).
-Items itemsOf(const QString& spec)
+Items itemsOf(const QString& text)
 {
     Items out;
-    for (const QString& piece : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int eq = piece.indexOf(QLatin1Char('='));
-        out.emplace_back(eq < 0 ? piece : piece.left(eq), eq < 0 ? piece : piece.mid(eq + 1));
+    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        out.emplace_back(eq < 0 ? item : item.left(eq), eq < 0 ? item : item.mid(eq + 1));
     }
     return out;
 }
