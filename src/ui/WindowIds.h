@@ -123,8 +123,7 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm人事审核,
-                                         frm员工合同信息审批,
+inline const QStringList kNotBuiltYet = {frm员工合同信息审批,
                                          frm工资单审批,
                                          frm工资发放,
                                          frm工资财务处理,

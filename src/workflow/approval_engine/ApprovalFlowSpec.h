@@ -90,6 +90,11 @@ struct ApprovalFlowSpec
     bool pathInForceOnly = false;   // only rows whose 终止日期 is Null count
     bool firstStepNeedsOrg = false; // the first path row counts only when its post and department exist
     FirstStep firstStep = FirstStep::LowestAsOne;
+    // The step after an agreement is the path row with the smallest number above the step just
+    // agreed (false), or above the number of steps the request has so far when that is more
+    // (true: the personnel desk, where a head step 0 counts as a step, so the path row numbered 1
+    // is passed over; a path with gaps still never repeats a step).
+    bool nextAboveStepCount = false;
     QString noPathMessage;
     // A path copied onto the request at its first submission (Selector::RequestKey): the rows
     // of copyTable whose copySelector equals what copySourceOf picks for the submitter, with

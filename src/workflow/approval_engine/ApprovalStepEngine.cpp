@@ -1,5 +1,7 @@
 #include "workflow/approval_engine/ApprovalStepEngine.h"
 
+#include <algorithm>
+
 namespace q::approval {
 
 namespace {
@@ -399,12 +401,8 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
              {op_.name, stamp(f.stepStamp), stored, resultValue(f, agree), step.stepId});
     const RequestRef ref{step.requestKey, s.stepKeyOfRequest};
     if (agree) {
-        const QString inForce = f.pathInForceOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString();
-        Query next(db_,
-                   QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %1 > ?%6 ORDER BY %1, ID")
-                           .arg(f.pathNumber, f.pathDept, f.pathPost, f.pathTable, f.pathSelector, inForce) +
-                       db_.dialect().limit(1),
-                   {selectorOf(step.requestKey), s.number});
+        Query next(db_, nextPathRowSql(),
+                   {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
         if (next.next()) {
             db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                          .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
@@ -422,6 +420,36 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
         f.afterRejected(db_, ref);
     t.commit();
     return {agree ? Outcome::Approved : Outcome::Rejected, {}};
+}
+
+QString ApprovalStepEngine::nextPathRowSql() const
+{
+    const ApprovalFlowSpec& f = flow_;
+    const QString inForce = f.pathInForceOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString();
+    return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %1 > ?%6 ORDER BY %1, ID")
+               .arg(f.pathNumber, f.pathDept, f.pathPost, f.pathTable, f.pathSelector, inForce) +
+           db_.dialect().limit(1);
+}
+
+int ApprovalStepEngine::nextAbove(const QVariant& stepKeyOfRequest, int number)
+{
+    const ApprovalFlowSpec& f = flow_;
+    if (!f.nextAboveStepCount)
+        return number;
+    const int steps =
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(f.stepTable, f.stepKey),
+                   {stepKeyOfRequest})
+            .toInt();
+    return std::max(steps, number);
+}
+
+bool ApprovalStepEngine::agreeingEnds(const StepRef& step)
+{
+    const State s = lockedState(step, false);
+    if (!s.stepFound)
+        return false;
+    Query next(db_, nextPathRowSql(), {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
+    return !next.next();
 }
 
 // ---------------------------------------------------------------- returning

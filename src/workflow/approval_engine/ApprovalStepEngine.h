@@ -116,6 +116,10 @@ public:
     QString openFirstStep(const QVariant& stepKey, const QVariant& selector, bool headFirst);
     // The request's open step with the highest number, if any.
     std::optional<StepRef> currentStep(const QVariant& requestKey);
+    // Whether agreeing to the step now would end its request (no further path row); reads
+    // without locking, so that a window can ask what the end needs before it decides. The
+    // decision itself looks again inside its transaction.
+    bool agreeingEnds(const StepRef& step);
 
     // The value a date column receives under the stamp, at the engine's time.
     QVariant stamp(Stamp s) const;
@@ -131,6 +135,10 @@ private:
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);
     static EngineResult refuse(const QString& text);
     QString forUpdate() const;
+    // The number above which the next path row of the request is looked for, after its step
+    // numbered `number` was agreed.
+    int nextAbove(const QVariant& stepKeyOfRequest, int number);
+    QString nextPathRowSql() const;
 
     Db& db_;
     ApprovalFlowSpec flow_;
