@@ -125,7 +125,6 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 // one of them removes it here (a test fails while a registered window is still listed).
 inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm员工合同信息审批,
-                                         frm工资单审批,
                                          frm工资发放,
                                          frm工资财务处理,
                                          frm工资项目对应财务科目设置,
