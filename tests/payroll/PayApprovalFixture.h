@@ -25,8 +25,9 @@ protected:
         Base::SetUp();
         const QDate today = QDate::currentDate();
         period = today.toString(QStringLiteral("yyyyMM"));
-        this->sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部'), "
-                  "('DA', '审核部')");
+        this->sql(
+            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部'), "
+            "('DA', '审核部')");
         this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '会计', 'D1'), "
                   "('A1', '主管', 'DA'), ('A2', '经理', 'DA')");
         this->sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E9', '王经理')");
@@ -52,12 +53,14 @@ protected:
     {
         const QString ym = month.isEmpty() ? period : month;
         const QString number = ym + QStringLiteral("-%1").arg(payDay, 8, 10, QLatin1Char('0'));
-        this->sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 说明) VALUES (?, 'T1', "
-                  "?, ?, ?, ?)",
-                  {number, ym, payDay, payDay, QStringLiteral("三月奖金已含")});
+        this->sql(
+            "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 说明) VALUES (?, 'T1', "
+            "?, ?, ?, ?)",
+            {number, ym, payDay, payDay, QStringLiteral("三月奖金已含")});
         row(number, 1, "001", "D1", "S01 基本", "5500", "5487.5", "1000", "62001",
             {{"A01", "5000", "分", 1}, {"F01", "500", "元", 1}, {"T01", "12.5", "分", 0}});
-        row(number, 2, "002", "D2", "S02 计件", "3000.5", "3000.5", "3000.5", "62002", {{"B01", "3000.5", "角", 1}});
+        row(number, 2, "002", "D2", "S02 计件", "3000.5", "3000.5", "3000.5", "62002",
+            {{"B01", "3000.5", "角", 1}});
         if (submit) {
             q::approval::AgreeingAsker asker;
             q::approval::ApprovalStepEngine handler(this->db(), q::approval::paySheetFlow(),
@@ -78,17 +81,20 @@ protected:
         const char* precision;
         int shown;
     };
-    void row(const QString& number, int membership, const char* staffNo, const char* dept, const char* structure,
-             const char* gross, const char* net, const char* card, const char* cardNo, std::initializer_list<Item> items)
+    void row(const QString& number, int membership, const char* staffNo, const char* dept,
+             const char* structure, const char* gross, const char* net, const char* card, const char* cardNo,
+             std::initializer_list<Item> items)
     {
-        const qint64 id = this->db().insertReturningId(
-            "INSERT INTO 工资单明细 (工资单编号, 工资结构, 对应ID, 部门编号, 岗位编号, 员工编号, 姓名, 应发金额, "
-            "实发金额, 入卡金额, 实际入卡金额, 卡号, 划账金额, 单位名称, 对方账号) VALUES (?, ?, ?, ?, 'P1', ?, ?, ?, "
-            "?, ?, ?, ?, ?, '', '')",
-            {number, QString(structure), membership, QString(dept), QString(staffNo),
-             QStringLiteral("员工") + staffNo, money(gross), money(net), money(card), money(card), QString(cardNo),
-             money("0")},
-            QStringLiteral("明细ID"));
+        const qint64 id =
+            this->db().insertReturningId("INSERT INTO 工资单明细 (工资单编号, 工资结构, 对应ID, 部门编号, "
+                                         "岗位编号, 员工编号, 姓名, 应发金额, "
+                                         "实发金额, 入卡金额, 实际入卡金额, 卡号, 划账金额, 单位名称, "
+                                         "对方账号) VALUES (?, ?, ?, ?, 'P1', ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, '', '')",
+                                         {number, QString(structure), membership, QString(dept),
+                                          QString(staffNo), QStringLiteral("员工") + staffNo, money(gross),
+                                          money(net), money(card), money(card), QString(cardNo), money("0")},
+                                         QStringLiteral("明细ID"));
         int slot = 0;
         for (const Item& i : items)
             this->sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 员工编号, 工资项目编号, 工资项目名称, "
@@ -109,7 +115,8 @@ protected:
     {
         QStringList out;
         q::Query q(this->db(),
-                   "SELECT 审批环节, 岗位编号, 审批日期, 同意 FROM 工资单审批 WHERE 工资单编号 = ? ORDER BY 审批环节, ID",
+                   "SELECT 审批环节, 岗位编号, 审批日期, 同意 FROM 工资单审批 WHERE 工资单编号 = ? ORDER BY "
+                   "审批环节, ID",
                    {number});
         while (q.next())
             out << QStringLiteral("%1/%2/%3")

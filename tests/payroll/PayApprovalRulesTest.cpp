@@ -22,8 +22,8 @@ protected:
     QStringList listed(const QString& post, bool decided, const QString& month = {})
     {
         QStringList out;
-        for (const auto& s : q::paysheet::payApprovalSheets(db(), "DA", post, month.isEmpty() ? period : month,
-                                                            decided))
+        for (const auto& s :
+             q::paysheet::payApprovalSheets(db(), "DA", post, month.isEmpty() ? period : month, decided))
             out << s.number + "@" + s.ownerDept + " " + s.nodeTag();
         return out;
     }
@@ -98,7 +98,8 @@ TEST_F(PayApprovalRules, TwoApproversDecidingOneSheetAtOnceGiveOneDecision)
     for (int i = 0; i < kSheets; ++i) {
         const QString& n = numbers[i];
         ASSERT_NE(agreed[i] == Outcome::Routed, disagreed[i] == Outcome::Rejected) << n.toStdString();
-        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批 WHERE 工资单编号 = ? AND 审批日期 IS NOT NULL", {n}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批 WHERE 工资单编号 = ? AND 审批日期 IS NOT NULL", {n}),
+                  1);
         if (agreed[i] == Outcome::Routed) {
             EXPECT_EQ(disagreed[i], Outcome::Refused);
             EXPECT_EQ(trailOf(n), "1/A1/+,2/A2/o");

@@ -119,11 +119,11 @@ TEST_F(PayApprovalWindowTest, AChosenSheetShowsItsRowsByStructureWithTotalsNoteA
     q::FlexGrid* g = grid("MSFlexGrid1");
     // 隐藏辅助项目 is ticked: T01 (not shown) takes no column.
     ASSERT_EQ(g->cols(), 5 + 2 + 8);
-    EXPECT_EQ(g->rowTexts(0).mid(0, 9), (QStringList{"序", "部门", "岗位", "员工编号", "姓名", "项目A01", "项目F01",
-                                                     "应发", "实发"}));
+    EXPECT_EQ(g->rowTexts(0).mid(0, 9),
+              (QStringList{"序", "部门", "岗位", "员工编号", "姓名", "项目A01", "项目F01", "应发", "实发"}));
     EXPECT_EQ(g->rowTexts(1).mid(0, 14),
-              (QStringList{"1", "财务部", "会计", "001", "员工001", "5000.00", "500", "5500", "5487.5", "1000", "62001",
-                           "", "", "0"}));
+              (QStringList{"1", "财务部", "会计", "001", "员工001", "5000.00", "500", "5500", "5487.5",
+                           "1000", "62001", "", "", "0"}));
     // The second structure opens with its own bar; numbering runs on.
     EXPECT_EQ(g->textMatrix(2, 5), "项目B01");
     EXPECT_EQ(g->textMatrix(2, 3), "员工编号");
@@ -131,8 +131,8 @@ TEST_F(PayApprovalWindowTest, AChosenSheetShowsItsRowsByStructureWithTotalsNoteA
     EXPECT_EQ(g->textMatrix(3, 0), "2");
     EXPECT_EQ(g->textMatrix(3, 5), "3000.5");
     // Totals by column position, 入卡金额 included.
-    EXPECT_EQ(g->rowTexts(4).mid(1, 10), (QStringList{"合计：", "", "", "", "8000.50", "500.00", "8500.50", "8488.00",
-                                                     "4000.50", ""}));
+    EXPECT_EQ(g->rowTexts(4).mid(1, 10),
+              (QStringList{"合计：", "", "", "", "8000.50", "500.00", "8500.50", "8488.00", "4000.50", ""}));
     EXPECT_EQ(memo("Text2")->toPlainText(), "三月奖金已含");
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_0")->text(), "工资单：月薪 " + number + " (发放日期：1日)");
     q::FlexGrid* trail = grid("MSFlexGrid2");
@@ -291,7 +291,8 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
 {
     const QString number = sheet(1);
     q::approval::AgreeingAsker asker;
-    q::approval::ApprovalStepEngine a1(db(), q::approval::paySheetFlow(), {"张主管", "DA", "审核部", "A1"}, asker);
+    q::approval::ApprovalStepEngine a1(db(), q::approval::paySheetFlow(), {"张主管", "DA", "审核部", "A1"},
+                                       asker);
     ASSERT_TRUE(a1.decide({openStep(number), number}, true, "同意发放").done());
     sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
         "('T1', 'D1', 'P1', 'OE', ?)",

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +91,10 @@ frm工资单审批::frm工资单审批() : MdiChild(ids::frm工资单审批)
     Label3 = label(this, QStringLiteral("待审批工资单列表"), 45, 560, 2600, "Label3");
     Check3 = checkBox(this, "Check3", QStringLiteral("全选"), 3000, 540);
     TreeView2 = tree(this, "TreeView2", 45, 900, 3900, 8300);
+    // Long sheet texts scroll sideways rather than being cut.
+    TreeView2->setTextElideMode(Qt::ElideNone);
+    TreeView2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView2->header()->setStretchLastSection(false);
 
     // ---- the sheet
     Label1_0 = label(this, kSheetCaption, 4050, 560, 6000, "Label1_0");
@@ -117,12 +122,11 @@ frm工资单审批::frm工资单审批() : MdiChild(ids::frm工资单审批)
     // ---- the trail
     Picture3 = panel(this, "Picture3", 4050, 7800, 8800, 1900);
     Label1_4 = label(Picture3, QStringLiteral("工资单审批情况"), 30, 30, 0, "Label1_4");
-    MSFlexGrid2 = grid(Picture3, "MSFlexGrid2", 30, 330, 8700, 1540,
-                       QStringLiteral("<序 |<审批人                             |<日期                "
-                                      "|<审批意见                            |审批结果|"));
+    MSFlexGrid2 =
+        grid(Picture3, "MSFlexGrid2", 30, 330, 8700, 1540,
+             QStringLiteral("<序|<审批人|<日期|<审批意见|审批结果|"), {450, 3000, 2700, 4200, 1000, 0});
     trail_ = payTrailRows(this, true);
     MSFlexGrid2->setSourceModel(trail_);
-    MSFlexGrid2->setColWidth(5, 0);
 
     // ---- the decisions
     Frame1 = kit::frame(this, "Frame1", QString(), 12950, 6250, 2300, 3450);
