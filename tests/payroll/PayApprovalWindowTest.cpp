@@ -316,3 +316,31 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
 }
 
 } // namespace
+
+TEST_F(PayApprovalWindowTest, TickingADepartmentTicksItsSheetsAndSelectAllTicksEverySheet)
+{
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D3', '车间')");
+    sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D3', 'D1', ?)",
+        {QDateTime(QDate(2020, 1, 1), QTime())});
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T3', '计件', 'D3')");
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T3', 1, 'DA', "
+        "'A1')");
+    const QString own = sheet(1);
+    const QString workshop = sheet(2);
+    sql("UPDATE 工资单 SET 工资单类别编号 = 'T3' WHERE 工资单编号 = ?", {workshop});
+    window();
+    list();
+    ASSERT_EQ(tree()->parentKey("G" + workshop), "$D3");
+    tree()->node("$D1")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(tree()->node("G" + own)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree()->node("$D3")->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree()->node("G" + workshop)->checkState(0), Qt::Unchecked) << "only the direct children";
+
+    check("Check3")->click(); // 全选
+    EXPECT_EQ(tree()->node("G" + workshop)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree()->node("$D2")->checkState(0), Qt::Unchecked);
+    check("Check3")->click();
+    for (const char* key : {"$D1", "$D3"})
+        EXPECT_EQ(tree()->node(key)->checkState(0), Qt::Unchecked) << key;
+    EXPECT_EQ(tree()->node("G" + own)->checkState(0), Qt::Unchecked);
+}
