@@ -169,11 +169,9 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     // ---- approval trail
     Picture7 = overPanel(this, "Picture7", QStringLiteral("工资单审批情况"), kLeftPanelTwips, 6000, 12000,
                          2600, true);
-    MSFlexGrid2 =
-        grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
-             QStringLiteral(
-                 "^序  |^审批人                         |^日期                |^审批意见                   "
-                 "         |^审批结果|"));
+    MSFlexGrid2 = grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
+                       QStringLiteral("<序|<审批人|<日期|<审批意见|审批结果|"),
+                       {450, 4200, 2700, 4200, 1000, 0}); // the step's ID stays out of sight here
     trail_ = payTrailRows(this, false);
     MSFlexGrid2->setSourceModel(trail_);
     Command11 = button(Picture7, "Command11", QStringLiteral("关闭"), 11100, 330, 840);
@@ -561,9 +559,9 @@ void frm工资单::submitForApproval()
 void frm工资单::showTrail(const QString& number)
 {
     // Every step of the sheet, also one whose department or post is gone.
-    trail_->reset(number.isEmpty() ? std::vector<approval::TrailRow>{}
-                                   : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(),
-                                                                 number, true));
+    trail_->reset(number.isEmpty()
+                      ? std::vector<approval::TrailRow>{}
+                      : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number, true));
 }
 
 void frm工资单::Command4_Click()
