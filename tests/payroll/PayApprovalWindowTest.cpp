@@ -8,6 +8,7 @@
 #include "LayoutCheck.h"
 #include "payroll/paysheet/PayApprovalWindow.h"
 #include "payroll/paysheet/PaySheetWindow.h"
+#include "ui/Twips.h"
 #include "ui/WindowIds.h"
 #include "workflow/approval_engine/ApprovalInbox.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -313,6 +315,13 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
               (QStringList{"1", "审核部 主管 张主管", trail->textMatrix(1, 2), "同意发放", "同意"}));
     EXPECT_FALSE(trail->textMatrix(1, 2).isEmpty());
     EXPECT_EQ(trail->rowTexts(2).mid(0, 5), (QStringList{"2", "审核部 经理 王经理", "", "", ""}));
+    EXPECT_EQ(trail->rowHeight(1), trail->defaultRowHeight()) << "a short opinion keeps the row's height";
+
+    // An opinion of three lines makes its row three and a half lines high.
+    sql("UPDATE 工资单审批 SET 审批意见 = ? WHERE 审批环节 = 1", {QStringLiteral("同意\r\n发放\r\n无误")});
+    clickNode(ctl<q::KeyedTree>(win, "TreeView1"), "G" + number);
+    const int line = QFontMetrics(trail->font()).height();
+    EXPECT_NEAR(q::twipsToPx(trail->rowHeight(1)), 3.5 * line, 2);
 }
 
 } // namespace

@@ -20,12 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
@@ -562,6 +564,22 @@ void frm工资单::showTrail(const QString& number)
     trail_->reset(number.isEmpty()
                       ? std::vector<approval::TrailRow>{}
                       : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number, true));
+    // A long opinion makes its row as high as its lines, each line wrapped at the column.
+    static const QRegularExpression kLineBreak(QStringLiteral("\\r?\\n"));
+    const QFontMetrics fm(MSFlexGrid2->font());
+    const int column = std::max(1, twipsToPx(MSFlexGrid2->colWidth(3)));
+    for (int r = 0; r < trail_->size(); ++r) {
+        const approval::TrailRow& step = trail_->rows()[static_cast<size_t>(r)];
+        const QStringList lines = step.open() ? QStringList{} : step.opinion.split(kLineBreak);
+        int count = static_cast<int>(lines.size());
+        for (const QString& line : lines) {
+            const int w = fm.horizontalAdvance(line) + twipsToPx(90);
+            if (w > column)
+                count += w / column + (w % column ? 1 : 0);
+        }
+        MSFlexGrid2->setRowHeight(r + 1, count > 1 ? pxToTwips(qRound((count + 0.5) * fm.height()))
+                                                   : MSFlexGrid2->defaultRowHeight());
+    }
 }
 
 void frm工资单::Command4_Click()
