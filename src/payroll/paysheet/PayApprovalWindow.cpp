@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -210,8 +211,14 @@ void frm工资单审批::Command3_Click()
     Command5->setEnabled(true);
     Command1->setEnabled(false);
     Command2->setEnabled(false);
+    if (!listSheets())
+        Messages::info(kNoSheets, approval::kBatchTitle);
+}
+
+bool frm工资单审批::listSheets()
+{
     WaitCursor wait;
-    ticking_ = true; // the nodes are born unticked: nothing to pass on
+    const QScopedValueRollback<bool> quiet(ticking_, true); // the nodes are born unticked
     TreeView2->clearNodes();
     const bool decided = Check2->isChecked();
     Label3->setText(decided ? QStringLiteral("已审批的工资单列表") : QStringLiteral("待审批的工资单列表"));
@@ -239,9 +246,7 @@ void frm工资单审批::Command3_Click()
     } else {
         TreeView2->clearNodes();
     }
-    ticking_ = false;
-    if (!hasSheets)
-        Messages::info(kNoSheets, approval::kBatchTitle);
+    return hasSheets;
 }
 
 void frm工资单审批::TreeView2_NodeClick(const QString& key)
@@ -262,20 +267,18 @@ void frm工资单审批::TreeView2_NodeCheck(QTreeWidgetItem* item)
     if (ticking_ || item->childCount() == 0)
         return;
     // The node's own children follow its tick; theirs stay as they are.
-    ticking_ = true;
+    const QScopedValueRollback<bool> quiet(ticking_, true);
     for (int i = 0; i < item->childCount(); ++i)
         item->child(i)->setCheckState(0, item->checkState(0));
-    ticking_ = false;
 }
 
 void frm工资单审批::Check3_Click()
 {
-    ticking_ = true;
+    const QScopedValueRollback<bool> quiet(ticking_, true);
     const bool all = Check3->isChecked();
     for (QTreeWidgetItem* n : nodesInOrder(TreeView2))
         if (!all || isSheetKey(TreeView2->keyOf(n)))
             n->setCheckState(0, all ? Qt::Checked : Qt::Unchecked);
-    ticking_ = false;
 }
 
 void frm工资单审批::Check4_Click()

@@ -71,6 +71,8 @@ protected:
 
 private:
     void layoutWindow();
+    // Fills the tree for the month and mode; false when no sheet was found (the tree is empty).
+    bool listSheets();
     void TreeView2_NodeClick(const QString& key);
     void TreeView2_NodeCheck(QTreeWidgetItem* item);
     // ReadSheetRows, 工资单列表 and the trail, for the sheet node `key`.
