@@ -8,6 +8,7 @@
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
+#include "payroll/paysheet/PayApprovalWindow.h"
 #include "payroll/paysheet/PaySheetWindow.h"
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 #include "payroll/structures/PayAssignmentWindow.h"
@@ -38,6 +39,7 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm奖金及补贴单审批, [] { return new frm奖金及补贴单审批; });
     // pay sheets
     WindowRegistry::instance().add(ids::frm工资单, [] { return new frm工资单; });
+    WindowRegistry::instance().add(ids::frm工资单审批, [] { return new frm工资单审批; });
 }
 
 } // namespace q

@@ -77,6 +77,8 @@ public:
     QAction* menuControl(const QString& name) const;
     // The control's Enabled as the rights set it (a hidden control keeps its own).
     bool menuEnabled(const QString& name) const;
+    // Sets a menu control's Enabled as the rights do (a window may take menus away for a while).
+    static void setMenuEnabled(QAction* a, bool enabled);
     // Enabled, visible, and its top-level menu enabled and visible.
     bool reachable(const QString& name) const;
     // Rebuilds the window list below the 关于 menu's commands; returns its entries.
@@ -94,7 +96,6 @@ private:
     void openWindowOf(const QString& commandName);
     // Closes every child window; with askOnce, a refusal stops it (false).
     bool closeChildren(bool askOnce);
-    static void setMenuEnabled(QAction* a, bool enabled);
     static bool isMenuEnabled(const QAction* a);
 
     MdiClientArea* area_;

@@ -123,9 +123,7 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm员工合同信息审批,
-                                         frm工资单审批,
-                                         frm工资发放,
+inline const QStringList kNotBuiltYet = {frm工资发放,
                                          frm工资财务处理,
                                          frm工资项目对应财务科目设置,
                                          frmRpt工资汇总表,
@@ -133,6 +131,7 @@ inline const QStringList kNotBuiltYet = {frm员工合同信息审批,
                                          frmRpt工资项目按年月统计,
                                          frm工资项目按员工年月统计,
                                          FrmRpt劳务员工划账明细,
-                                         frm工资福利变动比较};
+                                         frm工资福利变动比较,
+                                         frm员工合同信息审批};
 
 } // namespace q::ids

@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetModel.h"
 
+#include "ui/FlexGrid.h"
+
 #include <algorithm>
 
 namespace q::paysheet {
@@ -41,12 +43,19 @@ void PaySheetModel::setSubtotals(bool on)
     rebuild();
 }
 
+void PaySheetModel::setShownItemsOnly(bool on)
+{
+    shownOnly_ = on;
+    rebuild();
+}
+
 std::vector<int> PaySheetModel::slotsOf(int m) const
 {
     std::vector<int> out;
     const auto& infos = sheet_->members[static_cast<size_t>(m)].items;
     for (int i = 0; i < static_cast<int>(infos.size()); ++i)
-        if (layout_ == Layout::Full || infos[static_cast<size_t>(i)].shown)
+        if (layout_ == Layout::Full || (layout_ == Layout::Review && !shownOnly_) ||
+            infos[static_cast<size_t>(i)].shown)
             out.push_back(i);
     return out;
 }
@@ -65,8 +74,15 @@ void PaySheetModel::addTo(Sums& sums, int m) const
     const auto& entries = sheet_->record(m).items;
     if (sums.items.size() < entries.size())
         sums.items.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        sums.items[i] += entries[i].amount;
+    if (layout_ == Layout::Review) {
+        // By column: whatever items of the blocks stand in it.
+        const std::vector<int> slots = slotsOf(m);
+        for (size_t k = 0; k < slots.size(); ++k)
+            sums.items[k] += entries[static_cast<size_t>(slots[k])].amount;
+    } else {
+        for (size_t i = 0; i < entries.size(); ++i)
+            sums.items[i] += entries[i].amount;
+    }
     sums.gross += sheet_->members[static_cast<size_t>(m)].gross;
     sums.net += sheet_->members[static_cast<size_t>(m)].net;
 }
@@ -86,7 +102,8 @@ void PaySheetModel::rebuild()
     beginResetModel();
     rows_.clear();
     marked_ = -1;
-    items_ = layout_ == Layout::Full ? minItems_ : 0;
+    items_ = layout_ != Layout::Compact ? minItems_ : 0;
+    cardTotal_ = Money();
     if (sheet_) {
         // Members the sheet no longer holds (it was replaced) are not shown.
         std::erase_if(shown_, [this](int m) { return m < 0 || m >= sheet_->size(); });
@@ -107,6 +124,7 @@ void PaySheetModel::rebuild()
             rows_.push_back({SheetRow::Member, m, byPosition_ ? m + 1 : static_cast<int>(k) + 1, {}});
             addTo(block, m);
             addTo(total, m);
+            cardTotal_ += sheet_->members[static_cast<size_t>(m)].cardAmount;
             last = m;
         }
         if (!shown_.empty()) {
@@ -153,7 +171,7 @@ QStringList PaySheetModel::headings() const
     for (int k = 0; k < items_; ++k)
         h << (k < names.size() ? names[k] : QStringLiteral(" "));
     h << trailingHeadings();
-    if (layout_ == Layout::Full)
+    if (layout_ != Layout::Compact)
         h << QString();
     return h;
 }
@@ -165,7 +183,7 @@ int PaySheetModel::rowCount(const QModelIndex& parent) const
 
 int PaySheetModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 5 + items_ + (layout_ == Layout::Full ? 8 : 7);
+    return parent.isValid() ? 0 : 5 + items_ + (layout_ != Layout::Compact ? 8 : 7);
 }
 
 QString PaySheetModel::text(const SheetRow& row, int c) const
@@ -184,7 +202,8 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
         }
         if (t < 7)
             return trailingHeadings().at(t);
-        return sheet_->members[static_cast<size_t>(row.member)].structure;
+        return layout_ == Layout::Review ? QString()
+                                         : sheet_->members[static_cast<size_t>(row.member)].structure;
     }
     case SheetRow::Member: {
         const Member& p = sheet_->members[static_cast<size_t>(row.member)];
@@ -209,13 +228,14 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
             }
             }
         }
+        const bool review = layout_ == Layout::Review;
         switch (t) {
         case 0:
-            return precisionText(p.gross, QString());
+            return review ? plainText(p.gross) : precisionText(p.gross, QString());
         case 1:
-            return precisionText(p.net, QString());
+            return review ? plainText(p.net) : precisionText(p.net, QString());
         case 2:
-            return precisionText(p.actualCard, QString());
+            return review ? plainText(p.cardAmount) : precisionText(p.actualCard, QString());
         case 3:
             return p.cardNo;
         case 4:
@@ -223,7 +243,7 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
         case 5:
             return p.account;
         case 6:
-            return precisionText(p.transferAmount, QString());
+            return review ? plainText(p.transferAmount) : precisionText(p.transferAmount, QString());
         default:
             return QString::number(p.membershipId);
         }
@@ -234,13 +254,13 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
         if (c < 5) {
             if (subtotal)
                 return QStringLiteral("小计");
-            return c == 1 && layout_ == Layout::Full ? QStringLiteral("合计：") : QString();
+            return c == 1 && layout_ != Layout::Compact ? QStringLiteral("合计：") : QString();
         }
         if (t < 0) {
             if (!subtotal && layout_ == Layout::Compact)
                 return c == 4 + items_ ? QStringLiteral("合计：") : QString();
             // Full grid: by slot; compact 小计: the block's shown slots.
-            const int slot = layout_ == Layout::Full ? c - 5 : slotAt(row.member, c);
+            const int slot = layout_ != Layout::Compact ? c - 5 : slotAt(row.member, c);
             if (slot < 0)
                 return subtotal && layout_ == Layout::Compact ? QString() : QStringLiteral("0.00");
             return precisionText(
@@ -250,6 +270,8 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
             return precisionText(row.sums.gross, QString());
         if (t == 1 && !(subtotal && layout_ == Layout::Compact))
             return precisionText(row.sums.net, QString());
+        if (t == 2 && !subtotal && layout_ == Layout::Review)
+            return precisionText(cardTotal_, QString());
         return {};
     }
     }
@@ -265,16 +287,16 @@ QVariant PaySheetModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return text(*row, c);
     if (role == Qt::BackgroundRole && index.row() == marked_ && c >= 5 &&
-        c < columnCount() - (layout_ == Layout::Full ? 1 : 0))
+        c < columnCount() - (layout_ != Layout::Compact ? 1 : 0))
         return markColor_;
     if (role == Qt::BackgroundRole) {
-        const int lastColoured = layout_ == Layout::Full ? columnCount() - 2 : columnCount() - 1;
+        const int lastColoured = layout_ != Layout::Compact ? columnCount() - 2 : columnCount() - 1;
         switch (row->kind) {
         case SheetRow::Bar:
             return c >= 1 && c <= lastColoured ? QVariant(barColor_) : QVariant();
         case SheetRow::Subtotal:
-            return c <= (layout_ == Layout::Full ? netColumn() : lastColoured) ? QVariant(kSubtotalColor)
-                                                                               : QVariant();
+            return c <= (layout_ != Layout::Compact ? netColumn() : lastColoured) ? QVariant(kSubtotalColor)
+                                                                                  : QVariant();
         case SheetRow::Total:
             return c <= lastColoured ? QVariant(kTotalColor) : QVariant();
         default:
@@ -289,6 +311,33 @@ QVariant PaySheetModel::data(const QModelIndex& index, int role) const
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};
+}
+
+void dressPaySheetGrid(FlexGrid* g, const PaySheetModel* m, const GridDressing& d)
+{
+    g->setRedraw(false);
+    const QStringList headings = m->headings();
+    for (int c = 0; c < headings.size() && c < g->cols(); ++c)
+        g->setTextMatrix(0, c, headings[c]);
+    g->setRowHeight(0, d.barRowTwips);
+    g->setMergeRow(0, true);
+    g->setColWidth(0, d.firstColumnTwips);
+    for (int c = 1; c < 5 && c < g->cols(); ++c) {
+        g->setColWidth(c, c <= 2 ? (d.hideDeptPost ? 0 : 2500) : 1000);
+        g->setColAlignment(c, flexAlignLeftCenter);
+    }
+    g->setMergeCol(1, true);
+    const int t = m->firstTrailingColumn();
+    const int widths[] = {1000, 1000, 1000, 2000, 2500, 2000, 1000, 0};
+    for (int i = 0; i < m->columnCount() - t && i < 8; ++i)
+        if (t + i < g->cols())
+            g->setColWidth(t + i, widths[i]);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const SheetRow::Kind k = m->rows()[static_cast<size_t>(r)].kind;
+        g->setRowHeight(r + 1, k == SheetRow::Bar ? d.barRowTwips : g->defaultRowHeight());
+        g->setMergeRow(r + 1, k != SheetRow::Member);
+    }
+    g->setRedraw(true);
 }
 
 } // namespace q::paysheet

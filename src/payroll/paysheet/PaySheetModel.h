@@ -5,11 +5,15 @@
 // "合计：" row last. Sums are worked out from the members whenever the rows are made, so after
 // any recomputation call rebuild() and the subtotals and totals follow.
 //
-// Two layouts: the full grid (columns 0-4 序 部门 岗位 员工编号 姓名, one column per item slot,
-// then 应发 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额 and a hidden 对应ID) and the compact
+// Three layouts: the full grid (columns 0-4 序 部门 岗位 员工编号 姓名, one column per item slot,
+// then 应发 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额 and a hidden 对应ID), the compact
 // grid (only the items marked 显示项, packed from column 5, then the seven trailing columns
-// without the hidden one). A member never has more items than the item area: the area is at
-// least as wide as the widest member, so no item ever lands in the money columns.
+// without the hidden one) and the review grid of a stored sheet for its approvers (the full
+// columns; with setShownItemsOnly the items without 显示项 take no column and the rest close up;
+// 应发 实发 入卡金额 划账金额 as plain numbers, 入卡金额 the configured one; the "合计：" row totals
+// the item columns by position and 入卡金额 too). A member never has more items than the item
+// area: the area is at least as wide as the widest member, so no item ever lands in the money
+// columns.
 
 #include "payroll/paysheet/PayCalc.h"
 
@@ -18,6 +22,10 @@
 #include <QHash>
 #include <QStringList>
 #include <vector>
+
+namespace q {
+class FlexGrid;
+}
 
 namespace q::paysheet {
 
@@ -36,7 +44,7 @@ const QStringList& trailingHeadings();
 class PaySheetModel : public QAbstractTableModel
 {
 public:
-    enum class Layout { Full, Compact };
+    enum class Layout { Full, Compact, Review };
     explicit PaySheetModel(Layout layout, QObject* parent = nullptr);
 
     // Names shown in the 部门 and 岗位 columns, by code.
@@ -47,6 +55,8 @@ public:
     // the type's widest structure. A null sheet shows nothing.
     void show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns);
     void setSubtotals(bool on);
+    // Review layout: only the items marked 显示项 (on), or all of them.
+    void setShownItemsOnly(bool on);
     bool subtotals() const { return subtotals_; }
     // Makes the rows again from the members (after a recomputation); no row stays marked.
     void rebuild();
@@ -94,11 +104,25 @@ private:
     int minItems_ = 0;
     int items_ = 0;
     bool subtotals_ = false;
+    bool shownOnly_ = false;
+    Money cardTotal_; // Review layout: the 入卡金额 of the shown members
     std::vector<SheetRow> rows_;
     QHash<QString, QString> departments_, posts_;
     QColor barColor_ = QColor(192, 192, 192);
     int marked_ = -1;
     QColor markColor_;
 };
+
+// How a grid shows a pay-sheet model: the heading row taken from the model, bar rows high and
+// merged, 小计 and total rows merged, the 部门 and 岗位 columns hidden on request, and the
+// designed widths of the leading and trailing columns. Run again after every rebuild: row heights
+// stay with the grid's rows, not the model's.
+struct GridDressing
+{
+    bool hideDeptPost = false;
+    int firstColumnTwips = 600;
+    int barRowTwips = 650;
+};
+void dressPaySheetGrid(FlexGrid* g, const PaySheetModel* m, const GridDressing& d);
 
 } // namespace q::paysheet

@@ -611,6 +611,14 @@ void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
 
 std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today)
 {
+    std::optional<StoredPaySheet> out = readStoredPaySheet(db, number);
+    if (out)
+        loadParamsAndAttendance(db, out->sheet, today);
+    return out;
+}
+
+std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
+{
     StoredPaySheet out;
     {
         Query h(
@@ -692,7 +700,6 @@ std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const 
         infos.push_back(info);
     }
     flush();
-    loadParamsAndAttendance(db, sheet, today);
     return out;
 }
 

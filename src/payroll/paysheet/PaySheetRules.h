@@ -91,6 +91,8 @@ struct StoredPaySheet
     PaySheet sheet;
 };
 std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today);
+// The same as stored, without the month's parameters and attendance: for showing it.
+std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number);
 
 enum class SaveMode {
     AddNew,  // a new sheet: a new number, header, rows and items

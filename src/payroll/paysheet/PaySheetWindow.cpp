@@ -3,6 +3,7 @@
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysheet/PayApprovalParts.h"
 #include "payroll/paysheet/PaySheetWindowRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -19,12 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
@@ -168,11 +171,11 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     // ---- approval trail
     Picture7 = overPanel(this, "Picture7", QStringLiteral("工资单审批情况"), kLeftPanelTwips, 6000, 12000,
                          2600, true);
-    MSFlexGrid2 =
-        grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
-             QStringLiteral(
-                 "^序  |^审批人                         |^日期                |^审批意见                   "
-                 "         |^审批结果|"));
+    MSFlexGrid2 = grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
+                       QStringLiteral("<序|<审批人|<日期|<审批意见|审批结果|"),
+                       {450, 4200, 2700, 4200, 1000, 0}); // the step's ID stays out of sight here
+    trail_ = payTrailRows(this, false);
+    MSFlexGrid2->setSourceModel(trail_);
     Command11 = button(Picture7, "Command11", QStringLiteral("关闭"), 11100, 330, 840);
 
     // ---- rows with a negative net
@@ -415,6 +418,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     closeEditor();
     Picture7->hide();
     Picture10->hide();
+    showTrail({});
     sheet_ = PaySheet{};
     Check1->setChecked(false);
     full_->setSubtotals(false);
@@ -439,6 +443,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     filtered_ = false;
     showMembers(false);
     setStateButtons(stored->state, sheet_.members.empty());
+    showTrail(number_);
     Command9->setEnabled(true);
     Command10->setEnabled(true);
     Command12->setEnabled(true);
@@ -535,23 +540,11 @@ void frm工资单::Command3_Click()
     submitForApproval();
 }
 
-namespace {
-
-// The approval step engine's questions and messages, as this window shows them.
-class WindowAsker final : public approval::Asker
-{
-public:
-    bool ask(const QString& text, const QString& title) override { return Messages::ask(text, title); }
-    void inform(const QString& text, const QString& title) override { Messages::info(text, title); }
-};
-
-} // namespace
-
 void frm工资单::submitForApproval()
 {
     const QString number = selectedSheet();
     const LoginContext& l = login();
-    WindowAsker asker;
+    MessagesAsker asker;
     approval::ApprovalStepEngine engine(
         Db::shared(), approval::paySheetFlow(),
         {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode}, asker);
@@ -562,6 +555,31 @@ void frm工资单::submitForApproval()
     if (QTreeWidgetItem* node = TreeView1->node(QStringLiteral("G") + number))
         node->setText(0, number + QStringLiteral(" (") + kInApproval + QLatin1Char(')'));
     setStateButtons(kInApproval, false);
+    showTrail(number);
+}
+
+void frm工资单::showTrail(const QString& number)
+{
+    // Every step of the sheet, also one whose department or post is gone.
+    trail_->reset(number.isEmpty()
+                      ? std::vector<approval::TrailRow>{}
+                      : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number, true));
+    // A long opinion makes its row as high as its lines, each line wrapped at the column.
+    static const QRegularExpression kLineBreak(QStringLiteral("\\r?\\n"));
+    const QFontMetrics fm(MSFlexGrid2->font());
+    const int column = std::max(1, twipsToPx(MSFlexGrid2->colWidth(3)));
+    for (int r = 0; r < trail_->size(); ++r) {
+        const approval::TrailRow& step = trail_->rows()[static_cast<size_t>(r)];
+        const QStringList lines = step.open() ? QStringList{} : step.opinion.split(kLineBreak);
+        int count = static_cast<int>(lines.size());
+        for (const QString& line : lines) {
+            const int w = fm.horizontalAdvance(line) + twipsToPx(90);
+            if (w > column)
+                count += w / column + (w % column ? 1 : 0);
+        }
+        MSFlexGrid2->setRowHeight(r + 1, count > 1 ? pxToTwips(qRound((count + 0.5) * fm.height()))
+                                                   : MSFlexGrid2->defaultRowHeight());
+    }
 }
 
 void frm工资单::Command4_Click()
@@ -581,7 +599,7 @@ void frm工资单::Command4_Click()
     number_.clear();
     mode_ = SaveMode::AddNew;
     showMembers(false);
-    MSFlexGrid2->setRows(1);
+    showTrail({});
     Text2->clear();
     Command1->setText(QStringLiteral("新建工资单"));
     for (QPushButton* b : {Command2, Command3, Command4, Command9})
@@ -636,34 +654,8 @@ void frm工资单::refreshGrids()
 
 void frm工资单::dressGrid(FlexGrid* g, const PaySheetModel* m)
 {
-    g->setRedraw(false);
-    const QStringList headings = m->headings();
-    for (int c = 0; c < headings.size() && c < g->cols(); ++c)
-        g->setTextMatrix(0, c, headings[c]);
-    g->setRowHeight(0, kBarRowTwips);
-    g->setMergeRow(0, true);
-    g->setColWidth(0, 600); // room for 小计
-    const bool hide = Check4->isChecked();
-    for (int c = 1; c < 5 && c < g->cols(); ++c) {
-        g->setColWidth(c, c <= 2 ? (hide ? 0 : 2500) : 1000);
-        g->setColAlignment(c, flexAlignLeftCenter);
-    }
-    g->setMergeCol(1, true);
-    const bool fullLayout = m == full_;
-    const int t = m->firstTrailingColumn();
-    const int widths[] = {1000, 1000, 1000, 2000, 2500, 2000, 1000, 0};
-    for (int i = 0; i < (fullLayout ? 8 : 7); ++i)
-        if (t + i < g->cols())
-            g->setColWidth(t + i, widths[i]);
-    for (int r = 0; r < m->rowCount(); ++r) {
-        const SheetRow::Kind k = m->rows()[static_cast<size_t>(r)].kind;
-        // Heights stay with the grid's rows, not the model's: set every row's, or a row that
-        // was a bar before the rows changed would keep the bar's height.
-        g->setRowHeight(r + 1,
-                        k == SheetRow::Bar ? (fullLayout ? kBarRowTwips : 600) : g->defaultRowHeight());
-        g->setMergeRow(r + 1, k != SheetRow::Member);
-    }
-    g->setRedraw(true);
+    // Room for 小计 in column 0; the compact grid's bars are a little lower.
+    dressPaySheetGrid(g, m, {Check4->isChecked(), 600, m == full_ ? kBarRowTwips : 600});
     shownBar_ = -1;
 }
 

@@ -30,6 +30,9 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
+namespace approval {
+struct TrailRow;
+}
 class FlexGrid;
 class KeyFilter;
 class KeyedTree;
@@ -71,6 +74,8 @@ private:
     void MSFlexGrid1_Click();
     void Text4_Enter();
     void submitForApproval();
+    // Fills the approval trail panel with the sheet's steps; empty for no sheet.
+    void showTrail(const QString& number);
     void onScroll(FlexGrid* g);
     // Item composition: the panel of the cell the editor is open on.
     void Command14_Click();
@@ -137,6 +142,7 @@ private:
     // approval trail and negative nets
     QFrame* Picture7;
     FlexGrid* MSFlexGrid2;
+    GridRows<approval::TrailRow>* trail_ = nullptr;
     QPushButton* Command11;
     QFrame* Picture10;
     FlexGrid* MSFlexGrid6;

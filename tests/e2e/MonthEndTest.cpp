@@ -1,0 +1,422 @@
+// One month of a small company, end to end, through the rules the windows call: the roster of
+// two teams planned for November 2026, the month's punches imported from the time-clock
+// system's database file, the attendance sheet built, matched, its missed days booked as 事假,
+// saved, submitted and approved; the pay sheet of the month computed from that approved
+// attendance, saved, submitted and approved. Then the month is finished (finishTheMonth).
+//
+// The company: 生产部 (D1) and 办公室 (D2), ten employees each (1000ii, i = 1..20; 1..10 in D1
+// and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
+// except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
+
+#include "DbFixture.h"
+
+#include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/punches/ExternalAttendanceDb.h"
+#include "attendance/punches/PunchImportRules.h"
+#include "core/LoginContext.h"
+#include "core/Money.h"
+#include "payroll/paysheet/PaySheetRules.h"
+#include "scheduling/PlanRules.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
+#include "workflow/approval_engine/ApprovalStepEngine.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace q;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QDate kMonth(2026, 11, 1);
+const QString kPeriod = QStringLiteral("202611");
+const QDate kToday(2026, 12, 10); // the day the month is processed
+constexpr int kPayDay = 10;
+constexpr int kStaff = 20;
+
+QString staffNo(int i)
+{
+    return QStringLiteral("1000%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+QString deptOf(int i)
+{
+    return i <= 10 ? QStringLiteral("D1") : QStringLiteral("D2");
+}
+QString postOf(int i)
+{
+    return i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2");
+}
+QVariant money(const QString& text)
+{
+    return QVariant::fromValue(*Money::parse(text));
+}
+bool workingDay(const QDate& d)
+{
+    return d.dayOfWeek() <= 5;
+}
+// The days an employee punches nothing.
+bool missed(int i, const QDate& d)
+{
+    return (i == 5 && d == QDate(2026, 11, 18)) ||
+           (i == 15 && (d == QDate(2026, 11, 24) || d == QDate(2026, 11, 25)));
+}
+
+class MonthEnd : public qt_test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        organisation();
+        teams();
+        attendanceSettings();
+        paySettings();
+    }
+
+    // Departments, posts (the workers', the attendance clerk's, the payroll clerk's and the
+    // manager who approves both sheets) and the twenty employees with their posts.
+    void organisation()
+    {
+        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES "
+            "('D1', '生产部', '2020-01-01', 1), ('D2', '办公室', '2020-01-01', 2)");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '操作工', 'D1'), "
+            "('P2', '文员', 'D2'), ('PK', '考勤员', 'D1'), ('PH', '工资专员', 'D2'), ('PM', '经理', 'D2')");
+        for (int i = 1; i <= kStaff; ++i) {
+            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 参加工作日期) VALUES (?, ?, '正式工', "
+                "?, ?)",
+                {staffNo(i), QStringLiteral("员工%1").arg(i), postOf(i), QDate(2015, 3, 1)});
+            sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
+                {postOf(i), staffNo(i), true, QDate(2020, 1, 1)});
+        }
+    }
+
+    // Team category C1 of 生产部 with teams A (D1's ten) and B (D2's ten) on one day slot.
+    void teams()
+    {
+        sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('C1', '白班', 'D1')");
+        for (const char* team : {"A", "B"}) {
+            const qint64 id = db().insertReturningId(
+                "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 工作时间长度, 颜色, 起始日期) "
+                "VALUES (?, 'C1', ?, 10, ?, ?, ?)",
+                {QString(team), QString(team) + QStringLiteral("组"), QVariant::fromValue(Decimal::whole(8)),
+                 team[0] == 'A' ? 0xFF : 0xFF00, QDate(2020, 1, 1)});
+            for (int i = team[0] == 'A' ? 1 : 11, last = i + 9; i <= last; ++i)
+                sql("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, 起始日期) VALUES (?, ?, ?, 0, "
+                    "?)",
+                    {id, staffNo(i), postOf(i), QDate(2020, 1, 1)});
+        }
+        sql("INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, 下班时间, 间隔天数, 容量, 起始日期) VALUES "
+            "('C1', '08:00:00', '17:00:00', 0, 2, ?)",
+            {QDateTime(QDate(2020, 1, 1), QTime(9, 0))});
+    }
+
+    // The attendance type of both departments with its members, the month's weekends, the
+    // item 事假 in hours, and its one approval step (the manager).
+    void attendanceSettings()
+    {
+        groupId = db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, "
+                                         "考勤部门编号, 部门名称, 开始日期, 部门主管审批, "
+                                         "考勤截止日期) VALUES ('K1', '全厂', 'D1', '生产部', ?, ?, 0)",
+                                         {QDate(2024, 1, 1), false}, QStringLiteral("考勤ID"));
+        sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 开始日期) VALUES (?, 'PK', ?)",
+            {groupId, QDate(2024, 1, 1)});
+        for (int i = 1; i <= kStaff; ++i)
+            sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
+                "VALUES (?, "
+                "?, ?, ?, '主要岗位', ?)",
+                {groupId, deptOf(i), postOf(i), staffNo(i), QDate(2024, 1, 1)});
+        for (QDate d = kMonth; d.month() == kMonth.month(); d = d.addDays(1))
+            if (!workingDay(d))
+                sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202611, ?, '双休日')", {d.day()});
+        sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1)");
+        sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES ('01', '事假', '小时', "
+            "'A')");
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D2', 'PM')",
+            {groupId});
+    }
+
+    // Pay-sheet type T1 with every employee on structure S01: 基本工资 A01, 事假扣款 A02 (25 per hour
+    // of 事假 from the approved attendance), 岗位津贴 F01 = A01 × 0.15 and the income tax T01; its
+    // path is the manager.
+    void paySettings()
+    {
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D2')");
+        sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, "
+            "'D2', 'PM')");
+        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S01', '月薪制')");
+        sql("INSERT INTO 工资项目对应考勤项目 (结构编号, 工资项目编号, 考勤项目编号, 设定公式, 精度) VALUES "
+            "('S01', 'A02', '01', '25', '分')");
+        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
+        sql("UPDATE 系统设置表 SET 值 = '5000' WHERE 名称 = '起征基数'");
+        const struct
+        {
+            int from, to, rate, quick;
+        } brackets[] = {{0, 3000, 3, 0}, {3000, 12000, 10, 210}, {12000, 1000000, 20, 1410}};
+        for (const auto& b : brackets)
+            sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数) VALUES (?, ?, ?, ?)",
+                {QVariant::fromValue(Money::whole(b.from)), QVariant::fromValue(Money::whole(b.to)),
+                 QVariant::fromValue(Decimal::whole(b.rate)), QVariant::fromValue(Money::whole(b.quick))});
+        for (int i = 1; i <= kStaff; ++i) {
+            const qint64 m = db().insertReturningId(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, "
+                "工资结构, 全部入卡, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', ?, ?, ?, '正式工', ?, "
+                "'S01 月薪制', 1, ?, ?, '', '')",
+                {deptOf(i), postOf(i), staffNo(i), QDate(2024, 1, 1), money("0"),
+                 QStringLiteral("6222") + staffNo(i)},
+                QStringLiteral("对应ID"));
+            // code, amount, flags (g 应发, d 扣项, t 计税), formula, order
+            standard(m, "A01", QString::number(4000 + 150 * i), "gt", {}, 1);
+            standard(m, "A02", "0", "dt", {}, 2);
+            standard(m, "F01", "0", "gt", QStringLiteral("[A01]*0.15"), 3);
+            standard(m, "T01", "0", "d", {}, 4);
+        }
+    }
+    void standard(qint64 membership, const char* code, const QString& amount, const QString& flags,
+                  const QVariant& formula, int order)
+    {
+        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
+            "应发项, "
+            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202401', ?, ?, 1, ?, 0, ?, ?, '分', ?)",
+            {membership, QString(code), QStringLiteral("项目") + code, money(amount), kPayDay,
+             flags.contains('t') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('d') ? 1 : 0, formula,
+             order});
+    }
+
+    // The time-clock system's database file, as that system keeps it.
+    QString punchFile(const QTemporaryDir& dir)
+    {
+        const QString file = dir.filePath(QStringLiteral("HWATT.db"));
+        {
+            QSqlDatabase d =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("time_clock"));
+            d.setDatabaseName(file);
+            EXPECT_TRUE(d.open());
+            QSqlQuery q(d);
+            for (const char* ddl :
+                 {"CREATE TABLE KQZ_Brch (BrchID TEXT, BrchName TEXT)",
+                  "CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode TEXT, EmployeeName "
+                  "TEXT, BrchID TEXT)",
+                  "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime TEXT)",
+                  "INSERT INTO KQZ_Brch VALUES ('1', '生产部'), ('2', '办公室')"})
+                EXPECT_TRUE(q.exec(QString::fromUtf8(ddl)));
+            d.transaction();
+            int card = 0;
+            for (int i = 1; i <= kStaff; ++i) {
+                q.prepare(QStringLiteral("INSERT INTO KQZ_Employee VALUES (?, ?, ?, ?)"));
+                q.addBindValue(i);
+                q.addBindValue(staffNo(i));
+                q.addBindValue(QStringLiteral("员工%1").arg(i));
+                q.addBindValue(i <= 10 ? QStringLiteral("1") : QStringLiteral("2"));
+                EXPECT_TRUE(q.exec());
+                for (QDate day = kMonth; day.month() == kMonth.month(); day = day.addDays(1)) {
+                    if (!workingDay(day) || missed(i, day))
+                        continue;
+                    for (const QTime& t : {QTime(7, 55), QTime(17, 5)}) {
+                        q.prepare(QStringLiteral("INSERT INTO KQZ_Card VALUES (?, ?, ?)"));
+                        q.addBindValue(++card);
+                        q.addBindValue(i);
+                        q.addBindValue(QDateTime(day, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                        EXPECT_TRUE(q.exec());
+                    }
+                }
+            }
+            d.commit();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("time_clock"));
+        return file;
+    }
+
+    // ---- the month, step by step, as the windows' rules do it
+
+    // The team plan: both teams on the day slot on every working day; saved into the roster.
+    void planTheRoster()
+    {
+        PlanModel plan = loadMonthPlan(db(), QStringLiteral("C1"), kMonth);
+        ASSERT_EQ(plan.rowCount(), 2);
+        for (int r = 0; r < plan.rowCount(); ++r)
+            for (int day = 1; day <= plan.days(); ++day)
+                if (workingDay(plan.date(day)))
+                    ASSERT_EQ(plan.click(r, day), QString()) << r << "/" << day;
+        ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), plan), QString());
+    }
+
+    // Each department's punches of the month, read from the time clock's file.
+    void importThePunches(const QString& file)
+    {
+        ExternalAttendanceSettings where;
+        where.database = file;
+        Db clock(QStringLiteral("time_clock_read"));
+        openExternalAttendanceDb(clock, where);
+        const QDateTime start(kMonth, QTime(0, 0)), end(kMonth.addMonths(1).addDays(-1), QTime(23, 59, 59));
+        for (const QString& dept : {QStringLiteral("生产部"), QStringLiteral("办公室")}) {
+            ExternalRead read = readExternalPunches(clock, dept, start, end, true);
+            ASSERT_TRUE(read.departmentFound);
+            ASSERT_EQ(checkStaffCodes(db(), read.entries), 10);
+            const ImportedPunches done = importPunches(db(), read.entries, read.punches, start, end);
+            EXPECT_EQ(done.unreadable, 0);
+        }
+        clock.close();
+    }
+
+    // The clerk's sheet: built, matched, each missed day booked as 8 hours of 事假 and marked
+    // processed, saved, submitted and approved by the manager.
+    QString attendanceSheet()
+    {
+        login().OperatorDeptCode = QStringLiteral("D1");
+        login().OperatorPostCode = QStringLiteral("PK");
+        att::SheetModel m = att::buildSheet(db(), {groupId, kMonth, 0, 1}).model;
+        EXPECT_EQ(m.rowCount(), kStaff);
+        const att::SaveContext clerk{QStringLiteral("D1"), QStringLiteral("王考勤")};
+        EXPECT_EQ(att::saveSheet(db(), m, clerk, {}).refusal, QString());
+        EXPECT_EQ(att::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday),
+                  kStaff * kMonth.daysInMonth());
+        int booked = 0;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            for (const att::DayRecord& d : m.rows[static_cast<size_t>(r)].days) {
+                if (d.dayState == kDayNormal)
+                    continue;
+                EXPECT_EQ(d.dayState, kDayNoPunch) << m.rows[static_cast<size_t>(r)].staffNo.toStdString();
+                att::SaveItemRequest item;
+                item.resultId = d.resultId;
+                item.entry = QStringLiteral("01 事假");
+                item.quantityText = QStringLiteral("8");
+                item.unit = QStringLiteral("小时");
+                item.sheet = att::sheetRefOf(m);
+                item.issuer = clerk.operatorName;
+                item.now = QDateTime(kToday, QTime(9, 0));
+                EXPECT_EQ(att::saveDayItem(db(), item), QString());
+                EXPECT_EQ(att::confirmDays(db(), att::sheetRefOf(m), d.resultId, {}).size(), 1u);
+                ++booked;
+            }
+            att::refreshRowTotals(db(), m, r);
+        }
+        EXPECT_EQ(booked, 3);
+        const RowStamp stamp = att::stampSheet(db(), m.sheetId);
+        EXPECT_EQ(att::saveSheet(db(), m, clerk, stamp).refusal, QString());
+        att::loadDayResults(db(), m);
+        EXPECT_FALSE(att::hasUnprocessedAbnormalDays(m));
+        EXPECT_EQ(att::submitSheet(db(), m.sheetId, {groupId, false, QStringLiteral("D1"), m.period},
+                                   QDateTime(kToday, QTime(10, 0))),
+                  QString());
+        const qint64 step = db().scalar("SELECT ID FROM 考勤表审批 WHERE 考勤表编号 = ? AND 审批日期 IS NULL",
+                                        {m.sheetNumber})
+                                .toLongLong();
+        const att::DecisionResult decided =
+            att::agreeSheet(db(), {m.sheetId, step, QStringLiteral("同意"), QStringLiteral("D2"),
+                                   QStringLiteral("PM"), QStringLiteral("李经理"), kToday});
+        EXPECT_EQ(decided.outcome, att::Outcome::Approved) << decided.refusal.toStdString();
+        return m.sheetNumber;
+    }
+
+    // The payroll clerk's sheet of the month and pay day: built from the pay settings and the
+    // approved attendance, computed, saved (with the tax estimate), submitted and approved.
+    QString paySheet()
+    {
+        paysheet::PaySheet s =
+            paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay}, kToday);
+        EXPECT_EQ(s.size(), kStaff);
+        paysheet::computeSheet(s);
+        const paysheet::SaveResult saved = paysheet::savePaySheet(
+            db(), s, {paysheet::SaveMode::AddNew, {}, QStringLiteral("十一月工资"), {}});
+        EXPECT_EQ(saved.refusal, QString());
+        EXPECT_EQ(saved.taxMessage, QString());
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine clerk(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("赵专员"), QStringLiteral("D2"), QStringLiteral("办公室"), QStringLiteral("PH")},
+            asker, QDateTime(kToday, QTime(14, 0)));
+        approval::SubmitInput in;
+        in.requestKey = saved.number;
+        EXPECT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
+        approval::ApprovalStepEngine manager(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("李经理"), QStringLiteral("D2"), QStringLiteral("办公室"), QStringLiteral("PM")},
+            asker, QDateTime(kToday, QTime(15, 0)));
+        const std::optional<approval::StepRef> step = manager.currentStep(saved.number);
+        EXPECT_TRUE(step.has_value());
+        if (step)
+            EXPECT_EQ(manager.decide(*step, true, QStringLiteral("同意发放")).outcome,
+                      approval::Outcome::Approved);
+        return saved.number;
+    }
+
+    // What follows the approved pay sheet: the final income tax, the payment confirmed and the
+    // bank file written. Filled in when those rules join the program.
+    void finishTheMonth(Db& db, const QString& paySheetNumber)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(paySheetNumber);
+    }
+
+    // The stored amounts of a member: A01 F01 A02 T01 应发 实发, two decimals each.
+    QStringList storedAmounts(const QString& number, const QString& staff)
+    {
+        QStringList out;
+        for (const char* code : {"A01", "F01", "A02", "T01"}) {
+            Query q(db(),
+                    "SELECT I.金额 FROM 工资单项目明细 I JOIN 工资单明细 R ON I.明细ID = R.明细ID "
+                    "WHERE R.工资单编号 = ? AND R.员工编号 = ? AND I.工资项目编号 = ?",
+                    {number, staff, QString(code)});
+            out << (q.next() ? q.money(0).toString(2) : QStringLiteral("missing"));
+        }
+        Query r(db(), "SELECT 应发金额, 实发金额 FROM 工资单明细 WHERE 工资单编号 = ? AND 员工编号 = ?",
+                {number, staff});
+        if (r.next())
+            out << r.money(0).toString(2) << r.money(1).toString(2);
+        return out;
+    }
+
+    qint64 groupId = 0;
+};
+
+TEST_F(MonthEnd, AMonthFromTheRosterToTheApprovedPaySheet)
+{
+    planTheRoster();
+    // 21 working days of November for twenty employees.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工工作时间表 WHERE 日期 LIKE '202611%'").toInt(),
+              21 * kStaff);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    importThePunches(punchFile(dir));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据").toInt(), (21 * kStaff - 3) * 2);
+
+    const QString attendance = attendanceSheet();
+    EXPECT_EQ(db().scalar("SELECT 审批通过 FROM 考勤表 WHERE 考勤表编号 = ?", {attendance}).toInt(), 1);
+
+    const QString pay = paySheet();
+    EXPECT_EQ(paysheet::storedSheetState(db(), pay), paysheet::kApproved);
+
+    QFile expected(QStringLiteral(E2E_EXPECTED_DIR "/month_end_pay.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&expected);
+    int checked = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString staff = fields.takeFirst();
+        EXPECT_EQ(storedAmounts(pay, staff), fields) << staff.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+
+    finishTheMonth(db(), pay);
+}
+
+} // namespace
