@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/payroll/AgencyWindow.h"
 #include "reports/payroll/PayReportWindows.h"
 #include "reports/statistics/CostWindow.h"
 #include "reports/statistics/DynamicsWindow.h"
@@ -30,6 +31,7 @@ void registerReportsWindows()
     WindowRegistry::instance().add(ids::frmRpt工资明细统计, [] { return new frmRpt工资明细统计; });
     WindowRegistry::instance().add(ids::frmRpt工资项目按年月统计, [] { return new frmRpt工资项目按年月统计; });
     WindowRegistry::instance().add(ids::frm工资项目按员工年月统计, [] { return new frm工资项目按员工年月统计; });
+    WindowRegistry::instance().add(ids::FrmRpt劳务员工划账明细, [] { return new FrmRpt劳务员工划账明细; });
 }
 
 } // namespace q

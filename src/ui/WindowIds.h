@@ -129,7 +129,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frm工资发放,
                                          frm工资财务处理,
                                          frm工资项目对应财务科目设置,
-                                         FrmRpt劳务员工划账明细,
                                          frm工资福利变动比较};
 
 } // namespace q::ids

@@ -7,6 +7,7 @@
 #include "LayoutCheck.h"
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
+#include "reports/payroll/AgencyWindow.h"
 #include "reports/payroll/PayReportWindows.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -156,6 +159,47 @@ TEST_F(PayReportWindowsTest, TheEmployeeMonthReportDocksItsConditionsBehindASwit
                           {"4", "生产部", "E002", "O'Neil", "202406", "500.00", "2000.00", "1800.00"},
                           {"5", "合计", "", "", "", "3300.02", "14400.00", "12000.00"}}));
     EXPECT_EQ(grid()->mergeCells(), FlexMerge::RestrictColumns);
+}
+
+TEST_F(PayReportWindowsTest, TheAgencyListIsGroupedByDepartmentAndSummarised)
+{
+    open<FrmRpt劳务员工划账明细>();
+    press(w.get(), "Command4");
+    EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
+    auto* units = ctl<QListWidget>(w.get(), "List1");
+    ASSERT_EQ(units->count(), 3);
+    EXPECT_EQ(units->item(0)->text(), "[没有劳务单位]");
+    press(w.get(), "Command1");
+    tick("TreeView1", "$D1");
+    press(w.get(), "Command1");
+    press(ctl<QCheckBox>(w.get(), "Check4")); // every unit
+    press(w.get(), "Command1");
+    EXPECT_EQ(messageTexts(), (QStringList{"请选择部门", "请选择劳务单位", "请选择工资项目！"}));
+    tick("TreeView2", "FC1");
+    ctl<QDateEdit>(w.get(), "DTPicker1")->setDate(QDate(2024, 5, 20));
+    press(w.get(), "Command1");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture3")->isVisible());
+    EXPECT_EQ(rows(), (std::vector<QStringList>{
+                          {"序", "部门名称", "员工编号", "员工姓名", "身份证号", "岗位", "单位名称",
+                           "岗位工资", "奖金"},
+                          {"1", "总部", "E001", "张三", "", "岗位P1", "甲劳务", "3000.00", "1000.01"},
+                          {"", "小计 ", "人数:1", "", "", "", "", "3000.00", "1000.01"},
+                          {"1", "生产部", "E002", "O'Neil", "", "岗位P2", "", "1500.00", "500.00"},
+                          {"2", "生产部", "E002", "O'Neil", "", "岗位P2", "乙劳务", "0.00", "300.00"},
+                          {"", "小计 ", "人数:2", "", "", "", "", "1500.00", "800.00"},
+                          {"", "合计", "人数:3", "", "", "", "", "4500.00", "1800.01"}}));
+    EXPECT_EQ(grid()->cellBackColor(2, 0), QColor(224, 224, 224));
+
+    press(ctl<QRadioButton>(w.get(), "Option3"));
+    auto* summary = ctl<FlexGrid>(w.get(), "MSFlexGrid2");
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->rowTexts(1), (QStringList{"1", "总部", "1", "3000.00", "1000.01"}));
+    EXPECT_EQ(summary->rowTexts(3), (QStringList{"", "合计", "3", "4500.00", "1800.01"}));
+    press(w.get(), "Command5");
+    frmToExcel* x = frmToExcel::loadedInstance();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->tag(), "统计年月：2024年05月");
+    EXPECT_EQ(x->findChild<QLineEdit*>("Text1(1)")->text(), "人事工资汇总统计");
 }
 
 } // namespace

@@ -79,6 +79,23 @@ void tickEveryNode(KeyedTree* tree, bool ticked)
     tree->viewport()->update();
 }
 
+void cascadeTick(KeyedTree* tree, QTreeWidgetItem* item)
+{
+    if (item->childCount() == 0)
+        return;
+    const QSignalBlocker quiet(tree);
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* n = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < n->childCount(); ++i) {
+            n->child(i)->setCheckState(0, item->checkState(0));
+            pending.push_back(n->child(i));
+        }
+    }
+    tree->viewport()->update();
+}
+
 QStringList tickedDepartments(const KeyedTree* tree)
 {
     QStringList out;
@@ -297,20 +314,7 @@ void PayReportFrame::Check1_Click()
 
 void PayReportFrame::TreeView1_NodeCheck(QTreeWidgetItem* item)
 {
-    // The user's tick reaches every department below; the parent is left as it is.
-    if (item->childCount() == 0)
-        return;
-    const QSignalBlocker quiet(TreeView1);
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < n->childCount(); ++i) {
-            n->child(i)->setCheckState(0, item->checkState(0));
-            pending.push_back(n->child(i));
-        }
-    }
-    TreeView1->viewport()->update();
+    cascadeTick(TreeView1, item);
 }
 
 void PayReportFrame::Command4_Click()
