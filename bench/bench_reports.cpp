@@ -168,9 +168,11 @@ void fillPayYear(q::Db& db)
     for (int d = 0; d < kPayDepartments; ++d)
         departments.push_back({payDepartment(d), QStringLiteral("薪资部门%1").arg(d)});
     for (int k = 0; k < kPayItems; ++k)
-        items.push_back({QStringLiteral("I%1").arg(k), QStringLiteral("项目%1").arg(k), QStringLiteral("C1")});
+        items.push_back(
+            {QStringLiteral("I%1").arg(k), QStringLiteral("项目%1").arg(k), QStringLiteral("C1")});
     for (int i = 0; i < kPayMembers; ++i)
-        people.push_back({QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)});
+        people.push_back(
+            {QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)});
     qint64 line = kPayFirstLine;
     for (int m = 1; m <= 12; ++m) {
         const QString sheet = QStringLiteral("PY2024%1").arg(m, 2, 10, QLatin1Char('0'));
@@ -178,7 +180,8 @@ void fillPayYear(q::Db& db)
         for (int i = 0; i < kPayMembers; ++i, ++line) {
             const QString dept = payDepartment(i % kPayDepartments);
             const QString staffNo = people[size_t(i)][0].toString();
-            lines.push_back({line, sheet, dept, staffNo, QVariant::fromValue(q::Money::fromUnits(50000000 + i)),
+            lines.push_back({line, sheet, dept, staffNo,
+                             QVariant::fromValue(q::Money::fromUnits(50000000 + i)),
                              QVariant::fromValue(q::Money::fromUnits(40000000 + i))});
             for (int k = 0; k < kPayItems; ++k)
                 amounts.push_back({line, sheet, dept, staffNo, items[size_t(k)][0],
@@ -188,9 +191,10 @@ void fillPayYear(q::Db& db)
     db.insertRows(QStringLiteral("职能部门new"), {"职能部门编号", "职能部门名称"}, departments);
     db.insertRows(QStringLiteral("员工档案"), {"工号", "姓名"}, people);
     db.insertRows(QStringLiteral("工资项目"), {"项目编号", "项目名称", "分类编号"}, items);
-    db.insertRows(QStringLiteral("工资单"), {"工资单编号", "工资单类别编号", "年月", "发放日期", "流水号"}, sheets);
-    db.insertRows(QStringLiteral("工资单明细"), {"明细ID", "工资单编号", "部门编号", "员工编号", "应发金额", "实发金额"},
-                  lines);
+    db.insertRows(QStringLiteral("工资单"), {"工资单编号", "工资单类别编号", "年月", "发放日期", "流水号"},
+                  sheets);
+    db.insertRows(QStringLiteral("工资单明细"),
+                  {"明细ID", "工资单编号", "部门编号", "员工编号", "应发金额", "实发金额"}, lines);
     db.insertRows(QStringLiteral("工资单项目明细"),
                   {"明细ID", "工资单编号", "部门编号", "员工编号", "工资项目编号", "金额", "序"}, amounts);
     t.commit();
@@ -232,8 +236,8 @@ void BM_PayYearPivotFloor(benchmark::State& state)
     }
     values.push_back("202401");
     values.push_back("202412");
-    const std::string from = " FROM 工资单项目明细 i JOIN 职能部门new f ON f.职能部门编号 = i.部门编号"
-                             " JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s ON s.工资单编号 = d.工资单编号";
+    const std::string from = " FROM 工资单项目明细 i JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s "
+                             "ON s.工资单编号 = d.工资单编号";
     const std::string where = " WHERE i.部门编号 IN (" + marks + ") AND s.年月 BETWEEN ? AND ?";
     const std::string lines = "SELECT %, SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d JOIN 工资单 s ON"
                               " s.工资单编号 = d.工资单编号 WHERE d.部门编号 IN (" +
@@ -243,12 +247,16 @@ void BM_PayYearPivotFloor(benchmark::State& state)
             sql.replace(at, 1, by);
         return sql;
     };
+    const std::string names =
+        "SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + marks + ")";
     const std::vector<std::string> statements{
-        "SELECT i.部门编号, f.职能部门名称, i.工资项目编号, SUM(i.金额)" + from + where +
-            " AND d.部门编号 = i.部门编号 GROUP BY i.部门编号, f.职能部门名称, i.工资项目编号",
+        names,
+        "SELECT i.部门编号, i.工资项目编号, SUM(i.金额)" + from + where +
+            " AND d.部门编号 = i.部门编号 GROUP BY i.部门编号, i.工资项目编号",
         group(lines, "d.部门编号"),
-        "SELECT s.年月, i.工资项目编号, SUM(i.金额)" + from + " JOIN 员工档案 e ON e.工号 = i.员工编号" + where +
-            " GROUP BY s.年月, i.工资项目编号",
+        names,
+        "SELECT s.年月, i.工资项目编号, SUM(i.金额)" + from + " JOIN 员工档案 e ON e.工号 = i.员工编号" +
+            where + " GROUP BY s.年月, i.工资项目编号",
         group(lines, "s.年月")};
     const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
     PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
@@ -256,8 +264,11 @@ void BM_PayYearPivotFloor(benchmark::State& state)
     for (auto _ : state) {
         size_t rows = 0;
         for (const std::string& sql : statements)
-            rows += bench_floor::readAllRows(lite, conn, sql, values).rows;
-        if (rows != size_t(kPayDepartments * (kPayItems + 1) + 12 * (kPayItems + 1))) {
+            rows += bench_floor::readAllRows(
+                        lite, conn, sql,
+                        sql == names ? std::vector<std::string>(values.begin(), values.end() - 2) : values)
+                        .rows;
+        if (rows != size_t(kPayDepartments * (kPayItems + 3) + 12 * (kPayItems + 1))) {
             state.SkipWithError("the statements do not read every department and month");
             break;
         }

@@ -63,14 +63,9 @@ void paintRow(FlexGrid* grid, int r)
 void AdjustColWidth(const QWidget* form, FlexGrid* grid, int extra)
 {
     const QFontMetrics fm(form->font());
-    for (int c = 0; c < grid->cols(); ++c) {
-        if (grid->colWidth(c) == 0)
-            continue;
-        int widest = 0;
-        for (int r = 0; r < grid->rows(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(grid->textMatrix(r, c)));
-        grid->setColWidth(c, pxToTwips(widest) + extra + 200);
-    }
+    for (int c = 0; c < grid->cols(); ++c)
+        if (grid->colWidth(c) != 0)
+            grid->setColWidth(c, widestTextTwips(fm, grid, c) + extra + 200);
 }
 
 FrmRpt劳务员工划账明细::FrmRpt劳务员工划账明细(QWidget* parent)
@@ -246,6 +241,7 @@ void FrmRpt劳务员工划账明细::fill(const AgencyList& list, const QString&
         MSFlexGrid2->setRowTexts(i + 1, agencySummaryCells(list.summary[static_cast<size_t>(i)], i + 1));
     if (!list.summary.empty())
         paintRow(MSFlexGrid2, MSFlexGrid2->rows() - 1);
+    growColumnsToText(MSFlexGrid1); // the detail keeps its designed widths unless a text needs more
     AdjustColWidth(this, MSFlexGrid2, 0);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         g->setRedraw(true);

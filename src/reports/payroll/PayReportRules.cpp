@@ -51,11 +51,26 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     const bool byDept = key != Key::Month;
     const bool byStaff = key == Key::Employee || key == Key::EmployeeMonth;
     const bool byMonth = key == Key::Month || key == Key::EmployeeMonth;
+    if (r.departments.isEmpty() || r.items.empty())
+        return out;
+    // The ticked departments that exist, with their names: one small read, so that the item rows
+    // need no join to the department table.
+    QHash<QString, QString> names;
+    {
+        std::vector<QVariant> params;
+        Query q(
+            db,
+            QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (%1)")
+                .arg(boundMarks(r.departments, params)),
+            params);
+        while (q.next())
+            names.insert(q.str(0), q.str(1));
+    }
     QStringList departments;
     for (const QString& d : r.departments)
-        if (!departments.contains(d))
+        if (names.contains(d) && !departments.contains(d))
             departments << d;
-    if (departments.isEmpty() || r.items.empty())
+    if (departments.isEmpty())
         return out;
     const QString first = r.firstMonth.toString(QStringLiteral("yyyyMM"));
     const QString last = r.lastMonth.toString(QStringLiteral("yyyyMM"));
@@ -68,14 +83,13 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     // other reports take employees that have a record.
     QStringList keyColumns;
     if (byDept)
-        keyColumns << QStringLiteral("i.部门编号") << QStringLiteral("f.职能部门名称");
+        keyColumns << QStringLiteral("i.部门编号");
     if (byStaff)
         keyColumns << QStringLiteral("i.员工编号") << QStringLiteral("e.姓名");
     if (byMonth)
         keyColumns << QStringLiteral("s.年月");
     std::vector<QVariant> params;
     QString source = QStringLiteral(" FROM 工资单项目明细 i"
-                                    " JOIN 职能部门new f ON f.职能部门编号 = i.部门编号"
                                     " JOIN 工资单明细 d ON d.明细ID = i.明细ID"
                                     " JOIN 工资单 s ON s.工资单编号 = d.工资单编号");
     if (key != Key::Department)
@@ -100,7 +114,7 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
             Line l;
             if (byDept) {
                 l.dept = q.str(c++);
-                l.deptName = q.str(c++);
+                l.deptName = names.value(l.dept);
             }
             if (byStaff) {
                 l.staff = q.str(c++);

@@ -71,6 +71,22 @@ protected:
 
 // ---- shared pieces of the report windows
 
+int widestTextTwips(const QFontMetrics& font, const FlexGrid* grid, int col)
+{
+    int widest = 0;
+    for (int r = 0; r < grid->rows(); ++r)
+        widest = std::max(widest, font.horizontalAdvance(grid->textMatrix(r, col)));
+    return pxToTwips(widest);
+}
+
+void growColumnsToText(FlexGrid* grid)
+{
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->cols(); ++c)
+        if (const int w = widestTextTwips(fm, grid, c) + 180; grid->colWidth(c) != 0 && w > grid->colWidth(c))
+            grid->setColWidth(c, w);
+}
+
 void tickEveryNode(KeyedTree* tree, bool ticked)
 {
     const QSignalBlocker quiet(tree);
@@ -377,21 +393,13 @@ void PayReportFrame::fill(const PayPivot& pivot, const QString& format)
     kit::applyFormatString(MSFlexGrid1, format);
     MSFlexGrid1->setFixedCols(texts_.report == Report::EmployeeDetail ? 3 : 2);
     MSFlexGrid1->setRows(1 + rows + (pivot.totals.empty() ? 0 : 1));
-    const QFontMetrics fm(MSFlexGrid1->font());
-    std::vector<int> widths(static_cast<size_t>(MSFlexGrid1->cols()), 0);
-    auto put = [&](int r, const QStringList& cells) {
-        MSFlexGrid1->setRowTexts(r, cells);
-        for (int c = 0; c < cells.size() && c < MSFlexGrid1->cols(); ++c)
-            widths[static_cast<size_t>(c)] =
-                std::max(widths[static_cast<size_t>(c)], fm.horizontalAdvance(cells[c]));
-    };
     for (int i = 0; i < rows; ++i) {
         const PayPivotRow& row = pivot.rows[static_cast<size_t>(i)];
         QStringList cells{QString::number(i + 1)};
         cells << row.texts;
         for (const auto& amount : row.amounts)
             cells << amountCell(amount);
-        put(i + 1, cells);
+        MSFlexGrid1->setRowTexts(i + 1, cells);
     }
     if (!pivot.totals.empty()) {
         const int textColumns = static_cast<int>(pivot.rows.front().texts.size());
@@ -400,12 +408,9 @@ void PayReportFrame::fill(const PayPivot& pivot, const QString& format)
             cells << QString();
         for (const Money& m : pivot.totals)
             cells << m.toString(2);
-        put(rows + 1, cells);
+        MSFlexGrid1->setRowTexts(rows + 1, cells);
     }
-    // Columns grow to their widest text; a heading's own width stays the least.
-    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
-        if (const int w = pxToTwips(widths[static_cast<size_t>(c)]) + 180; w > MSFlexGrid1->colWidth(c))
-            MSFlexGrid1->setColWidth(c, w);
+    growColumnsToText(MSFlexGrid1);
     if (merged) {
         MSFlexGrid1->setMergeCells(FlexMerge::RestrictColumns);
         MSFlexGrid1->setMergeCol(1, true);

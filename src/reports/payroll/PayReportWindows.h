@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QFontMetrics;
 class QTreeWidgetItem;
 
 namespace q {
@@ -52,6 +53,10 @@ private:
     reports::PayItemTreeOrder order_;
 };
 
+// The width in twips of the widest text of a grid column, headings included, in the font given.
+int widestTextTwips(const QFontMetrics& font, const FlexGrid* grid, int col);
+// Widens every shown column that is narrower than its widest text, so that no amount is clipped.
+void growColumnsToText(FlexGrid* grid);
 // Ticks or clears every node of a tree, without the tick cascade.
 void tickEveryNode(KeyedTree* tree, bool ticked);
 // The user's tick on a department node reaches every department below it; the parent is left
