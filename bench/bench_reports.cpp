@@ -3,6 +3,9 @@
 // every row the filters keep (all of them here). The goal is at most 500 ms.
 // Its floor reads the same rows by one bare statement of the database's own client library,
 // without formatting.
+// A year of pay sheets (twelve months of a 5,000-member sheet, eight items a member, in twenty
+// departments) pivoted by department and by month over every department and item: at most 1 s,
+// beside its floor, the same rows read by the bare bound statements the pivots send.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -14,6 +17,7 @@
 #include "reports/builder/CustomReportWindow.h"
 #include "reports/builder/ReportCatalogue.h"
 #include "reports/builder/ReportSchemes.h"
+#include "reports/payroll/PayReportRules.h"
 #include "ui/FlexGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -147,9 +151,137 @@ void BM_CustomReportFloor(benchmark::State& state)
 }
 BENCHMARK(BM_CustomReportFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ---- the payroll pivots
+
+constexpr int kPayMembers = 5000, kPayItems = 8, kPayDepartments = 20;
+constexpr qint64 kPayFirstLine = 1000000; // the year's pay lines, clear of any other case's ids
+
+QString payDepartment(int d)
+{
+    return QStringLiteral("PD%1").arg(d, 2, 10, QLatin1Char('0'));
+}
+
+void fillPayYear(q::Db& db)
+{
+    q::Transaction t(db);
+    std::vector<std::vector<QVariant>> departments, people, items, sheets, lines, amounts;
+    for (int d = 0; d < kPayDepartments; ++d)
+        departments.push_back({payDepartment(d), QStringLiteral("薪资部门%1").arg(d)});
+    for (int k = 0; k < kPayItems; ++k)
+        items.push_back(
+            {QStringLiteral("I%1").arg(k), QStringLiteral("项目%1").arg(k), QStringLiteral("C1")});
+    for (int i = 0; i < kPayMembers; ++i)
+        people.push_back(
+            {QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)});
+    qint64 line = kPayFirstLine;
+    for (int m = 1; m <= 12; ++m) {
+        const QString sheet = QStringLiteral("PY2024%1").arg(m, 2, 10, QLatin1Char('0'));
+        sheets.push_back({sheet, QStringLiteral("T1"), sheet.mid(2), 1, m});
+        for (int i = 0; i < kPayMembers; ++i, ++line) {
+            const QString dept = payDepartment(i % kPayDepartments);
+            const QString staffNo = people[size_t(i)][0].toString();
+            lines.push_back({line, sheet, dept, staffNo,
+                             QVariant::fromValue(q::Money::fromUnits(50000000 + i)),
+                             QVariant::fromValue(q::Money::fromUnits(40000000 + i))});
+            for (int k = 0; k < kPayItems; ++k)
+                amounts.push_back({line, sheet, dept, staffNo, items[size_t(k)][0],
+                                   QVariant::fromValue(q::Money::fromUnits(1000000 + 125 * (i + k))), k});
+        }
+    }
+    db.insertRows(QStringLiteral("职能部门new"), {"职能部门编号", "职能部门名称"}, departments);
+    db.insertRows(QStringLiteral("员工档案"), {"工号", "姓名"}, people);
+    db.insertRows(QStringLiteral("工资项目"), {"项目编号", "项目名称", "分类编号"}, items);
+    db.insertRows(QStringLiteral("工资单"), {"工资单编号", "工资单类别编号", "年月", "发放日期", "流水号"},
+                  sheets);
+    db.insertRows(QStringLiteral("工资单明细"),
+                  {"明细ID", "工资单编号", "部门编号", "员工编号", "应发金额", "实发金额"}, lines);
+    db.insertRows(QStringLiteral("工资单项目明细"),
+                  {"明细ID", "工资单编号", "部门编号", "员工编号", "工资项目编号", "金额", "序"}, amounts);
+    t.commit();
+}
+
+q::reports::PayPivotRequest payYearRequest()
+{
+    q::reports::PayPivotRequest r{{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    for (int d = 0; d < kPayDepartments; ++d)
+        r.departments << payDepartment(d);
+    for (int k = 0; k < kPayItems; ++k)
+        r.items.push_back({QStringLiteral("I%1").arg(k), QStringLiteral("项目%1").arg(k)});
+    return r;
+}
+
+void BM_PayYearPivot(benchmark::State& state)
+{
+    const q::reports::PayPivotRequest r = payYearRequest();
+    for (auto _ : state) {
+        const q::reports::PayPivot byDepartment = q::reports::departmentPaySummary(q::Db::shared(), r);
+        const q::reports::PayPivot byMonth = q::reports::monthPaySummary(q::Db::shared(), r);
+        if (byDepartment.rows.size() != size_t(kPayDepartments) || byMonth.rows.size() != 12) {
+            state.SkipWithError("the pivots do not hold every department and month");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PayYearPivot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rows both pivots read, by the bare statements they send, values bound as text.
+void BM_PayYearPivotFloor(benchmark::State& state)
+{
+    const q::reports::PayPivotRequest r = payYearRequest();
+    std::string marks;
+    std::vector<std::string> values;
+    for (const QString& d : r.departments) {
+        marks += marks.empty() ? "?" : ", ?";
+        values.push_back(d.toStdString());
+    }
+    values.push_back("202401");
+    values.push_back("202412");
+    const std::string from = " FROM 工资单项目明细 i JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s "
+                             "ON s.工资单编号 = d.工资单编号";
+    const std::string where = " WHERE i.部门编号 IN (" + marks + ") AND s.年月 BETWEEN ? AND ?";
+    const std::string lines = "SELECT %, SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d JOIN 工资单 s ON"
+                              " s.工资单编号 = d.工资单编号 WHERE d.部门编号 IN (" +
+                              marks + ") AND s.年月 BETWEEN ? AND ? GROUP BY %";
+    auto group = [](std::string sql, const std::string& by) {
+        for (size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at))
+            sql.replace(at, 1, by);
+        return sql;
+    };
+    const std::string names =
+        "SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + marks + ")";
+    const std::vector<std::string> statements{
+        names,
+        "SELECT i.部门编号, i.工资项目编号, SUM(i.金额)" + from + where +
+            " AND d.部门编号 = i.部门编号 GROUP BY i.部门编号, i.工资项目编号",
+        group(lines, "d.部门编号"),
+        names,
+        "SELECT s.年月, i.工资项目编号, SUM(i.金额)" + from + " JOIN 员工档案 e ON e.工号 = i.员工编号" +
+            where + " GROUP BY s.年月, i.工资项目编号",
+        group(lines, "s.年月")};
+    const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
+    PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    for (auto _ : state) {
+        size_t rows = 0;
+        for (const std::string& sql : statements)
+            rows += bench_floor::readAllRows(
+                        lite, conn, sql,
+                        sql == names ? std::vector<std::string>(values.begin(), values.end() - 2) : values)
+                        .rows;
+        if (rows != size_t(kPayDepartments * (kPayItems + 3) + 12 * (kPayItems + 1))) {
+            state.SkipWithError("the statements do not read every department and month");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PayYearPivotFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runBenchmarks(argc, argv, fillCompany);
+    return runBenchmarks(argc, argv, [](q::Db& db) {
+        fillCompany(db);
+        fillPayYear(db);
+    });
 }

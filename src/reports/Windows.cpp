@@ -1,6 +1,8 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/payroll/AgencyWindow.h"
+#include "reports/payroll/PayReportWindows.h"
 #include "reports/statistics/CostWindow.h"
 #include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
@@ -24,6 +26,12 @@ void registerReportsWindows()
     WindowRegistry::instance().add(ids::frmRpt岗位变动汇总表, [] { return new frmRpt岗位变动汇总表; });
     // builder
     WindowRegistry::instance().add(ids::frm人事统计自定义报表, [] { return new frm人事统计自定义报表; });
+    // payroll
+    WindowRegistry::instance().add(ids::frmRpt工资汇总表, [] { return new frmRpt工资汇总表; });
+    WindowRegistry::instance().add(ids::frmRpt工资明细统计, [] { return new frmRpt工资明细统计; });
+    WindowRegistry::instance().add(ids::frmRpt工资项目按年月统计, [] { return new frmRpt工资项目按年月统计; });
+    WindowRegistry::instance().add(ids::frm工资项目按员工年月统计, [] { return new frm工资项目按员工年月统计; });
+    WindowRegistry::instance().add(ids::FrmRpt劳务员工划账明细, [] { return new FrmRpt劳务员工划账明细; });
 }
 
 } // namespace q

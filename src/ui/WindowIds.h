@@ -126,12 +126,8 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 inline const QStringList kNotBuiltYet = {frm工资发放,
                                          frm工资财务处理,
                                          frm工资项目对应财务科目设置,
-                                         frmRpt工资汇总表,
-                                         frmRpt工资明细统计,
-                                         frmRpt工资项目按年月统计,
-                                         frm工资项目按员工年月统计,
-                                         FrmRpt劳务员工划账明细,
                                          frm工资福利变动比较,
                                          frm员工合同信息审批};
+                                         frm工资福利变动比较};
 
 } // namespace q::ids

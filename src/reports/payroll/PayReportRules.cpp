@@ -1,0 +1,332 @@
+#include "reports/payroll/PayReportRules.h"
+
+#include "core/Db.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace q::reports {
+
+namespace {
+
+QString boundMarks(const QStringList& values, std::vector<QVariant>& params)
+{
+    QString out;
+    for (const QString& v : values) {
+        out += out.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        params.push_back(v);
+    }
+    return out;
+}
+
+// Staff numbers and item codes of different lengths come in their numeric order.
+bool codeBefore(const QString& a, const QString& b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+enum class Key { Department, Employee, Month, EmployeeMonth };
+
+struct Line
+{
+    QString dept, deptName, staff, name, month;
+    std::vector<Money> items;
+    std::optional<Money> gross, net;
+};
+
+QString lineKey(const QString& dept, const QString& staff, const QString& month)
+{
+    return dept + QChar(0x1f) + staff + QChar(0x1f) + month;
+}
+
+std::optional<Money> sumOrNone(const Query& q, int i)
+{
+    return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
+}
+
+PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
+{
+    PayPivot out;
+    const bool byDept = key != Key::Month;
+    const bool byStaff = key == Key::Employee || key == Key::EmployeeMonth;
+    const bool byMonth = key == Key::Month || key == Key::EmployeeMonth;
+    if (r.departments.isEmpty() || r.items.empty())
+        return out;
+    // The ticked departments that exist, with their names: one small read, so that the item rows
+    // need no join to the department table.
+    QHash<QString, QString> names;
+    {
+        std::vector<QVariant> params;
+        Query q(
+            db,
+            QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (%1)")
+                .arg(boundMarks(r.departments, params)),
+            params);
+        while (q.next())
+            names.insert(q.str(0), q.str(1));
+    }
+    QStringList departments;
+    for (const QString& d : r.departments)
+        if (names.contains(d) && !departments.contains(d))
+            departments << d;
+    if (departments.isEmpty())
+        return out;
+    const QString first = r.firstMonth.toString(QStringLiteral("yyyyMM"));
+    const QString last = r.lastMonth.toString(QStringLiteral("yyyyMM"));
+    QHash<QString, size_t> itemColumn;
+    for (size_t k = 0; k < r.items.size(); ++k)
+        itemColumn.insert(r.items[k].code, k);
+
+    // The item rows: those of the ticked departments (by the item row's 部门编号) on sheets of
+    // the months. The department summary takes the lines made for the department itself; the
+    // other reports take employees that have a record.
+    QStringList keyColumns;
+    if (byDept)
+        keyColumns << QStringLiteral("i.部门编号");
+    if (byStaff)
+        keyColumns << QStringLiteral("i.员工编号") << QStringLiteral("e.姓名");
+    if (byMonth)
+        keyColumns << QStringLiteral("s.年月");
+    std::vector<QVariant> params;
+    QString source = QStringLiteral(" FROM 工资单项目明细 i"
+                                    " JOIN 工资单明细 d ON d.明细ID = i.明细ID"
+                                    " JOIN 工资单 s ON s.工资单编号 = d.工资单编号");
+    if (key != Key::Department)
+        source += QStringLiteral(" JOIN 员工档案 e ON e.工号 = i.员工编号");
+    source += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 BETWEEN ? AND ?")
+                  .arg(boundMarks(departments, params));
+    params.push_back(first);
+    params.push_back(last);
+    if (key == Key::Department)
+        source += QStringLiteral(" AND d.部门编号 = i.部门编号");
+
+    QHash<QString, Line> lines;
+    {
+        const QString keys = keyColumns.join(QStringLiteral(", "));
+        Query q(db,
+                QStringLiteral("SELECT %1, i.工资项目编号, SUM(i.金额)").arg(keys) + source +
+                    QStringLiteral(" GROUP BY %1, i.工资项目编号").arg(keys),
+                params);
+        const int n = static_cast<int>(keyColumns.size());
+        while (q.next()) {
+            int c = 0;
+            Line l;
+            if (byDept) {
+                l.dept = q.str(c++);
+                l.deptName = names.value(l.dept);
+            }
+            if (byStaff) {
+                l.staff = q.str(c++);
+                l.name = q.str(c++);
+            }
+            if (byMonth)
+                l.month = q.str(c++);
+            auto it = lines.find(lineKey(l.dept, l.staff, l.month));
+            if (it == lines.end()) {
+                l.items.assign(r.items.size(), Money());
+                it = lines.insert(lineKey(l.dept, l.staff, l.month), l);
+            }
+            if (const auto col = itemColumn.constFind(q.str(n)); col != itemColumn.cend())
+                it->items[*col] += q.money(n + 1);
+        }
+    }
+
+    // Gross and net: each pay line once, so that a line's pay is not multiplied by its items.
+    QString grossSql;
+    if (key == Key::Department || key == Key::Month) {
+        const QString group =
+            key == Key::Department ? QStringLiteral("d.部门编号") : QStringLiteral("s.年月");
+        params.clear();
+        grossSql = QStringLiteral("SELECT %1, SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d"
+                                  " JOIN 工资单 s ON s.工资单编号 = d.工资单编号"
+                                  " WHERE d.部门编号 IN (%2) AND s.年月 BETWEEN ? AND ? GROUP BY %1")
+                       .arg(group, boundMarks(departments, params));
+        params.push_back(first);
+        params.push_back(last);
+    } else {
+        const QString keys = byMonth ? QStringLiteral("k.部门编号, k.员工编号, k.年月")
+                                     : QStringLiteral("k.部门编号, k.员工编号");
+        grossSql =
+            QStringLiteral("SELECT %1, SUM(d.应发金额), SUM(d.实发金额) FROM (SELECT DISTINCT i.明细ID,"
+                           " i.部门编号, i.员工编号%2")
+                .arg(keys, byMonth ? QStringLiteral(", s.年月") : QString()) +
+            source + QStringLiteral(") k JOIN 工资单明细 d ON d.明细ID = k.明细ID GROUP BY %1").arg(keys);
+    }
+    {
+        Query q(db, grossSql, params);
+        const int n = key == Key::EmployeeMonth ? 3 : key == Key::Employee ? 2 : 1;
+        while (q.next()) {
+            QString dept, staff, month;
+            if (key == Key::Month)
+                month = q.str(0);
+            else
+                dept = q.str(0);
+            if (byStaff)
+                staff = q.str(1);
+            if (key == Key::EmployeeMonth)
+                month = q.str(2);
+            const auto it = lines.find(lineKey(dept, staff, month));
+            if (it == lines.end())
+                continue; // pay without item rows of the report gives no row
+            it->gross = sumOrNone(q, n);
+            it->net = sumOrNone(q, n + 1);
+        }
+    }
+
+    // Rows in the order of the ticked departments, then staff numbers, then months.
+    QHash<QString, int> deptOrder;
+    for (int i = 0; i < departments.size(); ++i)
+        deptOrder.insert(departments[i], i);
+    const QStringList months = byMonth ? monthKeys(r.firstMonth, r.lastMonth) : QStringList();
+    QHash<QString, int> monthOrder;
+    for (int i = 0; i < months.size(); ++i)
+        monthOrder.insert(months[i], i);
+    std::vector<const Line*> ordered;
+    for (const Line& l : lines)
+        if (!byMonth || monthOrder.contains(l.month))
+            ordered.push_back(&l);
+    std::sort(ordered.begin(), ordered.end(), [&](const Line* a, const Line* b) {
+        if (a->dept != b->dept)
+            return deptOrder.value(a->dept) < deptOrder.value(b->dept);
+        if (a->staff != b->staff)
+            return codeBefore(a->staff, b->staff);
+        return monthOrder.value(a->month) < monthOrder.value(b->month);
+    });
+
+    const size_t columns = r.items.size() + 2;
+    out.totals.assign(columns, Money());
+    for (const Line* l : ordered) {
+        PayPivotRow row;
+        if (byDept)
+            row.texts << l->deptName;
+        if (byStaff)
+            row.texts << l->staff << l->name;
+        if (byMonth)
+            row.texts << l->month;
+        for (const Money& m : l->items)
+            row.amounts.emplace_back(m);
+        row.amounts.push_back(l->gross);
+        row.amounts.push_back(l->net);
+        for (size_t c = 0; c < columns; ++c)
+            if (row.amounts[c])
+                out.totals[c] += row.amounts[c]->rounded(2);
+        out.rows.push_back(std::move(row));
+    }
+    if (out.rows.empty())
+        out.totals.clear();
+    return out;
+}
+
+PayPivot refused(const QString& text, const QString& title = {})
+{
+    PayPivot out;
+    out.refusal = text;
+    out.refusalTitle = title;
+    return out;
+}
+
+// The checks of the month reports, in their order.
+std::optional<PayPivot> monthChecks(const PayPivotRequest& r)
+{
+    if (r.departments.isEmpty())
+        return refused(kNoDepartmentChosen, kNoDepartmentChosenTitle);
+    if (r.items.empty())
+        return refused(kNoItemTicked, kNoItemTickedTitle);
+    if (monthKeys(r.firstMonth, r.lastMonth).isEmpty())
+        return refused(kMonthRangeWrong);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<PayItemNode> payItemTree(Db& db, PayItemTreeOrder order)
+{
+    struct Item
+    {
+        bool categorised;
+        QString category, categoryName, code, name;
+    };
+    std::vector<Item> items;
+    Query q(db,
+            QStringLiteral("SELECT 工资分类.分类编号, 工资分类.分类名称, 工资项目.项目编号, 工资项目.项目名称"
+                           " FROM 工资项目 LEFT JOIN 工资分类 ON 工资分类.分类编号 = 工资项目.分类编号"));
+    while (q.next())
+        items.push_back(
+            {!q.isNull(0), q.str(0).trimmed(), q.str(1).trimmed(), q.str(2).trimmed(), q.str(3).trimmed()});
+    std::stable_sort(items.begin(), items.end(), [order](const Item& a, const Item& b) {
+        if (order == PayItemTreeOrder::ByCategory) {
+            if (a.categorised != b.categorised)
+                return !a.categorised; // the group of items without a category first
+            if (a.category != b.category)
+                return a.category < b.category;
+        }
+        return codeBefore(a.code, b.code);
+    });
+    std::vector<PayItemNode> out;
+    QSet<QString> parents;
+    for (const Item& i : items) {
+        const QString parent = i.categorised ? QStringLiteral("F") + i.category : kIncomeTaxGroupKey;
+        if (!parents.contains(parent)) {
+            parents.insert(parent);
+            out.push_back(
+                {QString(), parent,
+                 i.categorised ? i.category + QLatin1Char(' ') + i.categoryName : kIncomeTaxGroupText});
+        }
+        out.push_back({parent, QStringLiteral("X") + i.code, i.code + QLatin1Char(' ') + i.name});
+    }
+    return out;
+}
+
+PayItemChoice payItemOfNodeText(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {text, QString()};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
+QStringList monthKeys(const QDate& from, const QDate& to)
+{
+    QStringList out;
+    if (!from.isValid() || !to.isValid())
+        return out;
+    for (QDate m(from.year(), from.month(), 1); m <= QDate(to.year(), to.month(), 1); m = m.addMonths(1))
+        out << m.toString(QStringLiteral("yyyyMM"));
+    return out;
+}
+
+QString amountCell(const std::optional<Money>& amount)
+{
+    return amount ? amount->toString(2) : QString();
+}
+
+PayPivot departmentPaySummary(Db& db, const PayPivotRequest& r)
+{
+    if (r.items.empty())
+        return refused(kNoItemTicked, kNoItemTickedTitle);
+    return pivot(db, r, Key::Department);
+}
+
+PayPivot employeePayDetail(Db& db, const PayPivotRequest& r)
+{
+    if (r.items.empty())
+        return refused(kNoItemTicked, kNoItemTickedTitle);
+    return pivot(db, r, Key::Employee);
+}
+
+PayPivot monthPaySummary(Db& db, const PayPivotRequest& r)
+{
+    if (auto refusal = monthChecks(r))
+        return *refusal;
+    return pivot(db, r, Key::Month);
+}
+
+PayPivot employeeMonthPay(Db& db, const PayPivotRequest& r)
+{
+    if (auto refusal = monthChecks(r))
+        return *refusal;
+    return pivot(db, r, Key::EmployeeMonth);
+}
+
+} // namespace q::reports
