@@ -7,6 +7,8 @@
 #include "workflow/approval_paths/PersonnelPathWindow.h"
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
+#include "workflow/contracts/ContractDeskWindow.h"
+#include "workflow/contracts/ContractWindow.h"
 #include "workflow/recruitment/RecruitWindow.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
@@ -32,6 +34,9 @@ void registerWorkflowWindows()
     WindowRegistry::instance().add(ids::frm员工入岗, [] { return new frm员工入岗; });
     WindowRegistry::instance().add(ids::frm员工离岗, [] { return new frm员工离岗; });
     WindowRegistry::instance().add(ids::Frm员工变动情况, [] { return new Frm员工变动情况; });
+    // contracts: the register and the approval desk
+    WindowRegistry::instance().add(ids::frm员工合同信息, [] { return new frm员工合同信息; });
+    WindowRegistry::instance().add(ids::frm员工合同信息审批, [] { return new frm员工合同信息审批; });
 }
 
 } // namespace q

@@ -224,12 +224,19 @@ FormRefusal changeContract(Db& db, qint64 id, const ContractForm& f, const QStri
     return {};
 }
 
-FormRefusal terminateContract(Db& db, qint64 id, const QString& stopDate, const QString& reason)
+FormRefusal checkTermination(const QString& stopDate, const QString& reason)
 {
     if (!parseDate(stopDate).isValid())
         return {kStopDateBad, 12};
     if (reason.isEmpty())
         return {kStopReasonMissing, 15};
+    return {};
+}
+
+FormRefusal terminateContract(Db& db, qint64 id, const QString& stopDate, const QString& reason)
+{
+    if (FormRefusal r = checkTermination(stopDate, reason); !r.ok())
+        return r;
     Transaction t(db);
     const auto c = lockedContract(db, id);
     if (!c)

@@ -110,6 +110,8 @@ FormRefusal addContract(Db& db, const ContractForm& f, const QString& operatorNo
 // submitted or returned for changes, and only when nobody changed it since `loaded`.
 FormRefusal changeContract(Db& db, qint64 id, const ContractForm& f, const QString& operatorNo,
                            const RowStamp& loaded);
+// The checks of a termination in their order: the day typed, then the reason.
+FormRefusal checkTermination(const QString& stopDate, const QString& reason);
 // Ends the running contract `id` early on the day typed, for the reason given.
 FormRefusal terminateContract(Db& db, qint64 id, const QString& stopDate, const QString& reason);
 
