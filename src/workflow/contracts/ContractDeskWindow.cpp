@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
@@ -65,12 +66,12 @@ frm员工合同信息审批::frm员工合同信息审批() : MdiChild(ids::frm�
     box(10, QStringLiteral("劳动合同类型"), 7800, 9000, 1600, 1900);
     box(5, QStringLiteral("合同签订日期"), 200, 1700, 2000, 2500);
     label(Picture6, QStringLiteral("合同主要条款"), 200, 2400, 0, "Label1_7");
-    Text1_7 = memoBox(Picture6, "Text1_7", 1700, 2400, 5900, 2880);
+    Text1_7 = memoBox(Picture6, "Text1_7", 1700, 2400, 4900, 2880);
     Text1_7->setReadOnly(true);
     Text1_7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Frame3 = kit::frame(Picture6, "Frame3", QStringLiteral("合同资料"), 7800, 2340, 3100, 2940);
-    MSFlexGrid3 = placed<FlexGrid>(Frame3, "MSFlexGrid3", 120, 300, 2860, 2500);
-    layAttachmentGrid(MSFlexGrid3, 2860);
+    Frame3 = kit::frame(Picture6, "Frame3", QStringLiteral("合同资料"), 6800, 2340, 4100, 2940);
+    MSFlexGrid3 = placed<FlexGrid>(Frame3, "MSFlexGrid3", 120, 300, 3860, 2500);
+    layAttachmentGrid(MSFlexGrid3, 3860);
 
     Picture1 = panel(this, "Picture1", 3760, 5540, 11100, 2020);
     label(Picture1, QStringLiteral("您的审批意见"), 120, 60, 0, "Label4");
@@ -80,8 +81,8 @@ frm员工合同信息审批::frm员工合同信息审批() : MdiChild(ids::frm�
 
     Picture7 = overPanel(this, "Picture7", QStringLiteral("他人审批情况"), 3760, 5540, 11100, 2020, true);
     MSFlexGrid1 = grid(Picture7, "MSFlexGrid1", 120, 330, 9600, 1600,
-                       QStringLiteral("<序|<部门                  |<审批人  |<日期              "
-                                      "|<意见                                     |<是否同意"));
+                       QStringLiteral("<序|<部门|<审批人|<日期|<意见|<是否同意"));
+    setColumnWidths(MSFlexGrid1, {400, 2600, 1200, 2000, 2400, 900});
     MSFlexGrid1->setRows(1);
     Command27 = button(Picture7, "Command27", QStringLiteral("关闭"), 9840, 1550, 1095, 375);
 
@@ -111,6 +112,20 @@ frm员工合同信息审批::frm员工合同信息审批() : MdiChild(ids::frm�
     on(Command8, &QPushButton::clicked, this, [this] { unload(); });
     on(MSFlexGrid3, &FlexGrid::cellClicked, this,
        [this](int row, int col) { clickAttachmentGrid(MSFlexGrid3, row, col, openFile); });
+}
+
+void frm员工合同信息审批::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    // The bottom bar keeps to the bottom; the tree and the opinion panel take the height between.
+    const int gap = twipsToPx(60);
+    const int bottom = height() - StatusBar1->height() - Picture2->height() - gap;
+    if (bottom <= Picture1->y() + twipsToPx(900))
+        return;
+    Picture2->move(Picture2->x(), bottom);
+    TreeView2->resize(TreeView2->width(), bottom - TreeView2->y() - gap);
+    Picture1->resize(Picture1->width(), bottom - Picture1->y() - gap);
+    Text23->resize(Text23->width(), Picture1->height() - Text23->y() - gap);
 }
 
 void frm员工合同信息审批::onLoad()

@@ -35,6 +35,9 @@ public:
     // The desktop's viewer of an attachment's copy; tests put their own in.
     std::function<void(const QString& path)> openFile;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void TreeView2_NodeClick(const QString& key);
     void decide(bool agree);

@@ -43,22 +43,23 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     using namespace kit;
     setWindowTitle(QStringLiteral("合同信息"));
     setFailureTitle(this, Messages::programTitle());
-    resizeTwips(this, 12240, 8160);
+    resizeTwips(this, 13200, 8160);
 
-    Frame1 = kit::frame(this, "Frame1", QStringLiteral("合同列表"), 120, 60, 12000, 2400);
+    Frame1 = kit::frame(this, "Frame1", QStringLiteral("合同列表"), 120, 60, 12960, 2400);
     MSFlexGrid1 =
-        grid(Frame1, "MSFlexGrid1", 120, 300, 11760, 1980,
+        grid(Frame1, "MSFlexGrid1", 120, 300, 12720, 1980,
              QStringLiteral("^序|<合同编号  |<合同起始日期|<合同到期日期|<试用期起始日期|<试用期结束日期|"
                             "<合同签订日期|<合同结束日期|<合同类型  |<备注信息  "));
+    setColumnWidths(MSFlexGrid1, {400, 1500, 1250, 1250, 1450, 1450, 1250, 1250, 1100, 1250});
     MSFlexGrid1->setRows(1);
 
     // The trail lies over the contract list when asked for.
-    Picture10 = overPanel(this, "Picture10", QStringLiteral("审批情况"), 120, 60, 12000, 2400, true);
+    Picture10 = overPanel(this, "Picture10", QStringLiteral("审批情况"), 120, 60, 12960, 2400, true);
     MSFlexGrid2 = grid(Picture10, "MSFlexGrid2", 120, 330, 10500, 1950,
                        QStringLiteral("<序|<部门                  |<审批人  |日期        "
                                       "|<意见                                     |<同意"));
     MSFlexGrid2->setRows(1);
-    Command27 = button(Picture10, "Command27", QStringLiteral("关闭"), 10740, 1900, 1095, 375);
+    Command27 = button(Picture10, "Command27", QStringLiteral("关闭"), 11700, 1900, 1095, 375);
 
     Frame2 = kit::frame(this, "Frame2", QStringLiteral("合同信息"), 120, 2520, 7700, 4400);
     const auto box = [&](int index, const QString& caption, int labelLeft, int left, int top, int width) {
@@ -94,26 +95,26 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
                        static_cast<QWidget*>(List1), static_cast<QWidget*>(Command4)})
         w->hide();
 
-    Frame4 = kit::frame(this, "Frame4", QStringLiteral("合同状态信息"), 7920, 2520, 4200, 1780);
-    Label1_11 = note(Frame4, QStringLiteral("合同状态 "), 120, 280, 3960, 480, "Label1_11");
+    Frame4 = kit::frame(this, "Frame4", QStringLiteral("合同状态信息"), 7920, 2520, 5160, 1780);
+    Label1_11 = note(Frame4, QStringLiteral("合同状态 "), 120, 280, 4920, 480, "Label1_11");
     Text1[12] = textBox(Frame4, "Text1_12", 1080, 830, 1560);
     captioned(Frame4, QStringLiteral("结束日期"), Text1[12], 120);
-    Text1[15] = textBox(Frame4, "Text1_15", 1080, 1250, 2940);
+    Text1[15] = textBox(Frame4, "Text1_15", 1080, 1250, 3900);
     captioned(Frame4, QStringLiteral("原因"), Text1[15], 120);
     Command19 = button(Frame4, "Command19", QStringLiteral("合同解除"), 2760, 800, 1260, 375);
 
-    Frame3 = kit::frame(this, "Frame3", QStringLiteral("合同资料"), 7920, 4380, 4200, 2540);
-    MSFlexGrid3 = placed<FlexGrid>(Frame3, "MSFlexGrid3", 120, 300, 3960, 1650);
-    layAttachmentGrid(MSFlexGrid3, 3960);
-    Command11 = button(Frame3, "Command11", QStringLiteral("添加文件"), 120, 2040, 1240, 375);
-    Command5 = button(Frame3, "Command5", QStringLiteral("添加图片"), 1480, 2040, 1240, 375);
-    Command8 = button(Frame3, "Command8", QStringLiteral("删除"), 2840, 2040, 1240, 375);
+    Frame3 = kit::frame(this, "Frame3", QStringLiteral("合同资料"), 7920, 4380, 5160, 2540);
+    MSFlexGrid3 = placed<FlexGrid>(Frame3, "MSFlexGrid3", 120, 300, 4920, 1650);
+    layAttachmentGrid(MSFlexGrid3, 4920);
+    Command11 = button(Frame3, "Command11", QStringLiteral("添加文件"), 120, 2040, 1500, 375);
+    Command5 = button(Frame3, "Command5", QStringLiteral("添加图片"), 1830, 2040, 1500, 375);
+    Command8 = button(Frame3, "Command8", QStringLiteral("删除"), 3540, 2040, 1500, 375);
 
-    comAdd = button(this, "comAdd", kNew, 4200, 7080, 1200, 375);
-    Command1 = button(this, "Command1", QStringLiteral("确定"), 5520, 7080, 1200, 375);
-    Command2 = button(this, "Command2", QStringLiteral("提交"), 6840, 7080, 1200, 375);
-    Command6 = button(this, "Command6", QStringLiteral("审批情况"), 8160, 7080, 1200, 375);
-    Command3 = button(this, "Command3", QStringLiteral("退出"), 9480, 7080, 1200, 375);
+    comAdd = button(this, "comAdd", kNew, 4680, 7080, 1200, 375);
+    Command1 = button(this, "Command1", QStringLiteral("确定"), 6000, 7080, 1200, 375);
+    Command2 = button(this, "Command2", QStringLiteral("提交"), 7320, 7080, 1200, 375);
+    Command6 = button(this, "Command6", QStringLiteral("审批情况"), 8640, 7080, 1200, 375);
+    Command3 = button(this, "Command3", QStringLiteral("退出"), 9960, 7080, 1200, 375);
     for (QPushButton* b : {Command6, Command8, Command19})
         b->setEnabled(false);
     StatusBar1 = operatorStatusBar(this, "StatusBar1");
