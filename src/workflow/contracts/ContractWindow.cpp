@@ -164,9 +164,15 @@ void frm员工合同信息::onLoad()
     FillListFromTable(List1, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
                       QStringLiteral("合同类型"));
     if (QMdiArea* area = WindowRegistry::instance().host()) {
+        // Only a switch from another child window activates it: the main window getting the
+        // focus back (after a message box, or from another program) does not.
         on(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-            if (sub && sub == MdiChild::frame())
+            if (!sub)
+                return;
+            const bool mine = sub == MdiChild::frame();
+            if (mine && !active_)
                 Form_Activate();
+            active_ = mine;
         });
     } else {
         Form_Activate();

@@ -70,6 +70,7 @@ private:
     std::optional<contracts::ContractRecord> shown_;
     RowStamp loaded_;
     bool activating_ = false;
+    bool active_ = false; // the active child window of the main window
 
     std::array<QLineEdit*, 16> Text1{};
     QPlainTextEdit* Text1_7;
