@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 
 namespace q {
@@ -44,8 +45,11 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     setWindowTitle(QStringLiteral("合同信息"));
     setFailureTitle(this, Messages::programTitle());
     resizeTwips(this, 13200, 8160);
+    // The content keeps its designed size; a larger window places it a third of the way into
+    // the free room.
+    Picture2 = panel(this, "Picture2", 0, 0, 13200, 7560);
 
-    Frame1 = kit::frame(this, "Frame1", QStringLiteral("合同列表"), 120, 60, 12960, 2400);
+    Frame1 = kit::frame(Picture2, "Frame1", QStringLiteral("合同列表"), 120, 60, 12960, 2400);
     MSFlexGrid1 =
         grid(Frame1, "MSFlexGrid1", 120, 300, 12720, 1980,
              QStringLiteral("^序|<合同编号  |<合同起始日期|<合同到期日期|<试用期起始日期|<试用期结束日期|"
@@ -54,14 +58,14 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     MSFlexGrid1->setRows(1);
 
     // The trail lies over the contract list when asked for.
-    Picture10 = overPanel(this, "Picture10", QStringLiteral("审批情况"), 120, 60, 12960, 2400, true);
+    Picture10 = overPanel(Picture2, "Picture10", QStringLiteral("审批情况"), 120, 60, 12960, 2400, true);
     MSFlexGrid2 = grid(Picture10, "MSFlexGrid2", 120, 330, 10500, 1950,
                        QStringLiteral("<序|<部门                  |<审批人  |日期        "
                                       "|<意见                                     |<同意"));
     MSFlexGrid2->setRows(1);
     Command27 = button(Picture10, "Command27", QStringLiteral("关闭"), 11700, 1900, 1095, 375);
 
-    Frame2 = kit::frame(this, "Frame2", QStringLiteral("合同信息"), 120, 2520, 7700, 4400);
+    Frame2 = kit::frame(Picture2, "Frame2", QStringLiteral("合同信息"), 120, 2520, 7700, 4400);
     const auto box = [&](int index, const QString& caption, int labelLeft, int left, int top, int width) {
         const QByteArray name = "Text1_" + QByteArray::number(index);
         QLineEdit* b = textBox(Frame2, name.constData(), left, top, width);
@@ -87,7 +91,7 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     // calendar and the type list open over the boxes below.
     Command13 = button(Frame2, "Command13", QStringLiteral("…"), 0, 0, 300, 280);
     overlay(Command13);
-    MonthView1 = placed<QCalendarWidget>(this, "MonthView1", 0, 0, 3600, 2700);
+    MonthView1 = placed<QCalendarWidget>(Picture2, "MonthView1", 0, 0, 3600, 2700);
     overlay(MonthView1);
     List1 = placed<QListWidget>(Frame2, "List1", 5400, 2200, 2100, 1600);
     overlay(List1);
@@ -95,7 +99,7 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
                        static_cast<QWidget*>(List1), static_cast<QWidget*>(Command4)})
         w->hide();
 
-    Frame4 = kit::frame(this, "Frame4", QStringLiteral("合同状态信息"), 7920, 2520, 5160, 1780);
+    Frame4 = kit::frame(Picture2, "Frame4", QStringLiteral("合同状态信息"), 7920, 2520, 5160, 1780);
     Label1_11 = note(Frame4, QStringLiteral("合同状态 "), 120, 280, 4920, 480, "Label1_11");
     Text1[12] = textBox(Frame4, "Text1_12", 1080, 830, 1560);
     captioned(Frame4, QStringLiteral("结束日期"), Text1[12], 120);
@@ -103,18 +107,18 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     captioned(Frame4, QStringLiteral("原因"), Text1[15], 120);
     Command19 = button(Frame4, "Command19", QStringLiteral("合同解除"), 2760, 800, 1260, 375);
 
-    Frame3 = kit::frame(this, "Frame3", QStringLiteral("合同资料"), 7920, 4380, 5160, 2540);
+    Frame3 = kit::frame(Picture2, "Frame3", QStringLiteral("合同资料"), 7920, 4380, 5160, 2540);
     MSFlexGrid3 = placed<FlexGrid>(Frame3, "MSFlexGrid3", 120, 300, 4920, 1650);
     layAttachmentGrid(MSFlexGrid3, 4920);
     Command11 = button(Frame3, "Command11", QStringLiteral("添加文件"), 120, 2040, 1500, 375);
     Command5 = button(Frame3, "Command5", QStringLiteral("添加图片"), 1830, 2040, 1500, 375);
     Command8 = button(Frame3, "Command8", QStringLiteral("删除"), 3540, 2040, 1500, 375);
 
-    comAdd = button(this, "comAdd", kNew, 4680, 7080, 1200, 375);
-    Command1 = button(this, "Command1", QStringLiteral("确定"), 6000, 7080, 1200, 375);
-    Command2 = button(this, "Command2", QStringLiteral("提交"), 7320, 7080, 1200, 375);
-    Command6 = button(this, "Command6", QStringLiteral("审批情况"), 8640, 7080, 1200, 375);
-    Command3 = button(this, "Command3", QStringLiteral("退出"), 9960, 7080, 1200, 375);
+    comAdd = button(Picture2, "comAdd", kNew, 4680, 7080, 1200, 375);
+    Command1 = button(Picture2, "Command1", QStringLiteral("确定"), 6000, 7080, 1200, 375);
+    Command2 = button(Picture2, "Command2", QStringLiteral("提交"), 7320, 7080, 1200, 375);
+    Command6 = button(Picture2, "Command6", QStringLiteral("审批情况"), 8640, 7080, 1200, 375);
+    Command3 = button(Picture2, "Command3", QStringLiteral("退出"), 9960, 7080, 1200, 375);
     for (QPushButton* b : {Command6, Command8, Command19})
         b->setEnabled(false);
     StatusBar1 = operatorStatusBar(this, "StatusBar1");
@@ -144,7 +148,7 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     on(Command13, &QPushButton::clicked, this, [this] {
         if (MonthView1->isVisible())
             return MonthView1->hide();
-        const QPoint below = Command13->mapTo(this, QPoint(Command13->width(), Command13->height()));
+        const QPoint below = Command13->mapTo(Picture2, QPoint(Command13->width(), Command13->height()));
         MonthView1->move(std::max(0, below.x() - MonthView1->width()), below.y());
         MonthView1->show();
         MonthView1->raise();
@@ -156,6 +160,14 @@ frm员工合同信息::frm员工合同信息() : MdiChild(ids::frm员工合同�
     });
     on(List1, &QListWidget::itemClicked, this, &frm员工合同信息::List1_Click);
     on(Command3, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void frm员工合同信息::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    const int freeWidth = width() - Picture2->width();
+    const int freeHeight = height() - StatusBar1->height() - Picture2->height();
+    Picture2->move(std::max(0, freeWidth / 3), std::max(0, freeHeight / 3));
 }
 
 void frm员工合同信息::onLoad()

@@ -47,6 +47,7 @@ public:
     std::function<void(const QString& path)> openFile;
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -77,7 +78,7 @@ private:
     QLabel* Label1_11;
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     FlexGrid *MSFlexGrid1, *MSFlexGrid2, *MSFlexGrid3;
-    QFrame* Picture10;
+    QFrame *Picture2, *Picture10;
     QCalendarWidget* MonthView1;
     QListWidget* List1;
     QPushButton *comAdd, *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command8,
