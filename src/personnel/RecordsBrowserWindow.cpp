@@ -585,9 +585,28 @@ void frm员工档案::comLG_Click()
 
 void frm员工档案::Command20_Click()
 {
-    if (currentEmployeeRow() == 0)
+    const int row = currentEmployeeRow();
+    if (row == 0)
         return;
-    notYetAvailable();
+    // The contract register belongs to a later area: reached by its window name, given the
+    // employee through its boxes and his current contract's number through its tag; showing it
+    // activates it, which reads his contracts.
+    MdiChild* w = WindowRegistry::instance().create(ids::frm员工合同信息);
+    if (!w) {
+        notYetAvailable();
+        return;
+    }
+    const QString contract = cell(row, colContract);
+    w->setTag(contract.section(QLatin1Char(' '), 0, 0));
+    const std::pair<const char*, int> boxes[] = {
+        {"Text1_6", colStaffNoHidden}, {"Text1_8", colName}, {"Text1_9", colCategory}};
+    for (const auto& [name, col] : boxes)
+        if (auto* box = w->findChild<QLineEdit*>(QLatin1String(name)))
+            box->setText(cell(row, col));
+    if (auto* status = w->findChild<QLabel*>(QStringLiteral("Label1_11")); status && !contract.isEmpty())
+        status->setText(status->text() + contract.section(QLatin1Char(' '), 1));
+    w->ensureLoaded();
+    WindowRegistry::instance().show(ids::frm员工合同信息);
 }
 
 void frm员工档案::Command1_Click()

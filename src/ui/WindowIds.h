@@ -102,9 +102,9 @@ inline const QString frm请确定新录用员工工号 = QStringLiteral("frm请�
 inline const QString frm员工合同信息 = QStringLiteral("frm员工合同信息");
 
 // The windows above that are registered although no menu command names them: they are opened
-// by other windows or by the shell. The personal-rule roster windows (frm按人员排班设置,
-// frm按人员排班结转) and the recruit register (frm招聘员工信息) are reached by no command in this
-// build and are registered all the same.
+// by other windows or by the shell (the contract register by the records browser). The
+// personal-rule roster windows (frm按人员排班设置, frm按人员排班结转) and the recruit register
+// (frm招聘员工信息) are reached by no command in this build and are registered all the same.
 inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                frm员工信息编辑,
                                                frm员工档案详细显示,
@@ -119,15 +119,14 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                frm员工离岗,
                                                frm按人员排班设置,
                                                frm按人员排班结转,
-                                               frm招聘员工信息};
+                                               frm招聘员工信息,
+                                               frm员工合同信息};
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
 inline const QStringList kNotBuiltYet = {frm工资发放,
                                          frm工资财务处理,
                                          frm工资项目对应财务科目设置,
-                                         frm工资福利变动比较,
-                                         frm员工合同信息审批};
                                          frm工资福利变动比较};
 
 } // namespace q::ids

@@ -8,6 +8,8 @@
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
 #include "workflow/personnel_desk/DeskWindow.h"
+#include "workflow/contracts/ContractDeskWindow.h"
+#include "workflow/contracts/ContractWindow.h"
 #include "workflow/recruitment/RecruitWindow.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
@@ -35,6 +37,9 @@ void registerWorkflowWindows()
     WindowRegistry::instance().add(ids::Frm员工变动情况, [] { return new Frm员工变动情况; });
     // the personnel approval desk
     WindowRegistry::instance().add(ids::frm人事审核, [] { return new frm人事审核; });
+    // contracts: the register and the approval desk
+    WindowRegistry::instance().add(ids::frm员工合同信息, [] { return new frm员工合同信息; });
+    WindowRegistry::instance().add(ids::frm员工合同信息审批, [] { return new frm员工合同信息审批; });
 }
 
 } // namespace q

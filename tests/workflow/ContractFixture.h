@@ -1,0 +1,99 @@
+#pragma once
+// Employees with contracts for the register and the desk: E5 (category 正式工, post K1 of D1)
+// and the approvers' organisation of FlowFixture.h; contracts are made in any state directly.
+
+#include "FlowFixture.h"
+
+#include "core/LoginContext.h"
+#include "workflow/contracts/ContractRules.h"
+
+#include <atomic>
+#include <thread>
+
+namespace qt_test {
+
+class ContractTest : public FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        employee("E5", "K1");
+        sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E5'");
+        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
+    }
+
+    // A contract of the employee in the given state: "new", "pending", "returned", "running",
+    // "ended" (running, stopped early) or "failed".
+    qint64 contract(const QString& number, const QString& state = QStringLiteral("new"),
+                    const QString& staffNo = QStringLiteral("E5"), const QDate& start = {2025, 1, 1})
+    {
+        const QDateTime stamp(QDate(2025, 2, 1), QTime(9, 0));
+        const bool submitted = state != QLatin1String("new");
+        const bool ended = state == QLatin1String("running") || state == QLatin1String("ended") ||
+                           state == QLatin1String("failed");
+        return db().insertReturningId(
+            "INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 合同签订日期, "
+            "劳动合同类型, "
+            "提交日期, 退回日期, 退回原因, 流转结束日期, 通过, 合同中止日期) VALUES (?, ?, ?, ?, ?, "
+            "'固定期限', ?, "
+            "?, ?, ?, ?, ?)",
+            {number, staffNo, start, start.addYears(3), start, submitted ? QVariant(stamp) : QVariant(),
+             state == QLatin1String("returned") ? QVariant(stamp) : QVariant(),
+             state == QLatin1String("returned") ? QVariant(QStringLiteral("补条款")) : QVariant(),
+             ended ? QVariant(stamp) : QVariant(),
+             ended ? QVariant(state != QLatin1String("failed")) : QVariant(),
+             state == QLatin1String("ended") ? QVariant(QDate(2025, 6, 1)) : QVariant()});
+    }
+
+    // A multi-level (steps 1, 2, 3 at A1, A2, A3) or single-level path for 正式工.
+    void contractPath(bool singleLevel, int steps = 3)
+    {
+        sql("INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称, 单级流转) VALUES ('P1', "
+            "'路径', ?)",
+            {singleLevel});
+        sql("INSERT INTO 员工合同信息审批路径对应员工类别 (审批路径代号, 员工类别代号) VALUES ('P1', 'C01')");
+        for (int i = 1; i <= steps; ++i)
+            sql("INSERT INTO 员工合同信息审批路径 (审批路径代号, 审批环节序号, 部门代号, 岗位代号) VALUES "
+                "('P1', ?, "
+                "'D2', ?)",
+                {i, QStringLiteral("A%1").arg(i)});
+    }
+
+    QString statusOf(qint64 id)
+    {
+        return q::contracts::statusText(q::contracts::readContract(db(), id)->status());
+    }
+
+    // Runs `work(who, db)` on the test's connection (who 0) and at the same moment on a second
+    // one (who 1); collects database failures.
+    template <typename Work> void twoUsers(Work work, QString& failure)
+    {
+        const q::ConnectionTarget target = q::login().MainTarget;
+        std::atomic<bool> ready{false}, go{false};
+        std::thread other([&, target] {
+            try {
+                q::Db second(QStringLiteral("second_clerk"));
+                second.open(target);
+                ready = true;
+                while (!go)
+                    std::this_thread::yield();
+                work(1, second);
+            } catch (const q::DbError& e) {
+                failure = e.description() + " / " + e.detail();
+            }
+            ready = true;
+        });
+        try {
+            while (!ready)
+                std::this_thread::yield();
+            go = true;
+            work(0, db());
+        } catch (const q::DbError& e) {
+            failure = e.description() + " / " + e.detail();
+        }
+        other.join();
+    }
+};
+
+} // namespace qt_test

@@ -1,0 +1,96 @@
+// The records browser's "合同信息" opens the contract register of the employee chosen in its
+// list, on his current contract.
+
+#include "PostMoveFixture.h"
+#include "WindowDriver.h"
+
+#include "core/LoginContext.h"
+#include "personnel/RecordsBrowserRules.h"
+#include "personnel/RecordsBrowserWindow.h"
+#include "ui/FlexGrid.h"
+#include "ui/KeyedTree.h"
+#include "ui/WindowIds.h"
+#include "workflow/Windows.h"
+#include "workflow/contracts/ContractWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+class ContractLaunch : public PostMoveTest
+{
+protected:
+    void SetUp() override
+    {
+        PostMoveTest::SetUp();
+        login().OperatorNo = "OP1";
+        login().OperatorDeptCode = "D1";
+        sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')");
+        registerWorkflowWindows();
+        holds("101", true, false);
+        holds("102", true, false, "E2");
+        // E1's current contract, approved and running.
+        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 合同签订日期, "
+            "劳动合同类型, "
+            "提交日期, 流转结束日期, 通过) VALUES ('HT-1', 'E1', '2026-01-01', '2099-12-31', '2025-12-20', "
+            "'固定期限', '2025-12-21', '2025-12-22', ?)",
+            {true});
+        browser = std::make_unique<frm员工档案>();
+        browser->resize(1500, 900);
+        browser->show();
+        browser->ensureLoaded();
+        clickNode(ctl<KeyedTree>(browser.get(), "TreeView1"), "$D1");
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::instance().closeAll();
+        browser.reset();
+        login().clearOperator();
+        PostMoveTest::TearDown();
+    }
+    void chooseRowOf(const QString& staff)
+    {
+        FlexGrid* list = ctl<FlexGrid>(browser.get(), "MSFlexGrid1");
+        for (int r = 1; r < list->rows(); ++r)
+            if (list->textMatrix(r, personnel::colStaffNoHidden) == staff) {
+                const QModelIndex i = list->model()->index(r, personnel::colName);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(i).center());
+            }
+        QApplication::processEvents();
+    }
+    std::unique_ptr<frm员工档案> browser;
+};
+
+} // namespace
+
+TEST_F(ContractLaunch, TheRegisterOpensOnTheChosenEmployeesCurrentContract)
+{
+    chooseRowOf("E1");
+    press(browser.get(), "Command20");
+    MdiChild* reg = WindowRegistry::instance().find(ids::frm员工合同信息);
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->tag(), "HT-1");
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_6")->text(), "E1");
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_8")->text(), "员工E1");
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_9")->text(), "正式工");
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_0")->text(), "HT-1");
+    EXPECT_EQ(ctl<QLabel>(reg, "Label1_11")->text(), "履行中");
+    EXPECT_EQ(ctl<QPushButton>(reg, "comAdd")->text(), "新增");
+
+    // The same window for the next employee: nothing of the last one stays.
+    chooseRowOf("E2");
+    press(browser.get(), "Command20");
+    ASSERT_EQ(WindowRegistry::instance().find(ids::frm员工合同信息), reg);
+    static_cast<frm员工合同信息*>(reg)->Form_Activate(); // what switching to it does
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_6")->text(), "E2");
+    EXPECT_EQ(ctl<QLineEdit>(reg, "Text1_0")->text(), "");
+    EXPECT_EQ(ctl<QPushButton>(reg, "comAdd")->text(), "取消");
+    EXPECT_EQ(ctl<FlexGrid>(reg, "MSFlexGrid1")->rows(), 1);
+}
