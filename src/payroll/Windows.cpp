@@ -4,6 +4,7 @@
 #include "payroll/bonus/BonusDeskWindow.h"
 #include "payroll/bonus/BonusSheetWindow.h"
 #include "payroll/bonus/BonusTemplateWindow.h"
+#include "payroll/disbursement/DisbursementWindow.h"
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
@@ -38,6 +39,8 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm奖金及补贴单审批, [] { return new frm奖金及补贴单审批; });
     // pay sheets
     WindowRegistry::instance().add(ids::frm工资单, [] { return new frm工资单; });
+    // pay disbursement
+    WindowRegistry::instance().add(ids::frm工资发放, [] { return new frm工资发放; });
 }
 
 } // namespace q

@@ -611,9 +611,9 @@ std::vector<StatementCell> statementCells(const PayRecord& r)
     std::vector<StatementCell> cells{{QStringLiteral("工号"), r.staffNo}, {QStringLiteral("姓名"), r.name}};
     for (const PayItemLine& i : r.items)
         if (i.shown && !i.code.isEmpty())
-            cells.push_back({i.name, statementAmountText(i.amount), true});
-    cells.push_back({QStringLiteral("应发"), statementAmountText(r.gross), true});
-    cells.push_back({QStringLiteral("实发"), statementAmountText(r.net), true});
+            cells.push_back({i.name, statementAmountText(i.amount), true, i.amount.toString(-1)});
+    cells.push_back({QStringLiteral("应发"), statementAmountText(r.gross), true, r.gross.toString(-1)});
+    cells.push_back({QStringLiteral("实发"), statementAmountText(r.net), true, r.net.toString(-1)});
     return cells;
 }
 

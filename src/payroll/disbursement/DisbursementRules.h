@@ -189,7 +189,8 @@ std::vector<std::pair<int, int>> statementPages(const std::vector<int>& rowsPerM
 struct StatementCell
 {
     QString heading, value;
-    bool amount = false; // the value is an amount (right-aligned)
+    bool amount = false; // the value is an amount, right-aligned by the width of...
+    QString plain;       // ... its plain text ("0.5" for " .5 ")
 };
 std::vector<StatementCell> statementCells(const PayRecord& r);
 // An amount as the statement prints it: a blank (or the minus sign), the shortest decimal text
