@@ -140,7 +140,7 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
     setOpensMaximised(true);
     resizeTwips(this, 15600, 9000);
 
-    Combo1 = combo(this, "Combo1", 1200, 60, 3000);
+    Combo1 = combo(this, "Combo1", 1200, 60, 2600);
     Label1_2 = captioned(this, QStringLiteral("工资单类别"), Combo1, 60, "Label1_2");
     TreeView1 = tree(this, "TreeView1", 60, 420, 4140, 6000);
     Label1_0 = label(this, QStringLiteral("工资单："), 4320, 120, 11000, "Label1_0");
@@ -166,9 +166,8 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
     ProgressBar1 = placed<QProgressBar>(Frame1, "ProgressBar1", 2100, 790, 7420, 300);
     ProgressBar1->setTextVisible(false);
 
-    // The tree toggles sit at the top right of the tree.
-    Picture6 = panel(this, "Picture6", 4260 - 330, 60, 300, 300);
-    overlay(Picture6);
+    // The tree toggles sit between the type box and the sheet's caption.
+    Picture6 = panel(this, "Picture6", 3900, 60, 300, 300);
     Command28 = button(Picture6, "Command28", QStringLiteral("»"), 0, 0, 300, 300);
     Command29 = button(Picture6, "Command29", QStringLiteral("«"), 0, 0, 300, 300);
     Command28->hide();
@@ -249,8 +248,6 @@ void frm工资发放::resizeEvent(QResizeEvent* e)
     Text1->resize(MSFlexGrid1->width(), Text1->height());
     Command5->move(Frame1->width() - Command5->width() - px(120), Command5->y());
     TreeView1->resize(TreeView1->width(), std::max(px(300), Frame1->y() - TreeView1->y() - px(60)));
-    Picture6->move(TreeView1->isVisible() ? TreeView1->x() + TreeView1->width() - Picture6->width() : px(10),
-                   Picture6->y());
     Picture1->setGeometry(0, 0, innerW, innerH);
     Picture3->setGeometry(0, 0, Picture1->width(), Picture3->height());
     placePreviewPage();
@@ -819,10 +816,8 @@ void frm工资发放::Command28_Click()
                              MSFlexGrid1->height());
     Label1_1->move(MSFlexGrid1->x(), Label1_1->y());
     Text1->setGeometry(MSFlexGrid1->x(), Text1->y(), MSFlexGrid1->width(), Text1->height());
-    Label1_0->move(MSFlexGrid1->x() + twipsToPx(60), Label1_0->y());
     Command29->show();
     Command28->hide();
-    Picture6->move(TreeView1->x() + TreeView1->width() - Picture6->width(), Picture6->y());
 }
 
 void frm工资发放::Command29_Click()
@@ -832,10 +827,8 @@ void frm工资发放::Command29_Click()
                              MSFlexGrid1->height());
     Label1_1->move(MSFlexGrid1->x(), Label1_1->y());
     Text1->setGeometry(MSFlexGrid1->x(), Text1->y(), MSFlexGrid1->width(), Text1->height());
-    Label1_0->move(Picture6->width() + twipsToPx(120), Label1_0->y());
     Command29->hide();
     Command28->show();
-    Picture6->move(twipsToPx(10), Picture6->y());
 }
 
 } // namespace q
