@@ -365,6 +365,19 @@ const char* kBareItemHead =
     "INSERT INTO 工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, 工资项目名称, "
     "公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, 基础金额, 金额)";
 
+// Closes the array texts (each opened with "{") and runs the statement with one per parameter.
+void sendArrays(PGconn* conn, const std::string& sql, std::vector<std::string>& arrays)
+{
+    std::vector<const char*> values;
+    for (std::string& a : arrays) {
+        a += '}';
+        values.push_back(a.c_str());
+    }
+    PQclear(bench_floor::checked(
+        PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+        PGRES_COMMAND_OK));
+}
+
 // Writes the rows of `text`, `number` and `amount` columns per row, in that column order.
 void bareInsert(const char* head, const BareRows& rows)
 {
@@ -403,14 +416,7 @@ void bareInsert(const char* head, const BareRows& rows)
                 for (int c = 0; c < amounts; ++c)
                     a[size_t(texts + numbers + c)] += sep + amountText(rows.amounts[r][size_t(c)]);
             }
-            std::vector<const char*> values;
-            for (std::string& s : a) {
-                s += '}';
-                values.push_back(s.c_str());
-            }
-            PQclear(bench_floor::checked(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr,
-                                                      values.data(), nullptr, nullptr, 0),
-                                         PGRES_COMMAND_OK));
+            sendArrays(conn, sql, a);
         }
         return;
     }
@@ -941,14 +947,7 @@ void bareWrite(const std::vector<BareTable>& tables)
                             a += amountText(cell.number);
                         }
                     }
-                std::vector<const char*> values;
-                for (std::string& a : arrays) {
-                    a += '}';
-                    values.push_back(a.c_str());
-                }
-                PQclear(bench_floor::checked(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr,
-                                                          values.data(), nullptr, nullptr, 0),
-                                             PGRES_COMMAND_OK));
+                sendArrays(conn, sql, arrays);
             }
         }
         PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
