@@ -9,7 +9,9 @@
 #include "core/LoginContext.h"
 #include "output/GridPrint.h"
 #include "output/PaperOrientationDialog.h"
+#include "output/ToExcelWindow.h"
 #include "payroll/disbursement/DisbursementWindow.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
@@ -153,6 +155,15 @@ TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNe
     for (const char* b : {"Command2", "Command3", "Command4", "Command6"})
         EXPECT_TRUE(enabled(b)) << b;
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
+
+    // The export names the worksheet after the sheet's month and gives it the node's text as title.
+    click("Command6");
+    frmToExcel* x = frmToExcel::loadedInstance();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->findChild<QLineEdit*>("Text1(1)")->text(),
+              QStringLiteral("202612-00000001 2026年12月 (发放日期：1日)"));
+    EXPECT_EQ(x->findChild<QLineEdit*>("Text1(2)")->text(), QStringLiteral("202612工资单"));
+    x->close();
 }
 
 TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
@@ -185,12 +196,17 @@ TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)
         {QVariant::fromValue(money("1000")), b});
     FlexGrid* g = openSheet(s);
     const int cols = g->cols();
+    // Amounts that are no number are refused; the cell keeps its value.
+    typeInto(g, 1, cols - 6, QStringLiteral("1-2"));
+    EXPECT_EQ(messageTexts(), QStringList{kEnterANumber});
+    EXPECT_EQ(g->textMatrix(1, cols - 6), QString());
+    QTest::keyClick(box("Text2"), Qt::Key_Escape);
     // A transfer of 500 first, then a card amount above what is left.
     typeInto(g, 1, cols - 2, QStringLiteral("500"));
     EXPECT_EQ(g->textMatrix(1, cols - 2), QStringLiteral("500.00"));
     EXPECT_EQ(g->row(), 2); // moved on to B
     typeInto(g, 1, cols - 6, QStringLiteral("2600"));
-    EXPECT_EQ(messageTexts(), QStringList{kCardAboveNetLessTransfer + QStringLiteral("2500.00")});
+    EXPECT_EQ(messageTexts().last(), kCardAboveNetLessTransfer + QStringLiteral("2500.00"));
     QTest::keyClick(box("Text2"), Qt::Key_Escape);
     // A transfer above B's net is taken after Yes, and his card cell becomes 0.
     answerNext(MsgAnswer::Yes);
