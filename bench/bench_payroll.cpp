@@ -17,9 +17,18 @@
 // 10 formulas, one of them over another formula), read for a month and every row evaluated and
 // filled in with its totals; goal at most 1 s. Its floor BM_PayOverviewFloor reads the same
 // rows by bare statements of the database's own client library on the same connection.
+//
+// The disbursement of an approved sheet of the same 5,000 members (everyone taxed, ten of the
+// 40 items personnel cost, every tenth member's cost split over two posts):
+//   BM_FinalTax saves the final income tax (reads the month's untaxed income, writes the tax
+//   item and net of every row, marks 100,000 taxed items and writes 5,000 month rows); goal at
+//   most 1 s. BM_PostCosts confirms the payment (55,000 cost rows and the hand-over); goal at
+//   most 1 s. Their floors BM_FinalTaxFloor and BM_PostCostsFloor read the same rows and write
+//   the same rows by bare statements of the database's own client library.
 
 #include "payroll/bonus/BonusListRules.h"
 #include "payroll/bonus/BonusSheetRules.h"
+#include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/formula/FormulaEngine.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -356,6 +365,19 @@ const char* kBareItemHead =
     "INSERT INTO 工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, 工资项目名称, "
     "公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, 基础金额, 金额)";
 
+// Closes the array texts (each opened with "{") and runs the statement with one per parameter.
+void sendArrays(PGconn* conn, const std::string& sql, std::vector<std::string>& arrays)
+{
+    std::vector<const char*> values;
+    for (std::string& a : arrays) {
+        a += '}';
+        values.push_back(a.c_str());
+    }
+    PQclear(bench_floor::checked(
+        PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+        PGRES_COMMAND_OK));
+}
+
 // Writes the rows of `text`, `number` and `amount` columns per row, in that column order.
 void bareInsert(const char* head, const BareRows& rows)
 {
@@ -394,14 +416,7 @@ void bareInsert(const char* head, const BareRows& rows)
                 for (int c = 0; c < amounts; ++c)
                     a[size_t(texts + numbers + c)] += sep + amountText(rows.amounts[r][size_t(c)]);
             }
-            std::vector<const char*> values;
-            for (std::string& s : a) {
-                s += '}';
-                values.push_back(s.c_str());
-            }
-            PQclear(bench_floor::checked(PQexecParams(conn, sql.c_str(), int(values.size()), nullptr,
-                                                      values.data(), nullptr, nullptr, 0),
-                                         PGRES_COMMAND_OK));
+            sendArrays(conn, sql, a);
         }
         return;
     }
@@ -784,6 +799,378 @@ void BM_SaveBonusSheetFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBonusLines);
 }
 BENCHMARK(BM_SaveBonusSheetFloor)->Unit(benchmark::kMillisecond);
+
+// ---- disbursement ---------------------------------------------------------------------------
+
+const QStringList kDisbursementTables{QStringLiteral("工资单"), QStringLiteral("工资单明细"),
+                                      QStringLiteral("工资单项目明细"), QStringLiteral("员工个人所得税"),
+                                      QStringLiteral("人事费用")};
+const QDate kTaxDay(2024, 7, 15);
+
+// The sheet of BM_ComputePaySheet stored and approved, its members taxed, ten amounts counted as
+// personnel cost with a mapping, and every tenth member's cost split over two posts. Made by
+// each case and taken away after it, so that the cases before it find the tables as they were.
+class ApprovedSheet
+{
+public:
+    explicit ApprovedSheet(Db& db) : db_(db)
+    {
+        paysheet::PaySheet s = computedSheet(db);
+        number = paysheet::savePaySheet(db, s, {}).number;
+        db.exec(QStringLiteral(
+                    "UPDATE 工资单 SET 提交审批日期 = ?, 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
+                {kToday, QDateTime(kToday, QTime(9, 0)), number});
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 1"));
+        std::vector<std::vector<QVariant>> items;
+        for (int i = 0; i < kAmounts; ++i)
+            items.push_back({amountCode(i), QStringLiteral("项目") + amountCode(i), i < 10 ? 1 : 0});
+        db.insertRows(QStringLiteral("工资项目"),
+                      {QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("人事费用")},
+                      items);
+        db.exec(QStringLiteral(
+            "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES "
+            "('K0', '类别0', 'A'), ('K1', '类别1', 'A'), ('K2', '类别2', 'B'), ('K3', '类别3', 'B')"));
+        db.exec(QStringLiteral("INSERT INTO 工资项目对应财务科目索引 (编号, 财务科目编号, 岗位属性) VALUES "
+                               "('M1', '6601', 'A')"));
+        db.exec(QStringLiteral("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '')"));
+        for (int i = 0; i < 10; ++i)
+            db.exec(QStringLiteral("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', ?)"),
+                    {amountCode(i)});
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = ''"));
+        std::vector<std::vector<QVariant>> heads, lines;
+        for (int e = 0; e < kSheetMembers; e += 10)
+            heads.push_back({staffOf(e), kToday});
+        db.insertRows(QStringLiteral("人事费用分摊表"),
+                      {QStringLiteral("员工编号"), QStringLiteral("设置日期")}, heads);
+        for (Query q(db, QStringLiteral("SELECT ID FROM 人事费用分摊表")); q.next();)
+            for (int k = 0; k < 2; ++k)
+                lines.push_back({q.value(0), QStringLiteral("D0%1").arg(k), QStringLiteral("P00%1").arg(k),
+                                 QVariant::fromValue(Decimal::whole(50))});
+        db.insertRows(QStringLiteral("人事费用分摊明细表"),
+                      {QStringLiteral("分摊ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                       QStringLiteral("分摊系数")},
+                      lines);
+    }
+    ~ApprovedSheet()
+    {
+        for (const char* t :
+             {"人事费用", "员工个人所得税", "人事费用分摊明细表", "人事费用分摊表", "工资项目对应财务科目",
+              "工资项目对应员工", "工资项目对应财务科目索引", "岗位类别", "工资项目"})
+            db_.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+        db_.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 0"));
+        db_.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = NULL"));
+        paysheet::deletePaySheet(db_, number); // refused once submitted: take it away by hand
+        for (const char* t : {"工资单项目明细", "工资单明细", "工资单"})
+            db_.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+        cleanAfterRewrites(db_, kDisbursementTables);
+    }
+    // Back to an approved sheet without final tax or hand-over.
+    void reset()
+    {
+        db_.exec(QStringLiteral("UPDATE 工资单项目明细 SET 计税日期 = NULL WHERE 计税日期 IS NOT NULL"));
+        db_.exec(QStringLiteral("UPDATE 工资单 SET 所得税计算日期 = NULL, 提交财务日期 = NULL"));
+        db_.exec(QStringLiteral("DELETE FROM 员工个人所得税"));
+        db_.exec(QStringLiteral("DELETE FROM 人事费用"));
+        cleanAfterRewrites(db_, kDisbursementTables);
+    }
+    QString number;
+
+private:
+    Db& db_;
+};
+
+// Rows the floors write: a kind per column ('t' text, 'd' date as "yyyy-MM-dd", 'i' integer,
+// 'a' amount in ten-thousandths), each cell with its text and its number.
+struct BareTable
+{
+    std::string table, key; // key: the first column, by which an update finds its rows; empty for an insert
+    std::vector<std::string> columns;
+    std::string kinds;
+    struct Cell
+    {
+        std::string text;
+        qint64 number = 0;
+    };
+    std::vector<std::vector<Cell>> rows;
+};
+
+// Writes the tables in one transaction: on SQLite one prepared statement stepped per row, on the
+// server one statement per 5,000 rows taking an array per column.
+void bareWrite(const std::vector<BareTable>& tables)
+{
+    if (qt_test::usingPostgres()) {
+        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+        for (const BareTable& t : tables) {
+            std::string types, names, sets;
+            for (size_t c = 0; c < t.columns.size(); ++c) {
+                const char k = t.kinds[c];
+                types += std::string(c ? ", " : "") + "$" + std::to_string(c + 1) +
+                         (k == 't'   ? "::varchar[]"
+                          : k == 'd' ? "::date[]"
+                          : k == 'i' ? "::int8[]"
+                                     : "::numeric[]");
+                names += std::string(c ? ", " : "") + t.columns[c];
+                if (c > 0)
+                    sets += std::string(c > 1 ? ", " : "") + t.columns[c] + " = v." + t.columns[c];
+            }
+            const std::string sql =
+                t.key.empty()
+                    ? "INSERT INTO " + t.table + " (" + names + ") SELECT * FROM unnest(" + types + ")"
+                    : "UPDATE " + t.table + " SET " + sets + " FROM unnest(" + types + ") AS v(" + names +
+                          ") WHERE " + t.table + "." + t.key + " = v." + t.key;
+            for (size_t start = 0; start < t.rows.size(); start += 5000) {
+                std::vector<std::string> arrays(t.columns.size(), "{");
+                for (size_t r = start; r < std::min(t.rows.size(), start + 5000); ++r)
+                    for (size_t c = 0; c < t.columns.size(); ++c) {
+                        std::string& a = arrays[c];
+                        if (r > start)
+                            a += ',';
+                        const BareTable::Cell& cell = t.rows[r][c];
+                        switch (t.kinds[c]) {
+                        case 't':
+                            a += '"';
+                            for (char ch : cell.text) {
+                                if (ch == '"' || ch == '\\')
+                                    a += '\\';
+                                a += ch;
+                            }
+                            a += '"';
+                            break;
+                        case 'd':
+                            a += cell.text;
+                            break;
+                        case 'i':
+                            a += std::to_string(cell.number);
+                            break;
+                        default:
+                            a += amountText(cell.number);
+                        }
+                    }
+                sendArrays(conn, sql, arrays);
+            }
+        }
+        PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+        return;
+    }
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    auto check = [db](int rc, int ok) {
+        if (rc != ok)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    };
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const BareTable& t : tables) {
+        std::string sql;
+        if (t.key.empty()) {
+            std::string names, marks;
+            for (size_t c = 0; c < t.columns.size(); ++c) {
+                names += std::string(c ? ", " : "") + t.columns[c];
+                marks += c ? ", ?" : "?";
+            }
+            sql = "INSERT INTO " + t.table + " (" + names + ") VALUES (" + marks + ")";
+        } else {
+            sql = "UPDATE " + t.table + " SET ";
+            for (size_t c = 1; c < t.columns.size(); ++c)
+                sql += std::string(c > 1 ? ", " : "") + t.columns[c] + " = ?";
+            sql += " WHERE " + t.key + " = ?";
+        }
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        const size_t n = t.columns.size();
+        for (const auto& row : t.rows) {
+            for (size_t c = 0; c < n; ++c) {
+                // An update binds its key last.
+                const int p = t.key.empty() ? int(c) + 1 : c == 0 ? int(n) : int(c);
+                const BareTable::Cell& cell = row[c];
+                if (t.kinds[c] == 't' || t.kinds[c] == 'd')
+                    sqlite3_bind_text(st, p, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+                else
+                    sqlite3_bind_int64(st, p, cell.number);
+            }
+            check(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// Reads a statement's rows by bare statements of the client library, its "?" bound to values.
+size_t bareRead(const QString& sql, const std::vector<std::string>& values)
+{
+    const bool server = qt_test::usingPostgres();
+    return bench_floor::readAllRows(server ? nullptr : nativeHandle<sqlite3*>("sqlite3*"),
+                                    server ? nativeHandle<PGconn*>("pg_conn*") : nullptr, sql.toStdString(),
+                                    values)
+        .rows;
+}
+
+void BM_FinalTax(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    ApprovedSheet sheet(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+        const disbursement::FinalTax t = disbursement::saveFinalTax(db, sheet.number, kTaxDay);
+        state.PauseTiming();
+        if (!t.refusal.isEmpty() ||
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")).toInt() != kSheetMembers)
+            state.SkipWithError("the final tax was not saved whole");
+        state.ResumeTiming();
+    }
+    state.counters["members"] = kSheetMembers;
+}
+BENCHMARK(BM_FinalTax)->Unit(benchmark::kMillisecond);
+
+// The statements the final tax reads, in the database's own form.
+std::vector<QString> finalTaxReads(Db& db)
+{
+    const QString staff = db.dialect().isOneOf(
+        QStringLiteral("m.员工编号"), QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"));
+    return {
+        QStringLiteral(
+            "SELECT m.明细ID, m.员工编号, m.外籍, c.计税 FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c "
+            "ON c.对应ID = m.对应ID WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
+        QStringLiteral(
+            "SELECT d.ID, m.员工编号, d.金额, d.扣项 FROM 工资单项目明细 d JOIN 工资单明细 m ON m.明细ID = "
+            "d.明细ID JOIN 工资单 s ON s.工资单编号 = m.工资单编号 WHERE d.计税项 = 1 AND d.计税日期 IS NULL "
+            "AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND s.年月 <= '202406' AND ") +
+            staff,
+        QStringLiteral("SELECT ID, 明细ID, 工资项目编号, 金额, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
+                       "WHERE 工资单编号 = ? "
+                       "ORDER BY 明细ID, 序")};
+}
+
+void BM_FinalTaxFloor(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    ApprovedSheet sheet(db);
+    // The rows the final tax writes, taken from a save beforehand.
+    disbursement::saveFinalTax(db, sheet.number, kTaxDay);
+    const std::string day = "2024-07-15";
+    BareTable taxItems{"工资单项目明细", "ID", {"ID", "金额"}, "ia", {}};
+    BareTable rows{"工资单明细", "明细ID", {"明细ID", "实发金额", "所得税"}, "iaa", {}};
+    BareTable marks{"工资单项目明细", "ID", {"ID", "计税日期"}, "id", {}};
+    BareTable month{
+        "员工个人所得税",
+        "",
+        {"员工编号", "月份", "收入合计", "应纳税所得额", "税率", "速算扣除数", "金额", "计算日期"},
+        "ttaaaaad",
+        {}};
+    for (Query q(db,
+                 QStringLiteral("SELECT d.ID, d.金额 FROM 工资单项目明细 d WHERE d.工资项目编号 = 'T01'"));
+         q.next();)
+        taxItems.rows.push_back({{"", q.value(0).toLongLong()}, {"", q.money(1).units()}});
+    for (Query q(db, QStringLiteral("SELECT 明细ID, 实发金额, 所得税 FROM 工资单明细")); q.next();)
+        rows.rows.push_back(
+            {{"", q.value(0).toLongLong()}, {"", q.money(1).units()}, {"", q.money(2).units()}});
+    for (Query q(db, QStringLiteral("SELECT ID FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL")); q.next();)
+        marks.rows.push_back({{"", q.value(0).toLongLong()}, {day, 0}});
+    for (Query q(db, QStringLiteral("SELECT 员工编号, 月份, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 "
+                                    "FROM 员工个人所得税"));
+         q.next();)
+        month.rows.push_back({{q.str(0).toStdString(), 0},
+                              {q.str(1).toStdString(), 0},
+                              {"", q.money(2).units()},
+                              {"", q.money(3).units()},
+                              {"", q.decimal(4).units()},
+                              {"", q.money(5).units()},
+                              {"", q.money(6).units()},
+                              {day, 0}});
+    const BareTable header{
+        "工资单",
+        "ID",
+        {"ID", "所得税计算日期"},
+        "id",
+        {{{"", db.scalar(QStringLiteral("SELECT ID FROM 工资单")).toLongLong()}, {day, 0}}}};
+    const std::vector<QString> reads = finalTaxReads(db);
+    const std::vector<BareTable> writes{taxItems, rows, marks, month, header};
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+        size_t read = 0;
+        for (const QString& sql : reads)
+            read += bareRead(sql, {sheet.number.toStdString()});
+        bareWrite(writes);
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["members"] = kSheetMembers;
+}
+BENCHMARK(BM_FinalTaxFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PostCosts(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    ApprovedSheet sheet(db);
+    int posted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+        const disbursement::PaymentConfirmation c =
+            disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
+        state.PauseTiming();
+        posted = c.posted;
+        if (!c.refusal.isEmpty() || c.posted != 55000)
+            state.SkipWithError("the cost was not posted whole");
+        state.ResumeTiming();
+    }
+    state.counters["posted"] = posted;
+}
+BENCHMARK(BM_PostCosts)->Unit(benchmark::kMillisecond);
+
+void BM_PostCostsFloor(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    ApprovedSheet sheet(db);
+    disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
+    BareTable ledger{"人事费用",
+                     "",
+                     {"部门编号", "岗位编号", "员工编号", "日期", "项目", "金额", "预算", "预算部门",
+                      "预算科目", "年月", "工资单号"},
+                     "tttdtaitttt",
+                     {}};
+    for (Query q(
+             db,
+             QStringLiteral(
+                 "SELECT 部门编号, 岗位编号, 员工编号, 项目, 金额, 预算, 预算部门, 预算科目, 年月, 工资单号 "
+                 "FROM 人事费用 ORDER BY ID"));
+         q.next();)
+        ledger.rows.push_back({{q.str(0).toStdString(), 0},
+                               {q.str(1).toStdString(), 0},
+                               {q.str(2).toStdString(), 0},
+                               {"2024-07-15", 0},
+                               {q.str(3).toStdString(), 0},
+                               {"", q.money(4).units()},
+                               {"", q.value(5).toLongLong()},
+                               {q.str(6).toStdString(), 0},
+                               {q.str(7).toStdString(), 0},
+                               {q.str(8).toStdString(), 0},
+                               {q.str(9).toStdString(), 0}});
+    const BareTable header{
+        "工资单",
+        "ID",
+        {"ID", "提交财务日期"},
+        "id",
+        {{{"", db.scalar(QStringLiteral("SELECT ID FROM 工资单")).toLongLong()}, {"2024-07-15", 0}}}};
+    const QString read = QStringLiteral(
+        "SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 FROM 工资单项目明细 d "
+        "JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 JOIN 员工档案 e ON e.工号 = d.员工编号 "
+        "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID");
+    const std::vector<BareTable> writes{ledger, header};
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bareRead(read, {sheet.number.toStdString()}));
+        bareWrite(writes);
+    }
+    state.counters["posted"] = double(ledger.rows.size());
+}
+BENCHMARK(BM_PostCostsFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "payroll/bonus/BonusDeskWindow.h"
 #include "payroll/bonus/BonusSheetWindow.h"
 #include "payroll/bonus/BonusTemplateWindow.h"
+#include "payroll/disbursement/DisbursementWindow.h"
 #include "payroll/items/AttendanceMappingWindow.h"
 #include "payroll/items/PayItemWindow.h"
 #include "payroll/items/TaxSettingsWindow.h"
@@ -40,6 +41,8 @@ void registerPayrollWindows()
     // pay sheets
     WindowRegistry::instance().add(ids::frm工资单, [] { return new frm工资单; });
     WindowRegistry::instance().add(ids::frm工资单审批, [] { return new frm工资单审批; });
+    // pay disbursement
+    WindowRegistry::instance().add(ids::frm工资发放, [] { return new frm工资发放; });
 }
 
 } // namespace q

@@ -23,6 +23,16 @@ QString budgetAccountFor(const std::vector<AccountMappingRow>& mapping, const QS
     return {};
 }
 
+QHash<QString, QString> postAttributesByPost(Db& db)
+{
+    QHash<QString, QString> out;
+    Query r(db, QStringLiteral("SELECT p.岗位代号, c.岗位属性 FROM 岗位信息new p "
+                               "JOIN 岗位类别 c ON c.岗位类别编号 = p.岗位类别代号 ORDER BY p.岗位代号"));
+    while (r.next())
+        out.insert(r.str(0), r.str(1));
+    return out;
+}
+
 std::vector<FinanceAccount> readFinanceAccounts(Db& db)
 {
     Query r(db, QStringLiteral("SELECT 科目代号, 科目名称, 上级科目代号, 预算 FROM 财务科目 ORDER BY ") +

@@ -6,6 +6,7 @@
 
 #include "core/Db.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::vector<AccountMappingRow> readAccountMapping(Db& db);
 // the given ones as exact text; empty when none does.
 QString budgetAccountFor(const std::vector<AccountMappingRow>& mapping, const QString& item,
                          const QString& employeeCategory, const QString& postAttribute);
+
+// The post attribute a post's cost is mapped by: the 岗位属性 of the post's category (岗位信息new
+// → 岗位类别), by 岗位代号, ended posts included. A post without a known category is absent; a
+// category without an attribute gives an empty text. Pay-sheet postings go post → category →
+// attribute → budgetAccountFor, as the bonus payment goes line category → attribute.
+QHash<QString, QString> postAttributesByPost(Db& db);
 
 // The chart of accounts (财务科目): shorter codes first, equal lengths by code descending.
 // budget false: the account carries no budget and cannot be charged by a bonus sheet (Null

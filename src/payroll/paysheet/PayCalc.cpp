@@ -113,6 +113,21 @@ void computeSheet(PaySheet& sheet)
         computeMember(sheet, evaluator, m);
 }
 
+const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets)
+{
+    for (const TaxBracket& b : brackets)
+        if (b.from <= excess && excess < b.to)
+            return &b;
+    return nullptr;
+}
+
+Money bracketTax(Money excess, const TaxBracket& b, int places)
+{
+    return roundedTo(Exact::fromMoney(excess) * Exact::fromDecimal(b.rate) / Exact::whole(100) -
+                         Exact::fromMoney(b.deduction),
+                     places);
+}
+
 Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings)
 {
     const Money allowance = foreign ? settings.foreignAllowance : settings.allowance;
@@ -120,15 +135,11 @@ Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings)
     const Money x = taxable - allowance;
     if (!(x > Money()))
         return Money();
-    for (const TaxBracket& b : brackets) {
-        if (b.from <= x && x < b.to) {
-            const Exact tax = Exact::fromMoney(x) * Exact::fromDecimal(b.rate) / Exact::whole(100) -
-                              Exact::fromMoney(b.deduction);
-            const Money rounded = roundedTo(tax, 2);
-            return rounded < Money::whole(1) ? Money() : rounded;
-        }
-    }
-    return Money();
+    const TaxBracket* b = taxBracketFor(x, brackets);
+    if (!b)
+        return Money();
+    const Money rounded = bracketTax(x, *b, 2);
+    return rounded < Money::whole(1) ? Money() : rounded;
 }
 
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses)

@@ -91,6 +91,10 @@ struct TaxSettings
     std::vector<TaxBracket> residents, foreigners; // ordered by 基数开始值
 };
 Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings);
+// The first bracket holding the excess over the allowance (from inclusive, to exclusive), or
+// null; and its tax, excess × rate / 100 − quick deduction, exactly to `places` decimals.
+const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets);
+Money bracketTax(Money excess, const TaxBracket& b, int places);
 
 inline const QString kNoTaxItem =
     QStringLiteral("系统未设置个人所得税对应工资项目，请先设置这个对应的工资项目");

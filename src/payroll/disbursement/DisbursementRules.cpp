@@ -1,0 +1,631 @@
+#include "payroll/disbursement/DisbursementRules.h"
+
+#include "core/ColumnBatch.h"
+#include "core/RowCheck.h"
+#include "payroll/bonus/BudgetAccounts.h"
+#include "payroll/paysheet/PaySheetRules.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace q::disbursement {
+
+namespace {
+
+const QString kMonthTaxTable = QStringLiteral("员工个人所得税");
+
+// The sheet's header as far as disbursement cares.
+struct SheetHead
+{
+    bool found = false;
+    QString period;
+    bool approved = false, handedOver = false, taxSaved = false;
+};
+SheetHead readHead(Db& db, const QString& number, bool lock)
+{
+    Query q(db,
+            QStringLiteral("SELECT 年月, 审批通过, 审批日期, 提交财务日期, 所得税计算日期 FROM 工资单 "
+                           "WHERE 工资单编号 = ?") +
+                (lock ? db.dialect().forUpdate() : QString()),
+            {number});
+    SheetHead h;
+    if (!q.next())
+        return h;
+    h.found = true;
+    h.period = q.str(0);
+    h.approved = q.integer(1) == 1 && !q.isNull(2);
+    h.handedOver = !q.isNull(3);
+    h.taxSaved = !q.isNull(4);
+    return h;
+}
+QString disbursementRefusal(const SheetHead& h)
+{
+    if (!h.found)
+        return kRowDeletedByOtherUser;
+    if (!h.approved || h.handedOver)
+        return kSheetNotInDisbursement;
+    return {};
+}
+
+// "staff number is one of the sheet's", its one parameter the sheet's number.
+QString ofSheetStaff(Db& db, const QString& column)
+{
+    return db.dialect().isOneOf(column,
+                                QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"));
+}
+
+// What the final tax sums and marks: rows by id, with the staff number they count for.
+struct UntaxedRow
+{
+    qint64 id;
+    QString staffNo;
+};
+struct MonthRow
+{
+    qint64 id = 0; // 0: not stored yet
+    TaxFigures figures;
+};
+
+// The final tax worked out, with what a save writes besides the lines.
+struct FinalTaxWork
+{
+    FinalTax result;
+    std::vector<UntaxedRow> items, bonuses; // summed for taxed members
+    QHash<QString, MonthRow> monthRows;     // staff number -> the month's row after this save
+    QSet<QString> monthRowsToWrite;
+};
+
+FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
+{
+    FinalTaxWork w;
+    FinalTax& out = w.result;
+    out.number = number;
+    out.period = head.period;
+    const paysheet::TaxSettings settings = paysheet::readTaxSettings(db);
+    if (settings.itemCode.isEmpty()) {
+        out.refusal = kNoTaxItemForFinalTax;
+        return w;
+    }
+
+    ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                         {QStringLiteral("员工编号"), ColumnBatch::Text},
+                         {QStringLiteral("外籍"), ColumnBatch::Integer},
+                         {QStringLiteral("计税"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税 FROM 工资单明细 m "
+                                "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
+                                "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
+                 {number}, members);
+    QHash<qint64, size_t> lineOfRow;
+    out.lines.resize(members.rows());
+    std::vector<bool> foreign(members.rows());
+    for (size_t r = 0; r < members.rows(); ++r) {
+        FinalTaxLine& l = out.lines[r];
+        l.rowId = members.number(0, r);
+        l.staffNo = members.text(1, r);
+        foreign[r] = members.number(2, r) != 0;
+        l.taxed = !members.isNull(3, r) && members.number(3, r) != 0;
+        lineOfRow.insert(l.rowId, r);
+    }
+
+    // New taxable income by staff number: pay items of approved sheets up to the month ...
+    QHash<QString, Money> income;
+    {
+        ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
+                          {QStringLiteral("员工编号"), ColumnBatch::Text},
+                          {QStringLiteral("金额"), ColumnBatch::Amount},
+                          {QStringLiteral("扣项"), ColumnBatch::Integer}});
+        db.readBatch(QStringLiteral("SELECT d.ID, m.员工编号, d.金额, d.扣项 FROM 工资单项目明细 d "
+                                    "JOIN 工资单明细 m ON m.明细ID = d.明细ID "
+                                    "JOIN 工资单 s ON s.工资单编号 = m.工资单编号 "
+                                    "WHERE d.计税项 = 1 AND d.计税日期 IS NULL AND s.审批通过 = 1 "
+                                    "AND s.审批日期 IS NOT NULL AND s.年月 <= ? AND ") +
+                         ofSheetStaff(db, QStringLiteral("m.员工编号")),
+                     {head.period, number}, rows);
+        for (size_t r = 0; r < rows.rows(); ++r) {
+            const Money a = Money::fromUnits(rows.number(2, r));
+            income[rows.text(1, r)] += rows.number(3, r) == 1 ? -a : a;
+            w.items.push_back({rows.number(0, r), rows.text(1, r)});
+        }
+    }
+    // ... and bonus payments taxed with the monthly pay, paid up to the month.
+    if (db.tableExists(QStringLiteral("奖金单详细"))) {
+        ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
+                          {QStringLiteral("员工编号"), ColumnBatch::Text},
+                          {QStringLiteral("金额"), ColumnBatch::Amount}});
+        db.readBatch(
+            QStringLiteral("SELECT ID, 员工编号, 金额 FROM 奖金单详细 WHERE 计算所得税 = 1 AND 全年分摊 = 0 "
+                           "AND 计税日期 IS NULL AND 日期 IS NOT NULL AND %1 <= ? AND ")
+                    .arg(db.dialect().monthKey(QStringLiteral("日期"))) +
+                ofSheetStaff(db, QStringLiteral("员工编号")),
+            {head.period, number}, rows);
+        for (size_t r = 0; r < rows.rows(); ++r) {
+            if (rows.isNull(2, r))
+                continue;
+            income[rows.text(1, r)] += Money::fromUnits(rows.number(2, r));
+            w.bonuses.push_back({rows.number(0, r), rows.text(1, r)});
+        }
+    }
+    {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT ID, 员工编号, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 FROM 员工个人所得税 "
+                    "WHERE 月份 = ? AND ") +
+                    ofSheetStaff(db, QStringLiteral("员工编号")),
+                {head.period, number});
+        while (q.next())
+            w.monthRows.insert(q.str(1), {q.value(0).toLongLong(),
+                                          {q.money(2), q.money(3), q.decimal(4), q.money(5), q.money(6)}});
+    }
+
+    // The sheet's items, for the tax item and the net.
+    ColumnBatch items({{QStringLiteral("ID"), ColumnBatch::Integer},
+                       {QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
+                       {QStringLiteral("金额"), ColumnBatch::Amount},
+                       {QStringLiteral("扣项"), ColumnBatch::Integer},
+                       {QStringLiteral("应发项"), ColumnBatch::Integer},
+                       {QStringLiteral("参数项"), ColumnBatch::Integer}});
+    db.readBatch(
+        QStringLiteral("SELECT ID, 明细ID, 工资项目编号, 金额, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
+                       "WHERE 工资单编号 = ? ORDER BY 明细ID, 序"),
+        {number}, items);
+
+    QSet<QString> counted; // an employee's new income counts once, on his first taxed row
+    QSet<QString> taxedStaff;
+    for (size_t r = 0; r < out.lines.size(); ++r) {
+        FinalTaxLine& l = out.lines[r];
+        if (!l.taxed)
+            continue;
+        taxedStaff.insert(l.staffNo);
+        if (counted.contains(l.staffNo)) {
+            l.monthRowKept = true;
+            l.month = w.monthRows.value(l.staffNo).figures;
+            continue;
+        }
+        counted.insert(l.staffNo);
+        l.newIncome = income.value(l.staffNo);
+        const auto stored = w.monthRows.constFind(l.staffNo);
+        if (stored != w.monthRows.cend() && l.newIncome.isZero()) {
+            l.monthRowKept = true;
+            l.month = stored->figures;
+            continue;
+        }
+        const Money before = stored == w.monthRows.cend() ? Money() : stored->figures.income;
+        const Money taxedBefore = stored == w.monthRows.cend() ? Money() : stored->figures.tax;
+        l.month = monthTaxFigures(before + l.newIncome, foreign[r], settings);
+        const Money due = l.month.tax - taxedBefore;
+        l.tax = due.isNegative() ? Money() : due.rounded(2);
+        w.monthRows[l.staffNo].figures = l.month;
+        w.monthRowsToWrite.insert(l.staffNo);
+    }
+    // Only what taxed members summed is marked.
+    auto keepTaxed = [&](std::vector<UntaxedRow>& rows) {
+        std::erase_if(rows, [&](const UntaxedRow& u) { return !taxedStaff.contains(u.staffNo); });
+    };
+    keepTaxed(w.items);
+    keepTaxed(w.bonuses);
+
+    // The tax into each row's first tax item, and the net worked out again with it.
+    std::vector<Money> net(out.lines.size());
+    for (size_t i = 0; i < items.rows(); ++i) {
+        const auto line = lineOfRow.constFind(items.number(1, i));
+        if (line == lineOfRow.cend())
+            continue;
+        FinalTaxLine& l = out.lines[*line];
+        Money amount = Money::fromUnits(items.number(3, i));
+        if (l.taxItemId == 0 && items.text(2, i) == settings.itemCode) {
+            l.taxItemId = items.number(0, i);
+            amount = l.tax;
+        }
+        const bool deduction = items.number(4, i) == 1;
+        if ((deduction || items.number(5, i) == 1) && items.number(6, i) != 1)
+            net[*line] += deduction ? -amount : amount;
+    }
+    for (size_t r = 0; r < out.lines.size(); ++r) {
+        out.lines[r].net = net[r].isNegative() ? Money() : net[r].rounded(2);
+        out.sheetNet += out.lines[r].net;
+    }
+    return w;
+}
+
+ColumnBatch idDates(const std::vector<UntaxedRow>& rows, const QDate& day)
+{
+    ColumnBatch b(
+        {{QStringLiteral("ID"), ColumnBatch::Integer}, {QStringLiteral("计税日期"), ColumnBatch::Day}});
+    b.reserve(rows.size());
+    for (const UntaxedRow& u : rows)
+        b.add().integer(u.id).date(day);
+    return b;
+}
+
+} // namespace
+
+std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
+                                        const QString& staffNo)
+{
+    std::vector<CodeName> out;
+    Query q(
+        db,
+        QStringLiteral("SELECT h.工资单类型编号, t.类型名称 FROM 工资事务处理人设置 h "
+                       "JOIN 工资单类型 t ON h.工资单类型编号 = t.类型编号 "
+                       "WHERE h.终止日期 IS NULL AND h.部门编号 = ? AND h.岗位编号 = ? AND h.员工编号 = ? "
+                       "ORDER BY h.ID"),
+        {deptCode, postCode, staffNo});
+    while (q.next())
+        out.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
+    return out;
+}
+
+QString SheetNode::text() const
+{
+    return QStringLiteral("%1 %2年%3月 (发放日期：%4日)")
+        .arg(number, period.left(4), period.right(2), QString::number(payDay));
+}
+
+std::vector<SheetNode> disbursableSheets(Db& db, const QString& typeCode)
+{
+    std::vector<SheetNode> out;
+    Query q(db,
+            QStringLiteral("SELECT 工资单编号, 年月, 发放日期, 所得税计算日期 FROM 工资单 "
+                           "WHERE 工资单类别编号 = ? AND 审批日期 IS NOT NULL AND 审批通过 = 1 "
+                           "AND 提交财务日期 IS NULL ORDER BY 年月, 发放日期, 工资单编号"),
+            {typeCode});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.integer(2), q.date(3)});
+    return out;
+}
+
+int PayRecord::shownCount() const
+{
+    int n = 0;
+    for (const PayItemLine& i : items)
+        n += i.shown ? 1 : 0;
+    return n;
+}
+
+SheetRecords loadSheetRecords(Db& db, const QString& number)
+{
+    SheetRecords s;
+    s.number = number;
+    {
+        Query h(db, QStringLiteral("SELECT 年月, 说明 FROM 工资单 WHERE 工资单编号 = ?"), {number});
+        if (h.next()) {
+            s.period = h.str(0);
+            s.remark = h.str(1);
+        }
+    }
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT m.明细ID, m.工资结构, m.对应ID, m.部门编号, m.岗位编号, m.员工编号, m.姓名, m.应发金额, "
+            "m.实发金额, m.入卡金额, m.卡号, m.单位名称, m.对方账号, m.划账金额, m.全部入卡, m.所得税, "
+            "p.岗位名称, d.职能部门名称, c.计税, "
+            "i.ID, i.工资项目编号, i.工资项目名称, i.基础金额, i.金额, i.计税项, i.显示项, i.扣项, i.应发项, "
+            "i.参数项, i.公式, i.精度 "
+            "FROM 工资单明细 m JOIN 工资单项目明细 i ON i.明细ID = m.明细ID "
+            "JOIN 岗位信息new p ON p.岗位代号 = m.岗位编号 "
+            "JOIN 职能部门new d ON d.职能部门编号 = m.部门编号 "
+            "JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
+            "WHERE m.工资单编号 = ? ORDER BY m.明细ID, i.序"),
+        {number});
+    qint64 current = -1;
+    auto optionalMoney = [&](int col) { return q.isNull(col) ? std::optional<Money>() : q.money(col); };
+    while (q.next()) {
+        const qint64 rowId = q.value(0).toLongLong();
+        if (rowId != current) {
+            current = rowId;
+            PayRecord r;
+            r.rowId = rowId;
+            r.structure = q.str(1);
+            r.membershipId = q.value(2).toLongLong();
+            r.deptCode = q.str(3);
+            r.postCode = q.str(4);
+            r.staffNo = q.str(5);
+            r.name = q.str(6);
+            r.gross = q.money(7);
+            r.net = q.money(8);
+            r.card = optionalMoney(9);
+            r.cardNo = q.str(10);
+            r.payee = q.str(11);
+            r.account = q.str(12);
+            r.transfer = optionalMoney(13);
+            r.allToCard = q.integer(14) != 0;
+            r.tax = q.money(15);
+            r.postName = q.str(16);
+            r.deptName = q.str(17);
+            r.taxed = q.integer(18) != 0;
+            s.records.push_back(std::move(r));
+        }
+        if (s.records.back().items.size() >= static_cast<size_t>(paysheet::kMaxItems))
+            continue;
+        s.records.back().items.push_back({q.value(19).toLongLong(), q.str(20), q.str(21), q.str(29),
+                                          q.str(30), q.integer(25) != 0, q.integer(27) != 0,
+                                          q.integer(26) != 0, q.integer(24) != 0, q.integer(28) != 0,
+                                          q.money(22), q.money(23)});
+    }
+    return s;
+}
+
+TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings)
+{
+    TaxFigures f;
+    f.income = income;
+    const Money allowance = foreign ? settings.foreignAllowance : settings.allowance;
+    const Money x = income - allowance;
+    if (!(x > Money()))
+        return f;
+    f.taxable = x;
+    const TaxBracket* b = paysheet::taxBracketFor(x, foreign ? settings.foreigners : settings.residents);
+    if (!b)
+        return f;
+    f.rate = b->rate;
+    f.deduction = b->deduction;
+    const Money tax = paysheet::bracketTax(x, *b, 4);
+    f.tax = tax > Money::whole(1) ? tax : Money();
+    return f;
+}
+
+FinalTax computeFinalTax(Db& db, const QString& number)
+{
+    const SheetHead head = readHead(db, number, false);
+    if (QString refusal = disbursementRefusal(head); !refusal.isEmpty())
+        return {refusal};
+    if (head.taxSaved)
+        return {kFinalTaxAlreadySaved};
+    return workFinalTax(db, number, head).result;
+}
+
+FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
+{
+    Transaction t(db);
+    // Final-tax saves wait for each other: each reads what is still untaxed and marks it.
+    lockTableForNewCodes(db, kMonthTaxTable);
+    const SheetHead head = readHead(db, number, true);
+    if (QString refusal = disbursementRefusal(head); !refusal.isEmpty())
+        return {refusal};
+    if (head.taxSaved)
+        return {kFinalTaxAlreadySaved};
+    FinalTaxWork w = workFinalTax(db, number, head);
+    if (!w.result.refusal.isEmpty())
+        return w.result;
+
+    ColumnBatch taxItems(
+        {{QStringLiteral("ID"), ColumnBatch::Integer}, {QStringLiteral("金额"), ColumnBatch::Amount}});
+    ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                      {QStringLiteral("实发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("所得税"), ColumnBatch::Amount}});
+    rows.reserve(w.result.lines.size());
+    for (const FinalTaxLine& l : w.result.lines) {
+        if (l.taxItemId != 0)
+            taxItems.add().integer(l.taxItemId).money(l.tax);
+        rows.add().integer(l.rowId).money(l.net).money(l.tax);
+    }
+    db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), taxItems);
+    db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
+    db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), idDates(w.items, today));
+    if (!w.bonuses.empty())
+        db.updateBatch(QStringLiteral("奖金单详细"), QStringLiteral("ID"), idDates(w.bonuses, today));
+
+    const std::vector<ColumnBatch::Column> figureColumns{
+        {QStringLiteral("收入合计"), ColumnBatch::Amount},
+        {QStringLiteral("应纳税所得额"), ColumnBatch::Amount},
+        {QStringLiteral("税率"), ColumnBatch::Quantity},
+        {QStringLiteral("速算扣除数"), ColumnBatch::Amount},
+        {QStringLiteral("金额"), ColumnBatch::Amount},
+        {QStringLiteral("计算日期"), ColumnBatch::Day}};
+    std::vector<ColumnBatch::Column> insertColumns{{QStringLiteral("员工编号"), ColumnBatch::Text},
+                                                   {QStringLiteral("月份"), ColumnBatch::Text}};
+    insertColumns.insert(insertColumns.end(), figureColumns.begin(), figureColumns.end());
+    std::vector<ColumnBatch::Column> updateColumns{{QStringLiteral("ID"), ColumnBatch::Integer}};
+    updateColumns.insert(updateColumns.end(), figureColumns.begin(), figureColumns.end());
+    ColumnBatch inserts(insertColumns), updates(updateColumns);
+    for (const FinalTaxLine& l : w.result.lines) {
+        if (!l.taxed || l.monthRowKept || !w.monthRowsToWrite.contains(l.staffNo))
+            continue;
+        const MonthRow& m = w.monthRows[l.staffNo];
+        ColumnBatch::Row row =
+            m.id == 0 ? inserts.add().text(l.staffNo).text(head.period) : updates.add().integer(m.id);
+        row.money(m.figures.income)
+            .money(m.figures.taxable)
+            .decimal(m.figures.rate)
+            .money(m.figures.deduction)
+            .money(m.figures.tax)
+            .date(today);
+    }
+    if (inserts.rows() > 0)
+        db.insertBatch(kMonthTaxTable, inserts);
+    if (updates.rows() > 0)
+        db.updateBatch(kMonthTaxTable, QStringLiteral("ID"), updates);
+    db.exec(QStringLiteral("UPDATE 工资单 SET 实发金额 = ?, 所得税计算日期 = ? WHERE 工资单编号 = ?"),
+            {QVariant::fromValue(w.result.sheetNet), today, number});
+    t.commit();
+    return w.result;
+}
+
+QString cardAmountRefusal(Money net, Money card, Money transfer)
+{
+    if (net < card + transfer)
+        return kCardAboveNetLessTransfer + (net - transfer).toString(2);
+    return {};
+}
+
+Money cardAfterTransfer(Money net, Money card, Money transfer)
+{
+    if (!(net < card + transfer))
+        return card;
+    return net >= transfer ? net - transfer : Money();
+}
+
+QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
+                        bool keepInMemberships)
+{
+    for (const CardEntry& e : entries) {
+        if (e.card && *e.card > Money() && e.cardNo.trimmed().isEmpty())
+            return kCardNumberMissing;
+        if (e.transfer && !e.transfer->isZero() &&
+            (e.payee.trimmed().isEmpty() || e.account.trimmed().isEmpty()))
+            return kTransferPayeeMissing;
+    }
+    Transaction t(db);
+    if (QString refusal = disbursementRefusal(readHead(db, number, true)); !refusal.isEmpty())
+        return refusal;
+    auto amount = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
+    for (const CardEntry& e : entries) {
+        const std::vector<QVariant> values{amount(e.card), nullIfEmpty(e.cardNo), nullIfEmpty(e.payee),
+                                           nullIfEmpty(e.account), amount(e.transfer)};
+        std::vector<QVariant> row = values;
+        row.insert(row.end(), {e.rowId, number});
+        db.exec(QStringLiteral(
+                    "UPDATE 工资单明细 SET 入卡金额 = ?, 卡号 = ?, 单位名称 = ?, 对方账号 = ?, 划账金额 = ? "
+                    "WHERE 明细ID = ? AND 工资单编号 = ?"),
+                row);
+        if (keepInMemberships) {
+            std::vector<QVariant> membership = values;
+            membership.push_back(e.membershipId);
+            db.exec(QStringLiteral(
+                        "UPDATE 工资单类型对应员工 SET 入卡金额 = ?, 卡号 = ?, 单位名称 = ?, 对方账号 = ?, "
+                        "划账金额 = ? WHERE 对应ID = ?"),
+                    membership);
+        }
+    }
+    t.commit();
+    return {};
+}
+
+PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTime& now)
+{
+    Transaction t(db);
+    if (QString refusal = disbursementRefusal(readHead(db, number, true)); !refusal.isEmpty())
+        return {refusal};
+
+    struct SplitLine
+    {
+        QString dept, post;
+        Decimal share;
+    };
+    QHash<QString, std::vector<SplitLine>> splits;
+    {
+        Query q(db,
+                QStringLiteral("SELECT h.员工编号, l.部门编号, l.岗位编号, l.分摊系数 FROM 人事费用分摊表 h "
+                               "JOIN 人事费用分摊明细表 l ON l.分摊ID = h.ID WHERE h.终止日期 IS NULL AND ") +
+                    ofSheetStaff(db, QStringLiteral("h.员工编号")) +
+                    QStringLiteral(" ORDER BY h.员工编号, h.ID, l.ID"),
+                {number});
+        while (q.next())
+            splits[q.str(0)].push_back({q.str(1), q.str(2), q.decimal(3)});
+    }
+    const std::vector<AccountMappingRow> mapping = readAccountMapping(db);
+    const QHash<QString, QString> attributes = postAttributesByPost(db);
+    auto account = [&](const QString& item, const QString& category, const QString& attribute) {
+        const QString a = budgetAccountFor(mapping, item, category, attribute);
+        return a.isEmpty() ? QStringLiteral("0") : a;
+    };
+
+    ColumnBatch ledger({{QStringLiteral("部门编号"), ColumnBatch::Text},
+                        {QStringLiteral("岗位编号"), ColumnBatch::Text},
+                        {QStringLiteral("员工编号"), ColumnBatch::Text},
+                        {QStringLiteral("日期"), ColumnBatch::Day},
+                        {QStringLiteral("项目"), ColumnBatch::Text},
+                        {QStringLiteral("金额"), ColumnBatch::Amount},
+                        {QStringLiteral("预算"), ColumnBatch::Integer},
+                        {QStringLiteral("预算部门"), ColumnBatch::Text},
+                        {QStringLiteral("预算科目"), ColumnBatch::Text},
+                        {QStringLiteral("年月"), ColumnBatch::Text},
+                        {QStringLiteral("工资单号"), ColumnBatch::Text}});
+    const QDate day = now.date();
+    const QString month = number.left(6);
+    auto post = [&](const QString& dept, const QString& postCode, const QString& staffNo, const QString& item,
+                    Money amount, const QString& category) {
+        ledger.add()
+            .text(dept)
+            .text(postCode)
+            .text(staffNo)
+            .date(day)
+            .text(item)
+            .money(amount)
+            .integer(1)
+            .text(dept)
+            .text(account(item, category, attributes.value(postCode)))
+            .text(month)
+            .text(number);
+    };
+    ColumnBatch items({{QStringLiteral("部门编号"), ColumnBatch::Text},
+                       {QStringLiteral("岗位编号"), ColumnBatch::Text},
+                       {QStringLiteral("员工编号"), ColumnBatch::Text},
+                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
+                       {QStringLiteral("金额"), ColumnBatch::Amount},
+                       {QStringLiteral("员工类别"), ColumnBatch::Text}});
+    db.readBatch(
+        QStringLiteral("SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 "
+                       "FROM 工资单项目明细 d JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 "
+                       "JOIN 员工档案 e ON e.工号 = d.员工编号 "
+                       "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID"),
+        {number}, items);
+    ledger.reserve(items.rows());
+    const Decimal hundred = Decimal::whole(100);
+    for (size_t r = 0; r < items.rows(); ++r) {
+        const QString staffNo = items.text(2, r);
+        const QString item = items.text(3, r);
+        const Money amount = Money::fromUnits(items.number(4, r));
+        const QString category = items.text(5, r);
+        const auto split = splits.constFind(staffNo);
+        if (split == splits.cend()) {
+            post(items.text(0, r), items.text(1, r), staffNo, item, amount, category);
+            continue;
+        }
+        // A split line on a post of no known category bears nothing.
+        for (const SplitLine& s : *split)
+            if (attributes.contains(s.post))
+                post(s.dept, s.post, staffNo, item, amount * s.share / hundred, category);
+    }
+    if (ledger.rows() > 0)
+        db.insertBatch(QStringLiteral("人事费用"), ledger);
+    db.exec(QStringLiteral("UPDATE 工资单 SET 提交财务日期 = ? WHERE 工资单编号 = ?"), {day, number});
+    t.commit();
+    return {QString(), static_cast<int>(ledger.rows())};
+}
+
+std::vector<std::pair<int, int>> statementPages(const std::vector<int>& rowsPerMember, double rowHeight,
+                                                double pageHeight)
+{
+    std::vector<std::pair<int, int>> pages;
+    const int last = static_cast<int>(rowsPerMember.size()) - 1;
+    int first = 0;
+    int used = 0;
+    for (int j = 0; j <= last; ++j) {
+        used += rowsPerMember[static_cast<size_t>(j)];
+        // A page breaks before a statement that does not fit, unless the statement opens the page.
+        if (used * rowHeight > pageHeight && j > first) {
+            pages.push_back({first, j - 1});
+            first = j;
+            used = rowsPerMember[static_cast<size_t>(j)];
+        }
+    }
+    if (last >= 0)
+        pages.push_back({first, last});
+    return pages;
+}
+
+std::vector<StatementCell> statementCells(const PayRecord& r)
+{
+    std::vector<StatementCell> cells{{QStringLiteral("工号"), r.staffNo}, {QStringLiteral("姓名"), r.name}};
+    for (const PayItemLine& i : r.items)
+        if (i.shown && !i.code.isEmpty())
+            cells.push_back({i.name, statementAmountText(i.amount), true, i.amount.toString(-1)});
+    cells.push_back({QStringLiteral("应发"), statementAmountText(r.gross), true, r.gross.toString(-1)});
+    cells.push_back({QStringLiteral("实发"), statementAmountText(r.net), true, r.net.toString(-1)});
+    return cells;
+}
+
+QString statementAmountText(Money amount)
+{
+    QString t = amount.toString(-1);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + t + QLatin1Char(' ');
+}
+
+} // namespace q::disbursement

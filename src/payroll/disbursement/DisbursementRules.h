@@ -1,0 +1,200 @@
+#pragma once
+// Pay disbursement: the approved pay sheets a handler may still disburse, a sheet's member rows,
+// its final income tax, the card and transfer data of its members, and the payment
+// confirmation that posts the personnel cost and hands the sheet over to finance. No widgets.
+//
+// Every write is one transaction that reads the sheet's state with its row locked: a sheet that
+// is not approved, or has been handed over to finance meanwhile, is never changed, whatever a
+// window shows. Refusals come back as the text to show (empty = done); database failures are
+// thrown as DbError.
+
+#include "core/Codes.h"
+#include "core/Db.h"
+#include "core/Money.h"
+#include "payroll/paysheet/PayCalc.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace q::disbursement {
+
+inline const QString kNoDisbursementRight = QStringLiteral("你无权处理工资发放");
+inline const QString kNoTaxItemForFinalTax = QStringLiteral("因为没有设置计税项目，不能计算个人所得税");
+inline const QString kFinalTaxSaveQuestion = QStringLiteral("所得税计算完成，是否要保存？");
+inline const QString kFinalTaxAlreadySaved =
+    QStringLiteral("该工资单的个人所得税已经计算并保存，不能再次计算。");
+inline const QString kSheetNotInDisbursement =
+    QStringLiteral("该工资单不是审批通过、尚未发放确认的工资单，不能处理。");
+inline const QString kCardEntriesQuestion =
+    QStringLiteral("是否要保存入卡信息及划账信息，比便今后不再输入这些信息了？");
+inline const QString kCardNumberMissing = QStringLiteral("你还有员工没有设置卡号，请核对");
+inline const QString kTransferPayeeMissing =
+    QStringLiteral("你还有员工没有设置劳务代理公司或划账的银行账号，请核对");
+inline const QString kTransferAboveNetQuestion =
+    QStringLiteral("划账金额不能超过实发金额，划账金额是否正确？");
+inline const QString kCardAboveNetLessTransfer = QStringLiteral("扣除划账金额后，入卡金额不能大于");
+inline const QString kConfirmPaymentQuestion =
+    QStringLiteral("请确认本工资单的个人所得税已经计算完成和入卡金额核对完成，并保存成功。\r\n"
+                   "(一旦发放确认后，就不能修改任何数据了)");
+
+// The pay-sheet types the operator handles: one per open handler row (终止日期 empty) naming his
+// department, post and staff number together, in the order the rows were entered (a type named
+// twice is listed twice). Empty for an operator who acts in no post.
+std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
+                                        const QString& staffNo);
+
+// A sheet the window lists: approved, not yet handed over to finance.
+struct SheetNode
+{
+    QString number, period; // 工资单编号, 年月
+    int payDay = 1;         // 发放日期
+    QDate taxDate;          // 所得税计算日期: invalid until the final tax is saved
+    // "<number> YYYY年MM月 (发放日期：<payDay>日)"
+    QString text() const;
+};
+// The type's sheets with consent given and no 提交财务日期, by month and pay day.
+std::vector<SheetNode> disbursableSheets(Db& db, const QString& typeCode);
+
+struct PayItemLine
+{
+    qint64 id = 0; // 工资单项目明细.ID
+    QString code, name, formula, precision;
+    bool shown = false, gross = false, deduction = false, taxable = false, parameter = false;
+    Money base, amount;
+};
+// One member row of a sheet, as stored.
+struct PayRecord
+{
+    qint64 rowId = 0;        // 明细ID
+    qint64 membershipId = 0; // 对应ID
+    QString staffNo, name, deptCode, deptName, postCode, postName, structure;
+    bool taxed = false;                  // the membership's 计税
+    bool allToCard = false;              // 全部入卡
+    Money gross, net, tax;               // 应发金额, 实发金额, 所得税
+    std::optional<Money> card, transfer; // 入卡金额, 划账金额; none when Null
+    QString cardNo, payee, account;      // 卡号, 单位名称, 对方账号
+    std::vector<PayItemLine> items;      // in slot order
+    int shownCount() const;
+};
+struct SheetRecords
+{
+    QString number, period, remark;
+    std::vector<PayRecord> records; // by 明细ID
+};
+// The sheet's member rows with their items; rows whose department, post or membership is gone
+// are left out.
+SheetRecords loadSheetRecords(Db& db, const QString& number);
+
+// ---- Final income tax ----
+//
+// An employee's taxable income not taxed yet (the taxable items, deductions subtracted, of every
+// approved sheet up to the sheet's month, and his bonus payments counted with the monthly pay up
+// to that month) is added to what the month's earlier disbursements taxed (员工个人所得税 of the
+// employee and month); the month's tax is worked out on that sum, and this sheet withholds what
+// the month's earlier disbursements have not. So an employee in two sheets of a month is taxed
+// on the sum of both, and a disbursement that finds nothing new keeps the month's row as it is.
+// Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
+// theirs.
+
+// The month's figures for a taxable income.
+struct TaxFigures
+{
+    Money income;    // 收入合计
+    Money taxable;   // 应纳税所得额: income less the allowance; 0 when not above it
+    Decimal rate;    // 适用税率 of the bracket applied, per cent
+    Money deduction; // 速算扣除数 of the bracket applied
+    Money tax;       // the tax at four places; 0 when not above 1
+    bool operator==(const TaxFigures&) const = default;
+};
+TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings);
+
+struct FinalTaxLine
+{
+    qint64 rowId = 0; // 明细ID
+    QString staffNo;
+    bool taxed = false;        // the membership's 计税
+    Money newIncome;           // income found untaxed by this disbursement
+    TaxFigures month;          // the month's figures after it (taxed members only)
+    bool monthRowKept = false; // nothing new: the month's stored row stays as it is
+    Money tax;                 // withheld by this sheet, to 分 (0 for members not taxed)
+    Money net;                 // 实发金额 recomputed with that tax, to 分, never below 0
+    qint64 taxItemId = 0;      // the row's first item of the tax item; 0 when it has none
+};
+struct FinalTax
+{
+    QString refusal;
+    QString number, period;
+    std::vector<FinalTaxLine> lines; // by 明细ID
+    Money sheetNet;
+};
+// Works the final tax out without writing anything.
+FinalTax computeFinalTax(Db& db, const QString& number);
+// Works it out again inside one transaction and saves it: the tax item and net of every row, the
+// month's tax rows, the marks (计税日期 = today) on exactly the pay items and bonus lines that it
+// summed, and the sheet's net and 所得税计算日期. The card amounts are not written (they are the
+// card and transfer data's own). Refused when the sheet is not approved, was handed over, or has
+// its final tax saved already; final-tax saves of all sheets wait for each other, so no income is
+// taxed twice.
+FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today);
+
+// ---- Card and transfer data ----
+
+// The refusal of a typed card amount, with what remains of the net after the transfer; empty
+// when net ≥ card + transfer.
+QString cardAmountRefusal(Money net, Money card, Money transfer);
+// The card amount after a transfer is entered: lowered to net − transfer (0 when the transfer
+// alone exceeds the net) when both together exceed the net, else unchanged.
+Money cardAfterTransfer(Money net, Money card, Money transfer);
+
+struct CardEntry
+{
+    qint64 rowId = 0;                    // 明细ID
+    qint64 membershipId = 0;             // 对应ID
+    std::optional<Money> card, transfer; // none: stored as Null
+    QString cardNo, payee, account;
+};
+// Saves every row's card and transfer data in one transaction, and with keepInMemberships also
+// into the memberships, so later sheets start from them. Refused, with nothing written, when a
+// row pays to a card without a card number, transfers (any amount but 0) without agency or
+// account, or the sheet has left disbursement.
+QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
+                        bool keepInMemberships);
+
+// ---- Payment confirmation ----
+
+struct PaymentConfirmation
+{
+    QString refusal;
+    int posted = 0; // 人事费用 rows written
+};
+// Posts the sheet's personnel cost (one 人事费用 row per cost item and member, split over the
+// member's open cost split lines when he has one) and sets 提交财务日期, in one transaction and
+// only while the sheet, read under its lock, is approved and not handed over: a second
+// confirmation, also one from another clerk at the same moment, is refused and posts nothing.
+// The budget account is the mapping's for the item, the employee's category and the post's
+// attribute ("0" when none applies).
+PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTime& now);
+
+// ---- Pay statements ----
+
+// The pages of the statements: page k holds members first..last. A statement taller than the
+// page stands alone on its page; no page is ever empty.
+std::vector<std::pair<int, int>> statementPages(const std::vector<int>& rowsPerMember, double rowHeight,
+                                                double pageHeight);
+// The cells of a member's statement in order: "工号", "姓名", the shown items, "应发", "实发".
+struct StatementCell
+{
+    QString heading, value;
+    bool amount = false; // the value is an amount, right-aligned by the width of...
+    QString plain;       // ... its plain text ("0.5" for " .5 ")
+};
+std::vector<StatementCell> statementCells(const PayRecord& r);
+// An amount as the statement prints it: a blank (or the minus sign), the shortest decimal text
+// without a leading zero before the point, and a blank (" .5 ", " 1200 ", "-3 ").
+QString statementAmountText(Money amount);
+
+} // namespace q::disbursement

@@ -1,0 +1,121 @@
+// Runs every case of golden/disbursement: a month of pay sheets and bonus payments written into
+// the database, disbursed in the order given, and the stored result compared with the case's
+// .expected file. Lines of a case ("#" starts a comment):
+//
+//   sheet <number> <period> <pay day> [pending]     an approved sheet (pending: not yet approved)
+//   member <staff no> taxed|untaxed <item>=<amount> ...   a row of the last sheet; items as in
+//                                                   DisburseFixture.h
+//   bonus <staff no> <amount> <paid yyyy-mm-dd>     a paid bonus line counted with the monthly pay
+//   approve <number>                                approves a pending sheet
+//   disburse <number> <yyyy-mm-dd>                  saves the sheet's final tax on that day
+//
+// The result: every row's 所得税 and 实发金额 by sheet and 明细ID, every 员工个人所得税 row, and the
+// bonus lines left untaxed.
+
+#include "DisburseFixture.h"
+
+#include "payroll/disbursement/DisbursementRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+using namespace q;
+using namespace qt_test;
+
+namespace {
+
+class DisburseGoldenTest : public DisburseSeeds<PayrollTest>
+{
+protected:
+    // Runs one case; the failure of a step, or empty.
+    QString run(const QString& caseFile)
+    {
+        QFile f(caseFile);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QStringLiteral("cannot read ") + caseFile;
+        QString sheet;
+        int bonuses = 0;
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().section(QLatin1Char('#'), 0, 0).trimmed();
+            const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (w.isEmpty())
+                continue;
+            if (w[0] == "sheet" && w.size() >= 4) {
+                sheet = paySheet(w[1], w[2], w[3].toInt(), !w.contains(QStringLiteral("pending")));
+            } else if (w[0] == "member" && w.size() >= 3) {
+                std::vector<QByteArray> amounts;
+                std::vector<std::pair<QString, const char*>> items;
+                amounts.reserve(static_cast<size_t>(w.size()));
+                for (const QString& item : w.mid(3))
+                    amounts.push_back(item.section(QLatin1Char('='), 1).toLatin1());
+                for (qsizetype i = 3; i < w.size(); ++i)
+                    items.push_back({w[i].section(QLatin1Char('='), 0, 0),
+                                     amounts[static_cast<size_t>(i - 3)].constData()});
+                member(sheet, w[1], items, w[2] == "taxed");
+            } else if (w[0] == "bonus" && w.size() == 4) {
+                paidBonus(w[1], w[2].toLatin1().constData(), QDate::fromString(w[3], Qt::ISODate),
+                          QStringLiteral("J%1").arg(++bonuses));
+            } else if (w[0] == "approve" && w.size() == 2) {
+                sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
+                    {QDateTime(QDate(2026, 12, 25), QTime(9, 0)), w[1]});
+            } else if (w[0] == "disburse" && w.size() == 3) {
+                const QString refusal =
+                    disbursement::saveFinalTax(db(), w[1], QDate::fromString(w[2], Qt::ISODate)).refusal;
+                if (!refusal.isEmpty())
+                    return line + QStringLiteral(": ") + refusal;
+            } else {
+                return QStringLiteral("unknown line: ") + line;
+            }
+        }
+        return {};
+    }
+    QString result()
+    {
+        QStringList out;
+        for (Query r(db(), QStringLiteral("SELECT 工资单编号, 员工编号, 所得税, 实发金额 FROM 工资单明细 "
+                                          "ORDER BY 工资单编号, 明细ID"));
+             r.next();)
+            out << QStringLiteral("%1 %2 tax=%3 net=%4")
+                       .arg(r.str(0), r.str(1), r.money(2).toString(2), r.money(3).toString(2));
+        for (Query r(db(),
+                     QStringLiteral(
+                         "SELECT 员工编号, 月份, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额, 计算日期 "
+                         "FROM 员工个人所得税 ORDER BY 员工编号, 月份"));
+             r.next();)
+            out << QStringLiteral("month %1 %2 income=%3 taxable=%4 rate=%5 deduction=%6 tax=%7 date=%8")
+                       .arg(r.str(0), r.str(1), r.money(2).toString(2), r.money(3).toString(2),
+                            r.decimal(4).toString(), r.money(5).toString(2), r.money(6).toString(2),
+                            r.date(7).toString(Qt::ISODate));
+        for (Query r(
+                 db(),
+                 QStringLiteral(
+                     "SELECT 员工编号, 金额 FROM 奖金单详细 WHERE 计税日期 IS NULL ORDER BY 员工编号, ID"));
+             r.next();)
+            out << QStringLiteral("untaxed bonus %1 %2").arg(r.str(0), r.money(1).toString(2));
+        return out.join(QLatin1Char('\n'));
+    }
+};
+
+} // namespace
+
+TEST_F(DisburseGoldenTest, EveryCaseGivesItsExpectedTaxAndMonthRows)
+{
+    const QDir dir(QStringLiteral(GOLDEN_DISBURSEMENT_DIR));
+    const QStringList cases = dir.entryList({QStringLiteral("*.case")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QString& name : cases) {
+        // Each case starts from an empty month.
+        for (const char* table :
+             {"员工个人所得税", "奖金单详细", "工资单项目明细", "工资单明细", "工资单", "工资单类型对应员工"})
+            sql(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        SCOPED_TRACE(name.toStdString());
+        const QString failure = run(dir.filePath(name));
+        ASSERT_EQ(failure.toStdString(), "");
+        QFile expected(
+            dir.filePath(QString(name).replace(QStringLiteral(".case"), QStringLiteral(".expected"))));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+        EXPECT_EQ(result().toStdString(), QString::fromUtf8(expected.readAll()).trimmed().toStdString());
+    }
+}

@@ -1,0 +1,384 @@
+// The rules of pay disbursement: the month's tax figures, the final tax of a sheet and of two
+// sheets of one month, card and transfer data, the payment confirmation with its cost postings,
+// two clerks at once, and the pagination of pay statements.
+
+#include "DisburseFixture.h"
+
+#include "core/LoginContext.h"
+#include "core/RowCheck.h"
+#include "payroll/disbursement/DisbursementRules.h"
+
+#include <functional>
+#include <thread>
+
+using namespace q;
+using namespace q::disbursement;
+using namespace qt_test;
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+
+class DisburseRulesTest : public DisburseSeeds<PayrollTest>
+{
+protected:
+    // Runs mine on the test's connection and theirs on a second user's at the same time.
+    void atOnce(const std::function<void(Db&)>& mine, const std::function<void(Db&)>& theirs)
+    {
+        const ConnectionTarget target = login().MainTarget;
+        std::thread other([&] {
+            Db second(QStringLiteral("second_clerk"));
+            second.open(target);
+            theirs(second);
+        });
+        mine(db());
+        other.join();
+    }
+    Money itemAmount(qint64 row, const QString& code)
+    {
+        return moneyOf(
+            QStringLiteral("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = ?"),
+            {row, code});
+    }
+    void mapping()
+    {
+        sql(QStringLiteral("INSERT INTO 工资项目对应财务科目索引 (编号, 财务科目编号, 岗位属性) VALUES "
+                           "('M1', '6601', 'A1')"));
+        sql(QStringLiteral("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'BASE')"));
+        sql(QStringLiteral("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'BONUS')"));
+        sql(QStringLiteral("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '在编')"));
+    }
+    void split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
+    {
+        const qint64 head = db().insertReturningId(
+            QStringLiteral("INSERT INTO 人事费用分摊表 (员工编号, 设置日期) VALUES (?, ?)"),
+            {staffNo, QDate(2026, 1, 1)});
+        for (const auto& [dept, post, share] : lines)
+            sql(QStringLiteral("INSERT INTO 人事费用分摊明细表 (分摊ID, 部门编号, 岗位编号, 分摊系数) VALUES "
+                               "(?, ?, ?, ?)"),
+                {head, dept, post, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
+    }
+    QStringList ledger()
+    {
+        QStringList out;
+        Query r(db(), QStringLiteral(
+                          "SELECT 部门编号, 岗位编号, 员工编号, 项目, 金额, 预算, 预算部门, 预算科目, 年月, "
+                          "工资单号 FROM 人事费用 ORDER BY ID"));
+        while (r.next())
+            out << QStringList{r.str(0), r.str(1), r.str(2), r.str(3), r.money(4).toString(2),
+                               r.str(5), r.str(6), r.str(7), r.str(8), r.str(9)}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(DisburseTaxFigures, FollowTheAllowanceAndTheBracketBounds)
+{
+    paysheet::TaxSettings s;
+    s.allowance = Money::whole(5000);
+    s.foreignAllowance = Money::whole(6000);
+    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+    const auto d = [](const char* t) { return *Decimal::parse(QString::fromLatin1(t)); };
+    s.residents = {{0, m("0"), m("100"), d("10"), m("0")},
+                   {0, m("100"), m("3000"), d("3"), m("0")},
+                   {0, m("3000"), m("12000"), d("10"), m("210")}};
+    s.foreigners = s.residents;
+    struct Case
+    {
+        const char* income;
+        bool foreign;
+        TaxFigures expected;
+    } cases[] = {
+        {"5000", false, {m("5000"), {}, {}, {}, {}}},                        // at the allowance
+        {"5010", false, {m("5010"), m("10"), d("10"), {}, {}}},              // a tax of exactly 1 is none
+        {"5010.1", false, {m("5010.1"), m("10.1"), d("10"), {}, m("1.01")}}, // above 1 is kept
+        {"8000", false, {m("8000"), m("3000"), d("10"), m("210"), m("90")}}, // the bracket's start counts
+        {"7999", false, {m("7999"), m("2999"), d("3"), {}, m("89.97")}},
+        {"17000", false, {m("17000"), m("12000"), {}, {}, {}}},      // above every bracket
+        {"8000", true, {m("8000"), m("2000"), d("3"), {}, m("60")}}, // the foreigners' allowance
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(monthTaxFigures(m(c.income), c.foreign, s), c.expected) << c.income << " " << c.foreign;
+}
+
+TEST_F(DisburseRulesTest, FinalTaxWritesTaxNetMarksAndTheMonthRowOfTaxedMembersOnly)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const qint64 a = member(
+        s, "A", {{"BASE", "10000"}, {"PENSION", "1000"}, {"MEAL", "500"}, {"TAX", "50"}, {"DAYS", "22"}});
+    const qint64 b = member(s, "B", {{"BASE", "9000"}, {"TAX", "33"}}, false);
+    // Another user corrects A's card amount after the sheet was loaded; the final tax leaves it.
+    otherUser().exec(QStringLiteral("UPDATE 工资单明细 SET 入卡金额 = ? WHERE 明细ID = ?"),
+                     {QVariant::fromValue(Money::whole(4000)), a});
+
+    const FinalTax shown = computeFinalTax(db(), s);
+    ASSERT_EQ(shown.refusal, QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL")),
+              0); // only shown
+
+    const FinalTax saved = saveFinalTax(db(), s, kToday);
+    ASSERT_EQ(saved.refusal, QString());
+    ASSERT_EQ(saved.lines.size(), 2u);
+    EXPECT_EQ(saved.lines[0].tax, Money::whole(190)); // (10000 − 1000 − 5000) × 10 % − 210
+    EXPECT_EQ(saved.lines[0].net, Money::whole(9310)); // 10000 − 1000 + 500 − 190; the parameter is left out
+    EXPECT_EQ(saved.lines[1].tax, Money());
+    EXPECT_EQ(saved.lines[1].net, Money::whole(9000));
+    EXPECT_EQ(shown.lines[0].tax, saved.lines[0].tax);
+
+    EXPECT_EQ(itemAmount(a, "TAX"), Money::whole(190));
+    EXPECT_EQ(itemAmount(b, "TAX"), Money());
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 明细ID = ?"), {a}),
+              Money::whole(9310));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 所得税 FROM 工资单明细 WHERE 明细ID = ?"), {a}),
+              Money::whole(190));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 入卡金额 FROM 工资单明细 WHERE 明细ID = ?"), {a}),
+              Money::whole(4000));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?"), {s}),
+              Money::whole(18310));
+    EXPECT_EQ(value(QStringLiteral("SELECT 所得税计算日期 FROM 工资单 WHERE 工资单编号 = ?"), {s}).toDate(),
+              kToday);
+    // A's two taxable items are marked; B, who is not taxed here, keeps his income untaxed.
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL AND 明细ID = ?"),
+              {a}),
+        2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL AND 明细ID = ?"),
+              {b}),
+        0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 1);
+    EXPECT_EQ(
+        moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'A' AND 月份 = '202612'")),
+        Money::whole(190));
+}
+
+TEST_F(DisburseRulesTest, FinalTaxIsRefusedOutsideDisbursementAndOnceSaved)
+{
+    const QString pending = paySheet("202612-00000001", "202612", 1, false);
+    member(pending, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    const QString s = paySheet("202612-00000002", "202612", 2);
+    member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    EXPECT_EQ(saveFinalTax(db(), pending, kToday).refusal, kSheetNotInDisbursement);
+    ASSERT_EQ(saveFinalTax(db(), s, kToday).refusal, QString());
+    EXPECT_EQ(saveFinalTax(db(), s, kToday).refusal, kFinalTaxAlreadySaved);
+    EXPECT_EQ(computeFinalTax(db(), s).refusal, kFinalTaxAlreadySaved);
+    sql(QStringLiteral("UPDATE 系统设置表 SET 值 = NULL WHERE 名称 = '个调税对应工资项目编号'"));
+    const QString third = paySheet("202612-00000003", "202612", 3);
+    EXPECT_EQ(computeFinalTax(db(), third).refusal, kNoTaxItemForFinalTax);
+}
+
+TEST_F(DisburseRulesTest, ASheetApprovedAfterTheMonthsFirstDisbursementIsTaxedOnTheSum)
+{
+    const QString first = paySheet("202612-00000001", "202612", 1);
+    member(first, "A", {{"BASE", "8000"}, {"TAX", "0"}});
+    const QString second = paySheet("202612-00000002", "202612", 15, false);
+    const qint64 late = member(second, "A", {{"BONUS", "2000"}, {"TAX", "0"}});
+    ASSERT_EQ(saveFinalTax(db(), first, kToday).lines[0].tax, Money::whole(90)); // 3000 × 10 % − 210
+    sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
+        {QDateTime(QDate(2026, 12, 20), QTime(8, 0)), second});
+
+    const FinalTax t = saveFinalTax(db(), second, kToday.addDays(6));
+    EXPECT_EQ(t.lines[0].tax,
+              Money::whole(200)); // 5000 × 10 % − 210 = 290 for the month, 90 withheld already
+    EXPECT_EQ(itemAmount(late, "TAX"), Money::whole(200));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'A'")),
+              Money::whole(10000));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'A'")),
+              Money::whole(290));
+}
+
+TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    paidBonus("A", "500", QDate(2026, 12, 3));
+    failWritesOf(QStringLiteral("工资单"), QStringLiteral("工资单编号"), s); // the last write
+    EXPECT_THROW(saveFinalTax(db(), s, kToday), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 奖金单详细 WHERE 计税日期 IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 0);
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 工资单项目明细 WHERE 工资项目编号 = 'TAX'")), Money());
+}
+
+TEST_F(DisburseRulesTest, TwoClerksSavingTheMonthsTwoSheetsAtOnceTaxTheIncomeOnce)
+{
+    const QString first = paySheet("202612-00000001", "202612", 1);
+    const qint64 a1 = member(first, "A", {{"BASE", "8000"}, {"TAX", "0"}});
+    const QString second = paySheet("202612-00000002", "202612", 15);
+    const qint64 a2 = member(second, "A", {{"BONUS", "2000"}, {"TAX", "0"}});
+    QString mine, theirs;
+    atOnce([&](Db& d) { mine = saveFinalTax(d, first, kToday).refusal; },
+           [&](Db& d) { theirs = saveFinalTax(d, second, kToday).refusal; });
+    EXPECT_EQ(mine, QString());
+    EXPECT_EQ(theirs, QString());
+    // Whichever came first taxed the month's 10000 (290); the other found nothing new.
+    EXPECT_EQ(itemAmount(a1, "TAX") + itemAmount(a2, "TAX"), Money::whole(290));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 1);
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税")), Money::whole(290));
+}
+
+TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
+{
+    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+    EXPECT_EQ(cardAmountRefusal(m("3000"), m("2600"), m("500")),
+              kCardAboveNetLessTransfer + QStringLiteral("2500.00"));
+    EXPECT_EQ(cardAmountRefusal(m("3000"), m("2500"), m("500")), QString());
+    struct Case
+    {
+        const char *net, *card, *transfer, *expected;
+    } cases[] = {
+        {"3000", "2800", "500", "2500"}, // together above the net: lowered
+        {"3000", "1000", "3500", "0"},   // the transfer alone exceeds the net
+        {"3000", "1000", "500", "1000"}, // within the net: unchanged
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cardAfterTransfer(m(c.net), m(c.card), m(c.transfer)), m(c.expected))
+            << c.card << " " << c.transfer;
+}
+
+TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestTheMemberships)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const qint64 a = member(s, "A", {{"BASE", "9000"}});
+    const qint64 ma = membership("T1", "A", true);
+    const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
+    struct Refused
+    {
+        CardEntry entry;
+        QString refusal;
+    } refused[] = {
+        {{a, ma, m("100"), {}, "", "", ""}, kCardNumberMissing},
+        {{a, ma, {}, m("-5"), "6222", "代理", ""}, kTransferPayeeMissing},
+        {{a, ma, {}, m("5"), "6222", "", "622"}, kTransferPayeeMissing},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(saveCardEntries(db(), s, {r.entry}, true), r.refusal);
+
+    // No card amount needs no card number; texts go in as typed, apostrophes included.
+    ASSERT_EQ(saveCardEntries(db(), s, {{a, ma, {}, m("300"), "", "O'Hara 劳务", "6228'01"}}, false),
+              QString());
+    Query row(db(),
+              QStringLiteral(
+                  "SELECT 入卡金额, 卡号, 单位名称, 对方账号, 划账金额 FROM 工资单明细 WHERE 明细ID = ?"),
+              {a});
+    ASSERT_TRUE(row.next());
+    EXPECT_TRUE(row.isNull(0));
+    EXPECT_TRUE(row.isNull(1));
+    EXPECT_EQ(row.str(2), QStringLiteral("O'Hara 劳务"));
+    EXPECT_EQ(row.str(3), QStringLiteral("6228'01"));
+    EXPECT_EQ(row.money(4), Money::whole(300));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {ma}).isNull());
+
+    ASSERT_EQ(saveCardEntries(db(), s, {{a, ma, m("8000"), {}, "6222A", "", ""}}, true), QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {ma}).toString(),
+              QStringLiteral("6222A"));
+    sql(QStringLiteral("UPDATE 工资单 SET 提交财务日期 = ?"), {kToday});
+    EXPECT_EQ(saveCardEntries(db(), s, {{a, ma, m("1"), {}, "X", "", ""}}, false), kSheetNotInDisbursement);
+}
+
+TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOver)
+{
+    mapping();
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "10000"}, {"BONUS", "0"}, {"TAX", "100"}});
+    member(s, "B", {{"BASE", "1000"}});
+    member(s, "C", {{"BASE", "500"}}, true, "P9"); // a post of no category
+    split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "50"}});
+
+    const PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
+    ASSERT_EQ(c.refusal, QString());
+    const QString tail = QStringLiteral("|1|%1|%2|202612|202612-00000001");
+    EXPECT_EQ(ledger(),
+              (QStringList{
+                  QStringLiteral("D1|P1|A|BASE|10000.00") + tail.arg("D1", "6601"),
+                  QStringLiteral("D1|P1|A|BONUS|0.00") + tail.arg("D1", "6601"), // a 0 is posted too
+                  // split: the line on P9 bears nothing; shares are taken as they are
+                  QStringLiteral("D2|P2|B|BASE|600.00") + tail.arg("D2", "6601"),
+                  QStringLiteral("D1|P1|B|BASE|500.00") + tail.arg("D1", "6601"),
+                  QStringLiteral("D1|P9|C|BASE|500.00") + tail.arg("D1", "0"), // no mapping applies
+              }));
+    EXPECT_EQ(c.posted, 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT 提交财务日期 FROM 工资单")).toDate(), kToday);
+    EXPECT_TRUE(disbursableSheets(db(), "T1").empty());
+    EXPECT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(11, 0))).refusal, kSheetNotInDisbursement);
+    EXPECT_EQ(ledger().size(), 5);
+}
+
+TEST_F(DisburseRulesTest, AFailedConfirmationPostsNothing)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "10000"}});
+    failWritesOf(QStringLiteral("工资单"), QStringLiteral("工资单编号"), s);
+    EXPECT_THROW(confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0))), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 人事费用")), 0);
+}
+
+TEST_F(DisburseRulesTest, TwoClerksConfirmingAtOncePostTheCostOnce)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "10000"}, {"BONUS", "300"}});
+    QString mine, theirs;
+    atOnce([&](Db& d) { mine = confirmPayment(d, s, QDateTime(kToday, QTime(10, 0))).refusal; },
+           [&](Db& d) { theirs = confirmPayment(d, s, QDateTime(kToday, QTime(10, 0))).refusal; });
+    EXPECT_EQ(QStringList({mine, theirs}).filter(kSheetNotInDisbursement).size(), 1)
+        << mine.toStdString() << theirs.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 人事费用")), 2);
+}
+
+TEST_F(DisburseRulesTest, TheWindowListsAndLoadsTheHandlersApprovedSheets)
+{
+    sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
+    sql(QStringLiteral("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号) VALUES "
+                       "('T1', 'D1', 'P1', 'H')"));
+    sql(QStringLiteral(
+            "INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 终止日期) "
+            "VALUES ('T1', 'D1', 'P1', 'H2', ?)"),
+        {kToday});
+    EXPECT_EQ(disbursementTypes(db(), "D1", "P1", "H"), (std::vector<CodeName>{{"T1", "月薪"}}));
+    EXPECT_TRUE(disbursementTypes(db(), "D1", "P1", "H2").empty()); // his authority ended
+    EXPECT_TRUE(disbursementTypes(db(), "D1", "P2", "H").empty());  // another post
+
+    const QString s = paySheet("202612-00000002", "202612", 5);
+    paySheet("202612-00000001", "202612", 1, false);
+    member(s, "A", {{"BASE", "10000"}, {"TAX", "12.5"}});
+    member(s, "B", {{"BASE", "100"}}, true, "P1", "D9"); // a department that is gone
+    const std::vector<SheetNode> nodes = disbursableSheets(db(), "T1");
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].text(), QStringLiteral("202612-00000002 2026年12月 (发放日期：5日)"));
+    const SheetRecords r = loadSheetRecords(db(), s);
+    EXPECT_EQ(r.remark, QStringLiteral("说明202612-00000002"));
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].deptName, QStringLiteral("部门D1"));
+    EXPECT_EQ(r.records[0].items.size(), 2u);
+    EXPECT_EQ(r.records[0].items[1].amount, *Money::parse(QStringLiteral("12.5")));
+    EXPECT_TRUE(r.records[0].taxed);
+}
+
+TEST(DisburseStatements, PagesNeverStartEmptyAndTallStatementsStandAlone)
+{
+    struct Case
+    {
+        std::vector<int> rows;
+        double page;
+        std::vector<std::pair<int, int>> pages;
+    } cases[] = {
+        {{1, 1, 1}, 25, {{0, 1}, {2, 2}}},
+        {{5, 1}, 30, {{0, 0}, {1, 1}}},            // the first statement is taller than the page
+        {{1, 5, 1}, 30, {{0, 0}, {1, 1}, {2, 2}}}, // a tall one in the middle
+        {{1, 1}, 20, {{0, 1}}},                    // exactly full
+        {{}, 20, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statementPages(c.rows, 10, c.page), c.pages) << c.rows.size() << " " << c.page;
+}
+
+TEST(DisburseStatements, AmountsPrintInTheGeneralNumberForm)
+{
+    const std::pair<const char*, const char*> cases[] = {{"0.5", " .5 "}, {"1200", " 1200 "},
+                                                         {"-3", "-3 "},   {"-0.25", "-.25 "},
+                                                         {"0", " 0 "},    {"12.46", " 12.46 "}};
+    for (const auto& [amount, text] : cases)
+        EXPECT_EQ(statementAmountText(*Money::parse(QString::fromLatin1(amount))), QString::fromLatin1(text));
+}
