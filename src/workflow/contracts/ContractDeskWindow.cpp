@@ -8,6 +8,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
+#include "workflow/approval_engine/ApprovalFlows.h"
 #include "workflow/approval_engine/ContractCirculation.h"
 #include "workflow/contracts/ContractWindowBits.h"
 
