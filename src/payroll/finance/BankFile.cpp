@@ -3,7 +3,12 @@
 #include "core/Money.h"
 #include "core/Pictures.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringEncoder>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -125,6 +130,55 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
         files.push_back({folder + name + layout.dataSuffix, bankFileBytes(data)});
     }
     return files;
+}
+
+QString folderMissing(const QString& folder)
+{
+    return QStringLiteral("文件夹“%1”不存在，请重新设置生成的文件存放路径。").arg(folder);
+}
+
+QString folderNotWritable(const QString& folder)
+{
+    return QStringLiteral("文件夹“%1”不能写入文件，请重新设置生成的文件存放路径。").arg(folder);
+}
+
+BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
+                             const std::function<bool(const QString& path)>& replaceExisting)
+{
+    BankFileWrite out;
+    std::vector<std::unique_ptr<QSaveFile>> pending;
+    for (const BankFileOut& f : files) {
+        const QFileInfo target(f.path);
+        const QString folder = QDir::toNativeSeparators(target.absolutePath());
+        const QFileInfo dir(target.absolutePath());
+        if (!dir.isDir()) {
+            out.failure = folderMissing(folder);
+            return out;
+        }
+        if (!dir.isWritable()) {
+            out.failure = folderNotWritable(folder);
+            return out;
+        }
+        // The new file is written beside the target and takes its place only on commit.
+        auto file = std::make_unique<QSaveFile>(f.path);
+        if (!file->open(QIODevice::WriteOnly) || file->write(f.bytes) != f.bytes.size()) {
+            out.failure = QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(f.path), file->errorString());
+            return out;
+        }
+        pending.push_back(std::move(file));
+    }
+    for (const BankFileOut& f : files)
+        if (QFileInfo::exists(f.path) && !replaceExisting(f.path))
+            return out; // the pending files are discarded; the old ones stay
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (!pending[i]->commit()) {
+            out.failure = QStringLiteral("不能写入文件“%1”：%2")
+                              .arg(QDir::toNativeSeparators(files[i].path), pending[i]->errorString());
+            return out;
+        }
+    }
+    out.written = true;
+    return out;
 }
 
 QByteArray bankFileBytes(const QStringList& lines)

@@ -1,0 +1,1 @@
+#include "payroll/finance/PaymentRules.h"

@@ -1,0 +1,1 @@
+// The payment window and the account mapping window driven as a finance clerk does.
