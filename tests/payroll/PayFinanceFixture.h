@@ -7,27 +7,28 @@
 
 namespace qt_test {
 
-class PayFinanceTest : public PayrollTest
+// Base: PayrollTest for the rules, PayrollWindowTest for the windows.
+template <class Base> class PayFinanceData : public Base
 {
 protected:
     void SetUp() override
     {
-        PayrollTest::SetUp();
-        sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
+        Base::SetUp();
+        this->sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
     }
     void employee(const QString& no, const QString& name, const QString& idNumber = {})
     {
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES (?, ?, ?)"),
-            {no, name, idNumber.isEmpty() ? QVariant() : QVariant(idNumber)});
+        this->sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES (?, ?, ?)"),
+                  {no, name, idNumber.isEmpty() ? QVariant() : QVariant(idNumber)});
     }
     // A sheet of month 2026-12 handed over to finance (or not); its serial is its pay day.
     void sheet(const QString& number, bool handedOver = true)
     {
-        sql(QStringLiteral("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, "
-                           "审批通过, 提交财务日期, "
-                           "财务处理) VALUES (?, 'T1', '202612', ?, ?, 1, ?, 0)"),
-            {number, number.right(2).toInt(), number.right(2).toInt(),
-             handedOver ? QVariant(QDate(2026, 12, 10)) : QVariant()});
+        this->sql(QStringLiteral("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, "
+                                 "审批通过, 提交财务日期, "
+                                 "财务处理) VALUES (?, 'T1', '202612', ?, ?, 1, ?, 0)"),
+                  {number, number.right(2).toInt(), number.right(2).toInt(),
+                   handedOver ? QVariant(QDate(2026, 12, 10)) : QVariant()});
     }
     // A line: net pay, to the card (with its card number), to a transfer (empty = none).
     void line(const QString& sheetNo, const QString& staffNo, const char* net, const char* card,
@@ -37,7 +38,8 @@ protected:
         const auto m = [](const char* t) {
             return t ? QVariant::fromValue(*q::Money::parse(QString::fromUtf8(t))) : QVariant();
         };
-        sql(QStringLiteral("INSERT INTO 工资单明细 (工资单编号, 员工编号, 姓名, 实发金额, 入卡金额, 卡号, "
+        this->sql(
+            QStringLiteral("INSERT INTO 工资单明细 (工资单编号, 员工编号, 姓名, 实发金额, 入卡金额, 卡号, "
                            "划账金额, 单位名称, "
                            "对方账号) VALUES (?, ?, '', ?, ?, ?, ?, ?, ?)"),
             {sheetNo, staffNo, m(net), m(card), cardNo, m(transfer), unit, account});
@@ -62,5 +64,7 @@ protected:
     }
     static QString money(q::Money m) { return m.rounded(2).toString(2); }
 };
+
+using PayFinanceTest = PayFinanceData<PayrollTest>;
 
 } // namespace qt_test
