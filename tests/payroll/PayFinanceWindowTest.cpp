@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -153,4 +154,141 @@ TEST_F(PaymentWindowTest, TheBankFileIsWrittenFromTheCardListAndReplacesAFileOnl
     click("Command10");
     EXPECT_TRUE(messageTexts().last().startsWith(QStringLiteral("文件夹“")))
         << messageTexts().last().toStdString();
+}
+
+// ---- the mapping of pay items to finance accounts
+
+namespace {
+
+class AccountMappingWindowTest : public PayrollWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PayrollWindowTest::SetUp();
+        sql(QStringLiteral(
+            "INSERT INTO 财务科目 (科目代号, 科目名称, 上级科目代号) VALUES ('55', '管理费用', NULL),"
+            " ('5501', '工资', ' 55 '), ('5502', '福利', '55'), ('66', '无上级', '99'),"
+            " ('71', '甲', '72'), ('72', '乙', '71')"));
+        sql(QStringLiteral("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('A', '基本'), ('B', '空类')"));
+        sql(QStringLiteral(
+            "INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('A01', 'A', '基本工资'),"
+            " ('A02', 'A', '岗位工资'), ('T01', 'GDS', '个税'), ('N01', NULL, '不显示')"));
+        sql(QStringLiteral(
+            "INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('01', '正式工'), ('02', '合同工')"));
+        sql(QStringLiteral("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) VALUES ('1', '管理')"));
+    }
+    KeyedTree* tree(const char* name) { return ctl<KeyedTree>(w.get(), name); }
+    QListWidget* list(const char* name) { return ctl<QListWidget>(w.get(), name); }
+    void cell(int row, int col) { clickCell(grid("MSFlexGrid1"), row, col); }
+    // Fills the current new row through the pickers, as a clerk does.
+    void fillRow(int row)
+    {
+        cell(row, 3);
+        click("Command5");
+        clickNode(tree("TreeView2"), QStringLiteral("K5501"));
+        cell(row, 4);
+        click("Command6");
+        tree("TreeView1")->node(QStringLiteral("FA"))->setCheckState(0, Qt::Checked); // its items
+        click("Command12");
+        cell(row, 5);
+        click("Command7");
+        clickItem(list("List1"), QStringLiteral("1 管理"));
+        cell(row, 6);
+        click("Command8");
+        list("List2")->item(1)->setCheckState(Qt::Checked);
+        click("Command9");
+    }
+};
+
+} // namespace
+
+TEST_F(AccountMappingWindowTest, AFirstMappingIsFilledFromThePickersAndSaved)
+{
+    open<frm工资项目对应财务科目设置>();
+    w->resize(1200, 700);
+    EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("[自动]"));
+    EXPECT_EQ(caption("Command1"), QStringLiteral("取消新增"));
+    EXPECT_TRUE(enabled("Command2"));
+    EXPECT_FALSE(enabled("Command3"));
+
+    click("Command2");
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("请输入财务科目")});
+
+    // The account tree: children under their parents, the others at the top level.
+    EXPECT_EQ(tree("TreeView2")->parentKey(QStringLiteral("K5501")), QStringLiteral("K55"));
+    EXPECT_EQ(tree("TreeView2")->parentKey(QStringLiteral("K66")), QString());
+    EXPECT_TRUE(tree("TreeView2")->contains(QStringLiteral("K71")) &&
+                tree("TreeView2")->contains(QStringLiteral("K72")));
+    // The pay items under their categories; income-tax items under their own node; none without one.
+    EXPECT_EQ(tree("TreeView1")->parentKey(QStringLiteral("XT01")), QStringLiteral("FGDS"));
+    EXPECT_FALSE(tree("TreeView1")->contains(QStringLiteral("XN01")));
+
+    fillRow(1);
+    EXPECT_EQ(g->textMatrix(1, 3), QStringLiteral("5501 工资"));
+    EXPECT_EQ(g->textMatrix(1, 4), QStringLiteral("A01 基本工资\nA02 岗位工资"));
+    EXPECT_EQ(g->textMatrix(1, 6), QStringLiteral("合同工"));
+    cell(1, 2);
+    type(box("Text1"), QStringLiteral("管理人员工资"));
+    click("Command2");
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("000001"));
+    EXPECT_EQ(caption("Command1"), QStringLiteral("新增"));
+    EXPECT_TRUE(enabled("Command3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT 说明 FROM 工资项目对应财务科目索引")).toString(),
+              QStringLiteral("管理人员工资"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资项目对应财务科目 WHERE 编号 = '000001'")), 2);
+
+    // Reopening the pay-item picker ticks exactly the cell's items.
+    cell(1, 4);
+    click("Command6");
+    EXPECT_EQ(tree("TreeView1")->node(QStringLiteral("XA02"))->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree("TreeView1")->node(QStringLiteral("XT01"))->checkState(0), Qt::Unchecked);
+    click("Command11");
+}
+
+TEST_F(AccountMappingWindowTest, NewCancelAndDeleteKeepOneRowAndRenumber)
+{
+    open<frm工资项目对应财务科目设置>();
+    fillRow(1);
+    click("Command2");
+    click("Command1"); // 新增
+    fillRow(2);
+    click("Command2");
+    FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 3);
+    click("Command1");
+    EXPECT_EQ(g->rows(), 4);
+    answerNext(MsgAnswer::Yes);
+    click("Command1"); // 取消新增
+    EXPECT_EQ(g->rows(), 3);
+
+    cell(1, 1);
+    answerNext(MsgAnswer::Yes);
+    click("Command3");
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("确认删除1行的工资项目对应财务科目关系设置？"));
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->textMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("000002"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资项目对应员工")), 1);
+    cell(1, 1);
+    answerNext(MsgAnswer::Yes);
+    click("Command3");
+    // The last one gone: one empty new row.
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(caption("Command1"), QStringLiteral("取消新增"));
+    EXPECT_TRUE(enabled("Command2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资项目对应财务科目索引")), 0);
+}
+
+TEST_F(AccountMappingWindowTest, AnItemWhoseCategoryIsMissingIsReportedAndTheWindowStillOpens)
+{
+    sql(QStringLiteral("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('Z01', 'Z', '无分类')"));
+    open<frm工资项目对应财务科目设置>();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts()[0].startsWith(QStringLiteral("错误：")));
+    EXPECT_TRUE(tree("TreeView1")->contains(QStringLiteral("XA01")));
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
 }
