@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
-#include <memory>
+#include <filesystem>
 
 #include <stdexcept>
 
@@ -84,22 +84,35 @@ QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDa
     return values.join(layout.headerSeparator);
 }
 
+namespace {
+
+// A data line of the row from the data format's tokens, cut once for all rows.
+void appendDataLine(QString& out, const BankLayout& layout, const QStringList& tokens, const CardPayment& row)
+{
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i > 0)
+            out += layout.dataSeparator;
+        const QString& t = tokens[i];
+        if (t == QStringLiteral("卡号"))
+            out += row.cardNo;
+        else if (t == QStringLiteral("姓名"))
+            out += row.name;
+        else if (t == QStringLiteral("金额"))
+            out += amountText(row.amount, layout.dataKeepsDecimals, layout.amountPicture);
+        else if (t == QStringLiteral("身份证"))
+            out += row.idNumber;
+        else
+            out += t;
+    }
+}
+
+} // namespace
+
 QString bankDataLine(const BankLayout& layout, const CardPayment& row)
 {
-    QStringList values;
-    for (const QString& t : formatTokens(layout.dataFormat, layout.dataSeparator)) {
-        if (t == QStringLiteral("卡号"))
-            values << row.cardNo;
-        else if (t == QStringLiteral("姓名"))
-            values << row.name;
-        else if (t == QStringLiteral("金额"))
-            values << amountText(row.amount, layout.dataKeepsDecimals, layout.amountPicture);
-        else if (t == QStringLiteral("身份证"))
-            values << row.idNumber;
-        else
-            values << t;
-    }
-    return values.join(layout.dataSeparator);
+    QString line;
+    appendDataLine(line, layout, formatTokens(layout.dataFormat, layout.dataSeparator), row);
+    return line;
 }
 
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
@@ -108,26 +121,27 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const QString folder = path.left(cut);
     const QString name = path.mid(cut);
-    QStringList data;
-    for (const CardPayment& row : list.rows)
-        data << bankDataLine(layout, row);
+    // The data lines as one text, every line ended by CR LF, encoded once.
+    const QStringList tokens = formatTokens(layout.dataFormat, layout.dataSeparator);
+    QString data;
+    data.reserve(qsizetype(list.rows.size()) * 64);
+    for (const CardPayment& row : list.rows) {
+        appendDataLine(data, layout, tokens, row);
+        data += QStringLiteral("\r\n");
+    }
     const bool header = !layout.headerFormat.isEmpty();
-    const QString headerLine = header ? bankHeaderLine(layout, list, today) : QString();
+    const QString headerLine =
+        header ? bankHeaderLine(layout, list, today) + QStringLiteral("\r\n") : QString();
+    QStringEncoder gbk("GBK");
     std::vector<BankFileOut> files;
     if (layout.oneFile) {
-        QStringList lines = data;
-        if (header) {
-            if (layout.headerFirst)
-                lines.prepend(headerLine);
-            else
-                lines.append(headerLine);
-        }
-        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(lines)});
+        const QString all = !header ? data : layout.headerFirst ? headerLine + data : data + headerLine;
+        files.push_back({folder + name + layout.dataSuffix, gbk.encode(all)});
     } else {
         if (header)
             files.push_back(
-                {folder + QStringLiteral("D") + name + layout.headerSuffix, bankFileBytes({headerLine})});
-        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(data)});
+                {folder + QStringLiteral("D") + name + layout.headerSuffix, gbk.encode(headerLine)});
+        files.push_back({folder + name + layout.dataSuffix, gbk.encode(data)});
     }
     return files;
 }
@@ -146,7 +160,21 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
                              const std::function<bool(const QString& path)>& replaceExisting)
 {
     BankFileWrite out;
-    std::vector<std::unique_ptr<QSaveFile>> pending;
+    // The new files, complete, beside their targets; removed unless they took their places.
+    std::vector<QString> pending;
+    struct Cleanup
+    {
+        std::vector<QString>& files;
+        ~Cleanup()
+        {
+            for (const QString& f : files)
+                QFile::remove(f);
+        }
+    } cleanup{pending};
+    const auto cannotWrite = [&](const QString& path, const QString& why) {
+        out.failure = QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+        return out;
+    };
     for (const BankFileOut& f : files) {
         const QFileInfo target(f.path);
         const QString folder = QDir::toNativeSeparators(target.absolutePath());
@@ -159,24 +187,28 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
             out.failure = folderNotWritable(folder);
             return out;
         }
-        // The new file is written beside the target and takes its place only on commit.
-        auto file = std::make_unique<QSaveFile>(f.path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(f.bytes) != f.bytes.size()) {
-            out.failure = QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(f.path), file->errorString());
-            return out;
-        }
-        pending.push_back(std::move(file));
+        QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return cannotWrite(f.path, file.errorString());
+        pending.push_back(file.fileName());
+        if (file.write(f.bytes) != f.bytes.size() || !file.flush())
+            return cannotWrite(f.path, file.errorString());
+        file.close();
     }
     for (const BankFileOut& f : files)
         if (QFileInfo::exists(f.path) && !replaceExisting(f.path))
-            return out; // the pending files are discarded; the old ones stay
+            return out; // the new files are removed; the old ones stay as they were
     for (size_t i = 0; i < pending.size(); ++i) {
-        if (!pending[i]->commit()) {
-            out.failure = QStringLiteral("不能写入文件“%1”：%2")
-                              .arg(QDir::toNativeSeparators(files[i].path), pending[i]->errorString());
-            return out;
-        }
+        // A rename that replaces the target in one step: the old file is there until the new one is.
+        std::error_code e;
+        std::filesystem::rename(std::filesystem::path(pending[i].toStdU16String()),
+                                std::filesystem::path(files[i].path.toStdU16String()), e);
+        if (e)
+            return cannotWrite(files[i].path, QString::fromLocal8Bit(e.message()));
+        pending[i].clear();
     }
+    pending.clear();
     out.written = true;
     return out;
 }
