@@ -805,8 +805,9 @@ CardList benchCardList()
     Money total;
     for (int i = 0; i < kCardPayments; ++i) {
         const Money m = Money::fromUnits(qint64(100000 + i * 137) * 100); // to the cent
-        list.rows.push_back({QStringLiteral("员工%1").arg(i), QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')),
-                             m.toString(2), QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))});
+        list.rows.push_back({QStringLiteral("员工%1").arg(i),
+                             QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')), m.toString(2),
+                             QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))});
         total += m;
     }
     list.total = total.toString(2);
@@ -818,7 +819,8 @@ qint64 g_benchBank = 0;
 void fillBankLayout(Db& db)
 {
     g_benchBank = db.insertReturningId(
-        QStringLiteral("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, 日期格式,"
+        QStringLiteral("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, "
+                       "头金额格式, 日期格式,"
                        " 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀, 总数格式)"
                        " VALUES ('工商银行', '总数,日期,金额', ',', 1, 1, 0, '0000000000', 'yyyymmdd',"
                        " '卡号,姓名,金额,身份证', ',', '000000000', 0, '.txt', '000000')"),
@@ -827,7 +829,8 @@ void fillBankLayout(Db& db)
 
 QString benchBankPath()
 {
-    return QDir::temp().filePath(QStringLiteral("quillon-bench-bankfile-%1").arg(QCoreApplication::applicationPid()));
+    return QDir::temp().filePath(
+        QStringLiteral("quillon-bench-bankfile-%1").arg(QCoreApplication::applicationPid()));
 }
 
 void BM_WriteBankFile(benchmark::State& state)
@@ -849,9 +852,11 @@ BENCHMARK(BM_WriteBankFile)->Unit(benchmark::kMillisecond);
 // The layout's row read bare: what the floor takes from it (the separators).
 std::string bareLayoutRead()
 {
-    const std::string sql = "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = " + std::to_string(g_benchBank);
+    const std::string sql =
+        "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = " + std::to_string(g_benchBank);
     if (qt_test::usingPostgres()) {
-        PGresult* r = bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), sql.c_str()), PGRES_TUPLES_OK);
+        PGresult* r =
+            bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), sql.c_str()), PGRES_TUPLES_OK);
         std::string sep = PQgetvalue(r, 0, 1);
         PQclear(r);
         return sep;
@@ -878,7 +883,8 @@ void BM_WriteBankFileFloor(benchmark::State& state)
         text += buf;
         for (const CardPayment& p : list.rows) {
             std::snprintf(buf, sizeof buf, "%09lld", Money::parse(p.amount)->units() / 100);
-            text += p.cardNo.toStdString() + sep + p.name.toStdString() + sep + buf + sep + p.idNumber.toStdString() + "\r\n";
+            text += p.cardNo.toStdString() + sep + p.name.toStdString() + sep + buf + sep +
+                    p.idNumber.toStdString() + "\r\n";
         }
         const QByteArray gbk = QStringEncoder("GBK").encode(QString::fromStdString(text));
         std::FILE* f = std::fopen(path.c_str(), "wb");

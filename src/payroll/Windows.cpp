@@ -33,7 +33,8 @@ void registerPayrollWindows()
     // payroll finance
     WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
     WindowRegistry::instance().add(ids::frm工资财务处理, [] { return new frm工资财务处理; });
-    WindowRegistry::instance().add(ids::frm工资项目对应财务科目设置, [] { return new frm工资项目对应财务科目设置; });
+    WindowRegistry::instance().add(ids::frm工资项目对应财务科目设置,
+                                   [] { return new frm工资项目对应财务科目设置; });
     // employee pay settings
     WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
     // bonuses and subsidies
