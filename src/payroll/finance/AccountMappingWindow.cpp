@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
@@ -64,6 +65,7 @@ frm工资项目对应财务科目设置::frm工资项目对应财务科目设置
                  "|员工类别                                                                   ||"));
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColAlignment(colNo, flexAlignRightTop);
+    MSFlexGrid1->setFixedAlignment(colNo, flexAlignRightTop);
     for (int c = colNumber; c <= colCategories; ++c)
         MSFlexGrid1->setColAlignment(c, flexAlignLeftTop);
     MSFlexGrid1->setColWidth(7, 0);
@@ -83,8 +85,11 @@ frm工资项目对应财务科目设置::frm工资项目对应财务科目设置
     Text1 = textBox(this, "Text1", 0, 0, 1000);
     Text2 = memoBox(this, "Text2", 0, 0, 1000, 600);
     Text3 = memoBox(this, "Text3", 0, 0, 1000, 600);
-    Text2->setReadOnly(true);
-    Text3->setReadOnly(true);
+    for (QPlainTextEdit* t : {Text2, Text3}) {
+        t->setReadOnly(true);
+        t->document()->setDocumentMargin(0); // the lines stand where the cell shows them
+        t->setFrameShape(QFrame::NoFrame);
+    }
     Command5 = button(this, "Command5", QStringLiteral("▼"), 0, 0, 255, 300);
     Command6 = button(this, "Command6", QStringLiteral("▼"), 0, 0, 255, 300);
     Command7 = button(this, "Command7", QStringLiteral("▼"), 0, 0, 255, 300);
@@ -291,13 +296,13 @@ QStringList frm工资项目对应财务科目设置::linesOf(const QString& cell
 
 void frm工资项目对应财务科目设置::setRowHeightFor(int row, int lines)
 {
-    const int h = pxToTwips(fontMetrics().height());
+    const int h = pxToTwips(fontMetrics().lineSpacing());
     MSFlexGrid1->setRowHeight(row, h / 2 + h * std::max(1, lines));
 }
 
 void frm工资项目对应财务科目设置::raiseRowHeight(int row, int lines)
 {
-    const int h = pxToTwips(fontMetrics().height());
+    const int h = pxToTwips(fontMetrics().lineSpacing());
     if (const int need = h / 2 + h * std::max(1, lines); need > MSFlexGrid1->rowHeight(row))
         MSFlexGrid1->setRowHeight(row, need);
 }
@@ -401,6 +406,7 @@ void frm工资项目对应财务科目设置::Command7_Click()
 void frm工资项目对应财务科目设置::Command6_Click()
 {
     placeDropDown(Command6, Picture4);
+    TreeView1->expandAll(); // the ticks of the items are seen
     const QSignalBlocker quiet(TreeView1);
     const QStringList lines = linesOf(Text3->toPlainText());
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
