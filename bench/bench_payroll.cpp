@@ -838,9 +838,8 @@ void BM_WriteBankFile(benchmark::State& state)
     const CardList list = benchCardList();
     const QString path = benchBankPath();
     for (auto _ : state) {
-        const BankLayout layout = readBankLayout(Db::shared(), g_benchBank);
-        const BankFileWrite w = writeBankFiles(bankFiles(layout, list, QDate(2026, 12, 15), path),
-                                               [](const QString&) { return true; });
+        const BankFileWrite w = writeBankFile(Db::shared(), g_benchBank, list, QDate(2026, 12, 15), path,
+                                              [](const QString&) { return true; });
         if (!w.written)
             state.SkipWithError("the file was not written");
     }

@@ -78,6 +78,8 @@ TEST_F(PaymentRules, UnpaidSheetsAreThoseHandedOverAndNotPaid)
     const auto sheets = unpaidSheets(db());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(unpaidSheetText(sheets[0]), QStringLiteral("月薪 202612-00000001(年月：202612 发放日期：1日)"));
+    EXPECT_EQ(unpaidSheets(db(), QStringLiteral("202612")).size(), 1u);
+    EXPECT_TRUE(unpaidSheets(db(), QStringLiteral("202611")).empty());
 }
 
 TEST_F(PaymentRules, AConfirmationStoresANumberedTableAndMarksExactlyTheListedSheets)

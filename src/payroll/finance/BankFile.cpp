@@ -213,6 +213,20 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
     return out;
 }
 
+BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const QDate& today,
+                            const QString& path,
+                            const std::function<bool(const QString& path)>& replaceExisting)
+{
+    const BankLayout layout = readBankLayout(db, bankId);
+    std::vector<BankFileOut> files;
+    try {
+        files = bankFiles(layout, list, today, path);
+    } catch (const std::invalid_argument& e) {
+        return {false, QString::fromUtf8(e.what())};
+    }
+    return writeBankFiles(files, replaceExisting);
+}
+
 QByteArray bankFileBytes(const QStringList& lines)
 {
     QStringEncoder gbk("GBK");

@@ -76,6 +76,12 @@ struct BankFileWrite
 };
 BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
                              const std::function<bool(const QString& path)>& replaceExisting);
+// The payment window's whole run: the bank's layout read (DbError when it is gone), the files of
+// the list built for `path` and written as writeBankFiles does; an amount of the list that is no
+// amount comes back as the failure, with nothing written.
+BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const QDate& today,
+                            const QString& path,
+                            const std::function<bool(const QString& path)>& replaceExisting);
 // The refusals of writeBankFiles for the output folder.
 QString folderMissing(const QString& folder);
 QString folderNotWritable(const QString& folder);

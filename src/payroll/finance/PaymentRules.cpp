@@ -5,11 +5,17 @@
 
 namespace q {
 
-std::vector<UnpaidSheet> unpaidSheets(Db& db)
+std::vector<UnpaidSheet> unpaidSheets(Db& db, const QString& month)
 {
-    Query r(db, QStringLiteral("SELECT s.工资单编号, t.类型名称, s.年月, s.发放日期 FROM 工资单 s "
-                               "JOIN 工资单类型 t ON s.工资单类别编号 = t.类型编号 "
-                               "WHERE s.提交财务日期 IS NOT NULL AND s.财务处理 = 0 ORDER BY s.工资单编号"));
+    std::vector<QVariant> params;
+    QString sql = QStringLiteral("SELECT s.工资单编号, t.类型名称, s.年月, s.发放日期 FROM 工资单 s "
+                                 "JOIN 工资单类型 t ON s.工资单类别编号 = t.类型编号 "
+                                 "WHERE s.提交财务日期 IS NOT NULL AND s.财务处理 = 0");
+    if (!month.isEmpty()) {
+        sql += QStringLiteral(" AND s.年月 = ?");
+        params.emplace_back(month);
+    }
+    Query r(db, sql + QStringLiteral(" ORDER BY s.工资单编号"), params);
     std::vector<UnpaidSheet> out;
     while (r.next())
         out.push_back({r.str(0), r.str(1), r.str(2), r.str(3)});

@@ -21,8 +21,8 @@ struct UnpaidSheet
 {
     QString number, typeName, month, payDay;
 };
-// In the order of their numbers.
-std::vector<UnpaidSheet> unpaidSheets(Db& db);
+// In the order of their numbers; of one month ("YYYYMM") when it is given.
+std::vector<UnpaidSheet> unpaidSheets(Db& db, const QString& month = {});
 // "<type> <number>(年月：<month> 发放日期：<day>日)", the sheet's line in the payment window.
 QString unpaidSheetText(const UnpaidSheet& s);
 

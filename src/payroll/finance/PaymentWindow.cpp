@@ -26,8 +26,6 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
-#include <stdexcept>
-
 namespace q {
 
 namespace {
@@ -395,18 +393,12 @@ void frm工资财务处理::Command10_Click()
         Messages::plain(QStringLiteral("请先确定工资单，生成入卡清单。"));
         return;
     }
-    const BankLayout layout = readBankLayout(Db::shared(), Combo1->currentData().toLongLong());
-    std::vector<BankFileOut> files;
-    try {
-        files = bankFiles(layout, bankCardList(lists_), QDate::currentDate(), Text1->text());
-    } catch (const std::invalid_argument& e) {
-        Messages::plain(QString::fromUtf8(e.what()));
-        return;
-    }
-    const BankFileWrite w = writeBankFiles(files, [](const QString&) {
-        return Messages::ask(QStringLiteral("将要输出的文件夹中包含一个相同的文件名称，是否删除？"), {},
-                             MsgIcon::Information);
-    });
+    const BankFileWrite w = writeBankFile(
+        Db::shared(), Combo1->currentData().toLongLong(), bankCardList(lists_), QDate::currentDate(),
+        Text1->text(), [](const QString&) {
+            return Messages::ask(QStringLiteral("将要输出的文件夹中包含一个相同的文件名称，是否删除？"), {},
+                                 MsgIcon::Information);
+        });
     if (!w.failure.isEmpty())
         Messages::plain(w.failure);
     else if (w.written)
