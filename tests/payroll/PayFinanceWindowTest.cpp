@@ -6,6 +6,7 @@
 #include "Answers.h"
 #include "LayoutCheck.h"
 #include "core/LoginContext.h"
+#include "output/ToExcelWindow.h"
 #include "payroll/finance/AccountMappingWindow.h"
 #include "payroll/finance/PaymentWindow.h"
 #include "ui/FlexGrid.h"
@@ -37,6 +38,23 @@ protected:
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorPostCode = QStringLiteral("P1");
         login().OperatorName = QStringLiteral("出纳");
+    }
+    void TearDown() override
+    {
+        if (frmToExcel* x = frmToExcel::loadedInstance())
+            x->close();
+        PayFinanceData::TearDown();
+    }
+    // The title and sheet name the export window was given.
+    QString exported()
+    {
+        frmToExcel* x = frmToExcel::loadedInstance();
+        if (!x)
+            return QStringLiteral("<none>");
+        const QString out =
+            x->findChild<QLineEdit*>("Text1(1)")->text() + "|" + x->findChild<QLineEdit*>("Text1(2)")->text();
+        x->close();
+        return out;
     }
     void grantRight()
     {
@@ -97,6 +115,8 @@ TEST_F(PaymentWindowTest, ChosenSheetsAreListedConfirmedOnceAndShownAgain)
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1);
     EXPECT_FALSE(enabled("Command6"));
     click("Command1"); // sheet 1 alone
+    click("Command5");
+    EXPECT_EQ(exported(), QStringLiteral("|入卡清单")) << "lists not stored export without a title";
     click("Command6");
     const QString number = value(QStringLiteral("SELECT 编号 FROM 工资支付表")).toString();
     EXPECT_EQ(number, QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QStringLiteral("-00000001"));
@@ -106,6 +126,9 @@ TEST_F(PaymentWindowTest, ChosenSheetsAreListedConfirmedOnceAndShownAgain)
     EXPECT_FALSE(grid("MSFlexGrid1")->textMatrix(1, 6).isEmpty()) << "the stored row's ID";
     click("Command6"); // stored already: nothing more
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资支付表")), 1);
+    click("Command3");
+    click("Command5");
+    EXPECT_EQ(exported(), number + QStringLiteral("|现金清单"));
 
     clickNode(tree("TreeView2"), QStringLiteral("G") + number);
     EXPECT_FALSE(enabled("Command6"));
