@@ -3,7 +3,11 @@
 
 #include "PayrollFixture.h"
 
+#include "core/LoginContext.h"
 #include "core/Money.h"
+
+#include <functional>
+#include <thread>
 
 namespace qt_test {
 
@@ -63,6 +67,30 @@ protected:
              QStringLiteral("6222003"));
     }
     static QString money(q::Money m) { return m.rounded(2).toString(2); }
+
+    // Runs `mine` on the test's connection and, at the same time, `theirs` on a second user's;
+    // the database failures of either, empty when there was none.
+    QString atOnce(const std::function<void(q::Db&)>& mine, const std::function<void(q::Db&)>& theirs)
+    {
+        QString failure;
+        const q::ConnectionTarget target = q::login().MainTarget;
+        std::thread other([&] {
+            try {
+                q::Db second(QStringLiteral("second_user"));
+                second.open(target);
+                theirs(second);
+            } catch (const q::DbError& e) {
+                failure += e.description();
+            }
+        });
+        try {
+            mine(this->db());
+        } catch (const q::DbError& e) {
+            failure += e.description();
+        }
+        other.join();
+        return failure;
+    }
 };
 
 using PayFinanceTest = PayFinanceData<PayrollTest>;

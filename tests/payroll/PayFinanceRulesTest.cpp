@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
 using namespace q;
@@ -154,30 +152,15 @@ TEST_F(PaymentRules, TwoClerksConfirmingAtOnceNeverPayASheetTwice)
     {
         QStringList sheets;
         PaymentConfirmation result;
-        QString failure;
     };
     // Both clerks pay sheet 1; one of them also sheet 2.
     const auto race = [&](Run& mine, Run& theirs) {
-        const ConnectionTarget target = login().MainTarget;
-        std::thread other([&] {
-            try {
-                Db second(QStringLiteral("second_clerk"));
-                second.open(target);
-                theirs.result = confirmPayment(second, theirs.sheets, QStringLiteral("乙"), kDay);
-            } catch (const DbError& e) {
-                theirs.failure = e.description();
-            }
-        });
-        try {
-            mine.result = confirmPayment(db(), mine.sheets, QStringLiteral("甲"), kDay);
-        } catch (const DbError& e) {
-            mine.failure = e.description();
-        }
-        other.join();
+        return atOnce(
+            [&](Db& d) { mine.result = confirmPayment(d, mine.sheets, QStringLiteral("甲"), kDay); },
+            [&](Db& d) { theirs.result = confirmPayment(d, theirs.sheets, QStringLiteral("乙"), kDay); });
     };
     Run a{{kSheet1}}, b{{kSheet2, kSheet1}};
-    race(a, b);
-    EXPECT_EQ(a.failure + b.failure, QString());
+    EXPECT_EQ(race(a, b), QString());
     // Exactly one of them paid; the other was told and wrote nothing.
     EXPECT_NE(a.result.refusal.isEmpty(), b.result.refusal.isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资支付表")), 1);
@@ -189,8 +172,8 @@ TEST_F(PaymentRules, TwoClerksConfirmingAtOnceNeverPayASheetTwice)
     // Two clerks paying different sheets both succeed, under distinct numbers.
     sql(QStringLiteral("UPDATE 工资单 SET 财务处理 = 0, 支付表编号 = NULL"));
     Run c{{kSheet1}}, d{{kSheet2}};
-    race(c, d);
-    EXPECT_EQ(c.failure + d.failure + c.result.refusal + d.result.refusal, QString());
+    EXPECT_EQ(race(c, d), QString());
+    EXPECT_EQ(c.result.refusal + d.result.refusal, QString());
     EXPECT_NE(c.result.number, d.result.number);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT 支付表编号) FROM 工资单")), 2);
 }
@@ -350,4 +333,21 @@ TEST_F(AccountMappingRules, AMappingNeedsItsAccountItemsAttributeAndCategoriesIn
         EXPECT_EQ(saveAccountMapping(db(), m).refusal, c.refusal);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资项目对应财务科目索引")), 0);
+}
+
+TEST_F(AccountMappingRules, TwoUsersAddingMappingsAtOnceGetDistinctNumbers)
+{
+    QStringList mine, theirs;
+    const auto add = [&](QStringList& out) {
+        return [&](Db& d) {
+            for (int i = 0; i < 10; ++i)
+                out << saveAccountMapping(d, mapping()).mapping.number;
+        };
+    };
+    EXPECT_EQ(atOnce(add(mine), add(theirs)), QString());
+    QStringList all = mine + theirs;
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 20);
+    EXPECT_EQ(value(QStringLiteral("SELECT MAX(流水号) FROM 工资项目对应财务科目索引")).toInt(), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 工资项目对应财务科目")), 40);
 }

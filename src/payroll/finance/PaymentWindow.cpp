@@ -325,8 +325,9 @@ void frm工资财务处理::Command6_Click()
     if (state_ != Lists::Built)
         return;
     WaitCursor wait;
-    const PaymentConfirmation c =
-        confirmPayment(Db::shared(), builtFrom_, login().OperatorName, QDate::currentDate());
+    // One day for the whole confirmation, also when it runs across midnight.
+    const QDate day = QDate::currentDate();
+    const PaymentConfirmation c = confirmPayment(Db::shared(), builtFrom_, login().OperatorName, day);
     if (!c.refusal.isEmpty()) {
         Messages::info(c.refusal);
         return;
@@ -335,7 +336,7 @@ void frm工资财务处理::Command6_Click()
     tableNo_ = c.number;
     state_ = Lists::Stored;
     fillGrids(); // the hidden columns now hold the stored rows' IDs
-    const PaymentTableEntry entry{c.number, QDate::currentDate(), QDate::currentDate()};
+    const PaymentTableEntry entry{c.number, day, day};
     TreeView2->addNode({}, QStringLiteral("G") + c.number, paymentTableText(entry));
     filling_ = true;
     for (const QString& n : builtFrom_)
