@@ -796,7 +796,7 @@ BENCHMARK(BM_SaveBonusSheetFloor)->Unit(benchmark::kMillisecond);
 // their pictures (amounts in cents), encoded in GBK and written beside the existing file, which
 // the new one then replaces; goal at most 0.2 s. Its floor BM_WriteBankFileFloor reads the
 // layout row by a bare statement of the database's own client library and writes the same
-// bytes with the C library.
+// bytes with the C library, beside the file and then renamed into its place.
 constexpr int kCardPayments = 5000;
 
 CardList benchCardList()
@@ -886,9 +886,12 @@ void BM_WriteBankFileFloor(benchmark::State& state)
                     p.idNumber.toStdString() + "\r\n";
         }
         const QByteArray gbk = QStringEncoder("GBK").encode(QString::fromStdString(text));
-        std::FILE* f = std::fopen(path.c_str(), "wb");
+        // Beside the file, then in its place, as the writer must.
+        const std::string temp = path + ".new";
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
         std::fwrite(gbk.constData(), 1, size_t(gbk.size()), f);
         std::fclose(f);
+        std::rename(temp.c_str(), path.c_str());
     }
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * kCardPayments);

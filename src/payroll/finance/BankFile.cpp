@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <stdexcept>
@@ -56,6 +57,11 @@ QString amountText(const QString& listed, bool keepDecimals, const QString& pict
     if (keepDecimals)
         return picture.isEmpty() ? listed : formatNumber(*m, picture);
     const qint64 cents = fixed::round(m->units(), 2) / (fixed::kScale / 100);
+    // The usual picture of a bank, zeros only, is a number padded to its width: the same text
+    // formatNumber gives, without reading the picture anew for each of thousands of lines.
+    if (cents >= 0 && !picture.isEmpty() &&
+        std::all_of(picture.begin(), picture.end(), [](QChar c) { return c == u'0'; }))
+        return QString::number(cents).rightJustified(picture.size(), u'0');
     return formatNumber(cents, picture);
 }
 
