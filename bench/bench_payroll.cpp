@@ -29,6 +29,7 @@
 #include "payroll/bonus/BonusListRules.h"
 #include "payroll/bonus/BonusSheetRules.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/BankFile.h"
 #include "payroll/formula/FormulaEngine.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -38,6 +39,11 @@
 #include "DbFixture.h"
 
 #include "core/Dates.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -1171,6 +1177,112 @@ void BM_PostCostsFloor(benchmark::State& state)
     state.counters["posted"] = double(ledger.rows.size());
 }
 BENCHMARK(BM_PostCostsFloor)->Unit(benchmark::kMillisecond);
+// BM_WriteBankFile: the card list of 5,000 payments written as a bank's transfer file, as the
+// payment window writes it: the bank's layout read, the header and data lines formatted by
+// their pictures (amounts in cents), encoded in GBK and written beside the existing file, which
+// the new one then replaces; goal at most 0.2 s. Its floor BM_WriteBankFileFloor reads the
+// layout row by a bare statement of the database's own client library and writes the same
+// bytes with the C library, beside the file and then renamed into its place.
+constexpr int kCardPayments = 5000;
+
+CardList benchCardList()
+{
+    CardList list;
+    Money total;
+    for (int i = 0; i < kCardPayments; ++i) {
+        const Money m = Money::fromUnits(qint64(100000 + i * 137) * 100); // to the cent
+        list.rows.push_back({QStringLiteral("员工%1").arg(i),
+                             QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')), m.toString(2),
+                             QStringLiteral("1101011990%1").arg(i, 8, 10, QLatin1Char('0'))});
+        total += m;
+    }
+    list.total = total.toString(2);
+    return list;
+}
+
+qint64 g_benchBank = 0;
+
+void fillBankLayout(Db& db)
+{
+    g_benchBank = db.insertReturningId(
+        QStringLiteral("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, "
+                       "头金额格式, 日期格式,"
+                       " 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀, 总数格式)"
+                       " VALUES ('工商银行', '总数,日期,金额', ',', 1, 1, 0, '0000000000', 'yyyymmdd',"
+                       " '卡号,姓名,金额,身份证', ',', '000000000', 0, '.txt', '000000')"),
+        {});
+}
+
+QString benchBankPath()
+{
+    return QDir::temp().filePath(
+        QStringLiteral("quillon-bench-bankfile-%1").arg(QCoreApplication::applicationPid()));
+}
+
+void BM_WriteBankFile(benchmark::State& state)
+{
+    const CardList list = benchCardList();
+    const QString path = benchBankPath();
+    for (auto _ : state) {
+        const BankFileWrite w = writeBankFile(Db::shared(), g_benchBank, list, QDate(2026, 12, 15), path,
+                                              [](const QString&) { return true; });
+        if (!w.written)
+            state.SkipWithError("the file was not written");
+    }
+    QFile::remove(path + QStringLiteral(".txt"));
+    state.SetItemsProcessed(state.iterations() * kCardPayments);
+}
+BENCHMARK(BM_WriteBankFile)->Unit(benchmark::kMillisecond);
+
+// The layout's row read bare: what the floor takes from it (the separators).
+std::string bareLayoutRead()
+{
+    const std::string sql =
+        "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = " + std::to_string(g_benchBank);
+    if (qt_test::usingPostgres()) {
+        PGresult* r =
+            bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), sql.c_str()), PGRES_TUPLES_OK);
+        std::string sep = PQgetvalue(r, 0, 1);
+        PQclear(r);
+        return sep;
+    }
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::string sep;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        sep = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    sqlite3_finalize(st);
+    return sep;
+}
+
+void BM_WriteBankFileFloor(benchmark::State& state)
+{
+    const CardList list = benchCardList();
+    const std::string path = (benchBankPath() + QStringLiteral("-floor.txt")).toStdString();
+    for (auto _ : state) {
+        const std::string sep = bareLayoutRead();
+        std::string text = "005000" + sep + "20261215" + sep;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%010lld\r\n", Money::parse(list.total)->units() / 100);
+        text += buf;
+        for (const CardPayment& p : list.rows) {
+            std::snprintf(buf, sizeof buf, "%09lld", Money::parse(p.amount)->units() / 100);
+            text += p.cardNo.toStdString() + sep + p.name.toStdString() + sep + buf + sep +
+                    p.idNumber.toStdString() + "\r\n";
+        }
+        const QByteArray gbk = QStringEncoder("GBK").encode(QString::fromStdString(text));
+        // Beside the file, then in its place, as the writer must.
+        const std::string temp = path + ".new";
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        std::fwrite(gbk.constData(), 1, size_t(gbk.size()), f);
+        std::fclose(f);
+        std::rename(temp.c_str(), path.c_str());
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * kCardPayments);
+}
+BENCHMARK(BM_WriteBankFileFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -1180,5 +1292,6 @@ int main(int argc, char** argv)
         fillPaySheet(db);
         fillOverview(db);
         fillBonusSheet(db);
+        fillBankLayout(db);
     });
 }

@@ -1,6 +1,8 @@
 #include "payroll/Windows.h"
 
+#include "payroll/finance/AccountMappingWindow.h"
 #include "payroll/finance/BankLayoutWindow.h"
+#include "payroll/finance/PaymentWindow.h"
 #include "payroll/bonus/BonusDeskWindow.h"
 #include "payroll/bonus/BonusSheetWindow.h"
 #include "payroll/bonus/BonusTemplateWindow.h"
@@ -32,6 +34,9 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm员工对应工资项目设置, [] { return new frm员工对应工资项目设置; });
     // payroll finance
     WindowRegistry::instance().add(ids::frm银行入卡文件格式设置, [] { return new frm银行入卡文件格式设置; });
+    WindowRegistry::instance().add(ids::frm工资财务处理, [] { return new frm工资财务处理; });
+    WindowRegistry::instance().add(ids::frm工资项目对应财务科目设置,
+                                   [] { return new frm工资项目对应财务科目设置; });
     // employee pay settings
     WindowRegistry::instance().add(ids::frm员工工资福利待遇设定, [] { return new frm员工工资福利待遇设定; });
     // bonuses and subsidies

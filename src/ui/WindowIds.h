@@ -124,8 +124,6 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm工资财务处理,
-                                         frm工资项目对应财务科目设置,
-                                         frm工资福利变动比较};
+inline const QStringList kNotBuiltYet = {frm工资福利变动比较};
 
 } // namespace q::ids

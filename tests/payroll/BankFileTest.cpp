@@ -4,8 +4,12 @@
 
 #include "payroll/finance/BankFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -146,3 +150,74 @@ TEST_F(BankLayoutRules, ALayoutIsReadFromItsRowWithNullsAsEmptyTexts)
     EXPECT_TRUE(l.headerSuffix.isEmpty());
     EXPECT_THROW(readBankLayout(db(), id + 1), DbError);
 }
+
+// ---- golden cases: a folder per case, its case.txt (the layout as column=value lines, the
+// card list as tab-separated "card" and "total" lines, the day) and the exact files expected.
+
+namespace {
+
+class BankFileGolden : public ::testing::TestWithParam<QString>
+{
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST_P(BankFileGolden, TheFilesWrittenAreByteForByteTheExpectedOnes)
+{
+    const QDir caseDir(QStringLiteral(GOLDEN_BANKFILES_DIR) + u'/' + GetParam());
+    const QString text = QString::fromUtf8(fileBytes(caseDir.filePath(QStringLiteral("case.txt"))));
+    QHash<QString, QString> v;
+    CardList list;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'#'))
+            continue;
+        const QStringList cells = line.split(u'\t');
+        if (cells[0] == QStringLiteral("card"))
+            list.rows.push_back({cells.value(1), cells.value(2), cells.value(3), cells.value(4)});
+        else if (cells[0] == QStringLiteral("total"))
+            list.total = cells.value(1);
+        else
+            v.insert(line.section(u'=', 0, 0), line.section(u'=', 1)); // values untrimmed
+    }
+    const auto flag = [&](const char* c) { return v.value(QString::fromUtf8(c)) == QStringLiteral("1"); };
+    BankLayout l;
+    l.headerFormat = v.value(QStringLiteral("头文件格式"));
+    l.headerSeparator = v.value(QStringLiteral("分隔符"));
+    l.oneFile = flag("合并生成");
+    l.headerFirst = flag("置顶");
+    l.headerKeepsDecimals = flag("保留小数");
+    l.headerAmountPicture = v.value(QStringLiteral("头金额格式"));
+    l.datePicture = v.value(QStringLiteral("日期格式"));
+    l.headerSuffix = v.value(QStringLiteral("头后缀"));
+    l.dataFormat = v.value(QStringLiteral("数据格式"));
+    l.dataSeparator = v.value(QStringLiteral("数据分隔符"));
+    l.amountPicture = v.value(QStringLiteral("金额格式"));
+    l.dataKeepsDecimals = flag("数据保留小数");
+    l.dataSuffix = v.value(QStringLiteral("数据后缀"));
+    l.countPicture = v.value(QStringLiteral("总数格式"));
+
+    QTemporaryDir out;
+    const auto files = bankFiles(l, list, QDate::fromString(v.value(QStringLiteral("today")), Qt::ISODate),
+                                 out.filePath(QStringLiteral("pay")));
+    const BankFileWrite w = writeBankFiles(files, [](const QString&) { return false; });
+    ASSERT_TRUE(w.written) << w.failure.toStdString();
+    const QDir expected(caseDir.filePath(QStringLiteral("expected")));
+    const QStringList names = expected.entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names)
+        EXPECT_EQ(fileBytes(out.filePath(name)), fileBytes(expected.filePath(name))) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BankFileGolden, ::testing::ValuesIn([] {
+        const QStringList dirs =
+            QDir(QStringLiteral(GOLDEN_BANKFILES_DIR)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return std::vector<QString>(dirs.begin(), dirs.end());
+    }()),
+    [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });

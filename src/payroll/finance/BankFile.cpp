@@ -3,7 +3,13 @@
 #include "core/Money.h"
 #include "core/Pictures.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <stdexcept>
 
@@ -51,6 +57,11 @@ QString amountText(const QString& listed, bool keepDecimals, const QString& pict
     if (keepDecimals)
         return picture.isEmpty() ? listed : formatNumber(*m, picture);
     const qint64 cents = fixed::round(m->units(), 2) / (fixed::kScale / 100);
+    // The usual picture of a bank, zeros only, is a number padded to its width: the same text
+    // formatNumber gives, without reading the picture anew for each of thousands of lines.
+    if (cents >= 0 && !picture.isEmpty() &&
+        std::all_of(picture.begin(), picture.end(), [](QChar c) { return c == u'0'; }))
+        return QString::number(cents).rightJustified(picture.size(), u'0');
     return formatNumber(cents, picture);
 }
 
@@ -79,22 +90,35 @@ QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDa
     return values.join(layout.headerSeparator);
 }
 
+namespace {
+
+// A data line of the row from the data format's tokens, cut once for all rows.
+void appendDataLine(QString& out, const BankLayout& layout, const QStringList& tokens, const CardPayment& row)
+{
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i > 0)
+            out += layout.dataSeparator;
+        const QString& t = tokens[i];
+        if (t == QStringLiteral("卡号"))
+            out += row.cardNo;
+        else if (t == QStringLiteral("姓名"))
+            out += row.name;
+        else if (t == QStringLiteral("金额"))
+            out += amountText(row.amount, layout.dataKeepsDecimals, layout.amountPicture);
+        else if (t == QStringLiteral("身份证"))
+            out += row.idNumber;
+        else
+            out += t;
+    }
+}
+
+} // namespace
+
 QString bankDataLine(const BankLayout& layout, const CardPayment& row)
 {
-    QStringList values;
-    for (const QString& t : formatTokens(layout.dataFormat, layout.dataSeparator)) {
-        if (t == QStringLiteral("卡号"))
-            values << row.cardNo;
-        else if (t == QStringLiteral("姓名"))
-            values << row.name;
-        else if (t == QStringLiteral("金额"))
-            values << amountText(row.amount, layout.dataKeepsDecimals, layout.amountPicture);
-        else if (t == QStringLiteral("身份证"))
-            values << row.idNumber;
-        else
-            values << t;
-    }
-    return values.join(layout.dataSeparator);
+    QString line;
+    appendDataLine(line, layout, formatTokens(layout.dataFormat, layout.dataSeparator), row);
+    return line;
 }
 
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
@@ -103,28 +127,110 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const QString folder = path.left(cut);
     const QString name = path.mid(cut);
-    QStringList data;
-    for (const CardPayment& row : list.rows)
-        data << bankDataLine(layout, row);
+    // The data lines as one text, every line ended by CR LF, encoded once.
+    const QStringList tokens = formatTokens(layout.dataFormat, layout.dataSeparator);
+    QString data;
+    data.reserve(qsizetype(list.rows.size()) * 64);
+    for (const CardPayment& row : list.rows) {
+        appendDataLine(data, layout, tokens, row);
+        data += QStringLiteral("\r\n");
+    }
     const bool header = !layout.headerFormat.isEmpty();
-    const QString headerLine = header ? bankHeaderLine(layout, list, today) : QString();
+    const QString headerLine =
+        header ? bankHeaderLine(layout, list, today) + QStringLiteral("\r\n") : QString();
+    QStringEncoder gbk("GBK");
     std::vector<BankFileOut> files;
     if (layout.oneFile) {
-        QStringList lines = data;
-        if (header) {
-            if (layout.headerFirst)
-                lines.prepend(headerLine);
-            else
-                lines.append(headerLine);
-        }
-        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(lines)});
+        const QString all = !header ? data : layout.headerFirst ? headerLine + data : data + headerLine;
+        files.push_back({folder + name + layout.dataSuffix, gbk.encode(all)});
     } else {
         if (header)
             files.push_back(
-                {folder + QStringLiteral("D") + name + layout.headerSuffix, bankFileBytes({headerLine})});
-        files.push_back({folder + name + layout.dataSuffix, bankFileBytes(data)});
+                {folder + QStringLiteral("D") + name + layout.headerSuffix, gbk.encode(headerLine)});
+        files.push_back({folder + name + layout.dataSuffix, gbk.encode(data)});
     }
     return files;
+}
+
+QString folderMissing(const QString& folder)
+{
+    return QStringLiteral("文件夹“%1”不存在，请重新设置生成的文件存放路径。").arg(folder);
+}
+
+QString folderNotWritable(const QString& folder)
+{
+    return QStringLiteral("文件夹“%1”不能写入文件，请重新设置生成的文件存放路径。").arg(folder);
+}
+
+BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
+                             const std::function<bool(const QString& path)>& replaceExisting)
+{
+    BankFileWrite out;
+    // The new files, complete, beside their targets; removed unless they took their places.
+    std::vector<QString> pending;
+    struct Cleanup
+    {
+        std::vector<QString>& files;
+        ~Cleanup()
+        {
+            for (const QString& f : files)
+                QFile::remove(f);
+        }
+    } cleanup{pending};
+    const auto cannotWrite = [&](const QString& path, const QString& why) {
+        out.failure = QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+        return out;
+    };
+    for (const BankFileOut& f : files) {
+        const QFileInfo target(f.path);
+        const QString folder = QDir::toNativeSeparators(target.absolutePath());
+        const QFileInfo dir(target.absolutePath());
+        if (!dir.isDir()) {
+            out.failure = folderMissing(folder);
+            return out;
+        }
+        if (!dir.isWritable()) {
+            out.failure = folderNotWritable(folder);
+            return out;
+        }
+        QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return cannotWrite(f.path, file.errorString());
+        pending.push_back(file.fileName());
+        if (file.write(f.bytes) != f.bytes.size() || !file.flush())
+            return cannotWrite(f.path, file.errorString());
+        file.close();
+    }
+    for (const BankFileOut& f : files)
+        if (QFileInfo::exists(f.path) && !replaceExisting(f.path))
+            return out; // the new files are removed; the old ones stay as they were
+    for (size_t i = 0; i < pending.size(); ++i) {
+        // A rename that replaces the target in one step: the old file is there until the new one is.
+        std::error_code e;
+        std::filesystem::rename(std::filesystem::path(pending[i].toStdU16String()),
+                                std::filesystem::path(files[i].path.toStdU16String()), e);
+        if (e)
+            return cannotWrite(files[i].path, QString::fromLocal8Bit(e.message()));
+        pending[i].clear();
+    }
+    pending.clear();
+    out.written = true;
+    return out;
+}
+
+BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const QDate& today,
+                            const QString& path,
+                            const std::function<bool(const QString& path)>& replaceExisting)
+{
+    const BankLayout layout = readBankLayout(db, bankId);
+    std::vector<BankFileOut> files;
+    try {
+        files = bankFiles(layout, list, today, path);
+    } catch (const std::invalid_argument& e) {
+        return {false, QString::fromUtf8(e.what())};
+    }
+    return writeBankFiles(files, replaceExisting);
 }
 
 QByteArray bankFileBytes(const QStringList& lines)

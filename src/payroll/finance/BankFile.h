@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace q {
@@ -61,6 +62,29 @@ QString bankDataLine(const BankLayout& layout, const CardPayment& row);
 // without a header format writes no header line (and no header file).
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
                                    const QString& path);
+
+// Writes the files so that an existing file of the user's is never lost to a run that fails or
+// is called off: the folder must exist and be writable; every file is first written completely
+// beside its target, and only then is each existing target offered to `replaceExisting` (Yes
+// goes on). When all are answered Yes the new files replace the old ones; otherwise nothing is
+// changed. Returns the refusal or failure text to show; empty with `written` set when done, empty
+// without it when called off.
+struct BankFileWrite
+{
+    bool written = false;
+    QString failure;
+};
+BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
+                             const std::function<bool(const QString& path)>& replaceExisting);
+// The payment window's whole run: the bank's layout read (DbError when it is gone), the files of
+// the list built for `path` and written as writeBankFiles does; an amount of the list that is no
+// amount comes back as the failure, with nothing written.
+BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const QDate& today,
+                            const QString& path,
+                            const std::function<bool(const QString& path)>& replaceExisting);
+// The refusals of writeBankFiles for the output folder.
+QString folderMissing(const QString& folder);
+QString folderNotWritable(const QString& folder);
 
 // The lines as a bank reads them: GBK, each line, the last included, ended by CR LF.
 QByteArray bankFileBytes(const QStringList& lines);
