@@ -19,6 +19,7 @@ set(QUILLON_UNITY_ALONE
   src/organisation/DepartmentCategoryRules.cpp
   src/organisation/DepartmentCategoryWindow.cpp
   src/organisation/PostCategoryWindow.cpp
+  src/payroll/disbursement/DisbursementWindow.cpp
   src/payroll/structures/PayAssignmentWindow.cpp
   src/payroll/structures/StructureWindow.cpp
   src/personnel/DocumentTypeWindow.cpp

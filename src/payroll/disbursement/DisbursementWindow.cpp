@@ -32,6 +32,8 @@
 
 namespace q {
 
+// The disbursement rules are used throughout; this file is compiled on its own (see
+// cmake/UnityAlone.cmake), so the directive reaches no other file.
 using namespace disbursement;
 
 namespace {
