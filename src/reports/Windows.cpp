@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/builder/CustomReportWindow.h"
+#include "reports/paycompare/PayCompareWindow.h"
 #include "reports/statistics/CostWindow.h"
 #include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
@@ -24,6 +25,8 @@ void registerReportsWindows()
     WindowRegistry::instance().add(ids::frmRpt岗位变动汇总表, [] { return new frmRpt岗位变动汇总表; });
     // builder
     WindowRegistry::instance().add(ids::frm人事统计自定义报表, [] { return new frm人事统计自定义报表; });
+    // paycompare
+    WindowRegistry::instance().add(ids::frm工资福利变动比较, [] { return new frm工资福利变动比较; });
 }
 
 } // namespace q

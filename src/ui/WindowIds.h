@@ -133,7 +133,6 @@ inline const QStringList kNotBuiltYet = {frm人事审核,
                                          frmRpt工资明细统计,
                                          frmRpt工资项目按年月统计,
                                          frm工资项目按员工年月统计,
-                                         FrmRpt劳务员工划账明细,
-                                         frm工资福利变动比较};
+                                         FrmRpt劳务员工划账明细};
 
 } // namespace q::ids

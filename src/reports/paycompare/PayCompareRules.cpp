@@ -721,9 +721,8 @@ std::optional<CellNote> cellNote(Db& db, const PayComparison& grid, int r, int c
     return note;
 }
 
-QString PayComparison::text(int r, int c) const
+QString cellText(const CompareRow& row, int c)
 {
-    const CompareRow& row = rows.at(static_cast<size_t>(r));
     switch (c) {
     case 0:
         return row.number;
@@ -740,6 +739,11 @@ QString PayComparison::text(int r, int c) const
     }
     const std::optional<Money>& v = row.amounts.at(static_cast<size_t>(c - kFixedColumns));
     return v ? v->toString(2) : QString();
+}
+
+QString PayComparison::text(int r, int c) const
+{
+    return cellText(rows.at(static_cast<size_t>(r)), c);
 }
 
 Money PayComparison::value(int r, int c) const

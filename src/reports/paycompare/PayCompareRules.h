@@ -137,6 +137,9 @@ struct CompareRow
     std::vector<Mark> marks;
 };
 
+// What column c of a row shows: its texts in columns 0 to 4, then its amounts to 分.
+QString cellText(const CompareRow& row, int c);
+
 struct PayComparison
 {
     ItemBasis shownBy = ItemBasis::SheetItems;
