@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace q {
 
@@ -98,15 +99,15 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     Text1 = textBox(Picture1, "Text1", 1200, 120, 3000);
     Label1[1] = captioned(Picture1, QStringLiteral("工资单类型"), Text1, 120, "Label1(1)");
     Command3 = pickerButton(Picture1, "Command3", QStringLiteral("▼"), 4215, 120);
-    Text2 = textBox(Picture1, "Text2", 5900, 120, 3100);
+    Text2 = textBox(Picture1, "Text2", 5900, 120, 3500);
     Text2->setReadOnly(true);
     Label1[2] = captioned(Picture1, QStringLiteral("当前工资表"), Text2, 4700, "Label1(2)");
-    Command5 = pickerButton(Picture1, "Command5", QStringLiteral("▼"), 9015, 120);
-    Text3 = textBox(Picture1, "Text3", 5900, 500, 3100);
+    Command5 = pickerButton(Picture1, "Command5", QStringLiteral("▼"), 9415, 120);
+    Text3 = textBox(Picture1, "Text3", 5900, 500, 3500);
     Text3->setReadOnly(true);
     Label1[4] = captioned(Picture1, QStringLiteral("前期工资表"), Text3, 4700, "Label1(4)");
-    Command6 = pickerButton(Picture1, "Command6", QStringLiteral("▼"), 9015, 500);
-    Command4 = button(Picture1, "Command4", QStringLiteral("开始比较"), 9500, 260, 1200, 420);
+    Command6 = pickerButton(Picture1, "Command6", QStringLiteral("▼"), 9415, 500);
+    Command4 = button(Picture1, "Command4", QStringLiteral("开始比较"), 9900, 260, 1200, 420);
 
     Picture7 = panel(Picture1, "Picture7", 11400, 30, 3900, 840);
     paintBand(Picture7, kCompareBandColor);
@@ -172,13 +173,13 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     overlay(List1);
     List1->hide();
 
-    Picture5 = panel(this, "Picture5", 5900, 435, 3600, 3000, true);
+    Picture5 = panel(this, "Picture5", 5900, 435, 3815, 3000, true);
     overlay(Picture5);
     Combo1 = combo(Picture5, "Combo1", 1500, 60, 900);
     Label1[7] = captioned(Picture5, QStringLiteral("当前工资表年度"), Combo1, 60, "Label1(7)");
     Label1[8] = label(Picture5, QStringLiteral("年"), 2450, 90, 0, "Label1(8)");
-    Image1 = pickerButton(Picture5, "Image1", QStringLiteral("×"), 3270, 30);
-    List2 = placed<QListWidget>(Picture5, "List2", 60, 450, 3480, 2490);
+    Image1 = pickerButton(Picture5, "Image1", QStringLiteral("×"), 3485, 30);
+    List2 = placed<QListWidget>(Picture5, "List2", 60, 450, 3695, 2490);
     List2->setToolTip(QStringLiteral("双击选中"));
     Picture5->hide();
 
@@ -576,8 +577,9 @@ void frm工资福利变动比较::layoutControls()
     const int h = pxToTwips(height());
     const int bar = pxToTwips(StatusBar1->sizeHint().height());
     Picture1->resize(width(), twipsToPx(kCompareBandTwips));
-    if (w - pxToTwips(Picture7->width()) > 0)
-        Picture7->move(twipsToPx(w - pxToTwips(Picture7->width())), Picture7->y());
+    // The options keep to the right end, but never over 开始比较.
+    Picture7->move(std::max(width() - Picture7->width(), Command4->x() + Command4->width() + twipsToPx(120)),
+                   Picture7->y());
     if (const int areaH = h - kCompareBandTwips - kCompareBottomTwips - bar; areaH > 0)
         placeTwips(Picture2, 2, kCompareBandTwips, w, areaH);
     Picture3->setGeometry(0, Picture2->y() + Picture2->height(), width(), twipsToPx(kCompareBottomTwips));
