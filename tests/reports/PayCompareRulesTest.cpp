@@ -172,6 +172,30 @@ TEST_F(PayCompareRulesTest, AReminderItemTheCurrentSheetLacksGetsAnEmptyColumnAn
                             "|减少员工合计||||100.00|100.00|90.00|0.00|0.00|20.00",
                         }));
     EXPECT_EQ(headingMarks(g), "...RRD");
+
+    // In the view by reminder items its column stays empty and totals 0.00; an amount the
+    // earlier sheet had counts as changed, a reminder item neither sheet has as new.
+    const PayComparison r =
+        *runComparison(db(), request(ItemBasis::ReminderItems, ItemBasis::ReminderItems)).grid;
+    EXPECT_EQ(lines(r),
+              (QStringList{"序|部门|岗位|员工编号|姓名|岗位津贴|加班费|提醒项小计|加班费",
+                           "1|生产部|岗位P1|E01|张三|||0.00|10.00", "|合计||||0.00|0.00|0.00|10.00"}));
+    EXPECT_EQ(marks(r.rows[0].marks), ".....C..");
+    EXPECT_EQ(headingMarks(r), "IR.D");
+}
+
+TEST_F(PayCompareRulesTest, AnItemUnderTwoNamesOrPositionsGetsAColumnForEach)
+{
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}});
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三",
+           {{"I01", "100"}, {"I01", "5", 7}, {"I01", "6", 8, "基本工资(补)"}});
+    const PayComparison g = *runComparison(db(), request()).grid;
+    EXPECT_EQ(lines(g), (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|基本工资|基本工资(补)|应发|实发",
+                                     "1|生产部|岗位P1|E01|张三|100.00|5.00|6.00|100.00|90.00",
+                                     "|合计||||100.00|5.00|6.00|100.00|90.00"}));
+    EXPECT_EQ(marks(g.rows[0].marks), ".....CC..");
 }
 
 TEST_F(PayCompareRulesTest, AnEmployeeWithTwoPostsIsComparedWithBothAndCountedOncePerRow)
