@@ -4,7 +4,8 @@
 // Its floor reads the same rows by one bare statement of the database's own client library,
 // without formatting.
 // Two pay sheets of 5,000 members with twenty items each, compared and marked (employees
-// matched, changes, new and removed employees and items): the goal is at most 1 s. Its floor
+// matched, changes, new and removed employees and items) and shown in the comparison window's
+// grid: the goal is at most 1 s. Its floor
 // reads the same rows by the same bound statements of the database's own client library.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
@@ -12,15 +13,20 @@
 #include "BenchFloors.h"
 #include "BenchMain.h"
 #include "DbFixture.h"
+#include "core/ColumnBatch.h"
 #include "core/LoginContext.h"
 #include "reports/builder/CustomReport.h"
 #include "reports/builder/CustomReportWindow.h"
 #include "reports/builder/ReportCatalogue.h"
 #include "reports/builder/ReportSchemes.h"
-#include "reports/paycompare/PayCompareRules.h"
-#include "core/ColumnBatch.h"
+#include "reports/paycompare/PayCompareWindow.h"
 #include "ui/FlexGrid.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -165,7 +171,8 @@ void fillPaySheets(q::Db& db)
 {
     q::Transaction t(db);
     for (int k = 1; k <= kPayItems + 1; ++k)
-        db.exec(QStringLiteral("INSERT INTO 工资项目 (项目编号, 项目名称, 顺序, 工资福利变动提醒) VALUES (?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO 工资项目 (项目编号, 项目名称, 顺序, 工资福利变动提醒) VALUES (?, ?, ?, ?)"),
                 {QStringLiteral("I%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("项目%1").arg(k), k,
                  k % 5 == 0 ? 1 : 0});
     db.exec(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
@@ -203,7 +210,9 @@ void fillPaySheets(q::Db& db)
                               {QStringLiteral("显示项"), q::ColumnBatch::Integer},
                               {QStringLiteral("序"), q::ColumnBatch::Integer},
                               {QStringLiteral("金额"), q::ColumnBatch::Amount}});
-        q::Query ids(db, QStringLiteral("SELECT 明细ID, 岗位编号, 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+        q::Query ids(db,
+                     QStringLiteral("SELECT 明细ID, 岗位编号, 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"),
+                     {number});
         while (ids.next()) {
             const int i = ids.str(2).mid(1).toInt();
             for (int k = 1; k <= kPayItems; ++k) {
@@ -233,15 +242,31 @@ void fillAll(q::Db& db)
     fillPaySheets(db);
 }
 
+// The window's 开始比较: the comparison and the grid painted from it.
 void BM_ComparePaySheets(benchmark::State& state)
 {
-    const q::paycompare::ComparisonRequest request{
-        QStringLiteral("T1 月薪"), {kCurrentSheet, QStringLiteral("202602")}, {kEarlierSheet, QStringLiteral("202601")}};
+    q::frm工资福利变动比较 w;
+    w.resize(1500, 900);
+    w.ensureLoaded();
+    // The type, then February 2026 as the current sheet (January is proposed as the earlier).
+    auto* types = w.findChild<QListWidget*>(QStringLiteral("List1"));
+    w.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("月薪"));
+    types->setCurrentRow(0);
+    Q_EMIT types->itemDoubleClicked(types->item(0));
+    w.findChild<QToolButton*>(QStringLiteral("Command5"))->click();
+    auto* years = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    years->setCurrentText(QStringLiteral("2026"));
+    Q_EMIT years->activated(years->currentIndex());
+    auto* sheets = w.findChild<QListWidget*>(QStringLiteral("List2"));
+    sheets->setCurrentRow(1);
+    Q_EMIT sheets->itemDoubleClicked(sheets->item(1));
+    auto* run = w.findChild<QPushButton*>(QStringLiteral("Command4"));
+    auto* grid = w.findChild<q::FlexGrid*>(QStringLiteral("MSFlexGrid1"));
     for (auto _ : state) {
-        const q::paycompare::ComparisonRun run = q::paycompare::runComparison(q::Db::shared(), request);
+        run->click();
         // 5,000 current rows, the total, the heading of the removed, 100 removed and their total.
-        if (!run.refusal.isEmpty() || !run.grid || run.grid->rowCount() != kPayMembers + 103) {
-            state.SkipWithError("the comparison does not hold every row");
+        if (grid->rows() != kPayMembers + 104 || w.comparison().rowCount() != kPayMembers + 103) {
+            state.SkipWithError("the comparison does not show every row");
             break;
         }
     }
@@ -260,8 +285,9 @@ void BM_ComparePaySheetsFloor(benchmark::State& state)
                                 " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
                                 " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
                                 " WHERE d.工资单编号 = ? ORDER BY d.明细ID";
-    const std::string itemsSql = "SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
-                                 " WHERE 工资单编号 = ? AND 序 IS NOT NULL ORDER BY 明细ID, 序";
+    const std::string itemsSql =
+        "SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
+        " WHERE 工资单编号 = ? AND 序 IS NOT NULL ORDER BY 明细ID, 序";
     for (auto _ : state) {
         size_t rows = 0, items = 0;
         for (const QString& sheet : {kCurrentSheet, kEarlierSheet}) {

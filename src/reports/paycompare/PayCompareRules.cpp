@@ -54,12 +54,11 @@ struct ItemColumn
     qint64 seq = 0;
 };
 
+// One item row of a sheet: its pay row, the column it belongs to and its amount.
 struct ItemLine
 {
     qint64 rowId = 0;
-    QString code, name;
-    std::optional<qint64> shown;
-    qint64 seq = 0;
+    int column = 0;
     Money amount;
 };
 
@@ -133,36 +132,43 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown)
                        " WHERE 工资单编号 = ? AND 序 IS NOT NULL ORDER BY 明细ID, 序"),
         {number}, items);
     s.items.reserve(items.rows());
-    QHash<QString, std::vector<size_t>> columnsByCode; // distinct columns, found by code
+    QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
     for (size_t r = 0; r < items.rows(); ++r) {
+        ItemColumn key{items.text(1, r), items.text(2, r), std::nullopt, items.number(4, r)};
+        if (withShown && !items.isNull(3, r))
+            key.shown = items.number(3, r);
+        std::vector<int>& same = columnsAt[key.seq];
+        const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
+            const ItemColumn& c = s.columns[static_cast<size_t>(k)];
+            return c.code == key.code && c.name == key.name && c.shown == key.shown;
+        });
         ItemLine line;
         line.rowId = items.number(0, r);
-        line.code = items.text(1, r);
-        line.name = items.text(2, r);
-        if (withShown && !items.isNull(3, r))
-            line.shown = items.number(3, r);
-        line.seq = items.number(4, r);
-        line.amount = items.isNull(5, r) ? Money() : Money::fromUnits(items.number(5, r));
-        std::vector<size_t>& same = columnsByCode[line.code];
-        const bool known = std::any_of(same.begin(), same.end(), [&](size_t k) {
-            const ItemColumn& c = s.columns[k];
-            return c.seq == line.seq && c.name == line.name && c.shown == line.shown;
-        });
-        if (!known) {
-            same.push_back(s.columns.size());
-            s.columns.push_back({line.code, line.name, line.shown, line.seq});
+        if (known != same.end()) {
+            line.column = *known;
+        } else {
+            line.column = static_cast<int>(s.columns.size());
+            same.push_back(line.column);
+            s.columns.push_back(std::move(key));
         }
+        line.amount = items.isNull(5, r) ? Money() : Money::fromUnits(items.number(5, r));
+        // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
+        // sit between them and are left out of the ranges.
         if (const auto at = rowOf.constFind(line.rowId); at != rowOf.constEnd()) {
             PayLine& owner = s.rows[*at];
             if (owner.itemCount == 0)
                 owner.firstItem = s.items.size();
             ++owner.itemCount;
         }
-        s.items.push_back(std::move(line));
+        s.items.push_back(line);
     }
-    // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown sit
-    // between them and are skipped by the ranges.
-    std::stable_sort(s.columns.begin(), s.columns.end(), [](const ItemColumn& a, const ItemColumn& b) {
+    // Columns in order of position (then code, name and shown flag); the lines follow them.
+    std::vector<int> order(s.columns.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const ItemColumn& a = s.columns[static_cast<size_t>(x)];
+        const ItemColumn& b = s.columns[static_cast<size_t>(y)];
         if (a.seq != b.seq)
             return a.seq < b.seq;
         if (a.code != b.code)
@@ -171,35 +177,18 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown)
             return a.name < b.name;
         return a.shown.value_or(-1) < b.shown.value_or(-1);
     });
+    std::vector<int> placeOf(order.size());
+    std::vector<ItemColumn> sorted;
+    sorted.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        placeOf[static_cast<size_t>(order[k])] = static_cast<int>(k);
+        sorted.push_back(std::move(s.columns[static_cast<size_t>(order[k])]));
+    }
+    s.columns = std::move(sorted);
+    for (ItemLine& line : s.items)
+        line.column = placeOf[static_cast<size_t>(line.column)];
     return s;
 }
-
-// Finds the column of an item line: by position first, then code, name and shown flag.
-class ColumnFinder
-{
-public:
-    explicit ColumnFinder(const std::vector<ItemColumn>& columns) : columns_(columns)
-    {
-        for (size_t k = 0; k < columns.size(); ++k)
-            bySeq_[columns[k].seq].push_back(static_cast<int>(k));
-    }
-    int find(const ItemLine& line) const
-    {
-        const auto at = bySeq_.constFind(line.seq);
-        if (at == bySeq_.constEnd())
-            return -1;
-        for (int k : *at) {
-            const ItemColumn& c = columns_[static_cast<size_t>(k)];
-            if (c.code == line.code && c.name == line.name && c.shown == line.shown)
-                return k;
-        }
-        return -1;
-    }
-
-private:
-    const std::vector<ItemColumn>& columns_;
-    QHash<qint64, std::vector<int>> bySeq_;
-};
 
 // What a cell shows of an item amount: nothing for 0, else the amount to 分.
 std::optional<Money> shownItem(Money amount)
@@ -288,7 +277,10 @@ void fillCurrent(PayComparison& g, const StoredSheet& sheet, const std::vector<P
         g.columns.push_back({QStringLiteral("提醒项小计"), ColumnKind::ReminderSubtotal});
     }
     const int cols = g.columnCount();
-    const ColumnFinder finder(sheet.columns);
+    // The reminder item each of the sheet's columns shows in the view by reminder items, or -1.
+    std::vector<int> reminderOfColumn;
+    for (const ItemColumn& c : sheet.columns)
+        reminderOfColumn.push_back(reminderAt.value(c.code, -1));
     g.rows.reserve(sheet.rows.size() + 1);
     for (const PayLine& line : sheet.rows) {
         CompareRow row = labelRow(RowKind::Pay, line.dept, cols);
@@ -303,10 +295,9 @@ void fillCurrent(PayComparison& g, const StoredSheet& sheet, const std::vector<P
             if (item.rowId != line.id)
                 continue;
             if (shownBy == ItemBasis::SheetItems) {
-                if (const int k = finder.find(item); k >= 0)
-                    row.amounts[static_cast<size_t>(k)] = shownItem(item.amount);
-            } else if (const auto at = reminderAt.constFind(item.code); at != reminderAt.constEnd()) {
-                row.amounts[static_cast<size_t>(*at)] = shownItem(item.amount);
+                row.amounts[static_cast<size_t>(item.column)] = shownItem(item.amount);
+            } else if (const int k = reminderOfColumn[static_cast<size_t>(item.column)]; k >= 0) {
+                row.amounts[static_cast<size_t>(k)] = shownItem(item.amount);
                 subtotal += item.amount;
             }
         }
@@ -352,7 +343,6 @@ EarlierSheet layOutEarlier(const StoredSheet& sheet)
     e.columns = sheet.columns;
     for (size_t k = 0; k < e.columns.size(); ++k)
         e.columnsOfCode[e.columns[k].code].push_back(static_cast<int>(k));
-    const ColumnFinder finder(e.columns);
     e.rows.reserve(sheet.rows.size());
     for (const PayLine& line : sheet.rows) {
         EarlierSheet::Row row;
@@ -362,8 +352,7 @@ EarlierSheet layOutEarlier(const StoredSheet& sheet)
             const ItemLine& item = sheet.items[i];
             if (item.rowId != line.id)
                 continue;
-            if (const int k = finder.find(item); k >= 0)
-                row.amounts[static_cast<size_t>(k)] = shownItem(item.amount);
+            row.amounts[static_cast<size_t>(item.column)] = shownItem(item.amount);
         }
         const int at = static_cast<int>(e.rows.size());
         e.byEmployee[EarlierSheet::employeeKey(line.staffNo, line.name)].push_back(at);
