@@ -134,13 +134,16 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown)
     s.items.reserve(items.rows());
     QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
     for (size_t r = 0; r < items.rows(); ++r) {
-        ItemColumn key{items.text(1, r), items.text(2, r), std::nullopt, items.number(4, r)};
+        const QString& code = items.text(1, r);
+        const QString& name = items.text(2, r);
+        const qint64 seq = items.number(4, r);
+        std::optional<qint64> shown;
         if (withShown && !items.isNull(3, r))
-            key.shown = items.number(3, r);
-        std::vector<int>& same = columnsAt[key.seq];
+            shown = items.number(3, r);
+        std::vector<int>& same = columnsAt[seq];
         const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
             const ItemColumn& c = s.columns[static_cast<size_t>(k)];
-            return c.code == key.code && c.name == key.name && c.shown == key.shown;
+            return c.code == code && c.name == name && c.shown == shown;
         });
         ItemLine line;
         line.rowId = items.number(0, r);
@@ -149,7 +152,7 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown)
         } else {
             line.column = static_cast<int>(s.columns.size());
             same.push_back(line.column);
-            s.columns.push_back(std::move(key));
+            s.columns.push_back({code, name, shown, seq});
         }
         line.amount = items.isNull(5, r) ? Money() : Money::fromUnits(items.number(5, r));
         // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
@@ -362,33 +365,38 @@ EarlierSheet layOutEarlier(const StoredSheet& sheet)
     return e;
 }
 
-// Compares cell (r, c) of an employee row with the earlier sheet's rows of the same staff
-// number and name, for the item `code`.
-void markCell(PayComparison& g, EarlierSheet& e, int r, int c, const QString& code)
+// One compared column of the grid: its column and the earlier sheet's columns of its item code
+// (none when the earlier sheet lacks the item).
+struct ComparedColumn
 {
+    int column = 0;
+    const std::vector<int>* earlier = nullptr;
+};
+
+// Compares cell (r, c) of an employee row with his earlier rows (of the same staff number and
+// name; none: he is new).
+void markCell(PayComparison& g, EarlierSheet& e, int r, const ComparedColumn& compared,
+              const std::vector<int>* rows)
+{
+    const int c = compared.column;
     CompareRow& row = g.rows[static_cast<size_t>(r)];
     const Money value = g.value(r, c);
-    const auto rows = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
-    const auto columns = e.columnsOfCode.constFind(code);
-    const bool employeeFound = rows != e.byEmployee.constEnd();
-    const bool itemFound = columns != e.columnsOfCode.constEnd();
-    if (employeeFound) {
-        for (int i : *rows) {
-            EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
-            earlier.matched = true;
-            if (!itemFound)
-                continue;
-            for (int k : *columns)
+    if (!rows) {
+        std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
+        return;
+    }
+    for (int i : *rows) {
+        EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
+        earlier.matched = true;
+        if (compared.earlier)
+            for (int k : *compared.earlier)
                 if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
                     row.marks[static_cast<size_t>(c)] = Mark::Changed;
-        }
-        if (!itemFound) {
-            g.columns[static_cast<size_t>(c)].mark = Mark::NewItem;
-            if (value != Money())
-                row.marks[static_cast<size_t>(c)] = Mark::NewItem;
-        }
-    } else {
-        std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
+    }
+    if (!compared.earlier) {
+        g.columns[static_cast<size_t>(c)].mark = Mark::NewItem;
+        if (value != Money())
+            row.marks[static_cast<size_t>(c)] = Mark::NewItem;
     }
 }
 
@@ -420,9 +428,18 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
                 appendColumn(g, {reminder.name, ColumnKind::AppendedReminder, Mark::Reminder});
         }
     }
-    for (int r = 0; r < payRows; ++r)
-        for (const auto& [c, code] : compared)
-            markCell(g, e, r, c, code);
+    std::vector<ComparedColumn> columns;
+    for (const auto& [c, code] : compared) {
+        const auto at = e.columnsOfCode.constFind(code);
+        columns.push_back({c, at == e.columnsOfCode.constEnd() ? nullptr : &*at});
+    }
+    for (int r = 0; r < payRows; ++r) {
+        const CompareRow& row = g.rows[static_cast<size_t>(r)];
+        const auto at = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
+        const std::vector<int>* rows = at == e.byEmployee.constEnd() ? nullptr : &*at;
+        for (const ComparedColumn& column : columns)
+            markCell(g, e, r, column, rows);
+    }
 }
 
 // The employees only the earlier sheet has, under "当期减少员工", with their total row.
