@@ -273,8 +273,8 @@ void BM_ComparePaySheets(benchmark::State& state)
 }
 BENCHMARK(BM_ComparePaySheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same rows by the same bound statements, read to the end: both sheets' rows with their
-// departments and posts, and their item rows.
+// The same rows by the same bound statements, read to the end: the pay items, both sheets' rows
+// with their departments and posts, and their item rows.
 void BM_ComparePaySheetsFloor(benchmark::State& state)
 {
     const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
@@ -285,11 +285,15 @@ void BM_ComparePaySheetsFloor(benchmark::State& state)
                                 " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
                                 " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
                                 " WHERE d.工资单编号 = ? ORDER BY d.明细ID";
-    const std::string itemsSql =
-        "SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
-        " WHERE 工资单编号 = ? AND 序 IS NOT NULL ORDER BY 明细ID, 序";
+    const std::string itemsSql = "SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
+                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
+                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
+                                 " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
+                                 " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
+                                 " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序";
     for (auto _ : state) {
         size_t rows = 0, items = 0;
+        bench_floor::readAllRows(lite, server, "SELECT ID, 项目编号, 项目名称 FROM 工资项目", {});
         for (const QString& sheet : {kCurrentSheet, kEarlierSheet}) {
             rows += bench_floor::readAllRows(lite, server, rowsSql, {sheet.toStdString()}).rows;
             items += bench_floor::readAllRows(lite, server, itemsSql, {sheet.toStdString()}).rows;

@@ -52,6 +52,8 @@ struct ItemColumn
     QString code, name;
     std::optional<qint64> shown;
     qint64 seq = 0;
+    qint64 itemId = -1;    // the pay item of the code, -1 for none
+    bool itemName = false; // the name is the pay item's own
 };
 
 // One item row of a sheet: its pay row, the column it belongs to and its amount.
@@ -87,7 +89,7 @@ std::optional<Money> amountAt(const ColumnBatch& b, int c, size_t r)
 // Reads a sheet's rows (inner-joined to departments and posts, as the grid shows only those)
 // and all its item lines, and lists its item columns: distinct by code, name, position and, when
 // withShown, the shown flag; in order of position.
-StoredSheet readSheet(Db& db, const QString& number, bool withShown)
+StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<qint64, PayItem>& payItems)
 {
     StoredSheet s;
     ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
@@ -121,40 +123,56 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown)
         s.rows.push_back(std::move(line));
     }
 
+    // Item rows name their pay item by its key, and carry their code and name as text only where
+    // the pay item does not tell them: thousands of rows need not bring the same texts.
     ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("ID"), ColumnBatch::Integer},
                        {QStringLiteral("工资项目编号"), ColumnBatch::Text},
+                       {QStringLiteral("同名"), ColumnBatch::Integer},
                        {QStringLiteral("工资项目名称"), ColumnBatch::Text},
                        {QStringLiteral("显示项"), ColumnBatch::Integer},
                        {QStringLiteral("序"), ColumnBatch::Integer},
                        {QStringLiteral("金额"), ColumnBatch::Amount}});
-    db.readBatch(
-        QStringLiteral("SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
-                       " WHERE 工资单编号 = ? AND 序 IS NOT NULL ORDER BY 明细ID, 序"),
-        {number}, items);
+    db.readBatch(QStringLiteral("SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
+                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
+                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
+                                " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
+                                " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
+                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序"),
+                 {number}, items);
     s.items.reserve(items.rows());
     QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
     for (size_t r = 0; r < items.rows(); ++r) {
-        const QString& code = items.text(1, r);
-        const QString& name = items.text(2, r);
-        const qint64 seq = items.number(4, r);
-        std::optional<qint64> shown;
-        if (withShown && !items.isNull(3, r))
-            shown = items.number(3, r);
-        std::vector<int>& same = columnsAt[seq];
+        ItemColumn key;
+        key.itemId = items.isNull(1, r) ? -1 : items.number(1, r);
+        const auto found = key.itemId >= 0 ? payItems.constFind(key.itemId) : payItems.constEnd();
+        const PayItem* item = found != payItems.constEnd() ? &*found : nullptr;
+        key.itemName = item && items.number(3, r) == 1;
+        key.seq = items.number(6, r);
+        if (withShown && !items.isNull(5, r))
+            key.shown = items.number(5, r);
+        std::vector<int>& same = columnsAt[key.seq];
         const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
             const ItemColumn& c = s.columns[static_cast<size_t>(k)];
-            return c.code == code && c.name == name && c.shown == shown;
+            if (c.shown != key.shown)
+                return false;
+            if (key.itemName && c.itemName)
+                return c.itemId == key.itemId;
+            return c.code == (item ? item->code : items.text(2, r)) &&
+                   c.name == (key.itemName ? item->name : items.text(4, r));
         });
         ItemLine line;
         line.rowId = items.number(0, r);
         if (known != same.end()) {
             line.column = *known;
         } else {
+            key.code = item ? item->code : items.text(2, r);
+            key.name = key.itemName ? item->name : items.text(4, r);
             line.column = static_cast<int>(s.columns.size());
             same.push_back(line.column);
-            s.columns.push_back({code, name, shown, seq});
+            s.columns.push_back(std::move(key));
         }
-        line.amount = items.isNull(5, r) ? Money() : Money::fromUnits(items.number(5, r));
+        line.amount = items.isNull(7, r) ? Money() : Money::fromUnits(items.number(7, r));
         // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
         // sit between them and are left out of the ranges.
         if (const auto at = rowOf.constFind(line.rowId); at != rowOf.constEnd()) {
@@ -672,14 +690,17 @@ ComparisonRun runComparison(Db& db, const ComparisonRequest& request)
         run.disableRun = true;
         return run;
     }
-    const StoredSheet current = readSheet(db, request.current.number, true);
+    QHash<qint64, PayItem> payItems;
+    for (Query q(db, QStringLiteral("SELECT ID, 项目编号, 项目名称 FROM 工资项目")); q.next();)
+        payItems.insert(q.value(0).toLongLong(), {q.str(1), q.str(2)});
+    const StoredSheet current = readSheet(db, request.current.number, true, payItems);
     if (current.columns.empty()) {
         run.refusal = noCurrentItemsText(request.current.number);
         return run;
     }
     PayComparison& g = *run.grid;
     fillCurrent(g, current, reminders, request.shownBy);
-    const StoredSheet earlierSheet = readSheet(db, request.earlier.number, false);
+    const StoredSheet earlierSheet = readSheet(db, request.earlier.number, false, payItems);
     if (earlierSheet.columns.empty()) {
         run.refusal = noEarlierItemsText(request.earlier.number);
         return run;
