@@ -12,7 +12,6 @@ namespace q::paycompare {
 
 namespace {
 
-constexpr int kFixedColumns = 5;
 const QString kApprovedState = QStringLiteral("通过");
 const QString kPendingState = QStringLiteral("审批中");
 
@@ -247,7 +246,7 @@ CompareRow labelRow(RowKind kind, const QString& label, int columns)
     CompareRow row;
     row.kind = kind;
     row.dept = label;
-    row.amounts.resize(static_cast<size_t>(columns - kFixedColumns));
+    row.amounts.resize(static_cast<size_t>(columns - kFixedColumnCount));
     row.marks.assign(static_cast<size_t>(columns), Mark::None);
     return row;
 }
@@ -255,11 +254,11 @@ CompareRow labelRow(RowKind kind, const QString& label, int columns)
 // Sums every amount column over rows [from, to) as shown, into `into`.
 void sumColumns(PayComparison& g, int from, int to, CompareRow& into)
 {
-    for (int c = kFixedColumns; c < g.columnCount(); ++c) {
+    for (int c = kFixedColumnCount; c < g.columnCount(); ++c) {
         Money sum;
         for (int r = from; r < to; ++r)
             sum += g.value(r, c);
-        into.amounts[static_cast<size_t>(c - kFixedColumns)] = sum;
+        into.amounts[static_cast<size_t>(c - kFixedColumnCount)] = sum;
     }
 }
 
@@ -323,8 +322,8 @@ void fillCurrent(PayComparison& g, const StoredSheet& sheet, const std::vector<P
             }
         }
         if (shownBy == ItemBasis::SheetItems) {
-            row.amounts[static_cast<size_t>(cols - 2 - kFixedColumns)] = shownTotal(line.gross);
-            row.amounts[static_cast<size_t>(cols - 1 - kFixedColumns)] = shownTotal(line.net);
+            row.amounts[static_cast<size_t>(cols - 2 - kFixedColumnCount)] = shownTotal(line.gross);
+            row.amounts[static_cast<size_t>(cols - 1 - kFixedColumnCount)] = shownTotal(line.net);
         } else {
             row.amounts.back() = subtotal.rounded(2);
         }
@@ -428,10 +427,10 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
     std::vector<std::pair<int, QString>> compared;
     if (g.shownBy == ItemBasis::ReminderItems) {
         for (size_t k = 0; k < reminders.size(); ++k)
-            compared.emplace_back(kFixedColumns + static_cast<int>(k), reminders[k].code);
+            compared.emplace_back(kFixedColumnCount + static_cast<int>(k), reminders[k].code);
     } else if (compareBy == ItemBasis::SheetItems) {
         for (size_t k = 0; k < g.shownItems.size(); ++k)
-            compared.emplace_back(kFixedColumns + static_cast<int>(k), g.shownItems[k].code);
+            compared.emplace_back(kFixedColumnCount + static_cast<int>(k), g.shownItems[k].code);
     } else {
         // Reminder items in the view by sheet items: each in every column of its code; one the
         // current sheet lacks is not compared but gets an empty column of its own.
@@ -439,7 +438,7 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
             bool shown = false;
             for (size_t k = 0; k < g.shownItems.size(); ++k)
                 if (g.shownItems[k].code == reminder.code) {
-                    compared.emplace_back(kFixedColumns + static_cast<int>(k), reminder.code);
+                    compared.emplace_back(kFixedColumnCount + static_cast<int>(k), reminder.code);
                     shown = true;
                 }
             if (!shown)
@@ -492,13 +491,13 @@ QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
         row.staffNo = earlier.line->staffNo;
         row.name = earlier.line->name;
         auto put = [&row](int c, const std::optional<Money>& v) {
-            row.amounts[static_cast<size_t>(c - kFixedColumns)] = v;
+            row.amounts[static_cast<size_t>(c - kFixedColumnCount)] = v;
         };
         if (g.shownBy == ItemBasis::SheetItems) {
             for (size_t k = 0; k < e.columns.size(); ++k)
                 for (size_t j = 0; j < g.shownItems.size(); ++j)
                     if (e.columns[k].code == g.shownItems[j].code)
-                        put(kFixedColumns + static_cast<int>(j), earlier.amounts[k]);
+                        put(kFixedColumnCount + static_cast<int>(j), earlier.amounts[k]);
             if (gross >= 0)
                 put(gross, shownTotal(earlier.line->gross));
             if (net >= 0)
@@ -508,10 +507,10 @@ QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
             for (size_t j = 0; j < reminders.size(); ++j)
                 for (size_t k = 0; k < e.columns.size(); ++k)
                     if (e.columns[k].code == reminders[j].code) {
-                        put(kFixedColumns + static_cast<int>(j), earlier.amounts[k]);
+                        put(kFixedColumnCount + static_cast<int>(j), earlier.amounts[k]);
                         subtotal += valueOf(earlier.amounts[k]);
                     }
-            put(kFixedColumns + static_cast<int>(reminders.size()), subtotal);
+            put(kFixedColumnCount + static_cast<int>(reminders.size()), subtotal);
         }
         source.insert(g.rowCount(), i);
         g.rows.push_back(std::move(row));
@@ -556,7 +555,7 @@ void appendRemovedItems(PayComparison& g, const EarlierSheet& e, const std::vect
         if (currentCodes.contains(e.columns[k].code))
             continue;
         appendColumn(g, {e.columns[k].name, ColumnKind::RemovedItem, Mark::RemovedItem});
-        const size_t at = g.columns.size() - 1 - kFixedColumns;
+        const size_t at = g.columns.size() - 1 - kFixedColumnCount;
         Money total;
         for (int r = 0; r + 1 < g.rowCount(); ++r)
             if (const EarlierSheet::Row* earlier = earlierRowFor(e, g, r, removedSource)) {
@@ -764,7 +763,7 @@ QString cellText(const CompareRow& row, int c)
     default:
         break;
     }
-    const std::optional<Money>& v = row.amounts.at(static_cast<size_t>(c - kFixedColumns));
+    const std::optional<Money>& v = row.amounts.at(static_cast<size_t>(c - kFixedColumnCount));
     return v ? v->toString(2) : QString();
 }
 
@@ -775,16 +774,17 @@ QString PayComparison::text(int r, int c) const
 
 Money PayComparison::value(int r, int c) const
 {
-    if (c < kFixedColumns)
+    if (c < kFixedColumnCount)
         return Money();
-    return valueOf(rows.at(static_cast<size_t>(r)).amounts.at(static_cast<size_t>(c - kFixedColumns)));
+    return valueOf(rows.at(static_cast<size_t>(r)).amounts.at(static_cast<size_t>(c - kFixedColumnCount)));
 }
 
 const PayItem* PayComparison::itemOfColumn(int c) const
 {
-    if (c < kFixedColumns || c >= columnCount() || columns[static_cast<size_t>(c)].kind != ColumnKind::Item)
+    if (c < kFixedColumnCount || c >= columnCount() ||
+        columns[static_cast<size_t>(c)].kind != ColumnKind::Item)
         return nullptr;
-    const size_t k = static_cast<size_t>(c - kFixedColumns);
+    const size_t k = static_cast<size_t>(c - kFixedColumnCount);
     return k < shownItems.size() ? &shownItems[k] : nullptr;
 }
 

@@ -73,6 +73,9 @@ std::optional<SheetEntry> proposedEarlierSheet(Db& db, const QString& typeCode, 
 
 // ---- the comparison model
 
+// Columns 序, 部门, 岗位, 员工编号 and 姓名 come first in every comparison; amounts follow.
+inline constexpr int kFixedColumnCount = 5;
+
 // Which items: those of the pay sheet, or the items flagged for change reminders.
 enum class ItemBasis { SheetItems, ReminderItems };
 

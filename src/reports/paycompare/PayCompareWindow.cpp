@@ -40,7 +40,6 @@ const QColor kCompareBandColor(0xE8, 0xFB, 0xFF); // &H00FFFBE8
 constexpr int kCompareBandTwips = 900;
 constexpr int kCompareBottomTwips = 600;
 constexpr int kCompareGridTop = 450;
-constexpr int kCompareFixedColumns = 5;
 
 frm工资福利变动比较::FileChooser g_compareChooser;
 
@@ -433,7 +432,7 @@ void frm工资福利变动比较::showComparison(PayComparison grid)
                 return cellText(row, c);
             if (role == Qt::BackgroundRole && row.marks[static_cast<size_t>(c)] != Mark::None)
                 return markColour(row.marks[static_cast<size_t>(c)]);
-            if (role == Qt::TextAlignmentRole && c >= 1 && c < kCompareFixedColumns)
+            if (role == Qt::TextAlignmentRole && c >= 1 && c < kFixedColumnCount)
                 return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
             return {};
         });
@@ -443,7 +442,7 @@ void frm工资福利变动比较::showComparison(PayComparison grid)
     MSFlexGrid1->setSourceModel(shown);
     delete rows_;
     rows_ = shown;
-    MSFlexGrid1->setFixedCols(std::min(kCompareFixedColumns, comparison_.columnCount()));
+    MSFlexGrid1->setFixedCols(std::min(kFixedColumnCount, comparison_.columnCount()));
     for (int c = 0; c < comparison_.columnCount(); ++c) {
         const CompareColumn& column = comparison_.columns[static_cast<size_t>(c)];
         MSFlexGrid1->setTextMatrix(0, c, column.heading);

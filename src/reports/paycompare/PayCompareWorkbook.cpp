@@ -18,7 +18,6 @@ namespace q::paycompare {
 namespace {
 
 const char* const kFont = "微软雅黑";
-constexpr int kFixedColumns = 5;
 
 QString nativePath(const QString& path)
 {
@@ -89,7 +88,7 @@ public:
             const auto row = static_cast<lxw_row_t>(r + 4);
             for (int c = 0; c < n; ++c) {
                 const auto col = static_cast<lxw_col_t>(c);
-                if (c < kFixedColumns) {
+                if (c < kFixedColumnCount) {
                     const QString text = g_.text(r, c);
                     lxw_format* f = cellFormat(Cell::Text, Mark::None);
                     check(text.isEmpty()
@@ -102,7 +101,7 @@ public:
                                                ? g_.rows[static_cast<size_t>(r)].marks[static_cast<size_t>(c)]
                                                : Mark::None);
                 const std::optional<Money>& v =
-                    g_.rows[static_cast<size_t>(r)].amounts[static_cast<size_t>(c - kFixedColumns)];
+                    g_.rows[static_cast<size_t>(r)].amounts[static_cast<size_t>(c - kFixedColumnCount)];
                 check(v ? worksheet_write_number(ws_, row, col, v->toString(2).toDouble(), f)
                         : worksheet_write_blank(ws_, row, col, f));
             }
