@@ -214,7 +214,7 @@ TEST_F(PayCompareWindowTest, ExitInBatchApprovalModeHandsBackToTheApprovalButton
             w->unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());
-        EXPECT_EQ(batch->property("Tag").toString(), viaExit ? "调用返回" : "") << viaExit;
+        EXPECT_EQ(batch->property("tag").toString(), viaExit ? "调用返回" : "") << viaExit;
     }
     approval->unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

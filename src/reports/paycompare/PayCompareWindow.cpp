@@ -553,7 +553,7 @@ void frm工资福利变动比较::Command1_Click()
         // disabled come back as far as the operator's post is granted them.
         if (MdiChild* approval = WindowRegistry::instance().find(ids::frm工资单审批))
             if (QWidget* button = approval->findChild<QWidget*>(QStringLiteral("Command4")))
-                button->setProperty("Tag", kBatchReturnTag);
+                button->setProperty("tag", kBatchReturnTag);
         if (MDIForm1* main = MainWindow())
             main->权限设置();
         setTag(QString());

@@ -9,10 +9,10 @@
 //
 // Batch approval opens it with its Tag set to kBatchApprovalTag ("批量审批调用"): the approval
 // window creates it through WindowRegistry::create, sets the Tag, calls ensureLoaded() and shows
-// it. Its load does not read the Tag. "退出" in that mode sets the dynamic property "Tag" of the
-// approval window's button Command4 to kBatchReturnTag ("调用返回"), applies the menu rights of
-// the main window again (权限设置) and empties its own Tag; in every mode it then closes. No other
-// way of closing touches the approval window or the menus.
+// it. Its load does not read the Tag. "退出" in that mode sets the dynamic property "tag" (the
+// batch marker) of the approval window's button Command4 to kBatchReturnTag ("调用返回"),
+// applies the menu rights of the main window again (权限设置) and empties its own Tag; in every
+// mode it then closes. No other way of closing touches the approval window's button.
 
 #include "reports/paycompare/PayCompareRules.h"
 #include "ui/GridModel.h"
