@@ -160,21 +160,21 @@ BENCHMARK(BM_CustomReportFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- the pay comparison
 
-constexpr int kPayMembers = 5000;
-constexpr int kPayItems = 20;
+constexpr int kCompareMembers = 5000;
+constexpr int kCompareItems = 20;
 const QString kCurrentSheet = QStringLiteral("202602-00000001");
 const QString kEarlierSheet = QStringLiteral("202601-00000001");
 
-// The earlier sheet pays members 1 to 5,000 items I01 to I20; the current one members 101 to
-// 5,100 (100 new, 100 gone) items I01 to I19 and I21, every seventh member with a changed amount.
+// The earlier sheet pays members 1 to 5,000 items CI01 to CI20; the current one members 101 to
+// 5,100 (100 new, 100 gone) items CI01 to CI19 and CI21, every seventh member with a changed amount.
 void fillPaySheets(q::Db& db)
 {
     q::Transaction t(db);
-    for (int k = 1; k <= kPayItems + 1; ++k)
+    for (int k = 1; k <= kCompareItems + 1; ++k)
         db.exec(QStringLiteral(
                     "INSERT INTO 工资项目 (项目编号, 项目名称, 顺序, 工资福利变动提醒) VALUES (?, ?, ?, ?)"),
-                {QStringLiteral("I%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("项目%1").arg(k), k,
-                 k % 5 == 0 ? 1 : 0});
+                {QStringLiteral("CI%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("比较项目%1").arg(k),
+                 k, k % 5 == 0 ? 1 : 0});
     db.exec(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
     for (const auto& [number, period] : {std::pair{kEarlierSheet, QStringLiteral("202601")},
                                          std::pair{kCurrentSheet, QStringLiteral("202602")}}) {
@@ -190,7 +190,7 @@ void fillPaySheets(q::Db& db)
                              {QStringLiteral("应发金额"), q::ColumnBatch::Amount},
                              {QStringLiteral("实发金额"), q::ColumnBatch::Amount}});
         const int first = current ? 101 : 1;
-        for (int i = first; i < first + kPayMembers; ++i)
+        for (int i = first; i < first + kCompareMembers; ++i)
             rows.add()
                 .text(number)
                 .text(QStringLiteral("D1"))
@@ -215,8 +215,8 @@ void fillPaySheets(q::Db& db)
                      {number});
         while (ids.next()) {
             const int i = ids.str(2).mid(1).toInt();
-            for (int k = 1; k <= kPayItems; ++k) {
-                const int code = current && k == kPayItems ? kPayItems + 1 : k;
+            for (int k = 1; k <= kCompareItems; ++k) {
+                const int code = current && k == kCompareItems ? kCompareItems + 1 : k;
                 const qint64 amount = 100 * k + (current && i % 7 == 0 ? 1 : 0);
                 items.add()
                     .integer(ids.value(0).toLongLong())
@@ -224,8 +224,8 @@ void fillPaySheets(q::Db& db)
                     .text(QStringLiteral("D1"))
                     .text(ids.str(1))
                     .text(ids.str(2))
-                    .text(QStringLiteral("I%1").arg(code, 2, 10, QLatin1Char('0')))
-                    .text(QStringLiteral("项目%1").arg(code))
+                    .text(QStringLiteral("CI%1").arg(code, 2, 10, QLatin1Char('0')))
+                    .text(QStringLiteral("比较项目%1").arg(code))
                     .integer(1)
                     .integer(k)
                     .money(q::Money::whole(amount));
@@ -265,7 +265,7 @@ void BM_ComparePaySheets(benchmark::State& state)
     for (auto _ : state) {
         run->click();
         // 5,000 current rows, the total, the heading of the removed, 100 removed and their total.
-        if (grid->rows() != kPayMembers + 104 || w.comparison().rowCount() != kPayMembers + 103) {
+        if (grid->rows() != kCompareMembers + 104 || w.comparison().rowCount() != kCompareMembers + 103) {
             state.SkipWithError("the comparison does not show every row");
             break;
         }
@@ -298,7 +298,7 @@ void BM_ComparePaySheetsFloor(benchmark::State& state)
             rows += bench_floor::readAllRows(lite, server, rowsSql, {sheet.toStdString()}).rows;
             items += bench_floor::readAllRows(lite, server, itemsSql, {sheet.toStdString()}).rows;
         }
-        if (rows != 2 * kPayMembers || items != 2 * kPayMembers * kPayItems) {
+        if (rows != 2 * kCompareMembers || items != 2 * kCompareMembers * kCompareItems) {
             state.SkipWithError("the statements do not read every row");
             break;
         }
