@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -156,6 +157,14 @@ TEST_F(PayCompareWindowTest, ADoubleClickOnAChangedAmountOpensItsNoteAndElsewher
     EXPECT_EQ(grid()->rowSel(), 1);
     EXPECT_EQ(grid()->col(), 4);
     EXPECT_EQ(grid()->colSel(), grid()->cols() - 1);
+    // The panel follows the pointer while a button is held on it.
+    const QPoint from(note->width() - 6, note->height() - 6), start = note->pos();
+    QTest::mousePress(note, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(-40, -25)), note->mapToGlobal(QPointF(from)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(note, &move);
+    QTest::mouseRelease(note, Qt::LeftButton, {}, from + QPoint(-40, -25));
+    EXPECT_EQ(note->pos(), start + QPoint(-40, -25));
     doubleClickCell(2, 5); // a new employee's cell
     EXPECT_FALSE(note->isVisible());
 }
