@@ -6,20 +6,31 @@
 // A year of pay sheets (twelve months of a 5,000-member sheet, eight items a member, in twenty
 // departments) pivoted by department and by month over every department and item: at most 1 s,
 // beside its floor, the same rows read by the bare bound statements the pivots send.
+// Two pay sheets of 5,000 members with twenty items each, compared and marked (employees
+// matched, changes, new and removed employees and items) and shown in the comparison window's
+// grid: the goal is at most 1 s. Its floor
+// reads the same rows by the same bound statements of the database's own client library.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "BenchFloors.h"
 #include "BenchMain.h"
 #include "DbFixture.h"
+#include "core/ColumnBatch.h"
 #include "core/LoginContext.h"
 #include "reports/builder/CustomReport.h"
 #include "reports/builder/CustomReportWindow.h"
 #include "reports/builder/ReportCatalogue.h"
 #include "reports/builder/ReportSchemes.h"
+#include "reports/paycompare/PayCompareWindow.h"
 #include "reports/payroll/PayReportRules.h"
 #include "ui/FlexGrid.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -276,6 +287,149 @@ void BM_PayYearPivotFloor(benchmark::State& state)
 }
 BENCHMARK(BM_PayYearPivotFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- the pay comparison
+
+constexpr int kCompareMembers = 5000;
+constexpr int kCompareItems = 20;
+const QString kCurrentSheet = QStringLiteral("202602-00000001");
+const QString kEarlierSheet = QStringLiteral("202601-00000001");
+
+// The earlier sheet pays members 1 to 5,000 items CI01 to CI20; the current one members 101 to
+// 5,100 (100 new, 100 gone) items CI01 to CI19 and CI21, every seventh member with a changed amount.
+void fillPaySheets(q::Db& db)
+{
+    q::Transaction t(db);
+    for (int k = 1; k <= kCompareItems + 1; ++k)
+        db.exec(QStringLiteral(
+                    "INSERT INTO 工资项目 (项目编号, 项目名称, 顺序, 工资福利变动提醒) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("CI%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("比较项目%1").arg(k),
+                 k, k % 5 == 0 ? 1 : 0});
+    db.exec(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
+    for (const auto& [number, period] : {std::pair{kEarlierSheet, QStringLiteral("202601")},
+                                         std::pair{kCurrentSheet, QStringLiteral("202602")}}) {
+        const bool current = number == kCurrentSheet;
+        db.exec(QStringLiteral("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号) "
+                               "VALUES (?, 'T1', ?, 1, 1)"),
+                {number, period});
+        q::ColumnBatch rows({{QStringLiteral("工资单编号"), q::ColumnBatch::Text},
+                             {QStringLiteral("部门编号"), q::ColumnBatch::Text},
+                             {QStringLiteral("岗位编号"), q::ColumnBatch::Text},
+                             {QStringLiteral("员工编号"), q::ColumnBatch::Text},
+                             {QStringLiteral("姓名"), q::ColumnBatch::Text},
+                             {QStringLiteral("应发金额"), q::ColumnBatch::Amount},
+                             {QStringLiteral("实发金额"), q::ColumnBatch::Amount}});
+        const int first = current ? 101 : 1;
+        for (int i = first; i < first + kCompareMembers; ++i)
+            rows.add()
+                .text(number)
+                .text(QStringLiteral("D1"))
+                .text(QStringLiteral("H%1").arg(i))
+                .text(staffNo(i))
+                .text(QStringLiteral("员工%1").arg(i))
+                .money(q::Money::whole(5000 + i))
+                .money(q::Money::whole(4500 + i));
+        db.insertBatch(QStringLiteral("工资单明细"), rows);
+        q::ColumnBatch items({{QStringLiteral("明细ID"), q::ColumnBatch::Integer},
+                              {QStringLiteral("工资单编号"), q::ColumnBatch::Text},
+                              {QStringLiteral("部门编号"), q::ColumnBatch::Text},
+                              {QStringLiteral("岗位编号"), q::ColumnBatch::Text},
+                              {QStringLiteral("员工编号"), q::ColumnBatch::Text},
+                              {QStringLiteral("工资项目编号"), q::ColumnBatch::Text},
+                              {QStringLiteral("工资项目名称"), q::ColumnBatch::Text},
+                              {QStringLiteral("显示项"), q::ColumnBatch::Integer},
+                              {QStringLiteral("序"), q::ColumnBatch::Integer},
+                              {QStringLiteral("金额"), q::ColumnBatch::Amount}});
+        q::Query ids(db,
+                     QStringLiteral("SELECT 明细ID, 岗位编号, 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"),
+                     {number});
+        while (ids.next()) {
+            const int i = ids.str(2).mid(1).toInt();
+            for (int k = 1; k <= kCompareItems; ++k) {
+                const int code = current && k == kCompareItems ? kCompareItems + 1 : k;
+                const qint64 amount = 100 * k + (current && i % 7 == 0 ? 1 : 0);
+                items.add()
+                    .integer(ids.value(0).toLongLong())
+                    .text(number)
+                    .text(QStringLiteral("D1"))
+                    .text(ids.str(1))
+                    .text(ids.str(2))
+                    .text(QStringLiteral("CI%1").arg(code, 2, 10, QLatin1Char('0')))
+                    .text(QStringLiteral("比较项目%1").arg(code))
+                    .integer(1)
+                    .integer(k)
+                    .money(q::Money::whole(amount));
+            }
+        }
+        db.insertBatch(QStringLiteral("工资单项目明细"), items);
+    }
+    t.commit();
+}
+
+
+// The window's 开始比较: the comparison and the grid painted from it.
+void BM_ComparePaySheets(benchmark::State& state)
+{
+    q::frm工资福利变动比较 w;
+    w.resize(1500, 900);
+    w.ensureLoaded();
+    // The type, then February 2026 as the current sheet (January is proposed as the earlier).
+    auto* types = w.findChild<QListWidget*>(QStringLiteral("List1"));
+    w.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("月薪"));
+    types->setCurrentRow(0);
+    Q_EMIT types->itemDoubleClicked(types->item(0));
+    w.findChild<QToolButton*>(QStringLiteral("Command5"))->click();
+    auto* years = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    years->setCurrentText(QStringLiteral("2026"));
+    Q_EMIT years->activated(years->currentIndex());
+    auto* sheets = w.findChild<QListWidget*>(QStringLiteral("List2"));
+    sheets->setCurrentRow(1);
+    Q_EMIT sheets->itemDoubleClicked(sheets->item(1));
+    auto* run = w.findChild<QPushButton*>(QStringLiteral("Command4"));
+    auto* grid = w.findChild<q::FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    for (auto _ : state) {
+        run->click();
+        // 5,000 current rows, the total, the heading of the removed, 100 removed and their total.
+        if (grid->rows() != kCompareMembers + 104 || w.comparison().rowCount() != kCompareMembers + 103) {
+            state.SkipWithError("the comparison does not show every row");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ComparePaySheets)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same rows by the same bound statements, read to the end: the pay items, both sheets' rows
+// with their departments and posts, and their item rows.
+void BM_ComparePaySheetsFloor(benchmark::State& state)
+{
+    const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
+    sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* server = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::string rowsSql = "SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
+                                " d.应发金额, d.实发金额 FROM 工资单明细 d"
+                                " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
+                                " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
+                                " WHERE d.工资单编号 = ? ORDER BY d.明细ID";
+    const std::string itemsSql = "SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
+                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
+                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
+                                 " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
+                                 " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
+                                 " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序";
+    for (auto _ : state) {
+        size_t rows = 0, items = 0;
+        bench_floor::readAllRows(lite, server, "SELECT ID, 项目编号, 项目名称 FROM 工资项目", {});
+        for (const QString& sheet : {kCurrentSheet, kEarlierSheet}) {
+            rows += bench_floor::readAllRows(lite, server, rowsSql, {sheet.toStdString()}).rows;
+            items += bench_floor::readAllRows(lite, server, itemsSql, {sheet.toStdString()}).rows;
+        }
+        if (rows != 2 * kCompareMembers || items != 2 * kCompareMembers * kCompareItems) {
+            state.SkipWithError("the statements do not read every row");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ComparePaySheetsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,5 +437,6 @@ int main(int argc, char** argv)
     return runBenchmarks(argc, argv, [](q::Db& db) {
         fillCompany(db);
         fillPayYear(db);
+        fillPaySheets(db);
     });
 }

@@ -3,6 +3,7 @@
 #include "reports/builder/CustomReportWindow.h"
 #include "reports/payroll/AgencyWindow.h"
 #include "reports/payroll/PayReportWindows.h"
+#include "reports/paycompare/PayCompareWindow.h"
 #include "reports/statistics/CostWindow.h"
 #include "reports/statistics/DynamicsWindow.h"
 #include "reports/statistics/HeadcountWindow.h"
@@ -32,6 +33,8 @@ void registerReportsWindows()
     WindowRegistry::instance().add(ids::frmRpt工资项目按年月统计, [] { return new frmRpt工资项目按年月统计; });
     WindowRegistry::instance().add(ids::frm工资项目按员工年月统计, [] { return new frm工资项目按员工年月统计; });
     WindowRegistry::instance().add(ids::FrmRpt劳务员工划账明细, [] { return new FrmRpt劳务员工划账明细; });
+    // paycompare
+    WindowRegistry::instance().add(ids::frm工资福利变动比较, [] { return new frm工资福利变动比较; });
 }
 
 } // namespace q

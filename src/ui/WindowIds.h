@@ -124,6 +124,6 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).
-inline const QStringList kNotBuiltYet = {frm工资福利变动比较};
+inline const QStringList kNotBuiltYet = {};
 
 } // namespace q::ids

@@ -1,0 +1,798 @@
+#include "reports/paycompare/PayCompareRules.h"
+
+#include "core/ColumnBatch.h"
+#include "core/Db.h"
+#include "personnel/RecordsBrowserRules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace q::paycompare {
+
+namespace {
+
+const QString kApprovedState = QStringLiteral("通过");
+const QString kPendingState = QStringLiteral("审批中");
+
+QString itemsMissingText(const QString& which, const QString& number, const QString& end)
+{
+    return QStringLiteral("数据库表【工资单项目明细】中\r\n没有") + which + QStringLiteral("工资单编号为【") +
+           number + QStringLiteral("】的工资单项目!\r\n不能进行工资福利变动比较!请检查数据表") + end;
+}
+
+std::vector<SheetType> readTypes(Db& db, const QString& where, const std::vector<QVariant>& params)
+{
+    Query r(db,
+            QStringLiteral("SELECT 类型编号, 类型名称 FROM 工资单类型 WHERE 终止日期 IS NULL") + where +
+                QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("类型编号")) +
+                QStringLiteral(", 类型编号"),
+            params);
+    std::vector<SheetType> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1)});
+    return out;
+}
+
+std::vector<SheetEntry> readSheets(Query& r)
+{
+    std::vector<SheetEntry> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1), r.integer(2) == 1});
+    return out;
+}
+
+// ---- one stored sheet, as read
+
+// An item column of a sheet: the distinct item code, name, shown flag and position of its rows.
+// The earlier sheet's columns leave the shown flag out.
+struct ItemColumn
+{
+    QString code, name;
+    std::optional<qint64> shown;
+    qint64 seq = 0;
+    qint64 itemId = -1;    // the pay item of the code, -1 for none
+    bool itemName = false; // the name is the pay item's own
+};
+
+// One item row of a sheet: its pay row, the column it belongs to and its amount.
+struct ItemLine
+{
+    qint64 rowId = 0;
+    int column = 0;
+    Money amount;
+};
+
+struct PayLine
+{
+    qint64 id = 0;
+    QString dept, post, postCode, staffNo, name;
+    std::optional<Money> gross, net;
+    size_t firstItem = 0, itemCount = 0; // its item lines, by position
+};
+
+struct StoredSheet
+{
+    std::vector<PayLine> rows;   // the rows whose department and post are known, by 明细ID
+    std::vector<ItemLine> items; // every item line of the sheet, by 明细ID and position
+    std::vector<ItemColumn> columns;
+};
+
+std::optional<Money> amountAt(const ColumnBatch& b, int c, size_t r)
+{
+    if (b.isNull(c, r))
+        return std::nullopt;
+    return Money::fromUnits(b.number(c, r));
+}
+
+// Reads a sheet's rows (inner-joined to departments and posts, as the grid shows only those)
+// and all its item lines, and lists its item columns: distinct by code, name, position and, when
+// withShown, the shown flag; in order of position.
+StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<qint64, PayItem>& payItems)
+{
+    StoredSheet s;
+    ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                      {QStringLiteral("职能部门名称"), ColumnBatch::Text},
+                      {QStringLiteral("岗位名称"), ColumnBatch::Text},
+                      {QStringLiteral("岗位编号"), ColumnBatch::Text},
+                      {QStringLiteral("员工编号"), ColumnBatch::Text},
+                      {QStringLiteral("姓名"), ColumnBatch::Text},
+                      {QStringLiteral("应发金额"), ColumnBatch::Amount},
+                      {QStringLiteral("实发金额"), ColumnBatch::Amount}});
+    db.readBatch(QStringLiteral("SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
+                                " d.应发金额, d.实发金额 FROM 工资单明细 d"
+                                " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
+                                " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
+                                " WHERE d.工资单编号 = ? ORDER BY d.明细ID"),
+                 {number}, rows);
+    s.rows.reserve(rows.rows());
+    QHash<qint64, size_t> rowOf;
+    rowOf.reserve(static_cast<qsizetype>(rows.rows()));
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        PayLine line;
+        line.id = rows.number(0, r);
+        line.dept = rows.text(1, r);
+        line.post = rows.text(2, r);
+        line.postCode = rows.text(3, r);
+        line.staffNo = rows.text(4, r);
+        line.name = rows.text(5, r);
+        line.gross = amountAt(rows, 6, r);
+        line.net = amountAt(rows, 7, r);
+        rowOf.insert(line.id, s.rows.size());
+        s.rows.push_back(std::move(line));
+    }
+
+    // Item rows name their pay item by its key, and carry their code and name as text only where
+    // the pay item does not tell them: thousands of rows need not bring the same texts.
+    ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("ID"), ColumnBatch::Integer},
+                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
+                       {QStringLiteral("同名"), ColumnBatch::Integer},
+                       {QStringLiteral("工资项目名称"), ColumnBatch::Text},
+                       {QStringLiteral("显示项"), ColumnBatch::Integer},
+                       {QStringLiteral("序"), ColumnBatch::Integer},
+                       {QStringLiteral("金额"), ColumnBatch::Amount}});
+    db.readBatch(QStringLiteral("SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
+                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
+                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
+                                " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
+                                " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
+                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序"),
+                 {number}, items);
+    s.items.reserve(items.rows());
+    QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
+    for (size_t r = 0; r < items.rows(); ++r) {
+        ItemColumn key;
+        key.itemId = items.isNull(1, r) ? -1 : items.number(1, r);
+        const auto found = key.itemId >= 0 ? payItems.constFind(key.itemId) : payItems.constEnd();
+        const PayItem* item = found != payItems.constEnd() ? &*found : nullptr;
+        key.itemName = item && items.number(3, r) == 1;
+        key.seq = items.number(6, r);
+        if (withShown && !items.isNull(5, r))
+            key.shown = items.number(5, r);
+        std::vector<int>& same = columnsAt[key.seq];
+        const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
+            const ItemColumn& c = s.columns[static_cast<size_t>(k)];
+            if (c.shown != key.shown)
+                return false;
+            if (key.itemName && c.itemName)
+                return c.itemId == key.itemId;
+            return c.code == (item ? item->code : items.text(2, r)) &&
+                   c.name == (key.itemName ? item->name : items.text(4, r));
+        });
+        ItemLine line;
+        line.rowId = items.number(0, r);
+        if (known != same.end()) {
+            line.column = *known;
+        } else {
+            key.code = item ? item->code : items.text(2, r);
+            key.name = key.itemName ? item->name : items.text(4, r);
+            line.column = static_cast<int>(s.columns.size());
+            same.push_back(line.column);
+            s.columns.push_back(std::move(key));
+        }
+        line.amount = items.isNull(7, r) ? Money() : Money::fromUnits(items.number(7, r));
+        // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
+        // sit between them and are left out of the ranges.
+        if (const auto at = rowOf.constFind(line.rowId); at != rowOf.constEnd()) {
+            PayLine& owner = s.rows[*at];
+            if (owner.itemCount == 0)
+                owner.firstItem = s.items.size();
+            ++owner.itemCount;
+        }
+        s.items.push_back(line);
+    }
+    // Columns in order of position (then code, name and shown flag); the lines follow them.
+    std::vector<int> order(s.columns.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const ItemColumn& a = s.columns[static_cast<size_t>(x)];
+        const ItemColumn& b = s.columns[static_cast<size_t>(y)];
+        if (a.seq != b.seq)
+            return a.seq < b.seq;
+        if (a.code != b.code)
+            return a.code < b.code;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.shown.value_or(-1) < b.shown.value_or(-1);
+    });
+    std::vector<int> placeOf(order.size());
+    std::vector<ItemColumn> sorted;
+    sorted.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        placeOf[static_cast<size_t>(order[k])] = static_cast<int>(k);
+        sorted.push_back(std::move(s.columns[static_cast<size_t>(order[k])]));
+    }
+    s.columns = std::move(sorted);
+    for (ItemLine& line : s.items)
+        line.column = placeOf[static_cast<size_t>(line.column)];
+    return s;
+}
+
+// What a cell shows of an item amount: nothing for 0, else the amount to 分.
+std::optional<Money> shownItem(Money amount)
+{
+    if (amount == Money())
+        return std::nullopt;
+    return amount.rounded(2);
+}
+std::optional<Money> shownTotal(const std::optional<Money>& amount)
+{
+    if (!amount)
+        return std::nullopt;
+    return amount->rounded(2);
+}
+
+Money valueOf(const std::optional<Money>& shown)
+{
+    return shown.value_or(Money());
+}
+
+CompareColumn fixedColumn(const QString& heading, int width)
+{
+    return {heading, ColumnKind::Fixed, Mark::None, width};
+}
+
+std::vector<CompareColumn> fixedColumns()
+{
+    return {fixedColumn(QStringLiteral("序"), 500), fixedColumn(QStringLiteral("部门"), 2500),
+            fixedColumn(QStringLiteral("岗位"), 2500), fixedColumn(QStringLiteral("员工编号"), 1000),
+            fixedColumn(QStringLiteral("姓名"), 1000)};
+}
+
+CompareRow labelRow(RowKind kind, const QString& label, int columns)
+{
+    CompareRow row;
+    row.kind = kind;
+    row.dept = label;
+    row.amounts.resize(static_cast<size_t>(columns - kFixedColumnCount));
+    row.marks.assign(static_cast<size_t>(columns), Mark::None);
+    return row;
+}
+
+// Sums every amount column over rows [from, to) as shown, into `into`.
+void sumColumns(PayComparison& g, int from, int to, CompareRow& into)
+{
+    for (int c = kFixedColumnCount; c < g.columnCount(); ++c) {
+        Money sum;
+        for (int r = from; r < to; ++r)
+            sum += g.value(r, c);
+        into.amounts[static_cast<size_t>(c - kFixedColumnCount)] = sum;
+    }
+}
+
+void appendColumn(PayComparison& g, const CompareColumn& column)
+{
+    g.columns.push_back(column);
+    for (CompareRow& row : g.rows) {
+        row.amounts.emplace_back();
+        row.marks.push_back(Mark::None);
+    }
+}
+
+// The current sheet in the view by sheet items or by reminder items, with its total row.
+void fillCurrent(PayComparison& g, const StoredSheet& sheet, const std::vector<PayItem>& reminders,
+                 ItemBasis shownBy)
+{
+    QHash<QString, int> reminderAt; // the first reminder item of a code
+    for (size_t k = 0; k < reminders.size(); ++k)
+        if (!reminderAt.contains(reminders[k].code))
+            reminderAt.insert(reminders[k].code, static_cast<int>(k));
+
+    g.shownBy = shownBy;
+    g.columns = fixedColumns();
+    if (shownBy == ItemBasis::SheetItems) {
+        for (const ItemColumn& c : sheet.columns) {
+            g.shownItems.push_back({c.code, c.name});
+            g.columns.push_back(
+                {c.name, ColumnKind::Item, reminderAt.contains(c.code) ? Mark::Reminder : Mark::None});
+        }
+        g.columns.push_back({QStringLiteral("应发"), ColumnKind::Gross});
+        g.columns.push_back({QStringLiteral("实发"), ColumnKind::Net});
+    } else {
+        g.shownItems = reminders;
+        for (const PayItem& item : reminders)
+            g.columns.push_back({item.name, ColumnKind::Item, Mark::Reminder});
+        g.columns.push_back({QStringLiteral("提醒项小计"), ColumnKind::ReminderSubtotal});
+    }
+    const int cols = g.columnCount();
+    // The reminder item each of the sheet's columns shows in the view by reminder items, or -1.
+    std::vector<int> reminderOfColumn;
+    for (const ItemColumn& c : sheet.columns)
+        reminderOfColumn.push_back(reminderAt.value(c.code, -1));
+    g.rows.reserve(sheet.rows.size() + 1);
+    for (const PayLine& line : sheet.rows) {
+        CompareRow row = labelRow(RowKind::Pay, line.dept, cols);
+        row.number = QString::number(g.rows.size() + 1);
+        row.post = line.post;
+        row.postCode = line.postCode;
+        row.staffNo = line.staffNo;
+        row.name = line.name;
+        Money subtotal;
+        for (size_t i = line.firstItem; i < line.firstItem + line.itemCount; ++i) {
+            const ItemLine& item = sheet.items[i];
+            if (item.rowId != line.id)
+                continue;
+            if (shownBy == ItemBasis::SheetItems) {
+                row.amounts[static_cast<size_t>(item.column)] = shownItem(item.amount);
+            } else if (const int k = reminderOfColumn[static_cast<size_t>(item.column)]; k >= 0) {
+                row.amounts[static_cast<size_t>(k)] = shownItem(item.amount);
+                subtotal += item.amount;
+            }
+        }
+        if (shownBy == ItemBasis::SheetItems) {
+            row.amounts[static_cast<size_t>(cols - 2 - kFixedColumnCount)] = shownTotal(line.gross);
+            row.amounts[static_cast<size_t>(cols - 1 - kFixedColumnCount)] = shownTotal(line.net);
+        } else {
+            row.amounts.back() = subtotal.rounded(2);
+        }
+        g.rows.push_back(std::move(row));
+    }
+    if (!sheet.rows.empty())
+        g.title = QStringLiteral("【") + sheet.rows.back().dept + QStringLiteral("】") + kDefaultTitle;
+    CompareRow total = labelRow(RowKind::Total, QStringLiteral("合计"), cols);
+    sumColumns(g, 0, g.rowCount(), total);
+    g.rows.push_back(std::move(total));
+}
+
+// The earlier sheet laid out by its own items, looked up by employee and by item code.
+struct EarlierSheet
+{
+    struct Row
+    {
+        const PayLine* line = nullptr;
+        std::vector<std::optional<Money>> amounts; // per item column, as shown
+        bool matched = false;                      // an employee of the current sheet
+    };
+    std::vector<ItemColumn> columns;
+    std::vector<Row> rows;
+    QHash<QString, std::vector<int>> byEmployee; // staff number + name
+    QHash<QString, std::vector<int>> byStaffNo;
+    QHash<QString, std::vector<int>> columnsOfCode;
+
+    static QString employeeKey(const QString& staffNo, const QString& name)
+    {
+        return staffNo + QChar(0x1F) + name;
+    }
+};
+
+EarlierSheet layOutEarlier(const StoredSheet& sheet)
+{
+    EarlierSheet e;
+    e.columns = sheet.columns;
+    for (size_t k = 0; k < e.columns.size(); ++k)
+        e.columnsOfCode[e.columns[k].code].push_back(static_cast<int>(k));
+    e.rows.reserve(sheet.rows.size());
+    for (const PayLine& line : sheet.rows) {
+        EarlierSheet::Row row;
+        row.line = &line;
+        row.amounts.resize(e.columns.size());
+        for (size_t i = line.firstItem; i < line.firstItem + line.itemCount; ++i) {
+            const ItemLine& item = sheet.items[i];
+            if (item.rowId != line.id)
+                continue;
+            row.amounts[static_cast<size_t>(item.column)] = shownItem(item.amount);
+        }
+        const int at = static_cast<int>(e.rows.size());
+        e.byEmployee[EarlierSheet::employeeKey(line.staffNo, line.name)].push_back(at);
+        e.byStaffNo[line.staffNo].push_back(at);
+        e.rows.push_back(std::move(row));
+    }
+    return e;
+}
+
+// One compared column of the grid: its column and the earlier sheet's columns of its item code
+// (none when the earlier sheet lacks the item).
+struct ComparedColumn
+{
+    int column = 0;
+    const std::vector<int>* earlier = nullptr;
+};
+
+// Compares cell (r, c) of an employee row with his earlier rows (of the same staff number and
+// name; none: he is new).
+void markCell(PayComparison& g, EarlierSheet& e, int r, const ComparedColumn& compared,
+              const std::vector<int>* rows)
+{
+    const int c = compared.column;
+    CompareRow& row = g.rows[static_cast<size_t>(r)];
+    const Money value = g.value(r, c);
+    if (!rows) {
+        std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
+        return;
+    }
+    for (int i : *rows) {
+        EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
+        earlier.matched = true;
+        if (compared.earlier)
+            for (int k : *compared.earlier)
+                if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
+                    row.marks[static_cast<size_t>(c)] = Mark::Changed;
+    }
+    if (!compared.earlier) {
+        g.columns[static_cast<size_t>(c)].mark = Mark::NewItem;
+        if (value != Money())
+            row.marks[static_cast<size_t>(c)] = Mark::NewItem;
+    }
+}
+
+void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& reminders,
+                 ItemBasis compareBy)
+{
+    const int payRows = g.rowCount() - 1; // the total row is never compared
+    if (payRows <= 0)
+        return;
+    // (column, item code) of every compared cell of a row.
+    std::vector<std::pair<int, QString>> compared;
+    if (g.shownBy == ItemBasis::ReminderItems) {
+        for (size_t k = 0; k < reminders.size(); ++k)
+            compared.emplace_back(kFixedColumnCount + static_cast<int>(k), reminders[k].code);
+    } else if (compareBy == ItemBasis::SheetItems) {
+        for (size_t k = 0; k < g.shownItems.size(); ++k)
+            compared.emplace_back(kFixedColumnCount + static_cast<int>(k), g.shownItems[k].code);
+    } else {
+        // Reminder items in the view by sheet items: each in every column of its code; one the
+        // current sheet lacks is not compared but gets an empty column of its own.
+        for (const PayItem& reminder : reminders) {
+            bool shown = false;
+            for (size_t k = 0; k < g.shownItems.size(); ++k)
+                if (g.shownItems[k].code == reminder.code) {
+                    compared.emplace_back(kFixedColumnCount + static_cast<int>(k), reminder.code);
+                    shown = true;
+                }
+            if (!shown)
+                appendColumn(g, {reminder.name, ColumnKind::AppendedReminder, Mark::Reminder});
+        }
+    }
+    std::vector<ComparedColumn> columns;
+    for (const auto& [c, code] : compared) {
+        const auto at = e.columnsOfCode.constFind(code);
+        columns.push_back({c, at == e.columnsOfCode.constEnd() ? nullptr : &*at});
+    }
+    for (int r = 0; r < payRows; ++r) {
+        const CompareRow& row = g.rows[static_cast<size_t>(r)];
+        const auto at = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
+        const std::vector<int>* rows = at == e.byEmployee.constEnd() ? nullptr : &*at;
+        for (const ComparedColumn& column : columns)
+            markCell(g, e, r, column, rows);
+    }
+}
+
+// The employees only the earlier sheet has, under "当期减少员工", with their total row.
+// Returns the earlier row behind each such grid row.
+QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
+                                       const std::vector<PayItem>& reminders)
+{
+    QHash<int, int> source;
+    std::vector<int> removed;
+    for (size_t i = 0; i < e.rows.size(); ++i)
+        if (!e.rows[i].matched)
+            removed.push_back(static_cast<int>(i));
+    if (removed.empty())
+        return source;
+    const int cols = g.columnCount();
+    g.rows.push_back(labelRow(RowKind::RemovedHeading, QStringLiteral("当期减少员工"), cols));
+    const int first = g.rowCount();
+    int gross = -1, net = -1; // by kind: reminder columns may have been appended after them
+    for (int c = 0; c < cols; ++c) {
+        if (g.columns[static_cast<size_t>(c)].kind == ColumnKind::Gross)
+            gross = c;
+        if (g.columns[static_cast<size_t>(c)].kind == ColumnKind::Net)
+            net = c;
+    }
+    int n = 0;
+    for (int i : removed) {
+        const EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
+        CompareRow row = labelRow(RowKind::Removed, earlier.line->dept, cols);
+        row.number = QString::number(++n);
+        row.post = earlier.line->post;
+        row.postCode = earlier.line->postCode;
+        row.staffNo = earlier.line->staffNo;
+        row.name = earlier.line->name;
+        auto put = [&row](int c, const std::optional<Money>& v) {
+            row.amounts[static_cast<size_t>(c - kFixedColumnCount)] = v;
+        };
+        if (g.shownBy == ItemBasis::SheetItems) {
+            for (size_t k = 0; k < e.columns.size(); ++k)
+                for (size_t j = 0; j < g.shownItems.size(); ++j)
+                    if (e.columns[k].code == g.shownItems[j].code)
+                        put(kFixedColumnCount + static_cast<int>(j), earlier.amounts[k]);
+            if (gross >= 0)
+                put(gross, shownTotal(earlier.line->gross));
+            if (net >= 0)
+                put(net, shownTotal(earlier.line->net));
+        } else {
+            Money subtotal;
+            for (size_t j = 0; j < reminders.size(); ++j)
+                for (size_t k = 0; k < e.columns.size(); ++k)
+                    if (e.columns[k].code == reminders[j].code) {
+                        put(kFixedColumnCount + static_cast<int>(j), earlier.amounts[k]);
+                        subtotal += valueOf(earlier.amounts[k]);
+                    }
+            put(kFixedColumnCount + static_cast<int>(reminders.size()), subtotal);
+        }
+        source.insert(g.rowCount(), i);
+        g.rows.push_back(std::move(row));
+    }
+    CompareRow total = labelRow(RowKind::RemovedTotal, QStringLiteral("减少员工合计"), cols);
+    sumColumns(g, first, g.rowCount(), total);
+    g.rows.push_back(std::move(total));
+    return source;
+}
+
+// The earlier row whose amounts grid row r shows in a removed item's column: a removed
+// employee's own row; for an employee of the current sheet his earlier row of the same post,
+// else his last earlier row (by staff number); nullptr when he has none.
+const EarlierSheet::Row* earlierRowFor(const EarlierSheet& e, const PayComparison& g, int r,
+                                       const QHash<int, int>& removedSource)
+{
+    const CompareRow& row = g.rows[static_cast<size_t>(r)];
+    if (row.kind == RowKind::Removed)
+        return &e.rows[static_cast<size_t>(removedSource.value(r))];
+    if (row.kind != RowKind::Pay)
+        return nullptr;
+    const auto same = e.byStaffNo.constFind(row.staffNo);
+    if (same == e.byStaffNo.constEnd())
+        return nullptr;
+    const EarlierSheet::Row* chosen = &e.rows[static_cast<size_t>(same->back())];
+    for (int i : *same)
+        if (e.rows[static_cast<size_t>(i)].line->postCode == row.postCode)
+            chosen = &e.rows[static_cast<size_t>(i)];
+    return chosen;
+}
+
+// Items only the earlier sheet has (no item of its code on the current sheet): one column each,
+// in every view. Each employee row shows its earlier amount once, and the item's total in the
+// last row adds each shown amount once.
+void appendRemovedItems(PayComparison& g, const EarlierSheet& e, const std::vector<ItemColumn>& currentItems,
+                        const QHash<int, int>& removedSource)
+{
+    QSet<QString> currentCodes;
+    for (const ItemColumn& c : currentItems)
+        currentCodes.insert(c.code);
+    for (size_t k = 0; k < e.columns.size(); ++k) {
+        if (currentCodes.contains(e.columns[k].code))
+            continue;
+        appendColumn(g, {e.columns[k].name, ColumnKind::RemovedItem, Mark::RemovedItem});
+        const size_t at = g.columns.size() - 1 - kFixedColumnCount;
+        Money total;
+        for (int r = 0; r + 1 < g.rowCount(); ++r)
+            if (const EarlierSheet::Row* earlier = earlierRowFor(e, g, r, removedSource)) {
+                g.rows[static_cast<size_t>(r)].amounts[at] = earlier->amounts[k];
+                total += valueOf(earlier->amounts[k]);
+            }
+        g.rows.back().amounts[at] = total;
+    }
+}
+
+std::vector<PayItem> readReminderItems(Db& db)
+{
+    Query r(db,
+            QStringLiteral(
+                "SELECT 项目编号, 项目名称 FROM 工资项目 WHERE 工资福利变动提醒 = ? AND 顺序 IS NOT NULL"
+                " ORDER BY 项目编号"),
+            {1});
+    std::vector<PayItem> out;
+    while (r.next())
+        out.push_back({r.str(0), r.str(1)});
+    return out;
+}
+
+} // namespace
+
+QString noCurrentItemsText(const QString& sheetNumber)
+{
+    return itemsMissingText(QStringLiteral("当前"), sheetNumber, QString());
+}
+
+QString noEarlierItemsText(const QString& sheetNumber)
+{
+    return itemsMissingText(QStringLiteral("前期"), sheetNumber, QStringLiteral("!"));
+}
+
+std::vector<SheetType> sheetTypesInForce(Db& db)
+{
+    return readTypes(db, QString(), {});
+}
+
+std::vector<SheetType> searchSheetTypes(Db& db, const QString& text)
+{
+    return readTypes(db, QStringLiteral(" AND 类型名称 LIKE ? ESCAPE '\\'"),
+                     {personnel::containsPattern(text)});
+}
+
+QString SheetEntry::text() const
+{
+    return period + QLatin1Char(' ') + number + QLatin1Char('(') +
+           (approved ? kApprovedState : kPendingState) + QLatin1Char(')');
+}
+
+std::vector<SheetEntry> sheetsOfYear(Db& db, const QString& typeCode, const QString& year)
+{
+    Query r(db,
+            QStringLiteral("SELECT 工资单编号, 年月, 审批通过 FROM 工资单 WHERE 工资单类别编号 = ?"
+                           " AND SUBSTR(年月, 1, 4) = ? ORDER BY 年月, 工资单编号"),
+            {typeCode, year});
+    return readSheets(r);
+}
+
+QString previousPeriod(const QString& period)
+{
+    const int year = period.left(4).toInt();
+    const int month = period.mid(4, 2).toInt();
+    if (month <= 1)
+        return QString::number(year - 1).rightJustified(4, QLatin1Char('0')) + QStringLiteral("12");
+    return period.left(4) + QStringLiteral("%1").arg(month - 1, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<SheetEntry> proposedEarlierSheet(Db& db, const QString& typeCode, const SheetEntry& current)
+{
+    Query r(
+        db,
+        QStringLiteral("SELECT 工资单编号, 年月, 审批通过 FROM 工资单 WHERE 工资单类别编号 = ? AND 年月 = ?"
+                       " ORDER BY 工资单编号"),
+        {typeCode, previousPeriod(current.period)});
+    std::vector<SheetEntry> sheets = readSheets(r);
+    if (sheets.empty())
+        return std::nullopt;
+    return sheets.back();
+}
+
+quint32 markRgb(Mark m)
+{
+    switch (m) {
+    case Mark::None:
+        return kHeadingGreyRgb;
+    case Mark::Reminder:
+        return 0xC0C0FF;
+    case Mark::Changed:
+        return 0xFFC0C0;
+    case Mark::NewItem:
+        return 0xFFE0C0;
+    case Mark::NewEmployee:
+        return 0xFFC0FF;
+    case Mark::RemovedItem:
+        return 0xFFC080;
+    }
+    return kHeadingGreyRgb;
+}
+
+const std::vector<LegendEntry>& legend()
+{
+    static const std::vector<LegendEntry> entries{{QStringLiteral("数据变动"), Mark::Changed},
+                                                  {QStringLiteral("提醒项目"), Mark::Reminder},
+                                                  {QStringLiteral("增加项目"), Mark::NewItem},
+                                                  {QStringLiteral("增加员工"), Mark::NewEmployee},
+                                                  {QStringLiteral("减少项目"), Mark::RemovedItem}};
+    return entries;
+}
+
+ComparisonRun runComparison(Db& db, const ComparisonRequest& request)
+{
+    ComparisonRun run;
+    if (request.typeText.isEmpty())
+        run.refusal = kChooseType;
+    else if (request.current.number.isEmpty())
+        run.refusal = kChooseCurrent;
+    else if (request.earlier.number.isEmpty())
+        run.refusal = kChooseEarlier;
+    else if (request.earlier.period >= request.current.period)
+        run.refusal = kEarlierNotBefore;
+    if (!run.refusal.isEmpty())
+        return run;
+
+    run.grid = emptyComparison();
+    const std::vector<PayItem> reminders = readReminderItems(db);
+    if (reminders.empty()) {
+        run.refusal = kNoReminderItems;
+        run.disableRun = true;
+        return run;
+    }
+    QHash<qint64, PayItem> payItems;
+    for (Query q(db, QStringLiteral("SELECT ID, 项目编号, 项目名称 FROM 工资项目")); q.next();)
+        payItems.insert(q.value(0).toLongLong(), {q.str(1), q.str(2)});
+    const StoredSheet current = readSheet(db, request.current.number, true, payItems);
+    if (current.columns.empty()) {
+        run.refusal = noCurrentItemsText(request.current.number);
+        return run;
+    }
+    PayComparison& g = *run.grid;
+    fillCurrent(g, current, reminders, request.shownBy);
+    const StoredSheet earlierSheet = readSheet(db, request.earlier.number, false, payItems);
+    if (earlierSheet.columns.empty()) {
+        run.refusal = noEarlierItemsText(request.earlier.number);
+        return run;
+    }
+    EarlierSheet earlier = layOutEarlier(earlierSheet);
+    markChanges(g, earlier, reminders, request.compareBy);
+    const QHash<int, int> removedSource = appendRemovedEmployees(g, earlier, reminders);
+    appendRemovedItems(g, earlier, current.columns, removedSource);
+    return run;
+}
+
+std::optional<CellNote> cellNote(Db& db, const PayComparison& grid, int r, int c,
+                                 const ComparisonRequest& request)
+{
+    if (r < 0 || r >= grid.rowCount() || c < 0 || c >= grid.columnCount())
+        return std::nullopt;
+    const CompareRow& row = grid.rows[static_cast<size_t>(r)];
+    const PayItem* item = grid.itemOfColumn(c);
+    if (!item || row.marks[static_cast<size_t>(c)] != Mark::Changed)
+        return std::nullopt;
+    CellNote note;
+    note.dept = row.dept;
+    note.employee = row.name;
+    note.itemName = item->name;
+    const Money current = grid.value(r, c);
+    note.currentAmount = current.toString(2);
+    note.currentPeriod = request.current.period;
+    note.earlierPeriod = request.earlier.period;
+    Query q(db,
+            QStringLiteral(
+                "SELECT 金额 FROM 工资单项目明细 WHERE 工资单编号 = ? AND 员工编号 = ? AND 工资项目编号 = ?"
+                " ORDER BY 序, ID"),
+            {request.earlier.number, row.staffNo, item->code});
+    Money earlier;
+    while (q.next()) {
+        earlier = q.money(0).rounded(2);
+        note.earlierAmount = earlier.toString(2);
+    }
+    if (current > earlier)
+        note.sentence = QStringLiteral("本月金额大于前期金额,增加额为 ") + (current - earlier).toString(2) +
+                        QStringLiteral(" 元");
+    else
+        note.sentence = QStringLiteral("本月金额小于前期金额,减少额为 ") + (earlier - current).toString(2) +
+                        QStringLiteral(" 元");
+    return note;
+}
+
+QString cellText(const CompareRow& row, int c)
+{
+    switch (c) {
+    case 0:
+        return row.number;
+    case 1:
+        return row.dept;
+    case 2:
+        return row.post;
+    case 3:
+        return row.staffNo;
+    case 4:
+        return row.name;
+    default:
+        break;
+    }
+    const std::optional<Money>& v = row.amounts.at(static_cast<size_t>(c - kFixedColumnCount));
+    return v ? v->toString(2) : QString();
+}
+
+QString PayComparison::text(int r, int c) const
+{
+    return cellText(rows.at(static_cast<size_t>(r)), c);
+}
+
+Money PayComparison::value(int r, int c) const
+{
+    if (c < kFixedColumnCount)
+        return Money();
+    return valueOf(rows.at(static_cast<size_t>(r)).amounts.at(static_cast<size_t>(c - kFixedColumnCount)));
+}
+
+const PayItem* PayComparison::itemOfColumn(int c) const
+{
+    if (c < kFixedColumnCount || c >= columnCount() ||
+        columns[static_cast<size_t>(c)].kind != ColumnKind::Item)
+        return nullptr;
+    const size_t k = static_cast<size_t>(c - kFixedColumnCount);
+    return k < shownItems.size() ? &shownItems[k] : nullptr;
+}
+
+PayComparison emptyComparison()
+{
+    PayComparison g;
+    g.columns = fixedColumns();
+    return g;
+}
+
+} // namespace q::paycompare
