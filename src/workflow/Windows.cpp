@@ -7,6 +7,7 @@
 #include "workflow/approval_paths/PersonnelPathWindow.h"
 #include "workflow/approval_paths/VacancyHandlingWindow.h"
 #include "workflow/approval_paths/VacancyReportWindow.h"
+#include "workflow/hiring/HireWindow.h"
 #include "workflow/recruitment/RecruitWindow.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
@@ -32,6 +33,8 @@ void registerWorkflowWindows()
     WindowRegistry::instance().add(ids::frm员工入岗, [] { return new frm员工入岗; });
     WindowRegistry::instance().add(ids::frm员工离岗, [] { return new frm员工离岗; });
     WindowRegistry::instance().add(ids::Frm员工变动情况, [] { return new Frm员工变动情况; });
+    // hiring: opened by the records browser only
+    WindowRegistry::instance().add(ids::frm员工录用信息, [] { return new frm员工录用信息; });
 }
 
 } // namespace q
