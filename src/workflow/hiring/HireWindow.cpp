@@ -61,7 +61,8 @@ QPushButton* button(const char* name, const QString& text)
 {
     auto* b = new QPushButton(text);
     b->setObjectName(QString::fromUtf8(name));
-    b->setMinimumWidth(84);
+    // Wide enough for its caption in the font in use, whatever the style's padding.
+    b->setMinimumWidth(std::max(84, b->fontMetrics().horizontalAdvance(text) + 28));
     return b;
 }
 
@@ -320,7 +321,7 @@ QWidget* frm员工录用信息::buildFields()
     Text36->setReadOnly(true);
     cobLB = static_cast<QComboBox*>(field(QStringLiteral("cobLB")));
     Combo1 = static_cast<QComboBox*>(field(QStringLiteral("Combo1")));
-    Combo1->setMinimumContentsLength(14);
+    Combo1->setMinimumWidth(220); // post codes with their names
     Check11 = static_cast<QCheckBox*>(field(QStringLiteral("Check11")));
     static_cast<QComboBox*>(field(QStringLiteral("Combo5")))->addItems(maritalStatusEntries());
     static_cast<QLineEdit*>(field(QStringLiteral("Text38")))->setReadOnly(true); // shown, never saved
@@ -464,7 +465,7 @@ QWidget* frm员工录用信息::buildPhotoFrame()
     const QString caps[] = {QStringLiteral("搜索"), QStringLiteral("保存"), QStringLiteral("删除")};
     for (size_t i = 0; i < 3; ++i) {
         comImage[i] = button(names[i], caps[i]);
-        comImage[i]->setMinimumWidth(48);
+        comImage[i]->setMinimumWidth(comImage[i]->fontMetrics().horizontalAdvance(caps[i]) + 28);
         h->addWidget(comImage[i]);
     }
     v->addLayout(h);
@@ -841,7 +842,10 @@ void frm员工录用信息::addSidePage(SideTabUi* t, const QString& caption,
 {
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
-    v->addWidget(t->grid, 1);
+    // The tab is as tall as the first one: the grid keeps a list's height and the boxes and
+    // buttons stay right under it, in view, with the spare room below them.
+    t->grid->setMaximumHeight(320);
+    v->addWidget(t->grid);
     auto* g = new QGridLayout;
     int r = 0;
     for (const auto& line : lines) {
@@ -858,6 +862,7 @@ void frm员工录用信息::addSidePage(SideTabUi* t, const QString& caption,
     for (QPushButton* b : {t->add, t->save, t->del})
         h->addWidget(b);
     v->addLayout(h);
+    v->addStretch(1);
     SSTab1->addTab(w, caption);
 }
 
