@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "personnel/RecordFormParts.h"
 #include "personnel/RecordsBrowserWindow.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
@@ -47,15 +48,7 @@ const QString kPromptTitle = QStringLiteral("系统提示");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelCaption = QStringLiteral("取消");
 const QString kPhotoQuestion = QStringLiteral("没有上传照片\n\n是否继续提交？");
-const QDate kNoDate(1899, 12, 30); // a picker's "no date", shown blank
 constexpr int kPairsPerLine = 4;
-
-QLabel* caption(const QString& text)
-{
-    auto* l = new QLabel(text);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 QPushButton* button(const char* name, const QString& text)
 {
@@ -64,64 +57,6 @@ QPushButton* button(const char* name, const QString& text)
     // Wide enough for its caption in the font in use, whatever the style's padding.
     b->setMinimumWidth(std::max(84, b->fontMetrics().horizontalAdvance(text) + 28));
     return b;
-}
-
-QLineEdit* lineBox(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromUtf8(name));
-    e->setMinimumWidth(120);
-    return e;
-}
-
-// Controls side by side in one cell, left-aligned.
-QWidget* inRow(std::initializer_list<QWidget*> ws)
-{
-    auto* box = new QWidget;
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (QWidget* w : ws)
-        h->addWidget(w);
-    h->addStretch(1);
-    return box;
-}
-
-// A box with the red star of an entry that must be made.
-QWidget* withStar(QWidget* w)
-{
-    auto* star = new QLabel(QStringLiteral("*"));
-    star->setStyleSheet(QStringLiteral("color: red;"));
-    auto* box = inRow({w, star});
-    static_cast<QHBoxLayout*>(box->layout())->setStretch(0, 1);
-    return box;
-}
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return trimBlanks(v.toString());
-}
-
-QVariant orNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-QDateEdit* datePicker(const char* name)
-{
-    auto* d = new QDateEdit;
-    d->setObjectName(QString::fromUtf8(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(QDate::currentDate());
-    d->setMinimumWidth(120);
-    return d;
 }
 
 // Pairs of caption and box, `perLine` to a line; a span of 2 takes two places.
@@ -142,7 +77,7 @@ QGridLayout* pairGrid(const std::vector<Pair>& pairs, int perLine)
             i += perLine - i % perLine;
         const int r = i / perLine, c = (i % perLine) * 2;
         if (!p.caption.isEmpty())
-            g->addWidget(caption(p.caption), r, c);
+            g->addWidget(fieldLabel(p.caption), r, c);
         g->addWidget(p.box, r, c + 1, 1, p.span * 2 - 1);
         i += p.span;
     }
@@ -516,12 +451,7 @@ void frm员工录用信息::buildSideTabs()
         std::vector<QLineEdit*> b{lineBox("txtJName"), lineBox("txtJGX"),      lineBox("txtJZY"),
                                   lineBox("txtJWork"), lineBox("txtJAdderss"), lineBox("txtJPhone")};
         t->firstBox = b[0];
-        t->cells = [](const std::vector<QVariant>& v) {
-            QStringList c;
-            for (const QVariant& x : v)
-                c << cellText(x);
-            return c;
-        };
+        t->cells = [](const std::vector<QVariant>& v) { return trimmedCells(v, 0, v.size()); };
         t->toBoxes = [b](const QStringList& cells) {
             for (size_t i = 0; i < b.size(); ++i)
                 b[i]->setText(cells.value(static_cast<int>(i)));
@@ -566,9 +496,8 @@ void frm员工录用信息::buildSideTabs()
         full->setObjectName(QStringLiteral("Check6"));
         t->firstBox = b[0];
         t->cells = [](const std::vector<QVariant>& v) {
-            QStringList c{periodText(cellText(v[0]), cellText(v[1]))};
-            for (size_t i = 2; i < 8; ++i)
-                c << cellText(v[i]);
+            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+            c += trimmedCells(v, 2, 8);
             c << (Query::toBool(v[8]) ? QStringLiteral("是") : QString());
             return c;
         };
@@ -621,9 +550,8 @@ void frm员工录用信息::buildSideTabs()
                                   lineBox("txtGZW"),      lineBox("txtGLZ"),      lineBox("txtZMR")};
         t->firstBox = b[0];
         t->cells = [](const std::vector<QVariant>& v) {
-            QStringList c{periodText(cellText(v[0]), cellText(v[1]))};
-            for (size_t i = 2; i < 6; ++i)
-                c << cellText(v[i]);
+            QStringList c{periodText(trimBlanks(cellText(v[0])), trimBlanks(cellText(v[1])))};
+            c += trimmedCells(v, 2, 6);
             return c;
         };
         t->toBoxes = [b](const QStringList& cells) {
@@ -675,12 +603,7 @@ void frm员工录用信息::buildSideTabs()
         QLineEdit* unit = lineBox("Text3");
         QComboBox* combo = Combo2;
         t->firstBox = combo;
-        t->cells = [](const std::vector<QVariant>& v) {
-            QStringList c;
-            for (const QVariant& x : v)
-                c << cellText(x);
-            return c;
-        };
+        t->cells = [](const std::vector<QVariant>& v) { return trimmedCells(v, 0, v.size()); };
         t->toBoxes = [combo, pick, unit](const QStringList& cells) {
             combo->setCurrentIndex(-1);
             combo->setEditText(cells.value(0));
@@ -720,20 +643,7 @@ frm员工录用信息::SideTabUi* frm员工录用信息::newSideTab(int list, co
 {
     auto t = std::make_unique<SideTabUi>();
     t->list = static_cast<SideList>(list);
-    auto* g = new FlexGrid;
-    g->setObjectName(QString::fromUtf8(gridName));
-    g->setCols(static_cast<int>(headings.size()));
-    g->setRows(1);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    for (int c = 0; c < headings.size(); ++c) {
-        g->setTextMatrix(0, c, headings[c]);
-        g->setFixedAlignment(c, 4);
-        g->setColWidth(c, std::max(600, static_cast<int>(headings[c].size()) * 240 + 300));
-    }
-    g->setColWidth(static_cast<int>(headings.size()) - 1, 0);
-    g->setSelectionModeFlex(FlexSelection::ByRow);
-    g->setMinimumHeight(240);
+    FlexGrid* g = sideGrid(nullptr, gridName, headings);
     t->grid = g;
     t->add = button(add, kCancelCaption);
     t->save = button(save, QStringLiteral("确定"));
@@ -759,11 +669,7 @@ frm员工录用信息::SideTabUi* frm员工录用信息::newSideTab(int list, co
     const auto widen = [this, raw] {
         const QFontMetrics fm(font());
         for (int r = 1; r < raw->grid->rows(); ++r)
-            for (int c = 0; c < raw->grid->cols() - 1; ++c) {
-                const int w = fm.horizontalAdvance(raw->grid->textMatrix(r, c)) * 15 + 90 + 120;
-                if (w > raw->grid->colWidth(c))
-                    raw->grid->setColWidth(c, w);
-            }
+            fitRow(raw->grid, r, fm);
     };
     raw->editor = new ListEditor(
         this, g, {raw->add, raw->save, raw->del},
@@ -851,7 +757,7 @@ void frm员工录用信息::addSidePage(SideTabUi* t, const QString& caption,
     for (const auto& line : lines) {
         int col = 0;
         for (const auto& [cap, box] : line) {
-            g->addWidget(q::caption(cap), r, col++);
+            g->addWidget(fieldLabel(cap), r, col++);
             g->addWidget(box, r, col++);
         }
         ++r;
@@ -1130,18 +1036,12 @@ void frm员工录用信息::setValue(const QString& control, const QString& text
 void frm员工录用信息::获取证件类型()
 {
     docTypes_ = idDocTypes(Db::shared());
-    List1->clear();
-    for (const IdDocType& t : docTypes_)
-        List1->addItem(t.name);
+    fillDocTypeList(List1, docTypes_);
 }
 
 IdRule frm员工录用信息::currentIdRule() const
 {
-    bool ok = false;
-    const int i = Text36->property("tag").toString().toInt(&ok);
-    if (ok && i >= 0 && i < static_cast<int>(docTypes_.size()))
-        return docTypes_[static_cast<size_t>(i)].rule;
-    return IdRule{};
+    return chosenIdRule(docTypes_, Text36);
 }
 
 bool frm员工录用信息::证件号码非法(const QString& number) const
@@ -1151,44 +1051,20 @@ bool frm员工录用信息::证件号码非法(const QString& number) const
 
 void frm员工录用信息::Command10_Click()
 {
-    if (List1->isVisible()) {
-        List1->hide();
-        return;
-    }
-    const QPoint at = Text36->mapTo(List1->parentWidget(), QPoint(0, Text36->height()));
-    List1->setGeometry(at.x(), at.y(), std::max(Text36->width() + Command10->width(), 160), 120);
-    List1->raise();
-    List1->show();
+    toggleDocTypeList(List1, Text36, Command10);
 }
 
 void frm员工录用信息::List1_Click(int index)
 {
-    if (index < 0 || index >= static_cast<int>(docTypes_.size()))
-        return;
-    Text36->setText(docTypes_[static_cast<size_t>(index)].name);
-    Text36->setProperty("tag", QString::number(index));
-    List1->hide();
-    Check11->setChecked(docTypes_[static_cast<size_t>(index)].foreign);
-    Text36->setFocus();
+    chooseDocType(docTypes_, index, Text36, List1, Check11);
 }
 
 void frm员工录用信息::txtID_Change()
 {
-    const IdDerived d =
-        deriveFromIdNumber(currentIdRule(), static_cast<QLineEdit*>(field(QStringLiteral("txtID")))->text(),
-                           QDate::currentDate());
-    auto* birth = static_cast<QLineEdit*>(field(QStringLiteral("txtBirth")));
-    if (d.birth == IdDerived::Birth::Clear) {
-        birth->clear();
-        Label13->setText(d.ageCaption);
-    } else if (d.birth == IdDerived::Birth::Set) {
-        birth->setText(d.birthText);
-        Label13->setText(d.ageCaption);
-    }
-    if (d.sex == IdDerived::Sex::Man)
-        optMan->setChecked(true);
-    else if (d.sex == IdDerived::Sex::Woman)
-        optWomen->setChecked(true);
+    showIdDerivation(deriveFromIdNumber(currentIdRule(),
+                                        static_cast<QLineEdit*>(field(QStringLiteral("txtID")))->text(),
+                                        QDate::currentDate()),
+                     static_cast<QLineEdit*>(field(QStringLiteral("txtBirth"))), Label13, optMan, optWomen);
 }
 
 void frm员工录用信息::Command22_Click()

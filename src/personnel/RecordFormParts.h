@@ -1,0 +1,74 @@
+#pragma once
+// Pieces of the person forms (the employee record form and the hiring form): small boxes
+// built alike, the cells of the side lists, and the identity-document chooser with what a
+// typed number gives away. Widgets only; the rules they show are personnel's.
+
+#include "personnel/EmployeeRecordRules.h"
+#include "personnel/RecordDerivations.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+#include <vector>
+
+class QCheckBox;
+class QFontMetrics;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace q {
+class FlexGrid;
+}
+
+namespace q::personnel {
+
+// A side list's grid: the headings, column 0 numbered, the last column (the row's ID) hidden,
+// rows chosen whole.
+FlexGrid* sideGrid(QWidget* parent, const char* name, const QStringList& headings);
+// Grows a grid's columns (all but the hidden last one) to the texts of row r, never narrows.
+void fitRow(FlexGrid* g, int r, const QFontMetrics& fm);
+
+// A date picker's value for "no date", shown blank.
+inline const QDate kNoDate(1899, 12, 30);
+
+// A caption right-aligned beside its box.
+QLabel* fieldLabel(const QString& text, QWidget* parent = nullptr);
+// A box with the red star of an entry that must be made.
+QWidget* withStar(QWidget* w);
+// Controls side by side in one cell, left-aligned.
+QWidget* inRow(std::initializer_list<QWidget*> ws);
+QLineEdit* lineBox(const char* name);
+// A date box showing today, kNoDate shown blank.
+QDateEdit* datePicker(const char* name);
+
+QVariant orNull(const QString& s);
+// The boxes' texts in their order, Null for an empty box.
+std::vector<QVariant> boxValues(const std::vector<QLineEdit*>& boxes);
+// A stored value as a side list's cell shows it: Null empty, a date as YYYY-MM-DD.
+QString cellText(const QVariant& v);
+// The stored values from..to-1 as cells, without their outer blanks.
+QStringList trimmedCells(const std::vector<QVariant>& v, size_t from, size_t to);
+
+// ---- the identity-document chooser: the type box (Text36, its index in the property "tag"),
+// its drop button (Command10), the list of types (List1) and the foreigner box (Check11)
+
+void fillDocTypeList(QListWidget* list, const std::vector<IdDocType>& types);
+// The rule of the type chosen in the box; without one the identity card's.
+IdRule chosenIdRule(const std::vector<IdDocType>& types, const QLineEdit* typeBox);
+// Shows or hides the list under the box.
+void toggleDocTypeList(QListWidget* list, QLineEdit* typeBox, QPushButton* drop);
+// The type at `index` goes into the box and the foreigner box; the list closes.
+void chooseDocType(const std::vector<IdDocType>& types, int index, QLineEdit* typeBox, QListWidget* list,
+                   QCheckBox* foreign);
+// Puts what a typed number gives away into the birth box, the age label and the sex options.
+void showIdDerivation(const IdDerived& d, QLineEdit* birth, QLabel* age, QRadioButton* man,
+                      QRadioButton* woman);
+
+} // namespace q::personnel
