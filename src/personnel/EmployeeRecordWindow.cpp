@@ -65,34 +65,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 
 // ---------------------------------------------------------------- side tabs
 
-// What one editable side tab is made of: its grid, buttons and boxes and how the boxes meet
-// the table's values. The list editor runs the tab on them.
-struct frm员工信息编辑::SideTabUi
+// One editable side tab of the person (RecordFormParts runs it), and which list it is.
+struct frm员工信息编辑::SideTabUi : SideListTab
 {
-    SideTab tab;
-    FlexGrid* grid = nullptr;
-    QPushButton* add = nullptr;
-    QPushButton* save = nullptr;
-    QPushButton* del = nullptr;
-    ListEditor* editor = nullptr;
-    QWidget* firstBox = nullptr;
-    // The listed rows by ID, with their stamps, as read or last written here.
-    std::map<qint64, SideRow> rows;
-    // grid cells 1..n-2 from the stored values
-    std::function<QStringList(const std::vector<QVariant>&)> cells;
-    // boxes from the cells 1..n-2 of a grid row
-    std::function<void(const QStringList&)> toBoxes;
-    // values from the boxes; a refusal text when they cannot be saved
-    std::function<std::vector<QVariant>(QString&)> fromBoxes;
-    std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
-
-    // The grid row of a listed row: its cells, the hidden ID last.
-    ListRow listRow(const SideRow& r) const
-    {
-        QStringList texts = cells(r.values);
-        texts << QString::number(r.id);
-        return {r.id, texts};
-    }
+    SideTab tab = SideTab::Relations;
 };
 
 frm员工信息编辑::SideTabUi& frm员工信息编辑::sideTab(SideTab tab)
@@ -563,85 +539,30 @@ frm员工信息编辑::SideTabUi* frm员工信息编辑::newSideTab(SideTab tab,
     // The list is read when the person is loaded; in between, writes go into the grid in place.
     o.afterAdd = emptiesAfterInsert ? ListEditor::Options::AfterAdd::Appended
                                     : ListEditor::Options::AfterAdd::AppendedShown;
-    o.changeInPlace = true;
-    o.removeInPlace = true;
-    o.addWhenFilledEmpty = true;
-    o.onCancel = ListEditor::Options::OnCancel::Keep;
-    o.actOnShown = true;
-    o.numbered = true;
-    t->editor = new ListEditor(
-        this, grid, {t->add, t->save, t->del},
-        {.rows =
-             [this, raw] {
-                 raw->rows.clear();
-                 std::vector<ListRow> out;
-                 for (SideRow& r : loadSideRows(Db::shared(), raw->tab, personNo_)) {
-                     out.push_back(raw->listRow(r));
-                     raw->rows[r.id] = std::move(r);
-                 }
-                 return out;
-             },
-         .show =
-             [raw](const QVariant& id) {
-                 const auto it = raw->rows.find(id.toLongLong());
-                 if (it == raw->rows.end())
-                     return false;
-                 raw->toBoxes(raw->cells(it->second.values));
-                 if (raw->firstBox)
-                     raw->firstBox->setFocus();
-                 return true;
-             },
-         .clear = [raw] { raw->clearOnAdd(); },
-         .add = [this, raw]() -> ListSave {
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             Db& db = Db::shared();
-             const qint64 id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
-             raw->rows[id] = {id, std::move(v), sideRowStamp(db, raw->tab, id)};
-             return {{}, id};
-         },
-         .change = [this, raw](const QVariant& chosen) -> ListSave {
-             if (!chosen.isValid())
-                 return kChooseRowFirst;
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             const auto it = raw->rows.find(chosen.toLongLong());
-             if (it == raw->rows.end())
-                 return kChooseRowFirst;
-             SideRow& row = it->second;
-             const SideRowUpdate u =
-                 updateSideRow(Db::shared(), raw->tab, row.id, v, login().OperatorNo, row.stamp);
-             if (!u.refusal.isEmpty())
-                 return u.refusal; // another user changed or deleted the row: nothing was written
-             row.values = std::move(v);
-             row.stamp = u.stamp;
-             return {};
-         },
-         .removeQuestion = [](const QVariant&) { return QStringLiteral("确定要删除信息吗？"); },
-         .remove =
-             [raw](const QVariant& id) {
-                 deleteSideRow(Db::shared(), raw->tab, id.toLongLong());
-                 raw->rows.erase(id.toLongLong());
-                 return QString();
-             },
-         .filled =
-             [this, raw] {
-                 const QFontMetrics fm(font());
-                 for (int r = 1; r < raw->grid->rows(); ++r)
-                     fitRow(raw->grid, r, fm);
-                 // A tab that finds nothing to list keeps its delete button off while the form is open.
-                 if (raw->rows.empty())
-                     raw->del->setEnabled(false);
-             },
-         .ready = [this] { return personSaved() && !personNo_.isEmpty(); },
-         .row = [raw](const QVariant& id) { return raw->listRow(raw->rows.at(id.toLongLong())); },
-         .clearAfterAdd = [raw] { raw->clearAfterInsert(); },
-         .clearAfterRemove = [raw] { raw->clearAfterDelete(); }},
-        o);
+    runSideList(this, *t,
+                {.load = [this, raw] { return loadSideRows(Db::shared(), raw->tab, personNo_); },
+                 .ready = [this] { return personSaved() && !personNo_.isEmpty(); },
+                 .insert =
+                     [this, raw](const std::vector<QVariant>& v, SideRow& written) {
+                         Db& db = Db::shared();
+                         written.id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
+                         written.stamp = sideRowStamp(db, raw->tab, written.id);
+                         return QString();
+                     },
+                 .update =
+                     [raw](SideRow& row, const std::vector<QVariant>& v) {
+                         const SideRowUpdate u =
+                             updateSideRow(Db::shared(), raw->tab, row.id, v, login().OperatorNo, row.stamp);
+                         if (u.refusal.isEmpty())
+                             row.stamp = u.stamp;
+                         return u.refusal;
+                     },
+                 .remove =
+                     [raw](qint64 id) {
+                         deleteSideRow(Db::shared(), raw->tab, id);
+                         return QString();
+                     }},
+                o, true);
     sideTabs_.push_back(std::move(t));
     return raw;
 }

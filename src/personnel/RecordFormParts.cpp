@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 namespace q::personnel {
 
@@ -182,6 +183,97 @@ void showIdDerivation(const IdDerived& d, QLineEdit* birth, QLabel* age, QRadioB
         man->setChecked(true);
     else if (d.sex == IdDerived::Sex::Woman)
         woman->setChecked(true);
+}
+
+ListRow SideListTab::listRow(const SideRow& r) const
+{
+    QStringList texts = cells(r.values);
+    texts << QString::number(r.id);
+    return {r.id, texts};
+}
+
+void runSideList(QWidget* window, SideListTab& t, SideListStore store, ListEditor::Options o,
+                 bool emptyKeepsDeleteOff)
+{
+    SideListTab* raw = &t;
+    o.changeInPlace = true;
+    o.removeInPlace = true;
+    o.addWhenFilledEmpty = true;
+    o.onCancel = ListEditor::Options::OnCancel::Keep;
+    o.actOnShown = true;
+    o.numbered = true;
+    auto s = std::make_shared<SideListStore>(std::move(store));
+    t.editor = new ListEditor(
+        window, t.grid, {t.add, t.save, t.del},
+        {.rows =
+             [raw, s] {
+                 raw->rows.clear();
+                 std::vector<ListRow> out;
+                 for (SideRow& r : s->load()) {
+                     out.push_back(raw->listRow(r));
+                     raw->rows[r.id] = std::move(r);
+                 }
+                 return out;
+             },
+         .show =
+             [raw](const QVariant& id) {
+                 const auto it = raw->rows.find(id.toLongLong());
+                 if (it == raw->rows.end())
+                     return false;
+                 raw->toBoxes(raw->cells(it->second.values));
+                 if (raw->firstBox)
+                     raw->firstBox->setFocus();
+                 return true;
+             },
+         .clear = [raw] { raw->clearOnAdd(); },
+         .add = [raw, s]() -> ListSave {
+             QString refusal;
+             std::vector<QVariant> v = raw->fromBoxes(refusal);
+             if (!refusal.isEmpty())
+                 return refusal;
+             SideRow written;
+             written.values = v;
+             if (refusal = s->insert(v, written); !refusal.isEmpty())
+                 return refusal;
+             const qint64 id = written.id;
+             raw->rows[id] = std::move(written);
+             return {{}, id};
+         },
+         .change = [raw, s](const QVariant& chosen) -> ListSave {
+             const auto it = chosen.isValid() ? raw->rows.find(chosen.toLongLong()) : raw->rows.end();
+             if (it == raw->rows.end())
+                 return kChooseRowFirst;
+             QString refusal;
+             std::vector<QVariant> v = raw->fromBoxes(refusal);
+             if (!refusal.isEmpty())
+                 return refusal;
+             SideRow& row = it->second;
+             if (refusal = s->update(row, v); !refusal.isEmpty())
+                 return refusal; // another user changed or deleted the row: nothing was written
+             row.values = std::move(v);
+             return {};
+         },
+         .removeQuestion = [](const QVariant&) { return QStringLiteral("确定要删除信息吗？"); },
+         .remove =
+             [raw, s](const QVariant& id) {
+                 const QString refusal = s->remove(id.toLongLong());
+                 if (refusal.isEmpty())
+                     raw->rows.erase(id.toLongLong());
+                 return refusal;
+             },
+         .filled =
+             [window, raw, emptyKeepsDeleteOff] {
+                 const QFontMetrics fm(window->font());
+                 for (int r = 1; r < raw->grid->rows(); ++r)
+                     fitRow(raw->grid, r, fm);
+                 if (emptyKeepsDeleteOff && raw->rows.empty())
+                     raw->del->setEnabled(false);
+             },
+         .ready = [s] { return s->ready(); },
+         .row = [raw](const QVariant& id) { return raw->listRow(raw->rows.at(id.toLongLong())); },
+         .clearAfterAdd = [raw] { raw->clearAfterInsert(); },
+         .clearAfterRemove = [raw] { raw->clearAfterDelete(); }},
+        o);
 }
 
 } // namespace q::personnel

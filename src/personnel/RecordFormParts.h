@@ -5,12 +5,16 @@
 
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/RecordDerivations.h"
+#include "personnel/SideRecords.h"
+#include "ui/ListEditor.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -70,5 +74,49 @@ void chooseDocType(const std::vector<IdDocType>& types, int index, QLineEdit* ty
 // Puts what a typed number gives away into the birth box, the age label and the sex options.
 void showIdDerivation(const IdDerived& d, QLineEdit* birth, QLabel* age, QRadioButton* man,
                       QRadioButton* woman);
+
+// ---- a side list on its tab (relations, education, work history, certificates): its grid,
+// buttons and boxes and how the boxes meet the table's values, run by the list editor
+
+struct SideListTab
+{
+    FlexGrid* grid = nullptr;
+    QPushButton* add = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* del = nullptr;
+    ListEditor* editor = nullptr;
+    QWidget* firstBox = nullptr;
+    // The listed rows by ID, with their stamps, as read or last written here.
+    std::map<qint64, SideRow> rows;
+    // grid cells 1..n-2 from the stored values
+    std::function<QStringList(const std::vector<QVariant>&)> cells;
+    // boxes from the cells 1..n-2 of a grid row
+    std::function<void(const QStringList&)> toBoxes;
+    // values from the boxes; a refusal text when they cannot be saved
+    std::function<std::vector<QVariant>(QString&)> fromBoxes;
+    std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
+
+    // The grid row of a listed row: its cells, the hidden ID last.
+    ListRow listRow(const SideRow& r) const;
+};
+
+// Where a side list's rows are kept: the form's rules, called back with plain values. A
+// refusal comes back as the text to show (empty = done) and leaves nothing written.
+struct SideListStore
+{
+    std::function<std::vector<SideRow>()> load;
+    std::function<bool()> ready; // rows may be written (their owner is stored)
+    // Writes a new row: its ID and stamp go to `written`.
+    std::function<QString(const std::vector<QVariant>& values, SideRow& written)> insert;
+    // Rewrites the row read as `row`; its stamp is renewed on success.
+    std::function<QString(SideRow& row, const std::vector<QVariant>& values)> update;
+    std::function<QString(qint64 id)> remove;
+};
+
+// Runs the tab by a list editor of `window` with the form's options `o` (captions, titles,
+// what an add leaves in the boxes); rows are written into the grid in place and numbered.
+// `emptyKeepsDeleteOff`: a list that finds nothing keeps its delete button off.
+void runSideList(QWidget* window, SideListTab& t, SideListStore store, ListEditor::Options o,
+                 bool emptyKeepsDeleteOff);
 
 } // namespace q::personnel

@@ -95,27 +95,10 @@ struct BusyPointer
 
 // ---------------------------------------------------------------- side tabs
 
-// One side list on its tab: its grid and buttons, its boxes, and how the boxes meet the
-// table's values. The list editor runs the tab on them.
-struct frm员工录用信息::SideTabUi
+// One side list of the hire on its tab (RecordFormParts runs it), and which list it is.
+struct frm员工录用信息::SideTabUi : SideListTab
 {
     SideList list = SideList::Relations;
-    FlexGrid* grid = nullptr;
-    QPushButton *add = nullptr, *save = nullptr, *del = nullptr;
-    ListEditor* editor = nullptr;
-    QWidget* firstBox = nullptr;
-    std::map<qint64, SideRow> rows; // the listed rows by ID, as read or last written here
-    std::function<QStringList(const std::vector<QVariant>&)> cells;
-    std::function<void(const QStringList&)> toBoxes;
-    std::function<std::vector<QVariant>(QString&)> fromBoxes;
-    std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
-
-    ListRow listRow(const SideRow& r) const
-    {
-        QStringList texts = cells(r.values);
-        texts << QString::number(r.id);
-        return {r.id, texts};
-    }
 };
 
 // ---------------------------------------------------------------- building
@@ -660,85 +643,32 @@ frm员工录用信息::SideTabUi* frm员工录用信息::newSideTab(int list, co
     };
     o.afterAdd = raw->list == SideList::Relations ? ListEditor::Options::AfterAdd::Appended
                                                   : ListEditor::Options::AfterAdd::AppendedShown;
-    o.changeInPlace = true;
-    o.removeInPlace = true;
-    o.addWhenFilledEmpty = true;
-    o.onCancel = ListEditor::Options::OnCancel::Keep;
-    o.actOnShown = true;
-    o.numbered = true;
-    const auto widen = [this, raw] {
-        const QFontMetrics fm(font());
-        for (int r = 1; r < raw->grid->rows(); ++r)
-            fitRow(raw->grid, r, fm);
-    };
-    raw->editor = new ListEditor(
-        this, g, {raw->add, raw->save, raw->del},
-        {.rows =
+    runSideList(
+        this, *t,
+        {.load =
              [this, raw] {
-                 raw->rows.clear();
-                 std::vector<ListRow> out;
-                 if (hireId_ == 0)
-                     return out;
-                 for (SideRow& r : loadSideRows(Db::shared(), raw->list, hireId_)) {
-                     out.push_back(raw->listRow(r));
-                     raw->rows[r.id] = std::move(r);
-                 }
-                 return out;
+                 return hireId_ == 0 ? std::vector<SideRow>()
+                                     : loadSideRows(Db::shared(), raw->list, hireId_);
              },
-         .show =
-             [raw](const QVariant& id) {
-                 const auto it = raw->rows.find(id.toLongLong());
-                 if (it == raw->rows.end())
-                     return false;
-                 raw->toBoxes(raw->cells(it->second.values));
-                 if (raw->firstBox)
-                     raw->firstBox->setFocus();
-                 return true;
-             },
-         .clear = [raw] { raw->clearOnAdd(); },
-         .add = [this, raw]() -> ListSave {
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             const SideWrite w = addSideRow(Db::shared(), raw->list, hireId_, v, login().OperatorNo);
-             if (!w.refusal.isEmpty())
-                 return w.refusal;
-             raw->rows[w.id] = {w.id, std::move(v), w.stamp};
-             return {{}, w.id};
-         },
-         .change = [this, raw](const QVariant& chosen) -> ListSave {
-             const auto it = chosen.isValid() ? raw->rows.find(chosen.toLongLong()) : raw->rows.end();
-             if (it == raw->rows.end())
-                 return kChooseRowFirst;
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             SideRow& row = it->second;
-             const SideWrite w =
-                 changeSideRow(Db::shared(), raw->list, hireId_, row.id, v, login().OperatorNo, row.stamp);
-             if (!w.refusal.isEmpty())
-                 return w.refusal; // another user changed or deleted the row: nothing was written
-             row.values = std::move(v);
-             row.stamp = w.stamp;
-             return {};
-         },
-         .removeQuestion = [](const QVariant&) { return QStringLiteral("确定要删除信息吗？"); },
-         .remove =
-             [this, raw](const QVariant& id) {
-                 const QString r = removeSideRow(Db::shared(), raw->list, hireId_, id.toLongLong());
-                 if (r.isEmpty())
-                     raw->rows.erase(id.toLongLong());
-                 return r;
-             },
-         .filled = widen,
          // Rows are written only under a stored hire; before that 确定 does nothing.
          .ready = [this] { return hireId_ != 0; },
-         .row = [raw](const QVariant& id) { return raw->listRow(raw->rows.at(id.toLongLong())); },
-         .clearAfterAdd = [raw] { raw->clearAfterInsert(); },
-         .clearAfterRemove = [raw] { raw->clearAfterDelete(); }},
-        o);
+         .insert =
+             [this, raw](const std::vector<QVariant>& v, SideRow& written) {
+                 const SideWrite w = addSideRow(Db::shared(), raw->list, hireId_, v, login().OperatorNo);
+                 written.id = w.id;
+                 written.stamp = w.stamp;
+                 return w.refusal;
+             },
+         .update =
+             [this, raw](SideRow& row, const std::vector<QVariant>& v) {
+                 const SideWrite w = changeSideRow(Db::shared(), raw->list, hireId_, row.id, v,
+                                                   login().OperatorNo, row.stamp);
+                 if (w.refusal.isEmpty())
+                     row.stamp = w.stamp;
+                 return w.refusal;
+             },
+         .remove = [this, raw](qint64 id) { return removeSideRow(Db::shared(), raw->list, hireId_, id); }},
+        o, false);
     sideTabs_.push_back(std::move(t));
     return raw;
 }
