@@ -92,6 +92,13 @@ TEST_F(HireRules, StagingOnAPostAnotherHireReservedIsRefusedAndWritesNothing)
     EXPECT_EQ(holder("K1"), temporaryStaffNumber(first) + "/" + temporaryStaffNumber(first));
 }
 
+TEST_F(HireRules, AStagingThatFailsAtThePostLeavesNoRowBehind)
+{
+    failWritesOf("岗位信息new", "岗位代号", "K1");
+    EXPECT_THROW(stageHire(db(), entry()), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+}
+
 TEST_F(HireRules, AChangeMovesTheReservationToTheNewPost)
 {
     const qint64 id = staged();
