@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 #include "personnel/EmployeeRecordRules.h"
+#include "personnel/RecordFormParts.h"
 #include "personnel/StaffNumber.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
@@ -47,58 +48,11 @@ const QString kSavePersonFirst = QStringLiteral("请先保存员工信息！");
 const QString kAddCaption = QStringLiteral("新增");
 const QString kCancelAddCaption = QStringLiteral("取消新增");
 const QString kChooseRowToDelete = QStringLiteral("请先在列表中选择要删除的记录！");
-const QDate kNoDate(1899, 12, 30); // the pickers' value for "no date", shown blank
 // Label/box pairs to a line of the first tab's personal data: four where the window is wide
 // enough for them, three on a narrower screen (1280 pixels), so that the panel scrolls only up
 // and down there and the photo buttons and 保存 are never cut.
 constexpr int kWidePairs = 4;
 constexpr int kNarrowPairs = 3;
-
-QLabel* label(const QString& text, QWidget* parent = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString();
-}
-
-// Grows a grid's columns (all but the hidden last one) to the texts of a row.
-void fitRow(FlexGrid* g, int r, const QFontMetrics& fm)
-{
-    for (int c = 0; c < g->cols() - 1; ++c) {
-        const int w = fm.horizontalAdvance(g->textMatrix(r, c)) * 15 + 90 + 120;
-        if (w > g->colWidth(c))
-            g->setColWidth(c, w);
-    }
-    g->setColWidth(g->cols() - 1, 0);
-}
-
-FlexGrid* makeGrid(QWidget* parent, const char* name, const QStringList& headings)
-{
-    auto* g = new FlexGrid(parent);
-    g->setObjectName(QString::fromUtf8(name));
-    g->setCols(static_cast<int>(headings.size()));
-    g->setRows(1);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    for (int c = 0; c < headings.size(); ++c) {
-        g->setTextMatrix(0, c, headings[c]);
-        g->setFixedAlignment(c, 4);
-        g->setColWidth(c, std::max(600, static_cast<int>(headings[c].size()) * 240 + 300));
-    }
-    g->setColWidth(static_cast<int>(headings.size()) - 1, 0);
-    g->setSelectionModeFlex(FlexSelection::ByRow);
-    g->setMinimumHeight(220);
-    return g;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
@@ -107,111 +61,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return b;
 }
 
-// A box with the red star of a field that must be filled.
-QWidget* withStar(QWidget* w)
-{
-    auto* box = new QWidget;
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    h->addWidget(w, 1);
-    auto* star = new QLabel(QStringLiteral("*"));
-    star->setObjectName(QStringLiteral("Label3"));
-    star->setStyleSheet(QStringLiteral("color: red;"));
-    h->addWidget(star);
-    return box;
-}
-
-// Controls side by side in one cell, left-aligned.
-QWidget* inRow(std::initializer_list<QWidget*> ws)
-{
-    auto* box = new QWidget;
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (QWidget* w : ws)
-        h->addWidget(w);
-    h->addStretch(1);
-    return box;
-}
-
-QLineEdit* lineBox(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromUtf8(name));
-    e->setMinimumWidth(120);
-    return e;
-}
-
-QVariant orNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-// The boxes' texts in their order, Null for an empty box.
-std::vector<QVariant> boxValues(const std::vector<QLineEdit*>& boxes)
-{
-    std::vector<QVariant> v;
-    for (QLineEdit* e : boxes)
-        v.push_back(orNull(e->text()));
-    return v;
-}
-
-// A date box showing today, kNoDate shown blank.
-QDateEdit* datePicker(const char* name)
-{
-    auto* d = new QDateEdit;
-    d->setObjectName(QString::fromUtf8(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(QDate::currentDate());
-    d->setMinimumWidth(120);
-    return d;
-}
-
-// The stored values from..to-1 as a grid shows them.
-QStringList trimmedCells(const std::vector<QVariant>& v, size_t from, size_t to)
-{
-    QStringList out;
-    for (size_t i = from; i < to; ++i)
-        out << trimBlanks(cellText(v[i]));
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- side tabs
 
-// What one editable side tab is made of: its grid, buttons and boxes and how the boxes meet
-// the table's values. The list editor runs the tab on them.
-struct frm员工信息编辑::SideTabUi
+// One editable side tab of the person (RecordFormParts runs it), and which list it is.
+struct frm员工信息编辑::SideTabUi : SideListTab
 {
-    SideTab tab;
-    FlexGrid* grid = nullptr;
-    QPushButton* add = nullptr;
-    QPushButton* save = nullptr;
-    QPushButton* del = nullptr;
-    ListEditor* editor = nullptr;
-    QWidget* firstBox = nullptr;
-    // The listed rows by ID, with their stamps, as read or last written here.
-    std::map<qint64, SideRow> rows;
-    // grid cells 1..n-2 from the stored values
-    std::function<QStringList(const std::vector<QVariant>&)> cells;
-    // boxes from the cells 1..n-2 of a grid row
-    std::function<void(const QStringList&)> toBoxes;
-    // values from the boxes; a refusal text when they cannot be saved
-    std::function<std::vector<QVariant>(QString&)> fromBoxes;
-    std::function<void()> clearOnAdd, clearAfterInsert, clearAfterDelete;
-
-    // The grid row of a listed row: its cells, the hidden ID last.
-    ListRow listRow(const SideRow& r) const
-    {
-        QStringList texts = cells(r.values);
-        texts << QString::number(r.id);
-        return {r.id, texts};
-    }
+    SideTab tab = SideTab::Relations;
 };
 
 frm员工信息编辑::SideTabUi& frm员工信息编辑::sideTab(SideTab tab)
@@ -520,7 +377,7 @@ QGridLayout* frm员工信息编辑::buildPersonalGrid(const BasicCells& cells)
             personalCells_.push_back({nullptr, Check11, 1});
             continue;
         }
-        personalCells_.push_back({label(f.caption), personalCell(f), 1});
+        personalCells_.push_back({fieldLabel(f.caption), personalCell(f), 1});
     }
     personalGrid_ = personal;
     arrangePersonal(kWidePairs);
@@ -601,7 +458,7 @@ QGroupBox* frm员工信息编辑::buildFieldFrame(const char* name, const QStrin
         }
         const int r = i / perLine, col = (i % perLine) * 2;
         if (n == QLatin1String("Combo1")) {
-            QLabel* l = label(f.caption);
+            QLabel* l = fieldLabel(f.caption);
             l->setObjectName(QStringLiteral("Label1(92)"));
             grid->addWidget(l, r, col);
             grid->addWidget(w, r, col + 1);
@@ -609,7 +466,7 @@ QGroupBox* frm员工信息编辑::buildFieldFrame(const char* name, const QStrin
             continue;
         }
         if (!f.caption.isNull())
-            grid->addWidget(label(f.caption), r, col);
+            grid->addWidget(fieldLabel(f.caption), r, col);
         grid->addWidget(w, r, col + 1, 1, span * 2 - 1);
         i += span;
     }
@@ -682,85 +539,30 @@ frm员工信息编辑::SideTabUi* frm员工信息编辑::newSideTab(SideTab tab,
     // The list is read when the person is loaded; in between, writes go into the grid in place.
     o.afterAdd = emptiesAfterInsert ? ListEditor::Options::AfterAdd::Appended
                                     : ListEditor::Options::AfterAdd::AppendedShown;
-    o.changeInPlace = true;
-    o.removeInPlace = true;
-    o.addWhenFilledEmpty = true;
-    o.onCancel = ListEditor::Options::OnCancel::Keep;
-    o.actOnShown = true;
-    o.numbered = true;
-    t->editor = new ListEditor(
-        this, grid, {t->add, t->save, t->del},
-        {.rows =
-             [this, raw] {
-                 raw->rows.clear();
-                 std::vector<ListRow> out;
-                 for (SideRow& r : loadSideRows(Db::shared(), raw->tab, personNo_)) {
-                     out.push_back(raw->listRow(r));
-                     raw->rows[r.id] = std::move(r);
-                 }
-                 return out;
-             },
-         .show =
-             [raw](const QVariant& id) {
-                 const auto it = raw->rows.find(id.toLongLong());
-                 if (it == raw->rows.end())
-                     return false;
-                 raw->toBoxes(raw->cells(it->second.values));
-                 if (raw->firstBox)
-                     raw->firstBox->setFocus();
-                 return true;
-             },
-         .clear = [raw] { raw->clearOnAdd(); },
-         .add = [this, raw]() -> ListSave {
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             Db& db = Db::shared();
-             const qint64 id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
-             raw->rows[id] = {id, std::move(v), sideRowStamp(db, raw->tab, id)};
-             return {{}, id};
-         },
-         .change = [this, raw](const QVariant& chosen) -> ListSave {
-             if (!chosen.isValid())
-                 return kChooseRowFirst;
-             QString refusal;
-             std::vector<QVariant> v = raw->fromBoxes(refusal);
-             if (!refusal.isEmpty())
-                 return refusal;
-             const auto it = raw->rows.find(chosen.toLongLong());
-             if (it == raw->rows.end())
-                 return kChooseRowFirst;
-             SideRow& row = it->second;
-             const SideRowUpdate u =
-                 updateSideRow(Db::shared(), raw->tab, row.id, v, login().OperatorNo, row.stamp);
-             if (!u.refusal.isEmpty())
-                 return u.refusal; // another user changed or deleted the row: nothing was written
-             row.values = std::move(v);
-             row.stamp = u.stamp;
-             return {};
-         },
-         .removeQuestion = [](const QVariant&) { return QStringLiteral("确定要删除信息吗？"); },
-         .remove =
-             [raw](const QVariant& id) {
-                 deleteSideRow(Db::shared(), raw->tab, id.toLongLong());
-                 raw->rows.erase(id.toLongLong());
-                 return QString();
-             },
-         .filled =
-             [this, raw] {
-                 const QFontMetrics fm(font());
-                 for (int r = 1; r < raw->grid->rows(); ++r)
-                     fitRow(raw->grid, r, fm);
-                 // A tab that finds nothing to list keeps its delete button off while the form is open.
-                 if (raw->rows.empty())
-                     raw->del->setEnabled(false);
-             },
-         .ready = [this] { return personSaved() && !personNo_.isEmpty(); },
-         .row = [raw](const QVariant& id) { return raw->listRow(raw->rows.at(id.toLongLong())); },
-         .clearAfterAdd = [raw] { raw->clearAfterInsert(); },
-         .clearAfterRemove = [raw] { raw->clearAfterDelete(); }},
-        o);
+    runSideList(this, *t,
+                {.load = [this, raw] { return loadSideRows(Db::shared(), raw->tab, personNo_); },
+                 .ready = [this] { return personSaved() && !personNo_.isEmpty(); },
+                 .insert =
+                     [this, raw](const std::vector<QVariant>& v, SideRow& written) {
+                         Db& db = Db::shared();
+                         written.id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
+                         written.stamp = sideRowStamp(db, raw->tab, written.id);
+                         return QString();
+                     },
+                 .update =
+                     [raw](SideRow& row, const std::vector<QVariant>& v) {
+                         const SideRowUpdate u =
+                             updateSideRow(Db::shared(), raw->tab, row.id, v, login().OperatorNo, row.stamp);
+                         if (u.refusal.isEmpty())
+                             row.stamp = u.stamp;
+                         return u.refusal;
+                     },
+                 .remove =
+                     [raw](qint64 id) {
+                         deleteSideRow(Db::shared(), raw->tab, id);
+                         return QString();
+                     }},
+                o, true);
     sideTabs_.push_back(std::move(t));
     return raw;
 }
@@ -776,7 +578,7 @@ void frm员工信息编辑::addSidePage(const QString& caption, FlexGrid* grid, 
     for (const auto& line : lines) {
         int col = 0;
         for (const auto& [cap, box] : line) {
-            g->addWidget(label(cap), r, col++);
+            g->addWidget(fieldLabel(cap), r, col++);
             g->addWidget(box, r, col++);
         }
         ++r;
@@ -805,7 +607,7 @@ void frm员工信息编辑::buildSideTabs()
 // 主要社会关系
 void frm员工信息编辑::buildRelationsTab()
 {
-    auto* grid = makeGrid(nullptr, "MSFlexGrid2",
+    auto* grid = sideGrid(nullptr, "MSFlexGrid2",
                           {QStringLiteral("序"),
                            QStringLiteral("姓名"),
                            QStringLiteral("关系"),
@@ -843,7 +645,7 @@ void frm员工信息编辑::buildRelationsTab()
 // 教育、培训经历
 void frm员工信息编辑::buildEducationTab()
 {
-    auto* grid = makeGrid(nullptr, "MSFlexGrid3",
+    auto* grid = sideGrid(nullptr, "MSFlexGrid3",
                           {QStringLiteral("序"),
                            QStringLiteral("学习、培训时间"),
                            QStringLiteral("就读学校、培训单位"),
@@ -913,7 +715,7 @@ void frm员工信息编辑::buildEducationTab()
 // 工作经历
 void frm员工信息编辑::buildWorkHistoryTab()
 {
-    auto* grid = makeGrid(nullptr, "MSFlexGrid4",
+    auto* grid = sideGrid(nullptr, "MSFlexGrid4",
                           {QStringLiteral("序"),
                            QStringLiteral("起止时间"),
                            QStringLiteral("单位名称"),
@@ -960,7 +762,7 @@ void frm员工信息编辑::buildWorkHistoryTab()
 // 操作证信息
 void frm员工信息编辑::buildCertificatesTab()
 {
-    auto* grid = makeGrid(nullptr, "MSFlexGrid1",
+    auto* grid = sideGrid(nullptr, "MSFlexGrid1",
                           {QStringLiteral("序"),
                            QStringLiteral("操作证"),
                            QStringLiteral("审证日期"),
@@ -1020,7 +822,7 @@ void frm员工信息编辑::buildPostHistoryTab()
 {
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
-    MSFlexGrid5 = makeGrid(w, "MSFlexGrid5",
+    MSFlexGrid5 = sideGrid(w, "MSFlexGrid5",
                            {QStringLiteral("序"), QStringLiteral("入岗日期"), QStringLiteral("离岗日期"),
                             QStringLiteral("部门"), QStringLiteral("岗位类别"), QStringLiteral("岗位"),
                             QStringLiteral("层次"), QStringLiteral("兼职"), QStringLiteral("岗位代号"),
@@ -1040,7 +842,7 @@ void frm员工信息编辑::buildPostHistoryTab()
 void frm员工信息编辑::buildRewardsTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    MSFlexGrid6 = makeGrid(page, "MSFlexGrid6",
+    MSFlexGrid6 = sideGrid(page, "MSFlexGrid6",
                            {QStringLiteral("序"), QStringLiteral("奖惩类别"), QStringLiteral("档案编号"),
                             QStringLiteral("奖惩名称"), QStringLiteral("奖惩原因"),
                             QStringLiteral("奖惩办法"), QStringLiteral("奖惩日期"),
@@ -1064,7 +866,7 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
         box->setObjectName(QStringLiteral("Text35(%1)").arg(i));
         Text35[static_cast<size_t>(i)] = box;
     }
-    g->addWidget(label(QStringLiteral("奖    惩")), 0, 0);
+    g->addWidget(fieldLabel(QStringLiteral("奖    惩")), 0, 0);
     {
         auto* h = new QHBoxLayout;
         h->addWidget(Option1[0]);
@@ -1072,19 +874,19 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
         h->addStretch(1);
         g->addLayout(h, 0, 1);
     }
-    g->addWidget(label(QStringLiteral("档案编号")), 0, 2);
+    g->addWidget(fieldLabel(QStringLiteral("档案编号")), 0, 2);
     g->addWidget(Text35[0], 0, 3);
-    g->addWidget(label(QStringLiteral("奖惩名称")), 0, 4);
+    g->addWidget(fieldLabel(QStringLiteral("奖惩名称")), 0, 4);
     g->addWidget(Text35[1], 0, 5);
-    g->addWidget(label(QStringLiteral("奖惩原因 ")), 1, 0);
+    g->addWidget(fieldLabel(QStringLiteral("奖惩原因 ")), 1, 0);
     g->addWidget(Text35[2], 1, 1);
-    g->addWidget(label(QStringLiteral("奖惩日期")), 1, 2);
+    g->addWidget(fieldLabel(QStringLiteral("奖惩日期")), 1, 2);
     g->addWidget(Text35[4], 1, 3);
-    g->addWidget(label(QStringLiteral("审批部门")), 1, 4);
+    g->addWidget(fieldLabel(QStringLiteral("审批部门")), 1, 4);
     g->addWidget(Text35[5], 1, 5);
-    g->addWidget(label(QStringLiteral("审 批 人")), 2, 0);
+    g->addWidget(fieldLabel(QStringLiteral("审 批 人")), 2, 0);
     g->addWidget(Text35[6], 2, 1);
-    g->addWidget(label(QStringLiteral("奖惩办法")), 3, 0);
+    g->addWidget(fieldLabel(QStringLiteral("奖惩办法")), 3, 0);
     g->addWidget(Text35[3], 3, 1, 1, 5);
     v->addLayout(g);
     auto* h = new QHBoxLayout;
@@ -1497,20 +1299,14 @@ void frm员工信息编辑::获取证件类型()
 {
     docTypes_ = idDocTypes(Db::shared());
     docTypeNames_.clear();
-    List1->clear();
-    for (const IdDocType& t : docTypes_) {
+    for (const IdDocType& t : docTypes_)
         docTypeNames_.push_back(t.name);
-        List1->addItem(t.name);
-    }
+    fillDocTypeList(List1, docTypes_);
 }
 
 IdRule frm员工信息编辑::currentIdRule() const
 {
-    bool ok = false;
-    const int i = Text36->property("tag").toString().toInt(&ok);
-    if (ok && i >= 0 && i < static_cast<int>(docTypes_.size()))
-        return docTypes_[static_cast<size_t>(i)].rule;
-    return IdRule{};
+    return chosenIdRule(docTypes_, Text36);
 }
 
 bool frm员工信息编辑::证件号码非法(const QString& number) const
@@ -1520,44 +1316,21 @@ bool frm员工信息编辑::证件号码非法(const QString& number) const
 
 void frm员工信息编辑::Command10_Click()
 {
-    if (List1->isVisible()) {
-        List1->hide();
-        return;
-    }
-    const QPoint at = Text36->mapTo(List1->parentWidget(), QPoint(0, Text36->height()));
-    List1->setGeometry(at.x(), at.y(), std::max(Text36->width() + Command10->width(), 160), 120);
-    List1->raise();
-    List1->show();
+    toggleDocTypeList(List1, Text36, Command10);
 }
 
 void frm员工信息编辑::List1_Click(int index)
 {
-    if (index < 0 || index >= static_cast<int>(docTypes_.size()))
-        return;
-    Text36->setText(docTypes_[static_cast<size_t>(index)].name);
-    Text36->setProperty("tag", QString::number(index));
-    List1->hide();
-    Check11->setChecked(docTypes_[static_cast<size_t>(index)].foreign);
-    Text36->setFocus();
+    chooseDocType(docTypes_, index, Text36, List1, Check11);
 }
 
 void frm员工信息编辑::txtID_Change()
 {
-    const IdDerived d = deriveFromIdNumber(
-        currentIdRule(), static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID")))->text(),
-        QDate::currentDate());
-    auto* birth = static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth")));
-    if (d.birth == IdDerived::Birth::Clear) {
-        birth->clear();
-        Label13->setText(d.ageCaption);
-    } else if (d.birth == IdDerived::Birth::Set) {
-        birth->setText(d.birthText);
-        Label13->setText(d.ageCaption);
-    }
-    if (d.sex == IdDerived::Sex::Man)
-        optMan->setChecked(true);
-    else if (d.sex == IdDerived::Sex::Woman)
-        optWomen->setChecked(true);
+    showIdDerivation(deriveFromIdNumber(currentIdRule(),
+                                        static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtID")))->text(),
+                                        QDate::currentDate()),
+                     static_cast<QLineEdit*>(controls_.value(QStringLiteral("txtBirth"))), Label13, optMan,
+                     optWomen);
 }
 
 // ---------------------------------------------------------------- staff number

@@ -120,7 +120,8 @@ inline const QStringList kOpenedWithoutMenu = {frmAbout,
                                                frm按人员排班设置,
                                                frm按人员排班结转,
                                                frm招聘员工信息,
-                                               frm员工合同信息};
+                                               frm员工合同信息,
+                                               frm员工录用信息};
 
 // Windows that a menu command names and that no area has built yet. An area that registers
 // one of them removes it here (a test fails while a registered window is still listed).

@@ -10,6 +10,7 @@
 #include "workflow/personnel_desk/DeskWindow.h"
 #include "workflow/contracts/ContractDeskWindow.h"
 #include "workflow/contracts/ContractWindow.h"
+#include "workflow/hiring/HireWindow.h"
 #include "workflow/recruitment/RecruitWindow.h"
 #include "workflow/postmoves/PostEntryWindow.h"
 #include "workflow/postmoves/PostExitWindow.h"
@@ -40,6 +41,8 @@ void registerWorkflowWindows()
     // contracts: the register and the approval desk
     WindowRegistry::instance().add(ids::frm员工合同信息, [] { return new frm员工合同信息; });
     WindowRegistry::instance().add(ids::frm员工合同信息审批, [] { return new frm员工合同信息审批; });
+    // hiring: opened by the records browser only
+    WindowRegistry::instance().add(ids::frm员工录用信息, [] { return new frm员工录用信息; });
 }
 
 } // namespace q

@@ -1,0 +1,560 @@
+#include "workflow/hiring/HireRules.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "personnel/requests/PersonnelRequests.h"
+
+#include <QSqlRecord>
+
+namespace q::hiring {
+
+using namespace personnel;
+
+QString temporaryStaffNumber(qint64 id)
+{
+    return QStringLiteral("LS-") + QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'));
+}
+
+bool isNewMode(const QString& mode)
+{
+    return mode == kStaffNew || mode == kDeptNew;
+}
+
+bool isEditMode(const QString& mode)
+{
+    return mode == kStaffEdit || mode == kDeptEdit;
+}
+
+QString modeAfterStaging(const QString& mode)
+{
+    if (mode == kStaffNew)
+        return kStaffEdit;
+    if (mode == kDeptNew)
+        return kDeptEdit;
+    return mode;
+}
+
+// ---------------------------------------------------------------- fields
+
+bool onHireForm(const RecordField& f)
+{
+    static const QStringList absent{QStringLiteral("txtCard"),       QStringLiteral("txtBank"),
+                                    QStringLiteral("txtBankNumber"), QStringLiteral("Text26"),
+                                    QStringLiteral("Combo4"),        QStringLiteral("Text27")};
+    return !absent.contains(f.control);
+}
+
+Conv hireConv(const RecordField& f)
+{
+    if (!onHireForm(f) || f.display == Display::Post)
+        return Conv::Skip;
+    // A hire is written as a new record is: the name without blanks, the amounts as the number
+    // they start with, the document type's name as shown and the foreigner box as a flag.
+    return f.onNew;
+}
+
+// ---------------------------------------------------------------- checks
+
+HireEntryRefusal checkHireEntry(const RecordValues& v, const IdRule& rule, bool postChosen, bool deptMode)
+{
+    const auto text = [&](const char* control) { return v.value(QString::fromUtf8(control)); };
+    const auto trimmed = [&](const char* control) { return trimBlanks(text(control)); };
+    const auto badDate = [&](const char* control) {
+        return !text(control).isEmpty() && !recordDate(text(control)).isValid();
+    };
+    if (trimmed("txtName").isEmpty())
+        return {QStringLiteral("请输入员工姓名！")};
+    if (trimmed("txtID").isEmpty())
+        return {QStringLiteral("请输入身份证号码！")};
+    if (idNumberInvalid(rule, trimmed("txtID")))
+        return {QStringLiteral("请输入证件号码正确格式！")};
+    if (badDate("txtBirth"))
+        return {QStringLiteral("出生日期非法")};
+    if (badDate("Text7"))
+        return {QStringLiteral("入党日期非法")};
+    if (badDate("TxtGZRQ"))
+        return {QStringLiteral("参加工作日期非法")};
+    if (!recordDate(text("txtRZDate")).isValid())
+        return {QStringLiteral("入司日期非法")};
+    if (trimmed("cobLB").isEmpty())
+        return {QStringLiteral("请确定员工类别"), false};
+    if (badDate("Text28"))
+        return {QStringLiteral("试用期截止日期非法")};
+    if (text("txtGWXZ").isEmpty())
+        return {QStringLiteral("请输入基本工资"), false};
+    if (badDate("Text14"))
+        return {QStringLiteral("转正日期非法")};
+    if (deptMode && !postChosen)
+        return {QStringLiteral("请选择拟入岗岗位"), false};
+    return {};
+}
+
+// ---------------------------------------------------------------- rehire check
+
+FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber)
+{
+    FormerEmployee out;
+    Query r(db,
+            QStringLiteral("SELECT 姓名, 入职日期, 离职日期, 离职原因, 离职类别 FROM 员工档案 "
+                           "WHERE 身份证号码 = ? ORDER BY ID"),
+            {idNumber.trimmed()});
+    if (!r.next())
+        return out;
+    if (r.isNull(2)) {
+        out.verdict = FormerEmployee::Verdict::StillEmployed;
+        return out;
+    }
+    out.verdict = FormerEmployee::Verdict::Former;
+    const auto text = [&](int i) { return r.isNull(i) ? QString() : r.str(i); };
+    const auto day = [&](int i) {
+        const QDate d = r.date(i);
+        return d.isValid() ? isoDate(d) : text(i);
+    };
+    out.captions = {QStringLiteral("姓名：") + text(0), QStringLiteral("入司日期：") + day(1),
+                    QStringLiteral("离职日期：") + day(2), QStringLiteral("离职原因：") + text(3),
+                    QStringLiteral("离职类型：") + text(4)};
+    return out;
+}
+
+QString rehireQuestion(const QStringList& captions)
+{
+    return QStringLiteral("系统中已经存在相同身份证号的员工信息\n\n") + captions.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\n是否要继续保存信息?");
+}
+
+// ---------------------------------------------------------------- posts
+
+QString hireDepartment(Db& db, qint64 requestId, const QString& browserNode)
+{
+    if (requestId > 0) {
+        const QVariant dept = db.scalar(QStringLiteral("SELECT 岗位信息new.职能部门代号 FROM 员工档案Temp "
+                                                       "INNER JOIN 岗位信息new ON 岗位信息new.岗位代号 = "
+                                                       "员工档案Temp.岗位编号 WHERE 员工档案Temp.ID = ?"),
+                                        {requestId});
+        if (dept.isValid() && !dept.isNull())
+            return dept.toString();
+    }
+    if (const QString d = departmentOfNode(browserNode); !d.isEmpty() || requestId <= 0)
+        return d;
+    const QVariant staged =
+        db.scalar(QStringLiteral("SELECT 提交部门 FROM 员工档案Temp WHERE ID = ?"), {requestId});
+    return staged.isValid() && !staged.isNull() ? staged.toString() : QString();
+}
+
+QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownNumber)
+{
+    QStringList out;
+    if (deptCode.isEmpty())
+        return out;
+    QString sql = QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称 FROM 岗位信息new "
+                                 "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                                 "WHERE 岗位信息new.职能部门代号 = ? ");
+    std::vector<QVariant> params{deptCode};
+    if (ownNumber.isEmpty()) {
+        sql += QStringLiteral("AND 岗位信息new.工号 IS NULL AND 岗位信息new.拟入岗员工编号 IS NULL ");
+    } else {
+        sql += QStringLiteral("AND (岗位信息new.工号 IS NULL OR 岗位信息new.工号 = ?) "
+                              "AND (岗位信息new.拟入岗员工编号 IS NULL OR 岗位信息new.拟入岗员工编号 = ?) ");
+        params.push_back(ownNumber);
+        params.push_back(ownNumber);
+    }
+    sql += QStringLiteral("ORDER BY 岗位信息new.岗位代号");
+    Query r(db, sql, params);
+    while (r.next())
+        out << r.str(0) + QLatin1Char(' ') + r.str(1);
+    return out;
+}
+
+// ---------------------------------------------------------------- staging and changing
+
+namespace {
+
+struct Written
+{
+    QStringList columns;
+    std::vector<QVariant> values;
+    QString refusal, focus;
+};
+
+Written hireColumns(const HireEntry& e)
+{
+    Written w;
+    for (const RecordField& f : recordFields()) {
+        const Conv c = hireConv(f);
+        if (c == Conv::Skip)
+            continue;
+        RecordField asHire = f;
+        asHire.onNew = c;
+        const SaveValue s = convertForSave(asHire, RecordMode::New, e.values.value(f.control));
+        if (!s.refusal.isEmpty()) {
+            w.refusal = s.refusal;
+            w.focus = f.control;
+            return w;
+        }
+        if (!s.write)
+            continue;
+        w.columns << f.column;
+        w.values.push_back(s.value);
+    }
+    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(code);
+    }
+    w.columns << QStringLiteral("类型") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    w.values.insert(w.values.end(),
+                    {kHireRequestType, e.operatorNo,
+                     updateStamp(e.updatedAt.isValid() ? e.updatedAt : QDateTime::currentDateTime())});
+    return w;
+}
+
+QString marks(qsizetype n)
+{
+    QStringList p;
+    for (qsizetype i = 0; i < n; ++i)
+        p << QStringLiteral("?");
+    return p.join(QStringLiteral(", "));
+}
+
+// Inside a transaction: locks the staged hire and tells whether the form may still change it.
+// The staff number goes to *staffNo.
+QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
+{
+    Query r(
+        db,
+        QStringLiteral("SELECT 工号, 提交时间, 退回管理处, 审批日期, 类型 FROM 员工档案Temp WHERE ID = ?") +
+            db.dialect().forUpdate(),
+        {id});
+    if (!r.next() || stagedRequestKind(r.str(4)) != RequestKind::Hire)
+        return kHireGone;
+    const PendingState s = pendingState(r.value(1), r.value(3), r.value(2), QVariant());
+    if (s != PendingState::Unsubmitted && s != PendingState::Returned)
+        return kHireUnderApproval;
+    if (staffNo)
+        *staffNo = r.str(0).trimmed();
+    return {};
+}
+
+// Inside a transaction: reserves the post for the staff number, refused when someone else
+// holds or reserves it. The row is locked so that two clerks cannot both take it.
+QString reservePost(Db& db, const QString& code, const QString& staffNo)
+{
+    Query r(db,
+            QStringLiteral("SELECT 工号, 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                db.dialect().forUpdate(),
+            {code});
+    if (!r.next())
+        return kPostTaken;
+    const auto freeOrOwn = [&](int i) { return r.isNull(i) || r.str(i).trimmed() == staffNo; };
+    if (!freeOrOwn(0) || !freeOrOwn(1))
+        return kPostTaken;
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = ?"),
+            {staffNo, staffNo, code});
+    return {};
+}
+
+// Inside a transaction: frees every post the staff number holds or reserves. The holder column
+// and the reserving number are freed apart, so that a post some other person holds keeps its
+// holder.
+void releasePosts(Db& db, const QString& staffNo)
+{
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {staffNo});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"),
+            {staffNo});
+}
+
+QVariant nullIfEmpty(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// The department name a hire is staged under: the node's text after its code, none for the
+// unplaced staff or without a node.
+QVariant departmentName(const QString& node)
+{
+    if (node.isEmpty() || node == kUnplacedNode)
+        return {};
+    const qsizetype i = node.indexOf(QLatin1Char(' '));
+    return i < 0 ? node : node.mid(i + 1);
+}
+
+} // namespace
+
+RowStamp hireStamp(Db& db, qint64 id)
+{
+    return stampRow(db, QStringLiteral("员工档案Temp"), {QStringLiteral("ID")}, {id});
+}
+
+HireSaved stageHire(Db& db, const HireEntry& e)
+{
+    HireSaved out;
+    Written w = hireColumns(e);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        out.focus = w.focus;
+        return out;
+    }
+    w.columns << QStringLiteral("部门") << QStringLiteral("提交部门");
+    w.values.push_back(departmentName(e.browserNode));
+    w.values.push_back(nullIfEmpty(e.operatorDeptCode));
+    Transaction t(db);
+    const qint64 id =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), marks(w.columns.size())),
+                             w.values);
+    const QString number = temporaryStaffNumber(id);
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?"), {number, id});
+    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
+        if (QString r = reservePost(db, code, number); !r.isEmpty()) {
+            out.refusal = r;
+            return out; // the row goes with the transaction
+        }
+    }
+    t.commit();
+    out.id = id;
+    out.staffNo = number;
+    out.stamp = hireStamp(db, id);
+    return out;
+}
+
+HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& loaded)
+{
+    HireSaved out;
+    const Written w = hireColumns(e);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        out.focus = w.focus;
+        return out;
+    }
+    Transaction t(db);
+    if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
+        return out;
+    QString number;
+    if (out.refusal = lockEditableHire(db, id, &number); !out.refusal.isEmpty())
+        return out;
+    QStringList sets;
+    for (const QString& c : w.columns)
+        sets << c + QStringLiteral(" = ?");
+    std::vector<QVariant> values = w.values;
+    values.push_back(id);
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+            values);
+    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
+        releasePosts(db, number);
+        if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())
+            return out;
+    }
+    t.commit();
+    out.id = id;
+    out.staffNo = number;
+    out.stamp = hireStamp(db, id);
+    return out;
+}
+
+// ---------------------------------------------------------------- loading
+
+LoadedHire loadHire(Db& db, qint64 id)
+{
+    LoadedHire out;
+    out.id = id;
+    out.stamp = hireStamp(db, id);
+    Query r(db, QStringLiteral("SELECT * FROM 员工档案Temp WHERE ID = ?"), {id});
+    if (!r.next())
+        return out;
+    QVariantMap row;
+    const QSqlRecord rec = r.raw().record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
+    const auto text = [&](const char* column) {
+        const QVariant v = row.value(QString::fromUtf8(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    out.found = stagedRequestKind(text("类型")) == RequestKind::Hire;
+    out.staffNo = text("工号");
+    out.values = displayValues(row);
+    out.docType = row.value(QStringLiteral("证件名"));
+    out.postCode = text("岗位编号");
+    const PendingState s =
+        pendingState(row.value(QStringLiteral("提交时间")), row.value(QStringLiteral("审批日期")),
+                     row.value(QStringLiteral("退回管理处")), row.value(QStringLiteral("审批结果")));
+    out.submitted = s != PendingState::Unsubmitted;
+    out.returned = s == PendingState::Returned;
+    return out;
+}
+
+// ---------------------------------------------------------------- photo
+
+QString saveHirePhoto(Db& db, qint64 id, const QByteArray& picture)
+{
+    Transaction t(db);
+    QString number;
+    if (QString r = lockEditableHire(db, id, &number); !r.isEmpty())
+        return r;
+    // The staged row's lock orders two clerks storing at once; the second replaces the first.
+    if (db.exec(QStringLiteral("UPDATE 员工录用照片 SET 照片 = ? WHERE 工号 = ?"), {picture, number}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 员工录用照片 (工号, 照片) VALUES (?, ?)"), {number, picture});
+    t.commit();
+    return {};
+}
+
+QString deleteHirePhoto(Db& db, qint64 id)
+{
+    Transaction t(db);
+    QString number;
+    if (QString r = lockEditableHire(db, id, &number); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral("DELETE FROM 员工录用照片 WHERE 工号 = ?"), {number});
+    t.commit();
+    return {};
+}
+
+std::optional<QByteArray> hirePhoto(Db& db, const QString& staffNo)
+{
+    Query r(db, QStringLiteral("SELECT 照片 FROM 员工录用照片 WHERE 工号 = ?"), {staffNo.trimmed()});
+    if (!r.next())
+        return std::nullopt;
+    return r.value(0).toByteArray();
+}
+
+// ---------------------------------------------------------------- submission
+
+bool asksForPhoto(Db& db, qint64 id)
+{
+    const std::optional<PendingRequest> p = pendingRequest(db, id);
+    return p && p->state == PendingState::Unsubmitted && !hasStagedPhoto(db, p->staffNo);
+}
+
+approval::EngineResult submitHire(Db& db, const approval::Operator& op, qint64 id, const QDateTime& now)
+{
+    return submitRequest(db, op, RequestKind::Hire, id, now);
+}
+
+// ---------------------------------------------------------------- side lists
+
+const SideListDef& sideList(SideList l)
+{
+    static const std::vector<SideListDef> defs{
+        {QStringLiteral("社会关系new_temp"),
+         {QStringLiteral("姓名"), QStringLiteral("关系"), QStringLiteral("职业"), QStringLiteral("工作单位"),
+          QStringLiteral("家庭地址"), QStringLiteral("联系电话")},
+         false},
+        {QStringLiteral("教育经历new_temp"),
+         {QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("毕业学校"),
+          QStringLiteral("专业"), QStringLiteral("学历"), QStringLiteral("学位"), QStringLiteral("证书名"),
+          QStringLiteral("发证单位"), QStringLiteral("脱产")},
+         true},
+        {QStringLiteral("工作经历new_temp"),
+         {QStringLiteral("起始日期"), QStringLiteral("终止日期"), QStringLiteral("公司名称"),
+          QStringLiteral("职位描述"), QStringLiteral("离职原因"), QStringLiteral("证明人")},
+         true},
+        {QStringLiteral("操作证New_temp"),
+         {QStringLiteral("操作证"), QStringLiteral("审证日期"), QStringLiteral("有效期限"),
+          QStringLiteral("审证单位")},
+         false},
+    };
+    return defs[static_cast<size_t>(l)];
+}
+
+namespace {
+
+RowStamp sideStamp(Db& db, SideList l, qint64 rowId)
+{
+    return stampRow(db, sideList(l).table, {QStringLiteral("ID")}, {rowId});
+}
+
+void appendSideStamp(const SideListDef& d, QStringList& cols, std::vector<QVariant>& vals,
+                     const QString& operatorNo)
+{
+    if (!d.stamped)
+        return;
+    cols << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    vals.push_back(operatorNo);
+    vals.push_back(updateStamp());
+}
+
+} // namespace
+
+std::vector<SideRow> loadSideRows(Db& db, SideList l, qint64 hireId)
+{
+    const SideListDef& d = sideList(l);
+    std::vector<SideRow> out;
+    {
+        Query r(db,
+                QStringLiteral("SELECT ID, %1 FROM %2 WHERE TempID = ? ORDER BY ID")
+                    .arg(d.columns.join(QStringLiteral(", ")), d.table),
+                {hireId});
+        while (r.next()) {
+            SideRow row;
+            row.id = r.value(0).toLongLong();
+            for (int i = 0; i < d.columns.size(); ++i)
+                row.values.push_back(r.value(i + 1));
+            out.push_back(std::move(row));
+        }
+    }
+    for (SideRow& row : out)
+        row.stamp = sideStamp(db, l, row.id);
+    return out;
+}
+
+SideWrite addSideRow(Db& db, SideList l, qint64 hireId, const std::vector<QVariant>& values,
+                     const QString& operatorNo)
+{
+    const SideListDef& d = sideList(l);
+    QStringList cols{QStringLiteral("TempID")};
+    cols += d.columns;
+    std::vector<QVariant> vals{hireId};
+    vals.insert(vals.end(), values.begin(), values.end());
+    appendSideStamp(d, cols, vals, operatorNo);
+    SideWrite out;
+    Transaction t(db);
+    if (out.refusal = lockEditableHire(db, hireId); !out.refusal.isEmpty())
+        return out;
+    out.id = db.insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(d.table, cols.join(QStringLiteral(", ")), marks(cols.size())),
+                                  vals);
+    t.commit();
+    out.stamp = sideStamp(db, l, out.id);
+    return out;
+}
+
+SideWrite changeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId, const std::vector<QVariant>& values,
+                        const QString& operatorNo, const RowStamp& loaded)
+{
+    const SideListDef& d = sideList(l);
+    QStringList cols = d.columns;
+    std::vector<QVariant> vals = values;
+    appendSideStamp(d, cols, vals, operatorNo);
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << c + QStringLiteral(" = ?");
+    vals.push_back(rowId);
+    vals.push_back(hireId);
+    SideWrite out;
+    Transaction t(db);
+    if (out.refusal = lockEditableHire(db, hireId); !out.refusal.isEmpty())
+        return out;
+    if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
+        return out;
+    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? AND TempID = ?")
+                    .arg(d.table, sets.join(QStringLiteral(", "))),
+                vals) != 1) {
+        out.refusal = kRowDeletedByOtherUser;
+        return out;
+    }
+    t.commit();
+    out.id = rowId;
+    out.stamp = sideStamp(db, l, rowId);
+    return out;
+}
+
+QString removeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId)
+{
+    Transaction t(db);
+    if (QString r = lockEditableHire(db, hireId); !r.isEmpty())
+        return r;
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND TempID = ?").arg(sideList(l).table),
+            {rowId, hireId});
+    t.commit();
+    return {};
+}
+
+} // namespace q::hiring

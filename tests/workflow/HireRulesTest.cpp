@@ -1,0 +1,319 @@
+// The hire form's rules: staging a hire with its temporary number and post, changing it under
+// the concurrent-change check, the entry checks and the rehire lookup, the side lists, the
+// photo and the submission with its resubmission after a hand-back.
+
+#include "FlowFixture.h"
+
+#include "core/LoginContext.h"
+#include "workflow/hiring/HireRules.h"
+
+#include <thread>
+
+namespace {
+
+using namespace q::hiring;
+using FK = qt_test::FlowKind;
+
+class HireRules : public qt_test::FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        post("K2", "D1");
+        sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K2'");
+        pathStep(FK::Hire, 1, "A1");
+        pathStep(FK::Hire, 2, "A2");
+    }
+    static RecordValues entries()
+    {
+        return {{"txtName", " 张 三 "},      {"txtID", "110101198002150013"},
+                {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
+                {"txtGWXZ", "3000"},         {"optMan", "男"}};
+    }
+    static HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
+    {
+        HireEntry e;
+        e.values = entries();
+        e.postEntry = post;
+        e.browserNode = QStringLiteral("D1 办公室");
+        e.operatorNo = QStringLiteral("op1");
+        e.operatorDeptCode = QStringLiteral("D1");
+        return e;
+    }
+    QString holder(const QString& post)
+    {
+        return value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString() + "/" +
+               value("SELECT 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
+    }
+    int openSteps(qint64 id)
+    {
+        return count("SELECT COUNT(*) FROM 员工录用审批 WHERE TempID = ? AND 审批日期 IS NULL", {id});
+    }
+    qint64 staged(const QString& post = QStringLiteral("K1 岗位K1"))
+    {
+        const HireSaved s = stageHire(db(), entry(post));
+        EXPECT_EQ(s.refusal, "");
+        return s.id;
+    }
+};
+
+TEST_F(HireRules, StagingGivesTheTemporaryNumberAndReservesThePost)
+{
+    const HireSaved s = stageHire(db(), entry());
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(s.staffNo, temporaryStaffNumber(s.id));
+    EXPECT_TRUE(s.staffNo.startsWith("LS-") && s.staffNo.size() == 9) << s.staffNo.toStdString();
+    EXPECT_EQ(holder("K1"), s.staffNo + "/" + s.staffNo);
+    q::Query r(db(),
+               "SELECT 工号, 姓名, 类型, 部门, 提交部门, 提交时间, 岗位编号, 证件名, 公积金基数, 外籍 "
+               "FROM 员工档案Temp WHERE ID = ?",
+               {s.id});
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.str(0), s.staffNo);
+    EXPECT_EQ(r.str(1), "张三");
+    EXPECT_EQ(r.str(2), "员工录用");
+    EXPECT_EQ(r.str(3), "办公室");
+    EXPECT_EQ(r.str(4), "D1");
+    EXPECT_TRUE(r.isNull(5)); // not submitted
+    EXPECT_EQ(r.str(6), "K1");
+    EXPECT_FALSE(r.isNull(7)); // an empty document type is the empty text, never Null
+    EXPECT_EQ(r.money(8), q::Money());
+    EXPECT_EQ(r.integer(9), 0);
+    EXPECT_EQ(temporaryStaffNumber(1234567), "LS-1234567");
+}
+
+TEST_F(HireRules, StagingOnAPostAnotherHireReservedIsRefusedAndWritesNothing)
+{
+    const qint64 first = staged();
+    const HireSaved second = stageHire(db(), entry());
+    EXPECT_EQ(second.refusal, q::personnel::kPostTaken);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+    EXPECT_EQ(holder("K1"), temporaryStaffNumber(first) + "/" + temporaryStaffNumber(first));
+}
+
+TEST_F(HireRules, AStagingThatFailsAtThePostLeavesNoRowBehind)
+{
+    failWritesOf("岗位信息new", "岗位代号", "K1");
+    EXPECT_THROW(stageHire(db(), entry()), q::DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+}
+
+TEST_F(HireRules, AChangeMovesTheReservationToTheNewPost)
+{
+    const qint64 id = staged();
+    const QString no = temporaryStaffNumber(id);
+    HireEntry e = entry(QStringLiteral("K2 岗位K2"));
+    e.values["Text38"] = QStringLiteral("备注不保存");
+    const HireSaved s = saveHireChange(db(), id, e, hireStamp(db(), id));
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(holder("K1"), "/");
+    EXPECT_EQ(holder("K2"), no + "/" + no);
+    EXPECT_EQ(value("SELECT 岗位编号 FROM 员工档案Temp WHERE ID = ?", {id}).toString(), "K2");
+    EXPECT_TRUE(value("SELECT 备注 FROM 员工档案Temp WHERE ID = ?", {id}).isNull());
+    // Without a post chosen the reservation and the stored post stay.
+    ASSERT_EQ(saveHireChange(db(), id, entry(QString()), s.stamp).refusal, "");
+    EXPECT_EQ(holder("K2"), no + "/" + no);
+    EXPECT_EQ(value("SELECT 岗位编号 FROM 员工档案Temp WHERE ID = ?", {id}).toString(), "K2");
+}
+
+TEST_F(HireRules, AChangeIsRefusedWhenAnotherUserChangedTheRowOrItIsUnderApproval)
+{
+    const qint64 id = staged();
+    const q::RowStamp loaded = hireStamp(db(), id);
+    sql("UPDATE 员工档案Temp SET 手机号码 = '139' WHERE ID = ?", {id});
+    HireEntry e = entry();
+    e.values["txtName"] = QStringLiteral("李四");
+    EXPECT_EQ(saveHireChange(db(), id, e, loaded).refusal, q::kRowChangedByOtherUser);
+    EXPECT_EQ(value("SELECT 姓名 FROM 员工档案Temp WHERE ID = ?", {id}).toString(), "张三");
+
+    ASSERT_TRUE(submitHire(db(), operatorIn("K1"), id, now).done());
+    EXPECT_EQ(saveHireChange(db(), id, e, hireStamp(db(), id)).refusal, kHireUnderApproval);
+    EXPECT_EQ(value("SELECT 姓名 FROM 员工档案Temp WHERE ID = ?", {id}).toString(), "张三");
+    EXPECT_FALSE(loadHire(db(), id).editable());
+}
+
+TEST_F(HireRules, EntryChecksRefuseInTheirOrder)
+{
+    struct Case
+    {
+        const char* control;
+        QString text;
+        bool postChosen, deptMode;
+        QString refusal;
+        bool prompt;
+    };
+    const std::vector<Case> cases{
+        {"txtName", "  ", true, true, "请输入员工姓名！", true},
+        {"txtID", " ", true, true, "请输入身份证号码！", true},
+        {"txtID", "110101198013150013", true, true, "请输入证件号码正确格式！", true}, // month 13
+        {"txtID", "11010119800215001", true, true, "请输入证件号码正确格式！", true},  // 17 characters
+        {"txtBirth", "1980-02-30", true, true, "出生日期非法", true},
+        {"Text7", "x", true, true, "入党日期非法", true},
+        {"TxtGZRQ", "x", true, true, "参加工作日期非法", true},
+        {"txtRZDate", "", true, true, "入司日期非法", true},
+        {"cobLB", "", true, true, "请确定员工类别", false},
+        {"Text28", "x", true, true, "试用期截止日期非法", true},
+        {"txtGWXZ", "", true, true, "请输入基本工资", false},
+        {"Text14", "x", true, true, "转正日期非法", true},
+        {"txtName", "王五", false, true, "请选择拟入岗岗位", false},
+        {"txtName", "王五", false, false, "", true},           // personnel may hire without a post
+        {"txtID", "11010119800215001X", true, true, "", true}, // the last character is not read
+    };
+    for (const Case& c : cases) {
+        RecordValues v = entries();
+        v[QString::fromUtf8(c.control)] = c.text;
+        const HireEntryRefusal r = checkHireEntry(v, {}, c.postChosen, c.deptMode);
+        EXPECT_EQ(r.text, c.refusal) << c.control << " " << c.text.toStdString();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(r.prompt, c.prompt) << c.refusal.toStdString();
+        }
+    }
+}
+
+TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
+{
+    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 入职日期, 离职日期, 离职原因, 离职类别) "
+        "VALUES ('F1', '旧人', '111', ?, ?, '家事', '辞职')",
+        {QDate(2020, 1, 2), QDate(2022, 5, 6)});
+    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F2', '现任', '222')");
+    // Two rows with one number: the first stored decides.
+    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F3', '在职', '333')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES ('F4', '走了', '333', ?)",
+        {QDate(2021, 1, 1)});
+    // A number staged for another hire is not an employee.
+    staged();
+    using V = FormerEmployee::Verdict;
+    struct Case
+    {
+        QString number;
+        V verdict;
+    };
+    for (const Case& c : {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed},
+                          Case{"333", V::StillEmployed}, Case{"110101198002150013", V::Nobody}}) {
+        EXPECT_EQ(lookupFormerEmployee(db(), c.number).verdict, c.verdict) << c.number.toStdString();
+    }
+    const FormerEmployee f = lookupFormerEmployee(db(), "111");
+    EXPECT_EQ(f.captions, QStringList({"姓名：旧人", "入司日期：2020-01-02", "离职日期：2022-05-06",
+                                       "离职原因：家事", "离职类型：辞职"}));
+    EXPECT_EQ(rehireQuestion(f.captions),
+              "系统中已经存在相同身份证号的员工信息\n\n姓名：旧人\n入司日期：2020-01-02\n离职日期：2022-05-"
+              "06\n离职原因：家事\n离职类型：辞职\n\n是否要继续保存信息?");
+}
+
+TEST_F(HireRules, ThePostListOffersFreePostsAndTheHiresOwn)
+{
+    post("K3", "D1"); // no category: never offered
+    const qint64 id = staged();
+    EXPECT_EQ(hirePostChoices(db(), "D1", {}), QStringList({"K2 岗位K2"}));
+    EXPECT_EQ(hirePostChoices(db(), "D1", temporaryStaffNumber(id)), QStringList({"K1 岗位K1", "K2 岗位K2"}));
+    EXPECT_EQ(hireDepartment(db(), id, {}), "D1");
+    EXPECT_EQ(hireDepartment(db(), 0, "D2 审核部"), "D2");
+}
+
+TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
+{
+    const qint64 id = staged();
+    const qint64 other = staged(QString());
+    struct Case
+    {
+        SideList list;
+        std::vector<QVariant> first, second;
+    };
+    const std::vector<Case> cases{
+        {SideList::Relations, {"父", "父亲", {}, {}, {}, "1"}, {"母", "母亲", {}, {}, {}, "2"}},
+        {SideList::Education,
+         {"2000", "2004", "大学", {}, {}, {}, {}, {}, true},
+         {"2004", "2007", "研究院", {}, {}, {}, {}, {}, false}},
+        {SideList::WorkHistory,
+         {"2007", "2010", "甲公司", {}, {}, {}},
+         {"2010", "2020", "乙公司", {}, {}, {}}},
+        {SideList::Certificates,
+         {"电工证", QDate(2011, 5, 3), {}, {}},
+         {"焊工证", QDate(2012, 1, 1), {}, {}}},
+    };
+    for (const Case& c : cases) {
+        const QString table = sideList(c.list).table;
+        const SideWrite a = addSideRow(db(), c.list, id, c.first, "op1");
+        ASSERT_EQ(a.refusal, "") << table.toStdString();
+        ASSERT_EQ(addSideRow(db(), c.list, other, c.first, "op1").refusal, "");
+        std::vector<q::personnel::SideRow> rows = loadSideRows(db(), c.list, id);
+        ASSERT_EQ(rows.size(), 1u) << table.toStdString();
+        EXPECT_EQ(rows[0].values[0].toString(), c.first[0].toString());
+        const SideWrite ch = changeSideRow(db(), c.list, id, a.id, c.second, "op1", rows[0].stamp);
+        ASSERT_EQ(ch.refusal, "") << table.toStdString();
+        EXPECT_EQ(loadSideRows(db(), c.list, id)[0].values[2].toString(), c.second[2].toString());
+        // A stale stamp is refused.
+        EXPECT_EQ(changeSideRow(db(), c.list, id, a.id, c.first, "op1", rows[0].stamp).refusal,
+                  q::kRowChangedByOtherUser);
+        ASSERT_EQ(removeSideRow(db(), c.list, id, a.id), "");
+        EXPECT_TRUE(loadSideRows(db(), c.list, id).empty()) << table.toStdString();
+        EXPECT_EQ(loadSideRows(db(), c.list, other).size(), 1u) << table.toStdString();
+    }
+    // A hire under approval takes no more side rows.
+    ASSERT_TRUE(submitHire(db(), operatorIn("K1"), id, now).done());
+    EXPECT_EQ(addSideRow(db(), SideList::Relations, id, cases[0].first, "op1").refusal, kHireUnderApproval);
+}
+
+TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)
+{
+    const qint64 id = staged();
+    const QString no = temporaryStaffNumber(id);
+    EXPECT_TRUE(asksForPhoto(db(), id));
+    EXPECT_FALSE(hirePhoto(db(), no).has_value());
+    ASSERT_EQ(saveHirePhoto(db(), id, QByteArray("first\0bytes", 11)), "");
+    ASSERT_EQ(saveHirePhoto(db(), id, QByteArray("second\0bytes", 12)), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工录用照片 WHERE 工号 = ?", {no}), 1);
+    EXPECT_EQ(hirePhoto(db(), no).value(), QByteArray("second\0bytes", 12));
+    EXPECT_FALSE(asksForPhoto(db(), id));
+    ASSERT_EQ(deleteHirePhoto(db(), id), "");
+    EXPECT_FALSE(hirePhoto(db(), no).has_value());
+    EXPECT_EQ(saveHirePhoto(db(), id + 100, QByteArray("x")), kHireGone);
+}
+
+TEST_F(HireRules, AResubmissionAfterAHandBackOpensTheReturnedStepAndAddsNone)
+{
+    const qint64 id = staged();
+    ASSERT_EQ(submitHire(db(), operatorIn("K1"), id, now).outcome, q::approval::Outcome::Submitted);
+    EXPECT_EQ(trail(FK::Hire, id), "1/A1/o");
+    EXPECT_EQ(submitHire(db(), operatorIn("K1"), id, now).outcome, q::approval::Outcome::Refused);
+    const qint64 step = value("SELECT ID FROM 员工录用审批 WHERE TempID = ?", {id}).toLongLong();
+    ASSERT_TRUE(engine(FK::Hire, "A1").handBack({step, id}, "请补充").done());
+    const LoadedHire returned = loadHire(db(), id);
+    EXPECT_TRUE(returned.returned && returned.editable());
+    EXPECT_FALSE(asksForPhoto(db(), id)); // asked on a first submission only
+    ASSERT_EQ(submitHire(db(), operatorIn("K1"), id, now).outcome, q::approval::Outcome::Resubmitted);
+    EXPECT_EQ(openSteps(id), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工录用审批 WHERE TempID = ?", {id}), 1);
+    EXPECT_EQ(value("SELECT 退回原因 FROM 员工录用审批 WHERE ID = ?", {step}).toString(), "请补充");
+    EXPECT_EQ(state(FK::Hire, id), "pending");
+}
+
+TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)
+{
+    const q::ConnectionTarget target = q::login().MainTarget;
+    HireSaved mine, theirs;
+    QString failure;
+    std::thread other([&, target] {
+        try {
+            q::Db second(QStringLiteral("second_clerk"));
+            second.open(target);
+            theirs = stageHire(second, entry());
+        } catch (const q::DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        mine = stageHire(db(), entry());
+    } catch (const q::DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
+    const HireSaved& winner = mine.refusal.isEmpty() ? mine : theirs;
+    EXPECT_EQ(holder("K1"), winner.staffNo + "/" + winner.staffNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+}
+
+} // namespace
