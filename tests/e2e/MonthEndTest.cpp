@@ -2,7 +2,10 @@
 // two teams planned for November 2026, the month's punches imported from the time-clock
 // system's database file, the attendance sheet built, matched, its missed days booked as 事假,
 // saved, submitted and approved; the pay sheet of the month computed from that approved
-// attendance, saved, submitted and approved. Then the month is finished (finishTheMonth).
+// attendance, saved, submitted and approved; then the month finished: the final income tax, the
+// handler's card data, the hand-over to finance with its cost posting, the payment confirmed and
+// the bank file written. The month's tax rows and the bank file's bytes equal the files kept in
+// expected/, worked out by hand.
 //
 // The company: 生产部 (D1) and 办公室 (D2), ten employees each (1000ii, i = 1..20; 1..10 in D1
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
@@ -17,11 +20,15 @@
 #include "attendance/punches/PunchImportRules.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
+#include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/BankFile.h"
+#include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "scheduling/PlanRules.h"
 #include "workflow/approval_engine/ApprovalFlows.h"
 #include "workflow/approval_engine/ApprovalStepEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -172,8 +179,8 @@ protected:
             const qint64 m = db().insertReturningId(
                 "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
                 "开始日期, "
-                "工资结构, 全部入卡, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', ?, ?, ?, '正式工', ?, "
-                "'S01 月薪制', 1, ?, ?, '', '')",
+                "工资结构, 全部入卡, 入卡金额, 卡号, 单位名称, 对方账号, 计税) VALUES ('T1', ?, ?, ?, '正式工', "
+                "?, 'S01 月薪制', 1, ?, ?, '', '', 1)",
                 {deptOf(i), postOf(i), staffNo(i), QDate(2024, 1, 1), money("0"),
                  QStringLiteral("6222") + staffNo(i)},
                 QStringLiteral("对应ID"));
@@ -354,12 +361,57 @@ protected:
         return saved.number;
     }
 
-    // What follows the approved pay sheet: the final income tax, the payment confirmed and the
-    // bank file written. Filled in when those rules join the program.
-    void finishTheMonth(Db& db, const QString& paySheetNumber)
+    // What follows the approved pay sheet: the final income tax, the sheet handed over to finance
+    // with its personnel cost posted, the payment confirmed and the bank file written into `out`.
+    // Returns the month's tax rows as "staff income taxable rate quick tax" lines.
+    QStringList finishTheMonth(Db& db, const QString& paySheetNumber, const QString& out)
     {
-        Q_UNUSED(db);
-        Q_UNUSED(paySheetNumber);
+        const disbursement::FinalTax tax = disbursement::saveFinalTax(db, paySheetNumber, kToday);
+        EXPECT_EQ(tax.refusal, QString());
+        // The handler's card data: each member's net onto his card, except 500.00 of 100020's
+        // sent to the labour agency's account.
+        std::vector<disbursement::CardEntry> cards;
+        Query lines(db, "SELECT 明细ID, 对应ID, 员工编号, 实发金额, 卡号 FROM 工资单明细 WHERE 工资单编号 = ?",
+                    {paySheetNumber});
+        while (lines.next()) {
+            disbursement::CardEntry e;
+            e.rowId = lines.value(0).toLongLong();
+            e.membershipId = lines.value(1).toLongLong();
+            e.cardNo = lines.str(4);
+            const bool agency = lines.str(2) == QStringLiteral("100020");
+            e.card = lines.money(3) - (agency ? Money::whole(500) : Money());
+            if (agency) {
+                e.transfer = Money::whole(500);
+                e.payee = QStringLiteral("远航人力");
+                e.account = QStringLiteral("955800001");
+            }
+            cards.push_back(e);
+        }
+        EXPECT_EQ(disbursement::saveCardEntries(db, paySheetNumber, cards, false), QString());
+        const disbursement::PaymentConfirmation handed =
+            disbursement::confirmPayment(db, paySheetNumber, QDateTime(kToday, QTime(16, 0)));
+        EXPECT_EQ(handed.refusal, QString());
+
+        const PaymentLists lists = buildPaymentLists(db, {paySheetNumber});
+        const q::PaymentConfirmation paid = q::confirmPayment(db, {paySheetNumber}, QStringLiteral("钱出纳"), kToday);
+        EXPECT_EQ(paid.refusal, QString());
+        sql("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, 日期格式, "
+            "总数格式, 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀) VALUES ('工商银行', 'H|总数|日期|金额', "
+            "'|', 1, 1, 1, '0.00', 'yyyymmdd', '000000', '卡号,姓名,金额', ',', '0.00', 1, '.txt')");
+        const qint64 bank = db.scalar("SELECT MAX(ID) FROM 银行入卡文件格式").toLongLong();
+        const BankFileWrite written = writeBankFile(db, bank, bankCardList(lists), kToday, out,
+                                                    [](const QString&) { return true; });
+        EXPECT_TRUE(written.written) << written.failure.toStdString();
+
+        QStringList rows;
+        Query q(db, "SELECT 员工编号, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 FROM 员工个人所得税 "
+                    "WHERE 月份 = ? ORDER BY 员工编号",
+                {kPeriod});
+        while (q.next())
+            rows << QStringList{q.str(0), q.money(1).toString(2), q.money(2).toString(2), q.decimal(3).toString(),
+                                q.money(4).toString(2), q.money(5).toString(2)}
+                        .join(u' ');
+        return rows;
     }
 
     // The stored amounts of a member: A01 F01 A02 T01 应发 实发, two decimals each.
@@ -380,10 +432,31 @@ protected:
         return out;
     }
 
+    // The data lines of an expected file: comments and blank lines left out, blanks between
+    // fields made one.
+    static QStringList expectedLines(const QString& name)
+    {
+        QFile f(QStringLiteral(E2E_EXPECTED_DIR "/") + name);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {QStringLiteral("<missing ") + name + u'>'};
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const QString t = line.simplified();
+            if (!t.isEmpty() && !t.startsWith(u'#'))
+                out << t;
+        }
+        return out;
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
     qint64 groupId = 0;
 };
 
-TEST_F(MonthEnd, AMonthFromTheRosterToTheApprovedPaySheet)
+TEST_F(MonthEnd, AMonthFromTheRosterToTheBankFile)
 {
     planTheRoster();
     // 21 working days of November for twenty employees.
@@ -416,7 +489,19 @@ TEST_F(MonthEnd, AMonthFromTheRosterToTheApprovedPaySheet)
     }
     EXPECT_EQ(checked, 4);
 
-    finishTheMonth(db(), pay);
+    // The month's tax rows and the bank file, as kept beside the test.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QStringList taxRows = finishTheMonth(db(), pay, out.filePath(QStringLiteral("十一月工资")));
+    EXPECT_EQ(taxRows, expectedLines(QStringLiteral("month_end_tax.txt")));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("十一月工资.txt")});
+    EXPECT_EQ(fileBytes(out.filePath(QStringLiteral("十一月工资.txt"))),
+              fileBytes(QStringLiteral(E2E_EXPECTED_DIR "/month_end_bank.txt")));
+    // The handover posted the sheet to finance, and finance paid it: card and transfer, no cash.
+    EXPECT_FALSE(db().scalar("SELECT 提交财务日期 FROM 工资单 WHERE 工资单编号 = ?", {pay}).isNull());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 工资支付入卡表").toInt(), kStaff);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 工资支付现金表").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 工资支付划账表").toInt(), 1);
 }
 
 } // namespace
