@@ -6,11 +6,13 @@
 
 #include <QHash>
 #include <QPair>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace q {
@@ -411,6 +413,20 @@ void insertPunches(Db& db, const std::vector<NewPunch>& rows)
     db.insertBatch(QStringLiteral("考勤机数据"), batch);
 }
 
+// The server's estimate, from its statistics, of the rows stored in the period: it decides only
+// how the import reads the rows it compares with, never which rows (those are chosen by their
+// codes as they are read), so an estimate serves where a count would cost a pass over the
+// period's index.
+qint64 periodRowsEstimate(Db& db, const QDateTime& start, const QDateTime& end)
+{
+    ColumnBatch plan({{QStringLiteral("QUERY PLAN"), ColumnBatch::Text}});
+    db.readBatch(QStringLiteral("EXPLAIN SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end},
+                 plan);
+    static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
+    const QRegularExpressionMatch m = plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
+    return m.hasMatch() ? m.captured(1).toLongLong() : std::numeric_limits<qint64>::max();
+}
+
 } // namespace
 
 QString sixDigitStaffNo(const QString& code)
@@ -570,12 +586,12 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     done.imported = static_cast<int>(rows.rows.size());
     if (!keys.isEmpty()) {
         const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
-        // On a server, a period that holds not many more rows than the import brings is read
+        // On a server, a period that by the server's estimate holds not many more rows than the
+        // import brings is read
         // whole by its index of times.
         const bool wholePeriod =
             db.backend() == Backend::PostgreSQL &&
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end})
-                    .toLongLong() <= 2 * qint64(punches.size()) + 1000;
+            periodRowsEstimate(db, start, end) <= 2 * qint64(punches.size()) + 1000;
         if (wholePeriod) {
             replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows);
         } else {
