@@ -100,8 +100,9 @@ bool recordChangedSince(Db& db, const RowStamp& stamp);
 
 // ---- saving
 
-// The first login password of new employees, a setting of the database. Empty when it is
-// not set: the program has no password of its own to hand out.
+// The first login password of new employees, a setting of the database ("579" in a new
+// database). Empty when the setting is empty or gone: the program has no password of its own to
+// hand out.
 inline const QString kDefaultPasswordSetting = QStringLiteral("员工默认密码");
 QString defaultEmployeePassword(Db& db);
 

@@ -60,7 +60,7 @@ TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
     EXPECT_TRUE(row.boolean(7));
     EXPECT_FALSE(row.isNull(8)); // the empty document type is stored as the empty text
     EXPECT_EQ(row.str(9), "C001");
-    EXPECT_TRUE(row.isNull(10)); // no default password set: no password opens the record
+    EXPECT_TRUE(verifyPassword(row.str(10), "579")); // a new database's default, kept as a hash only
     EXPECT_EQ(row.str(11), "OP1");
     EXPECT_EQ(row.date(12), QDate(2024, 3, 1));
     EXPECT_EQ(row.str(13), "李四");
@@ -81,7 +81,8 @@ TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
 
 TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
 {
-    sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '8642')", {kDefaultPasswordSetting});
+    EXPECT_EQ(defaultEmployeePassword(db()), "579") << "a new database's setting";
+    sql("UPDATE 系统设置表 SET 值 = '8642' WHERE 名称 = ?", {kDefaultPasswordSetting});
     const qint64 id = saved("E001");
     const QString hash = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {id}).toString();
     EXPECT_NE(hash, "8642"); // never in clear
@@ -91,6 +92,7 @@ TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
 
 TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
 {
+    sql("DELETE FROM 系统设置表 WHERE 名称 = ?", {kDefaultPasswordSetting});
     saved("E001"); // no setting at all
     sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '')", {kDefaultPasswordSetting});
     NewRecord n = newRecord("E002", QString());

@@ -224,9 +224,9 @@ TEST_F(DeskRules, AnApprovedHireBecomesAnEmployeeWithSidesPhotoAndPost)
     EXPECT_EQ(e.str(8), "D1");
     EXPECT_EQ(e.money(9).toString(), "3000.5");
     EXPECT_EQ(e.date(10), QDate(2026, 3, 1));
-    EXPECT_NE(e.str(11), kDefaultNewEmployeePassword); // kept as a hash only
-    EXPECT_TRUE(q::verifyPassword(e.str(11), kDefaultNewEmployeePassword));
-    EXPECT_TRUE(q::checkEmployeePassword(db(), "E100", kDefaultNewEmployeePassword)); // he can log in
+    EXPECT_NE(e.str(11), QStringLiteral("579")); // kept as a hash only
+    EXPECT_TRUE(q::verifyPassword(e.str(11), QStringLiteral("579")));
+    EXPECT_TRUE(q::checkEmployeePassword(db(), "E100", QStringLiteral("579"))); // he can log in
 
     for (const char* table : {"社会关系new", "教育经历new", "工作经历new", "操作证New", "员工照片"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'E100'").arg(table)), 1)
@@ -295,7 +295,7 @@ TEST_F(DeskRules, ADrawnNumberAdvancesTheCounterOnlyWhenApplied)
 
 TEST_F(DeskRules, AnEmptyPasswordSettingGivesTheNewEmployeeNoPassword)
 {
-    sql("INSERT INTO 系统设置表 (名称, 值) VALUES ('员工默认密码', '')");
+    sql("UPDATE 系统设置表 SET 值 = '' WHERE 名称 = '员工默认密码'");
     EXPECT_EQ(newEmployeePassword(db()), "");
     const qint64 id = submitted(Kind::Hire);
     ASSERT_EQ(agree(Kind::Hire, id, typed("E100")).refusal, "");

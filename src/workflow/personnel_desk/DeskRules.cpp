@@ -629,11 +629,7 @@ approval::ApprovalStepEngine engineFor(Db& db, approval::ApprovalFlowSpec flow, 
 
 QString newEmployeePassword(Db& db)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ?"),
-                                 {personnel::kDefaultPasswordSetting});
-    if (!v.isValid())
-        return kDefaultNewEmployeePassword;
-    return v.isNull() ? QString() : v.toString();
+    return personnel::defaultEmployeePassword(db);
 }
 
 bool agreeNeedsStaffNumber(Db& db, const approval::Operator& op, const DeskDecision& d, bool formalNumbers)

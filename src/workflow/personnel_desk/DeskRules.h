@@ -173,9 +173,8 @@ QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& 
                       const QDateTime& now = QDateTime::currentDateTime());
 inline const QString kNumberNeeded = QStringLiteral("审批路径已改变，请重新审批。");
 
-// The first login password of new employees: the setting 员工默认密码. A missing setting reads as
-// "579"; an empty one gives no password.
+// The first login password of new employees: the setting 员工默认密码, as the record form reads
+// it (a new database holds "579"; an empty or missing setting gives no password).
 QString newEmployeePassword(Db& db);
-inline const QString kDefaultNewEmployeePassword = QStringLiteral("579");
 
 } // namespace q::desk
