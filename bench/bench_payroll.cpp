@@ -1234,21 +1234,25 @@ void BM_WriteBankFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteBankFile)->Unit(benchmark::kMillisecond);
 
-// The layout's row read bare: what the floor takes from it (the separators).
+// The layout's row read bare, its ID bound: what the floor takes from it (the separators).
 std::string bareLayoutRead()
 {
-    const std::string sql =
-        "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = " + std::to_string(g_benchBank);
+    const std::string id = std::to_string(g_benchBank);
     if (qt_test::usingPostgres()) {
-        PGresult* r =
-            bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), sql.c_str()), PGRES_TUPLES_OK);
+        const char* values[1] = {id.c_str()};
+        PGresult* r = bench_floor::checked(
+            PQexecParams(nativeHandle<PGconn*>("pg_conn*"),
+                         "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = $1", 1, nullptr, values,
+                         nullptr, nullptr, 0),
+            PGRES_TUPLES_OK);
         std::string sep = PQgetvalue(r, 0, 1);
         PQclear(r);
         return sep;
     }
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT 分隔符, 数据分隔符 FROM 银行入卡文件格式 WHERE ID = ?", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, g_benchBank);
     std::string sep;
     if (sqlite3_step(st) == SQLITE_ROW)
         sep = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
