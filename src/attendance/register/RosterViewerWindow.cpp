@@ -390,7 +390,8 @@ void frm员工排班及出勤情况::考勤记录信息(int r)
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setRows(days + 1);
     const QDate first(Text1[0]->text().toInt(), Text1[1]->text().toInt(), 1);
-    const auto punches = monthPunches(Db::shared(), row.staffNo, first, days);
+    monthPunches_ = monthPunches(Db::shared(), row.staffNo, first, days);
+    const auto& punches = monthPunches_;
     for (int d = 1; d <= days; ++d) {
         QStringList cells{
             twoDigits(d),
@@ -418,13 +419,15 @@ void frm员工排班及出勤情况::MSFlexGrid2_Click()
         return;
     Picture4->hide();
     const int r = MSFlexGrid2->row();
-    if (MSFlexGrid2->col() != 6 || MSFlexGrid2->textMatrix(r, 6).isEmpty())
+    // "更多" stands in column 6 of a day with more than four punches; the list shows them all.
+    if (MSFlexGrid2->col() != 6 || r < 1 || r > int(monthPunches_.size()) ||
+        monthPunches_[size_t(r - 1)].size() <= 4)
         return;
-    const QStringList segments = MSFlexGrid2->textMatrix(r, 7).split(QStringLiteral("[]"));
+    const std::vector<QTime>& day = monthPunches_[size_t(r - 1)];
     MSFlexGrid3->setRows(1);
-    for (int i = 1; i < segments.size(); ++i) {
-        MSFlexGrid3->setRows(i + 1);
-        MSFlexGrid3->setRowTexts(i, {QString::number(i), segments[i]});
+    for (size_t i = 0; i < day.size(); ++i) {
+        MSFlexGrid3->setRows(int(i) + 2);
+        MSFlexGrid3->setRowTexts(int(i) + 1, {QString::number(i + 1), day[i].toString(QStringLiteral("HH:mm"))});
     }
     const QRect cell = MSFlexGrid2->cellRect(r, 6);
     const QPoint at = MSFlexGrid2->viewport()->mapTo(Picture2, cell.bottomLeft());

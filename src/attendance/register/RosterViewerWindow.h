@@ -66,6 +66,7 @@ private:
     att::DayShiftTimes times_;
     std::vector<int> nonWorking_;
     std::vector<att::RosterViewerRow> rows_; // grid row r is rows_[r - 1]
+    std::vector<std::vector<QTime>> monthPunches_; // the month panel's day d is monthPunches_[d - 1]
     std::vector<att::NamedCode> itemNames_;
     bool loading_ = false;
 };

@@ -238,7 +238,8 @@ void frm奖金清单::MSFlexGrid1_Click(int row, int col)
     if (col == cAmount && !(Check3->isChecked() && quota().isZero())) {
         const QRect cell = MSFlexGrid1->cellRect(row, col);
         Text2->setGeometry(QRect(MSFlexGrid1->viewport()->mapTo(this, cell.topLeft()), cell.size()));
-        Text2->setText(MSFlexGrid1->textMatrix(row, col));
+        const BonusLine& line = rows_->at(r);
+        Text2->setText(moneyText(line.amount, line.amountPlaces));
         Text2->show();
         Text2->raise();
         Text2->selectAll();

@@ -257,10 +257,12 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
         togglePicker(MonthView1, Command24);
     });
     on(MSFlexGrid3, &FlexGrid::cellClicked, this, [this](int row, int) {
-        if (row < 0 || row >= MSFlexGrid3->rows())
+        // The list shows the bonus items, then "other" without a code.
+        if (row < 0 || row > int(items_.size()))
             return;
-        Text1[8]->setText(MSFlexGrid3->textMatrix(row, 0));
-        itemCode_ = MSFlexGrid3->textMatrix(row, 1);
+        const bool other = row == int(items_.size());
+        Text1[8]->setText(other ? kOtherBonus : items_[size_t(row)].name);
+        itemCode_ = other ? QString() : items_[size_t(row)].code;
         if (Text1[1]->text().isEmpty())
             Text1[1]->setText(Text1[8]->text());
         MSFlexGrid3->hide();

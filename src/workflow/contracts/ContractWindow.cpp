@@ -320,6 +320,7 @@ void frm员工合同信息::emptyBoxes()
     shown_.reset();
     loaded_ = {};
     MSFlexGrid3->setRows(0);
+    attachments_.clear();
     Command8->setEnabled(false);
 }
 
@@ -448,7 +449,8 @@ void frm员工合同信息::Command6_Click()
 
 void frm员工合同信息::附件列表(qint64 contractId)
 {
-    fillAttachmentGrid(MSFlexGrid3, contractAttachmentsOf(Db::shared(), contractId));
+    attachments_ = contractAttachmentsOf(Db::shared(), contractId);
+    fillAttachmentGrid(MSFlexGrid3, attachments_);
     Command8->setEnabled(false);
 }
 
@@ -468,13 +470,13 @@ void frm员工合同信息::addAttachment(const QString& filter, const QString& 
 void frm员工合同信息::Command8_Click()
 {
     const int row = MSFlexGrid3->row();
-    if (!shown_ || row < 0 || row >= MSFlexGrid3->rows())
+    if (!shown_ || row < 0 || row >= int(attachments_.size()))
         return;
-    const QString name = MSFlexGrid3->textMatrix(row, 1);
-    if (!Messages::ask(QStringLiteral("确定要删除 ") + name + QStringLiteral(" 这个附件?"),
+    const contracts::ContractAttachment& a = attachments_[size_t(row)];
+    if (!Messages::ask(QStringLiteral("确定要删除 ") + a.name + QStringLiteral(" 这个附件?"),
                        Messages::programTitle()))
         return;
-    const QString refused = deleteContractAttachment(Db::shared(), shown_->id, MSFlexGrid3->rowData(row));
+    const QString refused = deleteContractAttachment(Db::shared(), shown_->id, a.id);
     if (!refused.isEmpty())
         Messages::info(refused, Messages::programTitle());
     附件列表(shown_->id);

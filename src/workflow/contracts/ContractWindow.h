@@ -69,6 +69,7 @@ private:
     QString staffNo() const;
 
     std::optional<contracts::ContractRecord> shown_;
+    std::vector<contracts::ContractAttachment> attachments_; // as the attachment grid lists them
     RowStamp loaded_;
     bool activating_ = false;
     bool active_ = false; // the active child window of the main window
