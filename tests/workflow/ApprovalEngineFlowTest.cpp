@@ -260,3 +260,56 @@ TEST_F(FlowTest, AConfirmationWritesItsOwnFieldsWithTheFirstSubmissionOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Agreeing to a request whose post is gone, or has no category, or a category no 岗位类别 row
+// names, would find no next path row and end the request approved, skipping the approvers still
+// to come. It is refused instead, and the step stays open until the post is put right; the
+// submission of such a request is refused the same way.
+TEST_F(FlowTest, WithoutThePathOfItsPostsCategoryARequestIsNeitherAgreedNorSubmitted)
+{
+    const std::pair<const char*, const char*> breaks[] = {
+        {"post gone", "DELETE FROM 岗位信息new WHERE 岗位代号 = 'K1'"},
+        {"no category", "UPDATE 岗位信息new SET 岗位类别代号 = NULL WHERE 岗位代号 = 'K1'"},
+        {"unknown category", "UPDATE 岗位信息new SET 岗位类别代号 = 'C9' WHERE 岗位代号 = 'K1'"},
+    };
+    for (const FlowKind k : {FlowKind::Hire, FlowKind::RecordChange, FlowKind::Confirmation}) {
+        pathStep(k, 1, "A1");
+        pathStep(k, 2, "A2");
+    }
+    for (const FlowKind k : {FlowKind::Hire, FlowKind::RecordChange, FlowKind::Confirmation}) {
+        for (const auto& [name, broken] : breaks) {
+            const std::string at = std::string(flowName(k)) + ", " + name;
+            const QVariant key = request(k);
+            ASSERT_EQ(submit(k, key).outcome, Outcome::Submitted) << at;
+            const QVariant unsent = request(k);
+            asker.told.clear();
+            sql(broken);
+
+            EXPECT_EQ(engine(k, "A1").approveAndRoute(stepOf(k, key, "A1"), "好").outcome, Outcome::Refused)
+                << at;
+            EXPECT_EQ(engine(k, "A1").decide(stepOf(k, key, "A1"), true, "好").message,
+                      q::approval::kPostCategoryLost)
+                << at;
+            EXPECT_FALSE(engine(k, "A1").agreeingEnds(stepOf(k, key, "A1"))) << at;
+            EXPECT_EQ(trail(k, key), "1/A1/o") << at;
+            EXPECT_EQ(state(k, key), "pending") << at;
+            EXPECT_EQ(submit(k, unsent).outcome, Outcome::Refused) << at;
+            EXPECT_EQ(state(k, unsent), "unsubmitted") << at;
+            EXPECT_EQ(asker.told,
+                      (QStringList{q::approval::kPostCategoryLost, q::approval::kPostCategoryLost}))
+                << at;
+
+            // Put right, the same step goes on along the path.
+            sql("DELETE FROM 岗位信息new WHERE 岗位代号 = 'K1'");
+            post("K1", "D1");
+            sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K1'");
+            EXPECT_EQ(engine(k, "A1").decide(stepOf(k, key, "A1"), true, "好").outcome, Outcome::Routed)
+                << at;
+            EXPECT_EQ(trail(k, key), "1/A1/+,2/A2/o") << at;
+        }
+    }
+}
+
+} // namespace

@@ -5,7 +5,9 @@
 #include "FlowFixture.h"
 
 #include "core/LoginContext.h"
+#include "personnel/requests/PersonnelRequests.h"
 #include "workflow/hiring/HireRules.h"
+#include "workflow/personnel_desk/DeskRules.h"
 
 #include <thread>
 
@@ -287,6 +289,72 @@ TEST_F(HireRules, AResubmissionAfterAHandBackOpensTheReturnedStepAndAddsNone)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工录用审批 WHERE TempID = ?", {id}), 1);
     EXPECT_EQ(value("SELECT 退回原因 FROM 员工录用审批 WHERE ID = ?", {step}).toString(), "请补充");
     EXPECT_EQ(state(FK::Hire, id), "pending");
+}
+
+// The super user holds no post and so no department. His hire belongs to the department
+// chosen in the records browser, so that its review list and, once submitted, the approver's
+// inbox show it; without a department there, nothing is staged and no post reserved.
+TEST_F(HireRules, AHireStagedWithoutTheOperatorsDepartmentBelongsToTheBrowsersOne)
+{
+    HireEntry e = entry();
+    e.operatorDeptCode.clear();
+    const HireSaved s = stageHire(db(), e);
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(value("SELECT 提交部门 FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(), "D1");
+    EXPECT_EQ(q::personnel::departmentRequests(db(), "D1", now.date()).size(), 1u);
+    ASSERT_EQ(submitHire(db(), {"超级用户", {}, {}, {}}, s.id, now).outcome, q::approval::Outcome::Submitted);
+    EXPECT_EQ(q::desk::loadDeskInbox(db(), q::desk::RequestKind::Hire, "D2", "A1", false).size(), 1u);
+
+    for (const char* node : {"未入岗人员", ""}) {
+        HireEntry none = entry(QStringLiteral("K2 岗位K2"));
+        none.operatorDeptCode.clear();
+        none.browserNode = QString::fromUtf8(node);
+        EXPECT_EQ(stageHire(db(), none).refusal, kChooseHireDepartment) << node;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1) << node;
+        EXPECT_EQ(holder("K2"), "/") << node;
+    }
+}
+
+// A staged request whose 提交部门 names no department (one staged before the department was
+// kept) is not submitted: no approver would ever see it.
+TEST_F(HireRules, AHireWithoutSubmittingDepartmentIsNotSubmitted)
+{
+    const qint64 id = staged();
+    for (const char* dept : {"", "D9"}) {
+        sql("UPDATE 员工档案Temp SET 提交部门 = ? WHERE ID = ?", {QString::fromUtf8(dept), id});
+        const q::approval::EngineResult r = submitHire(db(), operatorIn("K1"), id, now);
+        EXPECT_EQ(r.outcome, q::approval::Outcome::Refused) << dept;
+        EXPECT_EQ(r.message, q::personnel::kStagedWithoutDepartment) << dept;
+        EXPECT_EQ(state(FK::Hire, id), "unsubmitted") << dept;
+        EXPECT_EQ(openSteps(id), 0) << dept;
+    }
+    sql("UPDATE 员工档案Temp SET 提交部门 = NULL WHERE ID = ?", {id});
+    EXPECT_EQ(submitHire(db(), operatorIn("K1"), id, now).message, q::personnel::kStagedWithoutDepartment);
+}
+
+// The religion of a hire staged new is Null when its box holds only blanks, and as typed
+// otherwise; a later save of the staged hire writes the box as typed.
+TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
+{
+    struct Case
+    {
+        const char *typed, *staged, *changed; // "-" Null
+    } cases[] = {{"   ", "-", "   "}, {" 佛教 ", " 佛教 ", " 佛教 "}, {"", "-", "-"}};
+    const auto religion = [&](qint64 id) {
+        const QVariant v = value("SELECT 宗教信仰 FROM 员工档案Temp WHERE ID = ?", {id});
+        return v.isNull() ? QStringLiteral("-") : v.toString();
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 员工档案Temp");
+        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 岗位代号 = 'K1'");
+        HireEntry e = entry();
+        e.values["cobZJ"] = QString::fromUtf8(c.typed);
+        const HireSaved s = stageHire(db(), e);
+        ASSERT_EQ(s.refusal, "") << c.typed;
+        EXPECT_EQ(religion(s.id), c.staged) << c.typed;
+        ASSERT_EQ(saveHireChange(db(), s.id, e, s.stamp).refusal, "") << c.typed;
+        EXPECT_EQ(religion(s.id), c.changed) << c.typed;
+    }
 }
 
 TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)

@@ -161,5 +161,10 @@ inline const QString kReturnedStep = QStringLiteral("该申请已退回提交人
 inline const QString kAlreadySubmitted = QStringLiteral("已提交审批，不能重复提交！");
 inline const QString kRequestGone = QStringLiteral("该申请已被其他用户删除。");
 inline const QString kNoPost999 = QStringLiteral("999");
+// The path of a request cannot be found: the category of its post (the post is gone or has no
+// category), or, in the other flows, the value that selects it.
+inline const QString kPostCategoryLost =
+    QStringLiteral("找不到该申请岗位的岗位类别，无法确定审批路径。请先核对该岗位的岗位信息。");
+inline const QString kPathLost = QStringLiteral("找不到该申请的审批路径，无法确定下一审批环节。");
 
 } // namespace q::approval

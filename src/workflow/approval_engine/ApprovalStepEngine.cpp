@@ -11,6 +11,12 @@ QVariant resultValue(const ApprovalFlowSpec& f, bool agree)
     return f.resultIsBool ? QVariant(agree) : QVariant(agree ? 1 : 0);
 }
 
+// A selector that names no path: no value at all (a request row gone), or Null.
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 // An opinion as the emptiness check sees it.
 QString checkedText(const QString& text, bool trim)
 {
@@ -147,15 +153,24 @@ QVariant ApprovalStepEngine::selectorOf(const QVariant& requestKey)
         return requestColumn(f.selectorColumn, requestKey);
     case Selector::PostCategory: {
         // The category is read afresh each time: a request whose post changed category while
-        // pending goes on along the path of the new one.
+        // pending goes on along the path of the new one. A post that is gone, or whose category
+        // is none or names no 岗位类别 row, has no path: Null, never the end of the path.
         const QString post = requestColumn(f.postColumn, requestKey).toString().trimmed();
         if (post.isEmpty())
             return kNoPost999;
-        return db_.scalar(QStringLiteral("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {post})
-            .toString();
+        const QVariant category =
+            db_.scalar(QStringLiteral("SELECT p.岗位类别代号 FROM 岗位信息new p JOIN 岗位类别 c "
+                                      "ON p.岗位类别代号 = c.岗位类别编号 WHERE p.岗位代号 = ?"),
+                       {post});
+        return category.isNull() || category.toString().trimmed().isEmpty() ? QVariant() : category;
     }
     }
     return {};
+}
+
+QString ApprovalStepEngine::pathLostMessage() const
+{
+    return flow_.selector == Selector::PostCategory ? kPostCategoryLost : kPathLost;
 }
 
 bool ApprovalStepEngine::headAskedFor(const QVariant& requestKey, const SubmitInput& in)
@@ -274,8 +289,12 @@ EngineResult ApprovalStepEngine::submit(const SubmitInput& in)
             return refuse(refusal);
     if (const QString refusal = copyPath(stepKey); !refusal.isEmpty())
         return refuse(refusal);
-    if (const QString refusal =
-            openFirstStep(stepKey, selectorOf(in.requestKey), headAskedFor(in.requestKey, in));
+    // Every later step is routed along the same path: a request whose path cannot be found is
+    // not sent to anybody, not even to the department head first.
+    const QVariant selector = selectorOf(in.requestKey);
+    if (isNull(selector))
+        return refuse(pathLostMessage());
+    if (const QString refusal = openFirstStep(stepKey, selector, headAskedFor(in.requestKey, in));
         !refusal.isEmpty())
         return refuse(refusal);
     db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
@@ -347,7 +366,10 @@ EngineResult ApprovalStepEngine::resubmit(const QVariant& requestKey, const QVar
 
 EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QString& opinion)
 {
-    if (const QString refusal = checkStep(step); !refusal.isEmpty()) {
+    QString refusal = checkStep(step);
+    if (refusal.isEmpty() && isNull(selectorOf(step.requestKey)))
+        refusal = pathLostMessage();
+    if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
     }
@@ -394,6 +416,11 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     const State s = lockedState(step, true);
     if (const QString refusal = refusalOf(s); !refusal.isEmpty())
         return refuse(refusal);
+    // Without its path the request can be neither routed nor ended: ending it would skip the
+    // approvers still to come and apply it. The step stays open.
+    const QVariant selector = agree ? selectorOf(step.requestKey) : QVariant();
+    if (agree && isNull(selector))
+        return refuse(pathLostMessage());
     const QVariant emptyValue = agree ? f.agreeEmptyOpinion : f.rejectEmptyOpinion;
     const QVariant stored = opinion.isEmpty() ? emptyValue : QVariant(opinion);
     db_.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE ID = ?")
@@ -401,8 +428,7 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
              {op_.name, stamp(f.stepStamp), stored, resultValue(f, agree), step.stepId});
     const RequestRef ref{step.requestKey, s.stepKeyOfRequest};
     if (agree) {
-        Query next(db_, nextPathRowSql(),
-                   {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
+        Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
         if (next.next()) {
             db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                          .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
@@ -448,7 +474,10 @@ bool ApprovalStepEngine::agreeingEnds(const StepRef& step)
     const State s = lockedState(step, false);
     if (!s.stepFound)
         return false;
-    Query next(db_, nextPathRowSql(), {selectorOf(step.requestKey), nextAbove(s.stepKeyOfRequest, s.number)});
+    const QVariant selector = selectorOf(step.requestKey);
+    if (isNull(selector))
+        return false; // the agreement will be refused
+    Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
     return !next.next();
 }
 

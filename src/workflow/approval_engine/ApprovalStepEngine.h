@@ -14,6 +14,9 @@
 // - questions and messages go through the Asker the caller supplies: the engine has no
 //   widgets. Questions are asked before the transaction, never while rows are locked.
 // - an operation that refuses writes nothing.
+// - a request whose path cannot be found (its post gone, or without a category) is neither
+//   submitted nor agreed to: agreeing would otherwise find no next step and end it approved,
+//   skipping the approvers still to come. Disagreeing and handing back need no path.
 // Database failures are thrown as DbError.
 
 #include "workflow/approval_engine/ApprovalFlowSpec.h"
@@ -129,7 +132,10 @@ private:
     State lockedState(const StepRef& step, bool lock);
     QString refusalOf(const State& s) const;
     QVariant requestColumn(const QString& column, const QVariant& requestKey);
+    // The value that selects the request's path; Null when its path cannot be found (for the
+    // personnel flows: the request's post is gone or has no category).
     QVariant selectorOf(const QVariant& requestKey);
+    QString pathLostMessage() const;
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);

@@ -176,7 +176,11 @@ struct Written
     QString refusal, focus;
 };
 
-Written hireColumns(const HireEntry& e)
+// The religion of a hire staged new is nothing when its box holds only blanks, and otherwise
+// its text as typed; a later save of the staged hire writes the box as typed.
+const QString kReligion = QStringLiteral("宗教信仰");
+
+Written hireColumns(const HireEntry& e, bool staging)
 {
     Written w;
     for (const RecordField& f : recordFields()) {
@@ -194,7 +198,9 @@ Written hireColumns(const HireEntry& e)
         if (!s.write)
             continue;
         w.columns << f.column;
-        w.values.push_back(s.value);
+        const bool blanks =
+            staging && f.column == kReligion && trimBlanks(e.values.value(f.control)).isEmpty();
+        w.values.push_back(blanks ? QVariant() : s.value);
     }
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         w.columns << QStringLiteral("岗位编号");
@@ -262,11 +268,6 @@ void releasePosts(Db& db, const QString& staffNo)
             {staffNo});
 }
 
-QVariant nullIfEmpty(const QString& s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
 // The department name a hire is staged under: the node's text after its code, none for the
 // unplaced staff or without a node.
 QVariant departmentName(const QString& node)
@@ -287,15 +288,25 @@ RowStamp hireStamp(Db& db, qint64 id)
 HireSaved stageHire(Db& db, const HireEntry& e)
 {
     HireSaved out;
-    Written w = hireColumns(e);
+    Written w = hireColumns(e, true);
     if (!w.refusal.isEmpty()) {
         out.refusal = w.refusal;
         out.focus = w.focus;
         return out;
     }
+    // The request belongs to the operator's department, or, for an operator without one (the
+    // super user), to the department chosen in the records browser: its review list and the
+    // approvers' inbox find it only through 提交部门. Without either the hire is not staged,
+    // so that no request nobody sees reserves a post.
+    const QString submitting =
+        e.operatorDeptCode.isEmpty() ? departmentOfNode(e.browserNode) : e.operatorDeptCode;
+    if (submitting.isEmpty()) {
+        out.refusal = kChooseHireDepartment;
+        return out;
+    }
     w.columns << QStringLiteral("部门") << QStringLiteral("提交部门");
     w.values.push_back(departmentName(e.browserNode));
-    w.values.push_back(nullIfEmpty(e.operatorDeptCode));
+    w.values.push_back(submitting);
     Transaction t(db);
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
@@ -319,7 +330,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
 HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& loaded)
 {
     HireSaved out;
-    const Written w = hireColumns(e);
+    const Written w = hireColumns(e, false);
     if (!w.refusal.isEmpty()) {
         out.refusal = w.refusal;
         out.focus = w.focus;

@@ -99,6 +99,8 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
 
 inline const QString kHireUnderApproval = QStringLiteral("该录用申请已提交审批，不能再修改");
 inline const QString kHireGone = QStringLiteral("该录用申请已不存在（可能已被删除或已审批）");
+inline const QString kChooseHireDepartment =
+    QStringLiteral("您没有所属部门，请先在员工档案中选择录用人员所在的部门");
 
 struct HireEntry
 {
@@ -106,7 +108,7 @@ struct HireEntry
     QString postEntry;        // the chosen "code name" entry; empty for none
     QString browserNode;      // the records browser's selected node ("code name"), empty for none
     QString operatorNo;       // CzyDH
-    QString operatorDeptCode; // 提交部门 of a new hire
+    QString operatorDeptCode; // 提交部门 of a new hire; empty: the browser node's department
     QDateTime updatedAt;      // the server's time for Updatedate; invalid: the workstation's
 };
 struct HireSaved
@@ -117,7 +119,8 @@ struct HireSaved
     QString staffNo;
     RowStamp stamp; // of the row as stored now
 };
-// Stages a new hire: its row, its temporary number and its post, all or nothing.
+// Stages a new hire: its row, its temporary number and its post, all or nothing. Refused
+// (kChooseHireDepartment) when neither the operator nor the browser node gives a department.
 HireSaved stageHire(Db& db, const HireEntry& e);
 // Rewrites the hire's row (never 工号, 部门, 提交部门, the submission columns or 备注); with a
 // post chosen, frees whatever the hire reserved and reserves that post.

@@ -712,7 +712,7 @@ QString rejectRequest(Db& db, const approval::Operator& op, const DeskDecision& 
 QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& d, const QDateTime& now)
 {
     approval::ApprovalFlowSpec flow = deskFlow(d.kind);
-    if (d.opinion.isEmpty())
+    if (d.opinion.trimmed().isEmpty())
         return flow.reasonMissing;
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine = engineFor(db, std::move(flow), op, asker, now);

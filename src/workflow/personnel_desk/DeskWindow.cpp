@@ -469,7 +469,8 @@ void frm人事审核::Command2_Click()
 
 void frm人事审核::Command5_Click()
 {
-    if (Text4->toPlainText().isEmpty())
+    // A reason of blanks only is no reason: the submitter would not learn what to correct.
+    if (Text4->toPlainText().trimmed().isEmpty())
         return Messages::plain(approval::kPersonnelReasonMissing, Messages::programTitle());
     const std::optional<desk::DeskDecision> d = selectedDecision();
     if (!d)

@@ -19,12 +19,18 @@
 
 namespace q {
 
+namespace {
+
+const FailureReport kExitFailureReport{.title = QStringLiteral("提示"),
+                                       .text = QStringLiteral("错误号：{number}\r\n错误描述：{description}")};
+
+} // namespace
+
 frm员工离岗::frm员工离岗() : MdiChild(ids::frm员工离岗)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("员工离岗"));
-    setFailureReport(this, {.title = QStringLiteral("提示"),
-                            .text = QStringLiteral("错误号：{number}\r\n错误描述：{description}")});
+    setFailureReport(this, kExitFailureReport);
     resizeTwips(this, 8400, 5600);
     txtName = textBox(this, "txtName", 1260, 240, 2700);
     txtName->setReadOnly(true);
@@ -114,6 +120,10 @@ void frm员工离岗::comSave_Click()
         Messages::info(QStringLiteral("无岗位信息,不能设置离岗!"));
         return;
     }
+    if (!DTPicker2->date().isValid()) {
+        Messages::info(wf::kExitDateMissing);
+        return;
+    }
     if (txtMeno->toPlainText().trimmed().isEmpty()) {
         Messages::info(QStringLiteral("离岗原因必须填写!"));
         return;
@@ -126,10 +136,20 @@ void frm员工离岗::comSave_Click()
         Messages::info(wf::kNotYourDepartment);
         return;
     }
-    const QString refusal = wf::leavePost(db,
-                                          {StaffNo(), leavePost(), wf::seen(holdings_), DTPicker2->date(),
-                                           txtMeno->toPlainText(), Check1->isChecked()},
-                                          login().OperatorNo);
+    QString refusal;
+    try {
+        refusal = wf::leavePost(db,
+                                {StaffNo(), leavePost(), wf::seen(holdings_), DTPicker2->date(),
+                                 txtMeno->toPlainText(), Check1->isChecked()},
+                                login().OperatorNo);
+    } catch (const DbError&) {
+        // The exit is one transaction: a write that failed (the post-change log's among them)
+        // left nothing of it. The failure is told, then that the employee is still on the post.
+        reportCurrentFailure(kExitFailureReport);
+        Messages::plain(wf::kPostHandlingFailed);
+        LoadCurrentPosts();
+        return;
+    }
     if (!refusal.isEmpty()) {
         Messages::plain(refusal);
         LoadCurrentPosts();

@@ -266,16 +266,9 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
         notices << kNoPayTypeNotice;
         return;
     }
-    // One open membership per employee and post: a second one carried to the same post (the
-    // former main post and the moved part-time post both going to the new main post) is ended
-    // without a copy.
-    if (db.exists(QStringLiteral(
-                      "SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? AND 终止日期 "
-                      "IS NULL"),
-                  {staffNo, newPost})) {
-        notices << kPayAlreadyOnPost;
-        return;
-    }
+    // The copy is made even when the employee is paid on the new post already (a part-time
+    // membership of the post that becomes the main one, or the first of two memberships carried
+    // to one new post): each membership keeps its own pay, none is lost.
     std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
     values.insert(values.end(), copied.begin(), copied.end());
     QStringList marks;
@@ -483,6 +476,9 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
 
 QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
 {
+    // Without a date the holding would stay open while its post is freed.
+    if (!e.date.isValid())
+        return kExitDateMissing;
     Transaction t(db);
     if (QString refusal = lockEmployee(db, e.staffNo, e.holdings); !refusal.isEmpty())
         return refusal;

@@ -83,7 +83,8 @@ struct MoveResult
 
 MoveResult makePostMove(Db& db, const PostMove& move, const QString& operatorNo);
 
-// Leaving a post (the exit dialog).
+// Leaving a post (the exit dialog): refused without a date (kExitDateMissing), for a post the
+// employee does not hold, and for his main post while he holds others.
 struct PostExit
 {
     QString staffNo;
@@ -115,9 +116,10 @@ inline const QString kPostTaken =
 inline const QString kNoEmployee = QStringLiteral("没有该员工的档案信息。");
 inline const QString kMainPostCannotLeave = QStringLiteral("主要岗位不能直接离岗，请先确定新的主要岗位！");
 inline const QString kPostNotHeld = QStringLiteral("该员工没有在此岗位上，不能设置离岗!");
+inline const QString kExitDateMissing = QStringLiteral("离岗日期必须填写!");
+// Told after the failure of an exit: being one transaction, it left nothing written.
+inline const QString kPostHandlingFailed = QStringLiteral("员工岗位处理失败！");
 inline const QString kNoPayTypeNotice = QStringLiteral("未获得新岗位的岗位类别，不能保留原福利待遇");
-inline const QString kPayAlreadyOnPost =
-    QStringLiteral("新岗位已有该员工的工资单，原岗位的工资单已终止，未再复制。");
 
 // ---- personnel cost split
 
