@@ -47,7 +47,8 @@ std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(s
             lastGroup = std::move(g);
         }
         const QString c = code(r);
-        keys[r] = {run, c.size() - std::count_if(c.begin(), c.end(), [](QChar ch) { return ch.isLowSurrogate(); })};
+        keys[r] = {run, c.size() -
+                            std::count_if(c.begin(), c.end(), [](QChar ch) { return ch.isLowSurrogate(); })};
     }
     std::vector<size_t> order(rows);
     for (size_t r = 0; r < rows; ++r)

@@ -222,10 +222,13 @@ TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
         const char* staffNo;
         const char* dept;
         const char* structure;
-    } members[] = {{"301", "D10", "S01 基本"}, {"302", "D2", "S01 基本"}, {"303", "D1", "S02 其他"},
+    } members[] = {{"301", "D10", "S01 基本"},
+                   {"302", "D2", "S01 基本"},
+                   {"303", "D1", "S02 其他"},
                    {"304", "D1", "S01 基本"}};
     for (const auto& m : members) {
-        const qint64 id = member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure));
+        const qint64 id =
+            member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure));
         sql("UPDATE 工资单类型对应员工 SET 部门编号 = ? WHERE 对应ID = ?", {m.dept, id});
     }
     QStringList order;
@@ -237,7 +240,8 @@ TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
 TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
 {
     sql("UPDATE 工资结构 SET 终止日期 = ? WHERE 结构编号 = 'S01'", {QDate(2024, 3, 1)}); // ended counts too
-    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '其他', NULL), ('S03', '计件', ?)",
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '其他', NULL)");
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S03', '计件', ?)",
         {QVariant::fromValue(Money::whole(900))});
     structureLine("S01", 1);
     structureLine("S02", 1);
@@ -251,8 +255,8 @@ TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
         int payDay;
         const char* staffNo;
         const char* minimum;
-    } cases[] = {{1, "001", "1800"}, {1, "002", "0"},  {1, "003", ""}, {1, "004", ""},
-                 {15, "001", ""},    {15, "003", "900"}};
+    } cases[] = {{1, "001", "1800"}, {1, "002", "0"}, {1, "003", ""},
+                 {1, "004", ""},     {15, "001", ""}, {15, "003", "900"}};
     for (const auto& c : cases) {
         PaySheet s;
         s.typeCode = "T1";

@@ -411,7 +411,8 @@ bool isIfFormula(const QString& formula, Qt::CaseSensitivity keywordCase)
         return false;
     for (const QStringView raw : QStringView(formula).split(u'\n')) {
         const QStringView line = raw.trimmed();
-        const LineKind kind = keywordCase == Qt::CaseSensitive ? lineKind(line) : lineKind(line.toString().toLower());
+        const LineKind kind =
+            keywordCase == Qt::CaseSensitive ? lineKind(line) : lineKind(line.toString().toLower());
         if (kind == LineKind::Opening || kind == LineKind::ElseIf)
             return true;
     }

@@ -45,7 +45,7 @@ struct PaySheetEvaluator::Impl
     {
         Slot resolution;
         QString statement;
-        QString failure; // why its if-formula has no statement, when that is a failure
+        QString failure;     // why its if-formula has no statement, when that is a failure
         Slot values[2];      // 0: its resolved statement, 1: its formula read as a statement
         Outcome outcome[2];
         FormulaInfo* info = nullptr; // of its formula, once asked for

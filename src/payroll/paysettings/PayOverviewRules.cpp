@@ -147,7 +147,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                      standardsFrom + QStringLiteral(" ORDER BY D.职能部门编号, W.员工编号, W.顺序"),
                  standardParams, rows);
     // Departments with shorter codes first.
-    const std::vector<size_t> order = shorterCodesFirst(rows.rows(), [&](size_t r) { return rows.text(4, r); });
+    const std::vector<size_t> order =
+        shorterCodesFirst(rows.rows(), [&](size_t r) { return rows.text(4, r); });
 
     QHash<QString, int> columnOf;
     for (int c = static_cast<int>(sheet.items.size()) - 1; c >= 0; --c)
