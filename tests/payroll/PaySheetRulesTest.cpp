@@ -74,6 +74,14 @@ protected:
              flags.contains('d') ? 1 : 0, formula, order});
     }
 
+    // A line of the structure paid on the pay day.
+    void structureLine(const QString& structureCode, int payDay)
+    {
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期) SELECT ID, 结构编号, "
+            "'A01', '项目A01', ? FROM 工资结构 WHERE 结构编号 = ?",
+            {payDay, structureCode});
+    }
+
     // An attendance sheet of June (of its own attendance type) with one record of item 0001 for
     // the employee.
     void attendance(const QString& number, const QString& staffNo, int days, bool approved)
@@ -182,6 +190,7 @@ TEST_F(PaySheetRules, MembersOfTheMonthWithTheStandardsOfThePayDayInForce)
 TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
 {
     twoMembers();
+    structureLine("S01", 1);
     attendance("00000002", "001", 5, false);  // not approved
     attendance("00000003", " 002 ", 1, true); // blanks around the staff number
     const PaySheet s = built();
@@ -203,6 +212,61 @@ TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
     loadParamsAndAttendance(db(), lateBatch, kToday);
     ASSERT_NE(lateBatch.context.paramsOf("001"), nullptr);
     EXPECT_EQ(lateBatch.context.paramsOf("001")->seniorityMonths, Decimal::whole(1));
+}
+
+TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
+{
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D2', '人事部'), ('D10', '销售部')");
+    const struct
+    {
+        const char* staffNo;
+        const char* dept;
+        const char* structure;
+    } members[] = {{"301", "D10", "S01 基本"},
+                   {"302", "D2", "S01 基本"},
+                   {"303", "D1", "S02 其他"},
+                   {"304", "D1", "S01 基本"}};
+    for (const auto& m : members) {
+        const qint64 id =
+            member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure));
+        sql("UPDATE 工资单类型对应员工 SET 部门编号 = ? WHERE 对应ID = ?", {m.dept, id});
+    }
+    QStringList order;
+    for (const Member& m : built().members)
+        order << m.staffNo;
+    EXPECT_EQ(order, QStringList({"304", "302", "301", "303"}));
+}
+
+TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
+{
+    sql("UPDATE 工资结构 SET 终止日期 = ? WHERE 结构编号 = 'S01'", {QDate(2024, 3, 1)}); // ended counts too
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '其他', NULL)");
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S03', '计件', ?)",
+        {QVariant::fromValue(Money::whole(900))});
+    structureLine("S01", 1);
+    structureLine("S02", 1);
+    structureLine("S03", 15);
+    member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"));
+    member("002", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S02 其他"));
+    member("003", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S03 计件"));
+    member("004", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S09 没有"));
+    const struct
+    {
+        int payDay;
+        const char* staffNo;
+        const char* minimum;
+    } cases[] = {{1, "001", "1800"}, {1, "002", "0"}, {1, "003", ""},
+                 {1, "004", ""},     {15, "001", ""}, {15, "003", "900"}};
+    for (const auto& c : cases) {
+        PaySheet s;
+        s.typeCode = "T1";
+        s.period = "202406";
+        s.payDay = c.payDay;
+        loadParamsAndAttendance(db(), s, kToday);
+        const formula::PersonParams* p = s.context.paramsOf(c.staffNo);
+        ASSERT_NE(p, nullptr) << c.staffNo;
+        EXPECT_EQ(p->minimumWage, c.minimum) << c.staffNo << " on day " << c.payDay;
+    }
 }
 
 TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)

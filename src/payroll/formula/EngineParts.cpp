@@ -64,8 +64,18 @@ std::optional<SideValue> termValue(const std::optional<QString>& withItems,
 
 void RecordingReader::syntaxError()
 {
+    if (!faulty)
+        fault = kSyntaxError;
     faulty = true;
     messages_ << kSyntaxError;
+}
+
+void RecordingReader::tooDeep()
+{
+    if (!faulty)
+        fault = kTooDeep;
+    faulty = true;
+    messages_ << kTooDeep;
 }
 
 } // namespace q::formula::engine

@@ -12,13 +12,11 @@
 
 namespace q::formula::engine {
 
-const QString kIf = QStringLiteral("if");
-
 // What the engine needs to know of one formula text, worked out once for all employees.
 struct FormulaInfo
 {
-    bool ifAnyCase = false;   // holds "if" in any letter case: the calculation resolves it
-    bool ifLowerCase = false; // holds a lower-case "if": a reference to it resolves it
+    bool ifAnyCase = false;   // an if-formula, keywords in any letter case: the calculation resolves it
+    bool ifLowerCase = false; // an if-formula in lower case: a reference to it resolves it
     std::shared_ptr<const CompiledStatement> asStatement; // the text read as one statement
     std::shared_ptr<const LineTable> lines;               // the text read as an if-formula
     // The items its references name, for the item layout numbered refsLayout (members of one
@@ -37,8 +35,8 @@ public:
         std::unique_ptr<FormulaInfo>& f = infos_[text];
         if (!f) {
             f = std::make_unique<FormulaInfo>();
-            f->ifLowerCase = text.contains(kIf);
-            f->ifAnyCase = f->ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
+            f->ifLowerCase = isIfFormula(text, Qt::CaseSensitive);
+            f->ifAnyCase = f->ifLowerCase || isIfFormula(text, Qt::CaseInsensitive);
             f->text = text;
         }
         return *f;
@@ -89,7 +87,9 @@ class RecordingReader : public ConditionReader
 public:
     explicit RecordingReader(QStringList& messages) : messages_(messages) {}
     bool faulty = false;
+    QString fault; // the first message recorded: why the formula has no statement
     void syntaxError() override;
+    void tooDeep() override;
 
 private:
     QStringList& messages_;

@@ -98,7 +98,7 @@ QString checkArithmetic(const CompiledStatement& c)
 {
     using Op = CompiledStatement::Op;
     if (c.malformed)
-        return kMalformed;
+        return c.tooDeep ? kTooDeep : kMalformed;
     std::vector<std::optional<Exact>> stack;
     try {
         for (const CompiledStatement::Step& s : c.program) {

@@ -1,5 +1,6 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
+#include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/NewRowIds.h"
 #include "core/RowCheck.h"
@@ -327,16 +328,21 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
 {
     using formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
+    formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
     // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
     // day stands for it (a pay day beyond the month's end makes no date).
     const QDate payMonthStart(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), 1);
 
+    // 最低工资 of a structure with items on the sheet's pay day (Null reads as 0); a member of a
+    // structure without any has none.
     QHash<QString, Money> minimumWage;
     {
-        Query q(db, QStringLiteral(
-                        "SELECT 结构编号, 最低工资 FROM 工资结构 WHERE 终止日期 IS NULL ORDER BY ID DESC"));
+        Query q(db,
+                QStringLiteral("SELECT S.结构编号, S.最低工资 FROM 工资结构 S WHERE EXISTS (SELECT 1 FROM "
+                               "工资结构明细 L WHERE L.结构ID = S.ID AND L.发放日期 = ?)"),
+                {sheet.payDay});
         while (q.next())
-            minimumWage.insert(q.str(0), q.money(1)); // the first of a code wins
+            minimumWage.insert(q.str(0), q.money(1));
     }
     sheet.context.personnelParams.clear();
     Query q(
@@ -445,9 +451,10 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                            "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
                            "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
                 membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, %2, M.部门编号, M.岗位编号, M.对应ID")
-                    .arg(d.monthKey(QStringLiteral("M.开始日期")), d.length(QStringLiteral("M.部门编号"))),
+                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
+                    .arg(d.monthKey(QStringLiteral("M.开始日期"))),
             {key.typeCode, key.period, key.period});
+    std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
         m.membershipId = q.value(0).toLongLong();
@@ -485,8 +492,13 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
             entries.push_back(std::move(e));
             m.items.push_back(info);
         }
-        sheet.addMember(std::move(m), std::move(entries));
+        read.emplace_back(std::move(m), std::move(entries));
     }
+    // By structure, then departments with shorter codes first.
+    for (const size_t r : shorterCodesFirst(
+             read.size(), [&](size_t i) { return read[i].first.deptCode; },
+             [&](size_t i) { return read[i].first.structure; }))
+        sheet.addMember(std::move(read[r].first), std::move(read[r].second));
     loadParamsAndAttendance(db, sheet, today);
     return sheet;
 }
