@@ -77,6 +77,15 @@ protected:
         return list_.get();
     }
     template <class T = QWidget> T* inList(const char* name) { return ctl<T>(list_.get(), name); }
+    // A stored template of the department that holds 张三 with the base 100.
+    void storedTemplate(const char* dept, const char* name)
+    {
+        const QString source = QDir(templateFolder()).filePath("source.txt");
+        ASSERT_EQ(WriteTemplateFile(
+                      source, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
+                  QString());
+        ASSERT_EQ(createTemplate(db(), dept, name, source).refusal, QString());
+    }
     // The template list of the sheet window's template panel.
     FlexGrid* panelList()
     {
@@ -406,11 +415,7 @@ TEST_F(BonusWindowsTest, RenamingATemplateOntoALocalFileAsksBeforeReplacingIt)
 
 TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTemplateItDeletes)
 {
-    const QString source = QDir(templateFolder()).filePath("source.txt");
-    ASSERT_EQ(
-        WriteTemplateFile(source, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
-        QString());
-    ASSERT_EQ(createTemplate(db(), "D1", "年终", source).refusal, QString());
+    storedTemplate("D1", "年终");
     open<frm奖金补贴处理>();
     click("Command22");
     FlexGrid* list = panelList();
@@ -471,12 +476,8 @@ TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
 
 TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLocalFiles)
 {
-    const QString path = QDir(templateFolder()).filePath("source.txt");
-    ASSERT_EQ(
-        WriteTemplateFile(path, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
-        QString());
-    ASSERT_EQ(createTemplate(db(), "D1", "年终", path).refusal, QString());
-    ASSERT_EQ(createTemplate(db(), "D2", "别部门", path).refusal, QString());
+    storedTemplate("D1", "年终");
+    storedTemplate("D2", "别部门");
     open<frm奖金补贴处理>();
     EXPECT_EQ(templateNamesInFolder(), QStringList{"年终"}); // the folder was rebuilt for D1
     click("Command22");
