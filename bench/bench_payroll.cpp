@@ -704,7 +704,7 @@ void BM_SaveBonusSheet(benchmark::State& state)
         std::vector<BonusLine> lines = picked;
         state.ResumeTiming();
         splitBonusByBase(lines, Money::whole(10000000), 2);
-        const BonusListSave saved = saveBonusList(Db::shared(), kBonusSheet, lines);
+        const BonusListSave saved = saveBonusList(Db::shared(), kBonusSheet, lines, stampBonusLines({}));
         if (!saved.refusal.isEmpty() || saved.totals.people != kBonusLines)
             state.SkipWithError("the list was not saved");
     }
