@@ -251,9 +251,9 @@ void frm按人员排班调整::buildCategoryPanel()
 void frm按人员排班调整::buildDayPanel()
 {
     using namespace kit;
-    Picture4 = panel(this, "Picture4", 3000, 2000, 5600, 4600, true);
+    Picture4 = panel(this, "Picture4", 3000, 2000, 6000, 6100, true);
     overlay(Picture4);
-    Image1_0 = closeButton(Picture4, "Image1_0", 5600);
+    Image1_0 = closeButton(Picture4, "Image1_0", 6000);
     Label3_0 = label(Picture4, QString(), 120, 100, 4900, "Label3_0");
     Label3_1 = label(Picture4, QString(), 120, 420, 5300, "Label3_1");
     Label3_2 = label(Picture4, QString(), 120, 740, 5300, "Label3_2");
@@ -275,13 +275,15 @@ void frm按人员排班调整::buildDayPanel()
     Image2 = button(Picture4, "Image2", QStringLiteral("▼"), 4020, 2290, 330, 320);
     label(Picture4, QStringLiteral("班组"), 120, 2720, 0, "Label3_10");
     Label6_9 = valueLabel(Picture4, "Label6_9", 1100, 2700, 2900);
-    Label6_28 = field(Picture4, "Label6_28", 1100, 3100, 600);
-    label(Picture4, QStringLiteral("此后"), 120, 3120, 0, "Label3_11");
-    label(Picture4, QStringLiteral("天相同"), 1800, 3120, 0, "Label3_15");
-    Label2_2 = button(Picture4, "Label2_2", QStringLiteral("保存"), 120, 3700, 1100, 360);
-    Label2_3 = button(Picture4, "Label2_3", QStringLiteral("延续"), 1350, 3700, 1100, 360);
-    Label2_4 = button(Picture4, "Label2_4", QStringLiteral("前一天"), 2580, 3700, 1100, 360);
-    Label2_5 = button(Picture4, "Label2_5", QStringLiteral("后一天"), 3810, 3700, 1100, 360);
+    extra_[0] = buildExtraPeriod(0, 3100);
+    extra_[1] = buildExtraPeriod(1, 3860);
+    Label6_28 = field(Picture4, "Label6_28", 1100, 4600, 600);
+    label(Picture4, QStringLiteral("此后"), 120, 4620, 0, "Label3_11");
+    label(Picture4, QStringLiteral("天相同"), 1800, 4620, 0, "Label3_15");
+    Label2_2 = button(Picture4, "Label2_2", QStringLiteral("保存"), 120, 5200, 1100, 360);
+    Label2_3 = button(Picture4, "Label2_3", QStringLiteral("延续"), 1350, 5200, 1100, 360);
+    Label2_4 = button(Picture4, "Label2_4", QStringLiteral("前一天"), 2580, 5200, 1100, 360);
+    Label2_5 = button(Picture4, "Label2_5", QStringLiteral("后一天"), 3810, 5200, 1100, 360);
     List1 = placed<QListWidget>(Picture4, "List1", 30, 60, 4300, 2900);
     overlay(List1);
     List1->hide();
@@ -293,6 +295,7 @@ void frm按人员排班调整::buildDayPanel()
     });
     on(Check5, &QCheckBox::toggled, this, [this] { restDayChanged(false); });
     on(Image2, &QPushButton::clicked, this, [this] {
+        shiftListFor_ = 0;
         List1->move(twipsToPx(30), twipsToPx(60));
         List1->setVisible(!List1->isVisible());
         List1->raise();
@@ -303,6 +306,58 @@ void frm按人员排班调整::buildDayPanel()
     on(Label2_3, &QPushButton::clicked, this, &frm按人员排班调整::延续排班处理);
     on(Label2_4, &QPushButton::clicked, this, [this] { moveDay(-1); });
     on(Label2_5, &QPushButton::clicked, this, [this] { moveDay(1); });
+}
+
+// The extra periods of the day panel (连班, 再连班): a shift and an on and off moment each, typed
+// while the row's box is ticked. They are entry fields only: no save reads them and no display
+// fills them, so what stands there stays from day to day until the box is cleared.
+frm按人员排班调整::ExtraPeriod frm按人员排班调整::buildExtraPeriod(int index, int top)
+{
+    using namespace kit;
+    const int first = index == 0 ? 10 : 17; // Label6(10) to (16), Label6(17) to (23)
+    const int colon = index == 0 ? 24 : 26; // the fixed ":" in Label6(24), (25) and (26), (27)
+    const auto name = [](int i) { return QStringLiteral("Label6_%1").arg(i).toLatin1(); };
+    ExtraPeriod x;
+    x.box = checkBox(Picture4, index == 0 ? "Check8" : "Check9",
+                     index == 0 ? QStringLiteral("连班") : QStringLiteral("再连班"), 120, top);
+    x.shift = valueLabel(Picture4, name(first).constData(), 1100, top - 20, 2900);
+    x.shiftButton =
+        button(Picture4, index == 0 ? "Image6" : "Image7", QStringLiteral("▼"), 4020, top - 30, 330, 320);
+    const int line = top + 360;
+    x.onDate = field(Picture4, name(first + 1).constData(), 1100, line, 1100);
+    x.onHour = field(Picture4, name(first + 2).constData(), 2300, line, 420);
+    label(Picture4, QStringLiteral(":"), 2770, line + 20, 0, name(colon).constData());
+    x.onMinute = field(Picture4, name(first + 3).constData(), 2900, line, 420);
+    label(Picture4, QStringLiteral("至"), 3400, line + 20, 0);
+    x.offDate = field(Picture4, name(first + 4).constData(), 3650, line, 1100);
+    x.offHour = field(Picture4, name(first + 5).constData(), 4850, line, 420);
+    label(Picture4, QStringLiteral(":"), 5320, line + 20, 0, name(colon + 1).constData());
+    x.offMinute = field(Picture4, name(first + 6).constData(), 5450, line, 420);
+    x.shiftButton->hide();
+    for (QLineEdit* f : x.fields())
+        f->setEnabled(false);
+
+    const int which = index;
+    on(x.box, &QCheckBox::toggled, this, [this, which](bool ticked) {
+        ExtraPeriod& p = extra_[which];
+        p.shiftButton->setVisible(ticked);
+        for (QLineEdit* f : p.fields()) {
+            f->setEnabled(ticked);
+            if (!ticked)
+                f->clear();
+        }
+        if (!ticked) {
+            p.shift->clear();
+            if (shiftListFor_ == which + 1)
+                List1->hide();
+        }
+    });
+    on(x.shiftButton, &QPushButton::clicked, this, [this, which] {
+        shiftListFor_ = which + 1;
+        List1->setVisible(!List1->isVisible());
+        List1->raise();
+    });
+    return x;
 }
 
 // One day planned alike for several employees.
@@ -912,6 +967,8 @@ void frm按人员排班调整::restDayChanged(bool uniform)
 
 void frm按人员排班调整::shiftChosen(bool uniform, int item)
 {
+    if (!uniform && shiftListFor_ > 0)
+        return extraShiftChosen(extra_[shiftListFor_ - 1], item);
     QListWidget* list = uniform ? List4 : List1;
     QLabel* shift = uniform ? Label7_8 : Label6_8;
     if (item == 0) {
@@ -929,6 +986,29 @@ void frm按人员排班调整::shiftChosen(bool uniform, int item)
         }
     }
     list->hide();
+}
+
+// A shift chosen from the list an extra period's button opened goes into that period: its
+// shift, its times, and its dates from its own on date (the day's, while none is typed).
+void frm按人员排班调整::extraShiftChosen(ExtraPeriod& p, int item)
+{
+    if (item == 0) {
+        p.shift->clear();
+    } else if (QListWidgetItem* it = List1->item(item)) {
+        if (const OfferedShift* s = findShift(catalogue_, codeOf(it->text()))) {
+            const QStringList on = s->on.split(QLatin1Char(':')), off = s->off.split(QLatin1Char(':'));
+            if (p.onDate->text().isEmpty())
+                p.onDate->setText(Label6_0->text().isEmpty() ? roster_[size_t(selRow_)].dayDate(selDay_)
+                                                             : Label6_0->text());
+            p.onHour->setText(on.value(0));
+            p.onMinute->setText(on.value(1));
+            p.offDate->setText(offDateForShift(p.onDate->text(), s->days));
+            p.offHour->setText(off.value(0));
+            p.offMinute->setText(off.value(1));
+            p.shift->setText(s->text());
+        }
+    }
+    List1->hide();
 }
 
 // ---- saving

@@ -15,6 +15,7 @@
 #include "organisation/DepartmentTreeList.h"
 #include "ui/MdiChild.h"
 
+#include <array>
 #include <vector>
 
 class QCalendarWidget;
@@ -85,6 +86,21 @@ private:
     void onScroll();
     void restDayChanged(bool uniform);
     void shiftChosen(bool uniform, int item);
+    // An extra period of the day panel (连班 with Check8, 再连班 with Check9).
+    struct ExtraPeriod
+    {
+        QCheckBox* box = nullptr;
+        QLabel* shift = nullptr;
+        QPushButton* shiftButton = nullptr; // Image6, Image7
+        QLineEdit *onDate = nullptr, *onHour = nullptr, *onMinute = nullptr;
+        QLineEdit *offDate = nullptr, *offHour = nullptr, *offMinute = nullptr;
+        std::array<QLineEdit*, 6> fields() const
+        {
+            return {onDate, onHour, onMinute, offDate, offHour, offMinute};
+        }
+    };
+    ExtraPeriod buildExtraPeriod(int index, int top);
+    void extraShiftChosen(ExtraPeriod& p, int item);
     void moveDay(int step);
     void Command4_Click();
     void Command1_Click();
@@ -121,6 +137,8 @@ private:
     QCheckBox* Check5;
     QPushButton *Image2, *Image1_0, *Label2_2, *Label2_3, *Label2_4, *Label2_5;
     QListWidget* List1;
+    ExtraPeriod extra_[2];
+    int shiftListFor_ = 0; // whom List1 fills: 0 the day's shift (Image2), 1 连班 (Image6), 2 再连班 (Image7)
     // uniform panel
     QFrame* Picture1;
     QLabel *Label1_7, *Label1_8, *Label7_0, *Label7_8;

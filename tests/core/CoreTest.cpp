@@ -169,11 +169,12 @@ TEST(Dates, KeysAndStamps)
     EXPECT_EQ(q::updateStamp(QDateTime(d, QTime(9, 4, 5))), "2026/03/07 09:04:05");
     EXPECT_EQ(q::parseDate("2026/03/07"), d);
     EXPECT_EQ(q::parseDate("20260307"), d);
-    // Read by form, not by length: short dates of eight characters are dates too.
-    for (const char* text :
-         {"2026/3/7", "2026-3-7", "2026-03-07 08:30:00", "2026-03-07T08:30", " 2026/03/07 "})
+    // Read by form, not by length: short dates of eight characters are dates too, and so are
+    // the short dates written with dots.
+    for (const char* text : {"2026/3/7", "2026-3-7", "2026-03-07 08:30:00", "2026-03-07T08:30",
+                             " 2026/03/07 ", "2026.3.7", "2026.03.07", "2026.3.7 08:30"})
         EXPECT_EQ(q::parseDate(text), d) << text;
-    for (const char* text : {"2026037", "2026-13-07", "07/03/2026", ""})
+    for (const char* text : {"2026037", "2026-13-07", "07/03/2026", "", "2026.13.7", "7.3.2026", "2026.3"})
         EXPECT_FALSE(q::parseDate(text).isValid()) << text;
     EXPECT_EQ(q::Query::toDate(QString("2026/3/7")), d);
     EXPECT_EQ(q::zeroDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));

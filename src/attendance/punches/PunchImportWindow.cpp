@@ -30,6 +30,7 @@ namespace {
 // The status panel of the steps' progress texts.
 constexpr int kStatusPanel = 5;
 const QString kShownTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kMainDatabaseLost = QStringLiteral("连接Corvane系统数据库失败!");
 
 // The error box of the window's steps: number and description, titled with the program's
 // executable name; the program's own refusals (number -1) in words alone.
@@ -140,6 +141,17 @@ void Frm考勤数据读取::disconnectExternal()
     AttendanceServerConnection().close();
 }
 
+// The end of a read: the external database is let go and the clerk goes on with the main
+// database (the check and the import work there). The program's connection to it never left
+// it; should it have dropped since and not come back, the clerk hears so now, after the
+// connection's own message, rather than at the next step.
+void Frm考勤数据读取::returnToMainDatabase()
+{
+    disconnectExternal();
+    if (!SharedConnection().isOpen() && !OpenSharedConnection())
+        Messages::info(kMainDatabaseLost, QStringLiteral("连接提示"));
+}
+
 void Frm考勤数据读取::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
@@ -216,12 +228,14 @@ void Frm考勤数据读取::Command2_Click()
             Messages::info(QStringLiteral("在考勤机部门设置中未找到[") + dept +
                                QStringLiteral("] ，请核对考勤机中的部门设置！"),
                            QStringLiteral("提醒"));
+            returnToMainDatabase();
             return;
         }
         if (r.tooMany) { // the list stays as it was
             disconnectExternal();
             status({});
             Messages::info(tooManyPunchesText(r.tooMany), QStringLiteral("提醒"));
+            returnToMainDatabase();
             return;
         }
         punches_ = std::move(r.punches);
@@ -244,6 +258,7 @@ void Frm考勤数据读取::Command2_Click()
         Frame4->setEnabled(true);
     }
     status(QStringLiteral("数据读取完成！"));
+    returnToMainDatabase();
 }
 
 void Frm考勤数据读取::Command5_Click()

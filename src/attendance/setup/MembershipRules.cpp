@@ -5,7 +5,6 @@
 #include "core/IdSlices.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -269,10 +268,8 @@ std::optional<double> parseHours(const QString& text)
 QDate parseStartDate(const QString& text)
 {
     const QString s = text.trimmed();
-    // Year, month and day with "-", "/" or "." between them, the month and day of one or two digits.
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    if (const QRegularExpressionMatch m = ymd.match(s); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // Year, month and day with "-", "/" or "." between them (the month and day of one or two
+    // digits), or eight digits.
     if (const QDate d = parseDate(s); d.isValid())
         return d;
     return QLocale::system().toDate(s, QLocale::ShortFormat);
