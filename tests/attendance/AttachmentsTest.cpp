@@ -26,68 +26,25 @@ protected:
         return path;
     }
     int stored() { return db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息附件").toInt(); }
-    // June 2024's sheet of the type, not saved yet.
-    SheetRef unsaved() const { return {0, group, QStringLiteral("202406")}; }
 };
 
 } // namespace
 
-// An attachment is a write on the day like its items: it comes and goes while the month's
-// sheet is unsaved or unsubmitted, and neither comes nor goes once the sheet was submitted,
-// whatever the window that asks still believes.
-TEST_F(AttachmentsTest, AttachmentsComeAndGoOnlyUntilTheSheetIsSubmitted)
+TEST_F(AttachmentsTest, AttachmentsComeAndGoWhateverTheStateOfTheSheet)
 {
+    sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 提交日期, 审批日期, 审批通过) "
+        "VALUES ('00000001', ?, '202406', 1, ?, ?, 1)",
+        {group, june, june.addDays(2)});
     const qint64 day = result("E1", {2024, 6, 5}, 0, true);
     const QString path = file("病假证明.pdf", "%PDF");
-    // Not saved yet, then saved: a second file of the same name is a second attachment.
-    ASSERT_EQ(addAttachment(db(), day, unsaved(), path), QString());
-    const SheetRef sheet = juneSheet(false);
-    ASSERT_EQ(addAttachment(db(), day, sheet, path), QString());
+    // The month's sheet is approved; that stops neither an attachment nor a second of the same name.
+    ASSERT_EQ(addAttachment(db(), day, path), QString());
+    ASSERT_EQ(addAttachment(db(), day, path), QString());
     const auto list = attachmentsOf(db(), day);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(deleteAttachment(db(), list[0].id, sheet), QString());
-    EXPECT_EQ(stored(), 1);
-
-    const QDateTime submitted(QDate(2024, 7, 1), QTime(9, 0));
-    const auto refusedNow = [&](const char* state) {
-        SCOPED_TRACE(state);
-        EXPECT_EQ(addAttachment(db(), day, sheet, path), kResultsLocked);
-        EXPECT_EQ(addAttachment(db(), day, unsaved(), path), kResultsLocked) << "the month's sheet decides";
-        EXPECT_EQ(deleteAttachment(db(), list[1].id, sheet), kResultsLocked);
-        EXPECT_EQ(stored(), 1);
-    };
-    sql("UPDATE 考勤表 SET 提交日期 = ?", {submitted});
-    refusedNow("审批中");
-    sql("UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = 1", {submitted.addDays(1)});
-    refusedNow("审批通过");
-}
-
-// The write holds the sheet's row: a submission by another clerk meanwhile waits for it.
-TEST_F(AttachmentsTest, AnAttachmentHoldsTheSheetAgainstASubmissionUntilItIsAdded)
-{
-    memberFrom("E1", "P1", {2024, 1, 1});
-    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
-        {group});
-    const SheetRef sheet = juneSheet(false);
-    const qint64 day = result("E1", {2024, 6, 5});
-    const QString path = file("a.txt", "a");
-    const Period period = build().model.period;
-    QString during;
-    {
-        Transaction t(db());
-        ASSERT_EQ(addAttachment(db(), day, sheet, path), QString());
-        otherClerk(
-            [&](Db& o) {
-                submitSheet(o, sheet.sheetId, {group, false, "D1", period},
-                            QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
-            },
-            during, 200)
-            .join();
-        t.commit();
-    }
-    EXPECT_NE(during, QString()) << "the submission did not wait for the attachment";
-    EXPECT_FALSE(isSubmitted(db(), sheet.sheetId));
-    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(deleteAttachment(db(), list[0].id), QString());
+    EXPECT_EQ(deleteAttachment(db(), list[1].id), QString());
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(AttachmentsTest, AFileOverTheLimitIsRefusedBeforeItIsRead)
@@ -96,10 +53,9 @@ TEST_F(AttachmentsTest, AFileOverTheLimitIsRefusedBeforeItIsRead)
     const QString big = file("big.bin", QByteArray(11, 'x'));
     // Unreadable as well: the size alone refuses it, so nothing was read.
     QFile::setPermissions(big, QFileDevice::WriteOwner);
-    EXPECT_EQ(addAttachment(db(), day, unsaved(), big, qint64(10)), attachmentTooLarge(11, 10));
+    EXPECT_EQ(addAttachment(db(), day, big, qint64(10)), attachmentTooLarge(11, 10));
     EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(addAttachment(db(), day, unsaved(), file("fits.bin", QByteArray(10, 'x')), qint64(10)),
-              QString());
+    EXPECT_EQ(addAttachment(db(), day, file("fits.bin", QByteArray(10, 'x')), qint64(10)), QString());
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(attachmentTooLarge(31 * 1024 * 1024 + 300 * 1024, 20 * 1024 * 1024),
               QStringLiteral("该文件有 31.3 MB，附件不能超过 20 MB，附件没有添加。"));
@@ -126,7 +82,7 @@ TEST_F(AttachmentsTest, ALongChineseNameIsCopiedUnderAShortenedNameWithItsExtens
 {
     const QString stem = QString(86, QChar(0x8bc1)); // 86 × "证": 258 bytes, more than a file name holds
     const qint64 day = result("E1", {2024, 6, 5});
-    ASSERT_EQ(addAttachment(db(), day, unsaved(), file("scan.pdf", "%PDF-1.4")), QString());
+    ASSERT_EQ(addAttachment(db(), day, file("scan.pdf", "%PDF-1.4")), QString());
     sql("UPDATE 考勤机数据匹配信息附件 SET 文件名 = ?", {stem + ".pdf"}); // as chosen on another system
 
     const QString copy = privateCopyOf(db(), attachmentsOf(db(), day).at(0).id);
@@ -158,7 +114,7 @@ TEST_F(AttachmentsTest, AnAttachmentOfADayRemovedMeanwhileIsRefused)
 {
     const qint64 day = result("E1", {2024, 6, 5});
     sql("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?", {day});
-    EXPECT_EQ(addAttachment(db(), day, unsaved(), file("a.txt", "a")), kDayResultGone);
+    EXPECT_EQ(addAttachment(db(), day, file("a.txt", "a")), kDayResultGone);
     EXPECT_EQ(stored(), 0);
 }
 

@@ -14,7 +14,7 @@ std::vector<Attachment> attachmentsOf(Db& db, qint64 resultId)
     return out;
 }
 
-QString addAttachment(Db& db, qint64 resultId, const SheetRef& sheet, const QString& path, qint64 maxBytes)
+QString addAttachment(Db& db, qint64 resultId, const QString& path, qint64 maxBytes)
 {
     if (resultId == 0)
         return kNoDayResultYet;
@@ -22,8 +22,6 @@ QString addAttachment(Db& db, qint64 resultId, const SheetRef& sheet, const QStr
     if (QString refusal = readAttachmentFile(path, maxBytes, file); !refusal.isEmpty())
         return refusal;
     Transaction t(db);
-    if (QString refused = lockSheetForChange(db, sheet, kResultsLocked); !refused.isEmpty())
-        return refused;
     // The day's row is locked so that it cannot go while its attachment is added.
     if (db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 已处理 WHERE ID = ?"), {resultId}) ==
         0)
@@ -34,13 +32,9 @@ QString addAttachment(Db& db, qint64 resultId, const SheetRef& sheet, const QStr
     return {};
 }
 
-QString deleteAttachment(Db& db, qint64 id, const SheetRef& sheet)
+QString deleteAttachment(Db& db, qint64 id)
 {
-    Transaction t(db);
-    if (QString refused = lockSheetForChange(db, sheet, kResultsLocked); !refused.isEmpty())
-        return refused;
     db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息附件 WHERE ID = ?"), {id});
-    t.commit();
     return {};
 }
 

@@ -538,7 +538,7 @@ void frm考勤表::buildAttachmentsPanel()
     MSFlexGrid9->setFixedCols(0);
     attachmentRows_ = new GridRows<Attachment>(attachmentColumns(), this);
     showRows(MSFlexGrid9, attachmentRows_);
-    Label7_6 = button(Picture15, "Label7_6", QStringLiteral("添加"), 2400, 2650, 1100);
+    auto* Label7_6 = button(Picture15, "Label7_6", QStringLiteral("添加"), 2400, 2650, 1100);
     Label7_7 = button(Picture15, "Label7_7", QStringLiteral("删除"), 3650, 2650, 1100);
     auto* Image1_4 = button(Picture15, "Image1_4", QStringLiteral("关闭"), 4900, 2650, 1100);
     Picture15->hide();

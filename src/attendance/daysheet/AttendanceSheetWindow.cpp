@@ -1369,10 +1369,6 @@ void frm考勤表::showAttachments()
 {
     if (!cellOpen())
         return;
-    // A submitted sheet's attachments are shown, not changed (the rules refuse it as well, for
-    // a sheet submitted since this window read it).
-    for (QPushButton* b : {Label7_6, Label7_7})
-        b->setVisible(sheet_.editable());
     Label7_7->setEnabled(false);
     attachmentRows_->reset(curDay().resultId ? attachmentsOf(Db::shared(), curDay().resultId)
                                              : std::vector<Attachment>{});
@@ -1391,7 +1387,7 @@ void frm考勤表::addAttachmentCommand()
                        "*.xlsx);;所有文件 (*)"));
     if (path.isEmpty())
         return;
-    if (QString r = addAttachment(Db::shared(), curDay().resultId, sheetRefOf(sheet_), path); !r.isEmpty())
+    if (QString r = addAttachment(Db::shared(), curDay().resultId, path); !r.isEmpty())
         return Messages::plain(r);
     showAttachments();
 }
@@ -1404,7 +1400,7 @@ void frm考勤表::deleteAttachmentCommand()
     const qint64 id = a->id;
     if (!Messages::ask(QStringLiteral("确认要删除 %1 这个附件？").arg(a->name)))
         return;
-    if (QString r = deleteAttachment(Db::shared(), id, sheetRefOf(sheet_)); !r.isEmpty())
+    if (QString r = deleteAttachment(Db::shared(), id); !r.isEmpty())
         return Messages::plain(r);
     showAttachments();
 }

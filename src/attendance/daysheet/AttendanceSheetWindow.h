@@ -319,7 +319,7 @@ private:
     QFrame* Picture15;
     FlexGrid* MSFlexGrid9;
     QLabel* Label1_48;
-    QPushButton *Label7_6, *Label7_7;
+    QPushButton* Label7_7;
 };
 
 } // namespace q
