@@ -302,10 +302,9 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopy)
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     const qint64 day = result("E1", {2024, 6, 5});
-    const SheetRef sheet = juneSheet(false);
-    EXPECT_EQ(addAttachment(db(), 0, sheet, file), kNoDayResultYet);
-    EXPECT_EQ(addAttachment(db(), day, sheet, dir.filePath("missing")), kUnreadableFile);
-    ASSERT_TRUE(addAttachment(db(), day, sheet, file).isEmpty());
+    EXPECT_EQ(addAttachment(db(), 0, file), kNoDayResultYet);
+    EXPECT_EQ(addAttachment(db(), day, dir.filePath("missing")), kUnreadableFile);
+    ASSERT_TRUE(addAttachment(db(), day, file).isEmpty());
     const auto list = attachmentsOf(db(), day);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, QStringLiteral("run.sh"));
@@ -318,7 +317,7 @@ TEST_F(DayItemTest, AttachmentsOpenFromAPrivateCopy)
     EXPECT_FALSE(c.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     EXPECT_FALSE(c.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
     EXPECT_TRUE(copy.startsWith(QDir::tempPath()));
-    EXPECT_TRUE(deleteAttachment(db(), list[0].id, sheet).isEmpty());
+    EXPECT_TRUE(deleteAttachment(db(), list[0].id).isEmpty());
     EXPECT_TRUE(privateCopyOf(db(), list[0].id).isEmpty());
 }
 
@@ -464,16 +463,6 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty()); // unsubmitted in this window
     const qint64 day = result("E1", {2024, 6, 3}, kDayOvertime);
     const qint64 item = dayItem(day, "01", 1);
-    const qint64 attachment = db().insertReturningId(
-        "INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名, 文件) VALUES (?, 'a.pdf', ?)",
-        {day, QByteArray("%PDF")});
-    QTemporaryDir dir;
-    const QString scan = dir.filePath("scan.pdf");
-    {
-        QFile f(scan);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF");
-    }
     loadDayResults(db(), m);
     sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?",
         {QDateTime(QDate(2024, 7, 1), QTime(9, 0)), m.sheetId});
@@ -527,8 +516,6 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
          }},
         {"specified times",
          [&] { return specifyTimes(db(), m, 0, 2, TimeChoice::NoOn, {}, {}, {}, QDate(2024, 7, 2)); }},
-        {"attachment", [&] { return addAttachment(db(), day, ref, scan); }},
-        {"attachment removal", [&] { return deleteAttachment(db(), attachment, ref); }},
     };
     const auto snapshot = [&] {
         return QStringList{
@@ -541,8 +528,7 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
             value("SELECT COUNT(*) FROM 考勤机数据匹配信息").toString(),
             value("SELECT 考勤情况 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString(),
             value("SELECT 实际上班 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString(),
-            value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString(),
-            value("SELECT COUNT(*) FROM 考勤机数据匹配信息附件").toString()};
+            value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {day}).toString()};
     };
     const QStringList before = snapshot();
     for (const auto& [what, write] : writes) {
