@@ -472,4 +472,37 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
     EXPECT_FALSE(enabled("Command1"));
 }
 
+TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyOpenHandlerRows)
+{
+    const QDate today = QDate::currentDate();
+    const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
+    struct Case
+    {
+        const char* code;
+        QVariant typeEnd, handlerStart, handlerEnd;
+        bool offered;
+    } cases[] = {
+        {"T2", monthEnd, QDate(2020, 1, 1), QVariant(), false},           // the type ends this month
+        {"T3", monthEnd.addDays(1), QDate(2020, 1, 1), QVariant(), true}, // it ends next month
+        {"T4", QVariant(), QDate(2020, 1, 1), today.addYears(1), false},  // the handler row has an end
+        {"T5", QVariant(), today.addMonths(1), QVariant(), true},         // an open row that starts later
+    };
+    QStringList expected{"T1 月薪"};
+    for (const Case& c : cases) {
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 终止日期) VALUES (?, '类型', ?)",
+            {c.code, c.typeEnd});
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, "
+            "终止日期) VALUES (?, 'OD', 'OP', 'OE', ?, ?)",
+            {c.code, c.handlerStart, c.handlerEnd});
+        if (c.offered)
+            expected << QString::fromLatin1(c.code) + QStringLiteral(" 类型");
+    }
+    window();
+    auto* types = ctl<QComboBox>(w.get(), "Combo1");
+    QStringList offered;
+    for (int i = 0; i < types->count(); ++i)
+        offered << types->itemText(i);
+    EXPECT_EQ(offered, expected);
+}
+
 } // namespace

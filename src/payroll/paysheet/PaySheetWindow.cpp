@@ -267,7 +267,8 @@ void frm工资单::onLoad()
         Text1_1->setText(twoDigits(today.month()));
         Text1_2->setText(twoDigits(today.day()));
     }
-    types_ = handledPayTypes(db, {login().OperatorDeptCode, login().OperatorPostCode, false});
+    types_ = paySheetTypesOffered(db, login().OperatorDeptCode, login().OperatorPostCode,
+                                  today.toString(QStringLiteral("yyyyMM")));
     for (const CodeName& t : types_)
         Combo1->addItem(t.code + QLatin1Char(' ') + t.name);
     Combo1->setCurrentIndex(-1);
