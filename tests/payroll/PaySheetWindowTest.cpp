@@ -340,6 +340,45 @@ TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
     EXPECT_EQ(caption("Command1"), "新建工资单");
 }
 
+TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndTheSheetIsReadAgain)
+{
+    using namespace q::paysheet;
+    window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    // Another handler corrects 002's base pay in his window and saves.
+    auto theirs = loadPaySheet(otherUser(), number, QDate::currentDate());
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
+    ASSERT_EQ(
+        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+        QString());
+    const auto stored = [this](const char* staffNo) {
+        q::Query r(db(), "SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
+                   {staffNo});
+        return r.next() ? r.money(0) : q::Money::whole(-1);
+    };
+
+    correct(1, 5, "6000");
+    q::Messages::clearLog();
+    answerNext(MsgAnswer::Yes); // read it again
+    click("Command2");
+    EXPECT_EQ(messageTexts(), (QStringList{q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(stored("001"), q::Money::whole(5000));
+    EXPECT_EQ(stored("002"), q::Money::whole(7000));
+    EXPECT_EQ(cell("MSFlexGrid1", 2, 5), "7000.00") << "the other handler's correction is shown";
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "5000.00");
+
+    // Corrected again on what the other handler saved, both corrections are stored.
+    correct(1, 5, "6000");
+    q::Messages::clearLog();
+    click("Command2");
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(stored("001"), q::Money::whole(6000));
+    EXPECT_EQ(stored("002"), q::Money::whole(7000));
+}
+
 TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
 {
     standard(c, "K01", 3500, "d", 2); // 003: 3000 gross, 3500 deducted

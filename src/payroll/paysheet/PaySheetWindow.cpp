@@ -416,6 +416,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     resetSheetButtons();
     mode_.reset();
     number_.clear();
+    loaded_ = {};
     closeEditor();
     Picture7->hide();
     Picture10->hide();
@@ -437,6 +438,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     }
     mode_ = SaveMode::Update;
     number_ = stored->number;
+    loaded_ = stored->stamp;
     sheet_ = stored->sheet;
     Text2->setText(stored->remark);
     if (QTreeWidgetItem* n = TreeView1->node(key))
@@ -507,14 +509,24 @@ void frm工资单::Command2_Click()
     closeEditor();
     if (!mode_)
         return;
-    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile()};
+    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile(), loaded_};
     const SaveResult r = savePaySheet(Db::shared(), sheet_, request);
-    if (!r.refusal.isEmpty())
-        return Messages::info(r.refusal);
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal);
+        // Another handler saved the sheet meanwhile: his version is read, this one's changes are
+        // not kept (the corrections typed here stay kept for a re-fetch).
+        if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+            const QString key = QStringLiteral("G") + number_;
+            TreeView1->selectKey(key);
+            TreeView1_NodeClick(key);
+        }
+        return;
+    }
     if (!r.taxMessage.isEmpty())
         Messages::info(r.taxMessage);
     const bool added = *mode_ == SaveMode::AddNew;
     number_ = r.number;
+    loaded_ = r.stamp;
     mode_ = SaveMode::Update;
     Command1->setText(QStringLiteral("重新获取数据"));
     const QString nodeKey = QStringLiteral("G") + number_;
