@@ -90,8 +90,9 @@ private:
     QString chosenType() const;
     QString selectedSheet() const; // the number of the selected sheet node, or empty
     void resetSheetButtons();
-    // Shows the members of the sheet (all, or those of the ticked departments) in both grids.
-    void showMembers(bool filtered);
+    // Shows the members of the sheet in both grids, as `drawing` draws them: all of them, or when
+    // Filtered those of the ticked departments.
+    void showMembers(paysheet::Drawing drawing);
     void refreshGrids();
     void dressGrid(FlexGrid* g, const paysheet::PaySheetModel* m);
     void closeEditor();
