@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 using namespace q;
@@ -141,6 +142,12 @@ protected:
         Query q(db(), select, params);
         EXPECT_TRUE(q.next());
         return q.money(0);
+    }
+    // The stored amount of a member's base pay A01.
+    Money baseAmount(const QString& staffNo)
+    {
+        return storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
+                           {staffNo});
     }
     void submit(const QString& number)
     {
@@ -302,7 +309,8 @@ TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.setPermissions(earlier.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
-    ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script}).refusal, QString());
+    ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script, loaded->stamp}).refusal,
+              QString());
     EXPECT_EQ(amountOf(again, "002", "T01"), Money::whole(40));
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '002' AND 工资项目编号 = 'T01'", {}),
@@ -321,11 +329,13 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
 {
     twoMembers();
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
+    const SaveResult added = savePaySheet(db(), s, {});
+    const QString number = added.number;
     const qint64 firstRow = memberOf(s, "001").rowId;
 
     ASSERT_EQ(correctItem(s, 0, 0, "6000"), QString());
-    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    const SaveResult updated = savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, added.stamp});
+    ASSERT_EQ(updated.refusal, QString());
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {firstRow}),
         Money::whole(6000));
@@ -334,7 +344,8 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
         Money::whole(600));
 
     PaySheet fresh = built();
-    ASSERT_EQ(savePaySheet(db(), fresh, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(savePaySheet(db(), fresh, {SaveMode::Refresh, number, {}, {}, updated.stamp}).refusal,
+              QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 明细ID = ?", {firstRow}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8);
@@ -356,7 +367,8 @@ TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSav
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->sheet.size(), 2);
     ASSERT_EQ(correctItem(loaded->sheet, 0, 0, "5100"), QString());
-    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}, loaded->stamp}).refusal,
+              QString());
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
         Money::whole(5100));
@@ -455,14 +467,98 @@ TEST_F(PaySheetRules, AnInPlaceSaveAfterAnotherUsersRefetchIsRefused)
 {
     twoMembers();
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
+    const SaveResult mine = savePaySheet(db(), s, {});
+    const QString number = mine.number;
     PaySheet theirs = built(otherUser());
-    ASSERT_EQ(savePaySheet(otherUser(), theirs, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(savePaySheet(otherUser(), theirs,
+                           {SaveMode::Refresh, number, {}, {}, stampPaySheet(otherUser(), number)})
+                  .refusal,
+              QString());
     ASSERT_EQ(correctItem(s, 0, 0, "9000"), QString());
-    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, mine.stamp}).refusal,
+              kRowChangedByOtherUser);
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
         Money::whole(5000));
+}
+
+TEST_F(PaySheetRules, ASheetSavedByAnotherHandlerSinceItWasLoadedIsNotOverwritten)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    // Both handlers load the sheet; the other one corrects 002 and saves first.
+    auto mine = loadPaySheet(db(), number, kToday);
+    auto theirs = loadPaySheet(otherUser(), number, kToday);
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
+    ASSERT_EQ(
+        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+        QString());
+    ASSERT_EQ(correctItem(mine->sheet, 0, 0, "6000"), QString());
+    for (SaveMode mode : {SaveMode::Update, SaveMode::Refresh})
+        EXPECT_EQ(savePaySheet(db(), mine->sheet, {mode, number, {}, {}, mine->stamp}).refusal,
+                  kRowChangedByOtherUser);
+    EXPECT_EQ(baseAmount("001"), Money::whole(5000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(7000));
+    // Read again, this handler's correction joins the other's.
+    mine = loadPaySheet(db(), number, kToday);
+    ASSERT_EQ(correctItem(mine->sheet, 0, 0, "6000"), QString());
+    ASSERT_EQ(savePaySheet(db(), mine->sheet, {SaveMode::Update, number, {}, {}, mine->stamp}).refusal,
+              QString());
+    EXPECT_EQ(baseAmount("001"), Money::whole(6000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(7000));
+    // A save that does not say what it loaded writes nothing in place.
+    EXPECT_EQ(savePaySheet(db(), mine->sheet, {SaveMode::Update, number, {}, {}}).refusal,
+              kRowChangedByOtherUser);
+}
+
+TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    const ConnectionTarget target = login().MainTarget;
+    std::atomic<int> loaded = 0;
+    SaveResult results[2];
+    QString failures[2];
+    // Each handler loads the sheet, waits until the other has loaded it too, corrects his own
+    // member (001, 002) and saves in place.
+    const auto handler = [&](Db& on, int who, const QString& typed) {
+        std::optional<StoredPaySheet> sheet;
+        try {
+            sheet = loadPaySheet(on, number, kToday);
+        } catch (const DbError& e) {
+            failures[who] = e.description();
+        }
+        ++loaded;
+        while (loaded < 2)
+            std::this_thread::yield();
+        if (!sheet)
+            return;
+        correctItem(sheet->sheet, who, 0, typed);
+        try {
+            results[who] = savePaySheet(on, sheet->sheet, {SaveMode::Update, number, {}, {}, sheet->stamp});
+        } catch (const DbError& e) {
+            failures[who] = e.description() + " / " + e.detail();
+        }
+    };
+    std::thread other([&] {
+        Db second(QStringLiteral("second_handler"));
+        try {
+            second.open(target);
+        } catch (const DbError& e) {
+            failures[1] = e.description();
+        }
+        handler(second, 1, QStringLiteral("7000"));
+    });
+    handler(db(), 0, QStringLiteral("6000"));
+    other.join();
+    EXPECT_EQ(failures[0] + failures[1], QString());
+    EXPECT_EQ(results[0].refusal + results[1].refusal, kRowChangedByOtherUser) << "exactly one of them saves";
+    const bool firstSaved = results[0].refusal.isEmpty();
+    EXPECT_EQ(baseAmount("001"), Money::whole(firstSaved ? 6000 : 5000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(firstSaved ? 5000 : 7000));
 }
 
 TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)

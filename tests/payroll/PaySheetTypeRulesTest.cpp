@@ -186,6 +186,24 @@ TEST_F(PaySheetTypeRules, AStepChangedOrRenumberedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(pathDepartments("T1"), (QStringList{"D1", "D4", "D2"}));
 }
 
+TEST_F(PaySheetTypeRules, AStepGoneBeforeItWasStampedIsNeitherDeletedChangedNorMoved)
+{
+    step("T1", 1, "D1", "P1");
+    step("T1", 2, "D2", "P2");
+    // This user finds step 1; the other user deletes it before this user stamps it.
+    const qint64 found = stepId("T1", 1);
+    ASSERT_EQ(deletePathStep(otherUser(), "T1", stampPathStep(otherUser(), found)).refusal, QString());
+    const RowStamp gone = stampPathStep(db(), found);
+    const std::function<StepWrite()> actions[] = {
+        [&] { return deletePathStep(db(), "T1", gone); },
+        [&] { return changePathStep(db(), gone, "D4 考勤科", "P4 考勤员"); },
+        [&] { return movePathStep(db(), "T1", gone, false); },
+    };
+    for (const auto& act : actions)
+        EXPECT_EQ(act().refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(pathDepartments("T1"), QStringList{"D2"});
+}
+
 TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
 {
     const ConnectionTarget target = login().MainTarget;

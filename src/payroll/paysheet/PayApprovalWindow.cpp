@@ -310,7 +310,7 @@ void frm工资单审批::工资单列表()
     std::vector<int> all;
     for (int m = 0; m < sheet_.size(); ++m)
         all.push_back(m);
-    model_->show(&sheet_, all, true, 0);
+    model_->show(&sheet_, all, Drawing::Loaded, 0);
     dressPaySheetGrid(MSFlexGrid1, model_, {Check4->isChecked(), 300, kReviewBarTwips});
     // A sheet without rows is not decided here.
     const bool rows = !sheet_.members.empty();
@@ -330,7 +330,7 @@ void frm工资单审批::clearSheetGrid()
 {
     sheet_ = PaySheet{};
     shown_.clear();
-    model_->show(nullptr, {}, true, 0);
+    model_->show(nullptr, {}, Drawing::Loaded, 0);
     dressPaySheetGrid(MSFlexGrid1, model_, {false, 300, kReviewBarTwips});
     for (int c = 0; c < 5; ++c)
         MSFlexGrid1->setTextMatrix(0, c, model_->headings().value(c));

@@ -16,6 +16,9 @@ namespace q::paysheet {
 namespace {
 
 const QString kPaySheetTable = QStringLiteral("工资单");
+// The header of a stored sheet saved again: its totals and remark, and one more save counted.
+const QString kSavedHeader = QStringLiteral(
+    "UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ?, 修改次数 = 修改次数 + 1 WHERE 工资单编号 = ?");
 
 // The header's state, read with the row locked until the transaction ends; empty when the sheet
 // is gone.
@@ -188,21 +191,6 @@ void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
         if (slot >= 0 && slot < static_cast<qint64>(items.size()))
             items[static_cast<size_t>(slot)].rowId = ids.number(0, r);
     }
-}
-
-// Whether every member row the sheet in memory was loaded or saved with is still the sheet's:
-// another user's re-fetch replaces them all, and writing in place would then write nothing.
-bool rowsStillStored(Db& db, const PaySheet& sheet, const QString& number)
-{
-    QSet<qint64> stored;
-    Query q(db, QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
-    while (q.next())
-        stored.insert(q.value(0).toLongLong());
-    // A member row stored without items is not loaded, so the sheet may hold fewer rows.
-    for (const Member& m : sheet.members)
-        if (!stored.contains(m.rowId))
-            return false;
-    return true;
 }
 
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
@@ -629,9 +617,17 @@ std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const 
     return out;
 }
 
+RowStamp stampPaySheet(Db& db, const QString& number)
+{
+    return stampRow(db, kPaySheetTable, {QStringLiteral("工资单编号")}, {number});
+}
+
 std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
 {
     StoredPaySheet out;
+    // First the stamp, then the rows: a save between the two makes the stamp older than the rows,
+    // which refuses the next save (safe), never the other way round.
+    out.stamp = stampPaySheet(db, number);
     {
         Query h(
             db,
@@ -738,6 +734,11 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
             result.refusal = kSheetSubmitted;
             return result;
         }
+        // Saved by another handler since this sheet was loaded: his corrections would be lost.
+        result.refusal =
+            request.loaded.isNull() ? kRowChangedByOtherUser : checkRowUnchanged(db, request.loaded);
+        if (!result.refusal.isEmpty())
+            return result;
     }
 
     result.taxMessage = estimateTax(sheet, readTaxSettings(db), untaxedBonuses(db, sheet.period));
@@ -764,22 +765,18 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         result.number = request.number;
         db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {result.number});
         db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {result.number});
-        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
-                {gross, net, remark, result.number});
+        db.exec(kSavedHeader, {gross, net, remark, result.number});
         insertRows(db, sheet, result.number);
         break;
     case SaveMode::Update:
         result.number = request.number;
-        if (!rowsStillStored(db, sheet, result.number)) {
-            result.refusal = kRowChangedByOtherUser;
-            return result; // rolls back; the estimate changed only the sheet in memory
-        }
-        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
-                {gross, net, remark, result.number});
+        db.exec(kSavedHeader, {gross, net, remark, result.number});
         resolveItemIds(db, sheet, result.number);
         updateRows(db, sheet);
         break;
     }
+    // Read before the commit: nobody's save can come between this save and its stamp.
+    result.stamp = stampPaySheet(db, result.number);
     t.commit();
     if (request.mode == SaveMode::Update && !request.scriptFile.isEmpty())
         writeOwnerOnly(request.scriptFile, updateScript(sheet, result.number, request.remark));

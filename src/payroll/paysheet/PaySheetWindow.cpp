@@ -267,7 +267,8 @@ void frm工资单::onLoad()
         Text1_1->setText(twoDigits(today.month()));
         Text1_2->setText(twoDigits(today.day()));
     }
-    types_ = handledPayTypes(db, {login().OperatorDeptCode, login().OperatorPostCode, false});
+    types_ = paySheetTypesOffered(db, login().OperatorDeptCode, login().OperatorPostCode,
+                                  today.toString(QStringLiteral("yyyyMM")));
     for (const CodeName& t : types_)
         Combo1->addItem(t.code + QLatin1Char(' ') + t.name);
     Combo1->setCurrentIndex(-1);
@@ -415,6 +416,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     resetSheetButtons();
     mode_.reset();
     number_.clear();
+    loaded_ = {};
     closeEditor();
     Picture7->hide();
     Picture10->hide();
@@ -423,7 +425,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     Check1->setChecked(false);
     full_->setSubtotals(false);
     compact_->setSubtotals(false);
-    showMembers(false);
+    showMembers(Drawing::Loaded);
     const QString monthKey = key.startsWith(QLatin1Char('N')) ? key : TreeView1->parentKey(key);
     Text1_1->setText(monthKey.right(2));
     if (key.startsWith(QLatin1Char('N')))
@@ -436,12 +438,13 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     }
     mode_ = SaveMode::Update;
     number_ = stored->number;
+    loaded_ = stored->stamp;
     sheet_ = stored->sheet;
     Text2->setText(stored->remark);
     if (QTreeWidgetItem* n = TreeView1->node(key))
         n->setText(0, number_ + QStringLiteral(" (") + stored->state + QLatin1Char(')'));
     filtered_ = false;
-    showMembers(false);
+    showMembers(Drawing::Loaded);
     setStateButtons(stored->state, sheet_.members.empty());
     showTrail(number_);
     Command9->setEnabled(true);
@@ -495,7 +498,7 @@ void frm工资单::Command1_Click()
         applyCardCorrections(sheet_, kept.cards);
     computeSheet(sheet_);
     filtered_ = false;
-    showMembers(false);
+    showMembers(Drawing::Built);
     Command2->setEnabled(!sheet_.members.empty());
     Command9->setEnabled(true);
     Command12->setEnabled(true);
@@ -506,14 +509,29 @@ void frm工资单::Command2_Click()
     closeEditor();
     if (!mode_)
         return;
-    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile()};
+    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile(), loaded_};
     const SaveResult r = savePaySheet(Db::shared(), sheet_, request);
-    if (!r.refusal.isEmpty())
-        return Messages::info(r.refusal);
-    if (!r.taxMessage.isEmpty())
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal);
+        // Another handler saved the sheet meanwhile: his version is read, this one's changes are
+        // not kept (the corrections typed here stay kept for a re-fetch).
+        if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+            const QString key = QStringLiteral("G") + number_;
+            TreeView1->selectKey(key);
+            TreeView1_NodeClick(key);
+        }
+        return;
+    }
+    if (!r.taxMessage.isEmpty()) {
         Messages::info(r.taxMessage);
+    } else {
+        // The save ran the income-tax estimate on every row.
+        full_->markAllRecomputed();
+        compact_->markAllRecomputed();
+    }
     const bool added = *mode_ == SaveMode::AddNew;
     number_ = r.number;
+    loaded_ = r.stamp;
     mode_ = SaveMode::Update;
     Command1->setText(QStringLiteral("重新获取数据"));
     const QString nodeKey = QStringLiteral("G") + number_;
@@ -598,7 +616,7 @@ void frm工资单::Command4_Click()
     sheet_ = PaySheet{};
     number_.clear();
     mode_ = SaveMode::AddNew;
-    showMembers(false);
+    showMembers(Drawing::Built);
     showTrail({});
     Text2->clear();
     Command1->setText(QStringLiteral("新建工资单"));
@@ -613,13 +631,16 @@ void frm工资单::Command9_Click()
     const QString message = estimateTax(sheet_, readTaxSettings(db), untaxedBonuses(db, sheet_.period));
     if (!message.isEmpty())
         return Messages::info(message);
+    full_->markAllRecomputed();
+    compact_->markAllRecomputed();
     refreshGrids();
 }
 
 // ---- the grids
 
-void frm工资单::showMembers(bool filtered)
+void frm工资单::showMembers(Drawing drawing)
 {
+    const bool filtered = drawing == Drawing::Filtered;
     std::vector<int> shown;
     if (filtered) {
         for (const QString& k : topKeys(TreeView2)) {
@@ -634,9 +655,11 @@ void frm工资单::showMembers(bool filtered)
             shown.push_back(m);
     }
     filtered_ = filtered;
-    const int area = std::max(filtered ? 0 : itemArea_, itemColumns(sheet_));
-    full_->show(&sheet_, shown, !filtered, area);
-    compact_->show(&sheet_, shown, !filtered, 0);
+    // The filter's item columns are as many as its members need; the whole sheet's as the type's
+    // widest structure, and never fewer than a member's items.
+    const int area = filtered ? 0 : std::max(itemArea_, itemColumns(sheet_));
+    full_->show(&sheet_, shown, drawing, area);
+    compact_->show(&sheet_, shown, drawing, 0);
     dressGrid(MSFlexGrid1, full_);
     dressGrid(MSFlexGrid4, compact_);
 }
@@ -654,8 +677,8 @@ void frm工资单::refreshGrids()
 
 void frm工资单::dressGrid(FlexGrid* g, const PaySheetModel* m)
 {
-    // Room for 小计 in column 0; the compact grid's bars are a little lower.
-    dressPaySheetGrid(g, m, {Check4->isChecked(), 600, m == full_ ? kBarRowTwips : 600});
+    // Room for 小计 in column 0; the bars of the compact and the filtered grid are a little lower.
+    dressPaySheetGrid(g, m, {Check4->isChecked(), 600, m == full_ && !filtered_ ? kBarRowTwips : 600});
     shownBar_ = -1;
 }
 
@@ -716,7 +739,7 @@ void frm工资单::Check4_Click()
 void frm工资单::Command12_Click()
 {
     closeEditor();
-    showMembers(true);
+    showMembers(Drawing::Filtered);
     Command13->setEnabled(true);
     Check1->setChecked(false);
     Check1_Click();
@@ -726,7 +749,7 @@ void frm工资单::Command13_Click()
 {
     Command13->setEnabled(false);
     closeEditor();
-    showMembers(false);
+    showMembers(Drawing::Returned);
     Check1->setChecked(false);
     Check1_Click();
 }
@@ -818,6 +841,10 @@ void frm工资单::Text4_Enter()
             return Messages::plain(refusal);
         keepItemCorrection(db, sheetKey(), p.staffNo, sheet_.record(m).items[static_cast<size_t>(slot)].code,
                            value, login().OperatorNo, now);
+        for (PaySheetModel* model : {full_, compact_}) {
+            model->markTyped(m, slot);
+            model->markRecomputed(m);
+        }
         refreshGrids();
         // The rows were made anew: find the member's row again, then move on.
         const int at = MSFlexGrid1->gridRow(full_->rowOfMember(m));
@@ -848,6 +875,9 @@ void frm工资单::Text4_Enter()
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
     keepCardCorrection(db, sheetKey(), p.staffNo, field, typed, value, login().OperatorNo, now);
+    if (field == CardField::CardAmount || field == CardField::TransferAmount)
+        full_->markTyped(m, field == CardField::CardAmount ? PaySheetModel::kCardCell
+                                                           : PaySheetModel::kTransferCell);
     closeEditor();
     full_->rebuild();
     compact_->rebuild();
