@@ -3,6 +3,7 @@
 #include "core/ColumnBatch.h"
 #include "core/RowCheck.h"
 #include "payroll/bonus/BudgetAccounts.h"
+#include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <QHash>
@@ -90,20 +91,22 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
     ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                          {QStringLiteral("员工编号"), ColumnBatch::Text},
                          {QStringLiteral("外籍"), ColumnBatch::Integer},
-                         {QStringLiteral("计税"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税 FROM 工资单明细 m "
+                         {QStringLiteral("计税"), ColumnBatch::Integer},
+                         {QStringLiteral("全部入卡"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
                                 "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
                                 "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
                  {number}, members);
     QHash<qint64, size_t> lineOfRow;
     out.lines.resize(members.rows());
-    std::vector<bool> foreign(members.rows());
+    std::vector<bool> foreign(members.rows()), allToCard(members.rows());
     for (size_t r = 0; r < members.rows(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.rowId = members.number(0, r);
         l.staffNo = members.text(1, r);
         foreign[r] = members.number(2, r) != 0;
         l.taxed = !members.isNull(3, r) && members.number(3, r) != 0;
+        allToCard[r] = !members.isNull(4, r) && members.number(4, r) != 0;
         lineOfRow.insert(l.rowId, r);
     }
 
@@ -194,7 +197,14 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
         const Money taxedBefore = stored == w.monthRows.cend() ? Money() : stored->figures.tax;
         l.month = monthTaxFigures(before + l.newIncome, foreign[r], settings);
         const Money due = l.month.tax - taxedBefore;
-        l.tax = due.isNegative() ? Money() : due.rounded(2);
+        if (due.isNegative()) {
+            // No refund through a sheet: the month's row keeps what its sheets have withheld, so
+            // that a later sheet of the month is charged against that and not the lower figure.
+            l.tax = Money();
+            l.month.tax = taxedBefore;
+        } else {
+            l.tax = due.rounded(2);
+        }
         w.monthRows[l.staffNo].figures = l.month;
         w.monthRowsToWrite.insert(l.staffNo);
     }
@@ -213,17 +223,27 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
             continue;
         FinalTaxLine& l = out.lines[*line];
         Money amount = Money::fromUnits(items.number(3, i));
-        if (l.taxItemId == 0 && items.text(2, i) == settings.itemCode) {
-            l.taxItemId = items.number(0, i);
-            amount = l.tax;
+        if (items.text(2, i) == settings.itemCode) {
+            // The first tax item takes the tax; the estimate the pay sheet may have left in a
+            // further one is cleared, so that the net deducts the tax once.
+            if (l.taxItemId == 0) {
+                l.taxItemId = items.number(0, i);
+                amount = l.tax;
+            } else {
+                l.clearedTaxItemIds.push_back(items.number(0, i));
+                amount = Money();
+            }
         }
         const bool deduction = items.number(4, i) == 1;
         if ((deduction || items.number(5, i) == 1) && items.number(6, i) != 1)
             net[*line] += deduction ? -amount : amount;
     }
     for (size_t r = 0; r < out.lines.size(); ++r) {
-        out.lines[r].net = net[r].isNegative() ? Money() : net[r].rounded(2);
-        out.sheetNet += out.lines[r].net;
+        FinalTaxLine& l = out.lines[r];
+        l.net = net[r].isNegative() ? Money() : net[r].rounded(2);
+        if (allToCard[r])
+            l.card = l.net;
+        out.sheetNet += l.net;
     }
     return w;
 }
@@ -241,8 +261,10 @@ ColumnBatch idDates(const std::vector<UntaxedRow>& rows, const QDate& day)
 } // namespace
 
 std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
-                                        const QString& staffNo)
+                                        const QString& staffNo, bool everyType)
 {
+    if (everyType)
+        return handledPayTypes(db, {deptCode, postCode, true});
     std::vector<CodeName> out;
     Query q(
         db,
@@ -394,14 +416,23 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
     ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                       {QStringLiteral("实发金额"), ColumnBatch::Amount},
                       {QStringLiteral("所得税"), ColumnBatch::Amount}});
+    ColumnBatch cards({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                       {QStringLiteral("实际入卡金额"), ColumnBatch::Amount}});
     rows.reserve(w.result.lines.size());
     for (const FinalTaxLine& l : w.result.lines) {
         if (l.taxItemId != 0)
             taxItems.add().integer(l.taxItemId).money(l.tax);
+        for (const qint64 id : l.clearedTaxItemIds)
+            taxItems.add().integer(id).money(Money());
         rows.add().integer(l.rowId).money(l.net).money(l.tax);
+        if (l.card)
+            cards.add().integer(l.rowId).money(*l.card).money(*l.card);
     }
     db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), taxItems);
     db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
+    if (cards.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), cards);
     db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), idDates(w.items, today));
     if (!w.bonuses.empty())
         db.updateBatch(QStringLiteral("奖金单详细"), QStringLiteral("ID"), idDates(w.bonuses, today));
