@@ -5,6 +5,7 @@
 #include "output/PaperOrientationDialog.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/items/TaxSettingsRules.h"
+#include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 namespace q {
@@ -223,8 +225,10 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
 
 void frm工资发放::onLoad()
 {
-    const std::vector<CodeName> types = disbursementTypes(Db::shared(), login().OperatorDeptCode,
-                                                          login().OperatorPostCode, login().OperatorNo);
+    // The right '工资管理' opens every pay-sheet type; the super user holds every special right.
+    const std::vector<CodeName> types = disbursementTypes(
+        Db::shared(), login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
+        HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost));
     if (types.empty()) {
         Messages::info(kNoDisbursementRight, Messages::programTitle());
         return;
@@ -551,15 +555,24 @@ void frm工资发放::showTaxResult(const FinalTax& t)
     QHash<qint64, const FinalTaxLine*> lineOf;
     for (const FinalTaxLine& l : t.lines)
         lineOf.insert(l.rowId, &l);
-    for (PayRecord& r : records_.records) {
+    for (size_t i = 0; i < records_.records.size(); ++i) {
+        PayRecord& r = records_.records[i];
         const FinalTaxLine* l = lineOf.value(r.rowId);
         if (!l)
             continue;
         r.tax = l->tax;
         r.net = l->net;
-        for (PayItemLine& item : r.items)
+        if (l->card) {
+            r.card = l->card;
+            edits_[i].card = l->card;
+        }
+        for (PayItemLine& item : r.items) {
             if (item.id == l->taxItemId)
                 item.amount = l->tax;
+            else if (std::find(l->clearedTaxItemIds.begin(), l->clearedTaxItemIds.end(), item.id) !=
+                     l->clearedTaxItemIds.end())
+                item.amount = Money();
+        }
     }
     ProgressBar1->setRange(0, std::max(0, static_cast<int>(records_.records.size()) - 1));
     ProgressBar1->setValue(ProgressBar1->maximum());
