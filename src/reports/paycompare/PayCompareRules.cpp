@@ -391,20 +391,15 @@ struct ComparedColumn
 };
 
 // Compares cell (r, c) of an employee row with his earlier rows (of the same staff number and
-// name; none: he is new).
-void markCell(PayComparison& g, EarlierSheet& e, int r, const ComparedColumn& compared,
-              const std::vector<int>* rows)
+// name, at least one).
+void markCell(PayComparison& g, const EarlierSheet& e, int r, const ComparedColumn& compared,
+              const std::vector<int>& rows)
 {
     const int c = compared.column;
     CompareRow& row = g.rows[static_cast<size_t>(r)];
     const Money value = g.value(r, c);
-    if (!rows) {
-        std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
-        return;
-    }
-    for (int i : *rows) {
-        EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
-        earlier.matched = true;
+    for (int i : rows) {
+        const EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
         if (compared.earlier)
             for (int k : *compared.earlier)
                 if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
@@ -450,12 +445,19 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
         const auto at = e.columnsOfCode.constFind(code);
         columns.push_back({c, at == e.columnsOfCode.constEnd() ? nullptr : &*at});
     }
+    // Whether an employee is on both sheets does not depend on the items compared: one found
+    // is never listed as removed, one not found is new even when no item is compared.
     for (int r = 0; r < payRows; ++r) {
-        const CompareRow& row = g.rows[static_cast<size_t>(r)];
+        CompareRow& row = g.rows[static_cast<size_t>(r)];
         const auto at = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
-        const std::vector<int>* rows = at == e.byEmployee.constEnd() ? nullptr : &*at;
+        if (at == e.byEmployee.constEnd()) {
+            std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
+            continue;
+        }
+        for (int i : *at)
+            e.rows[static_cast<size_t>(i)].matched = true;
         for (const ComparedColumn& column : columns)
-            markCell(g, e, r, column, rows);
+            markCell(g, e, r, column, *at);
     }
 }
 
