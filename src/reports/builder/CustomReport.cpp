@@ -6,6 +6,7 @@
 #include "reports/builder/ReportCatalogue.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace q::reports {
 
@@ -238,6 +239,15 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
         out.rows.staffNos << rows.text(n, row);
     }
     return out;
+}
+
+int peopleCount(const ReportRows& rows)
+{
+    QSet<QString> people;
+    people.reserve(rows.staffNos.size());
+    for (const QString& no : rows.staffNos)
+        people.insert(no);
+    return static_cast<int>(people.size());
 }
 
 QString storedConditionText(const std::vector<std::pair<QString, QString>>& cells)
