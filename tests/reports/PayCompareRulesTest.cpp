@@ -232,6 +232,28 @@ TEST_F(PayCompareRulesTest, AnItemUnderTwoNamesOrPositionsGetsAColumnForEach)
     EXPECT_EQ(marks(g.rows[0].marks), ".....CC..");
 }
 
+TEST_F(PayCompareRulesTest, ItemRowsWrittenInAnyOrderAreShownInTheirRowsByPosition)
+{
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I02", "20", 2}, {"I01", "100", 1}});
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I02", "25", 2}});
+    payRow("202602-00000001", "P2", "E02", "李四", {{"I01", "80", 1}});
+    // E01's first item is written after E02's row.
+    sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
+        "工资项目名称, "
+        "显示项, 序, 金额) SELECT 明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 'I01', '基本工资', 1, 1, "
+        "? "
+        "FROM 工资单明细 WHERE 工资单编号 = '202602-00000001' AND 员工编号 = 'E01'",
+        {QVariant::fromValue(q::Money::whole(100))});
+    const PayComparison g = *runComparison(db(), request()).grid;
+    EXPECT_EQ(lines(g), (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|岗位津贴|应发|实发",
+                                     "1|生产部|岗位P1|E01|张三|100.00|25.00|100.00|90.00",
+                                     "2|销售部|岗位P2|E02|李四|80.00||100.00|90.00",
+                                     "|合计||||180.00|25.00|200.00|180.00"}));
+    EXPECT_EQ(marks(g.rows[0].marks), ".....C..");
+}
+
 TEST_F(PayCompareRulesTest, AnEmployeeWithTwoPostsIsComparedWithBothAndCountedOncePerRow)
 {
     sheet("202601-00000001", "202601");
