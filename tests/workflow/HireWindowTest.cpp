@@ -2,8 +2,8 @@
 // a new hire checked, staged and listed in the browser, changed, given side rows and a photo,
 // a staged hire shown and submitted, and the form's layout.
 
+#include "../approval/FlowFixture.h"
 #include "Answers.h"
-#include "FlowFixture.h"
 #include "LayoutCheck.h"
 #include "WindowDriver.h"
 

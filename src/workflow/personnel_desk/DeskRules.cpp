@@ -1,5 +1,7 @@
 #include "workflow/personnel_desk/DeskRules.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalInbox.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Password.h"
@@ -7,8 +9,6 @@
 #include "personnel/EmployeeRecordFields.h"
 #include "personnel/EmployeeRecordRules.h"
 #include "personnel/StaffNumber.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
 
 #include <QHash>
 

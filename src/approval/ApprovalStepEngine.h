@@ -19,7 +19,7 @@
 //   skipping the approvers still to come. Disagreeing and handing back need no path.
 // Database failures are thrown as DbError.
 
-#include "workflow/approval_engine/ApprovalFlowSpec.h"
+#include "approval/ApprovalFlowSpec.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -6,10 +6,10 @@
 
 #include "OrgFixture.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalInbox.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QStringList>
 #include <atomic>

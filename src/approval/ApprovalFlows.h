@@ -3,7 +3,7 @@
 // texts. A flow's own checks and completion actions are left empty here; the subsystem that
 // hosts the flow sets them on its copy before it hands the descriptor to the engine.
 
-#include "workflow/approval_engine/ApprovalFlowSpec.h"
+#include "approval/ApprovalFlowSpec.h"
 
 namespace q::approval {
 

@@ -3,8 +3,8 @@
 
 #include "FlowFixture.h"
 
+#include "approval/ContractCirculation.h"
 #include "core/LoginContext.h"
-#include "workflow/approval_engine/ContractCirculation.h"
 
 #include <atomic>
 #include <thread>

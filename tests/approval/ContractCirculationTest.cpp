@@ -4,7 +4,7 @@
 
 #include "FlowFixture.h"
 
-#include "workflow/approval_engine/ContractCirculation.h"
+#include "approval/ContractCirculation.h"
 
 using namespace qt_test;
 using q::approval::ContractCirculation;

@@ -1,6 +1,6 @@
-#include "workflow/approval_engine/ContractCirculation.h"
+#include "approval/ContractCirculation.h"
 
-#include "workflow/approval_engine/ApprovalFlows.h"
+#include "approval/ApprovalFlows.h"
 
 namespace q::approval {
 

@@ -4,7 +4,7 @@
 // approval that agrees to one request at a time, so that the window's timer can pace it and
 // the user can stop it between two requests.
 
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "approval/ApprovalStepEngine.h"
 
 #include <QStringList>
 #include <vector>

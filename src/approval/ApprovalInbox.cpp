@@ -1,4 +1,4 @@
-#include "workflow/approval_engine/ApprovalInbox.h"
+#include "approval/ApprovalInbox.h"
 
 #include "core/Dates.h"
 

@@ -1,4 +1,4 @@
-#include "workflow/approval_engine/ApprovalFlows.h"
+#include "approval/ApprovalFlows.h"
 
 namespace q::approval {
 

@@ -1,4 +1,4 @@
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "approval/ApprovalStepEngine.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 // transaction. A category without path (or a path without steps) is passed at once when the
 // operator answers Yes; the pass is recorded as a decided approval row of that operator.
 
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "approval/ApprovalStepEngine.h"
 
 namespace q::approval {
 

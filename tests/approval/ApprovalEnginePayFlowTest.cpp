@@ -3,9 +3,9 @@
 
 #include "FlowFixture.h"
 
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalInbox.h"
+#include "approval/ApprovalStepEngine.h"
 
 #include <gtest/gtest.h>
 
