@@ -22,9 +22,9 @@ set(QUILLON_UNITY_ALONE
   src/payroll/disbursement/DisbursementWindow.cpp
   src/payroll/structures/PayAssignmentWindow.cpp
   src/payroll/structures/StructureWindow.cpp
-  src/personnel/DocumentTypeWindow.cpp
-  src/personnel/EmployeeRecordWindow.cpp
-  src/personnel/RecordDetailRules.cpp
+  src/personnel/settings/DocumentTypeWindow.cpp
+  src/personnel/record/EmployeeRecordWindow.cpp
+  src/personnel/browser/RecordDetailRules.cpp
   src/scheduling/PersonRosterWindow.cpp
   src/scheduling/PlanWindow.cpp
   src/scheduling/RosterCalendar.cpp

@@ -6,8 +6,8 @@
 #include "PersonnelWindowFixture.h"
 #include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 

@@ -8,8 +8,8 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/WindowIds.h"

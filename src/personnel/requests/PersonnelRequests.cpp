@@ -2,7 +2,7 @@
 
 #include "approval/ApprovalFlows.h"
 #include "core/Dates.h"
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 namespace q::personnel {
 

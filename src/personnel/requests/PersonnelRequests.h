@@ -13,7 +13,7 @@
 
 #include "approval/ApprovalStepEngine.h"
 #include "core/Db.h"
-#include "personnel/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordFields.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -16,10 +16,10 @@
 
 #include "approval/ApprovalStepEngine.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/RecordDerivations.h"
-#include "personnel/SideRecords.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/RecordDerivations.h"
+#include "personnel/record/SideRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -6,9 +6,9 @@
 #include "core/Money.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/StaffNumber.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
 
