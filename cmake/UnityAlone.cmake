@@ -25,10 +25,10 @@ set(QUILLON_UNITY_ALONE
   src/personnel/settings/DocumentTypeWindow.cpp
   src/personnel/record/EmployeeRecordWindow.cpp
   src/personnel/browser/RecordDetailRules.cpp
-  src/scheduling/PersonRosterWindow.cpp
-  src/scheduling/PlanWindow.cpp
-  src/scheduling/RosterCalendar.cpp
-  src/scheduling/ShiftWindows.cpp
+  src/scheduling/calendar/PersonRosterWindow.cpp
+  src/scheduling/plan/PlanWindow.cpp
+  src/scheduling/calendar/RosterCalendar.cpp
+  src/scheduling/shifts/ShiftWindows.cpp
   src/ui/Desktop.cpp
   tests/core/BulkInsertTest.cpp
   tests/organisation/PostRulesTest.cpp

@@ -26,7 +26,7 @@
 #include "payroll/finance/BankFile.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
-#include "scheduling/PlanRules.h"
+#include "scheduling/plan/PlanRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "scheduling/RosterCalendar.h"
+#include "scheduling/calendar/RosterCalendar.h"
 
 #include "ui/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "scheduling/CycleEngine.h"
+#include "scheduling/plan/CycleEngine.h"
 
 #include <array>
 

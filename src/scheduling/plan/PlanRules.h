@@ -13,7 +13,7 @@
 // them.
 
 #include "core/Db.h"
-#include "scheduling/PlanModel.h"
+#include "scheduling/plan/PlanModel.h"
 
 #include <QDate>
 #include <QString>

@@ -8,12 +8,12 @@
 // finds its day and row from the grid's model, never from a heading or a colour, and the
 // checks and the save read the PlanModel. The panels' lists (time slots, members, cover
 // days) are rows of their records, which the panels decide from. Rules and SQL live in
-// scheduling/PlanRules, SlotRules and RosterRules.
+// scheduling/plan/PlanRules, SlotRules and RosterRules.
 
-#include "scheduling/MembershipRules.h"
-#include "scheduling/PlanModel.h"
-#include "scheduling/RosterRules.h"
-#include "scheduling/SlotRules.h"
+#include "scheduling/plan/PlanModel.h"
+#include "scheduling/plan/RosterRules.h"
+#include "scheduling/plan/SlotRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 #include "ui/GridModel.h"
 #include "ui/MdiChild.h"

@@ -1,4 +1,4 @@
-#include "scheduling/ContinuationRules.h"
+#include "scheduling/calendar/ContinuationRules.h"
 
 #include "core/Dates.h"
 

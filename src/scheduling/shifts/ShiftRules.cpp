@@ -1,4 +1,4 @@
-#include "scheduling/ShiftRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include "core/Dates.h"
 

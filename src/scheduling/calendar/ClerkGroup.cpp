@@ -1,4 +1,4 @@
-#include "scheduling/ClerkGroup.h"
+#include "scheduling/calendar/ClerkGroup.h"
 
 namespace q {
 

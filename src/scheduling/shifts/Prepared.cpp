@@ -1,4 +1,4 @@
-#include "scheduling/Prepared.h"
+#include "scheduling/shifts/Prepared.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "scheduling/MembershipRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
-#include "scheduling/Prepared.h"
+#include "scheduling/shifts/Prepared.h"
 
 #include <QSet>
 

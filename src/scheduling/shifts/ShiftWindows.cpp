@@ -1,9 +1,9 @@
-#include "scheduling/ShiftWindows.h"
+#include "scheduling/shifts/ShiftWindows.h"
 
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
-#include "scheduling/ShiftRules.h"
-#include "scheduling/WindowBits.h"
+#include "scheduling/shifts/ShiftRules.h"
+#include "scheduling/shifts/WindowBits.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"

@@ -1,8 +1,8 @@
-#include "scheduling/RosterRules.h"
+#include "scheduling/plan/RosterRules.h"
 
 #include "core/Dates.h"
-#include "scheduling/Prepared.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 namespace q {
 

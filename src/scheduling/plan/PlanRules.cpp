@@ -1,12 +1,12 @@
-#include "scheduling/PlanRules.h"
+#include "scheduling/plan/PlanRules.h"
 
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
-#include "scheduling/CycleEngine.h"
-#include "scheduling/Prepared.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/plan/CycleEngine.h"
+#include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <QHash>
 #include <QSet>

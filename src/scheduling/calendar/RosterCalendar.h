@@ -5,7 +5,7 @@
 // the days scroll. Nothing is copied into cells: a repaint after a save or a change of the
 // display options reads the roster again, so a year of 500 holders costs no more than its rows.
 
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/RosterDays.h"
 #include "ui/FlexGrid.h"
 
 #include <QAbstractTableModel>

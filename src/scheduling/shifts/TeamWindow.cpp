@@ -1,10 +1,10 @@
-#include "scheduling/TeamWindow.h"
+#include "scheduling/shifts/TeamWindow.h"
 
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
-#include "scheduling/TeamRules.h"
-#include "scheduling/WindowBits.h"
+#include "scheduling/shifts/TeamRules.h"
+#include "scheduling/shifts/WindowBits.h"
 #include "shell/SpecialRights.h"
 #include "ui/Dressing.h"
 #include "ui/FormKit.h"

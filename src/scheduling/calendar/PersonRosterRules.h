@@ -12,7 +12,7 @@
 // - continuation: see ContinuationRules.h.
 
 #include "core/Db.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include <QString>
 #include <optional>

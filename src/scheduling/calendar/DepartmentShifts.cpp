@@ -1,9 +1,9 @@
-#include "scheduling/DepartmentShifts.h"
+#include "scheduling/calendar/DepartmentShifts.h"
 
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The team window (frm班组设置, "班组设置"): a department's team categories and teams,
-// created, changed, ended and deleted. Rules and SQL live in scheduling/TeamRules.
+// created, changed, ended and deleted. Rules and SQL live in scheduling/shifts/TeamRules.
 
 #include "core/RowCheck.h"
 #include "ui/MdiChild.h"

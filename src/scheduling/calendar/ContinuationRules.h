@@ -13,8 +13,8 @@
 // the same stretch) the same, except that a rest day leaves the codes of an existing row as
 // they are and a new rest row carries only 工号, 日期 and 休假 1.
 
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include <vector>
 

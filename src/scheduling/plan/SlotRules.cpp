@@ -1,6 +1,6 @@
-#include "scheduling/SlotRules.h"
+#include "scheduling/plan/SlotRules.h"
 
-#include "scheduling/ShiftRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 namespace q {
 

@@ -1,4 +1,4 @@
-#include "scheduling/WindowBits.h"
+#include "scheduling/shifts/WindowBits.h"
 
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"

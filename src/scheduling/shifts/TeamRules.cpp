@@ -1,4 +1,4 @@
-#include "scheduling/TeamRules.h"
+#include "scheduling/shifts/TeamRules.h"
 
 #include "core/Codes.h"
 #include "core/Money.h"

@@ -4,13 +4,13 @@
 // a post during the range is a row of the calendar, every day a column. A click on a day
 // opens the day panel (or, in the uniform mode, the uniform panel) beside it; saves,
 // following days, uniform rosters and continuations are written through
-// scheduling/PersonRosterRules, the shifts offered to the department through
-// scheduling/DepartmentShifts.
+// scheduling/calendar/PersonRosterRules, the shifts offered to the department through
+// scheduling/calendar/DepartmentShifts.
 
-#include "scheduling/DepartmentShifts.h"
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/RosterCalendar.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/DepartmentShifts.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/calendar/RosterCalendar.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include "organisation/DepartmentTreeList.h"
 #include "ui/MdiChild.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The membership window (frm班组人员设置, "班组人员设置"): post holders of a department join
 // and leave its teams, with their rosters kept in step; leaders are marked. Rules and SQL live
-// in scheduling/MembershipRules.
+// in scheduling/shifts/MembershipRules.
 
-#include "scheduling/MembershipRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 #include "ui/MdiChild.h"
 
 #include <vector>

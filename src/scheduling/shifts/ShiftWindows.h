@@ -1,7 +1,7 @@
 #pragma once
 // The shift window (Frm班次设置, "班次设置"), the regular day-shift window
 // (frm常日班上下班时间设置) and the attendance tolerance window (frm上下班考勤时段区间设置).
-// Rules and SQL live in scheduling/ShiftRules.
+// Rules and SQL live in scheduling/shifts/ShiftRules.
 
 #include "core/RowCheck.h"
 #include "ui/MdiChild.h"

@@ -1,4 +1,4 @@
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include "core/Dates.h"
 

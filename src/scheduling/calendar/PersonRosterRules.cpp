@@ -1,9 +1,9 @@
-#include "scheduling/PersonRosterRules.h"
+#include "scheduling/calendar/PersonRosterRules.h"
 
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
