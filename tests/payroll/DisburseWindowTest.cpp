@@ -119,9 +119,10 @@ TEST_F(DisburseWindowTest, AnOperatorWithoutAHandlerRowIsToldAndGetsNoTypes)
     EXPECT_FALSE(enabled("Command4"));
 }
 
-TEST_F(DisburseWindowTest, TheSuperUserAndAPostWithTheRightToManagePayGetEveryType)
+// Disbursing is a handler's work: the super user, who handles no type, and a post holding the
+// right 工资管理 but no handler row are told so and get no type.
+TEST_F(DisburseWindowTest, OnlyAHandlerOfATypeDisbursesItNotTheSuperUserNorTheRightToManagePay)
 {
-    sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '日薪')"));
     sql(QStringLiteral(
         "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('工资管理', 'MD', 'MP')"));
     const struct
@@ -134,14 +135,9 @@ TEST_F(DisburseWindowTest, TheSuperUserAndAPostWithTheRightToManagePayGetEveryTy
         login().OperatorDeptCode = o.dept;
         login().OperatorPostCode = o.post;
         open<frm工资发放>();
-        auto* types = ctl<QComboBox>(w.get(), "Combo1");
-        QStringList listed;
-        for (int i = 0; i < types->count(); ++i)
-            listed << types->itemText(i);
-        EXPECT_EQ(listed, (QStringList{QStringLiteral("T1 月薪"), QStringLiteral("T2 日薪")}))
-            << o.staffNo.toStdString();
+        EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo1")->count(), 0) << o.staffNo.toStdString();
     }
-    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(messageTexts(), (QStringList{kNoDisbursementRight, kNoDisbursementRight}));
 }
 
 TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNet)

@@ -611,7 +611,8 @@ TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
         return out;
     };
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
+    const SaveResult added = savePaySheet(db(), s, {});
+    const QString number = added.number;
     // The net, at most the amount given, or all of it with 全部入卡: as the grid shows it.
     EXPECT_EQ(stored(), (QStringList{"001 5530.00 5530.00 5530.00", "002 5460.00 5460.00 5460.00",
                                      "003 1000.00 1000.00 4850.00"}));
@@ -620,7 +621,7 @@ TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
     while (s.members[static_cast<size_t>(second)].staffNo != "002")
         ++second;
     ASSERT_EQ(correctItem(s, second, 0, "6000"), QString());
-    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, added.stamp}).refusal, QString());
     EXPECT_EQ(stored()[1], "002 6360.00 6360.00 6360.00"); // 6000 + 600 − (6000 − 4800) × 20 %
 }
 

@@ -282,10 +282,8 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
 } // namespace
 
 std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
-                                        const QString& staffNo, bool everyType)
+                                        const QString& staffNo)
 {
-    if (everyType)
-        return handledPayTypes(db, {deptCode, postCode, true});
     std::vector<CodeName> out;
     Query q(
         db,

@@ -43,11 +43,9 @@ inline const QString kConfirmPaymentQuestion =
 
 // The pay-sheet types the operator handles: one per open handler row (终止日期 empty) naming his
 // department, post and staff number together, in the order the rows were entered (a type named
-// twice is listed twice); empty for an operator who acts in no post. With everyType (the
-// operator holds the special right '工资管理', as the super user always does) every pay-sheet
-// type, by code, as the other payroll windows give them to that right.
+// twice is listed twice); empty for an operator who acts in no post, the super user among them.
 std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
-                                        const QString& staffNo, bool everyType = false);
+                                        const QString& staffNo);
 
 // A sheet the window lists: approved, not yet handed over to finance.
 struct SheetNode

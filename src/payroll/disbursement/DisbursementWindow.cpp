@@ -5,7 +5,6 @@
 #include "output/PaperOrientationDialog.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/items/TaxSettingsRules.h"
-#include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -221,10 +220,10 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
 
 void frm工资发放::onLoad()
 {
-    // The right '工资管理' opens every pay-sheet type; the super user holds every special right.
-    const std::vector<CodeName> types = disbursementTypes(
-        Db::shared(), login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
-        HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost));
+    // Only a handler of a pay-sheet type disburses it; the super user, who acts in no post and
+    // handles no type, is told so like any operator without a handler row.
+    const std::vector<CodeName> types = disbursementTypes(Db::shared(), login().OperatorDeptCode,
+                                                          login().OperatorPostCode, login().OperatorNo);
     if (types.empty()) {
         Messages::info(kNoDisbursementRight, Messages::programTitle());
         return;
