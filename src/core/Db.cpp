@@ -329,6 +329,11 @@ qint64 Dialect::storedMomentAt(const ColumnBatch& rows, int column, size_t row) 
                                            : momentOfText(rows.text(column, row));
 }
 
+bool Dialect::statementsAreRoundTrips() const
+{
+    return backend_ == Backend::PostgreSQL;
+}
+
 QString Dialect::limit(int n) const
 {
     return QStringLiteral(" LIMIT %1").arg(n);

@@ -128,6 +128,12 @@ public:
     // forUpdate() for a SELECT that joins other tables: only the rows of `table` (its name or
     // alias in the statement) are kept from other writers, the joined rows stay free.
     QString forUpdateOf(const QString& table) const;
+    // Whether every statement is a round trip to a server (PostgreSQL): there a lookup folded into
+    // the statement that writes saves a trip, and the rows it locks are held for that one
+    // statement rather than across the network. The embedded file answers within the program,
+    // where reading first and writing then is as quick. A statement so folded may use the
+    // server's own functions.
+    bool statementsAreRoundTrips() const;
     // " LIMIT n", appended at the end of a SELECT.
     QString limit(int n) const;
     // An ORDER BY term that places NULLs as the other backend would not.
