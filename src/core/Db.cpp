@@ -311,8 +311,9 @@ QString Dialect::forUpdateOf(const QString& table) const
 
 QString Dialect::storedMoment(const QString& column) const
 {
-    return backend_ == Backend::PostgreSQL ? QStringLiteral("CAST(date_part('epoch', %1) AS BIGINT)").arg(column)
-                                           : column;
+    return backend_ == Backend::PostgreSQL
+               ? QStringLiteral("CAST(date_part('epoch', %1) AS BIGINT)").arg(column)
+               : column;
 }
 
 ColumnBatch::Column Dialect::storedMomentColumn(const QString& name) const
@@ -735,7 +736,8 @@ int Db::textColumnLength(const QString& table, const QString& column)
             .toInt();
     }
     // The declared type as the schema wrote it: VARCHAR(n).
-    static const QRegularExpression plain(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!plain.match(table).hasMatch())
         return 0;
     Query q(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
@@ -755,7 +757,8 @@ std::optional<qint64> Db::estimatedRows(const QString& select, const std::vector
     ColumnBatch plan({{QStringLiteral("QUERY PLAN"), ColumnBatch::Text}});
     readBatch(QStringLiteral("EXPLAIN ") + select, params, plan);
     static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
-    const QRegularExpressionMatch m = plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
+    const QRegularExpressionMatch m =
+        plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
     if (!m.hasMatch())
         return std::nullopt;
     return m.captured(1).toLongLong();

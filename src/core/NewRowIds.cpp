@@ -94,11 +94,12 @@ bool insertSharingOnServer(Db& db, const QString& table, const QString& idColumn
         shared << QStringLiteral("CAST(? AS %1)").arg(type);
     }
     const QString sql =
-        QStringLiteral("WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
-                       "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, unnest(%1) "
-                       "WITH ORDINALITY AS u(%2, n)), "
-                       "w AS (INSERT INTO %3 (%4) SELECT id, %5 FROM r) "
-                       "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r")
+        QStringLiteral(
+            "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
+            "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, unnest(%1) "
+            "WITH ORDINALITY AS u(%2, n)), "
+            "w AS (INSERT INTO %3 (%4) SELECT id, %5 FROM r) "
+            "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r")
             .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), table,
                  (QStringList{idColumn} + sharedColumns + columns).join(QStringLiteral(", ")),
                  (shared + names).join(QStringLiteral(", ")));
@@ -125,7 +126,8 @@ bool insertSharingOnServer(Db& db, const QString& table, const QString& idColumn
 
 std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
                                            const QStringList& sharedColumns,
-                                           const std::vector<QVariant>& sharedValues, const QStringList& columns,
+                                           const std::vector<QVariant>& sharedValues,
+                                           const QStringList& columns,
                                            const std::vector<std::vector<QVariant>>& rows)
 {
     checkIdentifiers(table, idColumn);

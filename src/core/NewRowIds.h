@@ -25,7 +25,8 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
 // statement per few thousand rows, without a round trip of their own.
 std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
                                            const QStringList& sharedColumns,
-                                           const std::vector<QVariant>& sharedValues, const QStringList& columns,
+                                           const std::vector<QVariant>& sharedValues,
+                                           const QStringList& columns,
                                            const std::vector<std::vector<QVariant>>& rows);
 
 // The same for rows on the bulk path (Db::insertBatch), which must not name the identity

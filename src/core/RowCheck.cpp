@@ -114,10 +114,11 @@ void lockRowsInKeyOrder(Db& db, const QString& table, const QString& keyColumn,
     for (size_t i = 0; i < keys.size(); ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     const QString key = quoted(keyColumn);
-    for (Query q(db,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1") .arg(key, quoted(table), marks) +
-                     db.dialect().forUpdate(),
-                 keys);
+    for (Query q(
+             db,
+             QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(key, quoted(table), marks) +
+                 db.dialect().forUpdate(),
+             keys);
          q.next();) {
     }
 }

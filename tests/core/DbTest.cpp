@@ -210,11 +210,10 @@ TEST_F(CoreDb, TextColumnsTellTheirDeclaredLength)
         const char *table, *column;
         int length;
     } cases[] = {
-        {"t_probe", "名称", 50},
-        {"t_probe", "日期", 0},  // no text
-        {"t_probe", "没有", 0},  // no such column
-        {"t_nothing", "名称", 0}, // no such table
-        {"职能部门new", "电话", 100}, // a name the server keeps in lower case
+        {"t_probe", "名称", 50},      {"t_probe", "日期", 0}, // no text
+        {"t_probe", "没有", 0},                               // no such column
+        {"t_nothing", "名称", 0},                             // no such table
+        {"职能部门new", "电话", 100},                         // a name the server keeps in lower case
     };
     for (const auto& c : cases)
         EXPECT_EQ(db().textColumnLength(QString::fromUtf8(c.table), QString::fromUtf8(c.column)), c.length)

@@ -143,7 +143,9 @@ TEST_F(TwoUsers, RowsLockedForAWriteKeepOtherWritersOffThemAlone)
     const bool server = db().backend() == q::Backend::PostgreSQL;
     const auto listed = [](q::Db& d) { q::lockRowsInKeyOrder(d, "t_counter", "ID", {2, 1}); };
     const auto joined = [](q::Db& d) {
-        q::Query(d, "SELECT o.ID FROM t_owner o JOIN t_counter c ON c.ID = o.计数ID" + d.dialect().forUpdateOf("o"),
+        q::Query(d,
+                 "SELECT o.ID FROM t_owner o JOIN t_counter c ON c.ID = o.计数ID" +
+                     d.dialect().forUpdateOf("o"),
                  {})
             .next();
     };

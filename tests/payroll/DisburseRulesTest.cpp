@@ -271,45 +271,41 @@ TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
 TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefusedOrAsksFirst)
 {
     using paysheet::CardField;
-    const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
-    const std::optional<Money> none;
+    const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
+    const std::optional<Money> no;
+    const CardField card = CardField::CardAmount, transfer = CardField::TransferAmount;
+    const QString above = kCardAboveNetLessTransfer + QStringLiteral("2500.00");
     struct Case
     {
-        const char* name;
         std::optional<Money> card, transfer; // before
         CardField field;
         const char* typed;
-        bool confirmed;
+        bool yes; // the clerk's answer to the question
         QString refusal, question;
         std::optional<Money> cardAfter, transferAfter;
     };
     // The row's net is 3000 throughout.
     const Case cases[] = {
-        {"no number", none, none, CardField::CardAmount, "1-2", false, kEnterANumber, {}, none, none},
-        {"a transfer within the net", none, none, CardField::TransferAmount, "500", false, {}, {}, none, m("500")},
-        {"a card above the net less the transfer", none, m("500"), CardField::CardAmount, "2600", false,
-         kCardAboveNetLessTransfer + QStringLiteral("2500.00"), {}, none, m("500")},
-        {"a card kept to 分", none, m("500"), CardField::CardAmount, "1000.005", false, {}, {}, m("1000.01"),
-         m("500")},
-        {"an empty card is 0", m("10"), none, CardField::CardAmount, "", false, {}, {}, m("0"), none},
-        {"a transfer above the net asks", m("1000"), none, CardField::TransferAmount, "3500", false, {},
-         kTransferAboveNetQuestion, m("1000"), none},
-        {"and after a yes leaves no card", m("1000"), none, CardField::TransferAmount, "3500", true, {}, {},
-         m("0"), m("3500")},
-        {"a transfer lowers the card to fit", m("1000"), none, CardField::TransferAmount, "2800", false, {}, {},
-         m("200"), m("2800")},
+        {no, no, card, "1-2", false, kEnterANumber, {}, no, no},                 // no number
+        {no, no, transfer, "500", false, {}, {}, no, m("500")},                  // within the net
+        {no, m("500"), card, "2600", false, above, {}, no, m("500")},            // above net − transfer
+        {no, m("500"), card, "1000.005", false, {}, {}, m("1000.01"), m("500")}, // kept to 分
+        {m("10"), no, card, "", false, {}, {}, m("0"), no},                      // empty is 0
+        {m("1000"), no, transfer, "3500", false, {}, kTransferAboveNetQuestion, m("1000"), no}, // asks
+        {m("1000"), no, transfer, "3500", true, {}, {}, m("0"), m("3500")},    // yes: no card left
+        {m("1000"), no, transfer, "2800", false, {}, {}, m("200"), m("2800")}, // the card made to fit
     };
     for (const Case& c : cases) {
         CardEntry e{.card = c.card, .transfer = c.transfer};
-        const CardValueEntry r = enterCardValue(e, m("3000"), c.field, QString::fromLatin1(c.typed), c.confirmed);
-        EXPECT_EQ(r.refusal, c.refusal) << c.name;
-        EXPECT_EQ(r.question, c.question) << c.name;
-        EXPECT_EQ(e.card, c.cardAfter) << c.name;
-        EXPECT_EQ(e.transfer, c.transferAfter) << c.name;
+        const CardValueEntry r = enterCardValue(e, *m("3000"), c.field, QString::fromLatin1(c.typed), c.yes);
+        EXPECT_EQ(r.refusal, c.refusal) << c.typed;
+        EXPECT_EQ(r.question, c.question) << c.typed;
+        EXPECT_EQ(e.card, c.cardAfter) << c.typed;
+        EXPECT_EQ(e.transfer, c.transferAfter) << c.typed;
     }
     CardEntry e;
     for (const CardField f : {CardField::CardNo, CardField::Payee, CardField::Account})
-        EXPECT_EQ(enterCardValue(e, m("3000"), f, paysheet::cardFieldColumn(f)).refusal, QString());
+        EXPECT_EQ(enterCardValue(e, *m("3000"), f, paysheet::cardFieldColumn(f)).refusal, QString());
     EXPECT_EQ(QStringList({e.cardNo, e.payee, e.account}), QStringList({"卡号", "单位名称", "对方账号"}));
 }
 

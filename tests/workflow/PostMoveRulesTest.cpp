@@ -447,7 +447,9 @@ TEST_F(PostMoves, AClerkMovesStaffOffThePostsOfHisOwnBranchOnly)
         const char* post;
         bool may;
     } cases[] = {
-        {clerk, "101", true}, {clerk, "201", false}, {clerk, "999", false}, // no such post
+        {clerk, "101", true},
+        {clerk, "201", false},
+        {clerk, "999", false}, // no such post
         {super, "201", true},
     };
     for (const auto& c : cases)

@@ -3,7 +3,6 @@
 #include "core/ConnectionString.h"
 #include "core/Settings.h"
 
-
 namespace q {
 
 ExternalAttendanceSettings readExternalAttendanceSettings()

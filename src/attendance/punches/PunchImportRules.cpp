@@ -337,8 +337,9 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
             const auto staff = punches.staffIndex.constFind(code);
             if (staff == punches.staffIndex.cend() && !sel.ours(code))
                 continue;
-            const qint64 moment =
-                staff == punches.staffIndex.cend() || stored.isNull(3, i) ? -1 : d.storedMomentAt(stored, 2, i);
+            const qint64 moment = staff == punches.staffIndex.cend() || stored.isNull(3, i)
+                                      ? -1
+                                      : d.storedMomentAt(stored, 2, i);
             const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(*staff, moment));
             if (at && !kept[*at] && rows[*at].marker == stored.number(3, i)) {
                 kept[*at] = true;
@@ -553,8 +554,8 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
         // decides only how the import reads the rows it compares with, never which rows (those
         // are chosen by their codes as they are read), so it serves where a count would cost a
         // pass over the period's index; without one the rows are read by their codes.
-        const std::optional<qint64> periodRows =
-            db.estimatedRows(QStringLiteral("SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end});
+        const std::optional<qint64> periodRows = db.estimatedRows(
+            QStringLiteral("SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end});
         const bool wholePeriod = periodRows && *periodRows <= 2 * qint64(punches.size()) + 1000;
         if (wholePeriod) {
             replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows);

@@ -523,7 +523,8 @@ CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field
             e.card = cardAfterTransfer(net, card, *e.transfer);
         return {};
     }
-    if (const QString refusal = cardAmountRefusal(net, *amount, e.transfer.value_or(Money())); !refusal.isEmpty())
+    if (const QString refusal = cardAmountRefusal(net, *amount, e.transfer.value_or(Money()));
+        !refusal.isEmpty())
         return {.refusal = refusal};
     e.card = amount->rounded(2);
     return {};

@@ -25,7 +25,8 @@ QDate firstOfMonth(const QDate& d)
 // open holdings with what the window saw. Empty = unchanged.
 QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByWindow)
 {
-    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(), {staffNo})
+    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(),
+               {staffNo})
              .next())
         return kNoEmployee;
     const HoldingsSeen now = seen(openHoldings(db, staffNo));
@@ -42,7 +43,9 @@ enum class PostState { Vacant, HeldByHim, Taken };
 // Locks the target post and reads whether it can be filled.
 PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 {
-    Query q(db, QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") + db.dialect().forUpdate(),
+    Query q(db,
+            QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                db.dialect().forUpdate(),
             {post});
     if (!q.next())
         return PostState::Taken;
@@ -629,7 +632,8 @@ bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCod
 bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode)
 {
     const QString dept =
-        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode}).toString();
+        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode})
+            .toString();
     return mayManageDepartment(db, who, dept);
 }
 

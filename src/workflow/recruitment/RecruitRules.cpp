@@ -63,7 +63,9 @@ struct ReviewColumns
 };
 std::optional<ReviewColumns> lockRecruit(Db& db, const QString& staffNo)
 {
-    Query q(db, QStringLiteral("SELECT 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?") + db.dialect().forUpdate(),
+    Query q(db,
+            QStringLiteral("SELECT 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?") +
+                db.dialect().forUpdate(),
             {staffNo});
     if (!q.next())
         return std::nullopt;
