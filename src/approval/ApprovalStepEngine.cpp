@@ -55,12 +55,6 @@ QVariant ApprovalStepEngine::stamp(Stamp s) const
     return {};
 }
 
-QString ApprovalStepEngine::forUpdate() const
-{
-    // SQLite: a write transaction already holds the database's one write lock.
-    return db_.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 EngineResult ApprovalStepEngine::refuse(const QString& text)
 {
     return {Outcome::Refused, text};
@@ -77,7 +71,7 @@ ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, b
             QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
                     .arg(f.stepKeyOnRequest(), f.decidedColumn, f.requestReturnedSql(), f.requestTable,
                          f.requestKey) +
-                (lock ? forUpdate() : QString()),
+                (lock ? db_.dialect().forUpdate() : QString()),
             {step.requestKey});
     if (!r.next())
         return s;
@@ -90,7 +84,7 @@ ApprovalStepEngine::State ApprovalStepEngine::lockedState(const StepRef& step, b
             QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE ID = ?")
                     .arg(f.stepKey, f.stepNumber, f.stepDept, f.stepPost, f.stepDate, f.stepReturnedSql(),
                          f.stepTable) +
-                (lock ? forUpdate() : QString()),
+                (lock ? db_.dialect().forUpdate() : QString()),
             {step.stepId});
     if (!q.next() || q.str(0) != s.stepKeyOfRequest.toString())
         return s;
@@ -268,7 +262,7 @@ EngineResult ApprovalStepEngine::submit(const SubmitInput& in)
             QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
                     .arg(f.stepKeyOnRequest(), f.submittedColumn, f.decidedColumn, f.requestReturnedSql(),
                          f.requestTable, f.requestKey) +
-                forUpdate(),
+                db_.dialect().forUpdate(),
             {in.requestKey});
     if (!r.next())
         return refuse(kRequestGone);

@@ -140,7 +140,6 @@ private:
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);
     static EngineResult refuse(const QString& text);
-    QString forUpdate() const;
     // The number above which the next path row of the request is looked for, after its step
     // numbered `number` was agreed.
     int nextAbove(const QVariant& stepKeyOfRequest, int number);

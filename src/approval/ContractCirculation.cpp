@@ -14,11 +14,9 @@ struct ContractState
 
 ContractState contractState(Db& db, qint64 id, bool lock)
 {
-    const QString forUpdate =
-        lock && db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     Query q(db,
             QStringLiteral("SELECT 提交日期, 流转结束日期, 退回日期 FROM 员工合同信息 WHERE ID = ?") +
-                forUpdate,
+                (lock ? db.dialect().forUpdate() : QString()),
             {id});
     ContractState s;
     if (!q.next())

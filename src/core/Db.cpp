@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -235,6 +236,13 @@ DbError::DbError(int number, const QString& description, const QString& statemen
 {
 }
 
+// ---------------------------------------------------------------- ConnectionTarget
+
+bool ConnectionTarget::fileMissing() const
+{
+    return backend == Backend::SQLite && !QFileInfo(file).isFile();
+}
+
 // ---------------------------------------------------------------- Dialect
 
 QString Dialect::dayKey(const QString& e) const
@@ -294,6 +302,37 @@ QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
 QString Dialect::forUpdate() const
 {
     return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Dialect::forUpdateOf(const QString& table) const
+{
+    return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
+}
+
+QString Dialect::storedMoment(const QString& column) const
+{
+    return backend_ == Backend::PostgreSQL
+               ? QStringLiteral("CAST(date_part('epoch', %1) AS BIGINT)").arg(column)
+               : column;
+}
+
+ColumnBatch::Column Dialect::storedMomentColumn(const QString& name) const
+{
+    return {name, backend_ == Backend::PostgreSQL ? ColumnBatch::Integer : ColumnBatch::Text};
+}
+
+qint64 Dialect::storedMomentAt(const ColumnBatch& rows, int column, size_t row) const
+{
+    if (rows.isNull(column, row))
+        return -1;
+    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOfText counts
+    return backend_ == Backend::PostgreSQL ? kUnixEpoch + rows.number(column, row)
+                                           : momentOfText(rows.text(column, row));
+}
+
+bool Dialect::statementsAreRoundTrips() const
+{
+    return backend_ == Backend::PostgreSQL;
 }
 
 QString Dialect::limit(int n) const
@@ -685,6 +724,44 @@ bool Db::tableExists(const QString& table)
     return exists(QStringLiteral("SELECT 1 FROM information_schema.tables "
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)"),
                   {table});
+}
+
+int Db::textColumnLength(const QString& table, const QString& column)
+{
+    if (target_.backend == Backend::PostgreSQL) {
+        // Names the schema wrote unquoted are kept in lower case ("操作证New" as "操作证new").
+        return scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_name = lower(?) AND column_name = lower(?)"),
+                      {table, column})
+            .toInt();
+    }
+    // The declared type as the schema wrote it: VARCHAR(n).
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    if (!plain.match(table).hasMatch())
+        return 0;
+    Query q(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
+    while (q.next())
+        if (q.str(1) == column) {
+            const auto m = sized.match(q.str(2));
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    return 0;
+}
+
+std::optional<qint64> Db::estimatedRows(const QString& select, const std::vector<QVariant>& params)
+{
+    if (target_.backend != Backend::PostgreSQL)
+        return std::nullopt;
+    ColumnBatch plan({{QStringLiteral("QUERY PLAN"), ColumnBatch::Text}});
+    readBatch(QStringLiteral("EXPLAIN ") + select, params, plan);
+    static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
+    const QRegularExpressionMatch m =
+        plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
 }
 
 void Db::insertRows(const QString& table, const QStringList& columns,

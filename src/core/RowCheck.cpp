@@ -105,6 +105,24 @@ void lockTableAgainstOtherWriters(Db& db, const QString& table)
         db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
 }
 
+void lockRowsInKeyOrder(Db& db, const QString& table, const QString& keyColumn,
+                        const std::vector<QVariant>& keys)
+{
+    if (db.backend() != Backend::PostgreSQL || keys.empty())
+        return;
+    QString marks;
+    for (size_t i = 0; i < keys.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    const QString key = quoted(keyColumn);
+    for (Query q(
+             db,
+             QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(key, quoted(table), marks) +
+                 db.dialect().forUpdate(),
+             keys);
+         q.next();) {
+    }
+}
+
 void lockTableForNewCodes(Db& db, const QString& table)
 {
     lockTableAgainstOtherWriters(db, table);

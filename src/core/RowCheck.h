@@ -66,4 +66,12 @@ void lockTableForNewCodes(Db& db, const QString& table);
 // on. Unlike a row lock it also covers rows that do not exist yet.
 void lockTableAgainstOtherWriters(Db& db, const QString& table);
 
+// Call inside a write transaction: keeps other writers off the rows of `table` whose `keyColumn`
+// holds one of `keys` until the transaction ends, taking them in the order of that column, so that
+// two writers locking rows they share never wait for each other in a circle (hand a long list
+// over in ascending slices). SQLite's write transaction already holds the database's one write
+// lock: nothing is read there. Table and column names are the program's own identifiers.
+void lockRowsInKeyOrder(Db& db, const QString& table, const QString& keyColumn,
+                        const std::vector<QVariant>& keys);
+
 } // namespace q

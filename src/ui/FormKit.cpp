@@ -468,29 +468,7 @@ int columnLength(Db& db, const QString& table, const QString& column)
                         QLatin1Char('\x1f') + table + QLatin1Char('\x1f') + column;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    int length = 0;
-    if (db.backend() == Backend::PostgreSQL) {
-        // Names the schema wrote unquoted are kept in lower case ("操作证New" as "操作证new").
-        length = db.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                          "WHERE table_name = lower(?) AND column_name = lower(?)"),
-                           {table, column})
-                     .toInt();
-    } else {
-        // The declared type as the schema wrote it: VARCHAR(n).
-        static const QRegularExpression plain(QStringLiteral("^\\w+$"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
-        if (plain.match(table).hasMatch()) {
-            Query q(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-            static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
-            while (q.next())
-                if (q.str(1) == column) {
-                    const auto m = sized.match(q.str(2));
-                    if (m.hasMatch())
-                        length = m.captured(1).toInt();
-                    break;
-                }
-        }
-    }
+    const int length = db.textColumnLength(table, column);
     cache.insert(key, length);
     return length;
 }

@@ -5,6 +5,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using qt_test::DbTest;
@@ -130,6 +131,51 @@ TEST_F(TwoUsers, ARowCheckedForSavingIsLockedAgainstASecondWriterUntilCommit)
     EXPECT_EQ(after, QString());
     EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 7);
     EXPECT_EQ(db().scalar("SELECT 名称 FROM t_counter WHERE ID = 1").toString(), "b");
+}
+
+TEST_F(TwoUsers, RowsLockedForAWriteKeepOtherWritersOffThemAlone)
+{
+    sql("INSERT INTO t_counter (ID, n, 名称) VALUES (2, 0, 'b'), (3, 0, 'c')");
+    sql("CREATE TABLE t_owner (ID INTEGER PRIMARY KEY, 计数ID INTEGER NOT NULL)");
+    sql("INSERT INTO t_owner (ID, 计数ID) VALUES (1, 3)");
+    // The server leaves every row not locked to other writers; the embedded file holds its one
+    // write lock for the whole transaction.
+    const bool server = db().backend() == q::Backend::PostgreSQL;
+    const auto listed = [](q::Db& d) { q::lockRowsInKeyOrder(d, "t_counter", "ID", {2, 1}); };
+    const auto joined = [](q::Db& d) {
+        q::Query(d,
+                 "SELECT o.ID FROM t_owner o JOIN t_counter c ON c.ID = o.计数ID" +
+                     d.dialect().forUpdateOf("o"),
+                 {})
+            .next();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(q::Db&)> lock;
+        const char* write; // by the second user meanwhile
+        bool waits;
+    } cases[] = {
+        {"listed", listed, "UPDATE t_counter SET n = 1 WHERE ID = 1", true},
+        {"not listed", listed, "UPDATE t_counter SET n = 1 WHERE ID = 3", !server},
+        {"read through a join", joined, "UPDATE t_owner SET 计数ID = 2 WHERE ID = 1", true},
+        {"joined to it", joined, "UPDATE t_counter SET n = 1 WHERE ID = 3", !server},
+    };
+    for (const auto& c : cases) {
+        QString failure;
+        {
+            q::Transaction t(db());
+            c.lock(db());
+            second(
+                [&c](q::Db& other) {
+                    waitAtMost(other, 200);
+                    other.exec(QString::fromUtf8(c.write));
+                },
+                failure, c.name)
+                .join();
+        }
+        EXPECT_EQ(!failure.isEmpty(), c.waits) << c.name << " " << failure.toStdString();
+    }
 }
 
 TEST_F(TwoUsers, ARowCheckSeesAnotherUsersChangeOrDeletion)

@@ -111,11 +111,9 @@ void Frm考勤数据读取::onLoad()
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     guard(this, [this] {
-        Db& db = SharedConnection();
-        const QDateTime now = Query::toDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().now()));
-        const QDateTime d = serverMonthEnd(now.isValid() ? now : QDateTime::currentDateTime());
-        DTPicker1->setDateTime(QDateTime(QDate(d.date().year(), d.date().month(), 1), QTime(0, 0)));
-        DTPicker2->setDateTime(d);
+        const ImportTimes opening = openingImportTimes(SharedConnection());
+        DTPicker1->setDateTime(opening.start);
+        DTPicker2->setDateTime(opening.end);
         Option1->setChecked(true);
         loadKQLX();
     });

@@ -860,22 +860,17 @@ void frm工资单::Text4_Enter()
     }
     Money value;
     QString refusal;
-    CardField field = CardField::CardNo;
-    if (c == full_->cardAmountColumn()) {
-        field = CardField::CardAmount;
+    const CardField field = trailingCardField(c - full_->firstTrailingColumn()).value_or(CardField::Account);
+    if (field == CardField::CardAmount)
         refusal = correctCardAmount(sheet_, m, typed, &value);
-    } else if (c == full_->transferColumn()) {
-        field = CardField::TransferAmount;
+    else if (field == CardField::TransferAmount)
         refusal = correctTransferAmount(sheet_, m, typed, &value);
-    } else {
-        const int t = c - full_->firstTrailingColumn();
-        field = t == 3 ? CardField::CardNo : t == 4 ? CardField::Payee : CardField::Account;
+    else
         correctBankText(sheet_, m, field, typed);
-    }
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
     keepCardCorrection(db, sheetKey(), p.staffNo, field, typed, value, login().OperatorNo, now);
-    if (field == CardField::CardAmount || field == CardField::TransferAmount)
+    if (isAmount(field))
         full_->markTyped(m, field == CardField::CardAmount ? PaySheetModel::kCardCell
                                                            : PaySheetModel::kTransferCell);
     closeEditor();

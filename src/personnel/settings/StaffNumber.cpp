@@ -270,7 +270,7 @@ std::optional<StaffNumberResult> serverQuickClaim(Db& db, const QString& categor
 StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                    const QString& postCategoryCode, bool formal)
 {
-    if (db.backend() == Backend::PostgreSQL) {
+    if (db.dialect().statementsAreRoundTrips()) {
         if (std::optional<StaffNumberResult> quick =
                 serverQuickClaim(db, categoryName, deptCode, postCategoryCode, formal))
             return *quick;
