@@ -314,20 +314,18 @@ void frm员工信息编辑::buildRewardsTab(QWidget* page)
         h->addStretch(1);
         g->addLayout(h, 0, 1);
     }
-    g->addWidget(fieldLabel(QStringLiteral("档案编号")), 0, 2);
-    g->addWidget(Text35[0], 0, 3);
-    g->addWidget(fieldLabel(QStringLiteral("奖惩名称")), 0, 4);
-    g->addWidget(Text35[1], 0, 5);
-    g->addWidget(fieldLabel(QStringLiteral("奖惩原因 ")), 1, 0);
-    g->addWidget(Text35[2], 1, 1);
-    g->addWidget(fieldLabel(QStringLiteral("奖惩日期")), 1, 2);
-    g->addWidget(Text35[4], 1, 3);
-    g->addWidget(fieldLabel(QStringLiteral("审批部门")), 1, 4);
-    g->addWidget(Text35[5], 1, 5);
-    g->addWidget(fieldLabel(QStringLiteral("审 批 人")), 2, 0);
-    g->addWidget(Text35[6], 2, 1);
-    g->addWidget(fieldLabel(QStringLiteral("奖惩办法")), 3, 0);
-    g->addWidget(Text35[3], 3, 1, 1, 5);
+    // Each box right of its caption; 奖惩办法 takes the rest of its line.
+    const struct
+    {
+        const char* caption;
+        size_t box;
+        int row, col;
+    } places[] = {{"档案编号", 0, 0, 2}, {"奖惩名称", 1, 0, 4}, {"奖惩原因 ", 2, 1, 0}, {"奖惩日期", 4, 1, 2},
+                  {"审批部门", 5, 1, 4}, {"审 批 人", 6, 2, 0}, {"奖惩办法", 3, 3, 0}};
+    for (const auto& p : places) {
+        g->addWidget(fieldLabel(QString::fromUtf8(p.caption)), p.row, p.col);
+        g->addWidget(Text35[p.box], p.row, p.col + 1, 1, p.box == 3 ? 5 : 1);
+    }
     v->addLayout(g);
     auto* h = new QHBoxLayout;
     h->addStretch(1);
