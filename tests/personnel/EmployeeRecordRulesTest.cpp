@@ -129,6 +129,15 @@ TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
 }
 
+TEST_F(EmployeeRecordRules, AStaffNumberIsTakenOnlyByAStoredRecord)
+{
+    employee("E001");
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('E002', '员工录用')");
+    EXPECT_TRUE(staffNumberTaken(db(), "E001"));
+    EXPECT_FALSE(staffNumberTaken(db(), "E002")); // a staged copy holds no number
+    EXPECT_FALSE(staffNumberTaken(db(), "E003"));
+}
+
 TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnythingIsWritten)
 {
     const qint64 id = saved("E001");

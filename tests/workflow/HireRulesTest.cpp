@@ -213,6 +213,15 @@ TEST_F(HireRules, ThePostListOffersFreePostsAndTheHiresOwn)
     EXPECT_EQ(hireDepartment(db(), 0, "D2 审核部"), "D2");
 }
 
+TEST_F(HireRules, TheFormOffersTheDepartmentsFreePostsWithTheStagedHiresOwn)
+{
+    const qint64 id = staged();
+    EXPECT_EQ(hirePostsOffered(db(), id, {}), QStringList({"K1 岗位K1", "K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), 0, "D1 办公室"), QStringList({"K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), id + 1, "D1 办公室"), QStringList({"K2 岗位K2"})); // gone: none its own
+    EXPECT_EQ(hirePostsOffered(db(), 0, {}), QStringList());
+}
+
 TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
 {
     const qint64 id = staged();

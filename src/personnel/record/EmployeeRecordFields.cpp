@@ -304,6 +304,14 @@ const RecordField* recordField(const QString& control)
     return nullptr;
 }
 
+bool onHiringForm(const RecordField& f)
+{
+    static const QStringList absent{QStringLiteral("txtCard"),       QStringLiteral("txtBank"),
+                                    QStringLiteral("txtBankNumber"), QStringLiteral("Text26"),
+                                    QStringLiteral("Combo4"),        QStringLiteral("Text27")};
+    return !absent.contains(f.control);
+}
+
 bool isAmountColumn(const QString& column)
 {
     for (const RecordField& f : recordFields())

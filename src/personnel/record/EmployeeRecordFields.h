@@ -105,6 +105,10 @@ struct RecordField
 const std::vector<RecordField>& recordFields();
 const RecordField* recordField(const QString& control);
 
+// Whether the hiring form carries the field: every field but the card, bank and departure
+// ones.
+bool onHiringForm(const RecordField& f);
+
 // The fixed entries of the marital-status combo.
 const QStringList& maritalStatusEntries();
 

@@ -273,6 +273,11 @@ QString defaultEmployeePassword(Db& db)
     return v.isNull() ? QString() : v.toString();
 }
 
+bool staffNumberTaken(Db& db, const QString& staffNumber)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNumber});
+}
+
 NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
 {
     NewRecordResult out;
@@ -313,7 +318,7 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.focus = QStringLiteral("txtNumber");
         return out;
     }
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {number})) {
+    if (staffNumberTaken(db, number)) {
         out.refusal = kStaffNumberTaken;
         out.focus = QStringLiteral("txtNumber");
         return out;

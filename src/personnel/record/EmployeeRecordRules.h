@@ -106,6 +106,9 @@ bool recordChangedSince(Db& db, const RowStamp& stamp);
 inline const QString kDefaultPasswordSetting = QStringLiteral("员工默认密码");
 QString defaultEmployeePassword(Db& db);
 
+// Whether a record keeps this staff number already.
+bool staffNumberTaken(Db& db, const QString& staffNumber);
+
 struct NewRecord
 {
     RecordValues values;

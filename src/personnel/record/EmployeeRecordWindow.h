@@ -6,40 +6,31 @@
 // txtNumberTag and the browser's selected node in browserNode, then shows it; every
 // activation brings the form in line with what was set. Typing is kept while the user only
 // switches windows: the record is read again when the opener chose another person or mode,
-// or when the row changed in the database meanwhile.
+// or when the row changed in the database meanwhile. The fields, their checks and the four side
+// lists are the person forms' body (RecordFormBody), which the hiring form shares; this form
+// adds the staff number's 自动获取, the saves, the post history and the rewards.
 
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordRules.h"
-#include "personnel/record/RecordDerivations.h"
-#include "personnel/record/SideRecords.h"
+#include "personnel/record/RecordFormBody.h"
 #include "ui/MdiChild.h"
 
-#include <QByteArray>
-#include <QHash>
-#include <QList>
-#include <QPair>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTabWidget;
-class QGroupBox;
 class QHBoxLayout;
-class QGridLayout;
 
 namespace q {
 
@@ -94,7 +85,7 @@ public:
     bool 证件号码非法(const QString& number) const;
 
     // A field's control by its object name.
-    QWidget* control(const QString& name) const { return controls_.value(name); }
+    QWidget* control(const QString& name) const { return body_.field(name); }
 
     // A seam for the photo file dialog: returns the chosen file, empty for none.
     std::function<QString()> choosePhotoFile;
@@ -110,41 +101,26 @@ private:
     void Command6_Click(); // 新增
     void Command5_Click(); // 关闭
     void Check10_Click();
-    void Command10_Click();
-    void List1_Click(int index);
     void comImage_Click(int index);
     void Check8_Click();
 
     // The controls' texts by object name, as the saves read them.
-    personnel::RecordValues values() const;
-    // Sets a field control's text, as the load does (change handlers run).
-    void setValue(const QString& control, const QString& text);
+    personnel::RecordValues values() const { return body_.values(); }
 
+    // The fields, their checks and handlers and the side lists, as the hiring form has them.
+    personnel::RecordFormBody body_;
     QLabel* Label2;
     QLabel* Label5_0;
     QLabel* Label5_1;
-    QLabel* Label13;
-    QLabel* Label25;
     QLabel* Label4;
     QLabel* Image1;
     QLineEdit* txtNumber;
     QCheckBox* Check10;
     QComboBox* cobLB;
     QComboBox* Combo1;
-    QLineEdit* Text36;
-    QPushButton* Command10;
-    QListWidget* List1;
-    QRadioButton* optMan;
-    QRadioButton* optWomen;
-    QCheckBox* Check4;
-    QCheckBox* Check5;
-    QCheckBox* Check11;
-    QWidget* Picture3;
-    QWidget* Picture4;
     QPushButton* Command1;
     QPushButton* Command5;
     QPushButton* Command6;
-    std::array<QPushButton*, 3> comImage{};
     QTabWidget* SSTab1;
     QScrollArea* Picture1;
     QWidget* Picture6 = nullptr;
@@ -152,40 +128,17 @@ private:
     QCheckBox* Check8;
     bool staffNoChanged = false;
 
-    // An editable side tab: its grid, buttons and boxes, run by a list editor.
-    struct SideTabUi;
-    SideTabUi& sideTab(personnel::SideTab tab);
-
-    // The first tab: the record's fields, built part by part.
+    // The first tab, placed piece by piece.
     void buildBasicPage(QWidget* page);
-    QWidget* fieldCell(const personnel::RecordField& f);
-    // A field's control by its object name.
-    QWidget* field(const char* control) const;
-    void createFieldControls();
-    struct BasicCells;
-    BasicCells buildCompositeCells();
-    QGridLayout* buildPersonalGrid(const BasicCells& cells);
-    QGroupBox* buildPhotoFrame();
-    // A frame of the fields of one group, perLine label/box pairs to a line.
-    QGroupBox* buildFieldFrame(const char* name, const QString& caption, personnel::FieldGroup group,
-                               int perLine);
     // The bar under the panel (the mode, 新增 and 关闭) and the handlers of the whole form.
     QWidget* buildBar();
     void connectHandlers();
 
-    // The tabs of the side records, one builder each.
+    // The tabs of the side records: the four lists the hiring form shares, the post history
+    // and the rewards.
     void buildSideTabs();
-    void buildRelationsTab();
-    void buildEducationTab();
-    void buildWorkHistoryTab();
-    void buildCertificatesTab();
     void buildPostHistoryTab();
     void buildRewardsTab(QWidget* page);
-    SideTabUi* newSideTab(personnel::SideTab tab, FlexGrid* grid, const char* add, const char* save,
-                          const char* del, bool emptiesAfterInsert);
-    // Lines of caption/box pairs under the grid, and the tab's buttons at the right.
-    using SideLines = QList<QList<QPair<QString, QWidget*>>>;
-    void addSidePage(const QString& caption, FlexGrid* grid, const SideLines& lines, SideTabUi* t);
     // Every text box takes no more than the column it feeds holds.
     void limitBoxesToColumns();
     void fillLists();
@@ -195,14 +148,12 @@ private:
     void setSideTabsEnabled(int from, int to, bool on);
     void loadSideLists();
     void showPhoto();
-    personnel::IdRule currentIdRule() const;
     bool personSaved() const;
     void staffNumberQuestion();
     // Each returns false when the save button's own checks refused before the mode's save ran.
     bool saveNew();
     bool saveChangeNow();
     bool saveApproval();
-    void txtID_Change();
 
     // the rewards tab
     void loadRewardList();
@@ -214,15 +165,6 @@ private:
 
     void alignBarToPanel();
     // The personal data's label/box pairs, placed pairsPerLine to a line.
-    struct GridCell
-    {
-        QLabel* caption; // none for a check box that names itself
-        QWidget* box;
-        int span;
-    };
-    std::vector<GridCell> personalCells_;
-    QGridLayout* personalGrid_ = nullptr;
-    int pairsPerLine_ = 0;
     int wideLayoutWidth_ = 0; // the panel's width with the wide arrangement
     void arrangePersonal(int pairsPerLine);
     QHBoxLayout* barLayout_ = nullptr;
@@ -231,10 +173,6 @@ private:
     QPointer<QObject> savedReceiver_;
     std::function<void(const RecordSaved&)> savedHandler_;
 
-    QHash<QString, QWidget*> controls_;
-    std::vector<QString> docTypeNames_;
-    std::vector<personnel::IdDocType> docTypes_;
-    std::vector<std::unique_ptr<SideTabUi>> sideTabs_;
     std::unique_ptr<personnel::cmdlYGDA> photos_;
     QString photoFile_;
     RowStamp stamp_;
@@ -245,9 +183,6 @@ private:
     // The number "自动获取" last proposed; a new record draws its number inside the save only
     // while the box still shows this proposal.
     QString proposedNumber_;
-    // Stored combo values that are no entry of their list (a renamed pick-list entry): shown
-    // as no choice, and saved unchanged while the clerk chooses nothing there.
-    QHash<QString, QString> unlistedCombos_;
     // What the last full load was made for.
     struct Opening
     {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,6 +85,26 @@ QLineEdit* lineBox(const char* name)
     e->setObjectName(QString::fromUtf8(name));
     e->setMinimumWidth(120);
     return e;
+}
+
+QPushButton* plainButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+QPushButton* fittedButton(const char* name, const QString& caption)
+{
+    QPushButton* b = plainButton(nullptr, name, caption);
+    b->setMinimumWidth(std::max(84, b->fontMetrics().horizontalAdvance(caption) + 28));
+    return b;
+}
+
+QString askForPhotoFile(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                        QStringLiteral("(*.bmp) (*.bmp);;(*.jpg) (*.jpg);;(*.gif) (*.gif)"));
 }
 
 QDateEdit* datePicker(const char* name)

@@ -49,6 +49,13 @@ QWidget* withStar(QWidget* w);
 // Controls side by side in one cell, left-aligned.
 QWidget* inRow(std::initializer_list<QWidget*> ws);
 QLineEdit* lineBox(const char* name);
+// A button as the record form makes them: the style's size.
+QPushButton* plainButton(QWidget* parent, const char* name, const QString& caption);
+// A button as the hiring form makes them: wide enough for its caption in the font in use,
+// whatever the style's padding, and at least 84 pixels.
+QPushButton* fittedButton(const char* name, const QString& caption);
+// The picture file the user chooses for a person's photo; empty for none.
+QString askForPhotoFile(QWidget* parent);
 // A date box showing today, kNoDate shown blank.
 QDateEdit* datePicker(const char* name);
 

@@ -36,17 +36,9 @@ QString modeAfterStaging(const QString& mode)
 
 // ---------------------------------------------------------------- fields
 
-bool onHireForm(const RecordField& f)
-{
-    static const QStringList absent{QStringLiteral("txtCard"),       QStringLiteral("txtBank"),
-                                    QStringLiteral("txtBankNumber"), QStringLiteral("Text26"),
-                                    QStringLiteral("Combo4"),        QStringLiteral("Text27")};
-    return !absent.contains(f.control);
-}
-
 Conv hireConv(const RecordField& f)
 {
-    if (!onHireForm(f) || f.display == Display::Post)
+    if (!onHiringForm(f) || f.display == Display::Post)
         return Conv::Skip;
     // A hire is written as a new record is: the name without blanks, the amounts as the number
     // they start with, the document type's name as shown and the foreigner box as a flag.
@@ -163,6 +155,14 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
     while (r.next())
         out << r.str(0) + QLatin1Char(' ') + r.str(1);
     return out;
+}
+
+QStringList hirePostsOffered(Db& db, qint64 requestId, const QString& browserNode)
+{
+    QString own;
+    if (requestId != 0)
+        own = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案Temp WHERE ID = ?"), {requestId}).toString();
+    return hirePostChoices(db, hireDepartment(db, requestId, browserNode), own);
 }
 
 // ---------------------------------------------------------------- staging and changing
