@@ -13,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,13 @@ KeyedTree* tree(QWidget* parent, const char* name, int left, int top, int width,
     auto* t = placed<KeyedTree>(parent, name, left, top, width, height);
     t->setHeaderHidden(true);
     return t;
+}
+
+void showWholeNodeTexts(QTreeWidget* tree)
+{
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,

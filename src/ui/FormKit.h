@@ -71,6 +71,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace q {
@@ -140,6 +141,9 @@ QDateEdit* dateBox(QWidget* parent, const char* name, int left, int top, int wid
 QDateTimeEdit* dateTimeBox(QWidget* parent, const char* name, int left, int top, int width,
                            const QString& format = QStringLiteral("yyyy-MM-dd"));
 KeyedTree* tree(QWidget* parent, const char* name, int left, int top, int width, int height);
+// Makes a tree show every node's whole text: its column grows to the widest node and the tree
+// scrolls sideways, rather than cutting a long text at the tree's edge.
+void showWholeNodeTexts(QTreeWidget* tree);
 // A captioned group box.
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                  int height);
