@@ -94,6 +94,18 @@ protected:
                 return g;
         return nullptr;
     }
+    // The sheet window with its template panel open on D1's stored template 年终; the panel's list.
+    FlexGrid* panelOnTemplate()
+    {
+        storedTemplate("D1", "年终");
+        open<frm奖金补贴处理>();
+        click("Command22");
+        FlexGrid* list = panelList();
+        EXPECT_NE(list, nullptr);
+        if (list)
+            clickCell(list, 1, 1);
+        return list;
+    }
     std::unique_ptr<frm奖金清单> list_;
     std::optional<BonusListTotals> savedTotals;
 };
@@ -415,12 +427,8 @@ TEST_F(BonusWindowsTest, RenamingATemplateOntoALocalFileAsksBeforeReplacingIt)
 
 TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTemplateItDeletes)
 {
-    storedTemplate("D1", "年终");
-    open<frm奖金补贴处理>();
-    click("Command22");
-    FlexGrid* list = panelList();
+    FlexGrid* list = panelOnTemplate();
     ASSERT_NE(list, nullptr);
-    clickCell(list, 1, 1);
     // a file the panel did not list: the template window fetched it into the folder meanwhile
     const std::vector<TemplateRow> fetched{
         {"D2 财务部", "P3 岗位三", "K1 管理岗", "在编", "E3", "王五", "5.00"}};
@@ -488,12 +496,8 @@ TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLo
 
 TEST_F(BonusWindowsTest, ThePanelRenamesItsLocalFileWithoutAskingAndOffersNoImport)
 {
-    storedTemplate("D1", "年终");
-    open<frm奖金补贴处理>();
-    click("Command22");
-    FlexGrid* list = panelList();
+    FlexGrid* list = panelOnTemplate();
     ASSERT_NE(list, nullptr);
-    clickCell(list, 1, 1);
     click("Command12");
     auto* namePanel = ctl<QWidget>(ctl<QWidget>(w.get(), "TemplateEditor"), "Picture5");
     ASSERT_TRUE(namePanel->isVisible());
