@@ -13,8 +13,8 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>

@@ -209,7 +209,8 @@ QStatusBar* operatorStatusBar(QWidget* parent, const char* name = "StatusBar1");
 // Six panels: "部门", the operator's department, "岗位", the operator's post, the caption given
 // ("状态") and, filling the rest of the bar, the text of what the window is doing ("Panel6");
 // no clock.
-QStatusBar* operatorCaptionedStatusBar(QWidget* parent, const QString& caption, const char* name = "StatusBar1");
+QStatusBar* operatorCaptionedStatusBar(QWidget* parent, const QString& caption,
+                                       const char* name = "StatusBar1");
 // A bar along the bottom edge of its window with one panel showing text (a hint for the
 // window's use), the panel a label named textName.
 QStatusBar* hintStatusBar(QWidget* parent, const QString& text, const char* name = "StatusBar1",

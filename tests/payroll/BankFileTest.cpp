@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace q;
@@ -215,12 +215,12 @@ TEST(BankFile, ALinkIsFollowedToItsFileAndAnotherUsersLinkInASharedFolderIsRefus
     ASSERT_TRUE(QFile::link(path("kept/pay.txt"), path("out/pay.txt")));
     ASSERT_TRUE(QFile::link(path("kept/Dpay.hdr"), path("out/Dpay.hdr")));
     QStringList asked;
-    const BankFileWrite w =
-        writeBankFiles({{path("out/Dpay.hdr"), QByteArray("H\r\n")}, {path("out/pay.txt"), QByteArray("D\r\n")}},
-                       [&](const QString& p) {
-                           asked << p;
-                           return true;
-                       });
+    const BankFileWrite w = writeBankFiles(
+        {{path("out/Dpay.hdr"), QByteArray("H\r\n")}, {path("out/pay.txt"), QByteArray("D\r\n")}},
+        [&](const QString& p) {
+            asked << p;
+            return true;
+        });
     ASSERT_TRUE(w.written) << w.failure.toStdString();
     EXPECT_EQ(asked, QStringList{path("out/pay.txt")}); // only the file that was there
     EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
@@ -238,11 +238,13 @@ TEST(BankFile, ALinkIsFollowedToItsFileAndAnotherUsersLinkInASharedFolderIsRefus
     const BankFileWrite trapped =
         writeBankFiles({{path("shared/pay.txt"), QByteArray("X\r\n")}}, [](const QString&) { return true; });
     EXPECT_FALSE(trapped.written);
-    EXPECT_EQ(trapped.failure, QStringLiteral("文件是其他用户建立的链接，不能写入：") + path("shared/pay.txt"));
+    EXPECT_EQ(trapped.failure,
+              QStringLiteral("文件是其他用户建立的链接，不能写入：") + path("shared/pay.txt"));
     EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
     EXPECT_TRUE(QFileInfo(path("shared/pay.txt")).isSymLink());
-    EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("pay.txt")});
+    EXPECT_EQ(
+        QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pay.txt")});
 }
 
 class BankLayoutRules : public PayrollTest
