@@ -142,6 +142,7 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
     Combo1 = combo(this, "Combo1", 1200, 60, 2600);
     Label1_2 = captioned(this, QStringLiteral("工资单类别"), Combo1, 60, "Label1_2");
     TreeView1 = tree(this, "TreeView1", 60, 420, 4140, 6000);
+    showWholeNodeTexts(TreeView1); // a sheet number of 20 characters makes a node wider than the tree
     Label1_0 = label(this, QStringLiteral("工资单："), 4320, 120, 11000, "Label1_0");
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 4260, 420, 11280, 5200,
                        QStringLiteral("序|<部门|<岗位|<员工编号|<姓名"), {300, 2500, 2500, 1000, 1000});
