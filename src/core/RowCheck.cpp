@@ -98,6 +98,14 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded)
     return {};
 }
 
+QString checkEditedRowUnchanged(Db& db, const RowStamp& loaded)
+{
+    QString refusal = checkRowUnchanged(db, loaded);
+    if (refusal.isEmpty() && !loaded.isNull() && !loaded.existed)
+        refusal = kRowDeletedByOtherUser;
+    return refusal;
+}
+
 void lockTableAgainstOtherWriters(Db& db, const QString& table)
 {
     // SQLite: the write transaction (begun IMMEDIATE) already holds the database's one write lock.

@@ -2,16 +2,18 @@
 // Guarding an edit form against overwriting another user's change unseen.
 //
 // A form that loads a row for editing keeps the RowStamp of what it loaded. The rule that
-// saves the edit takes the stamp back and calls checkRowUnchanged inside its transaction,
-// before it writes: the row is read again under a write lock and compared with what was
-// loaded. When another user changed or deleted it meanwhile, the rule writes nothing and
-// returns the refusal; the window shows it and offers to read the row again.
+// saves the edit takes the stamp back and calls checkEditedRowUnchanged inside its
+// transaction, before it writes: the row is read again under a write lock and compared with
+// what was loaded. When another user changed or deleted it meanwhile, the rule writes nothing
+// and returns the refusal; the window shows it and offers to read the row again. A save that
+// adds the row when it is missing (a one-row setting) calls checkRowUnchanged instead, which
+// lets a stamp of no row pass while there still is none.
 //
 //   // loading
 //   form.stamp = stampRow(db, QStringLiteral("职能部门类别"), {QStringLiteral("部门类别代号")}, {code});
 //   // saving, in the rule
 //   Transaction t(db);
-//   if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+//   if (QString r = checkEditedRowUnchanged(db, stamp); !r.isEmpty())
 //       return r;
 //   ... UPDATE ...
 //   t.commit();
@@ -56,6 +58,13 @@ RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
 // text when it is unchanged (or the stamp is null), kRowChangedByOtherUser when it differs,
 // kRowDeletedByOtherUser when it is gone.
 QString checkRowUnchanged(Db& db, const RowStamp& loaded);
+
+// As checkRowUnchanged, for a change or a delete of a row the form loaded (never for a row yet
+// to be entered, nor for a save that adds the row when it is missing): a stamp that found no
+// row — another user deleted it before the form stamped it — is refused as deleted, where
+// checkRowUnchanged would let it pass as a new row and the write, touching nothing, would be
+// reported as done. A null stamp passes, as there.
+QString checkEditedRowUnchanged(Db& db, const RowStamp& loaded);
 
 // Call inside a transaction before drawing a new code as MAX()+1 of `table`: concurrent
 // writers that draw codes from the same table wait for each other instead of colliding.
