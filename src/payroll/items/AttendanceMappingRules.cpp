@@ -119,7 +119,7 @@ QString changeAttendanceMapping(Db& db, const AttendanceMapping& m, const RowSta
     if (QString r = checkMappingFormula(m.formula); !r.isEmpty())
         return r;
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("UPDATE 工资项目对应考勤项目 SET 设定公式 = ?, 精度 = ? WHERE ID = ?"),
             {m.formula, m.precision, m.id});
