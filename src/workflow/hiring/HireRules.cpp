@@ -320,10 +320,10 @@ HireSaved stageHire(Db& db, const HireEntry& e)
             return out; // the row goes with the transaction
         }
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
@@ -354,10 +354,10 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())
             return out;
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
@@ -522,8 +522,8 @@ SideWrite addSideRow(Db& db, SideList l, qint64 hireId, const std::vector<QVaria
     out.id = db.insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(d.table, cols.join(QStringLiteral(", ")), marks(cols.size())),
                                   vals);
+    out.stamp = sideStamp(db, l, out.id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = sideStamp(db, l, out.id);
     return out;
 }
 
@@ -551,9 +551,9 @@ SideWrite changeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId, const s
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = sideStamp(db, l, rowId); // read before the commit: no save comes between
     t.commit();
     out.id = rowId;
-    out.stamp = sideStamp(db, l, rowId);
     return out;
 }
 
