@@ -27,15 +27,16 @@
 
 namespace q {
 
-// What a form loaded: the row's key and a digest of all its columns. A default-made stamp
-// belongs to no row (a form entering a new row); checking it always passes.
+// What a form loaded: the row's key and a digest of its columns. A default-made stamp belongs
+// to no row (a form entering a new row); checking it always passes.
 struct RowStamp
 {
     QString table;
     QStringList keyColumns;
     std::vector<QVariant> keyValues;
     bool existed = false; // the row was there when it was loaded
-    QByteArray digest;    // of every column's value, in column order
+    QByteArray digest;    // of the columns' values, in column order
+    QStringList columns;  // the columns digested; empty: every column of the row
 
     bool isNull() const { return table.isEmpty(); }
 };
@@ -49,9 +50,12 @@ inline const QString kRowDeletedByOtherUser =
 inline const QString kReloadQuestion = QStringLiteral("是否重新读取该记录？");
 
 // Reads the row of `table` whose keyColumns equal keyValues and returns its stamp. Table and
-// column names are the program's own identifiers, never user input.
+// column names are the program's own identifiers, never user input. A form whose save writes
+// only some columns of a row that other actions of the same user write too may stamp only
+// `columns`, those its save writes: a change of the others then never refuses its save, and
+// never needs the stamp taken again unseen.
 RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
-                  const std::vector<QVariant>& keyValues);
+                  const std::vector<QVariant>& keyValues, const QStringList& columns = {});
 
 // Call inside the saving transaction, before writing. Reads the row again, locking it against
 // other writers until the transaction ends, and compares it with the stamp. Returns an empty

@@ -192,6 +192,23 @@ TEST_F(TwoUsers, AnEditRefusesAStampTakenOfARowAlreadyGoneWhereANewRowsSaveLetsI
     EXPECT_EQ(failure, QString());
 }
 
+TEST_F(TwoUsers, AStampOfSomeColumnsSeesChangesOfThoseOnly)
+{
+    const q::RowStamp names = q::stampRow(db(), "t_counter", {"ID"}, {1}, {"名称"});
+    QString failure;
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET n = 5 WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), QString()) << "n is not stamped";
+    }
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET 名称 = 'b' WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), q::kRowChangedByOtherUser);
+    }
+    EXPECT_EQ(failure, QString());
+}
+
 TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
 {
     if (db().backend() != q::Backend::PostgreSQL)

@@ -334,7 +334,9 @@ TEST_F(PaySheetTypeRules, AHandlerOrTypeGoneBeforeItWasStampedIsNeitherChangedEn
     const std::function<QString()> actions[] = {
         [&] { return endPayHandler(db(), goneHandler, QDate(2025, 2, 1)); },
         [&] { return deletePayHandler(db(), goneHandler); },
-        [&] { return savePaySheetType(db(), {false, goneType, "T2", "我改", "", QDate(2025, 2, 1)}).refusal; },
+        [&] {
+            return savePaySheetType(db(), {false, goneType, "T2", "我改", "", QDate(2025, 2, 1)}).refusal;
+        },
         [&] { return endPaySheetType(db(), goneType, QDate(2025, 3, 1)); },
     };
     for (const auto& act : actions)
