@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/PaymentRules.h"
 
 #include <functional>
 #include <thread>
@@ -189,6 +190,35 @@ TEST_F(DisburseRulesTest, ASheetApprovedAfterTheMonthsFirstDisbursementIsTaxedOn
               Money::whole(290));
 }
 
+TEST_F(DisburseRulesTest, AWholeNetToCardMemberHasTheNewNetOnHisCardAndNoneInCash)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const qint64 a = member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    member(s, "B", {{"BASE", "9000"}, {"TAX", "0"}}); // his card takes the 100 he was given
+    // The pay sheet stored A's whole net before the tax as what goes to his card.
+    sql(QStringLiteral("UPDATE 工资单明细 SET 全部入卡 = 1, 入卡金额 = ?, 实际入卡金额 = ? WHERE 明细ID = ?"),
+        {QVariant::fromValue(Money::whole(9000)), QVariant::fromValue(Money::whole(9000)), a});
+
+    const FinalTax t = saveFinalTax(db(), s, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(t.lines[0].card, Money::whole(8810)); // 9000 − (4000 × 10 % − 210)
+    EXPECT_FALSE(t.lines[1].card.has_value());
+    Query row(db(), QStringLiteral("SELECT 入卡金额, 实际入卡金额 FROM 工资单明细 ORDER BY 明细ID"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.money(0), Money::whole(8810));
+    EXPECT_EQ(row.money(1), Money::whole(8810));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.money(0), Money::whole(100));
+
+    // The disbursement shows it under 入卡金额, and finance pays it to his card.
+    EXPECT_EQ(loadSheetRecords(db(), s).records[0].card, Money::whole(8810));
+    const PaymentLists lists = buildPaymentLists(db(), {s});
+    ASSERT_EQ(lists.cards.size(), 2u);
+    EXPECT_EQ(lists.cards[0].amount, Money::whole(8810));
+    ASSERT_EQ(lists.cash.size(), 1u);
+    EXPECT_EQ(lists.cash[0].staffNo, QStringLiteral("B"));
+}
+
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -287,7 +317,7 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
     member(s, "C", {{"BASE", "500"}}, true, "P9"); // a post of no category
     split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "50"}});
 
-    const PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
+    const disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
     ASSERT_EQ(c.refusal, QString());
     const QString tail = QStringLiteral("|1|%1|%2|202612|202612-00000001");
     EXPECT_EQ(ledger(),

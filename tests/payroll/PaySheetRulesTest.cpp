@@ -591,6 +591,84 @@ TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
     EXPECT_EQ(mine.refusal + theirs.refusal, kUnsubmittedExists);
 }
 
+TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
+{
+    twoMembers(); // 001 is given 100000 to his card, more than his net
+    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 员工编号 = '002'");
+    const qint64 c = member("003", QDate(2024, 1, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 入卡金额 = ? WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(1000)), c});
+    standard(c, "A01", 5000, "gt", 1);
+    standard(c, "T01", 0, "d", 2);
+    const auto stored = [&] {
+        QStringList out;
+        for (Query q(db(),
+                     "SELECT 员工编号, 入卡金额, 实际入卡金额, 实发金额 FROM 工资单明细 ORDER BY 员工编号");
+             q.next();)
+            out << QStringList{q.str(0), q.money(1).toString(2), q.money(2).toString(2),
+                               q.money(3).toString(2)}
+                       .join(u' ');
+        return out;
+    };
+    PaySheet s = built();
+    const SaveResult added = savePaySheet(db(), s, {});
+    const QString number = added.number;
+    // The net, at most the amount given, or all of it with 全部入卡: as the grid shows it.
+    EXPECT_EQ(stored(), (QStringList{"001 5530.00 5530.00 5530.00", "002 5460.00 5460.00 5460.00",
+                                     "003 1000.00 1000.00 4850.00"}));
+
+    int second = 0;
+    while (s.members[static_cast<size_t>(second)].staffNo != "002")
+        ++second;
+    ASSERT_EQ(correctItem(s, second, 0, "6000"), QString());
+    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, added.stamp}).refusal, QString());
+    EXPECT_EQ(stored()[1], "002 6360.00 6360.00 6360.00"); // 6000 + 600 − (6000 − 4800) × 20 %
+}
+
+TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
+{
+    for (const char* staff : {"001", "002"}) {
+        const qint64 m = member(staff, QDate(2024, 1, 1), QVariant());
+        standard(m, "A01", 5000, "gt", 1);
+        standard(m, "T01", 0, "d", 2);
+    }
+    struct Bonus
+    {
+        const char* sheet;
+        const char* staff;
+        int amount;
+        QVariant paid, taxed;
+        int taxable, spread;
+    } bonuses[] = {
+        {"B1", "001", 1000, QDate(2024, 6, 30), {}, 1, 0}, // the sheet's own month, its last day
+        {"B2", "001", 200, QDate(2024, 6, 1), {}, 1, 0},
+        {"B3", "001", 300, QDate(2024, 5, 20), {}, 1, 0},                 // an earlier month not taxed yet
+        {"B4", "001", 700, QDate(2024, 7, 1), {}, 1, 0},                  // the next month
+        {"B5", "001", 400, QDate(2024, 6, 15), QDate(2024, 6, 20), 1, 0}, // taxed already
+        {"B6", "001", 500, QDate(2024, 6, 15), {}, 1, 1},                 // spread over the year
+        {"B7", "001", 600, QDate(2024, 6, 15), {}, 0, 0},                 // not taxable
+        {"B8", "001", 800, {}, {}, 1, 0},                                 // not paid
+        {"B1", "002", 50, QDate(2024, 6, 10), {}, 1, 0},
+    };
+    for (const Bonus& b : bonuses)
+        sql("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 金额, 日期, 计税日期, 计算所得税, 全年分摊) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {QString(b.sheet), QString(b.staff), QVariant::fromValue(Money::whole(b.amount)), b.paid, b.taxed,
+             b.taxable, b.spread});
+    const QHash<QString, Money> found = untaxedBonuses(db(), "202406");
+    EXPECT_EQ(found, (QHash<QString, Money>{{"001", Money::whole(1500)}, {"002", Money::whole(50)}}));
+
+    // The save's estimate: (5000 + 1500 − 3500) × 10 % and (5000 + 50 − 3500) × 10 %.
+    PaySheet s = built();
+    ASSERT_EQ(savePaySheet(db(), s, {}).refusal, QString());
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'T01'", {}),
+        Money::whole(300));
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '002' AND 工资项目编号 = 'T01'", {}),
+        Money::whole(155));
+}
+
 TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
 {
     const PaySheetKey key{"T1", "202406", 5};

@@ -315,9 +315,11 @@ TEST_F(PaySheetWindowTest, ALoadedSheetShowsItsMoneyPlainUntilItsRowIsWorkedOutA
     EXPECT_EQ(cells(5, fromRight(8), 2), (QStringList{"14000.00", "13650.50"}));
 
     // A corrected row is worked out again and reads as the computation writes it; the others stay.
+    // A stored sheet's 入卡金额 is what it pays to the card (5500, all of the net then), so the
+    // row worked out again pays at most that to the card.
     correct(1, 5, "6000");
     EXPECT_EQ(cells(1, 5, 2), (QStringList{"6000.00", "600.00"}));
-    EXPECT_EQ(money(1).mid(0, 3), (QStringList{"6600.00", "6600.00", "6600"}));
+    EXPECT_EQ(money(1).mid(0, 3), (QStringList{"6600.00", "6600.00", "5500"}));
     EXPECT_EQ(money(2).mid(0, 3), (QStringList{"5500", "5500", "5500"}));
 
     // The compact view: the display items (A01, B01) as the full grid shows them, money plain, and
@@ -325,7 +327,7 @@ TEST_F(PaySheetWindowTest, ALoadedSheetShowsItsMoneyPlainUntilItsRowIsWorkedOutA
     check("Check2")->click();
     q::FlexGrid* k = grid("MSFlexGrid4");
     ASSERT_EQ(k->cols(), 5 + 1 + 7);
-    EXPECT_EQ(k->rowTexts(1).mid(5, 4), (QStringList{"6000.00", "6600", "6600", "6600"}));
+    EXPECT_EQ(k->rowTexts(1).mid(5, 4), (QStringList{"6000.00", "6600", "6600", "5500"}));
     EXPECT_EQ(k->rowTexts(4).mid(5, 4), (QStringList{"3000.00", "3000", "2650.5", "2650.5"}));
     EXPECT_EQ(k->rowTexts(5), (QStringList{" ", " ", " ", " ", " ", "合计：", " 15100.00", "14750.50", " ",
                                            " ", " ", " ", " "}));

@@ -28,38 +28,16 @@ QString statusAt(const Query& r, int first)
     return bonusSheetStatus(c);
 }
 
-__extension__ typedef __int128 Wide;
-
-qint64 roundHalfEven(Wide num, Wide den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    Wide q = num / den;
-    Wide r = num % den;
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    const Wide twice = r * 2;
-    if (twice > den || (twice == den && (q % 2 != 0)))
-        q += 1;
-    return static_cast<qint64>(q);
-}
-
 } // namespace
 
 Money divideToEven(Money a, Money b)
 {
-    if (b.isZero())
-        throw std::domain_error("division by zero");
-    return Money::fromUnits(roundHalfEven(static_cast<Wide>(a.units()) * fixed::kScale, b.units()));
+    return Money::fromUnits(fixed::div(a.units(), b.units(), fixed::Halves::ToEven));
 }
 
 Money multiplyToEven(Money a, Money b)
 {
-    return Money::fromUnits(roundHalfEven(static_cast<Wide>(a.units()) * b.units(), fixed::kScale));
+    return Money::fromUnits(fixed::mul(a.units(), b.units(), fixed::Halves::ToEven));
 }
 
 QString bonusSheetStatus(const BonusStateColumns& c)

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 namespace q {
@@ -223,6 +224,8 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
 
 void frm工资发放::onLoad()
 {
+    // Only a handler of a pay-sheet type disburses it; the super user, who acts in no post and
+    // handles no type, is told so like any operator without a handler row.
     const std::vector<CodeName> types = disbursementTypes(Db::shared(), login().OperatorDeptCode,
                                                           login().OperatorPostCode, login().OperatorNo);
     if (types.empty()) {
@@ -551,15 +554,24 @@ void frm工资发放::showTaxResult(const FinalTax& t)
     QHash<qint64, const FinalTaxLine*> lineOf;
     for (const FinalTaxLine& l : t.lines)
         lineOf.insert(l.rowId, &l);
-    for (PayRecord& r : records_.records) {
+    for (size_t i = 0; i < records_.records.size(); ++i) {
+        PayRecord& r = records_.records[i];
         const FinalTaxLine* l = lineOf.value(r.rowId);
         if (!l)
             continue;
         r.tax = l->tax;
         r.net = l->net;
-        for (PayItemLine& item : r.items)
+        if (l->card) {
+            r.card = l->card;
+            edits_[i].card = l->card;
+        }
+        for (PayItemLine& item : r.items) {
             if (item.id == l->taxItemId)
                 item.amount = l->tax;
+            else if (std::find(l->clearedTaxItemIds.begin(), l->clearedTaxItemIds.end(), item.id) !=
+                     l->clearedTaxItemIds.end())
+                item.amount = Money();
+        }
     }
     ProgressBar1->setRange(0, std::max(0, static_cast<int>(records_.records.size()) - 1));
     ProgressBar1->setValue(ProgressBar1->maximum());

@@ -1,6 +1,6 @@
 #include "payroll/formula/Conditions.h"
 
-#include "payroll/formula/FormulaEngine.h"
+#include "payroll/formula/FormulaText.h"
 
 namespace q::formula {
 

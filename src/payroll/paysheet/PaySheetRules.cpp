@@ -65,6 +65,8 @@ Money sheetNet(const PaySheet& sheet)
 }
 
 // Inserts the member rows and their items of the sheet under `number` and keeps their new keys.
+// A row's 入卡金额 is what the sheet pays to the card (all of the net with 全部入卡): the
+// disbursement shows it and finance pays it from there.
 void insertRows(Db& db, PaySheet& sheet, const QString& number)
 {
     ColumnBatch rows({{QStringLiteral("工资单编号"), ColumnBatch::Text},
@@ -98,7 +100,7 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
             .text(p.name)
             .money(p.gross)
             .money(p.net)
-            .money(p.cardAmount)
+            .money(p.actualCard) // 入卡金额: what the sheet pays to the card, as the grid shows it
             .money(p.actualCard)
             .text(p.cardNo)
             .integer(p.allToCard ? 1 : 0)
@@ -214,7 +216,7 @@ void updateRows(Db& db, const PaySheet& sheet)
             .integer(p.rowId)
             .money(p.gross)
             .money(p.net)
-            .money(p.cardAmount)
+            .money(p.actualCard) // 入卡金额: what the sheet pays to the card, as the grid shows it
             .money(p.actualCard)
             .text(p.cardNo)
             .text(p.payee)
@@ -244,7 +246,7 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     for (int m = 0; m < sheet.size(); ++m) {
         const Member& p = sheet.members[static_cast<size_t>(m)];
         s << " Update 工资单明细 Set 应发金额 =" << plainText(p.gross) << ",实发金额 = " << plainText(p.net)
-          << ",入卡金额 = " << plainText(p.cardAmount) << ",实际入卡金额 = " << plainText(p.actualCard)
+          << ",入卡金额 = " << plainText(p.actualCard) << ",实际入卡金额 = " << plainText(p.actualCard)
           << ",卡号 = " << quotedText(p.cardNo) << ",单位名称 = " << quotedText(p.payee)
           << ",对方账号 = " << quotedText(p.account) << ",划账金额 = " << plainText(p.transferAmount)
           << " Where 明细ID=" << p.rowId << crlf;
