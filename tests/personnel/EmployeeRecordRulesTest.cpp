@@ -4,6 +4,7 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
+#include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
@@ -267,6 +268,43 @@ TEST_F(EmployeeRecordRules, AnotherUsersChangeIsNotOverwrittenUnseen)
     ApprovalCopy a{id, c.values, {}, loaded.stamp, "D1 生产部", "D1", "OP2"};
     EXPECT_EQ(saveApprovalCopy(db(), a).refusal, kRowChangedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+}
+
+TEST_F(EmployeeRecordRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsStamp)
+{
+    Db other(QStringLiteral("other_clerk"));
+    other.open(login().MainTarget);
+    const auto otherUserChanges = [&](const char* table) {
+        afterNextCommit([&other, table] {
+            other.exec(QStringLiteral("UPDATE %1 SET CzyDH = 'OP9'").arg(QString::fromUtf8(table)));
+        });
+    };
+    otherUserChanges("员工档案");
+    const NewRecordResult added = saveNewRecord(db(), newRecord("E001"));
+    ASSERT_EQ(added.refusal, QString());
+    RecordChange c{added.id, loadRecord(db(), added.id, "D1 生产部").values, added.stamp, "OP2"};
+    EXPECT_EQ(saveRecordChange(db(), c).refusal, kRowChangedByOtherUser) << "added";
+    c.stamp = loadRecord(db(), added.id, "D1 生产部").stamp;
+    otherUserChanges("员工档案");
+    const RecordChangeResult changed = saveRecordChange(db(), c);
+    ASSERT_EQ(changed.refusal, QString());
+    c.stamp = changed.stamp;
+    EXPECT_EQ(saveRecordChange(db(), c).refusal, kRowChangedByOtherUser) << "changed";
+
+    const std::vector<QVariant> relation{QStringLiteral("李四"), {}, {}, {}, {}, {}};
+    RowStamp written;
+    otherUserChanges("社会关系new");
+    const qint64 row = insertSideRow(db(), SideTab::Relations, "E001", relation, "OP1", &written);
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, row, relation, "OP1", written).refusal,
+              kRowChangedByOtherUser)
+        << "side row added";
+    otherUserChanges("社会关系new");
+    const SideRowUpdate u = updateSideRow(db(), SideTab::Relations, row, relation, "OP1",
+                                          loadSideRows(db(), SideTab::Relations, "E001").at(0).stamp);
+    ASSERT_EQ(u.refusal, QString());
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, row, relation, "OP1", u.stamp).refusal,
+              kRowChangedByOtherUser)
+        << "side row changed";
 }
 
 TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)

@@ -260,7 +260,7 @@ bool recordChangedSince(Db& db, const RowStamp& stamp)
 {
     if (stamp.isNull())
         return false;
-    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues);
+    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues, stamp.columns);
     return now.existed != stamp.existed || now.digest != stamp.digest;
 }
 
@@ -352,9 +352,9 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {number, QStringLiteral("入岗"), QVariant(), postCode, now.date(), now, in.operatorNo});
     }
+    out.stamp = stampOf(db, out.id); // read before the commit: no save comes between
     t.commit();
     out.staffNumber = number;
-    out.stamp = stampOf(db, out.id);
     return out;
 }
 
@@ -381,8 +381,8 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = stampOf(db, c.id);
     return out;
 }
 

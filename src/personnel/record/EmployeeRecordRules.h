@@ -125,7 +125,7 @@ struct NewRecordResult
     qint64 id = 0;
     QString staffNumber; // as stored
     qint32 serial = 0;   // the counter's serial when the number was drawn
-    RowStamp stamp;      // of the stored row, for the next change
+    RowStamp stamp;      // of the stored row (read before the commit), for the next change
 };
 NewRecordResult saveNewRecord(Db& db, const NewRecord& r);
 
@@ -140,7 +140,7 @@ struct RecordChange
 struct RecordChangeResult
 {
     QString refusal;
-    RowStamp stamp; // of the row as stored now
+    RowStamp stamp; // of the row as this change stored it (read before the commit)
 };
 // Rewrites the form's columns of the row with this ID (never 工号, 员工卡号 or 岗位编号).
 RecordChangeResult saveRecordChange(Db& db, const RecordChange& c);

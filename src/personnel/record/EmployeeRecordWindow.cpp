@@ -545,8 +545,8 @@ frm员工信息编辑::SideTabUi* frm员工信息编辑::newSideTab(SideTab tab,
                  .insert =
                      [this, raw](const std::vector<QVariant>& v, SideRow& written) {
                          Db& db = Db::shared();
-                         written.id = insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo);
-                         written.stamp = sideRowStamp(db, raw->tab, written.id);
+                         written.id =
+                             insertSideRow(db, raw->tab, personNo_, v, login().OperatorNo, &written.stamp);
                          return QString();
                      },
                  .update =
