@@ -343,6 +343,27 @@ TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 2);
 }
 
+TEST_F(EmployeeRecordRules, ACopyByAnOperatorWithoutDepartmentBelongsToTheBrowsersOne)
+{
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    struct Case
+    {
+        QString node;       // chosen in the browser by the super user, who holds no post
+        QString refusal;
+        QString submitting; // 提交部门 of the copy; empty: none staged
+    } cases[] = {{"D1 生产部", QString(), "D1"},
+                 {kUnplacedNode, kChooseChangeDepartment, QString()},
+                 {"", kChooseChangeDepartment, QString()}};
+    for (const Case& c : cases) {
+        sql("DELETE FROM 员工档案Temp");
+        const ApprovalCopyResult r =
+            saveApprovalCopy(db(), {id, loaded.values, {}, loaded.stamp, c.node, QString(), kSuperUserMarker});
+        EXPECT_EQ(r.refusal, c.refusal) << c.node.toStdString();
+        EXPECT_EQ(cell("SELECT 提交部门 FROM 员工档案Temp").toString(), c.submitting) << c.node.toStdString();
+    }
+}
+
 TEST_F(EmployeeRecordRules, AStagedCopyIsListedForReviewWithItsState)
 {
     const qint64 id = saved("E001");

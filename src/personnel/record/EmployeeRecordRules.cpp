@@ -130,6 +130,11 @@ QString departmentOfNode(const QString& node)
     return i < 0 ? QString() : node.left(i);
 }
 
+QString submittingDepartment(const QString& operatorDeptCode, const QString& browserNode)
+{
+    return operatorDeptCode.isEmpty() ? departmentOfNode(browserNode) : operatorDeptCode;
+}
+
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode)
 {
     QStringList out;
@@ -406,6 +411,11 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
         out.refusal = w.refusal;
         return out;
     }
+    const QString submitting = submittingDepartment(c.operatorDeptCode, c.browserNode);
+    if (submitting.isEmpty()) {
+        out.refusal = kChooseChangeDepartment;
+        return out;
+    }
     if (const QString code = postCodeOf(c.postEntry); !code.isEmpty()) {
         w.columns << QStringLiteral("岗位编号");
         w.values.push_back(code);
@@ -425,7 +435,7 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
               << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
     w.values.insert(w.values.end(),
                     {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
-                     QStringLiteral("档案信息修改"), nullIfEmpty(c.operatorDeptCode), c.operatorNo});
+                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),

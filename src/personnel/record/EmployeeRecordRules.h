@@ -48,6 +48,11 @@ std::vector<QString> pickListEntries(Db& db, const QString& key);
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode);
 // The department code of a browser node, empty for a pseudo-node or no node.
 QString departmentOfNode(const QString& browserNode);
+// The department a request staged from the records browser belongs to, its 提交部门, by which
+// the department's review list and the approvers' inbox find it: the operator's, or for an
+// operator without one (the super user) the department of the browser node; empty when
+// neither gives one.
+QString submittingDepartment(const QString& operatorDeptCode, const QString& browserNode);
 
 // The identity-document types in ID order, with the rule each sets.
 struct IdDocType
@@ -156,7 +161,7 @@ struct ApprovalCopy
     QString postEntry;
     RowStamp stamp;
     QString browserNode;      // the department the copy is saved under
-    QString operatorDeptCode; // 提交部门
+    QString operatorDeptCode; // the operator's department, empty for the super user (submittingDepartment)
     QString operatorNo;
 };
 struct ApprovalCopyResult
@@ -166,8 +171,12 @@ struct ApprovalCopyResult
     QString staffNumber; // the number the copy carries: the stored one of the row
 };
 // Stages the edited record as a new row of 员工档案Temp (类型 "档案信息修改"). The copy
-// carries the staff number of the row it was made for, whatever the staff-number box holds.
+// carries the staff number of the row it was made for, whatever the staff-number box holds, and
+// the submittingDepartment as 提交部门; without one nothing is staged (kChooseChangeDepartment),
+// as a copy nobody's review list shows could never be submitted.
 ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c);
+inline const QString kChooseChangeDepartment =
+    QStringLiteral("您没有所属部门，请先在员工档案中选择该员工所在的部门");
 
 // ---- the browser's review list of pending copies
 

@@ -298,8 +298,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     // super user), to the department chosen in the records browser: its review list and the
     // approvers' inbox find it only through 提交部门. Without either the hire is not staged,
     // so that no request nobody sees reserves a post.
-    const QString submitting =
-        e.operatorDeptCode.isEmpty() ? departmentOfNode(e.browserNode) : e.operatorDeptCode;
+    const QString submitting = submittingDepartment(e.operatorDeptCode, e.browserNode);
     if (submitting.isEmpty()) {
         out.refusal = kChooseHireDepartment;
         return out;
