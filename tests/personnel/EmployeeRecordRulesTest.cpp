@@ -349,7 +349,7 @@ TEST_F(EmployeeRecordRules, ACopyByAnOperatorWithoutDepartmentBelongsToTheBrowse
     const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
     struct Case
     {
-        QString node;       // chosen in the browser by the super user, who holds no post
+        QString node; // chosen in the browser by the super user, who holds no post
         QString refusal;
         QString submitting; // 提交部门 of the copy; empty: none staged
     } cases[] = {{"D1 生产部", QString(), "D1"},
@@ -357,8 +357,8 @@ TEST_F(EmployeeRecordRules, ACopyByAnOperatorWithoutDepartmentBelongsToTheBrowse
                  {"", kChooseChangeDepartment, QString()}};
     for (const Case& c : cases) {
         sql("DELETE FROM 员工档案Temp");
-        const ApprovalCopyResult r =
-            saveApprovalCopy(db(), {id, loaded.values, {}, loaded.stamp, c.node, QString(), kSuperUserMarker});
+        const ApprovalCopyResult r = saveApprovalCopy(
+            db(), {id, loaded.values, {}, loaded.stamp, c.node, QString(), kSuperUserMarker});
         EXPECT_EQ(r.refusal, c.refusal) << c.node.toStdString();
         EXPECT_EQ(cell("SELECT 提交部门 FROM 员工档案Temp").toString(), c.submitting) << c.node.toStdString();
     }

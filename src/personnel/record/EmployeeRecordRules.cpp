@@ -433,9 +433,8 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
     out.staffNumber = number.toString();
     w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
               << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
-    w.values.insert(w.values.end(),
-                    {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
-                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
+    w.values.insert(w.values.end(), {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
+                                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
