@@ -176,6 +176,7 @@ Translation translate(const QSqlError& e, Backend b)
 
 int g_writeWaitLimit = 15000;
 std::function<void(bool)> g_waitIndicator;
+std::function<void(Db&)> g_commitObserver;
 
 // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
 void refuseNul(const QVariant& v, const QString& sql)
@@ -539,6 +540,11 @@ int Db::writeWaitLimit()
 void Db::setWaitIndicator(std::function<void(bool)> indicator)
 {
     g_waitIndicator = std::move(indicator);
+}
+
+void Db::setCommitObserver(std::function<void(Db&)> observer)
+{
+    g_commitObserver = std::move(observer);
 }
 
 QVariant Db::bindable(const QVariant& v) const
@@ -1427,6 +1433,10 @@ void Db::commit()
             throw;
         }
         depth_ = 0;
+        if (g_commitObserver) {
+            const auto observer = g_commitObserver; // it may replace itself
+            observer(*this);
+        }
     } else {
         --depth_;
         exec(QStringLiteral("RELEASE SAVEPOINT quillon_sp%1").arg(depth_));

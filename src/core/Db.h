@@ -261,6 +261,10 @@ public:
     // Called with true when a statement starts waiting for another user, and with false when the
     // wait ends; the program shows the hourglass meanwhile.
     static void setWaitIndicator(std::function<void(bool)> indicator);
+    // Called with the connection right after each transaction it committed (not after a
+    // savepoint's release). Tests act as another user there: what a rule reads after its commit
+    // may already hold another user's change.
+    static void setCommitObserver(std::function<void(Db&)> observer);
 
 private:
     friend class Query;

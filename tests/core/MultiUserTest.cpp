@@ -199,6 +199,62 @@ TEST_F(TwoUsers, ARowCheckSeesAnotherUsersChangeOrDeletion)
     EXPECT_EQ(failure, QString());
 }
 
+TEST_F(TwoUsers, AnEditRefusesAStampTakenOfARowAlreadyGoneWhereANewRowsSaveLetsItPass)
+{
+    QString failure;
+    const auto byOther = [&](const char* statement) {
+        second([=](q::Db& other) { other.exec(QString::fromUtf8(statement)); }, failure).join();
+    };
+    byOther("DELETE FROM t_counter WHERE ID = 1");
+    const q::RowStamp gone = q::stampRow(db(), "t_counter", {"ID"}, {1}); // the form found it a moment ago
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), gone), q::kRowDeletedByOtherUser);
+        EXPECT_EQ(q::checkRowUnchanged(db(), gone), QString()) << "a one-row setting not entered yet";
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), q::RowStamp{}), QString());
+    }
+    byOther("INSERT INTO t_counter (ID, n, 名称) VALUES (1, 0, 'a')");
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), gone), q::kRowChangedByOtherUser) << "entered again since";
+    }
+    // A stamp of a row that was there is checked as checkRowUnchanged checks it.
+    const q::RowStamp there = q::stampRow(db(), "t_counter", {"ID"}, {1});
+    const struct
+    {
+        const char* other; // what the other user does after the stamp, if anything
+        QString refusal;
+    } cases[] = {
+        {nullptr, QString()},
+        {"UPDATE t_counter SET n = 1 WHERE ID = 1", q::kRowChangedByOtherUser},
+        {"DELETE FROM t_counter WHERE ID = 1", q::kRowDeletedByOtherUser},
+    };
+    for (const auto& c : cases) {
+        if (c.other)
+            byOther(c.other);
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), there), c.refusal) << (c.other ? c.other : "unchanged");
+    }
+    EXPECT_EQ(failure, QString());
+}
+
+TEST_F(TwoUsers, AStampOfSomeColumnsSeesChangesOfThoseOnly)
+{
+    const q::RowStamp names = q::stampRow(db(), "t_counter", {"ID"}, {1}, {"名称"});
+    QString failure;
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET n = 5 WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), QString()) << "n is not stamped";
+    }
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET 名称 = 'b' WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), q::kRowChangedByOtherUser);
+    }
+    EXPECT_EQ(failure, QString());
+}
+
 TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
 {
     if (db().backend() != q::Backend::PostgreSQL)

@@ -517,6 +517,49 @@ TEST_F(BonusWindowsTest, ThePanelRenamesItsLocalFileWithoutAskingAndOffersNoImpo
     EXPECT_EQ(value("SELECT 模板名称 FROM 奖金基数模板").toString(), "年终"); // the table is untouched
 }
 
+TEST_F(BonusWindowsTest, AHeaderChangedByAnotherUserWhileTheListWasOpenIsNotOverwritten)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user does to the header while this user's list is open
+        QStringList messages;  // of this user's header save after the list closed
+        QString title;         // the stored title then
+    } cases[] = {
+        {"", {}, "我的标题"},
+        {"UPDATE 奖金单 SET 标题 = '他的标题'", {kRowChangedByOtherUser, kReloadQuestion}, "他的标题"},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 奖金单");
+        sheet();
+        open<frm奖金补贴处理>();
+        clickCell(grid("MSFlexGrid1"), 1, 12);
+        QTimer inList;
+        inList.setInterval(10);
+        QObject::connect(&inList, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* list = dynamic_cast<frm奖金清单*>(top); list && list->isVisible()) {
+                    inList.stop();
+                    if (*c.otherUser)
+                        otherUser().exec(QString::fromUtf8(c.otherUser));
+                    press(list, "Check3"); // by base: this user's list writes the sheet's row
+                    list->reject();
+                }
+        });
+        inList.start();
+        click("Command7");
+        ASSERT_FALSE(inList.isActive()) << "the list was not opened";
+        ASSERT_EQ(value("SELECT 按基数 FROM 奖金单").toInt(), 1);
+        ASSERT_EQ(messageTexts(), QStringList());
+        box("Text1_1")->setText("我的标题");
+        if (!c.messages.isEmpty())
+            answerNext(MsgAnswer::No);
+        click("Command4");
+        EXPECT_EQ(messageTexts(), c.messages) << c.otherUser;
+        EXPECT_EQ(value("SELECT 标题 FROM 奖金单").toString(), c.title) << c.otherUser;
+        Messages::clearLog();
+    }
+}
+
 TEST_F(BonusWindowsTest, TheSheetWindowOpensTheListOfASheetInApprovalReadOnly)
 {
     const QString number = sheet();

@@ -266,6 +266,42 @@ TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
     EXPECT_EQ(addSideRow(db(), SideList::Relations, id, cases[0].first, "op1").refusal, kHireUnderApproval);
 }
 
+TEST_F(HireRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsStamp)
+{
+    q::Db other(QStringLiteral("other_clerk"));
+    other.open(q::login().MainTarget);
+    const auto otherUserChanges = [&](const QString& table) {
+        afterNextCommit(
+            [&other, table] { other.exec(QStringLiteral("UPDATE %1 SET 姓名 = '他改'").arg(table)); });
+    };
+    otherUserChanges("员工档案Temp");
+    const HireSaved s = stageHire(db(), entry());
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), s.stamp).refusal, q::kRowChangedByOtherUser) << "staged";
+    otherUserChanges("员工档案Temp");
+    const HireSaved changed = saveHireChange(db(), s.id, entry(), hireStamp(db(), s.id));
+    ASSERT_EQ(changed.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), changed.stamp).refusal, q::kRowChangedByOtherUser)
+        << "changed";
+
+    const std::vector<QVariant> relation{"父", "父亲", {}, {}, {}, "1"};
+    const QString relations = sideList(SideList::Relations).table;
+    otherUserChanges(relations);
+    const SideWrite added = addSideRow(db(), SideList::Relations, s.id, relation, "op1");
+    ASSERT_EQ(added.refusal, "");
+    EXPECT_EQ(changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", added.stamp).refusal,
+              q::kRowChangedByOtherUser)
+        << "added";
+    otherUserChanges(relations);
+    const SideWrite rewritten = changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1",
+                                              loadSideRows(db(), SideList::Relations, s.id).at(0).stamp);
+    ASSERT_EQ(rewritten.refusal, "");
+    EXPECT_EQ(
+        changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", rewritten.stamp).refusal,
+        q::kRowChangedByOtherUser)
+        << "changed";
+}
+
 TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)
 {
     const qint64 id = staged();

@@ -88,8 +88,12 @@ public:
     // ---- the review panels
 
     void Command11_Click(); // 新员工录用
-    void Command12_Click(); // shows the staged requests
+    void Command12_Click(); // shows the staged requests (read again for another department)
     void Command13_Click(); // shows the employees on probation, read again
+    // The department whose requests the panels list: the operator's, or for an operator without
+    // one (the super user) the one chosen in the tree, as the hires and record changes he
+    // stages take it (submittingDepartment).
+    QString reviewDepartment() const;
     // The department's staged requests of the month, read again; no row is chosen.
     void 员工审批列表();
     // The department's employees on probation, read again.
@@ -172,6 +176,7 @@ private:
     // The review panels. The typed rows beside each list are what its actions read; the grids
     // show them.
     std::vector<personnel::PendingRequest> pending_;
+    QString pendingDept_; // the department pending_ was read for
     std::vector<personnel::ProbationRequest> probation_;
     std::vector<bool> ticked_; // per employee on probation
     std::vector<int> pendingWidthTwips_;

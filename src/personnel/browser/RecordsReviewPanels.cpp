@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "personnel/browser/RecordsBrowserWindow.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -263,6 +264,8 @@ void frm员工档案::layoutReviewPanels()
 
 void frm员工档案::Command12_Click()
 {
+    if (reviewDepartment() != pendingDept_)
+        员工审批列表(); // the super user chose another department since the list was read
     Frame2->show();
     Frame2->raise();
 }
@@ -276,12 +279,18 @@ void frm员工档案::Command13_Click()
 
 // ---------------------------------------------------------------- staged requests
 
+QString frm员工档案::reviewDepartment() const
+{
+    return submittingDepartment(login().OperatorDeptCode, selectedNodeText());
+}
+
 void frm员工档案::员工审批列表()
 {
     for (QPushButton* b : {Command14, Command15, Command17})
         b->setEnabled(false);
     const QDate today = today_.isValid() ? today_ : QDate::currentDate();
-    pending_ = departmentRequests(Db::shared(), login().OperatorDeptCode, today);
+    pendingDept_ = reviewDepartment();
+    pending_ = departmentRequests(Db::shared(), pendingDept_, today);
     FlexGrid* g = MSFlexGrid2;
     g->setRedraw(false);
     g->setRows(1);
@@ -485,7 +494,7 @@ void frm员工档案::转正员工列表()
 {
     Command19->setEnabled(false);
     const QDate today = today_.isValid() ? today_ : QDate::currentDate();
-    probation_ = probationRequests(Db::shared(), login().OperatorDeptCode, today);
+    probation_ = probationRequests(Db::shared(), reviewDepartment(), today);
     ticked_.assign(probation_.size(), false);
     FlexGrid* g = MSFlexGrid5;
     g->setRedraw(false);

@@ -130,6 +130,11 @@ QString departmentOfNode(const QString& node)
     return i < 0 ? QString() : node.left(i);
 }
 
+QString submittingDepartment(const QString& operatorDeptCode, const QString& browserNode)
+{
+    return operatorDeptCode.isEmpty() ? departmentOfNode(browserNode) : operatorDeptCode;
+}
+
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode)
 {
     QStringList out;
@@ -260,7 +265,7 @@ bool recordChangedSince(Db& db, const RowStamp& stamp)
 {
     if (stamp.isNull())
         return false;
-    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues);
+    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues, stamp.columns);
     return now.existed != stamp.existed || now.digest != stamp.digest;
 }
 
@@ -357,9 +362,9 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {number, QStringLiteral("入岗"), QVariant(), postCode, now.date(), now, in.operatorNo});
     }
+    out.stamp = stampOf(db, out.id); // read before the commit: no save comes between
     t.commit();
     out.staffNumber = number;
-    out.stamp = stampOf(db, out.id);
     return out;
 }
 
@@ -386,8 +391,8 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = stampOf(db, c.id);
     return out;
 }
 
@@ -411,6 +416,11 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
         out.refusal = w.refusal;
         return out;
     }
+    const QString submitting = submittingDepartment(c.operatorDeptCode, c.browserNode);
+    if (submitting.isEmpty()) {
+        out.refusal = kChooseChangeDepartment;
+        return out;
+    }
     if (const QString code = postCodeOf(c.postEntry); !code.isEmpty()) {
         w.columns << QStringLiteral("岗位编号");
         w.values.push_back(code);
@@ -428,9 +438,8 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
     out.staffNumber = number.toString();
     w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
               << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
-    w.values.insert(w.values.end(),
-                    {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
-                     QStringLiteral("档案信息修改"), nullIfEmpty(c.operatorDeptCode), c.operatorNo});
+    w.values.insert(w.values.end(), {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
+                                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),

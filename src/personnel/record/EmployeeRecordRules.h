@@ -48,6 +48,11 @@ std::vector<QString> pickListEntries(Db& db, const QString& key);
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode);
 // The department code of a browser node, empty for a pseudo-node or no node.
 QString departmentOfNode(const QString& browserNode);
+// The department a request staged from the records browser belongs to, its 提交部门, by which
+// the department's review list and the approvers' inbox find it: the operator's, or for an
+// operator without one (the super user) the department of the browser node; empty when
+// neither gives one.
+QString submittingDepartment(const QString& operatorDeptCode, const QString& browserNode);
 
 // The identity-document types in ID order, with the rule each sets.
 struct IdDocType
@@ -128,7 +133,7 @@ struct NewRecordResult
     qint64 id = 0;
     QString staffNumber; // as stored
     qint32 serial = 0;   // the counter's serial when the number was drawn
-    RowStamp stamp;      // of the stored row, for the next change
+    RowStamp stamp;      // of the stored row (read before the commit), for the next change
 };
 NewRecordResult saveNewRecord(Db& db, const NewRecord& r);
 
@@ -143,7 +148,7 @@ struct RecordChange
 struct RecordChangeResult
 {
     QString refusal;
-    RowStamp stamp; // of the row as stored now
+    RowStamp stamp; // of the row as this change stored it (read before the commit)
 };
 // Rewrites the form's columns of the row with this ID (never 工号, 员工卡号 or 岗位编号).
 RecordChangeResult saveRecordChange(Db& db, const RecordChange& c);
@@ -159,7 +164,7 @@ struct ApprovalCopy
     QString postEntry;
     RowStamp stamp;
     QString browserNode;      // the department the copy is saved under
-    QString operatorDeptCode; // 提交部门
+    QString operatorDeptCode; // the operator's department, empty for the super user (submittingDepartment)
     QString operatorNo;
 };
 struct ApprovalCopyResult
@@ -169,8 +174,12 @@ struct ApprovalCopyResult
     QString staffNumber; // the number the copy carries: the stored one of the row
 };
 // Stages the edited record as a new row of 员工档案Temp (类型 "档案信息修改"). The copy
-// carries the staff number of the row it was made for, whatever the staff-number box holds.
+// carries the staff number of the row it was made for, whatever the staff-number box holds, and
+// the submittingDepartment as 提交部门; without one nothing is staged (kChooseChangeDepartment),
+// as a copy nobody's review list shows could never be submitted.
 ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c);
+inline const QString kChooseChangeDepartment =
+    QStringLiteral("您没有所属部门，请先在员工档案中选择该员工所在的部门");
 
 // ---- the browser's review list of pending copies
 

@@ -232,8 +232,7 @@ void frm员工信息编辑::buildSideTabs()
                 .insert =
                     [this, tab](const std::vector<QVariant>& v, SideRow& written) {
                         Db& db = Db::shared();
-                        written.id = insertSideRow(db, tab, personNo_, v, login().OperatorNo);
-                        written.stamp = sideRowStamp(db, tab, written.id);
+                        written.id = insertSideRow(db, tab, personNo_, v, login().OperatorNo, &written.stamp);
                         return QString();
                     },
                 .update =

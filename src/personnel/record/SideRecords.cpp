@@ -87,7 +87,7 @@ void appendStamp(const SideTableDef& d, QStringList& cols, std::vector<QVariant>
 } // namespace
 
 qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vector<QVariant>& values,
-                     const QString& operatorNo)
+                     const QString& operatorNo, RowStamp* stamp)
 {
     const SideTableDef& d = sideTable(tab);
     QStringList cols{d.owner};
@@ -98,10 +98,15 @@ qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vec
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    return db.insertReturningId(
+    Transaction t(db);
+    const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(d.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         vals);
+    if (stamp)
+        *stamp = sideRowStamp(db, tab, id); // read before the commit: no save comes between
+    t.commit();
+    return id;
 }
 
 SideRowUpdate updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
@@ -124,8 +129,8 @@ SideRowUpdate updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QV
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = sideRowStamp(db, tab, id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = sideRowStamp(db, tab, id);
     return out;
 }
 

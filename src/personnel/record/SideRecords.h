@@ -52,17 +52,19 @@ struct SideRow
     RowStamp stamp;               // of the row as it was read
 };
 std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo);
-// Inserts a row of the staff number; returns its ID.
+// Inserts a row of the staff number; returns its ID. `stamp`, when given, receives the stamp of
+// the row as written, read before the commit (a stamp taken after it could hold another user's
+// change made in between).
 qint64 insertSideRow(Db& db, SideTab tab, const QString& staffNo, const std::vector<QVariant>& values,
-                     const QString& operatorNo);
-// The stamp of a row as it is stored now (of a row the form has just written).
+                     const QString& operatorNo, RowStamp* stamp = nullptr);
+// The stamp of a row as it is stored now.
 RowStamp sideRowStamp(Db& db, SideTab tab, qint64 id);
 // Rewrites the entry columns of the row, unless another user changed or deleted it since
 // `loaded` was taken: then nothing is written and the refusal comes back.
 struct SideRowUpdate
 {
     QString refusal;
-    RowStamp stamp; // of the row as written
+    RowStamp stamp; // of the row as written, read before the commit
 };
 SideRowUpdate updateSideRow(Db& db, SideTab tab, qint64 id, const std::vector<QVariant>& values,
                             const QString& operatorNo, const RowStamp& loaded);

@@ -67,7 +67,7 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
         return refusal;
     qint64 saved = current;
     if (loaded) {
-        if (QString refusal = checkRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+        if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
             return refusal;
         db.exec(QStringLiteral("UPDATE 证件类型 SET 名称 = ?, 长度 = ?, 生日验证 = ?, 外籍 = ? WHERE ID = ?"),
                 {t.name, t.length, t.birthRule, t.foreign, current});
@@ -85,7 +85,7 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
 QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded)
 {
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
         return refusal;
     db.exec(QStringLiteral("DELETE FROM 证件类型 WHERE ID = ?"), {loaded.type.id});
     t.commit();

@@ -63,7 +63,7 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
         return QStringLiteral("请选择一条需要修改的数据！");
     const QString code = loaded->category.code;
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
         return refusal;
     const QString oldName = loaded->category.name;
     db.exec(QStringLiteral(

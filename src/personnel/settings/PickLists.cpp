@@ -74,7 +74,7 @@ QString changePickListEntry(Db& db, const PickListEntry* loaded, const QString& 
         return refusal;
     if (!loaded)
         return kPickListNothingSelected;
-    if (QString refusal = checkRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
         return refusal;
     db.exec(QStringLiteral("UPDATE 编辑列表信息 SET NewAdd_Text = ?, Index_Text = ? WHERE ID = ?"),
             {v, key, loaded->id});
@@ -85,7 +85,7 @@ QString changePickListEntry(Db& db, const PickListEntry* loaded, const QString& 
 QString deletePickListEntry(Db& db, const PickListEntry& loaded)
 {
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
         return refusal;
     db.exec(QStringLiteral("DELETE FROM 编辑列表信息 WHERE ID = ?"), {loaded.id});
     t.commit();

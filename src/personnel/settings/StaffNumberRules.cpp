@@ -154,7 +154,7 @@ QString saveRuleCategory(Db& db, const LoadedRuleCategory& loaded, int option, c
     if (!isStaffNumberOption(option))
         return QStringLiteral("请选择编号规则");
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
         return refusal;
     db.exec(QStringLiteral("UPDATE 员工工号编码规则名称 SET 编码规则 = ?, 流水号位数 = ? WHERE ID = ?"),
             {option, mask, loaded.rule.id});
@@ -193,7 +193,7 @@ QString changeRuleOption(Db& db, const LoadedRuleCategory& loaded, int option, b
     const qint64 id = loaded.rule.id;
     const QString& ruleCode = loaded.rule.code;
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
         return refusal;
     if (deleteCounters)
         db.exec(QStringLiteral("DELETE FROM 员工工号编码规则 WHERE 类别代码 = ?"), {ruleCode});
@@ -265,7 +265,7 @@ QString saveCounterRow(Db& db, const QString& ruleCode, int option, const Counte
     if (twin)
         return QStringLiteral("这个部门及岗位类别的编码规则已经设置，请核对");
     if (row.id > 0)
-        if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+        if (QString refusal = checkEditedRowUnchanged(db, loaded); !refusal.isEmpty())
             return refusal;
     const std::vector<QVariant> values{nullIfEmpty(ruleCode), nullIfEmpty(row.deptCode),
                                        nullIfEmpty(row.deptText), nullIfEmpty(row.postCategoryCode),
