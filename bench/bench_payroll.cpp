@@ -606,9 +606,14 @@ void BM_PayOverview(benchmark::State& state)
 }
 BENCHMARK(BM_PayOverview)->Unit(benchmark::kMillisecond);
 
-// The floor: the members' values and their standards in force, by the same joins and
-// conditions, each read once by a bare statement with its values bound and every value taken as
-// text.
+// The floor: the overview's figures by the least a careful engineer reads for them, with the
+// schema's indexes, each statement read once with its values bound and every value taken as text:
+//  - the listed memberships with their own values: the structure's memberships in force (index
+//    on 工资结构), each joined to its employee, department, post and category: one row each;
+//  - their standards in force: the structure's memberships in force joined to their standards
+//    (index on 对应ID) and nothing else, in no order: the client keeps the standards of the
+//    memberships the first statement listed, orders the 5,000 members by department and staff
+//    number, and puts each standard into its item's column.
 struct FloorStatement
 {
     std::string sql;
@@ -619,40 +624,42 @@ std::vector<FloorStatement> floorStatements()
 {
     const std::string structure = kStructureText.toStdString();
     const std::string next = "2026-07-01";
-    const std::string joins =
-        " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
-        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = ? AND (M.终止日期 IS NULL "
-        "OR "
-        "M.终止日期 >= ?)";
-    return {{"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
-             "E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M "
-             "JOIN 员工档案 E ON M.员工编号 = E.工号" +
-                 joins,
-             {structure, next}},
-            {"SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
-             "工资福利待遇 W ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
-                 joins +
-                 " AND W.设置日期 < ? AND W.执行年月 <= ? AND (W.终止日期 IS NULL OR W.终止日期 >= ?)"
-                 " ORDER BY length(D.职能部门编号), D.职能部门编号, W.员工编号, W.顺序",
-             {structure, next, next, kMonth, next}}};
+    const std::string inForce = " WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)";
+    return {
+        {"SELECT M.对应ID, M.员工编号, M.部门编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, "
+         "P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 "
+         "FROM 工资单类型对应员工 M JOIN 员工档案 E ON M.员工编号 = E.工号 JOIN 职能部门new D ON "
+         "M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 JOIN 员工类别 C ON "
+         "E.员工类别 = C.类别名称" +
+             inForce,
+         {structure, next}},
+        {"SELECT W.对应ID, W.项目编号, W.金额 FROM 工资单类型对应员工 M JOIN 工资福利待遇 W ON W.对应ID = "
+         "M.对应ID" +
+             inForce + " AND W.设置日期 < ? AND W.执行年月 <= ? AND (W.终止日期 IS NULL OR W.终止日期 >= ?)",
+         {structure, next, next, kMonth, next}}};
 }
 
-size_t floorRead(const std::vector<FloorStatement>& statements)
+// The rows of each statement.
+std::vector<size_t> floorRead(const std::vector<FloorStatement>& statements)
 {
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
-    size_t values = 0;
+    std::vector<size_t> rows;
     for (const FloorStatement& s : statements)
-        values += bench_floor::readAllRows(lite, conn, s.sql, s.values).values;
-    return values;
+        rows.push_back(bench_floor::readAllRows(lite, conn, s.sql, s.values).rows);
+    return rows;
 }
 
 void BM_PayOverviewFloor(benchmark::State& state)
 {
     const std::vector<FloorStatement> statements = floorStatements();
+    // Every member, and each member's 30 standing amounts.
+    const std::vector<size_t> expected{size_t(kMembers),
+                                       size_t(kMembers * (kOverviewItems - kOverviewFormulas))};
     for (auto _ : state)
-        benchmark::DoNotOptimize(floorRead(statements));
+        if (floorRead(statements) != expected)
+            state.SkipWithError("the statements do not read every member and standard");
     state.SetItemsProcessed(state.iterations() * kMembers);
 }
 BENCHMARK(BM_PayOverviewFloor)->Unit(benchmark::kMillisecond);

@@ -48,6 +48,7 @@
 // opens it and fails on clipped texts and on overlapping sibling controls; a control meant to
 // lie over others (a panel shown over a grid) is marked with overlay().
 
+#include "ui/Kit.h"
 #include "ui/Twips.h"
 
 #include <QColor>

@@ -1,16 +1,16 @@
 // Saving and loading employee records in the three modes, the photo store and the side
 // tables, on the run's database.
 
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
-#include "personnel/RecordDetailRules.h"
-#include "personnel/SideRecords.h"
-#include "personnel/StaffNumber.h"
+#include "personnel/browser/RecordDetailRules.h"
+#include "personnel/record/SideRecords.h"
+#include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
 
 using namespace q;

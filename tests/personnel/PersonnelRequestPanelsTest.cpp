@@ -4,12 +4,12 @@
 
 #include "PersonnelRequestFixture.h"
 #include "PersonnelWindowFixture.h"
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/DocumentTypes.h"
-#include "personnel/EmployeeCategories.h"
-#include "personnel/PickLists.h"
-#include "personnel/StaffNumberRules.h"
+#include "personnel/settings/DocumentTypes.h"
+#include "personnel/settings/EmployeeCategories.h"
+#include "personnel/settings/PickLists.h"
+#include "personnel/settings/StaffNumberRules.h"
 
 #include <functional>
 #include <ostream>

@@ -2,7 +2,7 @@
 // the concurrent-change check, the entry checks and the rehire lookup, the side lists, the
 // photo and the submission with its resubmission after a hand-back.
 
-#include "FlowFixture.h"
+#include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
 #include "personnel/requests/PersonnelRequests.h"

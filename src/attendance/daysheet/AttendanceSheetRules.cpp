@@ -3,11 +3,11 @@
 #include "attendance/daysheet/MatchRunRules.h"
 #include "core/NewRowIds.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowUpdates.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QHash>
 #include <QSet>

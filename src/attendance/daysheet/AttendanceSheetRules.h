@@ -7,11 +7,11 @@
 // Refusals come back as the text to show (empty = done); database failures are thrown as
 // DbError. Every action that writes runs in one transaction.
 
+#include "approval/ApprovalFlows.h"
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/DayMatching.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QDate>
 #include <QDateTime>

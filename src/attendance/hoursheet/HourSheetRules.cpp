@@ -1,9 +1,9 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "core/Codes.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "payroll/paysheet/PayApprovalWindow.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/paysheet/PayApprovalParts.h"
@@ -14,7 +15,6 @@
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetWindow.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -14,8 +16,6 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

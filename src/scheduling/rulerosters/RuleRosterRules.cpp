@@ -2,9 +2,9 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/rulerosters/RuleEngine.h"
+#include "scheduling/shifts/ShiftRules.h"
 #include "shell/SpecialRights.h"
 
 #include <QSet>

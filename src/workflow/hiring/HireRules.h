@@ -14,12 +14,12 @@
 // post is reserved only when nobody holds or reserves it but this hire, inside the same
 // transaction that writes the row, so two clerks never reserve one post for two hires.
 
+#include "approval/ApprovalStepEngine.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/RecordDerivations.h"
-#include "personnel/SideRecords.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/RecordDerivations.h"
+#include "personnel/record/SideRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
-#include "personnel/RecordFormParts.h"
-#include "personnel/RecordsBrowserWindow.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
+#include "personnel/record/RecordFormParts.h"
 #include "shell/Connection.h"
 #include "ui/FlexGrid.h"
 #include "ui/Guard.h"

@@ -9,7 +9,7 @@
 // workflow/hiring/HireRules.h.
 
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "ui/MdiChild.h"
 
 #include <QHash>
