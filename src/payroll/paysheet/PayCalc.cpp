@@ -166,6 +166,9 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
         taxable += bonuses.value(member.staffNo);
         const Money tax = incomeTax(taxable, member.foreign, settings);
         net -= tax;
+        // computeSheet below works the net out again; this one is what a row keeps when it is
+        // not reached there, because an earlier row's sums overflow: its net then still agrees
+        // with the tax just put into its tax item.
         member.net = net.isNegative() ? Money() : net.rounded(2);
         if (taxSlot >= 0)
             entries[static_cast<size_t>(taxSlot)].amount = tax;

@@ -54,6 +54,25 @@ template <class B> B* shownButton(QWidget* parent, const QString& name, const QS
 
 } // namespace
 
+// The captions and boxes of one block, kPairsPerLine pairs a line, and the line of its ticks.
+struct frm员工档案详细显示::FieldGrid
+{
+    QGridLayout* fields = nullptr;
+    int slot = 0;
+    QHBoxLayout* flagLine = nullptr;
+
+    // Puts a caption (none for a tick that captions itself) and its box into the next pair.
+    void place(QWidget* caption, QWidget* box)
+    {
+        const int r = slot / kPairsPerLine;
+        const int c = (slot % kPairsPerLine) * 2;
+        if (caption)
+            fields->addWidget(caption, r, c, Qt::AlignRight | Qt::AlignVCenter);
+        fields->addWidget(box, r, c + 1);
+        ++slot;
+    }
+};
+
 frm员工档案详细显示::frm员工档案详细显示() : MdiChild(ids::frm员工档案详细显示)
 {
     setWindowTitle(QStringLiteral("员工档案详细显示"));
@@ -63,13 +82,24 @@ frm员工档案详细显示::frm员工档案详细显示() : MdiChild(ids::frm�
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildToolbar());
+    outer->addWidget(buildPage(), 1);
+}
+
+// The toolbar with 退出.
+QToolBar* frm员工档案详细显示::buildToolbar()
+{
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("Toolbar1"));
     QAction* quit = bar->addAction(QStringLiteral("退出"));
     quit->setObjectName(QStringLiteral("退出"));
     connect(quit, &QAction::triggered, this, [this] { unload(); });
-    outer->addWidget(bar);
+    return bar;
+}
 
+// The scrolling page: the heading 员工档案, the record block by block, and the side lists.
+QScrollArea* frm员工档案详细显示::buildPage()
+{
     Picture1 = new QScrollArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setWidgetResizable(true);
@@ -83,120 +113,159 @@ frm员工档案详细显示::frm员工档案详细显示() : MdiChild(ids::frm�
     title->setFont(tf);
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
+    buildRecordBlocks(page, v);
+    buildSideLists(page, v);
+    v->addStretch(1);
+    Picture1->setWidget(page);
+    return Picture1;
+}
 
-    // The personal data beside the photo, then the captioned blocks.
+// The boxes of the record in the blocks and order detailFields gives: the personal data beside
+// the photo, then one captioned frame a block.
+void frm员工档案详细显示::buildRecordBlocks(QWidget* page, QVBoxLayout* v)
+{
     QString block = QStringLiteral("\x01");
-    QGridLayout* fields = nullptr;
-    int slot = 0;
-    QHBoxLayout* flagLine = nullptr;
-    const auto place = [&](QWidget* caption, QWidget* box) {
-        const int r = slot / kPairsPerLine;
-        const int c = (slot % kPairsPerLine) * 2;
-        if (caption)
-            fields->addWidget(caption, r, c, Qt::AlignRight | Qt::AlignVCenter);
-        fields->addWidget(box, r, c + 1);
-        ++slot;
-    };
+    FieldGrid grid;
     for (const DetailField& f : detailFields()) {
         if (f.block != block) {
             block = f.block;
-            slot = 0;
-            flagLine = nullptr;
+            grid.slot = 0;
+            grid.flagLine = nullptr;
             if (block.isEmpty()) {
-                auto* personal = new QHBoxLayout;
-                auto* inner = new QWidget(page);
-                fields = new QGridLayout(inner);
-                auto* number = new QLabel(QStringLiteral("员工编号"), inner);
-                txtNumber = readOnlyBox(inner, QStringLiteral("txtNumber"));
-                place(number, txtNumber);
-                personal->addWidget(inner, 1);
-                auto* photo = new QGroupBox(QStringLiteral("员工照片"), page);
-                photo->setObjectName(QStringLiteral("Frame2"));
-                auto* pv = new QVBoxLayout(photo);
-                Image1 = new QLabel(photo);
-                Image1->setObjectName(QStringLiteral("Image1"));
-                Image1->setFixedSize(twipsToPx(1800), twipsToPx(2300));
-                Image1->setAlignment(Qt::AlignCenter);
-                Image1->setFrameShape(QFrame::Box);
-                pv->addWidget(Image1);
-                pv->addStretch(1);
-                personal->addWidget(photo, 0, Qt::AlignTop);
-                v->addLayout(personal);
+                buildPersonalData(page, v, grid);
             } else {
                 auto* group = new QGroupBox(block, page);
-                fields = new QGridLayout(group);
+                grid.fields = new QGridLayout(group);
                 v->addWidget(group);
             }
         }
-        QWidget* parent = fields->parentWidget();
-        if (f.control == QLatin1String("optMan")) {
-            auto* both = new QWidget(parent);
-            auto* h = new QHBoxLayout(both);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* man = shownButton<QRadioButton>(both, QStringLiteral("optMan"), QStringLiteral("男"));
-            auto* woman = shownButton<QRadioButton>(both, QStringLiteral("optWomen"), QStringLiteral("女"));
-            h->addWidget(man);
-            h->addWidget(woman);
-            h->addStretch(1);
-            boxes_.insert(QStringLiteral("optMan"), man);
-            boxes_.insert(QStringLiteral("optWomen"), woman);
-            place(new QLabel(f.caption, parent), both);
-            continue;
-        }
-        if (f.control == QLatin1String("Check4") || f.control == QLatin1String("Check5")) {
-            auto* check = shownButton<QCheckBox>(parent, f.control, f.caption);
-            auto* strip = new QWidget(parent);
-            strip->setObjectName(f.control == QLatin1String("Check4") ? QStringLiteral("Picture3")
-                                                                      : QStringLiteral("Picture4"));
-            auto* h = new QHBoxLayout(strip);
-            h->setContentsMargins(0, 0, 0, 0);
-            (f.control == QLatin1String("Check4") ? Picture3 : Picture4) = strip;
-            boxes_.insert(f.control, check);
-            place(check, strip);
-            continue;
-        }
-        if (f.control == QLatin1String("Text19") || f.control == QLatin1String("Text20") ||
-            f.control == QLatin1String("Text21")) {
-            QWidget* strip = f.control == QLatin1String("Text19") ? Picture3 : Picture4;
-            auto* e = readOnlyBox(strip, f.control);
-            e->setMinimumWidth(twipsToPx(1000));
-            strip->layout()->addWidget(new QLabel(f.caption, strip));
-            strip->layout()->addWidget(e);
-            boxes_.insert(f.control, e);
-            continue;
-        }
-        if (f.show == DetailShow::Option) {
-            const QStringList captions = f.caption.split(QLatin1Char('|'));
-            for (int i = 0; i < captions.size(); ++i) {
-                auto* o =
-                    shownButton<QRadioButton>(Picture3, QStringLiteral("Option2(%1)").arg(i), captions.at(i));
-                Picture3->layout()->addWidget(o);
-                boxes_.insert(o->objectName(), o);
-            }
-            continue;
-        }
-        if (f.show == DetailShow::Flag) {
-            if (!flagLine) {
-                auto* line = new QWidget(parent);
-                flagLine = new QHBoxLayout(line);
-                flagLine->setContentsMargins(0, 0, 0, 0);
-                const int r = (slot + kPairsPerLine - 1) / kPairsPerLine;
-                fields->addWidget(line, r, 0, 1, kPairsPerLine * 2);
-                slot = (r + 1) * kPairsPerLine;
-            }
-            auto* check = shownButton<QCheckBox>(parent, f.control, f.caption);
-            flagLine->addWidget(check);
-            boxes_.insert(f.control, check);
-            continue;
-        }
-        auto* e = readOnlyBox(parent, f.control);
-        boxes_.insert(f.control, e);
-        place(new QLabel(f.caption, parent), e);
+        addField(f, grid);
     }
-    if (flagLine)
-        flagLine->addStretch(1);
+    if (grid.flagLine)
+        grid.flagLine->addStretch(1);
+}
 
-    // The seven side lists.
+// The personal data: 员工编号 first, with the frame 员工照片 beside the block.
+void frm员工档案详细显示::buildPersonalData(QWidget* page, QVBoxLayout* v, FieldGrid& grid)
+{
+    auto* personal = new QHBoxLayout;
+    auto* inner = new QWidget(page);
+    grid.fields = new QGridLayout(inner);
+    auto* number = new QLabel(QStringLiteral("员工编号"), inner);
+    txtNumber = readOnlyBox(inner, QStringLiteral("txtNumber"));
+    grid.place(number, txtNumber);
+    personal->addWidget(inner, 1);
+    auto* photo = new QGroupBox(QStringLiteral("员工照片"), page);
+    photo->setObjectName(QStringLiteral("Frame2"));
+    auto* pv = new QVBoxLayout(photo);
+    Image1 = new QLabel(photo);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(twipsToPx(1800), twipsToPx(2300));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFrameShape(QFrame::Box);
+    pv->addWidget(Image1);
+    pv->addStretch(1);
+    personal->addWidget(photo, 0, Qt::AlignTop);
+    v->addLayout(personal);
+}
+
+// One field of the record, shown as its value is: 性别 as 男 and 女, 兵役 and 残疾 as ticks with
+// the boxes and options that belong to them beside, the other ticks on the block's line of
+// ticks, everything else in a read-only box.
+void frm员工档案详细显示::addField(const DetailField& f, FieldGrid& grid)
+{
+    if (f.control == QLatin1String("optMan"))
+        return addSexChoice(f, grid);
+    if (f.control == QLatin1String("Check4") || f.control == QLatin1String("Check5"))
+        return addTickWithItsBoxes(f, grid);
+    if (f.control == QLatin1String("Text19") || f.control == QLatin1String("Text20") ||
+        f.control == QLatin1String("Text21"))
+        return addBoxBesideTick(f);
+    if (f.show == DetailShow::Option)
+        return addOptionsBesideTick(f);
+    if (f.show == DetailShow::Flag)
+        return addTick(f, grid);
+    QWidget* parent = grid.fields->parentWidget();
+    auto* e = readOnlyBox(parent, f.control);
+    boxes_.insert(f.control, e);
+    grid.place(new QLabel(f.caption, parent), e);
+}
+
+// 性别: the options 男 and 女 in one pair.
+void frm员工档案详细显示::addSexChoice(const DetailField& f, FieldGrid& grid)
+{
+    QWidget* parent = grid.fields->parentWidget();
+    auto* both = new QWidget(parent);
+    auto* h = new QHBoxLayout(both);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* man = shownButton<QRadioButton>(both, QStringLiteral("optMan"), QStringLiteral("男"));
+    auto* woman = shownButton<QRadioButton>(both, QStringLiteral("optWomen"), QStringLiteral("女"));
+    h->addWidget(man);
+    h->addWidget(woman);
+    h->addStretch(1);
+    boxes_.insert(QStringLiteral("optMan"), man);
+    boxes_.insert(QStringLiteral("optWomen"), woman);
+    grid.place(new QLabel(f.caption, parent), both);
+}
+
+// 兵役 (Check4) or 残疾 (Check5): the tick, and beside it the strip that takes the boxes of
+// 军种 and 转业/复员 (Picture3) or of the disability's 等级 and 残疾证 (Picture4).
+void frm员工档案详细显示::addTickWithItsBoxes(const DetailField& f, FieldGrid& grid)
+{
+    QWidget* parent = grid.fields->parentWidget();
+    auto* check = shownButton<QCheckBox>(parent, f.control, f.caption);
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(f.control == QLatin1String("Check4") ? QStringLiteral("Picture3")
+                                                              : QStringLiteral("Picture4"));
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(0, 0, 0, 0);
+    (f.control == QLatin1String("Check4") ? Picture3 : Picture4) = strip;
+    boxes_.insert(f.control, check);
+    grid.place(check, strip);
+}
+
+// 军种 (Text19) in the strip of 兵役; 等级 (Text20) and 残疾证 (Text21) in the strip of 残疾.
+void frm员工档案详细显示::addBoxBesideTick(const DetailField& f)
+{
+    QWidget* strip = f.control == QLatin1String("Text19") ? Picture3 : Picture4;
+    auto* e = readOnlyBox(strip, f.control);
+    e->setMinimumWidth(twipsToPx(1000));
+    strip->layout()->addWidget(new QLabel(f.caption, strip));
+    strip->layout()->addWidget(e);
+    boxes_.insert(f.control, e);
+}
+
+// 转业 and 复员, the options Option2(0) and Option2(1), in the strip of 兵役.
+void frm员工档案详细显示::addOptionsBesideTick(const DetailField& f)
+{
+    const QStringList captions = f.caption.split(QLatin1Char('|'));
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* o = shownButton<QRadioButton>(Picture3, QStringLiteral("Option2(%1)").arg(i), captions.at(i));
+        Picture3->layout()->addWidget(o);
+        boxes_.insert(o->objectName(), o);
+    }
+}
+
+// A tick on the block's line of ticks, which follows the block's last line of boxes.
+void frm员工档案详细显示::addTick(const DetailField& f, FieldGrid& grid)
+{
+    QWidget* parent = grid.fields->parentWidget();
+    if (!grid.flagLine) {
+        auto* line = new QWidget(parent);
+        grid.flagLine = new QHBoxLayout(line);
+        grid.flagLine->setContentsMargins(0, 0, 0, 0);
+        const int r = (grid.slot + kPairsPerLine - 1) / kPairsPerLine;
+        grid.fields->addWidget(line, r, 0, 1, kPairsPerLine * 2);
+        grid.slot = (r + 1) * kPairsPerLine;
+    }
+    auto* check = shownButton<QCheckBox>(parent, f.control, f.caption);
+    grid.flagLine->addWidget(check);
+    boxes_.insert(f.control, check);
+}
+
+// The seven side lists, each under its caption: 社会关系, 教育、培训经历 … 合同信息.
+void frm员工档案详细显示::buildSideLists(QWidget* page, QVBoxLayout* v)
+{
     for (const DetailPageInfo& info : detailPages()) {
         v->addWidget(new QLabel(info.caption, page));
         FlexGrid* g =
@@ -209,9 +278,6 @@ frm员工档案详细显示::frm员工档案详细显示() : MdiChild(ids::frm�
         v->addWidget(g);
         grids_[static_cast<size_t>(info.page)] = g;
     }
-    v->addStretch(1);
-    Picture1->setWidget(page);
-    outer->addWidget(Picture1, 1);
 }
 
 void frm员工档案详细显示::onLoad()

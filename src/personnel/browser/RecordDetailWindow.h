@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QScrollArea;
+class QToolBar;
+class QVBoxLayout;
 
 namespace q {
 
@@ -38,6 +40,20 @@ public:
     QWidget* box(const QString& control) const { return boxes_.value(control); }
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    struct FieldGrid;
+    QToolBar* buildToolbar();
+    QScrollArea* buildPage();
+    void buildRecordBlocks(QWidget* page, QVBoxLayout* v);
+    void buildPersonalData(QWidget* page, QVBoxLayout* v, FieldGrid& grid);
+    void addField(const personnel::DetailField& f, FieldGrid& grid);
+    void addSexChoice(const personnel::DetailField& f, FieldGrid& grid);
+    void addTickWithItsBoxes(const personnel::DetailField& f, FieldGrid& grid);
+    void addBoxBesideTick(const personnel::DetailField& f);
+    void addOptionsBesideTick(const personnel::DetailField& f);
+    void addTick(const personnel::DetailField& f, FieldGrid& grid);
+    void buildSideLists(QWidget* page, QVBoxLayout* v);
+
     QLineEdit* txtNumber;
     QLabel* Image1;
     void showDetail(const personnel::EmployeeDetail& d);
