@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unzip.h>
+#include <vector>
 
 namespace {
 
@@ -71,7 +73,8 @@ std::vector<Entry> entries(const QString& path)
 
 bool storedIn(const std::vector<Entry>& inputs, const QByteArray& compressed)
 {
-    return std::any_of(inputs.begin(), inputs.end(), [&](const Entry& e) { return e.compressed == compressed; });
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [&](const Entry& e) { return e.compressed == compressed; });
 }
 
 } // namespace
@@ -84,20 +87,20 @@ TEST(XlsxGolden, PuttingASheetWritesTheRecordedPackage)
         const char* sheetName;
         int sourceFormatsFrom;
     } cases[] = {
-        {"added", "工资表", 0},                 // after the last sheet, styles merged, strings inline
-        {"replaced_prefixed", "B", 0},          // in place, prefixed namespace, calculation chain gone
-        {"replaced_rich", "明细", 0},           // a hidden sheet with drawings, comments and a table
-        {"stale_results", "明细", 0},           // results elsewhere that read it, its own names
-        {"added_without_styles", "新表", 0},    // a workbook without styles takes the sheet's
-        {"written_for_workbook", "新表", 4},    // the sheet goes in as it is
+        {"added", "工资表", 0},              // after the last sheet, styles merged, strings inline
+        {"replaced_prefixed", "B", 0},       // in place, prefixed namespace, calculation chain gone
+        {"replaced_rich", "明细", 0},        // a hidden sheet with drawings, comments and a table
+        {"stale_results", "明细", 0},        // results elsewhere that read it, its own names
+        {"added_without_styles", "新表", 0}, // a workbook without styles takes the sheet's
+        {"written_for_workbook", "新表", 4}, // the sheet goes in as it is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const QString dir = QStringLiteral(GOLDEN_WORKBOOKS_DIR "/") + QString::fromUtf8(c.folder);
         QTemporaryDir tmp;
         const QString out = tmp.filePath(QStringLiteral("out.xlsx"));
-        ASSERT_EQ(q::xlsx::putWorksheet(dir + "/target.xlsx", dir + "/source.xlsx", QString::fromUtf8(c.sheetName),
-                                        out, c.sourceFormatsFrom),
+        ASSERT_EQ(q::xlsx::putWorksheet(dir + "/target.xlsx", dir + "/source.xlsx",
+                                        QString::fromUtf8(c.sheetName), out, c.sourceFormatsFrom),
                   "");
 
         const std::vector<Entry> expected = entries(dir + "/expected.xlsx");
