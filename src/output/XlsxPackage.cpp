@@ -938,6 +938,193 @@ struct MergedStyles
     bool identity = false;  // every source index maps to itself
 };
 
+// The target's style sheet with the entries of the source's appended, one list at a time:
+// number formats, then fonts, fills and borders, then the cell formats that point at them.
+class StyleSheetMerge
+{
+public:
+    StyleSheetMerge(const XmlDoc& target, const XmlDoc& source)
+        : t_(target), s_(source), ed_(target), prefixed_(target.els[0].qname.contains(QLatin1Char(':'))),
+          prefix_(target.prefixOf(0))
+    {
+    }
+
+    // Built-in number formats keep their ids; custom ones reuse an equal target format or get a
+    // fresh id.
+    void appendNumberFormats();
+
+    void appendFontsFillsAndBorders();
+
+    // The source's cell formats from index `from` on, pointing at the entries appended before;
+    // sets out's index map.
+    void appendCellFormats(int from, MergedStyles* out);
+
+    QByteArray result() const { return ed_.applyUtf8(); }
+
+private:
+    // Raw elements of the source are in the default namespace; under a prefixed target they say so.
+    QString inTargetNamespace(const QString& raw) const;
+
+    QStringList sourceItems(const char16_t* container, const char16_t* item) const;
+
+    // Appends items to the target's container (creating it at its place when missing); returns
+    // the index the first item gets.
+    int appendItems(const QString& container, const QString& item, const QStringList& items);
+
+    // A source cell format with its number format, font, fill and border ids as the target
+    // numbers them.
+    QString remappedCellFormat(int k) const;
+
+    const XmlDoc& t_;
+    const XmlDoc& s_;
+    XmlEdits ed_;
+    const bool prefixed_;
+    const QString prefix_;
+    std::map<int, int> fmtMap_; // source numFmtId -> target numFmtId
+    int fontBase_ = 0, fillBase_ = 0, borderBase_ = 0;
+};
+
+void StyleSheetMerge::appendNumberFormats()
+{
+    std::map<QString, int> targetCodes;
+    int maxId = 163;
+    const int tc = t_.child(0, u"numFmts");
+    if (tc >= 0) {
+        for (int k : t_.children(tc, u"numFmt")) {
+            const int id = t_.attr(k, QStringLiteral("numFmtId")).toInt();
+            targetCodes.emplace(t_.attr(k, QStringLiteral("formatCode")), id);
+            maxId = std::max(maxId, id);
+        }
+    }
+    QStringList added;
+    const int sc = s_.child(0, u"numFmts");
+    if (sc >= 0) {
+        for (int k : s_.children(sc, u"numFmt")) {
+            const int id = s_.attr(k, QStringLiteral("numFmtId")).toInt();
+            const QString code = s_.attr(k, QStringLiteral("formatCode"));
+            auto found = targetCodes.find(code);
+            if (found != targetCodes.end()) {
+                fmtMap_[id] = found->second;
+            } else {
+                fmtMap_[id] = ++maxId;
+                targetCodes.emplace(code, maxId);
+                added << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
+                             .arg(maxId)
+                             .arg(escapeXml(code));
+            }
+        }
+    }
+    appendItems(QStringLiteral("numFmts"), QStringLiteral("numFmt"), added);
+}
+
+void StyleSheetMerge::appendFontsFillsAndBorders()
+{
+    fontBase_ = appendItems(QStringLiteral("fonts"), QStringLiteral("font"), sourceItems(u"fonts", u"font"));
+    fillBase_ = appendItems(QStringLiteral("fills"), QStringLiteral("fill"), sourceItems(u"fills", u"fill"));
+    borderBase_ =
+        appendItems(QStringLiteral("borders"), QStringLiteral("border"), sourceItems(u"borders", u"border"));
+}
+
+void StyleSheetMerge::appendCellFormats(int from, MergedStyles* out)
+{
+    QStringList xfs;
+    const int sx = s_.child(0, u"cellXfs");
+    const std::vector<int> sourceXfs = sx >= 0 ? s_.children(sx, u"xf") : std::vector<int>{};
+    from = std::clamp(from, 0, static_cast<int>(sourceXfs.size()));
+    if (sx >= 0)
+        for (int k : std::vector<int>(sourceXfs.begin() + from, sourceXfs.end()))
+            xfs << remappedCellFormat(k);
+    const int xfBase = appendItems(QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
+    out->xfMap.resize(sourceXfs.size());
+    for (int i = 0; i < static_cast<int>(sourceXfs.size()); ++i)
+        out->xfMap[static_cast<size_t>(i)] = i < from ? i : xfBase + i - from;
+    out->identity = (xfBase == from);
+}
+
+QString StyleSheetMerge::inTargetNamespace(const QString& raw) const
+{
+    if (!prefixed_)
+        return raw;
+    qsizetype nameEnd = 1;
+    while (nameEnd < raw.size() && !raw.at(nameEnd).isSpace() && raw.at(nameEnd) != QLatin1Char('>') &&
+           raw.at(nameEnd) != QLatin1Char('/'))
+        ++nameEnd;
+    return raw.left(nameEnd) + QStringLiteral(" xmlns=\"") + kMainNs + QLatin1Char('"') + raw.mid(nameEnd);
+}
+
+QStringList StyleSheetMerge::sourceItems(const char16_t* container, const char16_t* item) const
+{
+    QStringList items;
+    const int c = s_.child(0, container);
+    if (c >= 0)
+        for (int k : s_.children(c, item))
+            items << s_.raw(k);
+    return items;
+}
+
+int StyleSheetMerge::appendItems(const QString& container, const QString& item, const QStringList& items)
+{
+    static const QStringList order{"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                                   "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
+    const int c = t_.child(0, container);
+    int base = 0;
+    if (c >= 0)
+        base = static_cast<int>(t_.children(c, item).size());
+    if (items.isEmpty())
+        return base;
+    QString joined;
+    for (const QString& i : items)
+        joined += inTargetNamespace(i);
+    if (c >= 0) {
+        ed_.setAttr(c, QStringLiteral("count"), QString::number(base + items.size()));
+        ed_.appendChildren(c, joined);
+        return base;
+    }
+    const QString element =
+        QStringLiteral("<%1%2 count=\"%3\">%4</%1%2>").arg(prefix_, container).arg(items.size()).arg(joined);
+    const int rank = static_cast<int>(order.indexOf(container));
+    for (int k : t_.els[0].kids) {
+        if (order.indexOf(t_.els[k].local) > rank) {
+            ed_.insertBefore(k, element);
+            return base;
+        }
+    }
+    ed_.appendChildren(0, element);
+    return base;
+}
+
+QString StyleSheetMerge::remappedCellFormat(int k) const
+{
+    static const QRegularExpression ids(
+        QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
+    const QString raw = s_.raw(k);
+    const qsizetype tagEnd = raw.indexOf(QLatin1Char('>'));
+    const QString tag = raw.left(tagEnd);
+    QString rebuilt;
+    qsizetype last = 0;
+    auto it = ids.globalMatch(tag);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString which = m.captured(1);
+        const int v = m.captured(2).toInt();
+        int mapped = 0;
+        if (which == QLatin1String("numFmtId")) {
+            const auto f = fmtMap_.find(v);
+            mapped = f != fmtMap_.end() ? f->second : v;
+        } else if (which == QLatin1String("fontId")) {
+            mapped = fontBase_ + v;
+        } else if (which == QLatin1String("fillId")) {
+            mapped = fillBase_ + v;
+        } else if (which == QLatin1String("borderId")) {
+            mapped = borderBase_ + v;
+        }
+        rebuilt += tag.mid(last, m.capturedStart(2) - last) + QString::number(mapped);
+        last = m.capturedEnd(2);
+    }
+    rebuilt += tag.mid(last);
+    return rebuilt + raw.mid(tagEnd);
+}
+
 // Appends the fonts, fills, borders, number formats and the cell formats from index `from` on
 // of `source` to `target`; source cell formats below `from` stand for the target's own of the
 // same index. Existing entries keep their positions, so every other sheet's style indices
@@ -949,143 +1136,11 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, in
         return notWorkbookText();
     if (!s.parse(sourceXml) || s.els[0].local != QLatin1String("styleSheet"))
         return writeFailedText();
-
-    const bool prefixed = t.els[0].qname.contains(QLatin1Char(':'));
-    const QString prefix = t.prefixOf(0);
-    // Raw elements of the source are in the default namespace; under a prefixed target they say so.
-    auto own = [&](const QString& raw) {
-        if (!prefixed)
-            return raw;
-        qsizetype nameEnd = 1;
-        while (nameEnd < raw.size() && !raw.at(nameEnd).isSpace() && raw.at(nameEnd) != QLatin1Char('>') &&
-               raw.at(nameEnd) != QLatin1Char('/'))
-            ++nameEnd;
-        return raw.left(nameEnd) + QStringLiteral(" xmlns=\"") + kMainNs + QLatin1Char('"') +
-               raw.mid(nameEnd);
-    };
-    auto rawItems = [&](const char16_t* container, const char16_t* item) {
-        QStringList items;
-        const int c = s.child(0, container);
-        if (c >= 0)
-            for (int k : s.children(c, item))
-                items << s.raw(k);
-        return items;
-    };
-
-    static const QStringList order{"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
-                                   "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
-    XmlEdits ed(t);
-    // Appends items to the target's container (creating it at its place when missing); returns
-    // the index the first item gets.
-    auto append = [&](const QString& container, const QString& item, const QStringList& items) {
-        const int c = t.child(0, container);
-        int base = 0;
-        if (c >= 0)
-            base = static_cast<int>(t.children(c, item).size());
-        if (items.isEmpty())
-            return base;
-        QString joined;
-        for (const QString& i : items)
-            joined += own(i);
-        if (c >= 0) {
-            ed.setAttr(c, QStringLiteral("count"), QString::number(base + items.size()));
-            ed.appendChildren(c, joined);
-            return base;
-        }
-        const QString element = QStringLiteral("<%1%2 count=\"%3\">%4</%1%2>")
-                                    .arg(prefix, container)
-                                    .arg(items.size())
-                                    .arg(joined);
-        const int rank = static_cast<int>(order.indexOf(container));
-        for (int k : t.els[0].kids) {
-            if (order.indexOf(t.els[k].local) > rank) {
-                ed.insertBefore(k, element);
-                return base;
-            }
-        }
-        ed.appendChildren(0, element);
-        return base;
-    };
-
-    // Number formats: built-in ones keep their ids; custom ones reuse an equal target format
-    // or get a fresh id.
-    std::map<int, int> fmtMap;
-    {
-        std::map<QString, int> targetCodes;
-        int maxId = 163;
-        const int tc = t.child(0, u"numFmts");
-        if (tc >= 0) {
-            for (int k : t.children(tc, u"numFmt")) {
-                const int id = t.attr(k, QStringLiteral("numFmtId")).toInt();
-                targetCodes.emplace(t.attr(k, QStringLiteral("formatCode")), id);
-                maxId = std::max(maxId, id);
-            }
-        }
-        QStringList added;
-        const int sc = s.child(0, u"numFmts");
-        if (sc >= 0) {
-            for (int k : s.children(sc, u"numFmt")) {
-                const int id = s.attr(k, QStringLiteral("numFmtId")).toInt();
-                const QString code = s.attr(k, QStringLiteral("formatCode"));
-                auto found = targetCodes.find(code);
-                if (found != targetCodes.end()) {
-                    fmtMap[id] = found->second;
-                } else {
-                    fmtMap[id] = ++maxId;
-                    targetCodes.emplace(code, maxId);
-                    added << QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
-                                 .arg(maxId)
-                                 .arg(escapeXml(code));
-                }
-            }
-        }
-        append(QStringLiteral("numFmts"), QStringLiteral("numFmt"), added);
-    }
-    const int fontBase = append(QStringLiteral("fonts"), QStringLiteral("font"), rawItems(u"fonts", u"font"));
-    const int fillBase = append(QStringLiteral("fills"), QStringLiteral("fill"), rawItems(u"fills", u"fill"));
-    const int borderBase =
-        append(QStringLiteral("borders"), QStringLiteral("border"), rawItems(u"borders", u"border"));
-
-    QStringList xfs;
-    const int sx = s.child(0, u"cellXfs");
-    const std::vector<int> sourceXfs = sx >= 0 ? s.children(sx, u"xf") : std::vector<int>{};
-    from = std::clamp(from, 0, static_cast<int>(sourceXfs.size()));
-    if (sx >= 0) {
-        static const QRegularExpression ids(
-            QStringLiteral(R"re(\b(numFmtId|fontId|fillId|borderId|xfId)="(\d+)")re"));
-        for (int k : std::vector<int>(sourceXfs.begin() + from, sourceXfs.end())) {
-            QString raw = s.raw(k);
-            const qsizetype tagEnd = raw.indexOf(QLatin1Char('>'));
-            QString tag = raw.left(tagEnd);
-            QString rebuilt;
-            qsizetype last = 0;
-            auto it = ids.globalMatch(tag);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                const QString which = m.captured(1);
-                const int v = m.captured(2).toInt();
-                int mapped = 0;
-                if (which == QLatin1String("numFmtId"))
-                    mapped = fmtMap.count(v) ? fmtMap[v] : v;
-                else if (which == QLatin1String("fontId"))
-                    mapped = fontBase + v;
-                else if (which == QLatin1String("fillId"))
-                    mapped = fillBase + v;
-                else if (which == QLatin1String("borderId"))
-                    mapped = borderBase + v;
-                rebuilt += tag.mid(last, m.capturedStart(2) - last) + QString::number(mapped);
-                last = m.capturedEnd(2);
-            }
-            rebuilt += tag.mid(last);
-            xfs << rebuilt + raw.mid(tagEnd);
-        }
-    }
-    const int xfBase = append(QStringLiteral("cellXfs"), QStringLiteral("xf"), xfs);
-    out->xfMap.resize(sourceXfs.size());
-    for (int i = 0; i < static_cast<int>(sourceXfs.size()); ++i)
-        out->xfMap[static_cast<size_t>(i)] = i < from ? i : xfBase + i - from;
-    out->identity = (xfBase == from);
-    out->xml = ed.applyUtf8();
+    StyleSheetMerge merge(t, s);
+    merge.appendNumberFormats();
+    merge.appendFontsFillsAndBorders();
+    merge.appendCellFormats(from, out);
+    out->xml = merge.result();
     return {};
 }
 
@@ -1407,6 +1462,489 @@ void insertWorkbookChild(const XmlDoc& wb, XmlEdits& ed, const QString& local, c
     ed.appendChildren(0, xml);
 }
 
+// ---------------------------------------------------------------- putting the sheet in
+
+// One sheet put into a user's workbook. The parts that change are gathered step by step, each
+// step named after the part of the package it edits (the edits of one part are made in the
+// order they are recorded, which decides how edits at one place line up); then the package is
+// written, every other part passed through.
+class SheetPut
+{
+public:
+    SheetPut(const QString& targetPath, const QString& sourcePath, const QString& sheetName)
+        : tz_(targetPath), sz_(sourcePath), sheetName_(sheetName)
+    {
+    }
+    SheetPut(const SheetPut&) = delete;
+    SheetPut& operator=(const SheetPut&) = delete;
+
+    QString run(const QString& outPath, int sourceFormatsFrom);
+
+private:
+    // Both workbooks, the sheet the new one replaces (if any), the source's sheet and its
+    // shared strings.
+    QString loadWorkbooks();
+
+    // The style sheet: the source's formats appended to the target's, or, for a workbook without
+    // styles, the source's style sheet as it is.
+    QString mergeStyleSheet(int sourceFormatsFrom);
+
+    // The replaced sheet's part takes the new sheet. What the old sheet alone reached goes with
+    // it: its relationships, and the drawings, comments, images, tables ... that nothing else
+    // reaches; so do its own defined names. A hidden sheet that is replaced is shown.
+    QString removeReplacedSheet();
+
+    // Marks for removal the parts that only the old sheet reached, with their relationships. The
+    // calculation chain goes too: it may name formula cells of the old sheet, and every reader
+    // rebuilds it.
+    QString removePartsOnlyTheOldSheetReached(const QString& part);
+
+    // The old sheet's own names (its print area and titles, its filter range) go with it. The
+    // new sheet takes the old one's place, so the names of the others keep their numbers.
+    void removeOldSheetsDefinedNames();
+
+    // A new sheet after the last: its part, its relationship, its element in the workbook's list
+    // of sheets and its content type.
+    void addSheetToWorkbook();
+
+    // The content types declared for the parts removed go with them.
+    void dropContentTypesOfRemovedParts();
+
+    // The workbook's view: the new sheet is the active tab, in sight, and the window is shown.
+    void showNewSheetTab();
+
+    // The other sheets whose tab is selected lose that mark: two selected tabs would be edited
+    // together.
+    void deselectOtherTabs();
+
+    // Results elsewhere that read the replaced sheet (directly, through a defined name, or
+    // through other such results) lose their cached values, so that every reader computes them
+    // afresh: not every reader heeds the mark of recalculateOnOpening().
+    QString findStaleResults();
+
+    // Formulas elsewhere may refer to the sheet: every reader recalculates on opening.
+    void recalculateOnOpening();
+
+    // The workbook part, its relationships and the content types, as edited.
+    void takeEditedWorkbookParts();
+
+    // The target's parts in their order, each removed, replaced, rewritten as it streams through
+    // or copied still compressed; then the parts added, and the new sheet when it replaces none.
+    QString writePackage(const QString& outPath);
+
+    // The new sheet goes in still compressed when nothing in it changes.
+    bool writeNewSheet(ZipOut& out, const QByteArray& name);
+
+    // A sheet passed through with its tab unselected and/or its stale results left out.
+    bool writeThrough(ZipOut& out, const ZipIn::Entry& e, bool deselect, int staleSheet);
+
+    // The lower-case part name a content-type override names.
+    QString overridden(int k) const;
+
+    // Whether a part name is taken: by a part, a content type or a part added before.
+    bool isUsed(const QString& part) const;
+
+    QString newRelId();
+
+    // A relationship of the workbook to `part`; returns its id.
+    QString addRel(const QString& type, const QString& part);
+
+    void addOverride(const QString& part, const QString& contentType);
+
+    ZipIn tz_; // the user's workbook, only read
+    Workbook tw_;
+    ZipIn sz_; // the workbook holding the new sheet
+    Workbook sw_;
+    const QString sheetName_;
+
+    XmlEdits wbEdits_{tw_.wb};
+    XmlEdits relEdits_{tw_.rels};
+    XmlEdits typeEdits_{tw_.types};
+    std::map<QString, QByteArray> replaced_; // lower-case part name -> new content
+    std::set<QString> removed_;              // lower-case part names
+    std::set<QString> deselected_;           // lower-case part names of sheets whose tab is unselected
+    std::vector<std::pair<QString, QByteArray>> added_;
+    int nextRel_ = 1;
+    QString wbDirSlash_; // the workbook part's folder with its slash; empty at the package's root
+
+    int match_ = -1; // the sheet replaced, if any
+    const ZipIn::Entry* sourceSheet_ = nullptr;
+    std::vector<QByteArray> sst_; // the source's shared strings
+    std::vector<int> xfMap_;      // source style index -> target style index
+    bool sameIndices_ = true;     // every source style index maps to itself
+    QString newSheetPart_;        // the new sheet goes from the source into this part
+    int position_ = 0;            // its place among the tabs
+    std::optional<StaleResults> stale_;
+    std::map<QString, int> staleSheets_; // lower-case part name -> sheet index
+};
+
+QString SheetPut::run(const QString& outPath, int sourceFormatsFrom)
+{
+    if (QString err = loadWorkbooks(); !err.isEmpty())
+        return err;
+    if (QString err = mergeStyleSheet(sourceFormatsFrom); !err.isEmpty())
+        return err;
+    if (match_ >= 0) {
+        if (QString err = removeReplacedSheet(); !err.isEmpty())
+            return err;
+    } else {
+        addSheetToWorkbook();
+    }
+    dropContentTypesOfRemovedParts();
+    showNewSheetTab();
+    deselectOtherTabs();
+    if (match_ >= 0)
+        if (QString err = findStaleResults(); !err.isEmpty())
+            return err;
+    recalculateOnOpening();
+    takeEditedWorkbookParts();
+    return writePackage(outPath);
+}
+
+QString SheetPut::loadWorkbooks()
+{
+    if (QString err = loadWorkbook(tz_, &tw_); !err.isEmpty())
+        return err;
+    if (!loadWorkbook(sz_, &sw_).isEmpty() || sw_.sheetList.empty())
+        return writeFailedText();
+    for (size_t i = 0; i < tw_.sheetList.size(); ++i) {
+        const SheetInfo& s = tw_.sheetList[i];
+        if (s.name == sheetName_ && s.worksheet) {
+            match_ = static_cast<int>(i);
+        } else if (s.name.compare(sheetName_, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral("工作簿中已有同名的工作表：%1").arg(s.name);
+        }
+    }
+    sourceSheet_ = sz_.find(sw_.sheetList.front().part);
+    if (!sourceSheet_)
+        return writeFailedText();
+    if (const Rel* r = sw_.relOfType(kSharedStringsType))
+        sst_ = sharedStrings(sz_.read(r->part));
+    nextRel_ = static_cast<int>(tw_.relList.size()) + 1;
+    const QString wbDir = dirOf(tw_.part);
+    wbDirSlash_ = wbDir.isEmpty() ? QString() : wbDir + QLatin1Char('/');
+    return {};
+}
+
+QString SheetPut::mergeStyleSheet(int sourceFormatsFrom)
+{
+    const Rel* sourceStylesRel = sw_.relOfType(kStylesType);
+    const QByteArray sourceStyles = sourceStylesRel ? sz_.read(sourceStylesRel->part) : QByteArray();
+    if (const Rel* r = tw_.relOfType(kStylesType); r && tz_.has(r->part)) {
+        MergedStyles merged;
+        const QByteArray targetStyles = tz_.read(r->part);
+        if (targetStyles.isNull())
+            return tz_.failure(readFailedText());
+        if (!sourceStyles.isEmpty()) {
+            if (QString err = mergeStyles(targetStyles, sourceStyles, sourceFormatsFrom, &merged);
+                !err.isEmpty())
+                return err;
+            replaced_[tz_.find(r->part)->name.toLower()] = merged.xml;
+            xfMap_ = merged.xfMap;
+            sameIndices_ = merged.identity;
+        }
+    } else if (!sourceStyles.isEmpty()) {
+        QString part = wbDirSlash_ + QStringLiteral("styles.xml");
+        for (int n = 2; isUsed(part); ++n)
+            part = wbDirSlash_ + QStringLiteral("styles%1.xml").arg(n);
+        added_.emplace_back(part, sourceStyles);
+        addRel(kStylesType, part);
+        addOverride(part, kStylesContent);
+    }
+    return {};
+}
+
+QString SheetPut::removeReplacedSheet()
+{
+    const QString part = tw_.sheetList[static_cast<size_t>(match_)].part;
+    if (!tz_.has(part))
+        return notWorkbookText();
+    newSheetPart_ = part;
+    const int sheetEl = tw_.sheetEls[static_cast<size_t>(match_)];
+    position_ = match_;
+    if (QString err = removePartsOnlyTheOldSheetReached(part); !err.isEmpty())
+        return err;
+    for (const Rel& r : tw_.relList)
+        if (!r.external && removed_.count(r.part.toLower()))
+            relEdits_.remove(r.el);
+    wbEdits_.removeAttr(sheetEl, QStringLiteral("state"));
+    removeOldSheetsDefinedNames();
+    return {};
+}
+
+QString SheetPut::removePartsOnlyTheOldSheetReached(const QString& part)
+{
+    const QString oldLower = part.toLower();
+    RelGraph graph(tz_);
+    const std::set<QString> before =
+        graph.reached([](const QString&, const RelGraph::Link&) { return false; });
+    const std::set<QString> after = graph.reached([&](const QString& from, const RelGraph::Link& l) {
+        return from == oldLower || l.type == kCalcChainType;
+    });
+    if (!tz_.oversized().isEmpty())
+        return tz_.failure(readFailedText());
+    removed_.insert(relsPartOf(part).toLower());
+    for (const QString& p : before) {
+        if (after.count(p) || p == oldLower)
+            continue;
+        removed_.insert(p);
+        removed_.insert(relsPartOf(p).toLower());
+    }
+    return {};
+}
+
+void SheetPut::removeOldSheetsDefinedNames()
+{
+    const int names = tw_.wb.child(0, u"definedNames");
+    if (names < 0)
+        return;
+    std::vector<int> own;
+    for (int k : tw_.wb.children(names, u"definedName")) {
+        bool local = false;
+        if (tw_.wb.attr(k, QStringLiteral("localSheetId")).trimmed().toInt(&local) == match_ && local)
+            own.push_back(k);
+    }
+    if (!own.empty() && own.size() == tw_.wb.els[static_cast<size_t>(names)].kids.size())
+        wbEdits_.remove(names); // an empty list of names is not allowed
+    else
+        for (int k : own)
+            wbEdits_.remove(k);
+}
+
+void SheetPut::addSheetToWorkbook()
+{
+    int n = static_cast<int>(tw_.sheetList.size()) + 1;
+    QString part;
+    do {
+        part = wbDirSlash_ + QStringLiteral("worksheets/sheet%1.xml").arg(n++);
+    } while (isUsed(part));
+    int sheetId = 0;
+    for (const auto& s : tw_.sheetList)
+        sheetId = std::max(sheetId, s.sheetId);
+    const QString id = addRel(kWorksheetType, part);
+    QString relPrefix = tw_.wb.rootPrefixFor(kRelNs);
+    QString ridAttr = relPrefix.isEmpty() ? QStringLiteral("xmlns:r=\"%1\" r:id").arg(kRelNs)
+                                          : relPrefix + QStringLiteral(":id");
+    wbEdits_.appendChildren(tw_.sheetsEl, QStringLiteral("<%1sheet name=\"%2\" sheetId=\"%3\" %4=\"%5\"/>")
+                                              .arg(tw_.wb.prefixOf(tw_.sheetsEl), escapeXml(sheetName_))
+                                              .arg(sheetId + 1)
+                                              .arg(ridAttr, id));
+    addOverride(part, kWorksheetContent);
+    newSheetPart_ = part;
+    position_ = static_cast<int>(tw_.sheetList.size());
+}
+
+void SheetPut::dropContentTypesOfRemovedParts()
+{
+    for (int k : tw_.types.children(0, u"Override"))
+        if (removed_.count(overridden(k)))
+            typeEdits_.remove(k);
+}
+
+void SheetPut::showNewSheetTab()
+{
+    const QString prefix = tw_.wb.prefixOf(0);
+    const int bookViews = tw_.wb.child(0, u"bookViews");
+    const int view = bookViews < 0 ? -1 : tw_.wb.child(bookViews, u"workbookView");
+    const QString activeView =
+        QStringLiteral("<%1workbookView activeTab=\"%2\"/>").arg(prefix).arg(position_);
+    if (bookViews < 0) {
+        insertWorkbookChild(tw_.wb, wbEdits_, QStringLiteral("bookViews"),
+                            QStringLiteral("<%1bookViews>%2</%1bookViews>").arg(prefix, activeView));
+    } else if (view < 0) {
+        wbEdits_.appendChildren(bookViews, activeView);
+    } else {
+        wbEdits_.setAttr(view, QStringLiteral("activeTab"), QString::number(position_));
+        if (tw_.wb.attr(view, QStringLiteral("firstSheet")).toInt() > position_)
+            wbEdits_.setAttr(view, QStringLiteral("firstSheet"), QString::number(position_));
+        wbEdits_.removeAttr(view, QStringLiteral("visibility"));
+    }
+}
+
+void SheetPut::deselectOtherTabs()
+{
+    for (size_t i = 0; i < tw_.sheetList.size(); ++i) {
+        if (static_cast<int>(i) == match_)
+            continue;
+        const ZipIn::Entry* e = tz_.find(tw_.sheetList[i].part);
+        if (e && !removed_.count(e->name.toLower()) && tabSelected(tz_, *e))
+            deselected_.insert(e->name.toLower());
+    }
+}
+
+QString SheetPut::findStaleResults()
+{
+    stale_.emplace(tw_, match_);
+    do {
+        stale_->beginRound();
+        for (size_t i = 0; i < tw_.sheetList.size(); ++i) {
+            const int sheet = static_cast<int>(i);
+            const ZipIn::Entry* e = tz_.find(tw_.sheetList[i].part);
+            if (sheet == match_ || !tw_.sheetList[i].worksheet || !e || removed_.count(e->name.toLower()))
+                continue;
+            ResultDropper walk([&](const FormulaCell& c) { return stale_->stale(sheet, c); });
+            QByteArray scratch;
+            if (!tz_.stream(*e, [&](QByteArrayView chunk) {
+                    scratch.clear();
+                    walk.feed(chunk, &scratch);
+                    return true;
+                }))
+                return tz_.failure(readFailedText());
+        }
+    } while (stale_->grew());
+    for (size_t i = 0; i < tw_.sheetList.size(); ++i)
+        if (stale_->holdsStale(static_cast<int>(i)))
+            staleSheets_[tw_.sheetList[i].part.toLower()] = static_cast<int>(i);
+    return {};
+}
+
+void SheetPut::recalculateOnOpening()
+{
+    if (const int calc = tw_.wb.child(0, u"calcPr"); calc >= 0)
+        wbEdits_.setAttr(calc, QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+    else
+        insertWorkbookChild(tw_.wb, wbEdits_, QStringLiteral("calcPr"),
+                            QStringLiteral("<%1calcPr fullCalcOnLoad=\"1\"/>").arg(tw_.wb.prefixOf(0)));
+}
+
+void SheetPut::takeEditedWorkbookParts()
+{
+    replaced_[tw_.part.toLower()] = wbEdits_.applyUtf8();
+    if (!relEdits_.empty())
+        replaced_[tw_.relsPart.toLower()] = relEdits_.applyUtf8();
+    if (!typeEdits_.empty())
+        replaced_[kContentTypesPart.toLower()] = typeEdits_.applyUtf8();
+}
+
+QString SheetPut::writePackage(const QString& outPath)
+{
+    ZipOut out(outPath);
+    if (!out.ok())
+        return writeFailedText();
+    bool newSheetWritten = false;
+    for (const auto& e : tz_.entries()) {
+        const QString key = e.name.toLower();
+        if (removed_.count(key))
+            continue;
+        auto it = replaced_.find(key);
+        bool ok = false;
+        if (key == newSheetPart_.toLower()) {
+            ok = writeNewSheet(out, e.rawName);
+            newSheetWritten = true;
+        } else if (it != replaced_.end()) {
+            ok = out.add(e.rawName, it->second);
+        } else if (deselected_.count(key) || staleSheets_.count(key)) {
+            const auto st = staleSheets_.find(key);
+            ok = writeThrough(out, e, deselected_.count(key) > 0, st == staleSheets_.end() ? -1 : st->second);
+        } else {
+            ok = tz_.copyRaw(e, out);
+        }
+        if (!ok)
+            return writeFailedText();
+    }
+    for (const auto& [part, data] : added_)
+        if (!out.add(part.toUtf8(), data))
+            return writeFailedText();
+    if (!newSheetWritten && !writeNewSheet(out, newSheetPart_.toUtf8()))
+        return writeFailedText();
+    if (!out.close())
+        return writeFailedText();
+    return {};
+}
+
+bool SheetPut::writeNewSheet(ZipOut& out, const QByteArray& name)
+{
+    if (sameIndices_ && sst_.empty())
+        return sz_.copyRaw(*sourceSheet_, out, name);
+    if (!out.begin(name, sourceSheet_->info.uncompressed_size >= 0x7fffffffULL))
+        return false;
+    SheetTransform transform(xfMap_, sst_);
+    QByteArray buf;
+    bool ok = sz_.stream(*sourceSheet_, [&](QByteArrayView chunk) {
+        buf.clear();
+        transform.feed(chunk, &buf);
+        return out.write(buf);
+    });
+    buf.clear();
+    transform.finish(&buf);
+    ok = ok && out.write(buf);
+    return out.end() && ok;
+}
+
+bool SheetPut::writeThrough(ZipOut& out, const ZipIn::Entry& e, bool deselect, int staleSheet)
+{
+    if (!out.begin(e.rawName, e.info.uncompressed_size >= 0x7fffffffULL))
+        return false;
+    DeselectTransform deselector;
+    ResultDropper dropper([&](const FormulaCell& c) { return stale_->stale(staleSheet, c); });
+    auto pass = [&](QByteArrayView chunk, bool last) {
+        QByteArray a, b;
+        if (!deselect)
+            a = chunk.toByteArray();
+        else if (last)
+            deselector.finish(&a);
+        else
+            deselector.feed(chunk, &a);
+        if (staleSheet < 0)
+            return out.write(a);
+        dropper.feed(a, &b);
+        if (last)
+            dropper.finish(&b);
+        return out.write(b);
+    };
+    bool ok = tz_.stream(e, [&](QByteArrayView chunk) { return pass(chunk, false); });
+    ok = ok && pass({}, true);
+    return out.end() && ok;
+}
+
+QString SheetPut::overridden(int k) const
+{
+    QString part = tw_.types.attr(k, QStringLiteral("PartName"));
+    if (part.startsWith(QLatin1Char('/')))
+        part.remove(0, 1);
+    return QUrl::fromPercentEncoding(part.toUtf8()).toLower();
+}
+
+bool SheetPut::isUsed(const QString& part) const
+{
+    if (tz_.has(part))
+        return true;
+    for (int k : tw_.types.children(0, u"Override"))
+        if (overridden(k) == part.toLower())
+            return true;
+    for (const auto& a : added_)
+        if (a.first.compare(part, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString SheetPut::newRelId()
+{
+    for (;; ++nextRel_) {
+        const QString id = QStringLiteral("rId%1").arg(nextRel_);
+        if (std::none_of(tw_.relList.begin(), tw_.relList.end(), [&](const Rel& r) { return r.id == id; })) {
+            ++nextRel_;
+            return id;
+        }
+    }
+}
+
+QString SheetPut::addRel(const QString& type, const QString& part)
+{
+    const QString id = newRelId();
+    const QString target =
+        part.startsWith(wbDirSlash_) ? part.mid(wbDirSlash_.size()) : QLatin1Char('/') + part;
+    relEdits_.appendChildren(0, QStringLiteral("<%1Relationship Id=\"%2\" Type=\"%3\" Target=\"%4\"/>")
+                                    .arg(tw_.rels.prefixOf(0), id, type, escapeXml(target)));
+    return id;
+}
+
+void SheetPut::addOverride(const QString& part, const QString& contentType)
+{
+    typeEdits_.appendChildren(0, QStringLiteral("<%1Override PartName=\"/%2\" ContentType=\"%3\"/>")
+                                     .arg(tw_.types.prefixOf(0), escapeXml(part), contentType));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- public
@@ -1518,328 +2056,7 @@ int cellFormatCount(const QString& path, QString* error)
 QString putWorksheet(const QString& targetPath, const QString& sourcePath, const QString& sheetName,
                      const QString& outPath, int sourceFormatsFrom)
 {
-    ZipIn tz(targetPath);
-    Workbook tw;
-    if (QString err = loadWorkbook(tz, &tw); !err.isEmpty())
-        return err;
-    ZipIn sz(sourcePath);
-    Workbook sw;
-    if (!loadWorkbook(sz, &sw).isEmpty() || sw.sheetList.empty())
-        return writeFailedText();
-
-    // Which sheet is replaced, if any.
-    int match = -1;
-    for (size_t i = 0; i < tw.sheetList.size(); ++i) {
-        const SheetInfo& s = tw.sheetList[i];
-        if (s.name == sheetName && s.worksheet) {
-            match = static_cast<int>(i);
-        } else if (s.name.compare(sheetName, Qt::CaseInsensitive) == 0) {
-            return QStringLiteral("工作簿中已有同名的工作表：%1").arg(s.name);
-        }
-    }
-
-    const ZipIn::Entry* sourceSheet = sz.find(sw.sheetList.front().part);
-    if (!sourceSheet)
-        return writeFailedText();
-    std::vector<QByteArray> sst;
-    if (const Rel* r = sw.relOfType(kSharedStringsType))
-        sst = sharedStrings(sz.read(r->part));
-
-    std::map<QString, QByteArray> replaced; // lower-case part name -> new content
-    std::set<QString> removed;              // lower-case part names
-    std::set<QString> deselected;           // lower-case part names of sheets whose tab is unselected
-    std::vector<std::pair<QString, QByteArray>> added;
-    XmlEdits wbEdits(tw.wb);
-    XmlEdits relEdits(tw.rels);
-    XmlEdits typeEdits(tw.types);
-
-    auto overridden = [&](int k) {
-        QString part = tw.types.attr(k, QStringLiteral("PartName"));
-        if (part.startsWith(QLatin1Char('/')))
-            part.remove(0, 1);
-        return QUrl::fromPercentEncoding(part.toUtf8()).toLower();
-    };
-    auto isUsed = [&](const QString& part) {
-        if (tz.has(part))
-            return true;
-        for (int k : tw.types.children(0, u"Override"))
-            if (overridden(k) == part.toLower())
-                return true;
-        for (const auto& a : added)
-            if (a.first.compare(part, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    int nextRel = static_cast<int>(tw.relList.size()) + 1;
-    auto newRelId = [&] {
-        for (;; ++nextRel) {
-            const QString id = QStringLiteral("rId%1").arg(nextRel);
-            if (std::none_of(tw.relList.begin(), tw.relList.end(),
-                             [&](const Rel& r) { return r.id == id; })) {
-                ++nextRel;
-                return id;
-            }
-        }
-    };
-    const QString wbDir = dirOf(tw.part);
-    const QString wbDirSlash = wbDir.isEmpty() ? QString() : wbDir + QLatin1Char('/');
-    auto addRel = [&](const QString& type, const QString& part) {
-        const QString id = newRelId();
-        const QString target =
-            part.startsWith(wbDirSlash) ? part.mid(wbDirSlash.size()) : QLatin1Char('/') + part;
-        relEdits.appendChildren(0, QStringLiteral("<%1Relationship Id=\"%2\" Type=\"%3\" Target=\"%4\"/>")
-                                       .arg(tw.rels.prefixOf(0), id, type, escapeXml(target)));
-        return id;
-    };
-    auto addOverride = [&](const QString& part, const QString& contentType) {
-        typeEdits.appendChildren(0, QStringLiteral("<%1Override PartName=\"/%2\" ContentType=\"%3\"/>")
-                                        .arg(tw.types.prefixOf(0), escapeXml(part), contentType));
-    };
-
-    // Styles.
-    std::vector<int> xfMap;
-    bool sameIndices = true;
-    const Rel* sourceStylesRel = sw.relOfType(kStylesType);
-    const QByteArray sourceStyles = sourceStylesRel ? sz.read(sourceStylesRel->part) : QByteArray();
-    if (const Rel* r = tw.relOfType(kStylesType); r && tz.has(r->part)) {
-        MergedStyles merged;
-        const QByteArray targetStyles = tz.read(r->part);
-        if (targetStyles.isNull())
-            return tz.failure(readFailedText());
-        if (!sourceStyles.isEmpty()) {
-            if (QString err = mergeStyles(targetStyles, sourceStyles, sourceFormatsFrom, &merged);
-                !err.isEmpty())
-                return err;
-            replaced[tz.find(r->part)->name.toLower()] = merged.xml;
-            xfMap = merged.xfMap;
-            sameIndices = merged.identity;
-        }
-    } else if (!sourceStyles.isEmpty()) {
-        // A workbook without styles takes the new sheet's styles as they are.
-        QString part = wbDirSlash + QStringLiteral("styles.xml");
-        for (int n = 2; isUsed(part); ++n)
-            part = wbDirSlash + QStringLiteral("styles%1.xml").arg(n);
-        added.emplace_back(part, sourceStyles);
-        addRel(kStylesType, part);
-        addOverride(part, kStylesContent);
-    }
-
-    QString newSheetPart; // the new sheet goes from the source into this part
-    int sheetEl = -1;     // its element in the workbook, when it replaces one
-    int position = 0;     // its place among the tabs
-
-    if (match >= 0) {
-        const QString part = tw.sheetList[static_cast<size_t>(match)].part;
-        if (!tz.has(part))
-            return notWorkbookText();
-        newSheetPart = part;
-        sheetEl = tw.sheetEls[static_cast<size_t>(match)];
-        position = match;
-        // What the old sheet alone reached goes with it: its relationships, and the drawings,
-        // comments, images, tables ... that nothing else reaches. The calculation chain may
-        // name formula cells of the old sheet; every reader rebuilds it.
-        const QString oldLower = part.toLower();
-        RelGraph graph(tz);
-        const std::set<QString> before =
-            graph.reached([](const QString&, const RelGraph::Link&) { return false; });
-        const std::set<QString> after = graph.reached([&](const QString& from, const RelGraph::Link& l) {
-            return from == oldLower || l.type == kCalcChainType;
-        });
-        if (!tz.oversized().isEmpty())
-            return tz.failure(readFailedText());
-        removed.insert(relsPartOf(part).toLower());
-        for (const QString& p : before) {
-            if (after.count(p) || p == oldLower)
-                continue;
-            removed.insert(p);
-            removed.insert(relsPartOf(p).toLower());
-        }
-        for (const Rel& r : tw.relList)
-            if (!r.external && removed.count(r.part.toLower()))
-                relEdits.remove(r.el);
-        // A hidden sheet that is replaced is shown.
-        wbEdits.removeAttr(sheetEl, QStringLiteral("state"));
-        // The old sheet's own names (its print area and titles, its filter range) go with it.
-        // The new sheet takes the old one's place, so the names of the others keep their numbers.
-        if (const int names = tw.wb.child(0, u"definedNames"); names >= 0) {
-            std::vector<int> own;
-            for (int k : tw.wb.children(names, u"definedName")) {
-                bool local = false;
-                if (tw.wb.attr(k, QStringLiteral("localSheetId")).trimmed().toInt(&local) == match && local)
-                    own.push_back(k);
-            }
-            if (!own.empty() && own.size() == tw.wb.els[static_cast<size_t>(names)].kids.size())
-                wbEdits.remove(names); // an empty list of names is not allowed
-            else
-                for (int k : own)
-                    wbEdits.remove(k);
-        }
-    } else {
-        int n = static_cast<int>(tw.sheetList.size()) + 1;
-        QString part;
-        do {
-            part = wbDirSlash + QStringLiteral("worksheets/sheet%1.xml").arg(n++);
-        } while (isUsed(part));
-        int sheetId = 0;
-        for (const auto& s : tw.sheetList)
-            sheetId = std::max(sheetId, s.sheetId);
-        const QString id = addRel(kWorksheetType, part);
-        QString relPrefix = tw.wb.rootPrefixFor(kRelNs);
-        QString ridAttr = relPrefix.isEmpty() ? QStringLiteral("xmlns:r=\"%1\" r:id").arg(kRelNs)
-                                              : relPrefix + QStringLiteral(":id");
-        wbEdits.appendChildren(tw.sheetsEl, QStringLiteral("<%1sheet name=\"%2\" sheetId=\"%3\" %4=\"%5\"/>")
-                                                .arg(tw.wb.prefixOf(tw.sheetsEl), escapeXml(sheetName))
-                                                .arg(sheetId + 1)
-                                                .arg(ridAttr, id));
-        addOverride(part, kWorksheetContent);
-        newSheetPart = part;
-        position = static_cast<int>(tw.sheetList.size());
-    }
-    for (int k : tw.types.children(0, u"Override"))
-        if (removed.count(overridden(k)))
-            typeEdits.remove(k);
-
-    // The new sheet is the active tab, and the only selected one (two selected tabs would be
-    // edited together). The workbook's window is shown.
-    const QString prefix = tw.wb.prefixOf(0);
-    const int bookViews = tw.wb.child(0, u"bookViews");
-    const int view = bookViews < 0 ? -1 : tw.wb.child(bookViews, u"workbookView");
-    const QString activeView = QStringLiteral("<%1workbookView activeTab=\"%2\"/>").arg(prefix).arg(position);
-    if (bookViews < 0) {
-        insertWorkbookChild(tw.wb, wbEdits, QStringLiteral("bookViews"),
-                            QStringLiteral("<%1bookViews>%2</%1bookViews>").arg(prefix, activeView));
-    } else if (view < 0) {
-        wbEdits.appendChildren(bookViews, activeView);
-    } else {
-        wbEdits.setAttr(view, QStringLiteral("activeTab"), QString::number(position));
-        if (tw.wb.attr(view, QStringLiteral("firstSheet")).toInt() > position)
-            wbEdits.setAttr(view, QStringLiteral("firstSheet"), QString::number(position));
-        wbEdits.removeAttr(view, QStringLiteral("visibility"));
-    }
-    for (size_t i = 0; i < tw.sheetList.size(); ++i) {
-        if (static_cast<int>(i) == match)
-            continue;
-        const ZipIn::Entry* e = tz.find(tw.sheetList[i].part);
-        if (e && !removed.count(e->name.toLower()) && tabSelected(tz, *e))
-            deselected.insert(e->name.toLower());
-    }
-    // Results elsewhere that read the replaced sheet (directly, through a defined name, or
-    // through other such results) lose their cached values, so that every reader computes them
-    // afresh: not every reader heeds the mark below.
-    std::optional<StaleResults> stale;
-    std::map<QString, int> staleSheets; // lower-case part name -> sheet index
-    if (match >= 0) {
-        stale.emplace(tw, match);
-        do {
-            stale->beginRound();
-            for (size_t i = 0; i < tw.sheetList.size(); ++i) {
-                const int sheet = static_cast<int>(i);
-                const ZipIn::Entry* e = tz.find(tw.sheetList[i].part);
-                if (sheet == match || !tw.sheetList[i].worksheet || !e || removed.count(e->name.toLower()))
-                    continue;
-                ResultDropper walk([&](const FormulaCell& c) { return stale->stale(sheet, c); });
-                QByteArray scratch;
-                if (!tz.stream(*e, [&](QByteArrayView chunk) {
-                        scratch.clear();
-                        walk.feed(chunk, &scratch);
-                        return true;
-                    }))
-                    return tz.failure(readFailedText());
-            }
-        } while (stale->grew());
-        for (size_t i = 0; i < tw.sheetList.size(); ++i)
-            if (stale->holdsStale(static_cast<int>(i)))
-                staleSheets[tw.sheetList[i].part.toLower()] = static_cast<int>(i);
-    }
-    // Formulas elsewhere may refer to the sheet: every reader recalculates on opening.
-    if (const int calc = tw.wb.child(0, u"calcPr"); calc >= 0)
-        wbEdits.setAttr(calc, QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
-    else
-        insertWorkbookChild(tw.wb, wbEdits, QStringLiteral("calcPr"),
-                            QStringLiteral("<%1calcPr fullCalcOnLoad=\"1\"/>").arg(prefix));
-
-    replaced[tw.part.toLower()] = wbEdits.applyUtf8();
-    if (!relEdits.empty())
-        replaced[tw.relsPart.toLower()] = relEdits.applyUtf8();
-    if (!typeEdits.empty())
-        replaced[kContentTypesPart.toLower()] = typeEdits.applyUtf8();
-
-    ZipOut out(outPath);
-    if (!out.ok())
-        return writeFailedText();
-    // The new sheet goes in still compressed when nothing in it changes.
-    const bool asItIs = sameIndices && sst.empty();
-    auto writeNewSheet = [&](const QByteArray& name) {
-        if (asItIs)
-            return sz.copyRaw(*sourceSheet, out, name);
-        if (!out.begin(name, sourceSheet->info.uncompressed_size >= 0x7fffffffULL))
-            return false;
-        SheetTransform transform(xfMap, sst);
-        QByteArray buf;
-        bool ok = sz.stream(*sourceSheet, [&](QByteArrayView chunk) {
-            buf.clear();
-            transform.feed(chunk, &buf);
-            return out.write(buf);
-        });
-        buf.clear();
-        transform.finish(&buf);
-        ok = ok && out.write(buf);
-        return out.end() && ok;
-    };
-    // A sheet passed through with its tab unselected and/or its stale results left out.
-    auto writeThrough = [&](const ZipIn::Entry& e, bool deselect, int staleSheet) {
-        if (!out.begin(e.rawName, e.info.uncompressed_size >= 0x7fffffffULL))
-            return false;
-        DeselectTransform deselector;
-        ResultDropper dropper([&](const FormulaCell& c) { return stale->stale(staleSheet, c); });
-        auto pass = [&](QByteArrayView chunk, bool last) {
-            QByteArray a, b;
-            if (!deselect)
-                a = chunk.toByteArray();
-            else if (last)
-                deselector.finish(&a);
-            else
-                deselector.feed(chunk, &a);
-            if (staleSheet < 0)
-                return out.write(a);
-            dropper.feed(a, &b);
-            if (last)
-                dropper.finish(&b);
-            return out.write(b);
-        };
-        bool ok = tz.stream(e, [&](QByteArrayView chunk) { return pass(chunk, false); });
-        ok = ok && pass({}, true);
-        return out.end() && ok;
-    };
-    bool newSheetWritten = false;
-    for (const auto& e : tz.entries()) {
-        const QString key = e.name.toLower();
-        if (removed.count(key))
-            continue;
-        auto it = replaced.find(key);
-        bool ok = false;
-        if (key == newSheetPart.toLower()) {
-            ok = writeNewSheet(e.rawName);
-            newSheetWritten = true;
-        } else if (it != replaced.end()) {
-            ok = out.add(e.rawName, it->second);
-        } else if (deselected.count(key) || staleSheets.count(key)) {
-            const auto st = staleSheets.find(key);
-            ok = writeThrough(e, deselected.count(key) > 0, st == staleSheets.end() ? -1 : st->second);
-        } else {
-            ok = tz.copyRaw(e, out);
-        }
-        if (!ok)
-            return writeFailedText();
-    }
-    for (const auto& [part, data] : added)
-        if (!out.add(part.toUtf8(), data))
-            return writeFailedText();
-    if (!newSheetWritten && !writeNewSheet(newSheetPart.toUtf8()))
-        return writeFailedText();
-    if (!out.close())
-        return writeFailedText();
-    return {};
+    return SheetPut(targetPath, sourcePath, sheetName).run(outPath, sourceFormatsFrom);
 }
 
 } // namespace q::xlsx

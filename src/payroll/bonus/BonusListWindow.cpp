@@ -54,12 +54,26 @@ int precisionPlaces(const QComboBox* box)
 frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* parent)
     : QDialog(parent), opening_(opening)
 {
-    using namespace kit;
     setObjectName(QStringLiteral("frm奖金清单"));
     setWindowTitle(QStringLiteral("奖金补贴名单"));
     setFailureTitle(this, Messages::programTitle());
     resizeTwips(this, 13200, 8200);
+    buildQuotaBar();
+    buildBonusGrid();
+    buildTotalsAndCommands();
+    buildAmountEditor();
+    StatusBar1 = kit::hintStatusBar(this, QStringLiteral("就绪"), "StatusBar1", "StatusBar1Text");
+    StatusPanel2 = new QLabel(opening_.caption, StatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
+    StatusBar1->addWidget(StatusPanel2, 1);
+    buildStaffPanel();
+    guard(this, [this] { loadSheet(); });
+}
 
+// 额度 and 基数合计, 名单模板 (a template replaces the list), 按基数分配额度 and 精度 of the amounts.
+void frm奖金清单::buildQuotaBar()
+{
+    using namespace kit;
     Text1_4 = lockedBox(this, "Text1_4", 780, 120, 1500);
     captioned(this, QStringLiteral("额度"), Text1_4, 120, "Label_quota");
     Text1_5 = lockedBox(this, "Text1_5", 3300, 120, 1500);
@@ -72,6 +86,15 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
     Combo2->addItems({QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00")});
     Combo2->setCurrentIndex(0);
 
+    on(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
+    on(Combo1, &QComboBox::activated, this, &frm奖金清单::Combo1_Click);
+}
+
+// The list of people with their department, post, categories, base and amount; a click on an
+// amount opens the amount editor over it.
+void frm奖金清单::buildBonusGrid()
+{
+    using namespace kit;
     MSFlexGrid1 = grid(
         this, "MSFlexGrid1", 120, 540, 12960, 6300,
         QStringLiteral("<序  |<部门                     |<岗位                          |<岗位类别        "
@@ -92,6 +115,13 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
 
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm奖金清单::MSFlexGrid1_Click);
+}
+
+// 实发合计 and 人数 under the list, and 添加 (the staff panel), 删除一行, 确定, 输出至Excel and 关闭.
+void frm奖金清单::buildTotalsAndCommands()
+{
+    using namespace kit;
     Text1_2 = lockedBox(this, "Text1_2", 1200, 7000, 1500);
     captioned(this, QStringLiteral("实发合计"), Text1_2, 120, "Label_paid");
     Text1_3 = lockedBox(this, "Text1_3", 3500, 7000, 900);
@@ -103,17 +133,36 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
     Command3 = button(this, "Command3", QStringLiteral("关闭"), 11500, 6980, 1100);
     Command2->setEnabled(false);
 
+    on(Command2, &QPushButton::clicked, this, &frm奖金清单::Command2_Click);
+    on(Command1, &QPushButton::clicked, this, &frm奖金清单::Command1_Click);
+    on(Command9, &QPushButton::clicked, this, &frm奖金清单::Command9_Click);
+    on(Command3, &QPushButton::clicked, this, [this] { reject(); });
+    on(Command4, &QPushButton::clicked, this, [this] {
+        Check1->setChecked(true);
+        Check1->setEnabled(true);
+        Picture1->show();
+        Picture1->raise();
+    });
+}
+
+// The box an amount is typed into, over its cell; Enter takes it.
+void frm奖金清单::buildAmountEditor()
+{
+    using namespace kit;
     Text2 = flatTextBox(this, "Text2", 0, 0, 1000, 300);
     Text2->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Text2));
     overlay(Text2);
     Text2->hide();
 
-    StatusBar1 = hintStatusBar(this, QStringLiteral("就绪"), "StatusBar1", "StatusBar1Text");
-    StatusPanel2 = new QLabel(opening_.caption, StatusBar1);
-    StatusPanel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
-    StatusBar1->addWidget(StatusPanel2, 1);
+    on(Text2, &QLineEdit::returnPressed, this, &frm奖金清单::Text2_Enter);
+}
 
+// 部门员工: the department tree and its staff (those who left shown in red on request); a click
+// on a person adds him to the list, 连续添加 keeps the panel open for the next.
+void frm奖金清单::buildStaffPanel()
+{
+    using namespace kit;
     Picture1 = overPanel(this, "Picture1", QStringLiteral("部门员工"), 1800, 900, 9600, 5600, true);
     TreeView1 = tree(Picture1, "TreeView1", 60, 360, 3800, 4600);
     MSFlexGrid2 =
@@ -143,20 +192,6 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
     Command7 = button(Picture1, "Command7", QStringLiteral("关闭"), 8400, 5060, 1100);
     Image1 = button(Picture1, "Image1", QStringLiteral("×"), 9200, 20, 360, 300);
 
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm奖金清单::MSFlexGrid1_Click);
-    on(Text2, &QLineEdit::returnPressed, this, &frm奖金清单::Text2_Enter);
-    on(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
-    on(Combo1, &QComboBox::activated, this, &frm奖金清单::Combo1_Click);
-    on(Command2, &QPushButton::clicked, this, &frm奖金清单::Command2_Click);
-    on(Command1, &QPushButton::clicked, this, &frm奖金清单::Command1_Click);
-    on(Command9, &QPushButton::clicked, this, &frm奖金清单::Command9_Click);
-    on(Command3, &QPushButton::clicked, this, [this] { reject(); });
-    on(Command4, &QPushButton::clicked, this, [this] {
-        Check1->setChecked(true);
-        Check1->setEnabled(true);
-        Picture1->show();
-        Picture1->raise();
-    });
     on(Command7, &QPushButton::clicked, this, [this] { Picture1->hide(); });
     on(Image1, &QPushButton::clicked, this, [this] { Picture1->hide(); });
     on(TreeView1, &KeyedTree::nodeClicked, this,
@@ -166,30 +201,33 @@ frm奖金清单::frm奖金清单(const BonusListOpening& opening, QWidget* paren
             员工列表(TreeView1->node(TreeView1->selectedKey())->text(0));
     });
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int row, int) { MSFlexGrid2_Click(row); });
+}
 
-    guard(this, [this] {
-        // The department tree, with the operator's department chosen and its staff listed.
-        LoadDepartmentTree(*TreeView1, departments_);
-        const QString mine = departmentNodeKey(login().OperatorDeptCode);
-        if (TreeView1->contains(mine)) {
-            TreeView1->selectKey(mine);
-            TreeView1->scrollToItem(TreeView1->node(mine));
-            员工列表(TreeView1->node(mine)->text(0));
-        }
-        if (!readOnly())
-            Combo1->addItems(templateNamesInFolder());
-        // The quota is the sheet's stored one: the one the save checks against.
-        quota_ = bonusSheetQuota(Db::shared(), opening_.sheetNumber);
-        Text1_4->setText(quota_.toString(2));
-        if (readOnly()) {
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{Command1, Command2, Command4, Label_template, Combo1})
-                w->hide();
-            Check3->setEnabled(false);
-            Check3->setChecked(opening_.byBase);
-        }
-        列表();
-    });
+// The department tree with the operator's department chosen and its staff listed, the templates
+// on offer, the sheet's quota and its list; a read-only list hides its editing.
+void frm奖金清单::loadSheet()
+{
+    // The department tree, with the operator's department chosen and its staff listed.
+    LoadDepartmentTree(*TreeView1, departments_);
+    const QString mine = departmentNodeKey(login().OperatorDeptCode);
+    if (TreeView1->contains(mine)) {
+        TreeView1->selectKey(mine);
+        TreeView1->scrollToItem(TreeView1->node(mine));
+        员工列表(TreeView1->node(mine)->text(0));
+    }
+    if (!readOnly())
+        Combo1->addItems(templateNamesInFolder());
+    // The quota is the sheet's stored one: the one the save checks against.
+    quota_ = bonusSheetQuota(Db::shared(), opening_.sheetNumber);
+    Text1_4->setText(quota_.toString(2));
+    if (readOnly()) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{Command1, Command2, Command4, Label_template, Combo1})
+            w->hide();
+        Check3->setEnabled(false);
+        Check3->setChecked(opening_.byBase);
+    }
+    列表();
 }
 
 frm奖金清单::~frm奖金清单() = default;

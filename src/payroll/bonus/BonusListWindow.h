@@ -49,6 +49,13 @@ public:
     bool readOnly() const { return !opening_.mode.isEmpty(); }
 
 private:
+    void buildQuotaBar();
+    void buildBonusGrid();
+    void buildTotalsAndCommands();
+    void buildAmountEditor();
+    void buildStaffPanel();
+    void loadSheet();
+
     void MSFlexGrid1_Click(int row, int col);
     void Text2_Enter();
     void Check3_Click();

@@ -68,13 +68,24 @@ using namespace structure_window;
 
 frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构设置)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("工资结构设置"));
     setFailureTitle(this, kSystemTitle);
     setOpensMaximised(true);
     resizeTwips(this, kDesignWidth, kDesignHeight);
-
     // The register and the item grid on the upper panel, the line editing on the lower one.
+    buildStructureRegister();
+    buildItemLists();
+    buildLineEditor();
+    StatusBar1 = kit::operatorStatusBar(this);
+    buildHeaderPanel();
+    resetGrid();
+}
+
+// 工资结构: the register of structures, 显示终止的结构, 编辑结构名称 (the header panel), the mark of a
+// revoked structure and 退出; below them the item grid, one column per line of the chosen structure.
+void frm工资结构设置::buildStructureRegister()
+{
+    using namespace kit;
     Picture5 = panel(this, "Picture5", 0, 0, kDesignWidth, kUpperHeight, false);
     label(Picture5, QStringLiteral("工资结构"), 120, 150, 0, "Label2");
     Combo2 = combo(Picture5, "Combo2", 1000, 100, 4200);
@@ -87,6 +98,19 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     MSFlexGrid1 =
         grid(Picture5, "MSFlexGrid1", 30, 840, kDesignWidth - 60, 3700, QStringLiteral("项目编号"), {1100});
 
+    on(Combo2, &QComboBox::activated, this, &frm工资结构设置::Combo2_Click);
+    on(Check1, &QCheckBox::clicked, this, &frm工资结构设置::Check1_Click);
+    on(Command7, &QPushButton::clicked, this, &frm工资结构设置::Command7_Click);
+    connect(Command6, &QPushButton::clicked, this, [this] { unload(); });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int c) { selectColumn(c, false); });
+}
+
+// 工资结构详细设置: the items not in the structure (→ adds the chosen one, ← takes a line out) and
+// the structure's lines in their display order, moved up and down by the arrows; choosing a line
+// selects its column in the grid and shows it in the line editor.
+void frm工资结构设置::buildItemLists()
+{
+    using namespace kit;
     Picture2 = panel(this, "Picture2", 0, kUpperHeight, kDesignWidth, 5450, false);
     label(Picture2, QStringLiteral("工资结构详细设置"), 120, 60, 0, "Label4");
     const int listWidth = (kDesignWidth - kEditorWidth - 45) / 2 - 90;
@@ -109,6 +133,31 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
     Command4->setToolTip(QStringLiteral("向下"));
     List2 = placed<QListWidget>(Picture2, "List2", listWidth + 75, kListTop, listWidth, 4700);
 
+    on(Command1, &QPushButton::clicked, this, &frm工资结构设置::Command1_Click);
+    on(List1, &QListWidget::itemDoubleClicked, this, &frm工资结构设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm工资结构设置::Command2_Click);
+    on(List2, &QListWidget::itemDoubleClicked, this, &frm工资结构设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, [this] { moveLine(-1); });
+    on(Command4, &QPushButton::clicked, this, [this] { moveLine(1); });
+    // A line is selected by every click on it, also on the entry already selected: adding a
+    // line moves the grid's current column away from it, and the click brings the editor back.
+    // Keys moving the selection select as well; a click that also moves it selects twice, to
+    // the same end.
+    on(List2, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (!filling_ && r >= 0)
+            selectColumn(r + 1, true);
+    });
+    on(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        if (!filling_ && it)
+            selectColumn(List2->row(it) + 1, true);
+    });
+}
+
+// The line editor: the five marks, 标准, 发放日期 and 精度 with their pick lists and 统一设置,
+// 删除/作废, 复制, 粘贴, 工资结构保存, and the formula with 编辑公式.
+void frm工资结构设置::buildLineEditor()
+{
+    using namespace kit;
     Picture6 = panel(Picture2, "Picture6", kDesignWidth - kEditorWidth, kStripTop, kEditorWidth, 5090, true);
     const QStringList marks{"打印项", "应发项", "计税项", "扣减项", "参数项"};
     for (int i = 0; i < 5; ++i) {
@@ -149,58 +198,11 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
         l->hide();
     }
 
-    StatusBar1 = operatorStatusBar(this);
-
-    Picture1 = overPanel(this, "Picture1", QStringLiteral("工资结构名称"), 4600, 2400, 6000, 4300, true, -1);
-    Combo3 = combo(Picture1, "Combo3", 1700, 420, 4000);
-    captioned(Picture1, QStringLiteral("工资结构列表"), Combo3, 200);
-    Text1 = textBox(Picture1, "Text1", 1700, 860, 2000, columnLength(Db::shared(), "工资结构", "结构编号"));
-    captioned(Picture1, QStringLiteral("工资结构编号"), Text1, 200);
-    Text2 = textBox(Picture1, "Text2", 1700, 1300, 4000, columnLength(Db::shared(), "工资结构", "结构名称"));
-    captioned(Picture1, QStringLiteral("工资结构名称"), Text2, 200);
-    Text3 = memoBox(Picture1, "Text3", 1700, 1740, 4000, 900, columnLength(Db::shared(), "工资结构", "说明"));
-    label(Picture1, QStringLiteral("工资结构说明"), 200, 1740, 0, "Label8");
-    Text6 = textBox(Picture1, "Text6", 1700, 2780, 1500);
-    captioned(Picture1, QStringLiteral("最低工资标准"), Text6, 200);
-    label(Picture1, QStringLiteral("设置0无最低工资标准"), 3300, 2810, 0, "Label9");
-    Command8 = button(Picture1, "Command8", kHeaderEditMode, 1700, 3500, 1100);
-    Command9 = button(Picture1, "Command9", QStringLiteral("保存"), 2950, 3500, 1100);
-    Command10 = button(Picture1, "Command10", QStringLiteral("关闭"), 4200, 3500, 1100);
-
-    resetGrid();
-
-    on(Combo2, &QComboBox::activated, this, &frm工资结构设置::Combo2_Click);
-    on(Check1, &QCheckBox::clicked, this, &frm工资结构设置::Check1_Click);
-    on(Command7, &QPushButton::clicked, this, &frm工资结构设置::Command7_Click);
-    on(Combo3, &QComboBox::activated, this, &frm工资结构设置::Combo3_Click);
-    on(Command8, &QPushButton::clicked, this, &frm工资结构设置::Command8_Click);
-    on(Command9, &QPushButton::clicked, this, &frm工资结构设置::Command9_Click);
-    connect(Command10, &QPushButton::clicked, this, [this] { Picture1->hide(); });
     on(Command12, &QPushButton::clicked, this, &frm工资结构设置::Command12_Click);
     on(Command13, &QPushButton::clicked, this, &frm工资结构设置::Command13_Click);
     on(Command14, &QPushButton::clicked, this, &frm工资结构设置::Command14_Click);
-    connect(Command6, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command1, &QPushButton::clicked, this, &frm工资结构设置::Command1_Click);
-    on(List1, &QListWidget::itemDoubleClicked, this, &frm工资结构设置::Command1_Click);
-    on(Command2, &QPushButton::clicked, this, &frm工资结构设置::Command2_Click);
-    on(List2, &QListWidget::itemDoubleClicked, this, &frm工资结构设置::Command2_Click);
-    on(Command3, &QPushButton::clicked, this, [this] { moveLine(-1); });
-    on(Command4, &QPushButton::clicked, this, [this] { moveLine(1); });
     on(Command5, &QPushButton::clicked, this, &frm工资结构设置::Command5_Click);
     on(Command11, &QPushButton::clicked, this, &frm工资结构设置::Command11_Click);
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int c) { selectColumn(c, false); });
-    // A line is selected by every click on it, also on the entry already selected: adding a
-    // line moves the grid's current column away from it, and the click brings the editor back.
-    // Keys moving the selection select as well; a click that also moves it selects twice, to
-    // the same end.
-    on(List2, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (!filling_ && r >= 0)
-            selectColumn(r + 1, true);
-    });
-    on(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-        if (!filling_ && it)
-            selectColumn(List2->row(it) + 1, true);
-    });
     for (int i = 0; i < 5; ++i)
         on(Check3[i], &QCheckBox::clicked, this, [this, i] { Check3_Click(i); });
     connect(Text4_0, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -219,6 +221,33 @@ frm工资结构设置::frm工资结构设置() : MdiChild(ids::frm工资结构�
        [this](QListWidgetItem* it) { chooseFromPickList(List3, List3->row(it), Check2); });
     on(List4, &QListWidget::itemClicked, this,
        [this](QListWidgetItem* it) { chooseFromPickList(List4, List4->row(it), Check4); });
+}
+
+// 工资结构名称: the header panel over the window, where a structure is added (新增), its number, name,
+// description and lowest wage are saved (保存), and 关闭 hides it.
+void frm工资结构设置::buildHeaderPanel()
+{
+    using namespace kit;
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("工资结构名称"), 4600, 2400, 6000, 4300, true, -1);
+    Combo3 = combo(Picture1, "Combo3", 1700, 420, 4000);
+    captioned(Picture1, QStringLiteral("工资结构列表"), Combo3, 200);
+    Text1 = textBox(Picture1, "Text1", 1700, 860, 2000, columnLength(Db::shared(), "工资结构", "结构编号"));
+    captioned(Picture1, QStringLiteral("工资结构编号"), Text1, 200);
+    Text2 = textBox(Picture1, "Text2", 1700, 1300, 4000, columnLength(Db::shared(), "工资结构", "结构名称"));
+    captioned(Picture1, QStringLiteral("工资结构名称"), Text2, 200);
+    Text3 = memoBox(Picture1, "Text3", 1700, 1740, 4000, 900, columnLength(Db::shared(), "工资结构", "说明"));
+    label(Picture1, QStringLiteral("工资结构说明"), 200, 1740, 0, "Label8");
+    Text6 = textBox(Picture1, "Text6", 1700, 2780, 1500);
+    captioned(Picture1, QStringLiteral("最低工资标准"), Text6, 200);
+    label(Picture1, QStringLiteral("设置0无最低工资标准"), 3300, 2810, 0, "Label9");
+    Command8 = button(Picture1, "Command8", kHeaderEditMode, 1700, 3500, 1100);
+    Command9 = button(Picture1, "Command9", QStringLiteral("保存"), 2950, 3500, 1100);
+    Command10 = button(Picture1, "Command10", QStringLiteral("关闭"), 4200, 3500, 1100);
+
+    on(Combo3, &QComboBox::activated, this, &frm工资结构设置::Combo3_Click);
+    on(Command8, &QPushButton::clicked, this, &frm工资结构设置::Command8_Click);
+    on(Command9, &QPushButton::clicked, this, &frm工资结构设置::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, [this] { Picture1->hide(); });
 }
 
 void frm工资结构设置::onLoad()

@@ -35,6 +35,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void buildStructureRegister();
+    void buildItemLists();
+    void buildLineEditor();
+    void buildHeaderPanel();
+
     void 工资结构列表();
     void Combo2_Click();
     void Check1_Click();

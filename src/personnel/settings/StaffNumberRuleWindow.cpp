@@ -47,10 +47,25 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
 {
     setWindowTitle(QStringLiteral("工号编号规则设置"));
     resizeTwips(this, 13320, 8520);
+    buildRuleCategoryTree();
+    buildRuleCategoryFrame();
+    buildCounterFrame();
+    buildEmployeeCategoryPicker();
+    buildDepartmentPicker();
+}
 
+// The rule categories on the left; a click shows one in the frames beside.
+void frm工号规则设置::buildRuleCategoryTree()
+{
     TreeView3 = kit::tree(this, "TreeView3", 120, 120, 2820, 8280);
 
-    // ---- 编码类别
+    on(TreeView3, &KeyedTree::nodeClicked, this, [this](const QString& key) { TreeView3_NodeClick(key); });
+}
+
+// 编码类别: the rule category's name, code and serial-number width (with the count of its digits),
+// 添加, 删除 and 确定, and the employee categories it numbers (对应员工类别) with their 添加 and 删除.
+void frm工号规则设置::buildRuleCategoryFrame()
+{
     Frame1 = new QGroupBox(QStringLiteral("编码类别"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 3060, 60, 10140, 2460);
@@ -75,7 +90,22 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     Command13 = kit::button(Frame1, "Command13", QStringLiteral("添加"), 7980, 600, 855, 345);
     Command14 = kit::button(Frame1, "Command14", QStringLiteral("删除"), 7980, 1080, 855, 345);
 
-    // ---- 编号规则明细
+    on(TreeView4, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView4_NodeClick);
+    on(Command10, &QPushButton::clicked, this, &frm工号规则设置::Command10_Click);
+    on(Command11, &QPushButton::clicked, this, &frm工号规则设置::Command11_Click);
+    on(Command12, &QPushButton::clicked, this, &frm工号规则设置::Command12_Click);
+    on(Command13, &QPushButton::clicked, this, &frm工号规则设置::Command13_Click);
+    on(Command14, &QPushButton::clicked, this, &frm工号规则设置::Command14_Click);
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) {
+        lblMaskLength->setText(QString::number(t.size()) + QStringLiteral("位数"));
+    });
+}
+
+// 编号规则明细: how a staff number is made (the options), its parts with an example, and the grid
+// of counters by department and post category with 添加, 删除 and 确定; the box a code is typed
+// into, the … buttons that pick a department or a post category, and that list of post categories.
+void frm工号规则设置::buildCounterFrame()
+{
     Frame2 = new QGroupBox(QStringLiteral("编号规则明细"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     placeTwips(Frame2, 3060, 2580, 10140, 5820);
@@ -126,7 +156,26 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     resizeTwips(List1, 2700, 1800);
     List1->hide();
 
-    // ---- pickers
+    for (int k = 0; k < kStaffNumberOptionCount; ++k)
+        on(Option1[static_cast<size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
+            if (checked)
+                Option1_Click(k);
+        });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
+        if (r >= MSFlexGrid1->fixedRows())
+            MSFlexGrid1_Click();
+    });
+    on(Command1, &QPushButton::clicked, this, &frm工号规则设置::Command1_Click);
+    on(Command6, &QPushButton::clicked, this, &frm工号规则设置::Command6_Click);
+    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
+    on(Command2, &QPushButton::clicked, this, &frm工号规则设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frm工号规则设置::Command3_Click);
+    on(Command4, &QPushButton::clicked, this, &frm工号规则设置::Command4_Click);
+}
+
+// 员工类别选择: the employee categories no rule category numbers yet, offered to 对应员工类别.
+void frm工号规则设置::buildEmployeeCategoryPicker()
+{
     fraCategoryPicker = new QFrame(this);
     fraCategoryPicker->setObjectName(QStringLiteral("fraCategoryPicker"));
     fraCategoryPicker->setFrameShape(QFrame::Box);
@@ -141,6 +190,14 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     Command8 = kit::button(fraCategoryPicker, "Command8", QStringLiteral("取消"), 2700, 4020, 1000, 345);
     fraCategoryPicker->hide();
 
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView1_NodeClick);
+    on(Command9, &QPushButton::clicked, this, &frm工号规则设置::Command9_Click);
+    on(Command8, &QPushButton::clicked, this, &frm工号规则设置::Command8_Click);
+}
+
+// 请选择部门: the department of a counter row.
+void frm工号规则设置::buildDepartmentPicker()
+{
     fraDepartmentPicker = new QFrame(this);
     fraDepartmentPicker->setObjectName(QStringLiteral("fraDepartmentPicker"));
     fraDepartmentPicker->setFrameShape(QFrame::Box);
@@ -153,37 +210,8 @@ frm工号规则设置::frm工号规则设置() : MdiChild(ids::frm工号规则�
     Command7 = kit::button(fraDepartmentPicker, "Command7", QStringLiteral("取消"), 2700, 4620, 1000, 345);
     fraDepartmentPicker->hide();
 
-    // ---- handlers
-    on(TreeView3, &KeyedTree::nodeClicked, this, [this](const QString& key) { TreeView3_NodeClick(key); });
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView1_NodeClick);
-    on(TreeView4, &KeyedTree::nodeClicked, this, &frm工号规则设置::TreeView4_NodeClick);
-    on(Command10, &QPushButton::clicked, this, &frm工号规则设置::Command10_Click);
-    on(Command11, &QPushButton::clicked, this, &frm工号规则设置::Command11_Click);
-    on(Command12, &QPushButton::clicked, this, &frm工号规则设置::Command12_Click);
-    on(Command13, &QPushButton::clicked, this, &frm工号规则设置::Command13_Click);
-    on(Command14, &QPushButton::clicked, this, &frm工号规则设置::Command14_Click);
-    on(Command9, &QPushButton::clicked, this, &frm工号规则设置::Command9_Click);
-    on(Command8, &QPushButton::clicked, this, &frm工号规则设置::Command8_Click);
-    for (int k = 0; k < kStaffNumberOptionCount; ++k)
-        on(Option1[static_cast<size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
-            if (checked)
-                Option1_Click(k);
-        });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int) {
-        if (r >= MSFlexGrid1->fixedRows())
-            MSFlexGrid1_Click();
-    });
-    on(Command1, &QPushButton::clicked, this, &frm工号规则设置::Command1_Click);
     on(Command5, &QPushButton::clicked, this, &frm工号规则设置::Command5_Click);
     on(Command7, &QPushButton::clicked, this, &frm工号规则设置::Command7_Click);
-    on(Command6, &QPushButton::clicked, this, &frm工号规则设置::Command6_Click);
-    connectListChoice(List1, [this](QListWidgetItem*) { guard(this, [this] { List1_Click(); }); });
-    on(Command2, &QPushButton::clicked, this, &frm工号规则设置::Command2_Click);
-    on(Command3, &QPushButton::clicked, this, &frm工号规则设置::Command3_Click);
-    on(Command4, &QPushButton::clicked, this, &frm工号规则设置::Command4_Click);
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) {
-        lblMaskLength->setText(QString::number(t.size()) + QStringLiteral("位数"));
-    });
 }
 
 void frm工号规则设置::onLoad()

@@ -37,6 +37,12 @@ public:
     QString 获取岗位名称(const QString& postCategoryCode) const;
 
 private:
+    void buildRuleCategoryTree();
+    void buildRuleCategoryFrame();
+    void buildCounterFrame();
+    void buildEmployeeCategoryPicker();
+    void buildDepartmentPicker();
+
     // Handlers.
     void TreeView3_NodeClick(const QString& key);
     void Command10_Click(); // 添加 a rule category

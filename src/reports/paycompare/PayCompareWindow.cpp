@@ -86,13 +86,26 @@ void frm工资福利变动比较::setFileChooser(FileChooser chooser)
 
 frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiChild(ids::frm工资福利变动比较, parent)
 {
-    using namespace kit;
     setWindowTitle(kDefaultTitle);
     setFailureReport(
         this, {.title = kMessageTitle, .text = QStringLiteral("错误码: {number} 错误描述: {description}")});
     resizeTwips(this, 15360, 9600);
+    buildSelectionBand();
+    buildResultArea();
+    buildBottomBar();
+    buildStatusBar();
+    // Floating: the type list, the sheet chooser and the note.
+    buildTypeList();
+    buildSheetChooser();
+    buildChangeNote();
+    layoutControls();
+}
 
-    // The selection band.
+// The selection band: 工资单类型 (typed, or picked from the full list by ▼), 当前工资表 and
+// 前期工资表 with their choosers, 开始比较, and the options 比较项目 and 显示项目.
+void frm工资福利变动比较::buildSelectionBand()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 0, 0, 15360, kCompareBandTwips);
     paintBand(Picture1, kCompareBandColor);
     Text1 = textBox(Picture1, "Text1", 1200, 120, 3000);
@@ -119,7 +132,20 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     Option2[0] = option(Picture8, "Option2(0)", QStringLiteral("按工资单项目"), 1000, 30);
     Option2[1] = option(Picture8, "Option2(1)", QStringLiteral("按提醒项目"), 2500, 30);
 
-    // The result area: the title, the legend and the grid.
+    on(Command3, &QToolButton::clicked, this, &frm工资福利变动比较::Command3_Click);
+    on(Text1, &QLineEdit::textChanged, this, &frm工资福利变动比较::Text1_Change);
+    on(Command5, &QToolButton::clicked, this, &frm工资福利变动比较::Command5_Click);
+    on(Command6, &QToolButton::clicked, this, &frm工资福利变动比较::Command6_Click);
+    on(Command4, &QPushButton::clicked, this, &frm工资福利变动比较::RunComparison);
+    for (QRadioButton* o : {Option1[0], Option1[1], Option2[0], Option2[1]})
+        on(o, &QRadioButton::clicked, this, &frm工资福利变动比较::Option_Click);
+}
+
+// The result area: the title, the legend of the marks and the grid; a double click on a changed
+// amount opens its note.
+void frm工资福利变动比较::buildResultArea()
+{
+    using namespace kit;
     Picture2 = panel(this, "Picture2", 2, kCompareBandTwips, 15360, 7000);
     Picture4 = panel(Picture2, "Picture4", 5180, 30, 5000, 390);
     Label1[0] = label(Picture4, kDefaultTitle, 0, 30, 5000, "Label1(0)");
@@ -148,7 +174,14 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
                        QStringLiteral("序|部门|岗位|员工编号|姓名"));
     MSFlexGrid1->setWordWrap(true);
 
-    // The bottom bar.
+    on(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, &frm工资福利变动比较::MSFlexGrid1_DblClick);
+}
+
+// The bottom bar: 导出Excel and 退出, and the progress bar shown in their place while a workbook
+// is written.
+void frm工资福利变动比较::buildBottomBar()
+{
+    using namespace kit;
     Picture3 = panel(this, "Picture3", 0, 8000, 15360, kCompareBottomTwips);
     paintBand(Picture3, kCompareBandColor);
     Command2 = button(Picture3, "Command2", QStringLiteral("导出Excel"), 300, 110, 1200, 375);
@@ -159,19 +192,38 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     overlay(ProgressBar1);
     ProgressBar1->hide();
 
+    on(Command2, &QPushButton::clicked, this, &frm工资福利变动比较::Command2_Click);
+    on(Command1, &QPushButton::clicked, this, &frm工资福利变动比较::Command1_Click);
+}
+
+// The operator, and the hint that a double click on a changed amount shows what changed.
+void frm工资福利变动比较::buildStatusBar()
+{
+    using namespace kit;
     StatusBar1 = operatorStatusBar(this);
     StatusBar1->insertWidget(0,
                              named(new QLabel(QStringLiteral("操作员"), StatusBar1), "PanelOperatorCaption"));
     StatusBar1->insertWidget(
         1, named(new QLabel(login().OperatorName + QLatin1Char(' '), StatusBar1), "PanelOperator"));
     setStatusPanelText(StatusBar1, 5, QStringLiteral("双击标为数据变动的金额，查看变动明细"));
+}
 
-    // Floating: the type list, the sheet chooser and the note.
+// The pay-sheet types that match what is typed in 工资单类型; a double click takes one.
+void frm工资福利变动比较::buildTypeList()
+{
+    using namespace kit;
     List1 = placed<QListWidget>(this, "List1", 1200, 435, 3315, 2400);
     List1->setToolTip(QStringLiteral("双击选中"));
     overlay(List1);
     List1->hide();
 
+    on(List1, &QListWidget::itemDoubleClicked, this, &frm工资福利变动比较::List1_DblClick);
+}
+
+// The chooser of a sheet: the year and its sheets of the type; a double click takes one.
+void frm工资福利变动比较::buildSheetChooser()
+{
+    using namespace kit;
     Picture5 = panel(this, "Picture5", 5900, 435, 3815, 3000, true);
     overlay(Picture5);
     Combo1 = combo(Picture5, "Combo1", 1500, 60, 900);
@@ -182,6 +234,15 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     List2->setToolTip(QStringLiteral("双击选中"));
     Picture5->hide();
 
+    on(Combo1, &QComboBox::activated, this, &frm工资福利变动比较::LoadYearSheetList);
+    on(List2, &QListWidget::itemDoubleClicked, this, &frm工资福利变动比较::List2_DblClick);
+    on(Image1, &QToolButton::clicked, this, [this] { Picture5->hide(); });
+}
+
+// 工资福利变动明细: one changed amount, both sheets' amounts and months, and what the change was.
+void frm工资福利变动比较::buildChangeNote()
+{
+    using namespace kit;
     Picture6 = overPanel(this, "Picture6", QStringLiteral("工资福利变动明细"), 4500, 2000, 6300, 3900, true,
                          120, "Label2(9)");
     const std::pair<int, const char*> rows[] = {{0, "部门"}, {1, "员工"}, {3, "工资项目名称"}};
@@ -210,23 +271,8 @@ frm工资福利变动比较::frm工资福利变动比较(QWidget* parent) : MdiC
     Picture6->installEventFilter(this);
     Picture6->hide();
 
-    on(Command3, &QToolButton::clicked, this, &frm工资福利变动比较::Command3_Click);
-    on(Text1, &QLineEdit::textChanged, this, &frm工资福利变动比较::Text1_Change);
-    on(List1, &QListWidget::itemDoubleClicked, this, &frm工资福利变动比较::List1_DblClick);
-    on(Command5, &QToolButton::clicked, this, &frm工资福利变动比较::Command5_Click);
-    on(Command6, &QToolButton::clicked, this, &frm工资福利变动比较::Command6_Click);
-    on(Combo1, &QComboBox::activated, this, &frm工资福利变动比较::LoadYearSheetList);
-    on(List2, &QListWidget::itemDoubleClicked, this, &frm工资福利变动比较::List2_DblClick);
-    on(Image1, &QToolButton::clicked, this, [this] { Picture5->hide(); });
-    on(Command4, &QPushButton::clicked, this, &frm工资福利变动比较::RunComparison);
-    for (QRadioButton* o : {Option1[0], Option1[1], Option2[0], Option2[1]})
-        on(o, &QRadioButton::clicked, this, &frm工资福利变动比较::Option_Click);
-    on(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, &frm工资福利变动比较::MSFlexGrid1_DblClick);
     on(Image2, &QToolButton::clicked, this, [this] { Picture6->hide(); });
     on(Command7, &QPushButton::clicked, this, [this] { Picture6->hide(); });
-    on(Command2, &QPushButton::clicked, this, &frm工资福利变动比较::Command2_Click);
-    on(Command1, &QPushButton::clicked, this, &frm工资福利变动比较::Command1_Click);
-    layoutControls();
 }
 
 void frm工资福利变动比较::onLoad()

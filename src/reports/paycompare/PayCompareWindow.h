@@ -56,6 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildSelectionBand();
+    void buildResultArea();
+    void buildBottomBar();
+    void buildStatusBar();
+    void buildTypeList();
+    void buildSheetChooser();
+    void buildChangeNote();
+
     void Command3_Click(); // the full type list
     void Text1_Change();
     void List1_DblClick();
