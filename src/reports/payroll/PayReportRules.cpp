@@ -108,45 +108,52 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     const QString sheetMarks = boundMarks(sheets, params);
     const QString where =
         QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 IN (%2)").arg(departmentMarks, sheetMarks);
-    QString itemSql;
+    QHash<QString, Line> lines;
+    auto lineOf = [&](const QString& dept, const QString& staff, const QString& name, const QString& month) {
+        auto it = lines.find(lineKey(dept, staff, month));
+        if (it == lines.end()) {
+            Line l;
+            l.dept = dept;
+            l.deptName = names.value(dept);
+            l.staff = staff;
+            l.name = name;
+            l.month = month;
+            l.items.assign(r.items.size(), Money());
+            it = lines.insert(lineKey(dept, staff, month), l);
+        }
+        return it;
+    };
     if (byStaff) {
         const QString keys = byMonth ? QStringLiteral("i.部门编号, i.员工编号, i.工资单编号, i.工资项目编号")
                                      : QStringLiteral("i.部门编号, i.员工编号, i.工资项目编号");
-        itemSql = QStringLiteral("SELECT k.部门编号, k.员工编号, e.姓名, %1, k.工资项目编号, k.金额 FROM ("
-                                 "SELECT %2, SUM(i.金额) AS 金额 FROM 工资单项目明细 i")
-                      .arg(byMonth ? QStringLiteral("k.工资单编号") : QStringLiteral("NULL"), keys) +
-                  where + QStringLiteral(" GROUP BY %1) k JOIN 员工档案 e ON e.工号 = k.员工编号").arg(keys);
-    } else {
-        itemSql =
-            QStringLiteral("SELECT i.部门编号, NULL, NULL, i.工资单编号, i.工资项目编号, SUM(i.金额)"
-                           " FROM 工资单项目明细 i") +
-            (key == Key::Department
-                 ? QStringLiteral(" JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号")
-                 : QStringLiteral(" JOIN 员工档案 e ON e.工号 = i.员工编号")) +
-            where + QStringLiteral(" GROUP BY i.部门编号, i.工资单编号, i.工资项目编号");
-    }
-    QHash<QString, Line> lines;
-    {
-        Query q(db, itemSql, params);
+        Query q(db,
+                QStringLiteral("SELECT k.部门编号, k.员工编号, e.姓名, %1, k.工资项目编号, k.金额 FROM ("
+                               "SELECT %2, SUM(i.金额) AS 金额 FROM 工资单项目明细 i")
+                        .arg(byMonth ? QStringLiteral("k.工资单编号") : QStringLiteral("NULL"), keys) +
+                    where + QStringLiteral(" GROUP BY %1) k JOIN 员工档案 e ON e.工号 = k.员工编号").arg(keys),
+                params);
         while (q.next()) {
-            Line l;
-            if (byDept) {
-                l.dept = q.str(0);
-                l.deptName = names.value(l.dept);
-            }
-            if (byStaff) {
-                l.staff = q.str(1);
-                l.name = q.str(2);
-            }
-            if (byMonth)
-                l.month = monthOfSheet.value(q.str(3));
-            auto it = lines.find(lineKey(l.dept, l.staff, l.month));
-            if (it == lines.end()) {
-                l.items.assign(r.items.size(), Money());
-                it = lines.insert(lineKey(l.dept, l.staff, l.month), l);
-            }
+            const auto it = lineOf(q.str(0), q.str(1), q.str(2), byMonth ? monthOfSheet.value(q.str(3)) : QString());
             if (const auto col = itemColumn.constFind(q.str(4)); col != itemColumn.cend())
                 it->items[*col] += q.money(5);
+        }
+    } else {
+        const QString sql =
+            key == Key::Department
+                ? QStringLiteral("SELECT i.部门编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号"
+                                 " WHERE i.工资单编号 = ? AND i.部门编号 IN (%1) GROUP BY i.部门编号, i.工资项目编号")
+                : QStringLiteral("SELECT NULL, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                                 " WHERE i.工资单编号 = ? AND i.部门编号 IN (%1)"
+                                 " AND i.员工编号 IN (SELECT 工号 FROM 员工档案) GROUP BY i.工资项目编号");
+        for (const QString& sheet : sheets) {
+            std::vector<QVariant> sheetParams{sheet};
+            Query q(db, sql.arg(boundMarks(departments, sheetParams)), sheetParams);
+            while (q.next()) {
+                const auto it = lineOf(q.str(0), QString(), QString(), byMonth ? monthOfSheet.value(sheet) : QString());
+                if (const auto col = itemColumn.constFind(q.str(1)); col != itemColumn.cend())
+                    it->items[*col] += q.money(2);
+            }
         }
     }
 
