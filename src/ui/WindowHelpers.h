@@ -4,6 +4,8 @@
 // control that has the focus, the placeholder child of trees that load a level only when
 // it is opened, and the mouse-wheel hook of grids.
 
+#include "ui/Kit.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>

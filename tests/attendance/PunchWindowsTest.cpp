@@ -354,7 +354,7 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     press(w.get(), "Command5");
     EXPECT_EQ(column(grid("MSFlexGrid2"), 1), QStringList({"555"}));
     answerNext(MsgAnswer::Yes);
-    PanelWatch watch(w.get(), 5);
+    PanelWatch watch(w.get(), 6);
     press(w.get(), "Command3");
     EXPECT_EQ(Messages::lastText(), "数据导入成功！");
     const qsizetype clearing = watch.seen.indexOf("正在清除数据，请稍等…");
@@ -371,9 +371,14 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
 TEST_F(PunchWindowsTest, AConnectionThatCannotBeMadeLeavesTheWindowReadyToTryAgain)
 {
     open<Frm考勤数据读取>();
+    // The bar names what its last panel tells: "状态", then the step's text.
+    EXPECT_EQ(panel(5), "状态");
+    EXPECT_EQ(panel(6), QString());
+    EXPECT_EQ(ctl<QStatusBar>(w.get(), "StatusBar1")->findChild<QLabel*>("Panel7"), nullptr);
     press(w.get(), "Command1");
     EXPECT_EQ(messageTexts(), QStringList({kAttendanceServerNotSet}));
-    EXPECT_EQ(panel(5), "正在连接数据库，请稍等...");
+    EXPECT_EQ(panel(5), "状态");
+    EXPECT_EQ(panel(6), "正在连接数据库，请稍等...");
     EXPECT_TRUE(button("Command1")->isEnabled());
     EXPECT_FALSE(button("Command2")->isEnabled());
     EXPECT_EQ(SharedConnection().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0)

@@ -203,6 +203,54 @@ TEST(Dates, StoredDateTimeTextsAreReadInEveryFormTheyAreWritten)
         EXPECT_EQ(q::Query::toDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+TEST(Dates, MomentsAreCountedForWholeSecondsOfOneFormOnly)
+{
+    const qint64 day = QDate(2026, 3, 1).toJulianDay() * 86400;
+    const struct
+    {
+        const char* text;
+        qint64 expected;
+    } cases[] = {
+        {"2026-03-01 08:05:09", day + 8 * 3600 + 5 * 60 + 9},
+        {"1970-01-01 00:00:00", qint64(2440588) * 86400},
+        {"2026-03-01 08:05", -1},
+        {"2026-03-01T08:05:09", -1},
+        {"2026-03-01 08:05:09.5", -1},
+        {"2026-02-30 08:00:00", -1},
+        {"2026-03-01 24:00:00", -1},
+        {"2026-03-01 08:0x:09", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q::momentOfText(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(DatabaseFiles, OnlyAnEmbeddedFileThatIsNotThereIsMissing)
+{
+    QTemporaryDir dir;
+    const QString there = QDir(dir.path()).filePath("there.db");
+    QFile f(there);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct
+    {
+        q::Backend backend;
+        QString file;
+        bool missing;
+    } cases[] = {
+        {q::Backend::SQLite, there, false},
+        {q::Backend::SQLite, QDir(dir.path()).filePath("gone.db"), true},
+        {q::Backend::SQLite, dir.path(), true}, // a folder is no database file
+        {q::Backend::PostgreSQL, QString(), false},
+    };
+    for (const auto& c : cases) {
+        q::ConnectionTarget t;
+        t.backend = c.backend;
+        t.file = c.file;
+        EXPECT_EQ(t.fileMissing(), c.missing) << c.file.toStdString();
+    }
+}
+
 TEST(Password, HashVerifiesOnlyTheSamePassword)
 {
     const QString h = q::hashPassword("secret 1");

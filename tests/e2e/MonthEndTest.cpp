@@ -14,6 +14,8 @@
 
 #include "DbFixture.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
@@ -25,9 +27,7 @@
 #include "payroll/finance/BankFile.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
-#include "scheduling/PlanRules.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "scheduling/plan/PlanRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace q;
@@ -184,6 +186,65 @@ TEST(BankFile, AFullDiskIsToldInWordsAndTheOldFileStaysWithNothingLeftBeside)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pay.txt")});
+}
+
+TEST(BankFile, ALinkIsFollowedToItsFileAndAnotherUsersLinkInASharedFolderIsRefused)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const auto bytesOf = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto modeOf = [](const QString& p) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("kept")));
+    QFile kept(path("kept/pay.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("old");
+    kept.close();
+    ASSERT_TRUE(kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    // The user's own links in the chosen folder: one to a file he keeps elsewhere, one to a file
+    // still to be made.
+    ASSERT_TRUE(QFile::link(path("kept/pay.txt"), path("out/pay.txt")));
+    ASSERT_TRUE(QFile::link(path("kept/Dpay.hdr"), path("out/Dpay.hdr")));
+    QStringList asked;
+    const BankFileWrite w = writeBankFiles(
+        {{path("out/Dpay.hdr"), QByteArray("H\r\n")}, {path("out/pay.txt"), QByteArray("D\r\n")}},
+        [&](const QString& p) {
+            asked << p;
+            return true;
+        });
+    ASSERT_TRUE(w.written) << w.failure.toStdString();
+    EXPECT_EQ(asked, QStringList{path("out/pay.txt")}); // only the file that was there
+    EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
+    EXPECT_EQ(bytesOf(path("kept/Dpay.hdr")), QByteArray("H\r\n"));
+    EXPECT_EQ(modeOf(path("kept/pay.txt")), 0640u);
+    EXPECT_TRUE(QFileInfo(path("out/pay.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("out/Dpay.hdr")).isSymLink());
+    EXPECT_EQ(QDir(path("kept")).entryList(QDir::Files | QDir::Hidden).size(), 2); // nothing left beside
+
+    // A link another user planted in a folder all may write to is not followed, nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(path("kept/pay.txt"), path("shared/pay.txt")));
+    ASSERT_EQ(::lchown(QFile::encodeName(path("shared/pay.txt")).constData(), 54321, 54321), 0);
+    const BankFileWrite trapped =
+        writeBankFiles({{path("shared/pay.txt"), QByteArray("X\r\n")}}, [](const QString&) { return true; });
+    EXPECT_FALSE(trapped.written);
+    EXPECT_EQ(trapped.failure,
+              QStringLiteral("文件是其他用户建立的链接，不能写入：") + path("shared/pay.txt"));
+    EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
+    EXPECT_TRUE(QFileInfo(path("shared/pay.txt")).isSymLink());
+    EXPECT_EQ(
+        QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pay.txt")});
 }
 
 class BankLayoutRules : public PayrollTest

@@ -94,6 +94,18 @@ protected:
                 return g;
         return nullptr;
     }
+    // The sheet window with its template panel open on D1's stored template 年终; the panel's list.
+    FlexGrid* panelOnTemplate()
+    {
+        storedTemplate("D1", "年终");
+        open<frm奖金补贴处理>();
+        click("Command22");
+        FlexGrid* list = panelList();
+        EXPECT_NE(list, nullptr);
+        if (list)
+            clickCell(list, 1, 1);
+        return list;
+    }
     std::unique_ptr<frm奖金清单> list_;
     std::optional<BonusListTotals> savedTotals;
 };
@@ -415,12 +427,8 @@ TEST_F(BonusWindowsTest, RenamingATemplateOntoALocalFileAsksBeforeReplacingIt)
 
 TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTemplateItDeletes)
 {
-    storedTemplate("D1", "年终");
-    open<frm奖金补贴处理>();
-    click("Command22");
-    FlexGrid* list = panelList();
+    FlexGrid* list = panelOnTemplate();
     ASSERT_NE(list, nullptr);
-    clickCell(list, 1, 1);
     // a file the panel did not list: the template window fetched it into the folder meanwhile
     const std::vector<TemplateRow> fetched{
         {"D2 财务部", "P3 岗位三", "K1 管理岗", "在编", "E3", "王五", "5.00"}};
@@ -430,10 +438,9 @@ TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTempl
     EXPECT_EQ(button("Command21")->text(), "取消");
     look(w.get());
     box("Text12")->setText("过节");
-    answerNext(MsgAnswer::Yes); // the rename
-    answerNext(MsgAnswer::No);  // keep the file
+    answerNext(MsgAnswer::No); // keep the file
     click("Command19");
-    EXPECT_EQ(messageTexts().value(1), templateFileOverwriteQuestion(other));
+    EXPECT_EQ(messageTexts().value(0), templateFileOverwriteQuestion(other));
     EXPECT_EQ(ReadTemplateFile(other).rows, fetched);
     EXPECT_TRUE(QFile::exists(templateFilePath("年终")));
     EXPECT_EQ(column(list, 1), QStringList{"年终"});
@@ -441,7 +448,7 @@ TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTempl
     box("Text12")->setText("别的");
     answerNext(MsgAnswer::No);
     click("Command20");
-    EXPECT_EQ(messageTexts().value(2), "确认要删除 年终 这个模板？");
+    EXPECT_EQ(messageTexts().value(1), "确认要删除 年终 这个模板？");
     EXPECT_EQ(box("Text12")->text(), "年终");
     EXPECT_TRUE(QFile::exists(templateFilePath("年终")));
     answerNext(MsgAnswer::Yes);
@@ -485,6 +492,72 @@ TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLo
     EXPECT_EQ(column(list, 1), QStringList{"年终"});
     clickCell(list, 1, 1);
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label_total")->text(), "100.00");
+}
+
+TEST_F(BonusWindowsTest, ThePanelRenamesItsLocalFileWithoutAskingAndOffersNoImport)
+{
+    FlexGrid* list = panelOnTemplate();
+    ASSERT_NE(list, nullptr);
+    click("Command12");
+    auto* namePanel = ctl<QWidget>(ctl<QWidget>(w.get(), "TemplateEditor"), "Picture5");
+    ASSERT_TRUE(namePanel->isVisible());
+    EXPECT_EQ(namePanel->findChild<QWidget*>("Command2"), nullptr); // no 查找 in the panel
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    look(w.get());
+    box("Text12")->setText("年终"); // the same name: nothing to do
+    click("Command19");
+    EXPECT_FALSE(namePanel->isVisible());
+    click("Command12");
+    box("Text12")->setText("春节");
+    click("Command19"); // no question: an unanswered one fails the test
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(column(list, 1), QStringList{"春节"});
+    EXPECT_EQ(templateNamesInFolder(), QStringList{"春节"});
+    EXPECT_EQ(ReadTemplateFile(templateFilePath("春节")).baseTotal.toString(2), "100.00");
+    EXPECT_EQ(value("SELECT 模板名称 FROM 奖金基数模板").toString(), "年终"); // the table is untouched
+}
+
+TEST_F(BonusWindowsTest, AHeaderChangedByAnotherUserWhileTheListWasOpenIsNotOverwritten)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user does to the header while this user's list is open
+        QStringList messages;  // of this user's header save after the list closed
+        QString title;         // the stored title then
+    } cases[] = {
+        {"", {}, "我的标题"},
+        {"UPDATE 奖金单 SET 标题 = '他的标题'", {kRowChangedByOtherUser, kReloadQuestion}, "他的标题"},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 奖金单");
+        sheet();
+        open<frm奖金补贴处理>();
+        clickCell(grid("MSFlexGrid1"), 1, 12);
+        QTimer inList;
+        inList.setInterval(10);
+        QObject::connect(&inList, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* list = dynamic_cast<frm奖金清单*>(top); list && list->isVisible()) {
+                    inList.stop();
+                    if (*c.otherUser)
+                        otherUser().exec(QString::fromUtf8(c.otherUser));
+                    press(list, "Check3"); // by base: this user's list writes the sheet's row
+                    list->reject();
+                }
+        });
+        inList.start();
+        click("Command7");
+        ASSERT_FALSE(inList.isActive()) << "the list was not opened";
+        ASSERT_EQ(value("SELECT 按基数 FROM 奖金单").toInt(), 1);
+        ASSERT_EQ(messageTexts(), QStringList());
+        box("Text1_1")->setText("我的标题");
+        if (!c.messages.isEmpty())
+            answerNext(MsgAnswer::No);
+        click("Command4");
+        EXPECT_EQ(messageTexts(), c.messages) << c.otherUser;
+        EXPECT_EQ(value("SELECT 标题 FROM 奖金单").toString(), c.title) << c.otherUser;
+        Messages::clearLog();
+    }
 }
 
 TEST_F(BonusWindowsTest, TheSheetWindowOpensTheListOfASheetInApprovalReadOnly)

@@ -268,6 +268,47 @@ TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
             << c.card << " " << c.transfer;
 }
 
+TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefusedOrAsksFirst)
+{
+    using paysheet::CardField;
+    const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
+    const std::optional<Money> no;
+    const CardField card = CardField::CardAmount, transfer = CardField::TransferAmount;
+    const QString above = kCardAboveNetLessTransfer + QStringLiteral("2500.00");
+    struct Case
+    {
+        std::optional<Money> card, transfer; // before
+        CardField field;
+        const char* typed;
+        bool yes; // the clerk's answer to the question
+        QString refusal, question;
+        std::optional<Money> cardAfter, transferAfter;
+    };
+    // The row's net is 3000 throughout.
+    const Case cases[] = {
+        {no, no, card, "1-2", false, kEnterANumber, {}, no, no},                 // no number
+        {no, no, transfer, "500", false, {}, {}, no, m("500")},                  // within the net
+        {no, m("500"), card, "2600", false, above, {}, no, m("500")},            // above net − transfer
+        {no, m("500"), card, "1000.005", false, {}, {}, m("1000.01"), m("500")}, // kept to 分
+        {m("10"), no, card, "", false, {}, {}, m("0"), no},                      // empty is 0
+        {m("1000"), no, transfer, "3500", false, {}, kTransferAboveNetQuestion, m("1000"), no}, // asks
+        {m("1000"), no, transfer, "3500", true, {}, {}, m("0"), m("3500")},    // yes: no card left
+        {m("1000"), no, transfer, "2800", false, {}, {}, m("200"), m("2800")}, // the card made to fit
+    };
+    for (const Case& c : cases) {
+        CardEntry e{.card = c.card, .transfer = c.transfer};
+        const CardValueEntry r = enterCardValue(e, *m("3000"), c.field, QString::fromLatin1(c.typed), c.yes);
+        EXPECT_EQ(r.refusal, c.refusal) << c.typed;
+        EXPECT_EQ(r.question, c.question) << c.typed;
+        EXPECT_EQ(e.card, c.cardAfter) << c.typed;
+        EXPECT_EQ(e.transfer, c.transferAfter) << c.typed;
+    }
+    CardEntry e;
+    for (const CardField f : {CardField::CardNo, CardField::Payee, CardField::Account})
+        EXPECT_EQ(enterCardValue(e, *m("3000"), f, paysheet::cardFieldColumn(f)).refusal, QString());
+    EXPECT_EQ(QStringList({e.cardNo, e.payee, e.account}), QStringList({"卡号", "单位名称", "对方账号"}));
+}
+
 TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestTheMemberships)
 {
     const QString s = paySheet("202612-00000001", "202612");

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -311,4 +312,20 @@ TEST_F(DisburseWindowTest, AFailedPrintIsCancelledAndLeavesNoFile)
     click("Command7"); // the printer cannot begin: nothing is told, nothing is left
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/out.pdf"))));
     EXPECT_TRUE(ctl<QFrame>(w.get(), "Picture1")->isVisible());
+}
+
+TEST_F(DisburseWindowTest, ALongSheetTextIsShownWholeInTheTree)
+{
+    // A sheet number as long as the column holds makes the node wider than the tree.
+    const QString s = paySheet(QStringLiteral("202612-WWWWWWWWWWWWW"), "202612", 25);
+    member(s, "A", {{"BASE", "3000"}});
+    openSheet(s);
+    auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
+    QTreeWidgetItem* n = tree->node(QStringLiteral("G") + s);
+    ASSERT_NE(n, nullptr);
+    const int needed = tree->fontMetrics().horizontalAdvance(n->text(0));
+    EXPECT_GT(needed, tree->viewport()->width()); // the case that clipped it
+    // The column is as wide as the text, which the tree scrolls sideways to show.
+    EXPECT_GE(tree->visualItemRect(n).width(), needed);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }

@@ -90,6 +90,9 @@ TEST(FormulaEngineTest, ExactNumbersBeyondMachineWords)
     EXPECT_EQ((exact("-1") / exact("3")).toFractionText(), QStringLiteral("-1/3"));
     EXPECT_EQ((exact("0.5") * exact("4")).toFractionText(), QStringLiteral("2"));
     EXPECT_EQ(exact("2.5"), exact("5") / exact("2"));
+    // Every digit, also where the value times 10^18 passes 128 bits.
+    EXPECT_EQ(exact("10000000000000000000000.5").toFixedText(18),
+              QStringLiteral("10000000000000000000000.500000000000000000"));
     EXPECT_THROW(square * square, std::overflow_error);
     EXPECT_THROW(big / Exact(), std::domain_error);
 }

@@ -319,6 +319,30 @@ TEST_F(PaySheetTypeRules, HandlersAreCheckedInOrderAndEndedOrDeletedOnlyAsLoaded
     EXPECT_EQ(deletePayHandler(db(), second), kRowChangedByOtherUser) << "ended since it was loaded";
 }
 
+TEST_F(PaySheetTypeRules, AHandlerOrTypeGoneBeforeItWasStampedIsNeitherChangedEndedNorDeleted)
+{
+    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) "
+        "VALUES ('T1', 'D2', 'P2', 'E2', '2025-01-01')");
+    payType("T2", "分部工资");
+    // This user finds the rows; the other user deletes them before this user stamps them.
+    const qint64 handler = currentPayHandlers(db(), "T1").at(0).id;
+    const qint64 type = value("SELECT ID FROM 工资单类型 WHERE 类型编号 = 'T2'").toLongLong();
+    otherUser().exec("DELETE FROM 工资事务处理人设置 WHERE ID = ?", {handler});
+    otherUser().exec("DELETE FROM 工资单类型 WHERE ID = ?", {type});
+    const RowStamp goneHandler = stampPayHandler(db(), handler);
+    const RowStamp goneType = stampPaySheetType(db(), type);
+    const std::function<QString()> actions[] = {
+        [&] { return endPayHandler(db(), goneHandler, QDate(2025, 2, 1)); },
+        [&] { return deletePayHandler(db(), goneHandler); },
+        [&] {
+            return savePaySheetType(db(), {false, goneType, "T2", "我改", "", QDate(2025, 2, 1)}).refusal;
+        },
+        [&] { return endPaySheetType(db(), goneType, QDate(2025, 3, 1)); },
+    };
+    for (const auto& act : actions)
+        EXPECT_EQ(act(), kRowDeletedByOtherUser);
+}
+
 TEST_F(PaySheetTypeRules, ThePostListShowsEachCurrentPostWithItsHolder)
 {
     const std::vector<PostHolder> posts = postsWithHolders(db(), "D2");

@@ -6,8 +6,8 @@
 #include "LayoutCheck.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/PersonRosterWindow.h"
+#include "scheduling/calendar/ClerkGroup.h"
+#include "scheduling/calendar/PersonRosterWindow.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,7 +2,7 @@
 // the concurrent-change check, the entry checks and the rehire lookup, the side lists, the
 // photo and the submission with its resubmission after a hand-back.
 
-#include "FlowFixture.h"
+#include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
 #include "personnel/requests/PersonnelRequests.h"
@@ -213,6 +213,15 @@ TEST_F(HireRules, ThePostListOffersFreePostsAndTheHiresOwn)
     EXPECT_EQ(hireDepartment(db(), 0, "D2 审核部"), "D2");
 }
 
+TEST_F(HireRules, TheFormOffersTheDepartmentsFreePostsWithTheStagedHiresOwn)
+{
+    const qint64 id = staged();
+    EXPECT_EQ(hirePostsOffered(db(), id, {}), QStringList({"K1 岗位K1", "K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), 0, "D1 办公室"), QStringList({"K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), id + 1, "D1 办公室"), QStringList({"K2 岗位K2"})); // gone: none its own
+    EXPECT_EQ(hirePostsOffered(db(), 0, {}), QStringList());
+}
+
 TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
 {
     const qint64 id = staged();
@@ -255,6 +264,42 @@ TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
     // A hire under approval takes no more side rows.
     ASSERT_TRUE(submitHire(db(), operatorIn("K1"), id, now).done());
     EXPECT_EQ(addSideRow(db(), SideList::Relations, id, cases[0].first, "op1").refusal, kHireUnderApproval);
+}
+
+TEST_F(HireRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsStamp)
+{
+    q::Db other(QStringLiteral("other_clerk"));
+    other.open(q::login().MainTarget);
+    const auto otherUserChanges = [&](const QString& table) {
+        afterNextCommit(
+            [&other, table] { other.exec(QStringLiteral("UPDATE %1 SET 姓名 = '他改'").arg(table)); });
+    };
+    otherUserChanges("员工档案Temp");
+    const HireSaved s = stageHire(db(), entry());
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), s.stamp).refusal, q::kRowChangedByOtherUser) << "staged";
+    otherUserChanges("员工档案Temp");
+    const HireSaved changed = saveHireChange(db(), s.id, entry(), hireStamp(db(), s.id));
+    ASSERT_EQ(changed.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), changed.stamp).refusal, q::kRowChangedByOtherUser)
+        << "changed";
+
+    const std::vector<QVariant> relation{"父", "父亲", {}, {}, {}, "1"};
+    const QString relations = sideList(SideList::Relations).table;
+    otherUserChanges(relations);
+    const SideWrite added = addSideRow(db(), SideList::Relations, s.id, relation, "op1");
+    ASSERT_EQ(added.refusal, "");
+    EXPECT_EQ(changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", added.stamp).refusal,
+              q::kRowChangedByOtherUser)
+        << "added";
+    otherUserChanges(relations);
+    const SideWrite rewritten = changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1",
+                                              loadSideRows(db(), SideList::Relations, s.id).at(0).stamp);
+    ASSERT_EQ(rewritten.refusal, "");
+    EXPECT_EQ(
+        changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", rewritten.stamp).refusal,
+        q::kRowChangedByOtherUser)
+        << "changed";
 }
 
 TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)

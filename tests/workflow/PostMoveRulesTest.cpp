@@ -431,3 +431,28 @@ TEST_F(PostMoves, CostSplitNamingALeftPostIsStale)
     ASSERT_EQ(saveCostSplit(db(), "E1", rows, {"100"}, kMoveDay), QString());
     EXPECT_EQ(staleCostLines(db(), "E1", loadCostSplit(db(), "E1", kMoveDay)), 0);
 }
+
+// Staff are moved off a post only by a clerk of the post's department or above it, or with the
+// 人事 right.
+TEST_F(PostMoves, AClerkMovesStaffOffThePostsOfHisOwnBranchOnly)
+{
+    q::LoginContext clerk;
+    clerk.OperatorNo = kOp;
+    clerk.OperatorDeptCode = QStringLiteral("D1");
+    q::LoginContext super = clerk;
+    super.OperatorNo = q::kSuperUserMarker;
+    const struct
+    {
+        const q::LoginContext& who;
+        const char* post;
+        bool may;
+    } cases[] = {
+        {clerk, "101", true},
+        {clerk, "201", false},
+        {clerk, "999", false}, // no such post
+        {super, "201", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mayManagePost(db(), c.who, QString::fromLatin1(c.post)), c.may)
+            << c.who.OperatorNo.toStdString() << " " << c.post;
+}

@@ -27,8 +27,8 @@ namespace q {
 
 namespace {
 
-// The status panel of the steps' progress texts.
-constexpr int kStatusPanel = 5;
+// The status panel of the steps' progress texts, beside the caption "状态".
+constexpr int kStatusPanel = 6;
 const QString kShownTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kMainDatabaseLost = QStringLiteral("连接Corvane系统数据库失败!");
 
@@ -84,7 +84,7 @@ Frm考勤数据读取::Frm考勤数据读取() : MdiChild(ids::Frm考勤数据�
     Command5 = button(Picture1, "Command5", QStringLiteral("数据核对"), 0, 110, 1300);
     Command3 = button(Picture1, "Command3", QStringLiteral("导入考勤数据"), 0, 110, 1500);
     Command4 = button(Picture1, "Command4", QStringLiteral("退出"), 0, 110);
-    StatusBar1 = operatorStatusBar(this);
+    StatusBar1 = operatorCaptionedStatusBar(this, QStringLiteral("状态"));
     setFailureReport(this, stepFailure());
 
     on(Combo1, &QComboBox::activated, this, &Frm考勤数据读取::Combo1_Click);
@@ -111,11 +111,9 @@ void Frm考勤数据读取::onLoad()
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     guard(this, [this] {
-        Db& db = SharedConnection();
-        const QDateTime now = Query::toDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().now()));
-        const QDateTime d = serverMonthEnd(now.isValid() ? now : QDateTime::currentDateTime());
-        DTPicker1->setDateTime(QDateTime(QDate(d.date().year(), d.date().month(), 1), QTime(0, 0)));
-        DTPicker2->setDateTime(d);
+        const ImportTimes opening = openingImportTimes(SharedConnection());
+        DTPicker1->setDateTime(opening.start);
+        DTPicker2->setDateTime(opening.end);
         Option1->setChecked(true);
         loadKQLX();
     });

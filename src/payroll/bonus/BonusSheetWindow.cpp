@@ -723,10 +723,9 @@ void frm奖金补贴处理::Command7_Click()
         Text1[11]->setText(t.paid.toString(2));
         Text1[4]->setText(QString::number(t.people));
     };
+    // The header keeps the stamp it was read with: the list writes none of the columns it
+    // stamps, and a header change another user made meanwhile is refused at its next save.
     OpenBonusList(o, this);
-    // The list's save and its by-base box wrote the sheet's row: what the header holds now is
-    // what a save of it may overwrite.
-    shownStamp_ = stampBonusSheet(Db::shared(), shownId_);
 }
 
 void frm奖金补贴处理::Command8_Click()

@@ -503,6 +503,33 @@ Money cardAfterTransfer(Money net, Money card, Money transfer)
     return net >= transfer ? net - transfer : Money();
 }
 
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
+                              bool confirmed)
+{
+    using paysheet::CardField;
+    if (!paysheet::isAmount(field)) {
+        (field == CardField::CardNo ? e.cardNo : field == CardField::Payee ? e.payee : e.account) = typed;
+        return {};
+    }
+    const std::optional<Money> amount = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
+    if (!amount)
+        return {.refusal = kEnterANumber};
+    if (field == CardField::TransferAmount) {
+        if (*amount > net && !confirmed)
+            return {.question = kTransferAboveNetQuestion};
+        e.transfer = amount->rounded(2);
+        const Money card = e.card.value_or(Money());
+        if (net < card + *e.transfer)
+            e.card = cardAfterTransfer(net, card, *e.transfer);
+        return {};
+    }
+    if (const QString refusal = cardAmountRefusal(net, *amount, e.transfer.value_or(Money()));
+        !refusal.isEmpty())
+        return {.refusal = refusal};
+    e.card = amount->rounded(2);
+    return {};
+}
+
 QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
                         bool keepInMemberships)
 {

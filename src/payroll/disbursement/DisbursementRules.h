@@ -174,6 +174,21 @@ struct CardEntry
 QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
                         bool keepInMemberships);
 
+// What a value typed into a row's card or transfer cell did.
+struct CardValueEntry
+{
+    QString refusal;  // to show; nothing changed
+    QString question; // to ask first (kTransferAboveNetQuestion); nothing changed until entered
+                      // again with the answer yes
+};
+// Enters `typed` into `field` of the row `e`, whose net is `net`: an amount that is no number is
+// refused (kEnterANumber; empty is 0), a card amount that with the transfer exceeds the net is
+// refused (cardAmountRefusal), a transfer above the net is entered only after a yes
+// (`confirmed`) and lowers the card amount to fit (cardAfterTransfer). Amounts are entered at 分,
+// texts as typed.
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
+                              bool confirmed = false);
+
 // ---- Payment confirmation ----
 
 struct PaymentConfirmation

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace q {
@@ -213,8 +214,20 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
                           .arg(QDir::toNativeSeparators(path), systemErrorText(error));
         return out;
     };
+    // Where each file really goes: a symbolic link is followed to its file, as for every file the
+    // program writes, unless another user planted it in a shared folder.
+    std::vector<QString> targets;
     for (const BankFileOut& f : files) {
-        const QFileInfo target(f.path);
+        QString refusal;
+        targets.push_back(fileToWrite(f.path, &refusal));
+        if (targets.back().isEmpty()) {
+            out.failure = refusal;
+            return out;
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const BankFileOut& f = files[i];
+        const QFileInfo target(targets[i]);
         const QString folder = QDir::toNativeSeparators(target.absolutePath());
         const QFileInfo dir(target.absolutePath());
         if (!dir.isDir()) {
@@ -230,19 +243,29 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
         if (fd < 0)
             return cannotWrite(f.path, errno);
         pending.push_back(QFile::decodeName(name));
-        int error = write(fd, f.bytes);
+        // A file replaced keeps its mode; a new one is the user's alone.
+        int error = 0;
+        struct stat old
+        {
+        };
+        if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0 &&
+            ::fchmod(fd, old.st_mode & 0777) != 0)
+            error = errno;
+        if (error == 0)
+            error = write(fd, f.bytes);
         if (::close(fd) != 0 && error == 0)
             error = errno;
         if (error != 0)
             return cannotWrite(f.path, error);
     }
-    for (const BankFileOut& f : files)
-        if (QFileInfo::exists(f.path) && !replaceExisting(f.path))
+    for (size_t i = 0; i < files.size(); ++i)
+        if (QFileInfo::exists(targets[i]) && !replaceExisting(files[i].path))
             return out; // the new files are removed; the old ones stay as they were
     for (size_t i = 0; i < pending.size(); ++i) {
-        // A rename that replaces the target in one step: the old file is there until the new one is.
+        // A rename that replaces the target in one step: the old file is there until the new one
+        // is, and a link to it stays a link.
         if (std::rename(QFile::encodeName(pending[i]).constData(),
-                        QFile::encodeName(files[i].path).constData()) != 0)
+                        QFile::encodeName(targets[i]).constData()) != 0)
             return cannotWrite(files[i].path, errno);
         pending[i].clear();
     }

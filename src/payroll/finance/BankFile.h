@@ -75,6 +75,8 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
 // goes on). When all are answered Yes the new files replace the old ones; otherwise nothing is
 // changed. Returns the refusal or failure text to show; empty with `written` set when done, empty
 // without it when called off.
+// A path that is a symbolic link is written as fileToWrite rules: the file the link points to is
+// replaced (keeping its mode) and the link stays; another user's link in a shared folder is refused.
 // A failure to write tells the system's reason in the user's words ("磁盘空间已满").
 struct BankFileWrite
 {

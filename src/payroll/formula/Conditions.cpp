@@ -1,6 +1,6 @@
 #include "payroll/formula/Conditions.h"
 
-#include "payroll/formula/FormulaEngine.h"
+#include "payroll/formula/FormulaText.h"
 
 namespace q::formula {
 
@@ -59,22 +59,6 @@ qsizetype tokenEnd(QStringView text, qsizetype i)
 {
     const QChar close = closingMark(text[i]);
     return close.isNull() ? -1 : text.indexOf(close, i + 1);
-}
-
-// The text with what stands inside its tokens blanked out (the marks stay, positions are
-// kept): what is left is where keywords may stand.
-QString outsideTokens(QStringView text)
-{
-    QString out = text.toString();
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const qsizetype end = tokenEnd(out, i);
-        if (end < 0)
-            continue;
-        for (qsizetype k = i + 1; k < end; ++k)
-            out[k] = u'_';
-        i = end;
-    }
-    return out;
 }
 
 bool isLatinLetter(QChar c)
@@ -388,6 +372,20 @@ bool secondPass(Text& t)
 }
 
 } // namespace
+
+QString outsideTokens(QStringView text)
+{
+    QString out = text.toString();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const qsizetype end = tokenEnd(out, i);
+        if (end < 0)
+            continue;
+        for (qsizetype k = i + 1; k < end; ++k)
+            out[k] = u'_';
+        i = end;
+    }
+    return out;
+}
 
 LineKind lineKind(QStringView line)
 {

@@ -42,6 +42,10 @@ LineTable buildLineTable(const QString& formula);
 // "{...}" or a compared text "!...!" are never a keyword, so [DIF1]*2 or {职称}=!weekend! read
 // as what they are. `line` is trimmed; keywords are looked for in lower case as written.
 LineKind lineKind(QStringView line);
+// The text with what stands inside its item references, parameters and compared texts blanked
+// out (the marks stay, positions are kept): what is left is where keywords may stand, as
+// lineKind reads them.
+QString outsideTokens(QStringView text);
 // Whether a formula is an if-formula: one of its lines opens with "if" or "elseif", in lower
 // case (Qt::CaseSensitive, as a reference from a statement and the overview ask) or in any
 // case (as the calculation of the item itself asks).

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces both evaluators are made of: compiled forms kept by text, the putting of values
-// into texts, and the reader that records a faulty condition. Internal to the engine.
+// into texts, the reader that records a faulty condition, and the parameters' values.
+// Internal to the engine.
 
 #include "payroll/formula/Conditions.h"
 #include "payroll/formula/FormulaEngine.h"
@@ -96,3 +97,12 @@ private:
 };
 
 } // namespace q::formula::engine
+
+namespace q::formula {
+
+// A parameter's value as the condition reading takes it: a number field as its exact number
+// (its text made only when a comparison of texts asks for it), a text field as its text; a
+// missing one is the empty text.
+SideValue parameterOf(const PersonParams* params, const QString& name);
+
+} // namespace q::formula

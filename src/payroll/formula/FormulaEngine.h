@@ -39,6 +39,7 @@
 #include "payroll/formula/Arithmetic.h"
 #include "payroll/formula/ExactNumber.h"
 #include "payroll/formula/FormulaContext.h"
+#include "payroll/formula/FormulaText.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,13 +67,7 @@ struct ItemOutcome
     QString reason;      // why it failed
 };
 
-// The two text rules every payroll part uses:
-// the number value of a text: the decimal number at its start, blanks skipped, 0 when it does
-// not begin with one ("12abc" 12, "abc" and "" 0);
-Exact numberValue(QStringView text);
-// the precision format of 精度: "元" 0 places, "角" 1, anything else 2; halves away from zero.
-int precisionPlaces(const QString& precision);
-QString formatByPrecision(const Exact& value, const QString& precision);
+// The number value of a text and the precision format are FormulaText.h's.
 
 // Parameter names with a value in formulas ({工龄} ...); 月份 is handled by the evaluators.
 QString parameterValue(const PersonParams* params, const QString& name);

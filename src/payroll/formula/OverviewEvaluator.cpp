@@ -1,6 +1,5 @@
 // The pay overview: pay-item formulas of one member row, references expanded in place as text.
 #include "payroll/formula/EngineParts.h"
-#include "payroll/formula/Parameters.h"
 
 #include <QHash>
 #include <algorithm>

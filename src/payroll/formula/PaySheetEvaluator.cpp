@@ -1,6 +1,5 @@
 // The pay sheet: pay-item formulas of one employee at a time, and attendance-mapping formulas.
 #include "payroll/formula/EngineParts.h"
-#include "payroll/formula/Parameters.h"
 
 #include <QHash>
 

@@ -1,6 +1,7 @@
 #include "payroll/paysettings/MemberTableRules.h"
 
 #include "core/Dates.h"
+#include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
@@ -348,21 +349,11 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
     // The rows in ascending 对应ID, the order every writer of several memberships takes them in.
     std::vector<qint64> sorted(ids);
     std::sort(sorted.begin(), sorted.end());
+    forIdSlices(sorted, [&](const QString&, const std::vector<QVariant>& slice) {
+        lockRowsInKeyOrder(db, QStringLiteral("工资单类型对应员工"), QStringLiteral("对应ID"), slice);
+    });
     int n = 0;
     constexpr size_t kSlice = 500;
-    for (size_t from = 0; from < sorted.size(); from += kSlice) {
-        std::vector<QVariant> p;
-        const QString list = idList(sorted, from, std::min(kSlice, sorted.size() - from), p);
-        if (db.backend() == Backend::PostgreSQL)
-            for (Query lock(db,
-                            QStringLiteral(
-                                "SELECT 对应ID FROM 工资单类型对应员工 WHERE 对应ID IN (%1) ORDER BY 对应ID "
-                                "FOR UPDATE")
-                                .arg(list),
-                            p);
-                 lock.next();) {
-            }
-    }
     for (size_t from = 0; from < ids.size(); from += kSlice) {
         std::vector<QVariant> p{end, typeCode};
         const QString list = idList(ids, from, std::min(kSlice, ids.size() - from), p);

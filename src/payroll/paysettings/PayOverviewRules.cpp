@@ -324,8 +324,7 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
     std::vector<QVariant> params{in.membershipId};
     QString sql = QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 M WHERE M.对应ID = ?") +
                   typeScope(in.op, in.today, params);
-    if (db.backend() == Backend::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE OF M");
+    sql += db.dialect().forUpdateOf(QStringLiteral("M"));
     QString staffNo;
     {
         Query q(db, sql, params);

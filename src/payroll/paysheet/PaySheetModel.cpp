@@ -11,15 +11,6 @@ const QColor kSubtotalColor(192, 255, 255);
 const QColor kTotalColor(255, 192, 128);
 } // namespace
 
-const QStringList& trailingHeadings()
-{
-    static const QStringList h{QStringLiteral("应发"),         QStringLiteral("实发"),
-                               QStringLiteral("入卡金额"),     QStringLiteral("卡号"),
-                               QStringLiteral("劳务代理公司"), QStringLiteral("银行账号"),
-                               QStringLiteral("划账金额")};
-    return h;
-}
-
 PaySheetModel::PaySheetModel(Layout layout, QObject* parent) : QAbstractTableModel(parent), layout_(layout) {}
 
 void PaySheetModel::setNames(QHash<QString, QString> departments, QHash<QString, QString> posts)

@@ -66,9 +66,6 @@ struct SheetRow
     Sums sums;       // Subtotal, Total
 };
 
-// The seven money and bank headings after the items.
-const QStringList& trailingHeadings();
-
 class PaySheetModel : public QAbstractTableModel
 {
 public:
@@ -105,8 +102,8 @@ public:
     int firstTrailingColumn() const { return 5 + items_; }
     int grossColumn() const { return 5 + items_; }
     int netColumn() const { return 6 + items_; }
-    int cardAmountColumn() const { return 7 + items_; }
-    int transferColumn() const { return 11 + items_; }
+    int cardAmountColumn() const { return firstTrailingColumn() + trailingColumn(CardField::CardAmount); }
+    int transferColumn() const { return firstTrailingColumn() + trailingColumn(CardField::TransferAmount); }
     bool isItemColumn(int c) const { return c >= 5 && c < 5 + items_; }
     // The member's item slot a column shows, or -1.
     int slotAt(int member, int column) const;

@@ -573,30 +573,8 @@ void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
 void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now)
 {
-    QString column;
-    QVariant v;
-    switch (field) {
-    case CardField::CardAmount:
-        column = QStringLiteral("入卡金额");
-        v = QVariant::fromValue(amount);
-        break;
-    case CardField::TransferAmount:
-        column = QStringLiteral("划账金额");
-        v = QVariant::fromValue(amount);
-        break;
-    case CardField::CardNo:
-        column = QStringLiteral("卡号");
-        v = text;
-        break;
-    case CardField::Payee:
-        column = QStringLiteral("单位名称");
-        v = text;
-        break;
-    case CardField::Account:
-        column = QStringLiteral("对方账号");
-        v = text;
-        break;
-    }
+    const QString column = cardFieldColumn(field);
+    const QVariant v = isAmount(field) ? QVariant::fromValue(amount) : QVariant(text);
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资入卡划账信息修改"));
     if (db.exec(QStringLiteral(

@@ -57,6 +57,18 @@ protected:
     void layoutPanes();
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildSelectionPanel();
+    void buildSheetChoice();
+    void buildDepartmentFilter();
+    void buildViewOptions();
+    void buildGrids();
+    void buildCellEditor();
+    void buildCompositionPanel();
+    void buildCommandBar();
+    void buildApprovalTrailPanel();
+    void buildNegativeNetPanel();
+
     void LoadTypeSheets();
     void TreeView1_NodeClick(const QString& key);
     void Command1_Click();

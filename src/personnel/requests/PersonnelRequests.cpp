@@ -1,8 +1,8 @@
 #include "personnel/requests/PersonnelRequests.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/Dates.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 namespace q::personnel {
 

@@ -9,11 +9,11 @@
 // Contracts: no widgets. Every action is one transaction that reads the request's state again
 // with its row locked, so that two clerks acting on one request at once act once; a refusal
 // comes back as the text to show and leaves nothing written. Database failures are DbError.
-// Routing (who approves first, what comes next) is the engine's (approval_engine/ApprovalFlows.h).
+// Routing (who approves first, what comes next) is the engine's (approval/ApprovalFlows.h).
 
+#include "approval/ApprovalStepEngine.h"
 #include "core/Db.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "personnel/record/EmployeeRecordFields.h"
 
 #include <QDate>
 #include <QDateTime>

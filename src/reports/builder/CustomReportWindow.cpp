@@ -3,7 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
-#include "personnel/RecordDetailWindow.h"
+#include "personnel/browser/RecordDetailWindow.h"
 #include "reports/builder/ReportCatalogue.h"
 #include "reports/builder/ReportSchemes.h"
 #include "ui/FlexGrid.h"

@@ -2,7 +2,7 @@
 
 #include "core/ColumnBatch.h"
 #include "core/Db.h"
-#include "personnel/RecordsBrowserRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 
 #include <QHash>
 #include <QSet>

@@ -36,17 +36,9 @@ QString modeAfterStaging(const QString& mode)
 
 // ---------------------------------------------------------------- fields
 
-bool onHireForm(const RecordField& f)
-{
-    static const QStringList absent{QStringLiteral("txtCard"),       QStringLiteral("txtBank"),
-                                    QStringLiteral("txtBankNumber"), QStringLiteral("Text26"),
-                                    QStringLiteral("Combo4"),        QStringLiteral("Text27")};
-    return !absent.contains(f.control);
-}
-
 Conv hireConv(const RecordField& f)
 {
-    if (!onHireForm(f) || f.display == Display::Post)
+    if (!onHiringForm(f) || f.display == Display::Post)
         return Conv::Skip;
     // A hire is written as a new record is: the name without blanks, the amounts as the number
     // they start with, the document type's name as shown and the foreigner box as a flag.
@@ -163,6 +155,14 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
     while (r.next())
         out << r.str(0) + QLatin1Char(' ') + r.str(1);
     return out;
+}
+
+QStringList hirePostsOffered(Db& db, qint64 requestId, const QString& browserNode)
+{
+    QString own;
+    if (requestId != 0)
+        own = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案Temp WHERE ID = ?"), {requestId}).toString();
+    return hirePostChoices(db, hireDepartment(db, requestId, browserNode), own);
 }
 
 // ---------------------------------------------------------------- staging and changing
@@ -298,8 +298,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     // super user), to the department chosen in the records browser: its review list and the
     // approvers' inbox find it only through 提交部门. Without either the hire is not staged,
     // so that no request nobody sees reserves a post.
-    const QString submitting =
-        e.operatorDeptCode.isEmpty() ? departmentOfNode(e.browserNode) : e.operatorDeptCode;
+    const QString submitting = submittingDepartment(e.operatorDeptCode, e.browserNode);
     if (submitting.isEmpty()) {
         out.refusal = kChooseHireDepartment;
         return out;
@@ -320,10 +319,10 @@ HireSaved stageHire(Db& db, const HireEntry& e)
             return out; // the row goes with the transaction
         }
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
@@ -354,10 +353,10 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())
             return out;
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
@@ -522,8 +521,8 @@ SideWrite addSideRow(Db& db, SideList l, qint64 hireId, const std::vector<QVaria
     out.id = db.insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(d.table, cols.join(QStringLiteral(", ")), marks(cols.size())),
                                   vals);
+    out.stamp = sideStamp(db, l, out.id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = sideStamp(db, l, out.id);
     return out;
 }
 
@@ -551,9 +550,9 @@ SideWrite changeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId, const s
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = sideStamp(db, l, rowId); // read before the commit: no save comes between
     t.commit();
     out.id = rowId;
-    out.stamp = sideStamp(db, l, rowId);
     return out;
 }
 

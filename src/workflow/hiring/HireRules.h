@@ -14,12 +14,12 @@
 // post is reserved only when nobody holds or reserves it but this hire, inside the same
 // transaction that writes the row, so two clerks never reserve one post for two hires.
 
+#include "approval/ApprovalStepEngine.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/RecordDerivations.h"
-#include "personnel/SideRecords.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/RecordDerivations.h"
+#include "personnel/record/SideRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,9 +54,8 @@ QString modeAfterStaging(const QString& mode);
 
 // ---- the fields
 
-// Whether the record form's field is on the hire form (the card, bank and departure fields
-// are not), and how a hire save writes it (Skip: not written; 岗位编号 is written apart).
-bool onHireForm(const personnel::RecordField& f);
+// How a hire save writes a field of the record form (Skip: not written, as every field the
+// hire form does not carry, personnel::onHiringForm; 岗位编号 is written apart).
 personnel::Conv hireConv(const personnel::RecordField& f);
 
 // ---- the save button's checks, in their order
@@ -94,6 +93,9 @@ QString hireDepartment(Db& db, qint64 requestId, const QString& browserNode);
 // The posts of the department as "code name" entries, in code order, whose category exists:
 // those nobody holds or reserves, and those held or reserved by ownNumber (when not empty).
 QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownNumber);
+// The posts the form offers: hirePostChoices of hireDepartment, with the posts the staged hire
+// `requestId` holds or reserves itself (none for 0, a hire not stored yet).
+QStringList hirePostsOffered(Db& db, qint64 requestId, const QString& browserNode);
 
 // ---- staging and changing
 

@@ -17,9 +17,9 @@
 // - a disagreed hire releases the post it reserved.
 // - refusals come back as the text to show; database failures are thrown as DbError.
 
+#include "approval/ApprovalFlowSpec.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/Db.h"
-#include "workflow/approval_engine/ApprovalFlowSpec.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QByteArray>
 #include <QDateTime>

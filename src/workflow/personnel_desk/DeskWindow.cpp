@@ -1,5 +1,6 @@
 #include "workflow/personnel_desk/DeskWindow.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -8,7 +9,6 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 #include "workflow/approval_paths/PersonnelPathRules.h"
 #include "workflow/personnel_desk/StaffNumberDialog.h"
 

@@ -129,10 +129,7 @@ void frm员工离岗::comSave_Click()
         return;
     }
     Db& db = Db::shared();
-    const QString dept =
-        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {leavePost()})
-            .toString();
-    if (!wf::mayManageDepartment(db, login(), dept)) {
+    if (!wf::mayManagePost(db, login(), leavePost())) {
         Messages::info(wf::kNotYourDepartment);
         return;
     }
@@ -173,10 +170,7 @@ void frm员工离岗::Command1_Click()
         return;
     }
     Db& db = Db::shared();
-    const QString dept =
-        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {leavePost()})
-            .toString();
-    if (!wf::mayManageDepartment(db, login(), dept)) {
+    if (!wf::mayManagePost(db, login(), leavePost())) {
         Messages::info(wf::kNotYourDepartment);
         return;
     }

@@ -16,12 +16,6 @@ namespace q::wf {
 
 namespace {
 
-QString forUpdate(Db& db)
-{
-    // SQLite: the write transaction already holds the database's one write lock.
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QDate firstOfMonth(const QDate& d)
 {
     return QDate(d.year(), d.month(), 1);
@@ -31,7 +25,8 @@ QDate firstOfMonth(const QDate& d)
 // open holdings with what the window saw. Empty = unchanged.
 QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByWindow)
 {
-    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + forUpdate(db), {staffNo})
+    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(),
+               {staffNo})
              .next())
         return kNoEmployee;
     const HoldingsSeen now = seen(openHoldings(db, staffNo));
@@ -48,7 +43,9 @@ enum class PostState { Vacant, HeldByHim, Taken };
 // Locks the target post and reads whether it can be filled.
 PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 {
-    Query q(db, QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") + forUpdate(db),
+    Query q(db,
+            QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                db.dialect().forUpdate(),
             {post});
     if (!q.next())
         return PostState::Taken;
@@ -630,6 +627,14 @@ bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCod
         code = parentOf.value(code);
     }
     return false;
+}
+
+bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode)
+{
+    const QString dept =
+        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode})
+            .toString();
+    return mayManageDepartment(db, who, dept);
 }
 
 } // namespace q::wf

@@ -155,6 +155,9 @@ namespace q::wf {
 // Whether the operator may move staff of the department: his department holds the 人事 special
 // right (or he is the super user), or the department is his own or lies below it.
 bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode);
+// The same for the department the post belongs to. A post that is not there belongs to none:
+// only the 人事 right or the super user reaches it.
+bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode);
 inline const QString kNotYourDepartment = QStringLiteral("不属于您的部门，不能进行入岗、调岗或离岗处理。");
 
 } // namespace q::wf
