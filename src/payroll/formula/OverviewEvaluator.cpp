@@ -40,14 +40,29 @@ constexpr qsizetype kLongestExpansion = 100000;
 
 struct OverviewEvaluator::Impl
 {
-    explicit Impl(const FormulaContext& c) : ctx(c)
-    {
-        for (size_t k = ctx.overviewItems.size(); k-- > 0;)
-            columnByCode.insert(ctx.overviewItems[k].code, static_cast<int>(k)); // the first of a code
-    }
+    explicit Impl(const FormulaContext& c) : ctx(c) {}
 
     const FormulaContext& ctx;
-    QHash<QString, int> columnByCode; // each code's first column
+    // Each code's first column, for the codes the context's columns had at the last begin(): the
+    // caller may change the columns between calls.
+    std::vector<QString> codes;
+    QHash<QString, int> columnByCode;
+
+    void knowColumns()
+    {
+        const auto& items = ctx.overviewItems;
+        bool same = codes.size() == items.size();
+        for (size_t k = 0; same && k < items.size(); ++k)
+            same = codes[k] == items[k].code;
+        if (same)
+            return;
+        codes.clear();
+        columnByCode.clear();
+        for (const auto& item : items)
+            codes.push_back(item.code);
+        for (size_t k = items.size(); k-- > 0;)
+            columnByCode.insert(items[k].code, static_cast<int>(k)); // the first of a code wins
+    }
     TextCache cache;
     QStringList messages;
 
@@ -69,6 +84,7 @@ struct OverviewEvaluator::Impl
     void begin(const OverviewRow& r)
     {
         row = &r;
+        knowColumns();
         const size_t n = ctx.overviewItems.size();
         working.clear();
         if (busy.size() != n) {
