@@ -57,6 +57,36 @@ QString shownAmount(Money m)
     return QString::fromLatin1(p, end - p);
 }
 
+// completeOverviewRow, told the amounts of the cells that hold one (`known`, by column; none
+// for an empty cell) so that their texts need not be read back.
+void completeRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m, bool restart,
+                 const std::vector<std::optional<Money>>* known)
+{
+    if (restart) {
+        m.gross = Money();
+        m.net = Money();
+    }
+    for (size_t k = 0; k < sheet.items.size(); ++k) {
+        const OverviewItem& item = sheet.items[k];
+        if (item.parameter)
+            continue;
+        QString& cell = m.row.cells[k];
+        Money value;
+        if (!item.formula.isEmpty()) {
+            cell = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.toFixedText(2);
+            value = Money::parse(cell).value_or(Money()).rounded(2);
+        } else if (known) {
+            value = (*known)[k].value_or(Money()).rounded(2);
+        } else {
+            value = Money::parse(cell).value_or(Money()).rounded(2);
+        }
+        const Money signedValue = item.deduction ? -value : value;
+        if (item.gross)
+            m.gross = m.gross.value_or(Money()) + signedValue;
+        m.net = m.net.value_or(Money()) + signedValue;
+    }
+}
+
 } // namespace
 
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
@@ -258,6 +288,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
     OverviewMember* current = nullptr;
+    std::vector<std::optional<Money>> amounts; // the current row's amounts, by column
     for (const size_t k : keyOrder) {
         const auto& [dept, staffNo] = keys[k];
         std::vector<size_t>& own = byMember[keys[k]];
@@ -267,7 +298,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         // departments.
         if (!current || current->row.staffNo != staffNo) {
             if (current)
-                completeOverviewRow(sheet, evaluator, *current, false);
+                completeRow(sheet, evaluator, *current, false, &amounts);
+            amounts.assign(n, std::nullopt);
             OverviewMember m;
             m.membershipId = rows.number(0, own.front());
             const Membership& first = *memberships.constFind(m.membershipId);
@@ -281,35 +313,22 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         }
         for (const size_t r : own) {
             const auto c = columnOf.constFind(rows.text(2, r));
-            if (c != columnOf.constEnd())
-                current->row.cells[static_cast<size_t>(*c)] = shownAmount(Money::fromUnits(rows.number(3, r)));
+            if (c != columnOf.constEnd()) {
+                const Money amount = Money::fromUnits(rows.number(3, r));
+                current->row.cells[static_cast<size_t>(*c)] = shownAmount(amount);
+                amounts[static_cast<size_t>(*c)] = amount;
+            }
         }
     }
     if (current)
-        completeOverviewRow(sheet, evaluator, *current, false);
+        completeRow(sheet, evaluator, *current, false, &amounts);
     return {};
 }
 
 void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart)
 {
-    if (restart) {
-        m.gross = Money();
-        m.net = Money();
-    }
-    for (size_t k = 0; k < sheet.items.size(); ++k) {
-        const OverviewItem& item = sheet.items[k];
-        if (item.parameter)
-            continue;
-        QString& cell = m.row.cells[k];
-        if (!item.formula.isEmpty())
-            cell = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.toFixedText(2);
-        const Money value = Money::parse(cell).value_or(Money()).rounded(2);
-        const Money signedValue = item.deduction ? -value : value;
-        if (item.gross)
-            m.gross = m.gross.value_or(Money()) + signedValue;
-        m.net = m.net.value_or(Money()) + signedValue;
-    }
+    completeRow(sheet, evaluator, m, restart, nullptr);
 }
 
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
