@@ -99,10 +99,8 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     // The item rows of the ticked departments (by the item row's 部门编号) on the sheets, summed
     // first by department, sheet and item (and staff number for the employee reports), so that
     // the months and the employees' names are joined to the few sums, not to every item row. The
-    // department and month reports group in the order of the embedded database's index
-    // ix_工资单项目明细_汇总, which their grouping walks there. The department summary takes the
-    // item rows of the department's own lines; the other reports those of employees that have a
-    // record.
+    // department summary takes the item rows of the department's own lines; the other reports
+    // those of employees that have a record.
     std::vector<QVariant> params;
     const QString departmentMarks = boundMarks(departments, params);
     const QString sheetMarks = boundMarks(sheets, params);
@@ -138,22 +136,38 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
                 it->items[*col] += q.money(5);
         }
     } else {
-        const QString sql =
+        // The department summary takes the item rows of the department's own lines; the month
+        // summary those of employees that have a record.
+        const QString sums =
             key == Key::Department
-                ? QStringLiteral("SELECT i.部门编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
-                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号"
-                                 " WHERE i.工资单编号 = ? AND i.部门编号 IN (%1) GROUP BY i.部门编号, i.工资项目编号")
-                : QStringLiteral("SELECT NULL, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
-                                 " WHERE i.工资单编号 = ? AND i.部门编号 IN (%1)"
-                                 " AND i.员工编号 IN (SELECT 工号 FROM 员工档案) GROUP BY i.工资项目编号");
-        for (const QString& sheet : sheets) {
-            std::vector<QVariant> sheetParams{sheet};
-            Query q(db, sql.arg(boundMarks(departments, sheetParams)), sheetParams);
+                ? QStringLiteral("SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号")
+                : QStringLiteral("SELECT NULL, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i");
+        const QString employees = key == Key::Department
+                                      ? QString()
+                                      : QStringLiteral(" AND i.员工编号 IN (SELECT 工号 FROM 员工档案)");
+        const QString group = key == Key::Department ? QStringLiteral(" GROUP BY i.部门编号, i.工资单编号, i.工资项目编号")
+                                                     : QStringLiteral(" GROUP BY i.工资单编号, i.工资项目编号");
+        auto add = [&](Query& q) {
             while (q.next()) {
-                const auto it = lineOf(q.str(0), QString(), QString(), byMonth ? monthOfSheet.value(sheet) : QString());
-                if (const auto col = itemColumn.constFind(q.str(1)); col != itemColumn.cend())
-                    it->items[*col] += q.money(2);
+                const auto it = lineOf(q.str(0), QString(), QString(), byMonth ? monthOfSheet.value(q.str(1)) : QString());
+                if (const auto col = itemColumn.constFind(q.str(2)); col != itemColumn.cend())
+                    it->items[*col] += q.money(3);
             }
+        };
+        if (db.dialect().groupsBySorting()) {
+            // Sheet by sheet: each sorts only its own sheet's rows, found by their index.
+            for (const QString& sheet : sheets) {
+                std::vector<QVariant> sheetParams;
+                const QString marks = boundMarks(departments, sheetParams);
+                sheetParams.push_back(sheet);
+                Query q(db, sums + QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 = ?").arg(marks) + employees + group,
+                        sheetParams);
+                add(q);
+            }
+        } else {
+            Query q(db, sums + where + employees + group, params);
+            add(q);
         }
     }
 
