@@ -226,12 +226,13 @@ BENCHMARK(BM_PayYearPivot)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The floor: the two pivots' figures by the least a careful engineer reads for them:
 //  - the sheets of the months (index on 年月), so that the item rows and lines are found by
 //    their sheet numbers and no row needs a join to learn its month;
-//  - per pivot, the item sums of the ticked departments on those sheets, grouped by department,
-//    sheet and item: on SQLite in the order of the index ix_工资单项目明细_汇总, whose entries
-//    hold all the grouping reads, on the server by hashing a scan; the department summary keeps
-//    the item rows of the department's own lines (the line found by its key), the month summary
-//    those of employees with a record (the record found by its unique staff number); the client
-//    adds the sheets' sums into departments or months;
+//  - per pivot, the item sums of the ticked departments on those sheets: on SQLite, which groups
+//    by sorting, one statement per sheet (its rows found by the index on 工资单编号, each sort
+//    over one sheet's rows) grouped by department and item; on the server one statement over
+//    all the sheets grouped by department, sheet and item by hashing a scan. The department
+//    summary keeps the item rows of the department's own lines (the line found by its key), the
+//    month summary those of employees with a record (a semi-join to the staff numbers); the
+//    client adds the sheets' sums into departments or months;
 //  - per pivot, gross and net of the ticked departments' lines on those sheets, grouped by
 //    department or by sheet;
 //  - the names of the departments the department summary shows.
@@ -261,9 +262,6 @@ void BM_PayYearPivotFloor(benchmark::State& state)
     both.insert(both.end(), sheetNumbers.begin(), sheetNumbers.end());
     const std::string where =
         " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 IN (" + sheets + ")";
-    const std::string group = " GROUP BY i.部门编号, i.工资单编号, i.工资项目编号";
-    const std::string items =
-        "SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i";
     auto pay = [&](const std::string& by) {
         return "SELECT " + by + ", SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d WHERE d.部门编号 IN (" +
                departments + ") AND d.工资单编号 IN (" + sheets + ") GROUP BY " + by;
@@ -272,27 +270,46 @@ void BM_PayYearPivotFloor(benchmark::State& state)
     {
         std::string sql;
         std::vector<std::string> values;
+        size_t rows;
     };
-    const std::vector<Statement> statements{
-        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?", {"202401", "202412"}},
-        // the department summary
-        {items + " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号" + where + group,
-         both},
-        {pay("d.部门编号"), both},
-        {"SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + departments + ")",
-         departmentCodes},
-        // the month summary
-        {items + " JOIN 员工档案 e ON e.工号 = i.员工编号" + where + group, both},
-        {pay("d.工资单编号"), both}};
-    // Sheets; sums per department, sheet and item, and per department; names; sums per
-    // department, sheet and item, and per sheet.
-    const size_t groups = size_t(kPayDepartments * 12 * kPayItems);
-    const std::vector<size_t> expected{12,     groups, size_t(kPayDepartments), size_t(kPayDepartments),
-                                       groups, 12};
+    const std::string ownLines = "SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号";
+    const std::string recorded = "SELECT i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i";
+    const std::string withRecord = " AND i.员工编号 IN (SELECT 工号 FROM 员工档案)";
+    const size_t departmentGroups = size_t(kPayDepartments * kPayItems);
+    // The item sums of one pivot: per sheet on SQLite, at once on the server.
+    auto sums = [&](const std::string& select, const std::string& filter, const std::string& group,
+                    size_t perSheet) {
+        std::vector<Statement> out;
+        if (pg) {
+            out.push_back({select + where + filter + " GROUP BY i.工资单编号, " + group, both, perSheet * 12});
+            return out;
+        }
+        for (const std::string& sheet : sheetNumbers) {
+            std::vector<std::string> values = departmentCodes;
+            values.push_back(sheet);
+            out.push_back({select + " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 = ?" + filter +
+                               " GROUP BY " + group,
+                           values, perSheet});
+        }
+        return out;
+    };
+    std::vector<Statement> statements{
+        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?", {"202401", "202412"}, 12}};
+    // the department summary
+    for (Statement& s : sums(ownLines, "", "i.部门编号, i.工资项目编号", departmentGroups))
+        statements.push_back(std::move(s));
+    statements.push_back({pay("d.部门编号"), both, size_t(kPayDepartments)});
+    statements.push_back({"SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" +
+                              departments + ")",
+                          departmentCodes, size_t(kPayDepartments)});
+    // the month summary
+    for (Statement& s : sums(recorded, withRecord, "i.工资项目编号", size_t(kPayItems)))
+        statements.push_back(std::move(s));
+    statements.push_back({pay("d.工资单编号"), both, 12});
     for (auto _ : state) {
-        for (size_t i = 0; i < statements.size(); ++i)
-            if (bench_floor::readAllRows(lite, conn, statements[i].sql, statements[i].values).rows !=
-                expected[i]) {
+        for (const Statement& s : statements)
+            if (bench_floor::readAllRows(lite, conn, s.sql, s.values).rows != s.rows) {
                 state.SkipWithError("the statements do not read every department and month");
                 break;
             }

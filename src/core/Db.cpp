@@ -336,6 +336,11 @@ bool Dialect::statementsAreRoundTrips() const
     return backend_ == Backend::PostgreSQL;
 }
 
+bool Dialect::groupsBySorting() const
+{
+    return backend_ == Backend::SQLite;
+}
+
 QString Dialect::limit(int n) const
 {
     return QStringLiteral(" LIMIT %1").arg(n);

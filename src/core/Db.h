@@ -134,6 +134,10 @@ public:
     // where reading first and writing then is as quick. A statement so folded may use the
     // server's own functions.
     bool statementsAreRoundTrips() const;
+    // Whether a GROUP BY sorts the rows it groups unless an index gives their order (SQLite): a
+    // grouping of many rows into few groups is then quicker as one statement per part of them
+    // (a pay sheet's rows, found by their index), where the server hashes all of them at once.
+    bool groupsBySorting() const;
     // " LIMIT n", appended at the end of a SELECT.
     QString limit(int n) const;
     // An ORDER BY term that places NULLs as the other backend would not.

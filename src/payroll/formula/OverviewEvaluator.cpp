@@ -43,6 +43,26 @@ struct OverviewEvaluator::Impl
     explicit Impl(const FormulaContext& c) : ctx(c) {}
 
     const FormulaContext& ctx;
+    // Each code's first column, for the codes the context's columns had at the last begin(): the
+    // caller may change the columns between calls.
+    std::vector<QString> codes;
+    QHash<QString, int> columnByCode;
+
+    void knowColumns()
+    {
+        const auto& items = ctx.overviewItems;
+        bool same = codes.size() == items.size();
+        for (size_t k = 0; same && k < items.size(); ++k)
+            same = codes[k] == items[k].code;
+        if (same)
+            return;
+        codes.clear();
+        columnByCode.clear();
+        for (const auto& item : items)
+            codes.push_back(item.code);
+        for (size_t k = items.size(); k-- > 0;)
+            columnByCode.insert(items[k].code, static_cast<int>(k)); // the first of a code wins
+    }
     TextCache cache;
     QStringList messages;
 
@@ -57,17 +77,35 @@ struct OverviewEvaluator::Impl
 
     class Reader;
 
+    std::vector<int> entered; // the columns worked out since the last begin()
+
+    // Forgets what the last call worked out. Only the columns it entered hold anything, so
+    // that a row of many columns is not cleared whole for each of them.
     void begin(const OverviewRow& r)
     {
         row = &r;
+        knowColumns();
         const size_t n = ctx.overviewItems.size();
-        busy.assign(n, 0);
         working.clear();
-        failure.assign(n, std::nullopt);
-        ownValue.assign(n, std::nullopt);
-        statement.assign(n, QString());
-        for (int m = 0; m < 2; ++m)
-            text[m].assign(n, std::nullopt);
+        if (busy.size() != n) {
+            busy.assign(n, 0);
+            failure.assign(n, std::nullopt);
+            ownValue.assign(n, std::nullopt);
+            statement.assign(n, QString());
+            for (int m = 0; m < 2; ++m)
+                text[m].assign(n, std::nullopt);
+        } else {
+            for (const int c : entered) {
+                const size_t k = static_cast<size_t>(c);
+                busy[k] = 0;
+                failure[k].reset();
+                ownValue[k].reset();
+                statement[k].clear();
+                text[0][k].reset();
+                text[1][k].reset();
+            }
+        }
+        entered.clear();
     }
 
     const QString& formulaOf(int c) const { return ctx.overviewItems[static_cast<size_t>(c)].formula; }
@@ -76,9 +114,8 @@ struct OverviewEvaluator::Impl
     {
         if (code.isEmpty())
             return -1;
-        for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
-            if (ctx.overviewItems[c].code == code)
-                return static_cast<int>(c);
+        if (const auto c = columnByCode.constFind(code); c != columnByCode.cend())
+            return *c;
         if (anyCase)
             for (size_t c = 0; c < ctx.overviewItems.size(); ++c)
                 if (ctx.overviewItems[c].code.compare(code, Qt::CaseInsensitive) == 0)
@@ -112,6 +149,7 @@ struct OverviewEvaluator::Impl
         }
         busy[k] = 1;
         working.push_back(c);
+        entered.push_back(c);
         struct Done
         {
             Impl& d;

@@ -5,20 +5,17 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 
 namespace q {
 
 namespace {
 
-// The listed memberships of a structure (parameter 1) that end on or after the first day of
-// the month after the as-of month (parameter 2) or not at all, with their department, post and
-// employee category; %1 joins the employee record.
-const QString kMemberships =
-    QStringLiteral(" FROM 工资单类型对应员工 M %1"
-                   " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
-                   " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
-                   " JOIN 员工类别 C ON E.员工类别 = C.类别名称"
-                   " WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
+// The memberships of a structure (parameter 1) that end on or after the first day of the month
+// after the as-of month (parameter 2) or not at all.
+const QString kMembershipsInForce =
+    QStringLiteral(" WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
 // Their standards in force in the month: set in or before it (before the next month's first
 // day, parameter 3), applying from it or earlier (parameter 4) and ending after it or not at all
 // (parameter 5, the next month's first day again).
@@ -39,9 +36,55 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         " AND (T.终止日期 IS NULL OR T.终止日期 > ?))");
 }
 
+// The amount to the 分 as Money::toString(2) writes it, built in one piece: an overview shows
+// a hundred thousand of them.
 QString shownAmount(Money m)
 {
-    return m.toString(2);
+    const qint64 shown = m.rounded(2).units();
+    quint64 magnitude = shown < 0 ? 0 - static_cast<quint64>(shown) : static_cast<quint64>(shown);
+    magnitude /= 100; // in 分
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    for (int digit = 0; digit < 2 || magnitude > 0 || digit == 2; ++digit) {
+        if (digit == 2)
+            *--p = '.';
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (shown < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
+// completeOverviewRow, told the amounts of the cells that hold one (`known`, by column; none
+// for an empty cell) so that their texts need not be read back.
+void completeRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m, bool restart,
+                 const std::vector<std::optional<Money>>* known)
+{
+    if (restart) {
+        m.gross = Money();
+        m.net = Money();
+    }
+    for (size_t k = 0; k < sheet.items.size(); ++k) {
+        const OverviewItem& item = sheet.items[k];
+        if (item.parameter)
+            continue;
+        QString& cell = m.row.cells[k];
+        Money value;
+        if (!item.formula.isEmpty()) {
+            cell = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.toFixedText(2);
+            value = Money::parse(cell).value_or(Money()).rounded(2);
+        } else if (known) {
+            value = (*known)[k].value_or(Money()).rounded(2);
+        } else {
+            value = Money::parse(cell).value_or(Money()).rounded(2);
+        }
+        const Money signedValue = item.deduction ? -value : value;
+        if (item.gross)
+            m.gross = m.gross.value_or(Money()) + signedValue;
+        m.net = m.net.value_or(Money()) + signedValue;
+    }
 }
 
 } // namespace
@@ -97,58 +140,147 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const QString scope = typeScope(op, today, memberParams);
     std::vector<QVariant> standardParams{structureText, next, next, month, next};
     typeScope(op, today, standardParams);
-    const QString standardsFrom =
-        kMemberships.arg(QStringLiteral(
-            "JOIN 工资福利待遇 W ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号")) +
-        kInForce + scope;
 
-    // The members' own values, by membership.
-    struct Facts
+    // The memberships a row may come from: those whose department and post exist. A member's own
+    // values come with his membership when his employee record and its category exist; a
+    // membership without them lists only standards that name another employee who has both.
+    struct Membership
     {
-        QString deptName, name;
+        QString dept, staffNo, deptName;
+        bool recorded = false; // the membership's employee has a record with a known category
         formula::PersonParams params;
+        QString name;
     };
-    QHash<qint64, Facts> facts;
+    QHash<qint64, Membership> memberships;
     {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, "
-                    "E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号") +
-                    kMemberships.arg(QStringLiteral("JOIN 员工档案 E ON M.员工编号 = E.工号")) + scope,
-                memberParams);
-        while (q.next()) {
-            Facts f;
-            f.deptName = q.str(1);
-            f.name = q.str(2);
-            formula::PersonParams& p = f.params;
-            if (!q.isNull(3))
-                p.dailyWage = q.money(3);
-            if (!q.isNull(4))
-                p.lastYearAverageWage = q.money(4);
-            p.postCategory = q.str(5);
-            p.age = Decimal::whole(formula::calendarYears(q.date(6), today));
-            p.education = q.str(7);
-            p.title = q.str(8);
-            p.householdType = q.str(9);
-            p.seniorityMonths = Decimal::whole(formula::calendarMonths(q.date(10), today));
-            p.workYears = Decimal::whole(formula::calendarYears(q.date(11), today));
-            p.employeeCategory = q.str(12);
-            facts.insert(q.value(0).toLongLong(), f);
+        ColumnBatch m({{QStringLiteral("对应ID"), ColumnBatch::Integer},
+                       {QStringLiteral("部门编号"), ColumnBatch::Text},
+                       {QStringLiteral("员工编号"), ColumnBatch::Text},
+                       {QStringLiteral("职能部门名称"), ColumnBatch::Text},
+                       {QStringLiteral("姓名"), ColumnBatch::Text},
+                       {QStringLiteral("日工资"), ColumnBatch::Amount},
+                       {QStringLiteral("去年平均工资"), ColumnBatch::Amount},
+                       {QStringLiteral("岗位类别代号"), ColumnBatch::Text},
+                       {QStringLiteral("出生日期"), ColumnBatch::Day},
+                       {QStringLiteral("学历"), ColumnBatch::Text},
+                       {QStringLiteral("职称"), ColumnBatch::Text},
+                       {QStringLiteral("户口类型"), ColumnBatch::Text},
+                       {QStringLiteral("入职日期"), ColumnBatch::Day},
+                       {QStringLiteral("参加工作日期"), ColumnBatch::Day},
+                       {QStringLiteral("类别编号"), ColumnBatch::Text},
+                       {QStringLiteral("类别名称"), ColumnBatch::Text}});
+        db.readBatch(QStringLiteral(
+                         "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
+                         " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
+                         " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
+                         " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
+                         " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
+                         " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
+                         " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
+                         kMembershipsInForce + scope,
+                     memberParams, m);
+        const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
+        for (size_t r = 0; r < m.rows(); ++r) {
+            Membership& one = memberships[m.number(0, r)];
+            one.dept = m.text(1, r);
+            one.staffNo = m.text(2, r);
+            if (m.isNull(15, r))
+                continue; // no record, or no category of its name
+            one.recorded = true;
+            one.deptName = m.text(3, r);
+            one.name = m.text(4, r);
+            formula::PersonParams& p = one.params;
+            p = {};
+            if (!m.isNull(5, r))
+                p.dailyWage = Money::fromUnits(m.number(5, r));
+            if (!m.isNull(6, r))
+                p.lastYearAverageWage = Money::fromUnits(m.number(6, r));
+            p.postCategory = m.text(7, r);
+            p.age = Decimal::whole(formula::calendarYears(date(8, r), today));
+            p.education = m.text(9, r);
+            p.title = m.text(10, r);
+            p.householdType = m.text(11, r);
+            p.seniorityMonths = Decimal::whole(formula::calendarMonths(date(12, r), today));
+            p.workYears = Decimal::whole(formula::calendarYears(date(13, r), today));
+            p.employeeCategory = m.text(14, r);
         }
     }
 
-    // The standards, in the order the rows are made.
-    ColumnBatch rows({{QStringLiteral("员工编号"), ColumnBatch::Text},
-                      {QStringLiteral("对应ID"), ColumnBatch::Integer},
+    // The standards of those memberships, read by membership in no order. A standard that names
+    // the membership's own employee comes without his staff number; one that names another
+    // employee (or none) with it.
+    ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
+                      {QStringLiteral("员工编号"), ColumnBatch::Text},
                       {QStringLiteral("项目编号"), ColumnBatch::Text},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
-                      {QStringLiteral("部门编号"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral("SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号") +
-                     standardsFrom + QStringLiteral(" ORDER BY D.职能部门编号, W.员工编号, W.顺序"),
+                      {QStringLiteral("顺序"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT W.对应ID, CASE WHEN W.员工编号 = M.员工编号 THEN NULL ELSE W.员工编号 END,"
+                                " W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
+                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
+                     kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
                  standardParams, rows);
+    // Employees other than the memberships' own that standards name: those with a record of a
+    // known category count.
+    QSet<QString> otherRecorded;
+    {
+        QStringList others;
+        for (size_t r = 0; r < rows.rows(); ++r)
+            if (!rows.isNull(1, r) && memberships.contains(rows.number(0, r)))
+                others << rows.text(1, r);
+        others.removeDuplicates();
+        constexpr qsizetype kPerStatement = 500;
+        for (qsizetype from = 0; from < others.size(); from += kPerStatement) {
+            const QStringList part = others.mid(from, kPerStatement);
+            std::vector<QVariant> params(part.begin(), part.end());
+            QString marks = QStringLiteral("?");
+            for (qsizetype i = 1; i < part.size(); ++i)
+                marks += QStringLiteral(", ?");
+            Query q(db,
+                    QStringLiteral("SELECT E.工号 FROM 员工档案 E JOIN 员工类别 C ON E.员工类别 = C.类别名称"
+                                   " WHERE E.工号 IN (%1)")
+                        .arg(marks),
+                    params);
+            while (q.next())
+                otherRecorded.insert(q.str(0));
+        }
+    }
+
+    // The rows of each member, by department and staff number; within a member by 顺序 (NULL
+    // where each database puts it: SQLite first, PostgreSQL last), then as read.
+    QHash<std::pair<QString, QString>, std::vector<size_t>> byMember;
+    std::vector<std::pair<QString, QString>> keys;
+    qint64 lastOwn = -1; // the membership whose own rows went last into `ownRows`
+    std::vector<size_t>* ownRows = nullptr;
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const qint64 id = rows.number(0, r);
+        const bool own = rows.isNull(1, r);
+        if (own && id == lastOwn) { // a membership's rows come together: the same member as before
+            ownRows->push_back(r);
+            continue;
+        }
+        const auto m = memberships.constFind(id);
+        if (m == memberships.cend() || (own ? !m->recorded : !otherRecorded.contains(rows.text(1, r))))
+            continue;
+        std::pair<QString, QString> key(m->dept, own ? m->staffNo : rows.text(1, r));
+        auto it = byMember.find(key);
+        if (it == byMember.end()) {
+            keys.push_back(key);
+            it = byMember.insert(key, {});
+        }
+        it->push_back(r);
+        lastOwn = own ? id : -1;
+        ownRows = &*it;
+    }
+    std::sort(keys.begin(), keys.end());
     // Departments with shorter codes first.
-    const std::vector<size_t> order =
-        shorterCodesFirst(rows.rows(), [&](size_t r) { return rows.text(4, r); });
+    const std::vector<size_t> keyOrder = shorterCodesFirst(keys.size(), [&](size_t k) { return keys[k].first; });
+    const bool nullsFirst = db.backend() == Backend::SQLite;
+    auto orderBefore = [&](size_t a, size_t b) {
+        const bool na = rows.isNull(4, a), nb = rows.isNull(4, b);
+        if (na || nb)
+            return na != nb && na == nullsFirst;
+        return rows.number(4, a) < rows.number(4, b);
+    };
 
     QHash<QString, int> columnOf;
     for (int c = static_cast<int>(sheet.items.size()) - 1; c >= 0; --c)
@@ -156,51 +288,47 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
     OverviewMember* current = nullptr;
-    for (const size_t r : order) {
-        const QString& staffNo = rows.text(0, r);
+    std::vector<std::optional<Money>> amounts; // the current row's amounts, by column
+    for (const size_t k : keyOrder) {
+        const auto& [dept, staffNo] = keys[k];
+        std::vector<size_t>& own = byMember[keys[k]];
+        if (!std::is_sorted(own.begin(), own.end(), orderBefore))
+            std::stable_sort(own.begin(), own.end(), orderBefore);
+        // Rows of one staff number that follow each other make one member row, whatever their
+        // departments.
         if (!current || current->row.staffNo != staffNo) {
             if (current)
-                completeOverviewRow(sheet, evaluator, *current, false);
+                completeRow(sheet, evaluator, *current, false, &amounts);
+            amounts.assign(n, std::nullopt);
             OverviewMember m;
-            m.membershipId = rows.number(1, r);
-            const Facts f = facts.value(m.membershipId);
-            m.department = codeAndName(rows.text(4, r), f.deptName);
-            m.member = codeAndName(staffNo, f.name);
+            m.membershipId = rows.number(0, own.front());
+            const Membership& first = *memberships.constFind(m.membershipId);
+            m.department = codeAndName(dept, first.deptName);
+            m.member = codeAndName(staffNo, first.name);
             m.row.staffNo = staffNo;
             m.row.cells.assign(n, QString());
-            m.row.params = f.params;
+            m.row.params = first.params;
             sheet.members.push_back(std::move(m));
             current = &sheet.members.back();
         }
-        const auto c = columnOf.constFind(rows.text(2, r));
-        if (c != columnOf.constEnd())
-            current->row.cells[static_cast<size_t>(*c)] = shownAmount(Money::fromUnits(rows.number(3, r)));
+        for (const size_t r : own) {
+            const auto c = columnOf.constFind(rows.text(2, r));
+            if (c != columnOf.constEnd()) {
+                const Money amount = Money::fromUnits(rows.number(3, r));
+                current->row.cells[static_cast<size_t>(*c)] = shownAmount(amount);
+                amounts[static_cast<size_t>(*c)] = amount;
+            }
+        }
     }
     if (current)
-        completeOverviewRow(sheet, evaluator, *current, false);
+        completeRow(sheet, evaluator, *current, false, &amounts);
     return {};
 }
 
 void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart)
 {
-    if (restart) {
-        m.gross = Money();
-        m.net = Money();
-    }
-    for (size_t k = 0; k < sheet.items.size(); ++k) {
-        const OverviewItem& item = sheet.items[k];
-        if (item.parameter)
-            continue;
-        QString& cell = m.row.cells[k];
-        if (!item.formula.isEmpty())
-            cell = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.toFixedText(2);
-        const Money value = Money::parse(cell).value_or(Money()).rounded(2);
-        const Money signedValue = item.deduction ? -value : value;
-        if (item.gross)
-            m.gross = m.gross.value_or(Money()) + signedValue;
-        m.net = m.net.value_or(Money()) + signedValue;
-    }
+    completeRow(sheet, evaluator, m, restart, nullptr);
 }
 
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)

@@ -99,54 +99,75 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     // The item rows of the ticked departments (by the item row's 部门编号) on the sheets, summed
     // first by department, sheet and item (and staff number for the employee reports), so that
     // the months and the employees' names are joined to the few sums, not to every item row. The
-    // department and month reports group in the order of the embedded database's index
-    // ix_工资单项目明细_汇总, which their grouping walks there. The department summary takes the
-    // item rows of the department's own lines; the other reports those of employees that have a
-    // record.
+    // department summary takes the item rows of the department's own lines; the other reports
+    // those of employees that have a record.
     std::vector<QVariant> params;
     const QString departmentMarks = boundMarks(departments, params);
     const QString sheetMarks = boundMarks(sheets, params);
     const QString where =
         QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 IN (%2)").arg(departmentMarks, sheetMarks);
-    QString itemSql;
+    QHash<QString, Line> lines;
+    auto lineOf = [&](const QString& dept, const QString& staff, const QString& name, const QString& month) {
+        auto it = lines.find(lineKey(dept, staff, month));
+        if (it == lines.end()) {
+            Line l;
+            l.dept = dept;
+            l.deptName = names.value(dept);
+            l.staff = staff;
+            l.name = name;
+            l.month = month;
+            l.items.assign(r.items.size(), Money());
+            it = lines.insert(lineKey(dept, staff, month), l);
+        }
+        return it;
+    };
     if (byStaff) {
         const QString keys = byMonth ? QStringLiteral("i.部门编号, i.员工编号, i.工资单编号, i.工资项目编号")
                                      : QStringLiteral("i.部门编号, i.员工编号, i.工资项目编号");
-        itemSql = QStringLiteral("SELECT k.部门编号, k.员工编号, e.姓名, %1, k.工资项目编号, k.金额 FROM ("
-                                 "SELECT %2, SUM(i.金额) AS 金额 FROM 工资单项目明细 i")
-                      .arg(byMonth ? QStringLiteral("k.工资单编号") : QStringLiteral("NULL"), keys) +
-                  where + QStringLiteral(" GROUP BY %1) k JOIN 员工档案 e ON e.工号 = k.员工编号").arg(keys);
-    } else {
-        itemSql =
-            QStringLiteral("SELECT i.部门编号, NULL, NULL, i.工资单编号, i.工资项目编号, SUM(i.金额)"
-                           " FROM 工资单项目明细 i") +
-            (key == Key::Department
-                 ? QStringLiteral(" JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号")
-                 : QStringLiteral(" JOIN 员工档案 e ON e.工号 = i.员工编号")) +
-            where + QStringLiteral(" GROUP BY i.部门编号, i.工资单编号, i.工资项目编号");
-    }
-    QHash<QString, Line> lines;
-    {
-        Query q(db, itemSql, params);
+        Query q(db,
+                QStringLiteral("SELECT k.部门编号, k.员工编号, e.姓名, %1, k.工资项目编号, k.金额 FROM ("
+                               "SELECT %2, SUM(i.金额) AS 金额 FROM 工资单项目明细 i")
+                        .arg(byMonth ? QStringLiteral("k.工资单编号") : QStringLiteral("NULL"), keys) +
+                    where + QStringLiteral(" GROUP BY %1) k JOIN 员工档案 e ON e.工号 = k.员工编号").arg(keys),
+                params);
         while (q.next()) {
-            Line l;
-            if (byDept) {
-                l.dept = q.str(0);
-                l.deptName = names.value(l.dept);
-            }
-            if (byStaff) {
-                l.staff = q.str(1);
-                l.name = q.str(2);
-            }
-            if (byMonth)
-                l.month = monthOfSheet.value(q.str(3));
-            auto it = lines.find(lineKey(l.dept, l.staff, l.month));
-            if (it == lines.end()) {
-                l.items.assign(r.items.size(), Money());
-                it = lines.insert(lineKey(l.dept, l.staff, l.month), l);
-            }
+            const auto it = lineOf(q.str(0), q.str(1), q.str(2), byMonth ? monthOfSheet.value(q.str(3)) : QString());
             if (const auto col = itemColumn.constFind(q.str(4)); col != itemColumn.cend())
                 it->items[*col] += q.money(5);
+        }
+    } else {
+        // The department summary takes the item rows of the department's own lines; the month
+        // summary those of employees that have a record.
+        const QString sums =
+            key == Key::Department
+                ? QStringLiteral("SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号")
+                : QStringLiteral("SELECT NULL, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i");
+        const QString employees = key == Key::Department
+                                      ? QString()
+                                      : QStringLiteral(" AND i.员工编号 IN (SELECT 工号 FROM 员工档案)");
+        const QString group = key == Key::Department ? QStringLiteral(" GROUP BY i.部门编号, i.工资单编号, i.工资项目编号")
+                                                     : QStringLiteral(" GROUP BY i.工资单编号, i.工资项目编号");
+        auto add = [&](Query& q) {
+            while (q.next()) {
+                const auto it = lineOf(q.str(0), QString(), QString(), byMonth ? monthOfSheet.value(q.str(1)) : QString());
+                if (const auto col = itemColumn.constFind(q.str(2)); col != itemColumn.cend())
+                    it->items[*col] += q.money(3);
+            }
+        };
+        if (db.dialect().groupsBySorting()) {
+            // Sheet by sheet: each sorts only its own sheet's rows, found by their index.
+            for (const QString& sheet : sheets) {
+                std::vector<QVariant> sheetParams;
+                const QString marks = boundMarks(departments, sheetParams);
+                sheetParams.push_back(sheet);
+                Query q(db, sums + QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 = ?").arg(marks) + employees + group,
+                        sheetParams);
+                add(q);
+            }
+        } else {
+            Query q(db, sums + where + employees + group, params);
+            add(q);
         }
     }
 
