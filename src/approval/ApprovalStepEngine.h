@@ -136,6 +136,10 @@ private:
     // personnel flows: the request's post is gone or has no category).
     QVariant selectorOf(const QVariant& requestKey);
     QString pathLostMessage() const;
+    // Why an agreement cannot be routed along the path `selector` names (empty = it can): the
+    // selector is Null, or the path has no row left at all, in force or ended (its rows were
+    // deleted while the request waited). The end of a path that still has rows is no refusal.
+    QString pathRefusal(const QVariant& selector);
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);
