@@ -167,11 +167,12 @@ QString ApprovalStepEngine::pathLostMessage() const
     return flow_.selector == Selector::PostCategory ? kPostCategoryLost : kPathLost;
 }
 
-QString ApprovalStepEngine::pathRefusal(const QVariant& selector)
+QString ApprovalStepEngine::pathRefusal(const QVariant& selector, int number)
 {
     if (isNull(selector))
         return pathLostMessage();
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(flow_.pathTable, flow_.pathSelector),
+    if (number > 0 &&
+        !db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(flow_.pathTable, flow_.pathSelector),
                     {selector}))
         return kPathLost;
     return {};
@@ -370,16 +371,17 @@ EngineResult ApprovalStepEngine::resubmit(const QVariant& requestKey, const QVar
 
 EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QString& opinion)
 {
-    QString refusal = checkStep(step);
+    const State s = lockedState(step, false);
+    QString refusal = refusalOf(s);
     if (refusal.isEmpty())
-        refusal = pathRefusal(selectorOf(step.requestKey));
+        refusal = pathRefusal(selectorOf(step.requestKey), s.number);
     if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
     }
     for (const QString& question : flow_.agreeQuestions) {
         const QString text = question.contains(QStringLiteral("%1"))
-                                 ? question.arg(lockedState(step, false).stepKeyOfRequest.toString())
+                                 ? question.arg(s.stepKeyOfRequest.toString())
                                  : question;
         if (!asker_.ask(text, {}))
             return {Outcome::Cancelled, {}};
@@ -424,7 +426,7 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     // approvers still to come and apply it. The step stays open.
     const QVariant selector = agree ? selectorOf(step.requestKey) : QVariant();
     if (agree)
-        if (const QString refusal = pathRefusal(selector); !refusal.isEmpty())
+        if (const QString refusal = pathRefusal(selector, s.number); !refusal.isEmpty())
             return refuse(refusal);
     const QVariant emptyValue = agree ? f.agreeEmptyOpinion : f.rejectEmptyOpinion;
     const QVariant stored = opinion.isEmpty() ? emptyValue : QVariant(opinion);
@@ -480,7 +482,7 @@ bool ApprovalStepEngine::agreeingEnds(const StepRef& step)
     if (!s.stepFound)
         return false;
     const QVariant selector = selectorOf(step.requestKey);
-    if (!pathRefusal(selector).isEmpty())
+    if (!pathRefusal(selector, s.number).isEmpty())
         return false; // the agreement will be refused
     Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
     return !next.next();
