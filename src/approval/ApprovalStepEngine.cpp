@@ -167,6 +167,17 @@ QString ApprovalStepEngine::pathLostMessage() const
     return flow_.selector == Selector::PostCategory ? kPostCategoryLost : kPathLost;
 }
 
+QString ApprovalStepEngine::pathRefusal(const QVariant& selector, int number)
+{
+    if (isNull(selector))
+        return pathLostMessage();
+    if (number > 0 &&
+        !db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(flow_.pathTable, flow_.pathSelector),
+                    {selector}))
+        return kPathLost;
+    return {};
+}
+
 bool ApprovalStepEngine::headAskedFor(const QVariant& requestKey, const SubmitInput& in)
 {
     const ApprovalFlowSpec& f = flow_;
@@ -360,16 +371,17 @@ EngineResult ApprovalStepEngine::resubmit(const QVariant& requestKey, const QVar
 
 EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QString& opinion)
 {
-    QString refusal = checkStep(step);
-    if (refusal.isEmpty() && isNull(selectorOf(step.requestKey)))
-        refusal = pathLostMessage();
+    const State s = lockedState(step, false);
+    QString refusal = refusalOf(s);
+    if (refusal.isEmpty())
+        refusal = pathRefusal(selectorOf(step.requestKey), s.number);
     if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
     }
     for (const QString& question : flow_.agreeQuestions) {
         const QString text = question.contains(QStringLiteral("%1"))
-                                 ? question.arg(lockedState(step, false).stepKeyOfRequest.toString())
+                                 ? question.arg(s.stepKeyOfRequest.toString())
                                  : question;
         if (!asker_.ask(text, {}))
             return {Outcome::Cancelled, {}};
@@ -413,8 +425,9 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     // Without its path the request can be neither routed nor ended: ending it would skip the
     // approvers still to come and apply it. The step stays open.
     const QVariant selector = agree ? selectorOf(step.requestKey) : QVariant();
-    if (agree && isNull(selector))
-        return refuse(pathLostMessage());
+    if (agree)
+        if (const QString refusal = pathRefusal(selector, s.number); !refusal.isEmpty())
+            return refuse(refusal);
     const QVariant emptyValue = agree ? f.agreeEmptyOpinion : f.rejectEmptyOpinion;
     const QVariant stored = opinion.isEmpty() ? emptyValue : QVariant(opinion);
     db_.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE ID = ?")
@@ -469,7 +482,7 @@ bool ApprovalStepEngine::agreeingEnds(const StepRef& step)
     if (!s.stepFound)
         return false;
     const QVariant selector = selectorOf(step.requestKey);
-    if (isNull(selector))
+    if (!pathRefusal(selector, s.number).isEmpty())
         return false; // the agreement will be refused
     Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
     return !next.next();

@@ -136,6 +136,12 @@ private:
     // personnel flows: the request's post is gone or has no category).
     QVariant selectorOf(const QVariant& requestKey);
     QString pathLostMessage() const;
+    // Why agreeing to the step numbered `number` cannot be routed along the path `selector`
+    // names (empty = it can): the selector is Null, or the step was taken from the path and the
+    // path has no row left at all, in force or ended (its rows were deleted while the request
+    // waited). The end of a path that still has rows is no refusal, nor is a head's step (0)
+    // before a path that has none: the head alone decides such a request.
+    QString pathRefusal(const QVariant& selector, int number);
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);

@@ -313,3 +313,101 @@ TEST_F(FlowTest, WithoutThePathOfItsPostsCategoryARequestIsNeitherAgreedNorSubmi
 }
 
 } // namespace
+
+namespace {
+
+// The flows whose path is not chosen by a post's category: the path of the request's type, or a
+// copy of a flow made onto the request. Each case sets up a request of the flow, ready to
+// submit from post K1, whose path asks A1 at step 1 and A2 at step 2.
+struct LostPathCase
+{
+    const char* name;
+    q::approval::ApprovalFlowSpec (*flow)();
+    std::vector<const char*> setup;
+    const char* keyOf; // reads the request's key
+};
+
+const LostPathCase kLostPathCases[] = {
+    {"PaySheet",
+     q::approval::paySheetFlow,
+     {"INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号) VALUES ('G1', 'T1', '202603', 1, 1)",
+      "INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D2', 'A1')",
+      "INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 2, 'D2', 'A2')"},
+     "SELECT 工资单编号 FROM 工资单"},
+    {"MonthlySheet",
+     q::approval::monthlySheetFlow,
+     {"INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 流水号, 按小时) VALUES ('00000001', 1, "
+      "'D1', '202603', 1, 0)",
+      "INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 1, 'D2', 'A1')",
+      "INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 2, 'D2', 'A2')"},
+     "SELECT 考勤表ID FROM 考勤表"},
+    {"HourSheet",
+     q::approval::hourSheetFlow,
+     {"INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 流水号, 按小时) VALUES ('00000001', 1, "
+      "'D1', '202603', 1, 1)",
+      "INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 1, 'D2', 'A1')",
+      "INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 2, 'D2', 'A2')"},
+     "SELECT 考勤表ID FROM 考勤表"},
+    // The bonus sheet's path is the copy made at its submission; the copy is what gets lost.
+    {"BonusSheet",
+     q::approval::bonusSheetFlow,
+     {"INSERT INTO 奖金单 (编号, 流水号, 制单部门, 标题) VALUES ('J1', 1, 'D1', '年终奖')",
+      "INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('F1', 'D1 ')",
+      "INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D2', 'A1')",
+      "INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 2, 'D2', 'A2')"},
+     "SELECT 编号 FROM 奖金单"},
+};
+
+void PrintTo(const LostPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LostPathCases : public FlowTest, public ::testing::WithParamInterface<LostPathCase>
+{
+};
+
+// A request whose path rows are gone between two steps cannot tell its next approver: agreeing
+// would end it approved and apply it, skipping the approvers still to come. The agreement is
+// refused, the step stays open, and once the path is back the same step goes on along it.
+TEST_P(LostPathCases, AgreeingWithoutItsPathIsRefusedAndTheStepStaysOpen)
+{
+    const LostPathCase& c = GetParam();
+    const q::approval::ApprovalFlowSpec f = c.flow();
+    for (const char* statement : c.setup)
+        sql(statement);
+    const QVariant key = value(c.keyOf);
+    const auto as = [&](const char* post) {
+        return q::approval::ApprovalStepEngine(db(), f, operatorIn(post), asker, now);
+    };
+    q::approval::SubmitInput in;
+    in.requestKey = key;
+    ASSERT_EQ(as("K1").submitFirstStep(in).outcome, Outcome::Submitted);
+    ASSERT_EQ(trail(f, key), "1/A1/o");
+    const QVariant selector = value(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(f.selector == q::approval::Selector::RequestKey ? f.stepKeyOnRequest() : f.selectorColumn,
+                 f.requestTable, f.requestKey),
+        {key});
+    sql(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(f.pathTable, f.pathSelector), {selector});
+    asker.told.clear();
+
+    EXPECT_EQ(as("A1").approveAndRoute(stepOf(f, key, "A1"), "好").outcome, Outcome::Refused);
+    EXPECT_EQ(asker.told, QStringList{q::approval::kPathLost});
+    EXPECT_EQ(as("A1").decide(stepOf(f, key, "A1"), true, "好").message, q::approval::kPathLost);
+    EXPECT_FALSE(as("A1").agreeingEnds(stepOf(f, key, "A1")));
+    EXPECT_EQ(trail(f, key), "1/A1/o");
+    EXPECT_EQ(state(f, key), "pending");
+
+    for (const auto& [number, post] : {std::pair{1, "A1"}, std::pair{2, "A2"}})
+        sql(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, 'D2', ?)")
+                .arg(f.pathTable, f.pathSelector, f.pathNumber, f.pathDept, f.pathPost),
+            {selector, number, QString::fromUtf8(post)});
+    EXPECT_EQ(as("A1").decide(stepOf(f, key, "A1"), true, "好").outcome, Outcome::Routed);
+    EXPECT_EQ(trail(f, key), "1/A1/+,2/A2/o");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, LostPathCases, ::testing::ValuesIn(kLostPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -156,20 +156,20 @@ protected:
         in.headFirst = headFirst;
         return engine(k, QStringLiteral("K1")).submitFirstStep(in);
     }
-    QVariant stepKeyOf(FlowKind k, const QVariant& key)
+    QVariant stepKeyOf(FlowKind k, const QVariant& key) { return stepKeyOf(flowOf(k), key); }
+    QVariant stepKeyOf(const q::approval::ApprovalFlowSpec& f, const QVariant& key)
     {
-        const auto f = flowOf(k);
         return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                          .arg(f.stepKeyOnRequest(), f.requestTable, f.requestKey),
                      {key});
     }
     // The request's trail as "number/post/mark" with mark + agreed, - disagreed, r handed back,
     // o open; joined by ",".
-    QString trail(FlowKind k, const QVariant& key)
+    QString trail(FlowKind k, const QVariant& key) { return trail(flowOf(k), key); }
+    QString trail(const q::approval::ApprovalFlowSpec& f, const QVariant& key)
     {
-        const auto f = flowOf(k);
         QStringList out;
-        for (const auto& r : q::approval::ShowApprovalTrail(db(), f, stepKeyOf(k, key))) {
+        for (const auto& r : q::approval::ShowApprovalTrail(db(), f, stepKeyOf(f, key))) {
             QString mark = QStringLiteral("o");
             if (r.result == q::approval::kResultAgreed)
                 mark = QStringLiteral("+");
@@ -182,9 +182,9 @@ protected:
         return out.join(QLatin1Char(','));
     }
     // "unsubmitted", "pending", "returned", "approved" or "rejected".
-    QString state(FlowKind k, const QVariant& key)
+    QString state(FlowKind k, const QVariant& key) { return state(flowOf(k), key); }
+    QString state(const q::approval::ApprovalFlowSpec& f, const QVariant& key)
     {
-        const auto f = flowOf(k);
         const QString returned = f.returnedColumn.isEmpty()
                                      ? QStringLiteral("0")
                                      : QStringLiteral("COALESCE(%1, 0)").arg(f.returnedColumn);
@@ -204,15 +204,18 @@ protected:
     // The open step addressed to the post, else the request's latest step.
     q::approval::StepRef stepOf(FlowKind k, const QVariant& key, const QString& post)
     {
-        const auto f = flowOf(k);
+        return stepOf(flowOf(k), key, post);
+    }
+    q::approval::StepRef stepOf(const q::approval::ApprovalFlowSpec& f, const QVariant& key, const QString& post)
+    {
         const QVariant id = value(
             QStringLiteral("SELECT ID FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY %4 IS NULL DESC, ID DESC")
                 .arg(f.stepTable, f.stepKey, f.stepPost, f.stepDate),
-            {stepKeyOf(k, key), post});
+            {stepKeyOf(f, key), post});
         if (id.isValid())
             return {id.toLongLong(), key};
         return {value(QStringLiteral("SELECT MAX(ID) FROM %1 WHERE %2 = ?").arg(f.stepTable, f.stepKey),
-                      {stepKeyOf(k, key)})
+                      {stepKeyOf(f, key)})
                     .toLongLong(),
                 key};
     }

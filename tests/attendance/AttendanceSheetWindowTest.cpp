@@ -898,4 +898,18 @@ TEST_F(SheetWindowTest, AutomaticProcessingUsesThePanelsChoicesEvenWhenClosedWit
     EXPECT_TRUE(absentNormal->isChecked()) << "the panel shows them again";
 }
 
+// With the settings a new installation starts with (every situation on 不处理), a run processes
+// no day; the clerk is told so instead of being left to find the day still waiting at submission.
+TEST_F(SheetWindowTest, AutomaticProcessingWithTheDefaultSettingsSaysItProcessedNoDay)
+{
+    QFile::remove(autoProcessingSettingsPath()); // the run's own data directory: nothing saved
+    open();
+    newSavedSheet();
+    press(w.get(), "Command2"); // the days
+    answerNext(MsgAnswer::Yes); // 确认要继续使用这个功能？
+    press(w.get(), "Label7_3");
+    EXPECT_EQ(messageTexts().last(), autoProcessingLeftAll(1));
+    EXPECT_EQ(value("SELECT 已处理 FROM 考勤机数据匹配信息 WHERE ID = ?", {late}).toInt(), 0);
+}
+
 } // namespace

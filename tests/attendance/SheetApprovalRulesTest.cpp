@@ -105,6 +105,7 @@ TEST_F(ApprovalTest, FinalAgreementAuditsOnlyTheStaffsValidVouchersOfThePeriod)
     v("after", "E1", "20240626");
     v("void", "E1", "20240601", 1);
     v("other", "E9", "20240601");
+    path(1, "A1");
     const qint64 step = waitingStep(1, "D2", "A1");
     ASSERT_EQ(agreeSheet(db(), decision(step, "D2", "A1")).outcome, Outcome::Approved);
 

@@ -6,6 +6,7 @@
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
+#include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <QFile>
@@ -693,6 +694,68 @@ TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
     EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6222'01"));
     EXPECT_FALSE(k.cards[0].payee.has_value());
     EXPECT_TRUE(readKeptCorrections(db(), "T1", "20240601").items.empty());
+}
+
+// A post move carries every open membership to the new assignment, so an employee may hold two
+// open memberships of one post. 001 holds two of P1, 002 one of P1 and one of P2: the sheet and
+// the final tax treat them alike. Each membership is a row of its own with its own pay, neither
+// lost nor doubled; the income of both rows is taxed once, on the row of the membership that
+// carries the tax (计税).
+TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAre)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    for (const char* second : {"P1", "P2"}) {
+        const QString staffNo = second == QLatin1String("P1") ? QStringLiteral("001") : QStringLiteral("002");
+        const qint64 taxed = member(staffNo, QDate(2024, 1, 1), QVariant());
+        const qint64 other = member(staffNo, QDate(2024, 5, 1), QVariant());
+        sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
+        sql("UPDATE 工资单类型对应员工 SET 岗位编号 = ? WHERE 对应ID = ?", {QString::fromLatin1(second), other});
+        for (const auto& [membership, base] : {std::pair{taxed, 5000}, std::pair{other, 2000}}) {
+            standard(membership, "A01", base, "gt", 1);
+            standard(membership, "T01", 0, "d", 2);
+        }
+    }
+    // Rows in sheet order as "post gross", the items of each row once.
+    const auto rowsOf = [](const PaySheet& s, const QString& staffNo) {
+        QStringList out;
+        for (int m = 0; m < s.size(); ++m) {
+            const Member& p = s.members[static_cast<size_t>(m)];
+            if (p.staffNo != staffNo)
+                continue;
+            QStringList items;
+            for (const auto& e : s.record(m).items)
+                items << e.code;
+            out << p.postCode + u' ' + p.gross.toString(2) + u' ' + items.join(u',');
+        }
+        return out;
+    };
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    EXPECT_EQ(rowsOf(s, "001"), (QStringList{"P1 5000.00 A01,T01", "P1 2000.00 A01,T01"}));
+    EXPECT_EQ(rowsOf(s, "002"), (QStringList{"P1 5000.00 A01,T01", "P2 2000.00 A01,T01"}));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 对应ID) FROM 工资单明细 WHERE 员工编号 = '001'"), 2);
+    const auto loaded = loadPaySheet(db(), saved.number, kToday);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(rowsOf(loaded->sheet, "001"), rowsOf(s, "001"));
+
+    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    ASSERT_EQ(disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
+    // Per employee: each row's "gross tax net", then the month's "income tax": (7000 − 3500) × 10 %.
+    const auto taxOf = [&](const QString& staffNo) {
+        QStringList out;
+        for (Query q(db(),
+                     "SELECT 应发金额, 所得税, 实发金额 FROM 工资单明细 WHERE 员工编号 = ? ORDER BY 明细ID",
+                     {staffNo});
+             q.next();)
+            out << q.money(0).toString(2) + u' ' + q.money(1).toString(2) + u' ' + q.money(2).toString(2);
+        for (Query q(db(), "SELECT 收入合计, 金额 FROM 员工个人所得税 WHERE 员工编号 = ?", {staffNo}); q.next();)
+            out << q.money(0).toString(2) + u' ' + q.money(1).toString(2);
+        return out;
+    };
+    EXPECT_EQ(taxOf("001"), (QStringList{"5000.00 350.00 4650.00", "2000.00 0.00 2000.00", "7000.00 350.00"}));
+    EXPECT_EQ(taxOf("002"), taxOf("001"));
 }
 
 } // namespace
