@@ -30,11 +30,12 @@ struct MonthMembers
 MonthMembers monthMembers(const Dialect& d, const RosterMonthQuery& m)
 {
     const QString monthKey = m.yearText + m.monthText;
-    bool yearOk = m.yearText.size() == 4;
-    for (const QChar c : m.yearText)
-        yearOk = yearOk && c >= u'0' && c <= u'9';
-    const int month = m.monthText.size() == 2 && m.monthText.at(0).isDigit() ? m.monthText.toInt() : 0;
-    if (yearOk && month >= 1 && month <= 12) {
+    const auto digits = [](const QString& t, qsizetype n) {
+        return t.size() == n &&
+               std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const int month = digits(m.monthText, 2) ? m.monthText.toInt() : 0;
+    if (digits(m.yearText, 4) && month >= 1 && month <= 12) {
         const QDate first(m.yearText.toInt(), month, 1);
         const QDate next = first.addMonths(1);
         return {QStringLiteral("WHERE p.职能部门代号 = ? AND h.入岗日期 < ? AND (h.离岗日期 IS NULL OR "
