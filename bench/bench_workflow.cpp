@@ -1,10 +1,11 @@
 // The roster viewer's month grid for a department of 500 members: June 2024 with a roster row
 // per member and day and two punches per working day, beside the punches of other months and
 // of other departments. The goal is at most 500 ms for the grid's rows: one statement for the
-// members, one for their roster and one for their punch days, the punches filtered by date
-// before they are grouped.
+// members, one for their roster and one for their punches of the month, found by date and
+// grouped into days by the program.
 // BM_RosterViewerMonthFloor reads the rows of the same figures by the best bare statements of the
-// database's own client library, every value taken as text.
+// database's own client library, every value taken as text. Goals: within 3 times the floor on
+// SQLite, 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -122,8 +123,10 @@ BENCHMARK(BM_RosterViewerMonth)->Unit(benchmark::kMillisecond);
 // The floor: the grid's figures by the least a careful engineer reads for them, with the
 // schema's indexes, each statement read once with its values bound and every value taken as text:
 //  - the department's members in the month with name, post, post category and day-shift flag,
-//    the month compared with the raw dates (no date formatted per row);
-//  - their roster rows of the month: index (工号, 日期) sought per member;
+//    the month compared with the raw dates (no date formatted per row), in the grid's order
+//    (staff numbers by length, then text);
+//  - their roster rows of the month: index (工号, 日期) sought per member, with each row's ID,
+//    which decides between two rows of one day;
 //  - their punches of the month as stored: index (CodeNo, 时间) sought per member and read
 //    without visiting the rows; the client takes the day from each punch's time, so that the
 //    database neither formats nor groups a row.
@@ -150,9 +153,9 @@ std::vector<FloorStatement> floorStatements()
          "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 JOIN 员工档案 e ON h.员工代号 = e.工号 "
          "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 JOIN 员工考勤部门设置 cc ON h.员工代号 = "
          "cc.员工编号 " +
-             inMonth + " ORDER BY h.员工代号",
+             inMonth + " ORDER BY length(h.员工代号), h.员工代号",
          month},
-        {"SELECT 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ? "
+        {"SELECT ID, 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ? "
          "AND 工号 IN (" +
              members + ")",
          with({"20240601", "20240631"})},

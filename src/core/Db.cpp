@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace q {
 
@@ -1136,6 +1138,37 @@ void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, Colu
         readBatchNatively(sql, params, rows);
 }
 
+namespace {
+
+// The texts of one column read in bulk: a value equal to the one read just before it in its
+// column (a department's name on each of its employees' rows, a staff number on each of his days)
+// shares that value's QString instead of decoding and allocating its own.
+class RepeatedTexts
+{
+public:
+    explicit RepeatedTexts(int columns)
+        : bytes_(static_cast<size_t>(columns)), texts_(static_cast<size_t>(columns))
+    {
+    }
+    const QString& utf8(int column, const char* v, int length)
+    {
+        std::string& last = bytes_[static_cast<size_t>(column)];
+        QString& text = texts_[static_cast<size_t>(column)];
+        if (!text.isNull() && last.size() == static_cast<size_t>(length) &&
+            std::memcmp(last.data(), v, static_cast<size_t>(length)) == 0)
+            return text;
+        last.assign(v, static_cast<size_t>(length));
+        text = length == 0 ? QStringLiteral("") : QString::fromUtf8(v, length);
+        return text;
+    }
+
+private:
+    std::vector<std::string> bytes_;
+    std::vector<QString> texts_;
+};
+
+} // namespace
+
 void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
 {
     // As writeBatchNatively: the values come from SQLite's C interface on the driver's
@@ -1191,7 +1224,7 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
     const int n = rows.columnCount();
     if (sqlite3_column_count(st.get()) != n)
         throw std::logic_error("a statement read into a batch has another number of columns");
-    static const QString empty = QStringLiteral("");
+    RepeatedTexts texts(n);
     QElapsedTimer waited;
     for (;;) {
         const int rc = sqlite3_step(st.get());
@@ -1214,10 +1247,10 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
                 row.null();
                 continue;
             }
-            const auto textOf = [&] {
-                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(st.get(), c));
-                const int bytes = sqlite3_column_bytes16(st.get(), c);
-                return bytes == 0 ? empty : QString(chars, bytes / 2);
+            const auto textOf = [&]() -> const QString& {
+                // As UTF-8, the file's own encoding: no copy converted by SQLite first.
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                return texts.utf8(c, chars, sqlite3_column_bytes(st.get(), c));
             };
             switch (rows.type(c)) {
             case ColumnBatch::Integer:
@@ -1334,7 +1367,7 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
         throw std::logic_error("a statement read into a batch has another number of columns");
     const int count = PQntuples(r.get());
     rows.reserve(rows.rows() + static_cast<size_t>(count));
-    static const QString empty = QStringLiteral("");
+    RepeatedTexts read(n);
     for (int i = 0; i < count; ++i) {
         ColumnBatch::Row row = rows.add();
         for (int c = 0; c < n; ++c) {
@@ -1354,7 +1387,7 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
                 break;
             }
             case ColumnBatch::Text:
-                row.text(length == 0 ? empty : QString::fromUtf8(v, length));
+                row.text(read.utf8(c, v, length));
                 break;
             case ColumnBatch::Day: {
                 // "YYYY-MM-DD", of a date or of the start of a date and time.

@@ -141,6 +141,41 @@ TEST_F(RosterViewerRulesTest, OnlyOpenMembershipsSetUpByTheMonthAreListed)
     EXPECT_EQ(july[0].staffNo, "E2");
 }
 
+// The month's first and last days belong to it, the days around it do not: for the holding's
+// dates, the membership's and the punches'.
+TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
+{
+    const QDate none;
+    const std::vector<std::tuple<QDate, QDate, QDate, bool>> cases = {
+        // entered the post, left it, membership set up, listed in June
+        {QDate(2024, 6, 30), none, QDate(2024, 1, 1), true},
+        {QDate(2024, 7, 1), none, QDate(2024, 1, 1), false},
+        {QDate(2020, 1, 1), QDate(2024, 6, 1), QDate(2024, 1, 1), true},
+        {QDate(2020, 1, 1), QDate(2024, 5, 31), QDate(2024, 1, 1), false},
+        {QDate(2020, 1, 1), none, QDate(2024, 6, 30), true},
+    };
+    for (const auto& [entered, left, setUp, listed] : cases) {
+        SCOPED_TRACE((entered.toString(Qt::ISODate) + " " + left.toString(Qt::ISODate) + " " +
+                      setUp.toString(Qt::ISODate))
+                         .toStdString());
+        sql("DELETE FROM 员工考勤部门设置");
+        sql("UPDATE 岗位员工new SET 入岗日期 = ?, 离岗日期 = ? WHERE 员工代号 = 'E1'",
+            {entered, left.isValid() ? QVariant(left) : QVariant()});
+        memberFrom("E1", "P1", setUp);
+        EXPECT_EQ(june(db()).size(), listed ? 1u : 0u);
+    }
+    punch("E1", QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59)));
+    punch("E1", QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    punch("E1", QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59)));
+    const auto rows = june(db());
+    ASSERT_EQ(rows.size(), 1u);
+    QList<int> punched;
+    for (int d = 0; d < 30; ++d)
+        if (rows[0].punched[size_t(d)])
+            punched << d + 1;
+    EXPECT_EQ(punched, (QList<int>{1, 30}));
+}
+
 TEST_F(RosterViewerRulesTest, OneRowPerHoldingAndMembershipInTheChosenOrder)
 {
     catPost("P9", "D1", "C0", "E10");

@@ -298,6 +298,28 @@ TEST_F(BulkInsert, NewRowsSharingValuesGetThemAllAndTheirIdsInTheRowsOrder)
               QByteArray("\x00\x01", 2));
 }
 
+// A text read right after an equal one shares it; every other one is its own: a longer or
+// shorter text that starts the same, an empty text beside NULL, one that comes back later.
+TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
+{
+    const QStringList names = {"甲", "甲", "甲乙", "甲", "", "", QString(), "", "甲", "乙", "甲"};
+    ColumnBatch written = batch();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ColumnBatch::Row row = written.add().integer(i);
+        (names[i].isNull() ? row.null() : row.text(names[i])).null().null().null().null();
+    }
+    db().insertBatch("t_bulk", written);
+    ColumnBatch read = batch();
+    db().readBatch("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk ORDER BY 工号", {}, read);
+    ASSERT_EQ(read.rows(), size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.isNull(1, size_t(i)), names[i].isNull());
+        EXPECT_EQ(read.text(1, size_t(i)).isNull(), names[i].isNull());
+        EXPECT_EQ(read.text(1, size_t(i)), names[i]);
+    }
+}
+
 TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)
 {
     struct Case

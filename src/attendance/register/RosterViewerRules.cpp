@@ -17,18 +17,41 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The rows of the month: a holding of a post of exactly the department that overlaps the month,
-// paired with each current membership set up in or before it.
-QString memberJoins(const Dialect& d)
+// paired with each current membership set up in or before it. For a month the boxes name as
+// "YYYY" and "01".."12" the stored dates are compared as they are with the month's first day and
+// the next month's, so that no date is formatted per row; other box texts are compared with the
+// "YYYYMM" texts of the dates, as they always were.
+struct MonthMembers
 {
-    return QStringLiteral("FROM 岗位员工new h INNER JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                          "INNER JOIN 员工档案 e ON h.员工代号 = e.工号 "
-                          "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                          "INNER JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 "
-                          "WHERE p.职能部门代号 = ? AND %1 <= ? AND (h.离岗日期 IS NULL OR %2 >= ?) "
-                          "AND %3 <= ? AND cc.终止日期 IS NULL")
-        .arg(d.monthKey(QStringLiteral("h.入岗日期")), d.monthKey(QStringLiteral("h.离岗日期")),
-             d.monthKey(QStringLiteral("cc.设置日期")));
+    QString where; // "WHERE ..." over h (岗位员工new), p (岗位信息new) and cc (员工考勤部门设置)
+    std::vector<QVariant> params;
+};
+
+MonthMembers monthMembers(const Dialect& d, const RosterMonthQuery& m)
+{
+    const QString monthKey = m.yearText + m.monthText;
+    const auto digits = [](const QString& t, qsizetype n) {
+        return t.size() == n &&
+               std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const int month = digits(m.monthText, 2) ? m.monthText.toInt() : 0;
+    if (digits(m.yearText, 4) && month >= 1 && month <= 12) {
+        const QDate first(m.yearText.toInt(), month, 1);
+        const QDate next = first.addMonths(1);
+        return {QStringLiteral("WHERE p.职能部门代号 = ? AND h.入岗日期 < ? AND (h.离岗日期 IS NULL OR "
+                               "h.离岗日期 >= ?) AND cc.设置日期 < ? AND cc.终止日期 IS NULL"),
+                {m.deptCode, next, first, next}};
+    }
+    return {QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (h.离岗日期 IS NULL OR %2 >= ?) "
+                           "AND %3 <= ? AND cc.终止日期 IS NULL")
+                .arg(d.monthKey(QStringLiteral("h.入岗日期")), d.monthKey(QStringLiteral("h.离岗日期")),
+                     d.monthKey(QStringLiteral("cc.设置日期"))),
+            {m.deptCode, monthKey, monthKey, monthKey}};
 }
+
+const QString kHoldingsAndMemberships =
+    QStringLiteral("FROM 岗位员工new h INNER JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                   "INNER JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 ");
 
 // Whether a roster time starts with its day, "YYYYMMDD".
 bool hasDayKey(const QString& t)
@@ -130,33 +153,37 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     const Dialect d = db.dialect();
     const QString monthKey = m.yearText + m.monthText;
     const int days = int(nonWorking.size());
-    const QString joins = memberJoins(d);
-    const std::vector<QVariant> params{m.deptCode, monthKey, monthKey, monthKey};
+    const MonthMembers members = monthMembers(d, m);
     const QString byCode = d.length(QStringLiteral("h.员工代号")) + QStringLiteral(", h.员工代号");
     const QString order = m.byCategory ? QStringLiteral(" ORDER BY c.岗位类别名称, p.岗位名称, ") + byCode
                                        : QStringLiteral(" ORDER BY ") + byCode;
 
     // A month of a department is tens of thousands of rows: they are read typed, column by
-    // column. A staff number may head several rows (one per post held); all of them show it.
+    // column, and grouped here. A staff number may head several rows (one per post held); all
+    // of them show it.
     QHash<QString, std::vector<int>> rosterRowsOf; // rows that take the roster table's days
     QHash<QString, std::vector<int>> allRowsOf;
     {
-        ColumnBatch members({{QStringLiteral("员工代号"), ColumnBatch::Text},
-                             {QStringLiteral("姓名"), ColumnBatch::Text},
-                             {QStringLiteral("岗位名称"), ColumnBatch::Text},
-                             {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
-                             {QStringLiteral("常日班"), ColumnBatch::Flag}});
-        db.readBatch(QStringLiteral("SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") + joins +
-                         order,
-                     params, members);
-        rows.reserve(members.rows());
-        for (size_t i = 0; i < members.rows(); ++i) {
+        ColumnBatch listed({{QStringLiteral("员工代号"), ColumnBatch::Text},
+                            {QStringLiteral("姓名"), ColumnBatch::Text},
+                            {QStringLiteral("岗位名称"), ColumnBatch::Text},
+                            {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
+                            {QStringLiteral("常日班"), ColumnBatch::Flag}});
+        db.readBatch(QStringLiteral("SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 "
+                                    "FROM 岗位员工new h INNER JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                                    "INNER JOIN 员工档案 e ON h.员工代号 = e.工号 "
+                                    "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                                    "INNER JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 ") +
+                         members.where + order,
+                     members.params, listed);
+        rows.reserve(listed.rows());
+        for (size_t i = 0; i < listed.rows(); ++i) {
             RosterViewerRow r;
-            r.staffNo = members.text(0, i);
-            r.name = members.text(1, i);
-            r.postName = members.text(2, i);
-            r.categoryName = members.text(3, i);
-            r.regularDayShift = !members.isNull(4, i) && members.number(4, i) != 0;
+            r.staffNo = listed.text(0, i);
+            r.name = listed.text(1, i);
+            r.postName = listed.text(2, i);
+            r.categoryName = listed.text(3, i);
+            r.regularDayShift = !listed.isNull(4, i) && listed.number(4, i) != 0;
             r.shade.assign(size_t(days), RosterShade::None);
             r.rosterText.assign(size_t(days), QString());
             r.punched.assign(size_t(days), false);
@@ -176,10 +203,24 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     if (rows.empty() || days == 0)
         return rows;
 
-    const QString staffOfRows = QStringLiteral("SELECT h.员工代号 ") + joins;
+    // The staff numbers of the rows, a superset of them (the employee record and the post's
+    // category are not asked): the rows read by it are kept by the staff numbers above.
+    const QString staffOfRows =
+        QStringLiteral("SELECT h.员工代号 ") + kHoldingsAndMemberships + members.where;
+    // Consecutive rows of one staff number share one text (Db::readBatch): its rows are looked up
+    // once per run of them.
+    const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,
+                           const QString*& last, const std::vector<int>*& found) {
+        if (!last || !staffNo.isSharedWith(*last)) {
+            const auto it = of.constFind(staffNo);
+            found = it == of.cend() ? nullptr : &*it;
+            last = &staffNo;
+        }
+        return found;
+    };
     {
         std::vector<QVariant> p{monthKey + QStringLiteral("01"), monthKey + QStringLiteral("31")};
-        p.insert(p.end(), params.begin(), params.end());
+        p.insert(p.end(), members.params.begin(), members.params.end());
         ColumnBatch roster({{QStringLiteral("ID"), ColumnBatch::Integer},
                             {QStringLiteral("工号"), ColumnBatch::Text},
                             {QStringLiteral("上班时间"), ColumnBatch::Text},
@@ -195,9 +236,10 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         // the database would cost as much as reading them.
         std::vector<bool> seen(rows.size(), false);
         std::vector<qint64> holder(rows.size() * size_t(days), -1);
+        const QString* last = nullptr;
+        const std::vector<int>* targets = nullptr;
         for (size_t i = 0; i < roster.rows(); ++i) {
-            const auto targets = rosterRowsOf.constFind(roster.text(1, i));
-            if (targets == rosterRowsOf.cend())
+            if (!rowsOf(rosterRowsOf, roster.text(1, i), last, targets))
                 continue;
             for (int r : *targets)
                 if (!seen[size_t(r)]) {
@@ -225,22 +267,27 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         }
     }
     {
-        // Punch days: the month's rows of the listed staff numbers, filtered by date first.
+        // Punch days: the month's punches of the listed staff numbers as stored, found by date
+        // first; the day of each is taken here, so that the database neither formats nor groups
+        // a row.
         const QDate first(m.yearText.toInt(), m.monthText.toInt(), 1);
         std::vector<QVariant> p{QDateTime(first, QTime(0, 0)), QDateTime(first.addDays(days), QTime(0, 0))};
-        p.insert(p.end(), params.begin(), params.end());
-        const QString dayOf = d.dayKey(QStringLiteral("k.时间"));
-        ColumnBatch punched({{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("日"), ColumnBatch::Text}});
-        db.readBatch(QStringLiteral("SELECT k.CodeNo, ") + dayOf +
-                         QStringLiteral(" FROM 考勤机数据 k WHERE k.时间 >= ? AND k.时间 < ? AND k.CodeNo IN (") +
-                         staffOfRows + QStringLiteral(") GROUP BY k.CodeNo, ") + dayOf,
-                     p, punched);
-        for (size_t i = 0; i < punched.rows(); ++i) {
-            const int day = dayOfKey(punched.text(1, i).trimmed());
-            if (day < 1 || day > days)
+        p.insert(p.end(), members.params.begin(), members.params.end());
+        ColumnBatch punches(
+            {{QStringLiteral("CodeNo"), ColumnBatch::Text}, d.storedMomentColumn(QStringLiteral("时间"))});
+        db.readBatch(QStringLiteral("SELECT CodeNo, ") + d.storedMoment(QStringLiteral("时间")) +
+                         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IN (") +
+                         staffOfRows + QStringLiteral(")"),
+                     p, punches);
+        const qint64 firstDay = first.toJulianDay();
+        const QString* last = nullptr;
+        const std::vector<int>* targets = nullptr;
+        for (size_t i = 0; i < punches.rows(); ++i) {
+            const qint64 moment = d.storedMomentAt(punches, 1, i);
+            if (moment < 0)
                 continue;
-            const auto targets = allRowsOf.constFind(punched.text(0, i));
-            if (targets == allRowsOf.cend())
+            const qint64 day = moment / 86400 - firstDay + 1;
+            if (day < 1 || day > days || !rowsOf(allRowsOf, punches.text(0, i), last, targets))
                 continue;
             for (int r : *targets)
                 rows[size_t(r)].punched[size_t(day - 1)] = true;

@@ -53,7 +53,7 @@ struct RosterMonthQuery
 };
 
 // The month grid: three statements whatever the department's size (the rows, the roster of all
-// of them, the punch days of all of them). A membership that has an end date lists the
+// of them, the month's punches of all of them, grouped into days here). A membership that has an end date lists the
 // employee for no month; one set up after the month does not list him for it.
 std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, const DayShiftTimes& times,
                                              const std::vector<int>& nonWorking);
