@@ -225,6 +225,9 @@ PlanWrites planWrites(const q::PlanModel& p)
     return w;
 }
 
+// The floor's steps in one transaction on SQLite: the month's duty rows deleted and written by
+// statements of many rows, the roster rows' IDs read, and each row given its new times by one
+// prepared statement stepped per row.
 void sqliteRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
@@ -246,18 +249,17 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     text(st, 2, last);
     check(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
-    st = prepare(
-        "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES (?, ?, ?, ?, ?)");
-    for (const PlanWrites::Duty& d : w.duties) {
-        text(st, 1, d.team);
-        sqlite3_bind_int(st, 2, d.slot);
-        text(st, 3, d.day);
-        text(st, 4, d.on);
-        text(st, 5, d.off);
-        check(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
+    bench_floor::sqliteInsertRows(
+        db, "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES", 5, w.duties.size(),
+        [&](sqlite3_stmt* s, int p, size_t i) {
+            const PlanWrites::Duty& d = w.duties[i];
+            text(s, p, d.team);
+            sqlite3_bind_int(s, p + 1, d.slot);
+            text(s, p + 2, d.day);
+            text(s, p + 3, d.on);
+            text(s, p + 4, d.off);
+        },
+        true);
     std::vector<std::pair<sqlite3_int64, const std::pair<std::string, std::string>*>> rows;
     st = prepare("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ?");
     text(st, 1, first);
@@ -282,7 +284,8 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
-// One statement per step: the duty rows and the new times travel as one array per column.
+// The same steps on the server: the duty rows by one binary COPY; the new times by one binary
+// COPY into a temporary table and one UPDATE joining it.
 void serverRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
@@ -292,47 +295,36 @@ void serverRetime(const PlanWrites& w, const std::string& first, const std::stri
                                 nullptr, 0),
                    ok);
     };
-    auto element = [](std::string& array, const std::string& v) {
-        array += array.size() > 1 ? ",\"" : "\"";
-        array += v;
-        array += '"';
-    };
     PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
     PQclear(params("DELETE FROM 班组上岗设置 WHERE 日期 >= $1 AND 日期 <= $2", {first.c_str(), last.c_str()},
                    PGRES_COMMAND_OK));
-    std::string a[5] = {"{", "{", "{", "{", "{"};
-    for (const PlanWrites::Duty& d : w.duties) {
-        element(a[0], d.team);
-        element(a[1], std::to_string(d.slot));
-        element(a[2], d.day);
-        element(a[3], d.on);
-        element(a[4], d.off);
+    {
+        bench_floor::ServerCopy copy(
+            conn, "COPY 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) FROM STDIN (FORMAT binary)");
+        for (const PlanWrites::Duty& d : w.duties)
+            copy.row(5).text(d.team).int4(d.slot).text(d.day).text(d.on).text(d.off);
+        copy.finish();
     }
-    for (std::string& c : a)
-        c += '}';
-    PQclear(params("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) SELECT * FROM "
-                   "unnest($1::varchar[], $2::int4[], $3::varchar[], $4::varchar[], $5::varchar[])",
-                   {a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str()}, PGRES_COMMAND_OK));
     PGresult* rows = params("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= $1 AND 日期 <= $2",
                             {first.c_str(), last.c_str()}, PGRES_TUPLES_OK);
-    std::string u[3] = {"{", "{", "{"};
-    std::string key;
-    for (int r = 0; r < PQntuples(rows); ++r) {
-        key.assign(PQgetvalue(rows, r, 1));
-        key += '|';
-        key += PQgetvalue(rows, r, 2);
-        const auto& times = w.times.at(key);
-        element(u[0], PQgetvalue(rows, r, 0));
-        element(u[1], times.first);
-        element(u[2], times.second);
+    PQclear(run(PQexec(conn, "CREATE TEMP TABLE floor_times (k INTEGER, a VARCHAR(14), b VARCHAR(14)) ON COMMIT DROP"),
+                PGRES_COMMAND_OK));
+    {
+        bench_floor::ServerCopy copy(conn, "COPY floor_times FROM STDIN (FORMAT binary)");
+        std::string key;
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            key.assign(PQgetvalue(rows, r, 1));
+            key += '|';
+            key += PQgetvalue(rows, r, 2);
+            const auto& times = w.times.at(key);
+            copy.row(3).int4(std::atoi(PQgetvalue(rows, r, 0))).text(times.first).text(times.second);
+        }
+        copy.finish();
     }
     PQclear(rows);
-    for (std::string& c : u)
-        c += '}';
-    PQclear(
-        params("UPDATE 员工工作时间表 SET 上班时间 = v.a, 下班时间 = v.b, 班次代号 = NULL FROM "
-               "unnest($1::int4[], $2::varchar[], $3::varchar[]) AS v(k, a, b) WHERE 员工工作时间表.ID = v.k",
-               {u[0].c_str(), u[1].c_str(), u[2].c_str()}, PGRES_COMMAND_OK));
+    PQclear(run(PQexec(conn, "UPDATE 员工工作时间表 SET 上班时间 = v.a, 下班时间 = v.b, 班次代号 = NULL FROM "
+                             "floor_times v WHERE 员工工作时间表.ID = v.k"),
+                PGRES_COMMAND_OK));
     PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 

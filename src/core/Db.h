@@ -17,6 +17,9 @@
 #include <stdexcept>
 #include <vector>
 
+struct pg_conn;
+struct pg_result;
+
 namespace q {
 
 enum class Backend { SQLite, PostgreSQL };
@@ -185,12 +188,17 @@ public:
 
     // Inserts the batch's rows into `table`, all or none: inside the caller's transaction, or in
     // one of its own. Made for hundreds of thousands of values: every value is bound in its own
-    // type without a QVariant; on SQLite one prepared statement is stepped per row, on
-    // PostgreSQL each column travels as one array per few thousand rows. Throws DbError (and
-    // std::logic_error for a batch with a row left short).
+    // type without a QVariant; on SQLite a prepared statement of a few hundred rows is stepped
+    // per that many rows, on PostgreSQL the rows travel as one COPY stream in the server's
+    // binary forms (in text form when a column's values reach its table column only as texts,
+    // such as a text for a date column). Throws DbError with the
+    // database's own message in its detail (and std::logic_error for a batch with a row left
+    // short).
     void insertBatch(const QString& table, const ColumnBatch& batch);
     // Sets, for each row of the batch, the columns after the first in the row of `table` whose
-    // integer column `key` (such as its ID) equals the first; all or none, as insertBatch.
+    // integer column `key` (such as its ID) equals the first; all or none, as insertBatch. On
+    // PostgreSQL one statement per many thousand rows joins the table to the rows, sent as one
+    // array per column in the server's binary forms.
     void updateBatch(const QString& table, const QString& key, const ColumnBatch& batch);
     // Appends the rows of a SELECT to `rows`, whose columns give the type of each of the
     // statement's columns in order; NULLs stay NULL. Made for tens of thousands of rows: on
@@ -257,9 +265,27 @@ private:
     // SQLite: the statement for a number of rows, bound in the batch's column order.
     void writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
                             size_t rowsPerStatement);
-    // PostgreSQL: the statement taking one array per column.
-    void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
-                            const std::vector<bool>& booleanColumn);
+    // PostgreSQL: insertBatch as one COPY stream, or updateBatch (with a key column) as
+    // statements taking an array per column.
+    void writeBatchOnServer(const QString& table, const QString& key, const ColumnBatch& batch);
+    // PostgreSQL: runs a COPY … FROM STDIN of the batch's rows, in binary or text form.
+    void copyToServer(const QString& sql, const ColumnBatch& batch, const std::vector<unsigned>& oids,
+                      bool binary);
+    // PostgreSQL: runs a statement that returns no rows with its "?" marks bound to `params`, each
+    // sent in text (format 0) or binary (1) form, on the client library's own connection.
+    void execOnServer(const QString& sql, const std::vector<QByteArray>& params, const std::vector<int>& formats);
+    // PostgreSQL: the client library's connection under the driver's; throws DbError without one.
+    pg_conn* serverConnection(const QString& sql);
+    // PostgreSQL: fails with what the server reported for a statement run on `conn` (`result`,
+    // null when there was none).
+    [[noreturn]] void failOnServer(pg_conn* conn, const pg_result* result, const QString& sql);
+    struct ServerColumn
+    {
+        QString typeName; // as an identifier
+        unsigned oid = 0; // 0: no such column
+    };
+    // PostgreSQL: the type of a table's column, read once per table and connection.
+    ServerColumn serverColumn(const QString& table, const QString& column);
     // readBatch on the C interface of SQLite's library, and of PostgreSQL's client library.
     void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
@@ -273,7 +299,7 @@ private:
     int generation_ = 0;
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
-    QHash<QString, QHash<QString, QString>> columnTypes_; // PostgreSQL: table -> column -> type name
+    QHash<QString, QHash<QString, ServerColumn>> columnTypes_; // PostgreSQL: table -> column -> type
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.

@@ -19,6 +19,17 @@ void checkIdentifiers(const QString& table, const QString& idColumn)
         throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(table + QLatin1Char('.') + idColumn));
 }
 
+// The values of a batch's one column, which must hold `count` of them.
+std::vector<qint64> numbers(const ColumnBatch& column, size_t count, const QString& table)
+{
+    if (column.rows() != count)
+        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
+    std::vector<qint64> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = column.number(0, i);
+    return out;
+}
+
 // PostgreSQL: `count` values drawn from the identity column's own sequence, in one statement;
 // other users drawing meanwhile get other values.
 std::vector<qint64> drawIds(Db& db, const QString& table, const QString& idColumn, size_t count)
@@ -27,19 +38,13 @@ std::vector<qint64> drawIds(Db& db, const QString& table, const QString& idColum
     for (QChar& c : column)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
-    std::vector<qint64> ids;
-    ids.reserve(count);
     // The sequence's name is looked up once, not once per value.
-    Query q(db,
-            QStringLiteral(
-                "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
-                "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
-            {table, column, static_cast<qint64>(count)});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    if (ids.size() != count)
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return ids;
+    ColumnBatch drawn({{QStringLiteral("ID"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral(
+                     "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
+                     "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
+                 {table, column, static_cast<qint64>(count)}, drawn);
+    return numbers(drawn, count, table);
 }
 
 // SQLite: the write transaction holds the database's one write lock, so every row above the
@@ -50,14 +55,10 @@ std::vector<qint64> insertNumbered(Db& db, const QString& table, const QString& 
     const qint64 before =
         db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)).toLongLong();
     insert();
-    std::vector<qint64> ids;
-    ids.reserve(count);
-    Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1").arg(idColumn, table), {before});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    if (ids.size() != count)
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return ids;
+    ColumnBatch stored({{idColumn, ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1").arg(idColumn, table), {before},
+                 stored);
+    return numbers(stored, count, table);
 }
 
 } // namespace

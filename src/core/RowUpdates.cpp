@@ -1,5 +1,7 @@
 #include "core/RowUpdates.h"
 
+#include "core/ColumnBatch.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -114,6 +116,14 @@ void updateRowsByKey(Db& db, const QString& table, const QString& key, const QSt
     for (const std::vector<QVariant>& row : rows)
         if (row.size() != static_cast<size_t>(columns.size()) + 1)
             throw DbError(-1, QStringLiteral("更新的值与列数不符。"), table);
+    // Many rows whose columns each hold one kind of value take the bulk path.
+    if (rows.size() >= ColumnBatch::kValueRowsForBatch) {
+        ColumnBatch batch({});
+        if (ColumnBatch::fromValues(QStringList{key} + columns, rows, batch) && batch.type(0) == ColumnBatch::Integer) {
+            db.updateBatch(table, key, batch);
+            return;
+        }
+    }
     if (db.backend() == Backend::PostgreSQL && updateAsArrays(db, table, key, columns, rows))
         return;
     // Both backends name the columns of a VALUES list column1, column2 ...; the key's type is
