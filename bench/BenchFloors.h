@@ -2,9 +2,9 @@
 // What the floor cases share: each writes the rows its benchmark writes by bare statements of
 // the database's own client library, on the same connection (BenchMain.h nativeHandle).
 
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +20,21 @@ inline PGresult* checked(PGresult* r, ExecStatusType ok)
         throw std::runtime_error(error);
     }
     return r;
+}
+
+// Runs a statement on the server with its "?" marks (as $1, $2 ...) bound to texts; its result
+// when its status is `ok`, else its error thrown.
+inline PGresult* serverRun(PGconn* server, std::string sql, const std::vector<std::string>& values,
+                           ExecStatusType ok)
+{
+    for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
+        sql.replace(at, 1, "$" + std::to_string(n));
+    std::vector<const char*> params;
+    for (const std::string& v : values)
+        params.push_back(v.c_str());
+    return checked(
+        PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0),
+        ok);
 }
 
 // Inserts n rows of `columns` values each through `insertHead` ("INSERT INTO t (a, b) VALUES"):
@@ -175,14 +190,7 @@ inline RowsRead readAllRows(sqlite3* lite, PGconn* server, std::string sql,
 {
     RowsRead read;
     if (server) {
-        for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
-            sql.replace(at, 1, "$" + std::to_string(n));
-        std::vector<const char*> params;
-        for (const std::string& v : values)
-            params.push_back(v.c_str());
-        PGresult* r = checked(PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(),
-                                           nullptr, nullptr, 0),
-                              PGRES_TUPLES_OK);
+        PGresult* r = serverRun(server, sql, values, PGRES_TUPLES_OK);
         read.rows = size_t(PQntuples(r));
         for (int i = 0; i < PQntuples(r); ++i)
             for (int c = 0; c < PQnfields(r); ++c)
@@ -213,14 +221,7 @@ inline std::vector<long long> runBare(sqlite3* lite, PGconn* server, std::string
 {
     std::vector<long long> out;
     if (server) {
-        for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
-            sql.replace(at, 1, "$" + std::to_string(n));
-        std::vector<const char*> params;
-        for (const std::string& v : values)
-            params.push_back(v.c_str());
-        PGresult* r = checked(PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(),
-                                           nullptr, nullptr, 0),
-                              rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK);
+        PGresult* r = serverRun(server, sql, values, rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK);
         for (int i = 0; rows && i < PQntuples(r); ++i)
             out.push_back(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
         PQclear(r);

@@ -314,7 +314,8 @@ std::vector<PunchRow> importedRows(const q::ExternalRead& r)
         const QString six = q::sixDigitStaffNo(p.code);
         const bool isFormal = formal.contains(six);
         const QDateTime t = QDateTime::fromString(p.time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        rows.push_back({(isFormal ? formal.value(six) : six).toStdString(), p.time.toStdString(), isFormal ? 0 : 1,
+        rows.push_back({(isFormal ? formal.value(six) : six).toStdString(), p.time.toStdString(),
+                        isFormal ? 0 : 1,
                         bench_floor::serverTime(t.date().year(), t.date().month(), t.date().day(),
                                                 t.time().hour(), t.time().minute(), t.time().second())});
     }
@@ -457,7 +458,9 @@ BENCHMARK(BM_ReimportMonthPunchesFloor)->Unit(benchmark::kMillisecond);
 
 // The monthly sheet of a type of 2,000 members (June 2024, 20 attendance items, rosters on
 // working days, 250,000 punches): building a new sheet, saving it, and the month's matching run.
-// Goals on SQLite: at most 1 s each.
+// Goals on SQLite: at most 1 s each; the matching at most 0.6 s on both backends. The save and
+// the matching have floors (BM_SaveSheetFloor, BM_MatchMonthFloor): within 3 times them on
+// SQLite, 2 times on PostgreSQL.
 constexpr int kSheetMembers = 2000;
 qint64 gSheetType = 0;
 const QDate kSheetMonth(2024, 6, 1);
@@ -534,9 +537,8 @@ const q::att::SheetModel& builtSheet()
     return built;
 }
 
-qint64 saveBuiltSheet()
+qint64 saveBuiltSheet(q::att::SheetModel m = builtSheet())
 {
-    q::att::SheetModel m = builtSheet();
     const auto r =
         q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
     return r.refusal.isEmpty() ? m.sheetId : 0;
@@ -546,7 +548,10 @@ void BM_SaveSheet(benchmark::State& state)
 {
     builtSheet();
     for (auto _ : state) {
-        const qint64 id = saveBuiltSheet();
+        state.PauseTiming();
+        q::att::SheetModel m = builtSheet(); // the clerk's sheet on screen, not the save's work
+        state.ResumeTiming();
+        const qint64 id = saveBuiltSheet(std::move(m));
         state.PauseTiming();
         if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored");
@@ -554,6 +559,118 @@ void BM_SaveSheet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
+
+// The floor of the save: in one transaction the sheet's header, its 2,000 lines, their new keys
+// read back by one statement and the 40,000 item records carrying them, by bare calls of the
+// database's own client library (SQLite: statements of many rows; PostgreSQL: binary COPY),
+// every value ready before the timing but the keys.
+void BM_SaveSheetFloor(benchmark::State& state)
+{
+    const q::att::SheetModel& m = builtSheet();
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::string number = "99999999";
+    struct Line
+    {
+        std::string staffNo, dept, post;
+        qint64 attended, scheduled, amount, nights;
+        int regular, byHours, roster;
+    };
+    std::vector<Line> lines;
+    for (const q::att::SheetRow& r : m.rows)
+        lines.push_back({r.staffNo.toStdString(), r.deptCode.toStdString(), r.postCode.toStdString(),
+                         r.attended.units(), r.scheduled.units(), r.scheduledAmount.units(),
+                         r.nightShifts.units(), r.regularDayShift ? 1 : 0, r.byHours ? 1 : 0,
+                         r.hasRoster ? 1 : 0});
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const q::att::ItemColumn& c : m.items)
+        items.push_back({c.code.toStdString(), c.name.toStdString()});
+    const char* lineColumns = "考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 常日班, 按工时, 有排班, "
+                              "出勤天数, 工作日天数, 实际出勤小时, 夜班天数)";
+    const char* itemColumns = "考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量)";
+    for (auto _ : state) {
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        bench_floor::runBare(
+            lite, conn,
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+            "VALUES (?, ?, 'D001', '202406', '考勤员', 99999999, 0)",
+            {number, std::to_string(gSheetType)});
+        if (server) {
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + lineColumns + " FROM STDIN (FORMAT binary)");
+            for (const Line& l : lines)
+                copy.row(11)
+                    .text(number)
+                    .text(l.staffNo)
+                    .text(l.dept)
+                    .text(l.post)
+                    .int4(l.regular)
+                    .int4(l.byHours)
+                    .int4(l.roster)
+                    .numeric(l.attended)
+                    .numeric(l.scheduled)
+                    .numeric(l.amount)
+                    .numeric(l.nights);
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + lineColumns + " VALUES", 11, lines.size(),
+                [&](sqlite3_stmt* st, int p, size_t i) {
+                    const Line& l = lines[i];
+                    for (const std::string* t : {&number, &l.staffNo, &l.dept, &l.post})
+                        sqlite3_bind_text(st, p++, t->data(), int(t->size()), SQLITE_STATIC);
+                    for (qint64 v : {qint64(l.regular), qint64(l.byHours), qint64(l.roster), l.attended,
+                                     l.scheduled, l.amount, l.nights})
+                        sqlite3_bind_int64(st, p++, v); // {DECIMAL} on SQLite: ten-thousandths
+                },
+                true);
+        }
+        const std::vector<long long> ids = bench_floor::runBare(
+            lite, conn, "SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID", {number}, true);
+        const size_t n = std::min(ids.size(), m.rows.size()) * items.size();
+        const auto value = [&](size_t i) {
+            const auto& row = m.rows[i / items.size()].items;
+            return i % items.size() < row.size() ? row[i % items.size()].units() : 0;
+        };
+        if (server) {
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + itemColumns + " FROM STDIN (FORMAT binary)");
+            for (size_t i = 0; i < n; ++i)
+                copy.row(4)
+                    .int4(int(ids[i / items.size()]))
+                    .text(items[i % items.size()].first)
+                    .text(items[i % items.size()].second)
+                    .numeric(value(i));
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + itemColumns + " VALUES", 4, n,
+                [&](sqlite3_stmt* st, int p, size_t i) {
+                    const auto& [code, name] = items[i % items.size()];
+                    sqlite3_bind_int64(st, p, ids[i / items.size()]);
+                    sqlite3_bind_text(st, p + 1, code.data(), int(code.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(st, p + 2, name.data(), int(name.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(st, p + 3, value(i));
+                },
+                true);
+        }
+        bench_floor::runBare(lite, conn, "COMMIT", {});
+        state.PauseTiming();
+        if (ids.size() != m.rows.size())
+            state.SkipWithError("not every line was written");
+        q::Db& db = q::Db::shared();
+        db.exec(
+            QStringLiteral(
+                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
+            {QString::fromStdString(number)});
+        for (const char* t : {"考勤表详细", "考勤表"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 = ?").arg(QString::fromUtf8(t)),
+                    {QString::fromStdString(number)});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveSheetFloor)->Unit(benchmark::kMillisecond);
 
 // Deleting the saved sheet of the month: its 2,000 lines and their 40,000 item records, on
 // tables whose statistics were gathered before any sheet existed (as on a new database).
@@ -668,10 +785,12 @@ q::att::Decision sheetAtLastStep(q::Db& db)
     q::Transaction t(db);
     // The sheets of the runs before go first: an approved sheet is still its month's sheet, and
     // a month has one.
-    const QString earlier = QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000");
+    const QString earlier =
+        QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000");
     for (const char* table : {"考勤表详细", "考勤表审批"})
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
-                {gType});
+        db.exec(
+            QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
+            {gType});
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gType});
     const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
     const qint64 id = db.insertReturningId(
@@ -825,8 +944,9 @@ std::vector<StoredDay> storedDays(q::Db& db)
     return out;
 }
 
-const char* const kFloorColumns = "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
-                                  "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
+const char* const kFloorColumns =
+    "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
+    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
 const char* const kFloorPunches = "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND "
                                   "(考勤项目编号 IS NULL OR 考勤项目编号 = '')";
 
@@ -839,23 +959,24 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
         else
             sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
-    bench_floor::sqliteInsertRows(db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, days.size(),
-                                  [&](sqlite3_stmt* s, int p, size_t i) {
-                                      const StoredDay& d = days[i];
-                                      text(s, p, d.staffNo);
-                                      text(s, p + 1, d.day);
-                                      sqlite3_bind_int64(s, p + 2, d.state);
-                                      text(s, p + 3, d.matchText);
-                                      text(s, p + 4, d.on);
-                                      text(s, p + 5, d.off);
-                                      text(s, p + 6, d.actualOn);
-                                      text(s, p + 7, d.actualOff);
-                                      sqlite3_bind_int64(s, p + 8, d.night);
-                                      text(s, p + 9, d.overtimeType);
-                                      sqlite3_bind_int64(s, p + 10, d.overtimeUnits);
-                                      sqlite3_bind_int64(s, p + 11, d.punches);
-                                  },
-                                  true);
+    bench_floor::sqliteInsertRows(
+        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, days.size(),
+        [&](sqlite3_stmt* s, int p, size_t i) {
+            const StoredDay& d = days[i];
+            text(s, p, d.staffNo);
+            text(s, p + 1, d.day);
+            sqlite3_bind_int64(s, p + 2, d.state);
+            text(s, p + 3, d.matchText);
+            text(s, p + 4, d.on);
+            text(s, p + 5, d.off);
+            text(s, p + 6, d.actualOn);
+            text(s, p + 7, d.actualOff);
+            sqlite3_bind_int64(s, p + 8, d.night);
+            text(s, p + 9, d.overtimeType);
+            sqlite3_bind_int64(s, p + 10, d.overtimeUnits);
+            sqlite3_bind_int64(s, p + 11, d.punches);
+        },
+        true);
 }
 
 void serverMatchFloor(const std::vector<StoredDay>& days)

@@ -127,7 +127,8 @@ void serverFloor(const Amounts& a)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
     PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-    bench_floor::ServerCopy copy(conn, "COPY bench_amounts (EMP_ID, ITEM_NO, AMOUNT) FROM STDIN (FORMAT binary)");
+    bench_floor::ServerCopy copy(conn,
+                                 "COPY bench_amounts (EMP_ID, ITEM_NO, AMOUNT) FROM STDIN (FORMAT binary)");
     for (size_t i = 0; i < kAmounts; ++i)
         copy.row(3).int4(int(a.employee[i])).int4(int(a.item[i])).numeric(a.amount[i].units());
     copy.finish();

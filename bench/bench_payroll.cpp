@@ -366,9 +366,10 @@ std::string amountText(qint64 u)
 }
 
 // The columns of the floor's rows: texts, then numbers (INTEGER), then amounts, in that order.
-const char* kBareDetailColumns = "工资单明细 (工资单编号, 工资结构, 部门编号, 岗位编号, 员工编号, 姓名, 卡号, "
-                                 "对方账号, 单位名称, 对应ID, 全部入卡, 外籍, 应发金额, 实发金额, 入卡金额, "
-                                 "实际入卡金额, 划账金额)";
+const char* kBareDetailColumns =
+    "工资单明细 (工资单编号, 工资结构, 部门编号, 岗位编号, 员工编号, 姓名, 卡号, "
+    "对方账号, 单位名称, 对应ID, 全部入卡, 外籍, 应发金额, 实发金额, 入卡金额, "
+    "实际入卡金额, 划账金额)";
 const char* kBareItemColumns = "工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
                                "工资项目名称, 公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, "
                                "基础金额, 金额)";
@@ -458,10 +459,11 @@ void BM_SavePaySheetRowsBare(benchmark::State& state)
     }
     for (auto _ : state) {
         bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
-        bench_floor::runBare(lite, conn,
-                             "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 金额, 实发金额, 发放日期, 流水号) "
-                             "VALUES (?, 'T1', '202406', 0, 0, 1, 99999999)",
-                             {number});
+        bench_floor::runBare(
+            lite, conn,
+            "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 金额, 实发金额, 发放日期, 流水号) "
+            "VALUES (?, 'T1', '202406', 0, 0, 1, 99999999)",
+            {number});
         bareInsert(kBareDetailColumns, details);
         const std::vector<long long> ids = bench_floor::runBare(
             lite, conn, "SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ? ORDER BY 明细ID", {number}, true);
@@ -749,7 +751,8 @@ void BM_SaveBonusSheetFloor(benchmark::State& state)
         state.ResumeTiming();
         bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
         if (server) {
-            bench_floor::ServerCopy copy(conn, std::string("COPY ") + kFloorColumns + " FROM STDIN (FORMAT binary)");
+            bench_floor::ServerCopy copy(conn, std::string("COPY ") + kFloorColumns +
+                                                   " FROM STDIN (FORMAT binary)");
             for (const FloorLine& r : rows) {
                 copy.row(12);
                 for (const std::string& t : r.texts)
@@ -763,8 +766,8 @@ void BM_SaveBonusSheetFloor(benchmark::State& state)
                 [&](sqlite3_stmt* st, int first, size_t i) {
                     const FloorLine& r = rows[i];
                     for (int c = 0; c < 10; ++c)
-                        sqlite3_bind_text(st, first + c, r.texts[size_t(c)].data(), int(r.texts[size_t(c)].size()),
-                                          SQLITE_STATIC);
+                        sqlite3_bind_text(st, first + c, r.texts[size_t(c)].data(),
+                                          int(r.texts[size_t(c)].size()), SQLITE_STATIC);
                     sqlite3_bind_int64(st, first + 10, r.base);
                     sqlite3_bind_int64(st, first + 11, r.amount);
                 },
@@ -1133,8 +1136,9 @@ void BM_PostCostsFloor(benchmark::State& state)
         "SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 FROM 工资单项目明细 d "
         "JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 JOIN 员工档案 e ON e.工号 = d.员工编号 "
         "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID";
-    const char* columns = "人事费用 (部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期, "
-                          "金额, 预算)";
+    const char* columns =
+        "人事费用 (部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期, "
+        "金额, 预算)";
     for (auto _ : state) {
         state.PauseTiming();
         sheet.reset();
@@ -1142,7 +1146,8 @@ void BM_PostCostsFloor(benchmark::State& state)
         bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
         benchmark::DoNotOptimize(bench_floor::readAllRows(lite, conn, read, {sheet.number.toStdString()}));
         if (server) {
-            bench_floor::ServerCopy copy(conn, std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
             for (const Posting& p : ledger) {
                 copy.row(11);
                 for (int c = 0; c < 8; ++c)
@@ -1156,7 +1161,8 @@ void BM_PostCostsFloor(benchmark::State& state)
                 [&](sqlite3_stmt* st, int first, size_t i) {
                     const Posting& p = ledger[i];
                     for (int c = 0; c < 9; ++c)
-                        sqlite3_bind_text(st, first + c, p.texts[c].data(), int(p.texts[c].size()), SQLITE_STATIC);
+                        sqlite3_bind_text(st, first + c, p.texts[c].data(), int(p.texts[c].size()),
+                                          SQLITE_STATIC);
                     sqlite3_bind_int64(st, first + 9, p.amount);
                     sqlite3_bind_int64(st, first + 10, p.budget);
                 },

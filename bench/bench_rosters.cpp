@@ -4,11 +4,11 @@
 //   /0: the month is saved for the first time (9,000 roster rows inserted);
 //   /1: a plan whose teams all moved to another slot replaces the stored one (9,000 rows
 //       re-timed, their marks kept).
-// BM_SaveMonthPlanFloor/1 is the floor of the re-timing: the same rows written by bare
-// statements of the database's own client library on the same connection (the month's duty
-// rows replaced, the roster rows' IDs read and each row given its new times), every new time
-// worked out before the timing starts. Goals: within 3 times the floor on SQLite, 2 times on
-// PostgreSQL.
+// BM_SaveMonthPlanFloor/0 and /1 are their floors: the same rows written by bare statements of
+// the database's own client library on the same connection (/0 the duty rows and the roster
+// rows; /1 the month's duty rows replaced, the roster rows' IDs read and each row given its new
+// times), every new value worked out before the timing starts. Goals: within 3 times the floor
+// on SQLite, 2 times on PostgreSQL.
 //
 // The per-person roster calendar:
 // BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QSqlDriver>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -250,7 +251,8 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     check(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
     bench_floor::sqliteInsertRows(
-        db, "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES", 5, w.duties.size(),
+        db, "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES", 5,
+        w.duties.size(),
         [&](sqlite3_stmt* s, int p, size_t i) {
             const PlanWrites::Duty& d = w.duties[i];
             text(s, p, d.team);
@@ -300,15 +302,18 @@ void serverRetime(const PlanWrites& w, const std::string& first, const std::stri
                    PGRES_COMMAND_OK));
     {
         bench_floor::ServerCopy copy(
-            conn, "COPY 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) FROM STDIN (FORMAT binary)");
+            conn,
+            "COPY 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) FROM STDIN (FORMAT binary)");
         for (const PlanWrites::Duty& d : w.duties)
             copy.row(5).text(d.team).int4(d.slot).text(d.day).text(d.on).text(d.off);
         copy.finish();
     }
     PGresult* rows = params("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= $1 AND 日期 <= $2",
                             {first.c_str(), last.c_str()}, PGRES_TUPLES_OK);
-    PQclear(run(PQexec(conn, "CREATE TEMP TABLE floor_times (k INTEGER, a VARCHAR(14), b VARCHAR(14)) ON COMMIT DROP"),
-                PGRES_COMMAND_OK));
+    PQclear(
+        run(PQexec(conn,
+                   "CREATE TEMP TABLE floor_times (k INTEGER, a VARCHAR(14), b VARCHAR(14)) ON COMMIT DROP"),
+            PGRES_COMMAND_OK));
     {
         bench_floor::ServerCopy copy(conn, "COPY floor_times FROM STDIN (FORMAT binary)");
         std::string key;
@@ -328,16 +333,75 @@ void serverRetime(const PlanWrites& w, const std::string& first, const std::stri
     PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 
+// The first save's floor in one transaction: the duty rows and the 9,000 roster rows (taken from
+// a save beforehand) written by statements of many rows on SQLite, binary COPYs on the server.
+void firstSave(const PlanWrites& w, const std::vector<std::array<std::string, 5>>& roster)
+{
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const char* duties = "班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间)";
+    const char* rows = "员工工作时间表 (班组编号, 工号, 上班时间, 下班时间, 日期)";
+    bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    if (server) {
+        bench_floor::ServerCopy d(conn, std::string("COPY ") + duties + " FROM STDIN (FORMAT binary)");
+        for (const PlanWrites::Duty& x : w.duties)
+            d.row(5).text(x.team).int4(x.slot).text(x.day).text(x.on).text(x.off);
+        d.finish();
+        bench_floor::ServerCopy r(conn, std::string("COPY ") + rows + " FROM STDIN (FORMAT binary)");
+        for (const auto& x : roster)
+            r.row(5).text(x[0]).text(x[1]).text(x[2]).text(x[3]).text(x[4]);
+        r.finish();
+    } else {
+        const auto text = [](sqlite3_stmt* st, int p, const std::string& v) {
+            sqlite3_bind_text(st, p, v.data(), int(v.size()), SQLITE_STATIC);
+        };
+        bench_floor::sqliteInsertRows(
+            lite, std::string("INSERT INTO ") + duties + " VALUES", 5, w.duties.size(),
+            [&](sqlite3_stmt* st, int p, size_t i) {
+                const PlanWrites::Duty& x = w.duties[i];
+                text(st, p, x.team);
+                sqlite3_bind_int(st, p + 1, x.slot);
+                text(st, p + 2, x.day);
+                text(st, p + 3, x.on);
+                text(st, p + 4, x.off);
+            },
+            true);
+        bench_floor::sqliteInsertRows(
+            lite, std::string("INSERT INTO ") + rows + " VALUES", 5, roster.size(),
+            [&](sqlite3_stmt* st, int p, size_t i) {
+                for (int c = 0; c < 5; ++c)
+                    text(st, p + c, roster[i][size_t(c)]);
+            },
+            true);
+    }
+    bench_floor::runBare(lite, conn, "COMMIT", {});
+}
+
 void BM_SaveMonthPlanFloor(benchmark::State& state)
 {
+    const bool replace = state.range(0) == 1;
     clearMonth();
     const q::PlanModel plans[2] = {plan(0), plan(1)};
     const PlanWrites writes[2] = {planWrites(plans[0]), planWrites(plans[1])};
-    q::saveMonthPlan(q::Db::shared(), kCategory, plans[1]);
+    q::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? 1 : 0]);
+    std::vector<std::array<std::string, 5>> roster;
+    for (q::Query q(q::Db::shared(),
+                    QStringLiteral("SELECT 班组编号, 工号, 上班时间, 下班时间, 日期 FROM 员工工作时间表 ORDER BY ID"));
+         q.next();)
+        roster.push_back({q.str(0).toStdString(), q.str(1).toStdString(), q.str(2).toStdString(),
+                          q.str(3).toStdString(), q.str(4).toStdString()});
     const std::string first = q::dayKey(kMonth).toStdString();
     const std::string last = q::dayKey(kMonth.addMonths(1).addDays(-1)).toStdString();
     int i = 0;
     for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            clearMonth();
+            state.ResumeTiming();
+            firstSave(writes[0], roster);
+            continue;
+        }
         const PlanWrites& w = writes[i++ % 2];
         if (qt_test::usingPostgres())
             serverRetime(w, first, last);
@@ -349,7 +413,7 @@ void BM_SaveMonthPlanFloor(benchmark::State& state)
         state.SkipWithError("the roster does not hold 9,000 rows");
     state.counters["roster_rows"] = rows;
 }
-BENCHMARK(BM_SaveMonthPlanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMonthPlanFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 q::RosterRange yearOf(const QString& department)
 {

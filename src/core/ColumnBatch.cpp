@@ -223,7 +223,8 @@ QDateTime ColumnBatch::moment(int column, size_t row, Qt::TimeSpec spec) const
     const qint64 n = number(column, row);
     const qint64 day = momentDay(n);
     return QDateTime(QDate::fromJulianDay(day),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(n - day * kSecondsPerDay) * 1000), spec);
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(n - day * kSecondsPerDay) * 1000),
+                     spec);
 }
 
 int ColumnBatch::dayText(qint64 v, char* out)

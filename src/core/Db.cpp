@@ -236,6 +236,15 @@ bool parseMoment(const char* s, size_t n, qint64& out)
     throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
 }
 
+// The handle of the database's own client library ("sqlite3*", "pg_conn*") under the Qt
+// driver's connection; null when the driver holds another.
+template <class Handle> Handle* driverHandle(const QSqlDatabase& db, const char* type)
+{
+    const QVariant h = db.driver()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), type) == 0 ? *static_cast<Handle* const*>(h.constData())
+                                                           : nullptr;
+}
+
 // Rows per statement when every column travels to PostgreSQL as one array: as the text of an
 // array literal, and in the binary form of an array.
 constexpr size_t kArrayRowsPerStatement = 5000;
@@ -934,10 +943,7 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
     // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
     // SQLite's own work: the values go to the C interface of the library the driver itself is
     // linked to (the system's), on the driver's connection.
-    const QVariant h = handle().driver()->handle();
-    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3* const*>(h.constData())
-                        : nullptr;
+    sqlite3* conn = driverHandle<sqlite3>(handle(), "sqlite3*");
     QString sql = sqlFor(1);
     if (!conn)
         throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
@@ -968,9 +974,10 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
         for (size_t r = first; r < first + rows; ++r)
             for (int c = 0; c < n; ++c)
                 if (!batch.isNull(c, r))
-                    bound += batch.type(c) == ColumnBatch::Text ? 3 * static_cast<size_t>(batch.text(c, r).size())
+                    bound += batch.type(c) == ColumnBatch::Text
+                                 ? 3 * static_cast<size_t>(batch.text(c, r).size())
                              : batch.type(c) == ColumnBatch::Day || batch.type(c) == ColumnBatch::Moment ? 32
-                                                                                                      : 0;
+                                                                                                         : 0;
         if (texts.size() < bound)
             texts.resize(bound);
         char* free = texts.data();
@@ -982,11 +989,13 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
                 const ColumnBatch::Type type = batch.type(c);
                 if (batch.isNull(c, r)) {
                     rc = sqlite3_bind_null(st, p);
-                } else if (type == ColumnBatch::Text || type == ColumnBatch::Day || type == ColumnBatch::Moment) {
+                } else if (type == ColumnBatch::Text || type == ColumnBatch::Day ||
+                           type == ColumnBatch::Moment) {
                     // Dates and times in their stored forms, as bindable() gives them.
                     char* end = type == ColumnBatch::Text ? utf8.appendToBuffer(free, batch.text(c, r))
-                                : type == ColumnBatch::Day ? free + ColumnBatch::dayText(batch.number(c, r), free)
-                                                           : free + ColumnBatch::momentText(batch.number(c, r), free);
+                                : type == ColumnBatch::Day
+                                    ? free + ColumnBatch::dayText(batch.number(c, r), free)
+                                    : free + ColumnBatch::momentText(batch.number(c, r), free);
                     rc = sqlite3_bind_text(st, p, free, static_cast<int>(end - free), SQLITE_STATIC);
                     free = end;
                 } else {
@@ -1026,10 +1035,7 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
 {
     // As writeBatchNatively: the values come from SQLite's C interface on the driver's
     // connection, without a QVariant each.
-    const QVariant h = handle().driver()->handle();
-    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3* const*>(h.constData())
-                        : nullptr;
+    sqlite3* conn = driverHandle<sqlite3>(handle(), "sqlite3*");
     if (!conn)
         throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
                       QStringLiteral("no SQLite handle"));
@@ -1275,10 +1281,7 @@ PGconn* Db::serverConnection(const QString& sql)
     // linked to, on the driver's connection: the driver takes every result whole, so none of
     // its own is pending on it, and it has set the connection's encoding to UTF-8 and its dates
     // to ISO.
-    const QVariant h = handle().driver()->handle();
-    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
-                       ? *static_cast<PGconn* const*>(h.constData())
-                       : nullptr;
+    PGconn* conn = driverHandle<PGconn>(handle(), "pg_conn*");
     if (!conn)
         throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
                       QStringLiteral("no PostgreSQL handle"));
@@ -1294,10 +1297,12 @@ void Db::failOnServer(PGconn* conn, const PGresult* result, const QString& sql)
     QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").trimmed();
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    fail(QSqlError(QStringLiteral("Unable to run the statement"), message, QSqlError::StatementError, code), sql);
+    fail(QSqlError(QStringLiteral("Unable to run the statement"), message, QSqlError::StatementError, code),
+         sql);
 }
 
-void Db::execOnServer(const QString& sql, const std::vector<QByteArray>& params, const std::vector<int>& formats)
+void Db::execOnServer(const QString& sql, const std::vector<QByteArray>& params,
+                      const std::vector<int>& formats)
 {
     PGconn* conn = serverConnection(sql);
     std::vector<const char*> values;
@@ -1396,7 +1401,8 @@ void Db::writeBatchOnServer(const QString& table, const QString& key, const Colu
         const ServerColumn type = serverColumn(table, columns[c]);
         if (type.oid == 0) {
             // An unknown table or column: the server names it.
-            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columns.join(QStringLiteral(", ")), table));
+            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                     .arg(columns.join(QStringLiteral(", ")), table));
             throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
         }
         types.push_back(type);
@@ -1433,11 +1439,12 @@ void Db::writeBatchOnServer(const QString& table, const QString& key, const Colu
         std::vector<QByteArray> arrays;
         arrays.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c)
-            arrays.push_back(formats[static_cast<size_t>(c)]
-                                 ? serverrows::binaryArray(batch, c, oids[static_cast<size_t>(c)], start, end)
-                                 : serverrows::arrayText(batch, c, types[static_cast<size_t>(c)].typeName ==
-                                                                        QLatin1String("bool"),
-                                                         start, end));
+            arrays.push_back(
+                formats[static_cast<size_t>(c)]
+                    ? serverrows::binaryArray(batch, c, oids[static_cast<size_t>(c)], start, end)
+                    : serverrows::arrayText(batch, c,
+                                            types[static_cast<size_t>(c)].typeName == QLatin1String("bool"),
+                                            start, end));
         execOnServer(sql, arrays, formats);
     }
 }

@@ -176,8 +176,9 @@ public:
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
     // in one, for all-or-nothing. Rows arrive in the order given (identity values ascend).
-    // PostgreSQL takes thousands of rows per statement as one bound array per column, which its
-    // parser reads far faster than as many separate values.
+    // A hundred rows or more whose columns each hold one kind of value go as insertBatch does
+    // (ColumnBatch::fromValues); others on PostgreSQL as one bound array per column per few
+    // thousand rows, which its parser reads far faster than as many separate values.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
     // insertRows that hands back, for every new row, its values of `returning` (its identity
@@ -191,9 +192,8 @@ public:
     // type without a QVariant; on SQLite a prepared statement of a few hundred rows is stepped
     // per that many rows, on PostgreSQL the rows travel as one COPY stream in the server's
     // binary forms (in text form when a column's values reach its table column only as texts,
-    // such as a text for a date column). Throws DbError with the
-    // database's own message in its detail (and std::logic_error for a batch with a row left
-    // short).
+    // such as a text for a date column). Throws DbError with the database's own message in its
+    // detail (and std::logic_error for a batch with a row left short).
     void insertBatch(const QString& table, const ColumnBatch& batch);
     // Sets, for each row of the batch, the columns after the first in the row of `table` whose
     // integer column `key` (such as its ID) equals the first; all or none, as insertBatch. On
@@ -273,7 +273,8 @@ private:
                       bool binary);
     // PostgreSQL: runs a statement that returns no rows with its "?" marks bound to `params`, each
     // sent in text (format 0) or binary (1) form, on the client library's own connection.
-    void execOnServer(const QString& sql, const std::vector<QByteArray>& params, const std::vector<int>& formats);
+    void execOnServer(const QString& sql, const std::vector<QByteArray>& params,
+                      const std::vector<int>& formats);
     // PostgreSQL: the client library's connection under the driver's; throws DbError without one.
     pg_conn* serverConnection(const QString& sql);
     // PostgreSQL: fails with what the server reported for a statement run on `conn` (`result`,

@@ -119,7 +119,8 @@ void updateRowsByKey(Db& db, const QString& table, const QString& key, const QSt
     // Many rows whose columns each hold one kind of value take the bulk path.
     if (rows.size() >= ColumnBatch::kValueRowsForBatch) {
         ColumnBatch batch({});
-        if (ColumnBatch::fromValues(QStringList{key} + columns, rows, batch) && batch.type(0) == ColumnBatch::Integer) {
+        if (ColumnBatch::fromValues(QStringList{key} + columns, rows, batch) &&
+            batch.type(0) == ColumnBatch::Integer) {
             db.updateBatch(table, key, batch);
             return;
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Many rows changed at once, each found by its key: one statement per few hundred rows on
-// SQLite (a list of values joined to the table) and per few thousand on PostgreSQL (one bound
-// array per column, which its parser reads far faster than as many separate values).
+// Many rows changed at once, each found by its key. A hundred rows or more whose columns each
+// hold one kind of value go as Db::updateBatch does; others as one statement per few hundred
+// rows on SQLite (a list of values joined to the table) and per few thousand on PostgreSQL (one
+// bound array per column, which its parser reads far faster than as many separate values).
 
 #include "core/Db.h"
 

@@ -47,7 +47,8 @@ bool isText(Oid oid)
 
 bool isNumber(Oid oid)
 {
-    return oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kNumeric || oid == kFloat4 || oid == kFloat8;
+    return oid == kInt2 || oid == kInt4 || oid == kInt8 || oid == kNumeric || oid == kFloat4 ||
+           oid == kFloat8;
 }
 
 char* put16(char* p, quint16 v)
@@ -136,15 +137,16 @@ char* putValue(char* p, const ColumnBatch& b, int c, size_t r, Oid oid, QStringE
     case ColumnBatch::Day:
         if (oid == kTimestamp) {
             p = put32(p, 8);
-            return put64(p, static_cast<quint64>((n - kServerEpochDay) * ColumnBatch::kSecondsPerDay *
-                                                 kMicroseconds));
+            return put64(
+                p, static_cast<quint64>((n - kServerEpochDay) * ColumnBatch::kSecondsPerDay * kMicroseconds));
         }
         p = put32(p, 4);
         return put32(p, static_cast<quint32>(static_cast<qint32>(n - kServerEpochDay)));
     case ColumnBatch::Moment:
         if (oid == kDate) {
             p = put32(p, 4);
-            return put32(p, static_cast<quint32>(static_cast<qint32>(ColumnBatch::momentDay(n) - kServerEpochDay)));
+            return put32(
+                p, static_cast<quint32>(static_cast<qint32>(ColumnBatch::momentDay(n) - kServerEpochDay)));
         }
         p = put32(p, 8);
         return put64(
@@ -341,7 +343,8 @@ void CopyStream::textRows(size_t first, size_t last)
     for (size_t r = first; r < last; ++r) {
         for (int c = 0; c < n; ++c) {
             const ColumnBatch::Type type = batch_.type(c);
-            const size_t bound = type == ColumnBatch::Text ? 6 * static_cast<size_t>(batch_.text(c, r).size()) : 32;
+            const size_t bound =
+                type == ColumnBatch::Text ? 6 * static_cast<size_t>(batch_.text(c, r).size()) : 32;
             char* p = reserve(bound + 2);
             if (c > 0)
                 *p++ = '\t';

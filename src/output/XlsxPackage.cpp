@@ -308,7 +308,8 @@ public:
     // packed anew; the blocks after them reach back no further than those 32 KB, which stay the
     // same, so their bits follow unchanged. NotPossible (nothing written) when the entry does not
     // allow it: not deflated, or too small to hold a block boundary past the head.
-    Splice copyWithNewHead(const Entry& e, ZipOut& out, const std::function<qsizetype(QByteArrayView)>& headEnd,
+    Splice copyWithNewHead(const Entry& e, ZipOut& out,
+                           const std::function<qsizetype(QByteArrayView)>& headEnd,
                            const std::function<QByteArray(QByteArrayView)>& edit)
     {
         constexpr qsizetype kWindow = 32768; // the furthest a deflate back-reference reaches
@@ -320,8 +321,9 @@ public:
         if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile2(uf_, &method, &level, 1) != UNZ_OK)
             return Splice::NotPossible;
         QByteArray packed(static_cast<qsizetype>(e.info.compressed_size), Qt::Uninitialized);
-        const int read = packed.isEmpty() ? 0
-                                          : unzReadCurrentFile(uf_, packed.data(), static_cast<unsigned>(packed.size()));
+        const int read = packed.isEmpty()
+                             ? 0
+                             : unzReadCurrentFile(uf_, packed.data(), static_cast<unsigned>(packed.size()));
         unzCloseCurrentFile(uf_);
         if (method != Z_DEFLATED || read != packed.size() || packed.isEmpty())
             return Splice::NotPossible;
@@ -388,22 +390,27 @@ public:
         const auto* src = reinterpret_cast<const unsigned char*>(packed.constData()) + first;
         auto* dst = reinterpret_cast<unsigned char*>(out8.data()) + at;
         for (qsizetype i = 0; i < tailBytes; ++i)
-            dst[i] = shift == 0 ? src[i]
-                                : static_cast<unsigned char>(
-                                      (src[i] >> shift) | (i + 1 < tailBytes ? src[i + 1] << (8 - shift) : 0));
+            dst[i] = shift == 0
+                         ? src[i]
+                         : static_cast<unsigned char>((src[i] >> shift) |
+                                                      (i + 1 < tailBytes ? src[i + 1] << (8 - shift) : 0));
 
         // The check sum of the whole from the old one: that of the unchanged rest is what the
         // old sum leaves once the part unpacked above is taken out of it.
         const ZPOS64_T restSize = e.info.uncompressed_size - static_cast<ZPOS64_T>(plain.size());
-        const uLong oldStart = crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), static_cast<uInt>(plain.size()));
-        const uLong rest = static_cast<uLong>(e.info.crc) ^ crc32_combine(oldStart, 0, static_cast<z_off_t>(restSize));
-        const uLong newStart = crc32(0, reinterpret_cast<const Bytef*>(start.constData()), static_cast<uInt>(start.size()));
+        const uLong oldStart =
+            crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), static_cast<uInt>(plain.size()));
+        const uLong rest =
+            static_cast<uLong>(e.info.crc) ^ crc32_combine(oldStart, 0, static_cast<z_off_t>(restSize));
+        const uLong newStart =
+            crc32(0, reinterpret_cast<const Bytef*>(start.constData()), static_cast<uInt>(start.size()));
         const uLong crc = crc32_combine(newStart, rest, static_cast<z_off_t>(restSize));
 
         if (!beginRaw(e, out, method, level, {}))
             return Splice::Failed;
         const bool ok = out.write(out8);
-        return zipCloseFileInZipRaw64(out.handle(), static_cast<ZPOS64_T>(start.size()) + restSize, crc) == ZIP_OK &&
+        return zipCloseFileInZipRaw64(out.handle(), static_cast<ZPOS64_T>(start.size()) + restSize, crc) ==
+                           ZIP_OK &&
                        ok
                    ? Splice::Done
                    : Splice::Failed;
@@ -428,9 +435,9 @@ private:
             (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
         const QByteArray& entryName = name.isEmpty() ? e.rawName : name;
         const uLong utf8Flag = name.isEmpty() ? (e.info.flag & 0x800) : 0x800;
-        return zipOpenNewFileInZip4_64(out.handle(), entryName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
-                                       method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, utf8Flag,
-                                       zip64) == ZIP_OK;
+        return zipOpenNewFileInZip4_64(out.handle(), entryName.constData(), &zi, nullptr, 0, nullptr, 0,
+                                       nullptr, method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr,
+                                       0, 0, utf8Flag, zip64) == ZIP_OK;
     }
 
     unzFile uf_;
@@ -822,7 +829,8 @@ private:
     qsizetype lastCellStart() const
     {
         qsizetype cut = buf_.size();
-        for (qsizetype lt = buf_.lastIndexOf('<'); lt >= 0; lt = lt > 0 ? buf_.lastIndexOf('<', lt - 1) : -1) {
+        for (qsizetype lt = buf_.lastIndexOf('<'); lt >= 0;
+             lt = lt > 0 ? buf_.lastIndexOf('<', lt - 1) : -1) {
             qsizetype j = lt + 1;
             while (j < buf_.size() && !endsName(buf_[j]))
                 ++j;

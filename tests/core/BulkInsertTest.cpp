@@ -1,10 +1,10 @@
 #include "DbFixture.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/NewRowIds.h"
-#include "core/Dates.h"
 
 #include <stdexcept>
 
@@ -340,8 +340,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        sql(db().dialect().schemaSql("CREATE TABLE t_pairs (ID {ID}, 号 INTEGER UNIQUE, 时刻 {DATETIME}, 日起 {DATETIME}, "
-                                     "序 SMALLINT, 是否 {BOOL}, 标记 INTEGER, 文本日 {DATE}, 码 CHAR(4))"));
+        sql(db().dialect().schemaSql(
+            "CREATE TABLE t_pairs (ID {ID}, 号 INTEGER UNIQUE, 时刻 {DATETIME}, 日起 {DATETIME}, "
+            "序 SMALLINT, 是否 {BOOL}, 标记 INTEGER, 文本日 {DATE}, 码 CHAR(4))"));
     }
     static ColumnBatch pairs(bool keyed)
     {
@@ -373,7 +374,8 @@ protected:
             ASSERT_TRUE(q.next());
             SCOPED_TRACE(r.code.toStdString());
             EXPECT_EQ(q.isNull(0), !r.moment.isValid());
-            EXPECT_EQ(q.dateTime(0), r.moment.isValid() ? QDateTime(r.moment.date(), r.moment.time()) : QDateTime());
+            EXPECT_EQ(q.dateTime(0),
+                      r.moment.isValid() ? QDateTime(r.moment.date(), r.moment.time()) : QDateTime());
             EXPECT_EQ(q.dateTime(1), r.day.isValid() ? QDateTime(r.day, QTime(0, 0)) : QDateTime());
             EXPECT_EQ(q.integer(2), r.order);
             EXPECT_EQ(q.boolean(3), r.yes != 0);
@@ -386,7 +388,8 @@ protected:
 };
 
 const std::vector<BulkPairs::Row> kPairRows{
-    {QDateTime(QDate(2026, 12, 1), QTime(7, 59, 58)), QDate(2026, 12, 1), -32768, 1, true, "2026-12-01", "甲乙丙丁"},
+    {QDateTime(QDate(2026, 12, 1), QTime(7, 59, 58)), QDate(2026, 12, 1), -32768, 1, true, "2026-12-01",
+     "甲乙丙丁"},
     {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDate(9999, 12, 31), 32767, 0, false, "1999-01-31", "c\t\rd"},
     {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDate(2000, 1, 1), 0, 7, true, "2000-01-01", "a\n\\b"},
     {QDateTime(), QDate(), 1, 0, false, QString(), "x"},

@@ -210,7 +210,8 @@ TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
     sql("CREATE FUNCTION t_lost_cut() RETURNS trigger AS $$ BEGIN "
         "IF NEW.x = 13 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ "
         "LANGUAGE plpgsql");
-    sql("CREATE TRIGGER t_lost_cut BEFORE INSERT OR UPDATE ON t_lost FOR EACH ROW EXECUTE FUNCTION t_lost_cut()");
+    sql("CREATE TRIGGER t_lost_cut BEFORE INSERT OR UPDATE ON t_lost FOR EACH ROW EXECUTE FUNCTION "
+        "t_lost_cut()");
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update);
         q::ColumnBatch rows(update ? std::vector<q::ColumnBatch::Column>{{"x", q::ColumnBatch::Integer},

@@ -799,7 +799,8 @@ void fillLargeSheet(lxw_worksheet* ws, int rows, const char* formula = nullptr)
                                        nullptr);
             else
                 worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                       QStringLiteral("行%1列%2").arg(r).arg(c).toUtf8().constData(), nullptr);
+                                       QStringLiteral("行%1列%2").arg(r).arg(c).toUtf8().constData(),
+                                       nullptr);
         }
     if (formula)
         worksheet_write_formula_num(ws, static_cast<lxw_row_t>(rows), 0, formula, nullptr, 12345.678);

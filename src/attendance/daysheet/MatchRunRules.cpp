@@ -120,7 +120,8 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
     std::vector<std::vector<QDateTime>> out(size_t(indexOf.size()));
     // Typed day items share the table; they are no punches. A month holds a quarter of a million
     // punches: they are read typed, without a value object per column.
-    ColumnBatch rows({{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("时间"), ColumnBatch::Moment}});
+    ColumnBatch rows(
+        {{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("时间"), ColumnBatch::Moment}});
     db.readBatch(QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
                                 "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
                  {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)}, rows);
@@ -139,7 +140,8 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
         const qint64 seconds = rows.number(1, r);
         const qint64 day = ColumnBatch::momentDay(seconds);
         const int minutes = static_cast<int>((seconds - day * ColumnBatch::kSecondsPerDay) / 60);
-        out[size_t(index)].push_back(QDateTime(QDate::fromJulianDay(day), QTime(minutes / 60, minutes % 60), Qt::UTC));
+        out[size_t(index)].push_back(
+            QDateTime(QDate::fromJulianDay(day), QTime(minutes / 60, minutes % 60), Qt::UTC));
     }
     return out;
 }
@@ -202,7 +204,8 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
         stored.reserve(static_cast<qsizetype>(rows.rows()));
         for (size_t r = 0; r < rows.rows(); ++r)
             if (!rows.isNull(1, r) && !rows.isNull(2, r))
-                stored.insert(rows.text(1, r) + u'|' + rows.date(2, r).toString(Qt::ISODate), rows.number(0, r));
+                stored.insert(rows.text(1, r) + u'|' + rows.date(2, r).toString(Qt::ISODate),
+                              rows.number(0, r));
         if (!stored.isEmpty()) {
             std::vector<const DayToStore*> fresh;
             for (const DayToStore* d : inserts) {
