@@ -226,6 +226,36 @@ PlanWrites planWrites(const q::PlanModel& p)
     return w;
 }
 
+// The plan's duty rows, inside the caller's transaction: statements of many rows on SQLite, one
+// binary COPY on the server.
+void writeDuties(const PlanWrites& w)
+{
+    const char* columns = "班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间)";
+    if (qt_test::usingPostgres()) {
+        bench_floor::ServerCopy copy(nativeHandle<PGconn*>("pg_conn*"),
+                                     std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+        for (const PlanWrites::Duty& d : w.duties)
+            copy.row(5).text(d.team).int4(d.slot).text(d.day).text(d.on).text(d.off);
+        copy.finish();
+        return;
+    }
+    const auto text = [](sqlite3_stmt* st, int p, const std::string& v) {
+        sqlite3_bind_text(st, p, v.data(), int(v.size()), SQLITE_STATIC);
+    };
+    bench_floor::sqliteInsertRows(
+        nativeHandle<sqlite3*>("sqlite3*"), std::string("INSERT INTO ") + columns + " VALUES", 5,
+        w.duties.size(),
+        [&](sqlite3_stmt* st, int p, size_t i) {
+            const PlanWrites::Duty& d = w.duties[i];
+            text(st, p, d.team);
+            sqlite3_bind_int(st, p + 1, d.slot);
+            text(st, p + 2, d.day);
+            text(st, p + 3, d.on);
+            text(st, p + 4, d.off);
+        },
+        true);
+}
+
 // The floor's steps in one transaction on SQLite: the month's duty rows deleted and written by
 // statements of many rows, the roster rows' IDs read, and each row given its new times by one
 // prepared statement stepped per row.
@@ -250,18 +280,7 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     text(st, 2, last);
     check(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
-    bench_floor::sqliteInsertRows(
-        db, "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES", 5,
-        w.duties.size(),
-        [&](sqlite3_stmt* s, int p, size_t i) {
-            const PlanWrites::Duty& d = w.duties[i];
-            text(s, p, d.team);
-            sqlite3_bind_int(s, p + 1, d.slot);
-            text(s, p + 2, d.day);
-            text(s, p + 3, d.on);
-            text(s, p + 4, d.off);
-        },
-        true);
+    writeDuties(w);
     std::vector<std::pair<sqlite3_int64, const std::pair<std::string, std::string>*>> rows;
     st = prepare("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ?");
     text(st, 1, first);
@@ -300,14 +319,7 @@ void serverRetime(const PlanWrites& w, const std::string& first, const std::stri
     PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
     PQclear(params("DELETE FROM 班组上岗设置 WHERE 日期 >= $1 AND 日期 <= $2", {first.c_str(), last.c_str()},
                    PGRES_COMMAND_OK));
-    {
-        bench_floor::ServerCopy copy(
-            conn,
-            "COPY 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) FROM STDIN (FORMAT binary)");
-        for (const PlanWrites::Duty& d : w.duties)
-            copy.row(5).text(d.team).int4(d.slot).text(d.day).text(d.on).text(d.off);
-        copy.finish();
-    }
+    writeDuties(w);
     PGresult* rows = params("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= $1 AND 日期 <= $2",
                             {first.c_str(), last.c_str()}, PGRES_TUPLES_OK);
     PQclear(
@@ -340,14 +352,10 @@ void firstSave(const PlanWrites& w, const std::vector<std::array<std::string, 5>
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
-    const char* duties = "班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间)";
     const char* rows = "员工工作时间表 (班组编号, 工号, 上班时间, 下班时间, 日期)";
     bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    writeDuties(w);
     if (server) {
-        bench_floor::ServerCopy d(conn, std::string("COPY ") + duties + " FROM STDIN (FORMAT binary)");
-        for (const PlanWrites::Duty& x : w.duties)
-            d.row(5).text(x.team).int4(x.slot).text(x.day).text(x.on).text(x.off);
-        d.finish();
         bench_floor::ServerCopy r(conn, std::string("COPY ") + rows + " FROM STDIN (FORMAT binary)");
         for (const auto& x : roster)
             r.row(5).text(x[0]).text(x[1]).text(x[2]).text(x[3]).text(x[4]);
@@ -356,17 +364,6 @@ void firstSave(const PlanWrites& w, const std::vector<std::array<std::string, 5>
         const auto text = [](sqlite3_stmt* st, int p, const std::string& v) {
             sqlite3_bind_text(st, p, v.data(), int(v.size()), SQLITE_STATIC);
         };
-        bench_floor::sqliteInsertRows(
-            lite, std::string("INSERT INTO ") + duties + " VALUES", 5, w.duties.size(),
-            [&](sqlite3_stmt* st, int p, size_t i) {
-                const PlanWrites::Duty& x = w.duties[i];
-                text(st, p, x.team);
-                sqlite3_bind_int(st, p + 1, x.slot);
-                text(st, p + 2, x.day);
-                text(st, p + 3, x.on);
-                text(st, p + 4, x.off);
-            },
-            true);
         bench_floor::sqliteInsertRows(
             lite, std::string("INSERT INTO ") + rows + " VALUES", 5, roster.size(),
             [&](sqlite3_stmt* st, int p, size_t i) {
