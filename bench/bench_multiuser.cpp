@@ -7,7 +7,7 @@
 #include "BenchMain.h"
 #include "DbFixture.h"
 #include "core/LoginContext.h"
-#include "personnel/StaffNumber.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -24,7 +24,8 @@
 //   item and net of every row, marks 100,000 taxed items and writes 5,000 month rows); goal at
 //   most 1 s. BM_PostCosts confirms the payment (55,000 cost rows and the hand-over); goal at
 //   most 1 s. Their floors BM_FinalTaxFloor and BM_PostCostsFloor read the same rows and write
-//   the same rows by bare statements of the database's own client library.
+//   the same rows by bare statements of the database's own client library (the shape of each
+//   is told beside it).
 
 #include "payroll/bonus/BonusListRules.h"
 #include "payroll/bonus/BonusSheetRules.h"
@@ -592,9 +593,14 @@ void BM_PayOverview(benchmark::State& state)
 }
 BENCHMARK(BM_PayOverview)->Unit(benchmark::kMillisecond);
 
-// The floor: the members' values and their standards in force, by the same joins and
-// conditions, each read once by a bare statement with its values bound and every value taken as
-// text.
+// The floor: the overview's figures by the least a careful engineer reads for them, with the
+// schema's indexes, each statement read once with its values bound and every value taken as text:
+//  - the listed memberships with their own values: the structure's memberships in force (index
+//    on 工资结构), each joined to its employee, department, post and category: one row each;
+//  - their standards in force: the structure's memberships in force joined to their standards
+//    (index on 对应ID) and nothing else, in no order: the client keeps the standards of the
+//    memberships the first statement listed, orders the 5,000 members by department and staff
+//    number, and puts each standard into its item's column.
 struct FloorStatement
 {
     std::string sql;
@@ -605,40 +611,42 @@ std::vector<FloorStatement> floorStatements()
 {
     const std::string structure = kStructureText.toStdString();
     const std::string next = "2026-07-01";
-    const std::string joins =
-        " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = "
-        "P.岗位代号 JOIN 员工类别 C ON E.员工类别 = C.类别名称 WHERE M.工资结构 = ? AND (M.终止日期 IS NULL "
-        "OR "
-        "M.终止日期 >= ?)";
-    return {{"SELECT M.对应ID, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, P.岗位类别代号, E.出生日期, "
-             "E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 FROM 工资单类型对应员工 M "
-             "JOIN 员工档案 E ON M.员工编号 = E.工号" +
-                 joins,
-             {structure, next}},
-            {"SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号 FROM 工资单类型对应员工 M JOIN "
-             "工资福利待遇 W ON M.对应ID = W.对应ID JOIN 员工档案 E ON W.员工编号 = E.工号" +
-                 joins +
-                 " AND W.设置日期 < ? AND W.执行年月 <= ? AND (W.终止日期 IS NULL OR W.终止日期 >= ?)"
-                 " ORDER BY length(D.职能部门编号), D.职能部门编号, W.员工编号, W.顺序",
-             {structure, next, next, kMonth, next}}};
+    const std::string inForce = " WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)";
+    return {
+        {"SELECT M.对应ID, M.员工编号, M.部门编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资, "
+         "P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期, C.类别编号 "
+         "FROM 工资单类型对应员工 M JOIN 员工档案 E ON M.员工编号 = E.工号 JOIN 职能部门new D ON "
+         "M.部门编号 = D.职能部门编号 JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 JOIN 员工类别 C ON "
+         "E.员工类别 = C.类别名称" +
+             inForce,
+         {structure, next}},
+        {"SELECT W.对应ID, W.项目编号, W.金额 FROM 工资单类型对应员工 M JOIN 工资福利待遇 W ON W.对应ID = "
+         "M.对应ID" +
+             inForce + " AND W.设置日期 < ? AND W.执行年月 <= ? AND (W.终止日期 IS NULL OR W.终止日期 >= ?)",
+         {structure, next, next, kMonth, next}}};
 }
 
-size_t floorRead(const std::vector<FloorStatement>& statements)
+// The rows of each statement.
+std::vector<size_t> floorRead(const std::vector<FloorStatement>& statements)
 {
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
-    size_t values = 0;
+    std::vector<size_t> rows;
     for (const FloorStatement& s : statements)
-        values += bench_floor::readAllRows(lite, conn, s.sql, s.values).values;
-    return values;
+        rows.push_back(bench_floor::readAllRows(lite, conn, s.sql, s.values).rows);
+    return rows;
 }
 
 void BM_PayOverviewFloor(benchmark::State& state)
 {
     const std::vector<FloorStatement> statements = floorStatements();
+    // Every member, and each member's 30 standing amounts.
+    const std::vector<size_t> expected{size_t(kMembers),
+                                       size_t(kMembers * (kOverviewItems - kOverviewFormulas))};
     for (auto _ : state)
-        benchmark::DoNotOptimize(floorRead(statements));
+        if (floorRead(statements) != expected)
+            state.SkipWithError("the statements do not read every member and standard");
     state.SetItemsProcessed(state.iterations() * kMembers);
 }
 BENCHMARK(BM_PayOverviewFloor)->Unit(benchmark::kMillisecond);
@@ -691,7 +699,7 @@ void BM_SaveBonusSheet(benchmark::State& state)
         std::vector<BonusLine> lines = picked;
         state.ResumeTiming();
         splitBonusByBase(lines, Money::whole(10000000), 2);
-        const BonusListSave saved = saveBonusList(Db::shared(), kBonusSheet, lines);
+        const BonusListSave saved = saveBonusList(Db::shared(), kBonusSheet, lines, stampBonusLines({}));
         if (!saved.refusal.isEmpty() || saved.totals.people != kBonusLines)
             state.SkipWithError("the list was not saved");
     }
@@ -874,13 +882,35 @@ struct BareTable
     std::vector<std::vector<Cell>> rows;
 };
 
-// Writes the tables in one transaction: on SQLite one prepared statement stepped per row, on the
-// server one statement per 5,000 rows taking an array per column.
-void bareWrite(const std::vector<BareTable>& tables)
+// Begins and commits a transaction of the shared connection by bare statements.
+void bareExec(const char* sqliteSql, const char* serverSql)
 {
     if (qt_test::usingPostgres()) {
+        PQclear(bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), serverSql), PGRES_COMMAND_OK));
+        return;
+    }
+    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+    if (sqlite3_exec(db, sqliteSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+void bareBegin()
+{
+    bareExec("BEGIN IMMEDIATE", "BEGIN");
+}
+void bareCommit()
+{
+    bareExec("COMMIT", "COMMIT");
+}
+
+// Writes the tables in one transaction (its own, or with ownTransaction false the caller's): on
+// SQLite one prepared statement stepped per row, on the server one statement per 5,000 rows
+// taking an array per column.
+void bareWrite(const std::vector<BareTable>& tables, bool ownTransaction = true)
+{
+    if (ownTransaction)
+        bareBegin();
+    if (qt_test::usingPostgres()) {
         PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-        PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
         for (const BareTable& t : tables) {
             std::string types, names, sets;
             for (size_t c = 0; c < t.columns.size(); ++c) {
@@ -930,7 +960,8 @@ void bareWrite(const std::vector<BareTable>& tables)
                 sendArrays(conn, sql, arrays);
             }
         }
-        PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+        if (ownTransaction)
+            bareCommit();
         return;
     }
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
@@ -938,7 +969,6 @@ void bareWrite(const std::vector<BareTable>& tables)
         if (rc != ok)
             throw std::runtime_error(sqlite3_errmsg(db));
     };
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const BareTable& t : tables) {
         std::string sql;
         if (t.key.empty()) {
@@ -972,7 +1002,8 @@ void bareWrite(const std::vector<BareTable>& tables)
         }
         sqlite3_finalize(st);
     }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (ownTransaction)
+        bareCommit();
 }
 
 // Reads a statement's rows by bare statements of the client library, its "?" bound to values.
@@ -1004,23 +1035,63 @@ void BM_FinalTax(benchmark::State& state)
 }
 BENCHMARK(BM_FinalTax)->Unit(benchmark::kMillisecond);
 
-// The statements the final tax reads, in the database's own form.
-std::vector<QString> finalTaxReads(Db& db)
+// BM_FinalTaxFloor: the least a careful hand does for the same result over the same rows, by bare
+// statements of the client library in one transaction, keys and dates bound as text and amounts
+// as numbers, every statement set-based: lock the sheet's row; read its members; mark the untaxed
+// taxable items and bonus lines and read their amounts back in the same two statements
+// (UPDATE ... RETURNING); read the month's tax rows, the sheet's tax items and each row's other
+// items summed by row and sign; then write the tax items, the rows' nets and taxes, the month's
+// rows and the sheet's net and date, each as one prepared statement stepped per row (SQLite) or
+// one statement per 5,000 rows taking an array per column (PostgreSQL).
+struct FloorRead
 {
-    const QString staff = db.dialect().isOneOf(
-        QStringLiteral("m.员工编号"), QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"));
+    QString sql;
+    std::vector<std::string> values;
+};
+std::vector<FloorRead> finalTaxReads(Db& db, const std::string& number, const std::string& day)
+{
+    const Dialect d = db.dialect();
+    const QString taxedStaff =
+        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
+                       "WHERE t.工资单编号 = ? AND c.计税 <> 0");
+    const std::string period = "202406";
     return {
-        QStringLiteral(
-            "SELECT m.明细ID, m.员工编号, m.外籍, c.计税 FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c "
-            "ON c.对应ID = m.对应ID WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
-        QStringLiteral(
-            "SELECT d.ID, m.员工编号, d.金额, d.扣项 FROM 工资单项目明细 d JOIN 工资单明细 m ON m.明细ID = "
-            "d.明细ID JOIN 工资单 s ON s.工资单编号 = m.工资单编号 WHERE d.计税项 = 1 AND d.计税日期 IS NULL "
-            "AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND s.年月 <= '202406' AND ") +
-            staff,
-        QStringLiteral("SELECT ID, 明细ID, 工资项目编号, 金额, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
-                       "WHERE 工资单编号 = ? "
-                       "ORDER BY 明细ID, 序")};
+        {QStringLiteral("SELECT 年月, 审批通过, 审批日期, 提交财务日期, 所得税计算日期 FROM 工资单 "
+                        "WHERE 工资单编号 = ?") +
+             d.forUpdate(),
+         {number}},
+        {QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
+                        "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID WHERE m.工资单编号 = ? "
+                        "ORDER BY m.明细ID"),
+         {number}},
+        {QStringLiteral("UPDATE 工资单项目明细 SET 计税日期 = ? WHERE 计税项 = 1 AND 计税日期 IS NULL AND ") +
+             d.isOneOf(QStringLiteral("明细ID"),
+                       QStringLiteral("SELECT m.明细ID FROM 工资单明细 m JOIN 工资单 s ON s.工资单编号 = "
+                                      "m.工资单编号 WHERE s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND "
+                                      "s.年月 <= ? AND ") +
+                           d.isOneOf(QStringLiteral("m.员工编号"), taxedStaff)) +
+             QStringLiteral(" RETURNING 员工编号, 扣项, 金额"),
+         {day, period, number}},
+        {QStringLiteral(
+             "UPDATE 奖金单详细 SET 计税日期 = ? WHERE 计算所得税 = 1 AND 全年分摊 = 0 AND 计税日期 "
+             "IS NULL AND 日期 IS NOT NULL AND 金额 IS NOT NULL AND %1 <= ? AND ")
+                 .arg(d.monthKey(QStringLiteral("日期"))) +
+             d.isOneOf(QStringLiteral("员工编号"), taxedStaff) + QStringLiteral(" RETURNING 员工编号, 金额"),
+         {day, period, number}},
+        {QStringLiteral(
+             "SELECT ID, 员工编号, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 FROM 员工个人所得税 "
+             "WHERE 月份 = ? AND ") +
+             d.isOneOf(QStringLiteral("员工编号"),
+                       QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?")),
+         {period, number}},
+        {QStringLiteral("SELECT ID, 明细ID, 扣项, 应发项, 参数项 FROM 工资单项目明细 WHERE 工资单编号 = ? "
+                        "AND 工资项目编号 = ? ORDER BY 明细ID, 序"),
+         {number, "T01"}},
+        {QStringLiteral(
+             "SELECT 明细ID, 扣项, SUM(金额) FROM 工资单项目明细 WHERE 工资单编号 = ? AND 工资项目编号 "
+             "<> ? AND (扣项 = 1 OR 应发项 = 1) AND (参数项 IS NULL OR 参数项 <> 1) "
+             "GROUP BY 明细ID, 扣项"),
+         {number, "T01"}}};
 }
 
 void BM_FinalTaxFloor(benchmark::State& state)
@@ -1032,7 +1103,6 @@ void BM_FinalTaxFloor(benchmark::State& state)
     const std::string day = "2024-07-15";
     BareTable taxItems{"工资单项目明细", "ID", {"ID", "金额"}, "ia", {}};
     BareTable rows{"工资单明细", "明细ID", {"明细ID", "实发金额", "所得税"}, "iaa", {}};
-    BareTable marks{"工资单项目明细", "ID", {"ID", "计税日期"}, "id", {}};
     BareTable month{
         "员工个人所得税",
         "",
@@ -1046,8 +1116,6 @@ void BM_FinalTaxFloor(benchmark::State& state)
     for (Query q(db, QStringLiteral("SELECT 明细ID, 实发金额, 所得税 FROM 工资单明细")); q.next();)
         rows.rows.push_back(
             {{"", q.value(0).toLongLong()}, {"", q.money(1).units()}, {"", q.money(2).units()}});
-    for (Query q(db, QStringLiteral("SELECT ID FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL")); q.next();)
-        marks.rows.push_back({{"", q.value(0).toLongLong()}, {day, 0}});
     for (Query q(db, QStringLiteral("SELECT 员工编号, 月份, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 "
                                     "FROM 员工个人所得税"));
          q.next();)
@@ -1059,23 +1127,33 @@ void BM_FinalTaxFloor(benchmark::State& state)
                               {"", q.money(5).units()},
                               {"", q.money(6).units()},
                               {day, 0}});
-    const BareTable header{
-        "工资单",
-        "ID",
-        {"ID", "所得税计算日期"},
-        "id",
-        {{{"", db.scalar(QStringLiteral("SELECT ID FROM 工资单")).toLongLong()}, {day, 0}}}};
-    const std::vector<QString> reads = finalTaxReads(db);
-    const std::vector<BareTable> writes{taxItems, rows, marks, month, header};
+    Query head(db, QStringLiteral("SELECT ID, 实发金额 FROM 工资单"));
+    head.next();
+    const BareTable header{"工资单",
+                           "ID",
+                           {"ID", "实发金额", "所得税计算日期"},
+                           "iad",
+                           {{{"", head.value(0).toLongLong()}, {"", head.money(1).units()}, {day, 0}}}};
+    const std::vector<FloorRead> reads = finalTaxReads(db, sheet.number.toStdString(), day);
+    const std::vector<BareTable> writes{taxItems, rows, month, header};
+    size_t marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
+        bareBegin();
         size_t read = 0;
-        for (const QString& sql : reads)
-            read += bareRead(sql, {sheet.number.toStdString()});
-        bareWrite(writes);
-        benchmark::DoNotOptimize(read);
+        for (const FloorRead& r : reads)
+            read += bareRead(r.sql, r.values);
+        bareWrite(writes, false);
+        bareCommit();
+        state.PauseTiming();
+        marked =
+            size_t(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细 WHERE 计税日期 IS NOT NULL"))
+                       .toLongLong());
+        if (read < 100000 + 2 * kSheetMembers || marked != 100000)
+            state.SkipWithError("the floor did not read and mark the rows the final tax does");
+        state.ResumeTiming();
     }
     state.counters["members"] = kSheetMembers;
 }

@@ -10,9 +10,9 @@
 
 #include "DbFixture.h"
 #include "core/LoginContext.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/RecordsBrowserWindow.h"
-#include "personnel/SideRecords.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/SideRecords.h"
 #include "ui/FlexGrid.h"
 
 #include "BenchMain.h"

@@ -1,15 +1,16 @@
 // A custom report of ten columns with two filters over a company of 15,000 employees, each in
 // one current main post, a third of them with a current contract: the run reads and formats
 // every row the filters keep (all of them here). The goal is at most 500 ms.
-// Its floor reads the same rows by one bare statement of the database's own client library,
-// without formatting.
 // A year of pay sheets (twelve months of a 5,000-member sheet, eight items a member, in twenty
-// departments) pivoted by department and by month over every department and item: at most 1 s,
-// beside its floor, the same rows read by the bare bound statements the pivots send.
+// departments) pivoted by department and by month over every department and item: at most
+// 0.5 s.
 // Two pay sheets of 5,000 members with twenty items each, compared and marked (employees
 // matched, changes, new and removed employees and items) and shown in the comparison window's
-// grid: the goal is at most 1 s. Its floor
-// reads the same rows by the same bound statements of the database's own client library.
+// grid: the goal is at most 1 s.
+// Beside each case its floor: the rows of the same figures read by the best bare statements a
+// careful engineer would write, with the schema's indexes, through the database's own client
+// library, values bound and every value taken as text; each floor names its shape. A case is
+// held to within 3 times its floor on SQLite and 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -120,7 +121,10 @@ void BM_CustomReportWindow(benchmark::State& state)
 }
 BENCHMARK(BM_CustomReportWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same rows by a bare statement (values written into it), read to the end.
+// The floor: one statement over the report's source, the shape a careful engineer writes for
+// these columns: the employees kept by the filters (category and name) hash- or index-joined to
+// their current main posts, the posts' departments and categories and the current contracts (a
+// left join), sorted by department, staff number and post; the values bound.
 void BM_CustomReportFloor(benchmark::State& state)
 {
     QString select = QStringLiteral("SELECT ");
@@ -131,30 +135,14 @@ void BM_CustomReportFloor(benchmark::State& state)
     const std::string sql =
         (select + QStringLiteral("员工档案.工号") + q::reports::reportSource(yes) +
          QStringLiteral(" WHERE 岗位员工new.主要岗位 = %1 AND 岗位员工new.离岗日期 IS NULL"
-                        " AND 员工档案.员工类别 = '正式工' AND 员工档案.姓名 LIKE '%员工%'"
+                        " AND 员工档案.员工类别 = ? AND 员工档案.姓名 LIKE ? ESCAPE '\\'"
                         " ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号")
              .arg(yes))
             .toStdString();
+    sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     for (auto _ : state) {
-        size_t rows = 0;
-        if (pg) {
-            PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-            PGresult* r = bench_floor::checked(PQexec(conn, sql.c_str()), PGRES_TUPLES_OK);
-            rows = size_t(PQntuples(r));
-            PQclear(r);
-        } else {
-            sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(db));
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < 11; ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                ++rows;
-            }
-            sqlite3_finalize(st);
-        }
-        if (rows != size_t(kEmployees)) {
+        if (bench_floor::readAllRows(lite, conn, sql, {"正式工", "%员工%"}).rows != size_t(kEmployees)) {
             state.SkipWithError("the statement does not list every employee");
             break;
         }
@@ -235,54 +223,79 @@ void BM_PayYearPivot(benchmark::State& state)
 }
 BENCHMARK(BM_PayYearPivot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The rows both pivots read, by the bare statements they send, values bound as text.
+// The floor: the two pivots' figures by the least a careful engineer reads for them:
+//  - the sheets of the months (index on 年月), so that the item rows and lines are found by
+//    their sheet numbers and no row needs a join to learn its month;
+//  - per pivot, the item sums of the ticked departments on those sheets, grouped by department,
+//    sheet and item: on SQLite in the order of the index ix_工资单项目明细_汇总, whose entries
+//    hold all the grouping reads, on the server by hashing a scan; the department summary keeps
+//    the item rows of the department's own lines (the line found by its key), the month summary
+//    those of employees with a record (the record found by its unique staff number); the client
+//    adds the sheets' sums into departments or months;
+//  - per pivot, gross and net of the ticked departments' lines on those sheets, grouped by
+//    department or by sheet;
+//  - the names of the departments the department summary shows.
 void BM_PayYearPivotFloor(benchmark::State& state)
 {
     const q::reports::PayPivotRequest r = payYearRequest();
-    std::string marks;
-    std::vector<std::string> values;
+    std::string departments;
+    std::vector<std::string> departmentCodes;
     for (const QString& d : r.departments) {
-        marks += marks.empty() ? "?" : ", ?";
-        values.push_back(d.toStdString());
+        departments += departments.empty() ? "?" : ", ?";
+        departmentCodes.push_back(d.toStdString());
     }
-    values.push_back("202401");
-    values.push_back("202412");
-    const std::string from = " FROM 工资单项目明细 i JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s "
-                             "ON s.工资单编号 = d.工资单编号";
-    const std::string where = " WHERE i.部门编号 IN (" + marks + ") AND s.年月 BETWEEN ? AND ?";
-    const std::string lines = "SELECT %, SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d JOIN 工资单 s ON"
-                              " s.工资单编号 = d.工资单编号 WHERE d.部门编号 IN (" +
-                              marks + ") AND s.年月 BETWEEN ? AND ? GROUP BY %";
-    auto group = [](std::string sql, const std::string& by) {
-        for (size_t at = sql.find('%'); at != std::string::npos; at = sql.find('%', at))
-            sql.replace(at, 1, by);
-        return sql;
-    };
-    const std::string names =
-        "SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + marks + ")";
-    const std::vector<std::string> statements{
-        names,
-        "SELECT i.部门编号, i.工资项目编号, SUM(i.金额)" + from + where +
-            " AND d.部门编号 = i.部门编号 GROUP BY i.部门编号, i.工资项目编号",
-        group(lines, "d.部门编号"),
-        names,
-        "SELECT s.年月, i.工资项目编号, SUM(i.金额)" + from + " JOIN 员工档案 e ON e.工号 = i.员工编号" +
-            where + " GROUP BY s.年月, i.工资项目编号",
-        group(lines, "s.年月")};
     const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
     PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    // The sheets' numbers, read once before the timing: the runs read them again.
+    std::vector<std::string> sheetNumbers;
+    for (q::Query q(q::Db::shared(),
+                    QStringLiteral("SELECT 工资单编号 FROM 工资单 WHERE 年月 BETWEEN ? AND ?"),
+                    {QStringLiteral("202401"), QStringLiteral("202412")});
+         q.next();)
+        sheetNumbers.push_back(q.str(0).toStdString());
+    std::string sheets;
+    for (size_t i = 0; i < sheetNumbers.size(); ++i)
+        sheets += i ? ", ?" : "?";
+    std::vector<std::string> both = departmentCodes;
+    both.insert(both.end(), sheetNumbers.begin(), sheetNumbers.end());
+    const std::string where =
+        " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 IN (" + sheets + ")";
+    const std::string group = " GROUP BY i.部门编号, i.工资单编号, i.工资项目编号";
+    const std::string items =
+        "SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i";
+    auto pay = [&](const std::string& by) {
+        return "SELECT " + by + ", SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d WHERE d.部门编号 IN (" +
+               departments + ") AND d.工资单编号 IN (" + sheets + ") GROUP BY " + by;
+    };
+    struct Statement
+    {
+        std::string sql;
+        std::vector<std::string> values;
+    };
+    const std::vector<Statement> statements{
+        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?", {"202401", "202412"}},
+        // the department summary
+        {items + " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号" + where + group,
+         both},
+        {pay("d.部门编号"), both},
+        {"SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + departments + ")",
+         departmentCodes},
+        // the month summary
+        {items + " JOIN 员工档案 e ON e.工号 = i.员工编号" + where + group, both},
+        {pay("d.工资单编号"), both}};
+    // Sheets; sums per department, sheet and item, and per department; names; sums per
+    // department, sheet and item, and per sheet.
+    const size_t groups = size_t(kPayDepartments * 12 * kPayItems);
+    const std::vector<size_t> expected{12,     groups, size_t(kPayDepartments), size_t(kPayDepartments),
+                                       groups, 12};
     for (auto _ : state) {
-        size_t rows = 0;
-        for (const std::string& sql : statements)
-            rows += bench_floor::readAllRows(
-                        lite, conn, sql,
-                        sql == names ? std::vector<std::string>(values.begin(), values.end() - 2) : values)
-                        .rows;
-        if (rows != size_t(kPayDepartments * (kPayItems + 3) + 12 * (kPayItems + 1))) {
-            state.SkipWithError("the statements do not read every department and month");
-            break;
-        }
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (bench_floor::readAllRows(lite, conn, statements[i].sql, statements[i].values).rows !=
+                expected[i]) {
+                state.SkipWithError("the statements do not read every department and month");
+                break;
+            }
     }
 }
 BENCHMARK(BM_PayYearPivotFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -365,7 +378,6 @@ void fillPaySheets(q::Db& db)
     t.commit();
 }
 
-
 // The window's 开始比较: the comparison and the grid painted from it.
 void BM_ComparePaySheets(benchmark::State& state)
 {
@@ -397,8 +409,11 @@ void BM_ComparePaySheets(benchmark::State& state)
 }
 BENCHMARK(BM_ComparePaySheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same rows by the same bound statements, read to the end: the pay items, both sheets' rows
-// with their departments and posts, and their item rows.
+// The floor: the comparison's figures by the least a careful engineer reads for them: the
+// items flagged for reminders; per sheet its rows with their department and post names (index on
+// 工资单编号, 5,000 rows sorted by 明细ID) and its item rows as stored, codes and names with
+// them (index on 工资单编号, in no order: the client puts each into its row and column by 明细ID
+// and 序, so that the database sorts no 100,000 rows).
 void BM_ComparePaySheetsFloor(benchmark::State& state)
 {
     const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
@@ -406,18 +421,19 @@ void BM_ComparePaySheetsFloor(benchmark::State& state)
     PGconn* server = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     const std::string rowsSql = "SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
                                 " d.应发金额, d.实发金额 FROM 工资单明细 d"
-                                " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
-                                " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
+                                " JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
+                                " JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
                                 " WHERE d.工资单编号 = ? ORDER BY d.明细ID";
-    const std::string itemsSql = "SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
-                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
-                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
-                                 " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
-                                 " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
-                                 " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序";
+    const std::string itemsSql =
+        "SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
+        " WHERE 工资单编号 = ? AND 序 IS NOT NULL";
     for (auto _ : state) {
         size_t rows = 0, items = 0;
-        bench_floor::readAllRows(lite, server, "SELECT ID, 项目编号, 项目名称 FROM 工资项目", {});
+        bench_floor::readAllRows(
+            lite, server,
+            "SELECT 项目编号, 项目名称 FROM 工资项目 WHERE 工资福利变动提醒 = ? AND 顺序 IS NOT "
+            "NULL ORDER BY 项目编号",
+            {"1"});
         for (const QString& sheet : {kCurrentSheet, kEarlierSheet}) {
             rows += bench_floor::readAllRows(lite, server, rowsSql, {sheet.toStdString()}).rows;
             items += bench_floor::readAllRows(lite, server, itemsSql, {sheet.toStdString()}).rows;

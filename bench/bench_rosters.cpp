@@ -22,11 +22,11 @@
 
 #include "DbFixture.h"
 #include "core/Dates.h"
-#include "scheduling/ContinuationRules.h"
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/PlanRules.h"
-#include "scheduling/RosterCalendar.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/ContinuationRules.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/calendar/RosterCalendar.h"
+#include "scheduling/calendar/RosterDays.h"
+#include "scheduling/plan/PlanRules.h"
 
 #include "BenchFloors.h"
 #include "BenchMain.h"

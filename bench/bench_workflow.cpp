@@ -3,8 +3,8 @@
 // of other departments. The goal is at most 500 ms for the grid's rows: one statement for the
 // members, one for their roster and one for their punch days, the punches filtered by date
 // before they are grouped.
-// BM_RosterViewerMonthFloor reads the same rows by bare statements of the database's own client
-// library, every value taken as text.
+// BM_RosterViewerMonthFloor reads the rows of the same figures by the best bare statements of the
+// database's own client library, every value taken as text.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -119,34 +119,45 @@ void BM_RosterViewerMonth(benchmark::State& state)
 }
 BENCHMARK(BM_RosterViewerMonth)->Unit(benchmark::kMillisecond);
 
-// The floor: the rows the grid is built from, read by three bare statements with their values
-// bound.
+// The floor: the grid's figures by the least a careful engineer reads for them, with the
+// schema's indexes, each statement read once with its values bound and every value taken as text:
+//  - the department's members in the month with name, post, post category and day-shift flag,
+//    the month compared with the raw dates (no date formatted per row);
+//  - their roster rows of the month: index (工号, 日期) sought per member;
+//  - their punches of the month as stored: index (CodeNo, 时间) sought per member and read
+//    without visiting the rows; the client takes the day from each punch's time, so that the
+//    database neither formats nor groups a row.
 struct FloorStatement
 {
     std::string sql;
     std::vector<std::string> values;
 };
 
-std::vector<FloorStatement> floorStatements(bool server)
+std::vector<FloorStatement> floorStatements()
 {
-    const std::string members =
-        "SELECT h.员工代号 FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-        "JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 WHERE p.职能部门代号 = ? "
-        "AND cc.终止日期 IS NULL";
-    const std::string day = server ? "to_char(时间, 'YYYYMMDD')" : "strftime('%Y%m%d', 时间)";
+    const std::string inMonth = "WHERE p.职能部门代号 = ? AND h.入岗日期 < ? AND (h.离岗日期 IS NULL OR "
+                                "h.离岗日期 >= ?) AND cc.设置日期 < ? AND cc.终止日期 IS NULL";
+    const std::string members = "SELECT h.员工代号 FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = "
+                                "p.岗位代号 JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 " +
+                                inMonth;
+    const std::vector<std::string> month{"D1", "2024-07-01", "2024-06-01", "2024-07-01"};
+    auto with = [&month](std::vector<std::string> first) {
+        first.insert(first.end(), month.begin(), month.end());
+        return first;
+    };
     return {
         {"SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 FROM 岗位员工new h "
          "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 JOIN 员工档案 e ON h.员工代号 = e.工号 "
          "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 JOIN 员工考勤部门设置 cc ON h.员工代号 = "
-         "cc.员工编号 WHERE p.职能部门代号 = ? AND cc.终止日期 IS NULL ORDER BY h.员工代号",
-         {"D1"}},
+         "cc.员工编号 " +
+             inMonth + " ORDER BY h.员工代号",
+         month},
         {"SELECT 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ? "
          "AND 工号 IN (" +
              members + ")",
-         {"20240601", "20240631", "D1"}},
-        {"SELECT CodeNo, " + day + " FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IN (" + members +
-             ") GROUP BY CodeNo, " + day,
-         {"2024-06-01", "2024-07-01", "D1"}},
+         with({"20240601", "20240631"})},
+        {"SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IN (" + members + ")",
+         with({"2024-06-01 00:00:00", "2024-07-01 00:00:00"})},
     };
 }
 
@@ -155,17 +166,15 @@ void BM_RosterViewerMonthFloor(benchmark::State& state)
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
-    const auto statements = floorStatements(server);
+    const auto statements = floorStatements();
+    // The members, a roster row per member and day, two punches per member and working day
+    // (June 2024 has 20).
+    const std::vector<size_t> expected{size_t(kMembers), size_t(kMembers * kDays), size_t(kMembers * 20 * 2)};
     for (auto _ : state) {
-        size_t members = 0;
-        for (size_t i = 0; i < statements.size(); ++i) {
-            const size_t n =
-                bench_floor::readAllRows(lite, conn, statements[i].sql, statements[i].values).rows;
-            if (i == 0)
-                members = n;
-        }
-        if (members != size_t(kMembers))
-            state.SkipWithError("not every member was read");
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (bench_floor::readAllRows(lite, conn, statements[i].sql, statements[i].values).rows !=
+                expected[i])
+                state.SkipWithError("not every row was read");
     }
     state.SetItemsProcessed(state.iterations() * kMembers);
 }

@@ -67,7 +67,9 @@ endfunction()
 # whose stand-ins for the Gui, Widgets and PrintSupport modules' global headers (which every
 # header of those modules includes first) and for every header of src/ui stop the build with
 # a message, and quillon_check_fence() fails the configuration when such a target would link
-# a widget library.
+# a widget library. A header reached by a path relative to the including file skips the
+# stand-in of its own name but not those of what it includes: a Qt header its module's global
+# header, a kit header ui/Kit.h.
 set(QUILLON_FENCE_DIR ${CMAKE_BINARY_DIR}/fence)
 function(quillon_fence_header header)
   file(CONFIGURE OUTPUT ${QUILLON_FENCE_DIR}/${header} @ONLY CONTENT
@@ -82,6 +84,14 @@ file(GLOB QUILLON_UI_HEADERS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/sr
      ${PROJECT_SOURCE_DIR}/src/ui/*.h)
 foreach(header IN LISTS QUILLON_UI_HEADERS)
   quillon_fence_header(${header})
+  # A rule may name a kit header by a path relative to its own file ("../ui/Messages.h"), which
+  # the compiler finds beside that file before any include directory, past the stand-ins. So
+  # every kit header includes ui/Kit.h by its path from src/: that one always meets its stand-in.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/src/${header} marked REGEX "^#include \"ui/Kit\\.h\"")
+  if(NOT header STREQUAL "ui/Kit.h" AND NOT marked)
+    message(FATAL_ERROR "src/${header} does not include \"ui/Kit.h\": add it, so that rules cannot "
+                        "reach the header by a relative path past the fence")
+  endif()
 endforeach()
 
 function(quillon_fence target)

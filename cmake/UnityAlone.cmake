@@ -22,13 +22,13 @@ set(QUILLON_UNITY_ALONE
   src/payroll/disbursement/DisbursementWindow.cpp
   src/payroll/structures/PayAssignmentWindow.cpp
   src/payroll/structures/StructureWindow.cpp
-  src/personnel/DocumentTypeWindow.cpp
-  src/personnel/EmployeeRecordWindow.cpp
-  src/personnel/RecordDetailRules.cpp
-  src/scheduling/PersonRosterWindow.cpp
-  src/scheduling/PlanWindow.cpp
-  src/scheduling/RosterCalendar.cpp
-  src/scheduling/ShiftWindows.cpp
+  src/personnel/settings/DocumentTypeWindow.cpp
+  src/personnel/record/EmployeeRecordWindow.cpp
+  src/personnel/browser/RecordDetailRules.cpp
+  src/scheduling/calendar/PersonRosterWindow.cpp
+  src/scheduling/plan/PlanWindow.cpp
+  src/scheduling/calendar/RosterCalendar.cpp
+  src/scheduling/shifts/ShiftWindows.cpp
   src/ui/Desktop.cpp
   tests/core/BulkInsertTest.cpp
   tests/organisation/PostRulesTest.cpp

@@ -1,5 +1,7 @@
 #include "core/Codes.h"
 
+#include <algorithm>
+
 namespace q {
 
 QString codeOf(const QString& display)
@@ -24,6 +26,37 @@ bool codeLess(const QString& a, const QString& b)
     if (a.size() != b.size())
         return a.size() < b.size();
     return a < b;
+}
+
+std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(size_t)>& code,
+                                      const std::function<QString(size_t)>& group)
+{
+    struct Key
+    {
+        size_t run;
+        qsizetype length;
+    };
+    std::vector<Key> keys(rows);
+    QString lastGroup;
+    size_t run = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        if (group) {
+            QString g = group(r);
+            if (r > 0 && g != lastGroup)
+                ++run;
+            lastGroup = std::move(g);
+        }
+        const QString c = code(r);
+        keys[r] = {run, c.size() -
+                            std::count_if(c.begin(), c.end(), [](QChar ch) { return ch.isLowSurrogate(); })};
+    }
+    std::vector<size_t> order(rows);
+    for (size_t r = 0; r < rows; ++r)
+        order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return keys[a].run != keys[b].run ? keys[a].run < keys[b].run : keys[a].length < keys[b].length;
+    });
+    return order;
 }
 
 QString zeroPad(qint64 n, int width)

@@ -50,4 +50,25 @@ QDate fromMonthKey(const QString& k)
     return QDate::fromString(k.trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
 }
 
+qint64 momentOfText(QStringView s)
+{
+    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':' ||
+        s.at(16) != u':')
+        return -1;
+    const auto num = [&](int at, int len) {
+        int n = 0;
+        for (int i = at; i < at + len; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
+        return -1;
+    return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + sec;
+}
+
 } // namespace q

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace q {
 
@@ -15,5 +16,9 @@ QDateTime zeroDate();
 // Reads "YYYY-MM-DD", "YYYY/MM/DD" or "YYYYMMDD"; invalid otherwise.
 QDate parseDate(const QString& s);
 QDate fromMonthKey(const QString& yyyymm); // first day of that month
+// The moment a text of the form "YYYY-MM-DD hh:mm:ss" names, in seconds from the start of the
+// Julian day count; -1 for a text of any other form or naming no moment. Made for tens of
+// thousands of stored times: no date-time object is built.
+qint64 momentOfText(QStringView s);
 
 } // namespace q

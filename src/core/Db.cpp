@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -178,6 +179,7 @@ Translation translate(const QSqlError& e, Backend b)
 
 int g_writeWaitLimit = 15000;
 std::function<void(bool)> g_waitIndicator;
+std::function<void(Db&)> g_commitObserver;
 
 // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
 void refuseNul(const QVariant& v, const QString& sql)
@@ -265,6 +267,13 @@ DbError::DbError(int number, const QString& description, const QString& statemen
 {
 }
 
+// ---------------------------------------------------------------- ConnectionTarget
+
+bool ConnectionTarget::fileMissing() const
+{
+    return backend == Backend::SQLite && !QFileInfo(file).isFile();
+}
+
 // ---------------------------------------------------------------- Dialect
 
 QString Dialect::dayKey(const QString& e) const
@@ -324,6 +333,37 @@ QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
 QString Dialect::forUpdate() const
 {
     return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Dialect::forUpdateOf(const QString& table) const
+{
+    return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
+}
+
+QString Dialect::storedMoment(const QString& column) const
+{
+    return backend_ == Backend::PostgreSQL
+               ? QStringLiteral("CAST(date_part('epoch', %1) AS BIGINT)").arg(column)
+               : column;
+}
+
+ColumnBatch::Column Dialect::storedMomentColumn(const QString& name) const
+{
+    return {name, backend_ == Backend::PostgreSQL ? ColumnBatch::Integer : ColumnBatch::Text};
+}
+
+qint64 Dialect::storedMomentAt(const ColumnBatch& rows, int column, size_t row) const
+{
+    if (rows.isNull(column, row))
+        return -1;
+    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOfText counts
+    return backend_ == Backend::PostgreSQL ? kUnixEpoch + rows.number(column, row)
+                                           : momentOfText(rows.text(column, row));
+}
+
+bool Dialect::statementsAreRoundTrips() const
+{
+    return backend_ == Backend::PostgreSQL;
 }
 
 QString Dialect::limit(int n) const
@@ -532,6 +572,11 @@ void Db::setWaitIndicator(std::function<void(bool)> indicator)
     g_waitIndicator = std::move(indicator);
 }
 
+void Db::setCommitObserver(std::function<void(Db&)> observer)
+{
+    g_commitObserver = std::move(observer);
+}
+
 QVariant Db::bindable(const QVariant& v) const
 {
     if (v.metaType() == QMetaType::fromType<Money>())
@@ -715,6 +760,44 @@ bool Db::tableExists(const QString& table)
     return exists(QStringLiteral("SELECT 1 FROM information_schema.tables "
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(?)"),
                   {table});
+}
+
+int Db::textColumnLength(const QString& table, const QString& column)
+{
+    if (target_.backend == Backend::PostgreSQL) {
+        // Names the schema wrote unquoted are kept in lower case ("操作证New" as "操作证new").
+        return scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_name = lower(?) AND column_name = lower(?)"),
+                      {table, column})
+            .toInt();
+    }
+    // The declared type as the schema wrote it: VARCHAR(n).
+    static const QRegularExpression plain(QStringLiteral("^\\w+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    if (!plain.match(table).hasMatch())
+        return 0;
+    Query q(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
+    while (q.next())
+        if (q.str(1) == column) {
+            const auto m = sized.match(q.str(2));
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    return 0;
+}
+
+std::optional<qint64> Db::estimatedRows(const QString& select, const std::vector<QVariant>& params)
+{
+    if (target_.backend != Backend::PostgreSQL)
+        return std::nullopt;
+    ColumnBatch plan({{QStringLiteral("QUERY PLAN"), ColumnBatch::Text}});
+    readBatch(QStringLiteral("EXPLAIN ") + select, params, plan);
+    static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
+    const QRegularExpressionMatch m =
+        plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
 }
 
 void Db::insertRows(const QString& table, const QStringList& columns,
@@ -1502,6 +1585,10 @@ void Db::commit()
             throw;
         }
         depth_ = 0;
+        if (g_commitObserver) {
+            const auto observer = g_commitObserver; // it may replace itself
+            observer(*this);
+        }
     } else {
         --depth_;
         exec(QStringLiteral("RELEASE SAVEPOINT quillon_sp%1").arg(depth_));

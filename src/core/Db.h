@@ -3,6 +3,7 @@
 // queries, RAII transactions and statement batches. Nothing here shows a window;
 // failures are thrown as DbError and reported by the caller.
 
+#include "core/ColumnBatch.h"
 #include "core/Money.h"
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -83,6 +85,10 @@ struct ConnectionTarget
     // SQLite: another program's file, only read: opened read-only, its mode and journal left as
     // they are.
     bool foreign = false;
+
+    // An embedded database whose file is not there: opening it would make an empty database of
+    // it. A server's database is never missing in this sense (opening it tells).
+    bool fileMissing() const;
 };
 
 // The one place that knows how the two backends differ.
@@ -101,6 +107,16 @@ public:
     // (the driver would otherwise build a date-time object per value, which dominates reading
     // tens of thousands of rows); SQLite's column as it is stored.
     QString storedDateTimeText(const QString& column) const;
+    // A {DATETIME} column read in bulk to compare moments (tens of thousands of rows at a time):
+    // select storedMoment(column), read it into a batch column made by storedMomentColumn(), and
+    // take each value with storedMomentAt(): seconds from the start of the Julian day count (as
+    // momentOfText counts), -1 for NULL and for a stored value that is not a whole second of the
+    // form "YYYY-MM-DD hh:mm:ss". PostgreSQL hands over seconds since 1970 as a whole number
+    // (its column holds whole seconds), cheaper for both sides than its text; SQLite's column is
+    // read as the text it stores.
+    QString storedMoment(const QString& column) const;
+    ColumnBatch::Column storedMomentColumn(const QString& name) const;
+    qint64 storedMomentAt(const ColumnBatch& rows, int column, size_t row) const;
     // The expression as a date (for text that holds "YYYY-MM-DD").
     QString asDate(const QString& expr) const;
     // The server's current date and time, and date only.
@@ -112,6 +128,15 @@ public:
     // the transaction ends (" FOR UPDATE" on PostgreSQL; SQLite's write transaction already
     // holds the database's one write lock).
     QString forUpdate() const;
+    // forUpdate() for a SELECT that joins other tables: only the rows of `table` (its name or
+    // alias in the statement) are kept from other writers, the joined rows stay free.
+    QString forUpdateOf(const QString& table) const;
+    // Whether every statement is a round trip to a server (PostgreSQL): there a lookup folded into
+    // the statement that writes saves a trip, and the rows it locks are held for that one
+    // statement rather than across the network. The embedded file answers within the program,
+    // where reading first and writing then is as quick. A statement so folded may use the
+    // server's own functions.
+    bool statementsAreRoundTrips() const;
     // " LIMIT n", appended at the end of a SELECT.
     QString limit(int n) const;
     // An ORDER BY term that places NULLs as the other backend would not.
@@ -172,6 +197,13 @@ public:
     qint64 insertReturningId(const QString& insertSql, const std::vector<QVariant>& params,
                              const QString& idColumn = QStringLiteral("ID"));
     bool tableExists(const QString& table);
+    // The declared length of a text column (the n of VARCHAR(n)); 0 when the table or column is
+    // unknown or declares none. Table and column names are the program's own identifiers.
+    int textColumnLength(const QString& table, const QString& column);
+    // The number of rows the database expects a SELECT to return, without running it: the
+    // server's planner estimate; none where the database makes no estimate (SQLite), and none when
+    // the plan names no number.
+    std::optional<qint64> estimatedRows(const QString& select, const std::vector<QVariant>& params = {});
     // Inserts many rows with several rows per statement: on a server each statement is a round
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
@@ -237,6 +269,10 @@ public:
     // Called with true when a statement starts waiting for another user, and with false when the
     // wait ends; the program shows the hourglass meanwhile.
     static void setWaitIndicator(std::function<void(bool)> indicator);
+    // Called with the connection right after each transaction it committed (not after a
+    // savepoint's release). Tests act as another user there: what a rule reads after its commit
+    // may already hold another user's change.
+    static void setCommitObserver(std::function<void(Db&)> observer);
 
 private:
     friend class Query;

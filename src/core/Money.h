@@ -4,7 +4,8 @@
 // Money is an amount of yuan with four decimal places, held as a 64-bit count of
 // ten-thousandths; Decimal is a quantity (days, hours, rates) of the same form. Sums and
 // differences are exact; a product or quotient is rounded to four places, halves away from
-// zero; rounding to 分 (two places) or coarser happens only where a rule asks for it, with
+// zero (fixed::mul and fixed::div settle them to the even digit where a rule asks for that);
+// rounding to 分 (two places) or coarser happens only where a rule asks for it, with
 // rounded(). Neither ever goes through a binary floating-point number: text is parsed
 // digit by digit, and the database stores them exactly ({MONEY} and {DECIMAL} columns, read
 // with Query::money() and Query::decimal(), bound as they are).
@@ -26,17 +27,57 @@ namespace fixed {
 inline constexpr qint64 kScale = 10000; // units per whole: four decimal places
 inline constexpr int kPlaces = 4;
 
+// What a product or a quotient passes through before it is rounded back into units; the pay
+// formulas' fractions (payroll/formula/ExactNumber.h) are made of such numbers too, and round,
+// read and write themselves with the functions below.
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+// How a result that lies exactly halfway between two neighbours is settled: away from zero, as
+// every amount of this program is, or to the even digit, as the bonus sheets convert their
+// shares and ratios to money.
+enum class Halves : quint8 { AwayFromZero, ToEven };
+
+// Plain integers that throw std::overflow_error instead of wrapping.
 qint64 add(qint64 a, qint64 b);
 qint64 sub(qint64 a, qint64 b);
 qint64 mulWhole(qint64 units, qint64 n);
-// a × b, both in units, back in units, rounded to four places, halves away from zero.
-qint64 mul(qint64 a, qint64 b);
+Wide addWide(Wide a, Wide b);
+Wide mulWide(Wide a, Wide b);
+qint64 narrow(Wide v);
+WideMagnitude magnitude(Wide v);
+Wide pow10(int n); // 0 to 38
+
+// n ÷ d rounded to `places` decimals (0 to 38) and counted in the last of them: the whole number
+// nearest to n × 10^places ÷ d, halves settled as asked. |d| must stay below 2^123. Throws
+// std::domain_error for d = 0, std::overflow_error when the result leaves Wide.
+Wide quotient(Wide n, Wide d, int places, Halves halves = Halves::AwayFromZero);
+
+// a × b, both in units, back in units, rounded to four places (halves away from zero unless
+// asked otherwise).
+qint64 mul(qint64 a, qint64 b, Halves halves = Halves::AwayFromZero);
 // a ÷ b, both in units, back in units, rounded likewise; throws std::domain_error for b = 0.
-qint64 div(qint64 a, qint64 b);
+qint64 div(qint64 a, qint64 b, Halves halves = Halves::AwayFromZero);
 // Units rounded to `places` decimal places (0 to 4), halves away from zero.
 qint64 round(qint64 units, int places);
+
+// Plain decimal text read digit by digit: blanks around, an optional sign, digits with at most
+// one point and at most `maxPlaces` digits after it, at least one digit. `digits` is the whole
+// string of digits as one number (signed), `places` how many of them follow the point. More
+// digits than about 10^35 holds give no value, as does anything else (an exponent, a comma,
+// "NaN", the empty text).
+struct DecimalDigits
+{
+    Wide digits = 0;
+    int places = 0;
+};
+std::optional<DecimalDigits> readDecimal(QStringView text, int maxPlaces);
 std::optional<qint64> parse(QStringView text);
 std::optional<qint64> fromDouble(double d);
+// n ÷ d (d > 0) written out in full: "-" for a value below zero, the whole digits, and every
+// decimal it has, filled with zeros up to `minPlaces`; no exponent. The decimals must end (d has
+// no prime factor but 2 and 5 once the fraction is in lowest terms): round a quotient first.
+QString decimalText(Wide n, Wide d, int minPlaces = 0);
 QString toString(qint64 units, int places);
 
 } // namespace fixed

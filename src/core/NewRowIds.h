@@ -19,6 +19,16 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
                                            const QStringList& columns,
                                            const std::vector<std::vector<QVariant>>& rows);
 
+// The same for rows that share the values of some columns (`sharedColumns`, `sharedValues`),
+// which are bound once per statement rather than once per row. On PostgreSQL the new identity
+// values are drawn, the rows written and the values handed back in the rows' order by one
+// statement per few thousand rows, without a round trip of their own.
+std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                           const QStringList& sharedColumns,
+                                           const std::vector<QVariant>& sharedValues,
+                                           const QStringList& columns,
+                                           const std::vector<std::vector<QVariant>>& rows);
+
 // The same for rows on the bulk path (Db::insertBatch), which must not name the identity
 // column: its values are taken into a copy of the batch on PostgreSQL, and read back by their
 // order on SQLite.

@@ -24,8 +24,12 @@ QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
     QStringList where;
     for (const QString& c : s.keyColumns)
         where << quoted(c) + QStringLiteral(" = ?");
-    QString sql =
-        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quoted(s.table), where.join(QStringLiteral(" AND ")));
+    QStringList columns;
+    for (const QString& c : s.columns)
+        columns << quoted(c);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")),
+                           quoted(s.table), where.join(QStringLiteral(" AND ")));
     if (forUpdate && backend == Backend::PostgreSQL)
         sql += QStringLiteral(" FOR UPDATE");
     return sql;
@@ -72,12 +76,13 @@ bool digestRow(Db& db, const RowStamp& key, bool forUpdate, QByteArray& digest)
 } // namespace
 
 RowStamp stampRow(Db& db, const QString& table, const QStringList& keyColumns,
-                  const std::vector<QVariant>& keyValues)
+                  const std::vector<QVariant>& keyValues, const QStringList& columns)
 {
     RowStamp s;
     s.table = table;
     s.keyColumns = keyColumns;
     s.keyValues = keyValues;
+    s.columns = columns;
     s.existed = digestRow(db, s, false, s.digest);
     return s;
 }
@@ -98,11 +103,37 @@ QString checkRowUnchanged(Db& db, const RowStamp& loaded)
     return {};
 }
 
+QString checkEditedRowUnchanged(Db& db, const RowStamp& loaded)
+{
+    QString refusal = checkRowUnchanged(db, loaded);
+    if (refusal.isEmpty() && !loaded.isNull() && !loaded.existed)
+        refusal = kRowDeletedByOtherUser;
+    return refusal;
+}
+
 void lockTableAgainstOtherWriters(Db& db, const QString& table)
 {
     // SQLite: the write transaction (begun IMMEDIATE) already holds the database's one write lock.
     if (db.backend() == Backend::PostgreSQL)
         db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
+}
+
+void lockRowsInKeyOrder(Db& db, const QString& table, const QString& keyColumn,
+                        const std::vector<QVariant>& keys)
+{
+    if (db.backend() != Backend::PostgreSQL || keys.empty())
+        return;
+    QString marks;
+    for (size_t i = 0; i < keys.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    const QString key = quoted(keyColumn);
+    for (Query q(
+             db,
+             QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1").arg(key, quoted(table), marks) +
+                 db.dialect().forUpdate(),
+             keys);
+         q.next();) {
+    }
 }
 
 void lockTableForNewCodes(Db& db, const QString& table)

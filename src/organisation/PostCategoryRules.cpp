@@ -86,7 +86,7 @@ RowStamp stampCategory(Db& db, const QString& code)
 QString saveCategory(Db& db, const Category& c, const QString& operatorNo, const RowStamp& loaded)
 {
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded); !refusal.isEmpty())
         return refusal;
     updateCategory(c, operatorNo, db);
     t.commit();
@@ -139,7 +139,7 @@ RowStamp stampAttribute(Db& db, const QString& code)
 QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded)
 {
     Transaction t(db);
-    if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
+    if (QString refusal = checkEditedRowUnchanged(db, loaded); !refusal.isEmpty())
         return refusal;
     db.exec(QStringLiteral("UPDATE 岗位属性 SET 岗位属性名称 = ? WHERE 岗位属性 = ?"), {name, code});
     t.commit();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -54,6 +55,67 @@ QString describe(lxw_error e, const QString& sheetName)
     default:
         return QStringLiteral("写入工作簿失败（%1）").arg(QString::fromUtf8(lxw_strerror(e)));
     }
+}
+
+// A new workbook's sheet: added after an empty first sheet "Sheet1" when `withInitialSheet`
+// (a workbook of its own), else alone (a sheet to be put into the user's workbook). Null, with
+// *err set, when the name or the workbook cannot take it.
+lxw_worksheet* addSheet(lxw_workbook* wb, const QString& sheetName, bool withInitialSheet, int firstFormat,
+                        QString* err)
+{
+    if (!wb) {
+        *err = QStringLiteral("不能写入文件");
+        return nullptr;
+    }
+    const QByteArray name = sheetName.toUtf8();
+    lxw_error e = workbook_validate_sheet_name(wb, name.constData());
+    if (e == LXW_NO_ERROR && withInitialSheet && sheetName != kInitialSheet &&
+        !workbook_add_worksheet(wb, kInitialSheet.toUtf8().constData()))
+        e = LXW_ERROR_PARAMETER_VALIDATION;
+    if (e == LXW_NO_ERROR)
+        e = workbook_validate_sheet_name(wb, name.constData());
+    lxw_worksheet* ws = e == LXW_NO_ERROR ? workbook_add_worksheet(wb, name.constData()) : nullptr;
+    if (!ws) {
+        *err = describe(e == LXW_NO_ERROR ? LXW_ERROR_PARAMETER_VALIDATION : e, sheetName);
+        return nullptr;
+    }
+    worksheet_activate(ws);
+    if (firstFormat > kMaxCellFormats) {
+        *err = QStringLiteral("工作簿中的单元格格式太多，不能再添加工作表");
+        return nullptr;
+    }
+    return ws;
+}
+
+// Formats that hold the indices below `firstFormat`, so that the sheet's own formats follow
+// the styles of the workbook it goes into.
+void addPlaceholderFormats(lxw_workbook* wb, int firstFormat)
+{
+    for (int i = 1; i < firstFormat; ++i) {
+        // Distinct, or they would share one index.
+        lxw_format* f = workbook_add_format(wb);
+        format_set_num_format_index(f, static_cast<uint8_t>(i % 256));
+        format_set_indent(f, static_cast<uint8_t>(i / 256));
+        lxw_format_get_xf_index(f);
+    }
+}
+
+// Closes the workbook (and releases it) and checks that all of it reached the file.
+QString closeWorkbook(lxw_workbook*& workbook, lxw_worksheet* ws, const QString& path,
+                      const QString& sheetName)
+{
+    // The rows of a constant-memory sheet wait in a temporary file whose write errors the library
+    // does not check: a full disk there would cut the sheet short unseen.
+    if (FILE* rows = ws->optimize_tmpfile; rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+        return diskFullText();
+    lxw_workbook* wb = workbook;
+    workbook = nullptr;
+    if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR)
+        return describe(e, sheetName);
+    // Nor does it check the temporary files it assembles the parts in.
+    if (!xlsx::partsComplete(path))
+        return diskFullText();
+    return {};
 }
 
 // A cell value as Excel compares values: a number, a text, or nothing.
@@ -145,39 +207,14 @@ public:
         options.constant_memory = 1;
         const QByteArray file = QFile::encodeName(path);
         wb_ = workbook_new_opt(file.constData(), &options);
-        if (!wb_)
-            return QStringLiteral("不能写入文件");
-        const QByteArray name = t_.sheetName.toUtf8();
-        if (lxw_error e = workbook_validate_sheet_name(wb_, name.constData()); e != LXW_NO_ERROR)
-            return describe(e, t_.sheetName);
-        if (withInitialSheet && t_.sheetName != kInitialSheet) {
-            if (!workbook_add_worksheet(wb_, kInitialSheet.toUtf8().constData()))
-                return describe(LXW_ERROR_PARAMETER_VALIDATION, t_.sheetName);
-        }
-        if (lxw_error e = workbook_validate_sheet_name(wb_, name.constData()); e != LXW_NO_ERROR)
-            return describe(e, t_.sheetName);
-        ws_ = workbook_add_worksheet(wb_, name.constData());
-        if (!ws_)
-            return describe(LXW_ERROR_PARAMETER_VALIDATION, t_.sheetName);
-        worksheet_activate(ws_);
-        if (firstFormat > kMaxCellFormats)
-            return QStringLiteral("工作簿中的单元格格式太多，不能再添加工作表");
+        QString err;
+        if (!(ws_ = addSheet(wb_, t_.sheetName, withInitialSheet, firstFormat, &err)))
+            return err;
         if (!makeFormats(firstFormat))
             return QStringLiteral("写入工作簿失败");
-        if (QString err = writeCells(twoHeadings); !err.isEmpty())
+        if (err = writeCells(twoHeadings); !err.isEmpty())
             return err;
-        // The rows wait in a temporary file whose write errors the library does not check:
-        // a full disk there would cut the sheet short unseen.
-        if (FILE* rows = ws_->optimize_tmpfile; rows && (std::fflush(rows) != 0 || std::ferror(rows)))
-            return diskFullText();
-        lxw_workbook* wb = wb_;
-        wb_ = nullptr;
-        if (lxw_error e = workbook_close(wb); e != LXW_NO_ERROR)
-            return describe(e, t_.sheetName);
-        // Nor does it check the temporary files it assembles the parts in.
-        if (!xlsx::partsComplete(path))
-            return diskFullText();
-        return {};
+        return closeWorkbook(wb_, ws_, path, t_.sheetName);
     }
 
 private:
@@ -207,13 +244,7 @@ private:
     // land from there on.
     bool makeFormats(int firstFormat)
     {
-        for (int i = 1; i < firstFormat; ++i) {
-            // Distinct, or they would share one index.
-            lxw_format* f = workbook_add_format(wb_);
-            format_set_num_format_index(f, static_cast<uint8_t>(i % 256));
-            format_set_indent(f, static_cast<uint8_t>(i / 256));
-            lxw_format_get_xf_index(f);
-        }
+        addPlaceholderFormats(wb_, firstFormat);
         title_ = format(18, LXW_ALIGN_CENTER, true, false, nullptr);
         subtitle_ = format(12, LXW_ALIGN_CENTER, true, false, nullptr);
         date_ = format(10, LXW_ALIGN_RIGHT, true, false, nullptr);
@@ -345,6 +376,101 @@ private:
     lxw_format* headingRow_ = nullptr;
     lxw_format* heading_[2] = {nullptr, nullptr};
     lxw_format* body_[2] = {nullptr, nullptr};
+};
+
+// Writes a SheetLayout: cells, merged blocks and column widths, in any order.
+class CellWriter
+{
+public:
+    explicit CellWriter(const SheetLayout& l) : l_(l) {}
+    ~CellWriter()
+    {
+        if (wb_)
+            lxw_workbook_free(wb_);
+    }
+
+    QString write(const QString& path, bool withInitialSheet, int firstFormat = 0)
+    {
+        const QByteArray file = QFile::encodeName(path);
+        wb_ = workbook_new(file.constData());
+        QString err;
+        if (!(ws_ = addSheet(wb_, l_.sheetName, withInitialSheet, firstFormat, &err)))
+            return err;
+        addPlaceholderFormats(wb_, firstFormat);
+        for (const SheetStyle& s : l_.styles) {
+            lxw_format* f = workbook_add_format(wb_);
+            const QByteArray font = s.font.toUtf8();
+            format_set_font_name(f, font.constData());
+            format_set_font_size(f, s.size);
+            static const lxw_format_alignments horizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT,
+                                                               LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT};
+            if (s.horizontal != SheetStyle::General)
+                format_set_align(f, horizontal[s.horizontal]);
+            if (s.verticalCenter)
+                format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            if (s.border)
+                format_set_border(f, LXW_BORDER_THIN);
+            if (s.numberFormat == QLatin1String(kExportTextFormat))
+                format_set_num_format_index(f, 49); // the built-in text format "@"
+            else if (!s.numberFormat.isEmpty())
+                format_set_num_format(f, s.numberFormat.toUtf8().constData());
+            if (lxw_format_get_xf_index(f) < std::max(firstFormat, 1))
+                return QStringLiteral("写入工作簿失败");
+            formats_.push_back(f);
+        }
+        for (const auto& [col, width] : l_.columnWidths)
+            worksheet_set_column(ws_, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), width,
+                                 nullptr);
+        // A merge fills its block with blanks of the first cell's style; the cells written after
+        // it take their places.
+        QHash<std::pair<int, int>, int> styleAt;
+        for (const SheetCell& c : l_.cells)
+            styleAt.insert({c.row, c.col}, c.style);
+        for (const SheetRange& m : l_.merges) {
+            lxw_format* f = format(styleAt.value({m.row1, m.col1}, -1));
+            if (lxw_error e = worksheet_merge_range(
+                    ws_, static_cast<lxw_row_t>(m.row1), static_cast<lxw_col_t>(m.col1),
+                    static_cast<lxw_row_t>(m.row2), static_cast<lxw_col_t>(m.col2), "", f);
+                e != LXW_NO_ERROR)
+                return describe(e, l_.sheetName);
+        }
+        for (const SheetCell& c : l_.cells)
+            if (lxw_error e = writeCell(c); e != LXW_NO_ERROR)
+                return describe(e, l_.sheetName);
+        return closeWorkbook(wb_, ws_, path, l_.sheetName);
+    }
+
+private:
+    lxw_format* format(int style) const
+    {
+        return style >= 0 && static_cast<size_t>(style) < formats_.size()
+                   ? formats_[static_cast<size_t>(style)]
+                   : nullptr;
+    }
+    lxw_error writeCell(const SheetCell& c)
+    {
+        const auto row = static_cast<lxw_row_t>(c.row);
+        const auto col = static_cast<lxw_col_t>(c.col);
+        lxw_format* f = format(c.style);
+        switch (c.value.typeId()) {
+        case QMetaType::QString:
+            return worksheet_write_string(ws_, row, col, c.value.toString().toUtf8().constData(), f);
+        case QMetaType::Double:
+            return worksheet_write_number(ws_, row, col, c.value.toDouble(), f);
+        case QMetaType::QDate: {
+            const QDate d = c.value.toDate();
+            lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
+            return worksheet_write_datetime(ws_, row, col, &when, f);
+        }
+        default:
+            return worksheet_write_blank(ws_, row, col, f);
+        }
+    }
+
+    const SheetLayout& l_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    std::vector<lxw_format*> formats_;
 };
 
 QString nativePath(const QString& p)
@@ -526,21 +652,18 @@ QString exportWorkbookPath(const QString& typed)
     return typed;
 }
 
-QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
-{
-    const int k = static_cast<int>(table.columns.size());
-    if (k == 0)
-        return QStringLiteral("没有选择要输出的列");
-    if (RangeNom(k - 1, 4).isEmpty())
-        return QStringLiteral("输出的列太多，最多只能输出%1列").arg(kMaxExportColumns);
-    if (t.sheetName.isEmpty())
-        return QStringLiteral("工作表名称不能为空");
-    if (table.rows + 3 > LXW_ROW_MAX)
-        return QStringLiteral("行数超过了工作表的最大行数");
+namespace {
 
+// Writes a sheet into the workbook at targetPath through `write` (which writes a workbook file:
+// with the initial sheet of a new workbook or not, its cell formats from the index given on):
+// a new workbook, or the sheet put into the user's workbook, which is only ever replaced by a
+// complete new file.
+using SheetFileWriter = std::function<QString(const QString& file, bool withInitialSheet, int firstFormat)>;
+QString placeWorksheet(const QString& targetPath, const QString& sheetName, const SheetFileWriter& write)
+{
     // Through a symbolic link the workbook is the file it points to; the link stays.
     QString refusal;
-    const QString path = fileToWrite(t.path, &refusal);
+    const QString path = fileToWrite(targetPath, &refusal);
     if (path.isEmpty())
         return refusal;
     const QFileInfo fi(path);
@@ -554,9 +677,9 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
         if (fi.isFile())
             cellFormats = xlsx::cellFormatCount(path, &err);
         if (!fi.isFile() || cellFormats < 0)
-            return err == xlsx::notWorkbookText() ? err + QStringLiteral("：") + nativePath(t.path) : err;
+            return err == xlsx::notWorkbookText() ? err + QStringLiteral("：") + nativePath(targetPath) : err;
         if (!fi.isWritable())
-            return QStringLiteral("文件是只读的：%1").arg(nativePath(t.path));
+            return QStringLiteral("文件是只读的：%1").arg(nativePath(targetPath));
     }
 
     // The result is written beside the user's file and takes its place only when complete.
@@ -566,7 +689,7 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     result.close();
 
     if (!exists) {
-        if (QString err = Writer(t, table).write(result.fileName(), true); !err.isEmpty())
+        if (QString err = write(result.fileName(), true, 0); !err.isEmpty())
             return err;
         // A new workbook gets the mode the user gives new documents.
         QFile::setPermissions(result.fileName(), newFilePermissions());
@@ -574,7 +697,7 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
             return QStringLiteral("不能写入文件");
         // rename() never replaces a file that appeared in the meantime.
         if (!QFile::rename(result.fileName(), path))
-            return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
+            return QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath));
         result.setAutoRemove(false);
         return {};
     }
@@ -585,9 +708,9 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
     const QString sheetFile = work.filePath(QStringLiteral("sheet.xlsx"));
     // The sheet's cell formats are numbered to follow the workbook's own, so that it goes in
     // as it was written.
-    if (QString err = Writer(t, table).write(sheetFile, false, cellFormats); !err.isEmpty())
+    if (QString err = write(sheetFile, false, cellFormats); !err.isEmpty())
         return err;
-    if (QString err = xlsx::putWorksheet(path, sheetFile, t.sheetName, result.fileName(), cellFormats);
+    if (QString err = xlsx::putWorksheet(path, sheetFile, sheetName, result.fileName(), cellFormats);
         !err.isEmpty())
         return err;
     QFile::setPermissions(result.fileName(), QFile::permissions(path));
@@ -595,9 +718,38 @@ QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
         return QStringLiteral("不能写入文件");
     if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(path).constData()) !=
         0)
-        return QStringLiteral("不能保存文件：%1").arg(nativePath(t.path));
+        return QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath));
     result.setAutoRemove(false);
     return {};
+}
+
+} // namespace
+
+QString writeGridWorksheet(const ExportTarget& t, const ExportTable& table)
+{
+    const int k = static_cast<int>(table.columns.size());
+    if (k == 0)
+        return QStringLiteral("没有选择要输出的列");
+    if (RangeNom(k - 1, 4).isEmpty())
+        return QStringLiteral("输出的列太多，最多只能输出%1列").arg(kMaxExportColumns);
+    if (t.sheetName.isEmpty())
+        return QStringLiteral("工作表名称不能为空");
+    if (table.rows + 3 > LXW_ROW_MAX)
+        return QStringLiteral("行数超过了工作表的最大行数");
+
+    return placeWorksheet(t.path, t.sheetName, [&](const QString& file, bool initial, int firstFormat) {
+        return Writer(t, table).write(file, initial, firstFormat);
+    });
+}
+
+QString writeCellWorksheet(const SheetLayout& layout)
+{
+    if (layout.sheetName.isEmpty())
+        return QStringLiteral("工作表名称不能为空");
+    return placeWorksheet(layout.path, layout.sheetName,
+                          [&](const QString& file, bool initial, int firstFormat) {
+                              return CellWriter(layout).write(file, initial, firstFormat);
+                          });
 }
 
 } // namespace q

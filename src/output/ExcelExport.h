@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -68,5 +69,46 @@ QString exportWorkbookPath(const QString& typed);
 // gives new files; an existing one keeps its mode. Returns an empty text, or the failure's
 // description.
 QString writeGridWorksheet(const ExportTarget& target, const ExportTable& table);
+
+// A worksheet laid out cell by cell, for the windows whose workbooks have a layout of their own.
+// Rows and columns count from 0.
+struct SheetStyle
+{
+    enum Align { General, Left, Center, Right };
+    QString font = QStringLiteral("宋体");
+    double size = 11;
+    Align horizontal = General;
+    bool verticalCenter = false;
+    bool border = false;  // thin lines on every edge
+    QString numberFormat; // empty: the general format; "@": text
+};
+struct SheetCell
+{
+    int row = 0, col = 0;
+    // A QString is written as text, a double as a number, a QDate as a date; a null QVariant
+    // gives an empty cell that keeps its style (borders).
+    QVariant value;
+    int style = 0; // an index into SheetLayout::styles
+};
+struct SheetRange
+{
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+};
+struct SheetLayout
+{
+    QString path, sheetName;
+    std::vector<SheetStyle> styles;
+    std::vector<SheetCell> cells;
+    // Merged blocks take the style of their first cell's SheetCell; the cells inside a block
+    // that have a SheetCell of their own keep it.
+    std::vector<SheetRange> merges;
+    std::vector<std::pair<int, double>> columnWidths; // column, width in characters
+};
+
+// Writes the sheet into the workbook at layout.path as writeGridWorksheet writes its sheet: a
+// new workbook, or the sheet put into the user's workbook (in place of the sheet of that name)
+// while every other sheet stays, the file replaced only by a complete new one. Returns an empty
+// text, or the failure's description.
+QString writeCellWorksheet(const SheetLayout& layout);
 
 } // namespace q

@@ -1,12 +1,12 @@
 #include "scheduling/Windows.h"
 
-#include "scheduling/MembershipWindow.h"
-#include "scheduling/PersonRosterWindow.h"
-#include "scheduling/PlanWindow.h"
-#include "scheduling/ShiftWindows.h"
-#include "scheduling/TeamWindow.h"
+#include "scheduling/calendar/PersonRosterWindow.h"
+#include "scheduling/plan/PlanWindow.h"
 #include "scheduling/rulerosters/CarryForwardWindow.h"
 #include "scheduling/rulerosters/RuleRosterWindow.h"
+#include "scheduling/shifts/MembershipWindow.h"
+#include "scheduling/shifts/ShiftWindows.h"
+#include "scheduling/shifts/TeamWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 

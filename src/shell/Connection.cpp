@@ -9,8 +9,6 @@
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 
-#include <QFileInfo>
-
 namespace q {
 
 QString& MainConnectionString()
@@ -98,12 +96,14 @@ bool OpenAttendanceFiles()
     Db* dbs[2] = {&AttendanceMdfConnection(), &AttendanceLdfConnection()};
     for (int i = 0; i < 2; ++i) {
         try {
-            // A missing file is a failure: opening must not create an empty one.
-            if (!QFileInfo(files[i]).isFile())
-                throw DbError(-1, QStringLiteral("文件不存在"));
+            // The time clock's own store, not Quillon's database: SQLite files whatever backend
+            // Quillon runs on.
             ConnectionTarget t;
             t.backend = Backend::SQLite;
             t.file = files[i];
+            // A missing file is a failure: opening must not create an empty one.
+            if (t.fileMissing())
+                throw DbError(-1, QStringLiteral("文件不存在"));
             dbs[i]->open(t);
         } catch (const DbError&) {
             Messages::plain(QStringLiteral("无法连接数据库，请核对数据库文件是否正常"));

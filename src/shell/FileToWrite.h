@@ -13,4 +13,9 @@ namespace q {
 // followed or the links go on too long.
 QString fileToWrite(const QString& path, QString* refusal);
 
+// Why a file operation failed, from the system's error number (errno), in the user's words:
+// "磁盘空间已满" for a full disk; an error without words of its own is told by its number and
+// the system's text.
+QString systemErrorText(int error);
+
 } // namespace q

@@ -2,6 +2,8 @@
 // The program's application object. A failure that escapes a window's handler is shown
 // in a message box instead of ending the program with the user's unsaved work.
 
+#include "ui/Kit.h"
+
 #include <QApplication>
 #include <functional>
 

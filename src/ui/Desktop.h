@@ -2,6 +2,8 @@
 // Opening files and web pages with the desktop's default application. Tests switch
 // it to recording mode: nothing is started, the requests are kept and answered with `opens`.
 
+#include "ui/Kit.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -6,6 +6,8 @@
 // (QObject::setProperty("Tag", text)) holds non-empty text: the text is the panel's caption.
 // Other controls (text boxes, labels, grids, buttons ...) are left alone whatever their Tag.
 
+#include "ui/Kit.h"
+
 #include <QColor>
 #include <QString>
 

@@ -20,6 +20,8 @@
 // cell stay the grid's own. The window keeps its rows in the model and decides from it; the
 // cells are only what the user sees (textMatrix still reads them, for tests and headings).
 
+#include "ui/Kit.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -208,6 +209,13 @@ KeyedTree* tree(QWidget* parent, const char* name, int left, int top, int width,
     return t;
 }
 
+void showWholeNodeTexts(QTreeWidget* tree)
+{
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                  int height)
 {
@@ -398,6 +406,28 @@ QLabel* panelLabel(const QStatusBar* bar, int panel)
     return bar->findChild<QLabel*>(QStringLiteral("Panel%1").arg(panel));
 }
 
+// A bar along the bottom edge of its window with a label "Panel1", "Panel2" ... per text; the
+// panel `stretching` (counted from 1) fills what the others leave.
+QStatusBar* panelledBar(QWidget* parent, const char* name, const QStringList& texts, int stretching)
+{
+    auto* bar = named(new QStatusBar(parent), name);
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* l = new QLabel(texts.at(i), bar);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        bar->addWidget(l, i + 1 == stretching ? 1 : 0);
+    }
+    if (parent)
+        parent->installEventFilter(new DockBottom(bar));
+    return bar;
+}
+
+QStringList operatorPanels()
+{
+    return {QStringLiteral("部门"), login().OperatorDeptName + QLatin1Char(' '), QStringLiteral("岗位"),
+            login().OperatorPostName + QLatin1Char(' ')};
+}
+
 } // namespace
 
 void tickStatusClock(QStatusBar* bar)
@@ -411,28 +441,18 @@ void tickStatusClock(QStatusBar* bar)
 
 QStatusBar* operatorStatusBar(QWidget* parent, const char* name)
 {
-    auto* bar = named(new QStatusBar(parent), name);
-    bar->setSizeGripEnabled(false);
-    const QStringList texts = {QStringLiteral("部门"),
-                               login().OperatorDeptName + QLatin1Char(' '),
-                               QStringLiteral("岗位"),
-                               login().OperatorPostName + QLatin1Char(' '),
-                               QString(),
-                               QString(),
-                               QString()};
-    for (int i = 0; i < texts.size(); ++i) {
-        auto* l = new QLabel(texts.at(i), bar);
-        l->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        bar->addWidget(l, i == 4 ? 1 : 0);
-    }
+    QStatusBar* bar = panelledBar(parent, name, operatorPanels() << QString() << QString() << QString(), 5);
     tickStatusClock(bar);
     auto* clock = new QTimer(bar);
     clock->setObjectName(QStringLiteral("StatusClock"));
     QObject::connect(clock, &QTimer::timeout, bar, [bar] { tickStatusClock(bar); });
     clock->start(5000);
-    if (parent)
-        parent->installEventFilter(new DockBottom(bar));
     return bar;
+}
+
+QStatusBar* operatorCaptionedStatusBar(QWidget* parent, const QString& caption, const char* name)
+{
+    return panelledBar(parent, name, operatorPanels() << caption << QString(), 6);
 }
 
 QStatusBar* hintStatusBar(QWidget* parent, const QString& text, const char* name, const char* textName)
@@ -468,29 +488,7 @@ int columnLength(Db& db, const QString& table, const QString& column)
                         QLatin1Char('\x1f') + table + QLatin1Char('\x1f') + column;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    int length = 0;
-    if (db.backend() == Backend::PostgreSQL) {
-        // Names the schema wrote unquoted are kept in lower case ("操作证New" as "操作证new").
-        length = db.scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                          "WHERE table_name = lower(?) AND column_name = lower(?)"),
-                           {table, column})
-                     .toInt();
-    } else {
-        // The declared type as the schema wrote it: VARCHAR(n).
-        static const QRegularExpression plain(QStringLiteral("^\\w+$"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
-        if (plain.match(table).hasMatch()) {
-            Query q(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-            static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
-            while (q.next())
-                if (q.str(1) == column) {
-                    const auto m = sized.match(q.str(2));
-                    if (m.hasMatch())
-                        length = m.captured(1).toInt();
-                    break;
-                }
-        }
-    }
+    const int length = db.textColumnLength(table, column);
     cache.insert(key, length);
     return length;
 }

@@ -48,6 +48,7 @@
 // opens it and fails on clipped texts and on overlapping sibling controls; a control meant to
 // lie over others (a panel shown over a grid) is marked with overlay().
 
+#include "ui/Kit.h"
 #include "ui/Twips.h"
 
 #include <QColor>
@@ -70,6 +71,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace q {
@@ -139,6 +141,9 @@ QDateEdit* dateBox(QWidget* parent, const char* name, int left, int top, int wid
 QDateTimeEdit* dateTimeBox(QWidget* parent, const char* name, int left, int top, int width,
                            const QString& format = QStringLiteral("yyyy-MM-dd"));
 KeyedTree* tree(QWidget* parent, const char* name, int left, int top, int width, int height);
+// Makes a tree show every node's whole text: its column grows to the widest node and the tree
+// scrolls sideways, rather than cutting a long text at the tree's edge.
+void showWholeNodeTexts(QTreeWidget* tree);
 // A captioned group box.
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                  int height);
@@ -201,6 +206,11 @@ void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows,
 // are labels named "Panel1" ... "Panel7". The bar is named StatusBar1 unless named otherwise.
 // It lies along the bottom edge of its window, as wide as the window, whatever its size.
 QStatusBar* operatorStatusBar(QWidget* parent, const char* name = "StatusBar1");
+// Six panels: "部门", the operator's department, "岗位", the operator's post, the caption given
+// ("状态") and, filling the rest of the bar, the text of what the window is doing ("Panel6");
+// no clock.
+QStatusBar* operatorCaptionedStatusBar(QWidget* parent, const QString& caption,
+                                       const char* name = "StatusBar1");
 // A bar along the bottom edge of its window with one panel showing text (a hint for the
 // window's use), the panel a label named textName.
 QStatusBar* hintStatusBar(QWidget* parent, const QString& text, const char* name = "StatusBar1",

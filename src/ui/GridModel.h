@@ -4,6 +4,8 @@
 // decisions from them; the grid only shows what the columns make of each row. Changing a row
 // through the model repaints its cells; nothing is ever read back from a cell.
 
+#include "ui/Kit.h"
+
 #include <QAbstractTableModel>
 #include <functional>
 #include <stdexcept>

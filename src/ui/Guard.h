@@ -19,6 +19,7 @@
 // own catch only where it does something other than report the failure (shows a message of its
 // own besides), and can rethrow to let the guard report.
 
+#include "ui/Kit.h"
 #include "ui/Messages.h"
 
 #include <QObject>

@@ -2,6 +2,8 @@
 // Checks of user input and the filling of list and combo boxes from lookup tables, chiefly
 // the user-maintained pick lists of 编辑列表信息 (ID, NewAdd_Text, Index_Text).
 
+#include "ui/Kit.h"
+
 #include <QObject>
 #include <QString>
 

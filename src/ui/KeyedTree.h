@@ -1,6 +1,8 @@
 #pragma once
 // A tree whose nodes are found by key, as the windows' department and post trees are.
 
+#include "ui/Kit.h"
+
 #include <QHash>
 #include <QTreeWidget>
 

@@ -24,6 +24,7 @@
 // No SQL here: every read and write is the window's callback calling its rules. Handlers run
 // inside the window's guard, so a database failure is reported as everywhere else.
 
+#include "ui/Kit.h"
 #include "ui/Messages.h"
 
 #include <QObject>

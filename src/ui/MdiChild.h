@@ -2,6 +2,8 @@
 // The base of every child window of the main window. Each window class exists at
 // most once: WindowRegistry creates it on first use and brings it forward after.
 
+#include "ui/Kit.h"
+
 #include <QMdiArea>
 #include <QPointer>
 #include <QWidget>

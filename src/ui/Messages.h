@@ -2,6 +2,8 @@
 // Every information, error and Yes/No box of the program goes through Messages.
 // Tests switch it to recording mode: nothing is shown, texts are kept, answers are queued.
 
+#include "ui/Kit.h"
+
 #include <QString>
 #include <deque>
 #include <functional>

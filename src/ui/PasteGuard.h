@@ -5,6 +5,8 @@
 // click, which pastes the mouse selection. What the box holds stays as it was; a clipboard with
 // data pastes as usual. Single-line boxes are not affected by the fault and are left alone.
 
+#include "ui/Kit.h"
+
 #include <QClipboard>
 
 namespace q {

@@ -1,6 +1,8 @@
 #pragma once
 // Window geometry is designed in twips: 15 twips to a pixel.
 
+#include "ui/Kit.h"
+
 #include <QWidget>
 #include <cmath>
 

@@ -2,6 +2,8 @@
 // The hourglass over the whole program while a window works: shown for the life of the object,
 // taken away when it goes, also when the work throws.
 
+#include "ui/Kit.h"
+
 #include <QApplication>
 
 namespace q {

@@ -423,4 +423,43 @@ QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree)
     return out;
 }
 
+// ---------------------------------------------------------------- check lists and trees
+
+void fillCheckList(QListWidget* list, const QList<std::pair<QString, QString>>& textAndCode)
+{
+    list->clear();
+    for (const auto& [text, code] : textAndCode) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, code);
+    }
+}
+
+void tickAll(QListWidget* list, bool on)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void tickAll(QTreeWidget* tree, bool on)
+{
+    for (QTreeWidgetItem* it : allNodes(tree))
+        it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void tickDescendants(QTreeWidgetItem* node)
+{
+    // The state is read once: a tree that ties a node's state to its children's must not
+    // change what the rest of the walk gives.
+    const Qt::CheckState state = node->checkState(0);
+    const std::function<void(QTreeWidgetItem*)> down = [&](QTreeWidgetItem* it) {
+        for (int i = 0; i < it->childCount(); ++i) {
+            it->child(i)->setCheckState(0, state);
+            down(it->child(i));
+        }
+    };
+    down(node);
+}
+
 } // namespace q

@@ -4,9 +4,14 @@
 // control that has the focus, the placeholder child of trees that load a level only when
 // it is opened, and the mouse-wheel hook of grids.
 
+#include "ui/Kit.h"
+
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QFontMetrics;
 class QListWidget;
@@ -98,5 +103,27 @@ void WheelScrollGrid(FlexGrid* grid, int delta);
 QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree);
 
 void connectListChoice(QListWidget* list, const std::function<void(QListWidgetItem*)>& onChoose);
+
+// ---- check lists and check trees
+// A list offered for ticking keeps each entry's code in the entry's data (Qt::UserRole), never
+// in its text.
+
+// Empties the list and gives it one tickable, unticked entry for each (text, code).
+void fillCheckList(QListWidget* list, const QList<std::pair<QString, QString>>& textAndCode);
+// The same for entries that show text() and keep a code (CodeName and its kind).
+template <class Entry> void fillCheckList(QListWidget* list, const std::vector<Entry>& entries)
+{
+    QList<std::pair<QString, QString>> shown;
+    shown.reserve(qsizetype(entries.size()));
+    for (const Entry& e : entries)
+        shown.append({e.text(), e.code});
+    fillCheckList(list, shown);
+}
+// Ticks (on) or clears every entry of a list, or every node of a tree in allNodes order.
+void tickAll(QListWidget* list, bool on);
+void tickAll(QTreeWidget* tree, bool on);
+// Gives every node below `node`, at any depth, the node's own check state; a node is ticked
+// before the nodes below it.
+void tickDescendants(QTreeWidgetItem* node);
 
 } // namespace q

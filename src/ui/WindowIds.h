@@ -3,6 +3,8 @@
 // registry and the callers that open a window by name all use these constants, so a
 // misspelt name is a build error rather than a command that silently opens nothing.
 
+#include "ui/Kit.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -164,6 +164,23 @@ TEST_F(SheetTest, ASaveRefusesAnotherUsersSaveAndWritesNothingWhenAStatementFail
     EXPECT_NE(quantity("SELECT 出勤天数 FROM 考勤表详细"), dec(1));
 }
 
+TEST_F(SheetTest, AnotherClerksSaveRightAfterThisOnesCommitIsNotTakenIntoItsStamp)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    SheetModel m = build().model;
+    Db other(QStringLiteral("other_clerk"));
+    other.open(login().MainTarget);
+    RowStamp loaded; // none: the first save stores the sheet, the second changes it
+    for (int save = 1; save <= 2; ++save) {
+        afterNextCommit([&] { other.exec("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1"); });
+        const SaveResult mine = saveSheet(db(), m, ctx(), loaded);
+        ASSERT_EQ(mine.refusal, QString()) << save;
+        m.rows[0].attended = dec(save);
+        EXPECT_EQ(saveSheet(db(), m, ctx(), mine.stamp).refusal, kRowChangedByOtherUser) << save;
+        loaded = stampSheet(db(), m.sheetId); // read again
+    }
+}
+
 TEST_F(SheetTest, MonthCheckAndDeletion)
 {
     memberFrom("E1", "P1", {2024, 1, 1});

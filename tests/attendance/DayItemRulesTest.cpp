@@ -385,6 +385,69 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0);
 }
 
+// A month of punches a few minutes outside the regular day shift (07:55 and 17:35 against
+// 08:00-17:00), in a department without thresholds: every working day is weekday overtime, the
+// one rest day (Saturday 1 June) rest-day overtime. Automatic processing with its settings as
+// they start (every situation on "不处理") processes no day and says so, and the sheet keeps its
+// unprocessed days; weekday and rest-day overtime on "正常" process them all. Thresholds of an
+// hour leave the working days normal, not the rest day.
+TEST_F(DayItemTest, AutomaticProcessingSaysWhenItsSettingsLeaveEveryDayAlone)
+{
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
+    sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+    holiday(202406, 1, "双休日");
+    for (int d = 1; d <= 30; ++d)
+        for (const QTime& t : {QTime(7, 55), QTime(17, 35)})
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES ('E1', ?, 1)",
+                {QDateTime(QDate(2024, 6, d), t)});
+    SheetModel m = build().model;
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+    const QDate today(2024, 7, 1);
+    ASSERT_EQ(runMatching(db(), m, MatchScope::All, readTolerances(db(), "D1").punch, today), 30);
+    const auto& days = m.rows[0].days;
+    EXPECT_EQ(days[0].overtimeType, kOvertimeRestDay);
+    EXPECT_EQ(days[0].overtimeHours, dec(9.67));
+    for (size_t i = 1; i < days.size(); ++i) {
+        EXPECT_EQ(days[i].dayState, kDayOvertime) << days[i].dayText.toStdString();
+        EXPECT_EQ(days[i].overtimeType, kOvertimeWeekday) << days[i].dayText.toStdString();
+        EXPECT_EQ(days[i].overtimeHours, dec(0.67)) << days[i].dayText.toStdString();
+    }
+
+    AutoRunContext run;
+    run.issuer = QStringLiteral("王考勤");
+    run.now = QDateTime(today, QTime(9, 0));
+    run.today = today;
+    QString said;
+    EXPECT_EQ(autoProcessDays(db(), m, run, &said), 0);
+    EXPECT_EQ(said, autoProcessingLeftAll(30));
+    loadDayResults(db(), m);
+    EXPECT_TRUE(hasUnprocessedAbnormalDays(m));
+
+    run.settings.weekdayOvertime = {AutoChoice::Normal, {}};
+    said.clear();
+    EXPECT_EQ(autoProcessDays(db(), m, run, &said), 29);
+    EXPECT_EQ(said, QString()) << "some days were processed";
+    loadDayResults(db(), m);
+    EXPECT_TRUE(hasUnprocessedAbnormalDays(m)) << "the rest day waits";
+    said.clear();
+    EXPECT_EQ(autoProcessDays(db(), m, run, &said), 0);
+    EXPECT_EQ(said, autoProcessingLeftAll(1));
+    run.settings.restDayOvertime = {AutoChoice::Normal, {}};
+    EXPECT_EQ(autoProcessDays(db(), m, run), 1);
+    loadDayResults(db(), m);
+    EXPECT_FALSE(hasUnprocessedAbnormalDays(m));
+    said.clear();
+    EXPECT_EQ(autoProcessDays(db(), m, run, &said), 0);
+    EXPECT_EQ(said, QString()) << "nothing awaits processing: nothing to say";
+
+    for (const char* item : {"早到", "晚退"})
+        sql("INSERT INTO 考勤上下班时间区间设置 (考勤部门编号, 项目, 值) VALUES ('D1', ?, '1')", {item});
+    ASSERT_EQ(runMatching(db(), m, MatchScope::All, readTolerances(db(), "D1").punch, today), 30);
+    EXPECT_EQ(days[0].overtimeType, kOvertimeRestDay);
+    for (size_t i = 1; i < days.size(); ++i)
+        EXPECT_EQ(days[i].dayState, kDayNormal) << days[i].dayText.toStdString();
+}
+
 // A window that shows the sheet as it was before another clerk submitted it: every write on
 // the sheet's days reads the state from the database and is refused, leaving everything as it
 // was; the matching does not rewrite the days either.

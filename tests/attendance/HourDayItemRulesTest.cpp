@@ -122,6 +122,16 @@ TEST_F(HourDayItemTest, AnotherUsersChangeOfTheDayIsNeverOverwrittenUnseen)
     EXPECT_EQ(rowsOfDay(), 0);
 }
 
+TEST_F(HourDayItemTest, ADayRowGoneBeforeThePanelStampedItIsNotEnteredAgain)
+{
+    const qint64 row = result("E1", day);
+    HourDayItemSave s = entry("01", "2");
+    sql("DELETE FROM 考勤机数据匹配信息"); // another user, between the panel's read and its stamp
+    s.loaded = stampRow(db(), QStringLiteral("考勤机数据匹配信息"), {QStringLiteral("ID")}, {row});
+    EXPECT_EQ(saveHourDayItem(db(), s).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(rowsOfDay(), 0);
+}
+
 TEST_F(HourDayItemTest, AFailedSaveLeavesTheEarlierRowsAsTheyWere)
 {
     const qint64 first = result("E1", day);

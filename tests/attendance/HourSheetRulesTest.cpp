@@ -214,6 +214,26 @@ TEST_F(HourSheetTest, AStoredSheetSavesOverItsOwnStampOnlyAndNotOnceSubmitted)
     EXPECT_EQ(saveHourSheet(db(), mine->sheet, saveCtx(), submitted->stamp).refusal, kHourSheetSubmitted);
 }
 
+TEST_F(HourSheetTest, AnotherClerksSaveRightAfterThisOnesCommitIsNotTakenIntoItsStamp)
+{
+    Db other(QStringLiteral("other_clerk"));
+    other.open(login().MainTarget);
+    HourSheet s = fresh();
+    RowStamp loaded;
+    const std::function<HourSaveResult()> writes[] = {
+        [&] { return saveHourSheet(db(), s, saveCtx(), loaded); }, // stores the new sheet
+        [&] { return saveHourSheet(db(), s, saveCtx(), loaded); }, // saves it over
+        [&] { return rebuildHourSheet(db(), s, june, 0, loaded); },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        afterNextCommit([&] { other.exec("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1"); });
+        const HourSaveResult mine = writes[i]();
+        ASSERT_EQ(mine.refusal, QString()) << i;
+        EXPECT_EQ(saveHourSheet(db(), s, saveCtx(), mine.stamp).refusal, kRowChangedByOtherUser) << i;
+        loaded = readHourSheet(db(), s.sheetId)->stamp; // read again
+    }
+}
+
 TEST_F(HourSheetTest, ASubmittedSheetRefusesEveryWriteWhateverStampItIsGiven)
 {
     firstPathStep();

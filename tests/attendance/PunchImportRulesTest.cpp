@@ -335,6 +335,32 @@ TEST_F(PunchImportTest, TheExternalDatabaseIsReachedThroughItsOwnSettings)
     other.close();
 }
 
+TEST_F(PunchImportTest, AnSQLiteSourceThatIsNotThereIsRefusedAndNotMade)
+{
+    const QTemporaryDir dir;
+    ExternalAttendanceSettings s;
+    s.database = dir.filePath("HWATT.db");
+    saveExternalAttendanceSettings(s);
+    Db other(QStringLiteral("test_external_missing"));
+    try {
+        openExternalAttendanceDb(other, readExternalAttendanceSettings());
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("考勤数据库文件 %1 不存在。").arg(s.database));
+    }
+    EXPECT_FALSE(QFile::exists(s.database));
+    EXPECT_FALSE(other.isOpen());
+}
+
+TEST_F(PunchImportTest, TheReadOpensWithTheMonthOfTheServersClock)
+{
+    const QDate today = Query::toDate(db().scalar("SELECT " + db().dialect().today()));
+    const QDate end = serverMonthEnd(QDateTime(today, QTime(12, 0))).date();
+    const ImportTimes t = openingImportTimes(db());
+    EXPECT_EQ(t.start, QDateTime(QDate(end.year(), end.month(), 1), QTime(0, 0)));
+    EXPECT_EQ(t.end.date(), end);
+}
+
 TEST_F(PunchImportTest, PunchesWithoutAReadableTimeAreCountedAndTheSourcesDuplicatesImportedOnce)
 {
     const QTemporaryDir dir;

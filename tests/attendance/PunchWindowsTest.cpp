@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <functional>
 
 using namespace q;
 using namespace qt_test;
@@ -99,6 +100,28 @@ protected:
         catPost("P2", "D1", "01", "000002");
         holds("P1", "000001", true);
         holds("P2", "000002", true);
+    }
+    // An external attendance database with its three tables, named in the settings; `fill`
+    // writes its rows. The test drops it (dropEmptyDatabase) when done.
+    ConnectionTarget externalDatabase(const std::function<void(Db&)>& fill)
+    {
+        const ConnectionTarget target = createEmptyDatabase();
+        {
+            Db ext(QStringLiteral("fixture_external"));
+            ext.open(target);
+            ext.exec("CREATE TABLE KQZ_Brch (BrchID VARCHAR(20), BrchName VARCHAR(100))");
+            ext.exec("CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode VARCHAR(20), EmployeeName "
+                     "VARCHAR(50), BrchID VARCHAR(20))");
+            ext.exec(ext.dialect().schemaSql(
+                "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})"));
+            fill(ext);
+            ext.close();
+        }
+        const bool server = target.backend == Backend::PostgreSQL;
+        saveExternalAttendanceSettings({server ? target.host + ',' + QString::number(target.port) : QString(),
+                                        server ? target.database : target.file, target.user,
+                                        target.password});
+        return target;
     }
     TerminalSimulator sim{3, 7, 4};
     // Windows delete themselves when they close.
@@ -304,27 +327,14 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P9')", {type});
     loginAs("D1", "P9");
     login().OperatorDeptName = QStringLiteral("生产部");
-    const ConnectionTarget target = createEmptyDatabase();
-    {
-        Db ext(QStringLiteral("fixture_external"));
-        ext.open(target);
-        ext.exec("CREATE TABLE KQZ_Brch (BrchID VARCHAR(20), BrchName VARCHAR(100))");
-        ext.exec("CREATE TABLE KQZ_Employee (EmployeeID INTEGER, EmployeeCode VARCHAR(20), EmployeeName "
-                 "VARCHAR(50), BrchID VARCHAR(20))");
-        ext.exec(ext.dialect().schemaSql(
-            "CREATE TABLE KQZ_Card (CardID INTEGER, EmployeeID INTEGER, CardTime {DATETIME})"));
+    const ConnectionTarget target = externalDatabase([](Db& ext) {
         ext.exec("INSERT INTO KQZ_Brch VALUES ('1', '生产部')");
         ext.exec("INSERT INTO KQZ_Employee VALUES (1, '123', '甲', '1'), (2, '555', '丙', '1')");
         const QDate month = QDate::currentDate();
         ext.exec("INSERT INTO KQZ_Card VALUES (1, 1, ?), (2, 2, ?)",
                  {QDateTime(QDate(month.year(), month.month(), 10), QTime(8, 0)),
                   QDateTime(QDate(month.year(), month.month(), 10), QTime(8, 1))});
-        ext.close();
-    }
-    saveExternalAttendanceSettings(
-        {target.backend == Backend::PostgreSQL ? target.host + ',' + QString::number(target.port) : QString(),
-         target.backend == Backend::PostgreSQL ? target.database : target.file, target.user,
-         target.password});
+    });
 
     open<Frm考勤数据读取>();
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
@@ -344,7 +354,7 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     press(w.get(), "Command5");
     EXPECT_EQ(column(grid("MSFlexGrid2"), 1), QStringList({"555"}));
     answerNext(MsgAnswer::Yes);
-    PanelWatch watch(w.get(), 5);
+    PanelWatch watch(w.get(), 6);
     press(w.get(), "Command3");
     EXPECT_EQ(Messages::lastText(), "数据导入成功！");
     const qsizetype clearing = watch.seen.indexOf("正在清除数据，请稍等…");
@@ -361,13 +371,49 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
 TEST_F(PunchWindowsTest, AConnectionThatCannotBeMadeLeavesTheWindowReadyToTryAgain)
 {
     open<Frm考勤数据读取>();
+    // The bar names what its last panel tells: "状态", then the step's text.
+    EXPECT_EQ(panel(5), "状态");
+    EXPECT_EQ(panel(6), QString());
+    EXPECT_EQ(ctl<QStatusBar>(w.get(), "StatusBar1")->findChild<QLabel*>("Panel7"), nullptr);
     press(w.get(), "Command1");
     EXPECT_EQ(messageTexts(), QStringList({kAttendanceServerNotSet}));
-    EXPECT_EQ(panel(5), "正在连接数据库，请稍等...");
+    EXPECT_EQ(panel(5), "状态");
+    EXPECT_EQ(panel(6), "正在连接数据库，请稍等...");
     EXPECT_TRUE(button("Command1")->isEnabled());
     EXPECT_FALSE(button("Command2")->isEnabled());
     EXPECT_EQ(SharedConnection().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0)
         << "the main database is in use";
+}
+
+// The read ends on the main database: when the program's connection to it dropped meanwhile
+// and cannot be opened again, the clerk hears so at the end of the read, after the
+// connection's own words.
+TEST_F(PunchWindowsTest, AReadThatFindsTheMainDatabaseGoneSaysSo)
+{
+    const ConnectionTarget external =
+        externalDatabase([](Db& ext) { ext.exec("INSERT INTO KQZ_Brch VALUES ('2', '办公室')"); });
+    open<Frm考勤数据读取>();
+    press(w.get(), "Command1");
+    const ConnectionTarget main = login().MainTarget;
+    SharedConnection().close();
+    ConnectionTarget gone;
+    gone.backend = Backend::PostgreSQL;
+    gone.host = QStringLiteral("127.0.0.1");
+    gone.port = 1; // nothing listens there
+    gone.database = QStringLiteral("quillon");
+    gone.user = QStringLiteral("nobody");
+    login().MainTarget = gone;
+    press(w.get(), "Command2");
+    login().MainTarget = main;
+    SharedConnection().open(main);
+    const QStringList said = messageTexts();
+    ASSERT_EQ(said.size(), 4) << said.join('/').toStdString();
+    EXPECT_EQ(said[1], QStringLiteral("在考勤机部门设置中未找到[生产部] ，请核对考勤机中的部门设置！"));
+    EXPECT_TRUE(said[2].startsWith(QStringLiteral("错误信息："))) << said[2].toStdString();
+    EXPECT_EQ(said[3], QStringLiteral("连接Corvane系统数据库失败!"));
+    EXPECT_FALSE(AttendanceServerConnection().isOpen());
+    w.reset();
+    dropEmptyDatabase(external);
 }
 
 TEST_F(PunchWindowsTest, TheSimulatorChosenInTheSettingsLetsAClerkTryTheTimeClockWindows)

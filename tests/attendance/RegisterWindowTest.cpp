@@ -9,8 +9,10 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,16 +147,85 @@ TEST_F(RegisterWindowTest, UniformSettingWritesTheChosenEmployeesCells)
     ASSERT_EQ(categories->count(), 1);
     categories->item(0)->setSelected(true);
     press(w.get(), "Command14");
-    EXPECT_EQ(ctl<QLabel>(w.get(), "Picture2_count")->text(), "人数：2");
-    press(w.get(), "Picture2_allRight");
-    choose(ctl<QComboBox>(w.get(), "Picture2_item"), "-- 休息");
-    press(w.get(), "Picture2_ok");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label19")->text(), "人数：2");
+    press(w.get(), "Command11");
+    choose(ctl<QComboBox>(w.get(), "Combo2"), "-- 休息");
+    press(w.get(), "Command8");
     EXPECT_EQ(messageTexts(), QStringList{kUniformEnterQuantity});
-    ctl<QLineEdit>(w.get(), "Picture2_quantity")->setText("1");
-    press(w.get(), "Picture2_ok");
+    ctl<QLineEdit>(w.get(), "Text4")->setText("1");
+    press(w.get(), "Command8");
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture2")->isVisible());
     EXPECT_EQ(column(grid(), 4).mid(1), (QStringList{"休息", "休息"}));
     EXPECT_EQ(grid()->textMatrix(3, 11), "|休息|1|");
+}
+
+// Both panels as the clerk meets them: their titles and the note on the selected column; "全选"
+// picks every post category; the team tree starts with the employees without a team; an entry
+// moves by a double click in the lists by post category and by a single click in those by team.
+TEST_F(RegisterWindowTest, TheUniformPanelsTitleTheirListsAndMoveEntriesAsTheirListsAsk)
+{
+    postCategory("C1", "工人");
+    postCategory("C2", "干部");
+    catPost("P3", "D1", "C2", "E10");
+    memberFrom("E10", "P3", QDate(2024, 1, 1));
+    open();
+    pickWeekAndDepartment();
+    clickCell(grid(), 2, 4);
+    const struct
+    {
+        const char* panel;
+        const char* title;
+    } panels[] = {{"Picture2", "按岗位类别统一设置考勤项目"}, {"Picture3", "按班组类别统一设置考勤项目"}};
+    for (const auto& p : panels) {
+        QStringList texts;
+        for (const QLabel* l : ctl<QWidget>(w.get(), p.panel)->findChildren<QLabel*>())
+            texts << l->text();
+        for (const char* text :
+             {p.title, "说明：统一设置仅针对当前选中的列进行。", "员工列表", "选中", "人数："})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << p.panel << " " << text;
+    }
+    EXPECT_EQ(ctl<QGroupBox>(w.get(), "Frame1")->title(), "设置");
+    EXPECT_EQ(ctl<QCheckBox>(w.get(), "Check1")->text(), "全选");
+
+    press(w.get(), "Command5");
+    EXPECT_TRUE(layoutFaults(w.get()).isEmpty()) << layoutFaults(w.get()).join("\n").toStdString();
+    auto* categories = ctl<QListWidget>(w.get(), "List7");
+    ASSERT_EQ(categories->count(), 2);
+    press(w.get(), "Check1");
+    EXPECT_EQ(categories->selectedItems().size(), 2);
+    press(w.get(), "Command14");
+    auto* byCategory = ctl<QListWidget>(w.get(), "List1");
+    auto* chosenByCategory = ctl<QListWidget>(w.get(), "List2");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label19")->text(), "人数：3");
+    clickRow(byCategory, 0);
+    EXPECT_EQ(byCategory->count(), 3) << "a single click only selects";
+    QTest::mouseDClick(byCategory->viewport(), Qt::LeftButton, {},
+                       byCategory->visualItemRect(byCategory->item(0)).center());
+    EXPECT_EQ(chosenByCategory->count(), 1);
+    press(w.get(), "Check1");
+    EXPECT_TRUE(categories->selectedItems().isEmpty());
+    press(w.get(), "Command13");
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture2")->isVisible());
+
+    press(w.get(), "Command16");
+    EXPECT_TRUE(layoutFaults(w.get()).isEmpty()) << layoutFaults(w.get()).join("\n").toStdString();
+
+    auto* teams = ctl<KeyedTree>(w.get(), "TreeView2");
+    ASSERT_TRUE(teams->node("PWBZ"));
+    EXPECT_EQ(teams->node("PWBZ")->text(0), "WBZ 未设置班组人员");
+    clickNode(teams, "PWBZ");
+    auto* byTeam = ctl<QListWidget>(w.get(), "List3");
+    auto* chosenByTeam = ctl<QListWidget>(w.get(), "List4");
+    ASSERT_EQ(byTeam->count(), 3);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label18")->text(), "人数：3");
+    const QString first = byTeam->item(0)->text();
+    clickRow(byTeam, 0);
+    EXPECT_EQ(byTeam->count(), 2);
+    ASSERT_EQ(chosenByTeam->count(), 1);
+    EXPECT_EQ(chosenByTeam->item(0)->text(), first);
+    clickRow(chosenByTeam, 0);
+    EXPECT_EQ(chosenByTeam->count(), 0);
+    EXPECT_EQ(byTeam->item(2)->text(), first) << "an entry moves back to the end of the list";
 }
 
 } // namespace

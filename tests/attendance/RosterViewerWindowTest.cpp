@@ -100,4 +100,44 @@ TEST_F(RosterViewerWindowTest, DayAndMonthDetail)
               (QStringList{"19:55", "20:01", "21:00", "22:00", "23:00", "23:30"}));
 }
 
+// The panels a clerk reads: each titled, the day's roster and actual times under their
+// captions, the match text under its caption, the grids under their headings.
+TEST_F(RosterViewerWindowTest, TheDetailPanelsCarryTheirTitlesCaptionsAndHeadings)
+{
+    const auto texts = [this](const char* panel) {
+        QStringList out;
+        for (const QLabel* l : ctl<QWidget>(w.get(), panel)->findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    };
+    const auto headings = [this](const char* name) {
+        QStringList out;
+        for (const QString& t : grid(name)->rowTexts(0))
+            out << t.trimmed();
+        return out;
+    };
+    openJune();
+    clickCell(grid(), 1, 5 + 3);
+    EXPECT_TRUE(layoutFaults(w.get()).isEmpty()) << layoutFaults(w.get()).join("\n").toStdString();
+    for (const char* text :
+         {"考勤处理情况", "排班 上班时间", "下班时间", "实际 上班时间", "考勤数据匹配情况"})
+        EXPECT_TRUE(texts("Picture5").contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(texts("Picture5").count("下班时间"), 2);
+    const QWidget* matchText = ctl<QWidget>(w.get(), "Text2");
+    const QWidget* caption = ctl<QWidget>(w.get(), "Label1_11");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_11")->text(), "考勤数据匹配情况");
+    EXPECT_LE(caption->geometry().bottom(), matchText->geometry().top())
+        << "the caption stands over the text";
+    EXPECT_EQ(headings("MSFlexGrid5"), (QStringList{"序", "考勤项目", "数量", "说明"}));
+
+    clickCell(grid(), 1, 3);
+    EXPECT_TRUE(texts("Picture2").contains("考勤情况"));
+    EXPECT_EQ(headings("MSFlexGrid2"),
+              (QStringList{"日期", "排班上下班时间", "考勤", "考勤", "考勤", "考勤", "更多", ""}));
+    clickCell(grid("MSFlexGrid2"), 3, 6);
+    EXPECT_TRUE(texts("Picture4").contains("更多考勤记录"));
+    EXPECT_EQ(headings("MSFlexGrid3"), (QStringList{"序", "考勤"}));
+    EXPECT_TRUE(layoutFaults(w.get()).isEmpty()) << layoutFaults(w.get()).join("\n").toStdString();
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidgetItem>
 #include <memory>
 
 using namespace q;
@@ -258,4 +260,18 @@ TEST_F(SheetApprovalWindowTest, TheDayPanelsTitleTakesTheDaysColourOrYellow)
         clickCell(grid("MSFlexGrid2"), 1, c.col);
         EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_10")->palette().color(QPalette::Window), c.title) << c.col;
     }
+}
+
+TEST_F(SheetApprovalWindowTest, ALongSheetTextIsShownWholeInTheInbox)
+{
+    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D1'",
+        {QStringLiteral("第一生产制造事业部综合管理办公室下属质量检验与计量测试中心")});
+    open();
+    QTreeWidgetItem* n = tree()->node(sheetKey());
+    ASSERT_NE(n, nullptr);
+    const int needed = tree()->fontMetrics().horizontalAdvance(n->text(0));
+    EXPECT_GT(needed, tree()->viewport()->width()); // the case that cut it off at the edge
+    // The column is as wide as the text, which the tree scrolls sideways to show.
+    EXPECT_GE(tree()->visualItemRect(n).width(), needed);
+    EXPECT_GT(tree()->horizontalScrollBar()->maximum(), 0);
 }

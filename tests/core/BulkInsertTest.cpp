@@ -262,6 +262,45 @@ TEST_F(BulkInsert, NewRowsIdsComeBackInTheRowsOrder)
     EXPECT_GT(ids.front(), 3) << "no value of a deleted row is given again";
 }
 
+TEST_F(BulkInsert, NewRowsSharingValuesGetThemAllAndTheirIdsInTheRowsOrder)
+{
+    sql(db().dialect().schemaSql(
+        "CREATE TABLE t_shared (ID {ID}, 类型 INTEGER NOT NULL, 日期 {DATE} NOT NULL, "
+        "名称 VARCHAR(20), 在岗 {BOOL}, 数据 {BLOB})"));
+    const QDate day(2026, 12, 1);
+    const struct
+    {
+        const char* name;
+        int rows;
+        bool blob; // a value no array carries: the rows take the general road
+    } cases[] = {
+        {"one", 1, false}, {"more than one statement carries", 5001, false}, {"with a blob", 3, true}};
+    qint64 type = 0;
+    for (const auto& c : cases) {
+        ++type;
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 0; i < c.rows; ++i)
+            rows.push_back({QStringLiteral("名'%1").arg(i), i % 2 == 0,
+                            c.blob && i == 1 ? QVariant(QByteArray("\x00\x01", 2)) : QVariant()});
+        const std::vector<qint64> ids = q::insertRowsReturningIds(
+            db(), "t_shared", "ID", {"类型", "日期"}, {type, day}, {"名称", "在岗", "数据"}, rows);
+        ASSERT_EQ(ids.size(), size_t(c.rows)) << c.name;
+        EXPECT_EQ(
+            db().scalar("SELECT COUNT(*) FROM t_shared WHERE 类型 = ? AND 日期 = ?", {type, day}).toInt(),
+            c.rows)
+            << c.name;
+        for (int i = 0; i < c.rows; i += 997) {
+            q::Query r(db(), "SELECT 名称, 在岗, 数据 FROM t_shared WHERE ID = ?", {ids[size_t(i)]});
+            ASSERT_TRUE(r.next()) << c.name << " " << i;
+            EXPECT_EQ(r.str(0), QStringLiteral("名'%1").arg(i)) << c.name;
+            EXPECT_EQ(r.boolean(1), i % 2 == 0) << c.name;
+        }
+    }
+    EXPECT_EQ(db().scalar("SELECT 数据 FROM t_shared WHERE 类型 = 3 AND 名称 = ?", {QStringLiteral("名'1")})
+                  .toByteArray(),
+              QByteArray("\x00\x01", 2));
+}
+
 TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)
 {
     struct Case

@@ -169,11 +169,12 @@ TEST(Dates, KeysAndStamps)
     EXPECT_EQ(q::updateStamp(QDateTime(d, QTime(9, 4, 5))), "2026/03/07 09:04:05");
     EXPECT_EQ(q::parseDate("2026/03/07"), d);
     EXPECT_EQ(q::parseDate("20260307"), d);
-    // Read by form, not by length: short dates of eight characters are dates too.
-    for (const char* text :
-         {"2026/3/7", "2026-3-7", "2026-03-07 08:30:00", "2026-03-07T08:30", " 2026/03/07 "})
+    // Read by form, not by length: short dates of eight characters are dates too, and so are
+    // the short dates written with dots.
+    for (const char* text : {"2026/3/7", "2026-3-7", "2026-03-07 08:30:00", "2026-03-07T08:30",
+                             " 2026/03/07 ", "2026.3.7", "2026.03.07", "2026.3.7 08:30"})
         EXPECT_EQ(q::parseDate(text), d) << text;
-    for (const char* text : {"2026037", "2026-13-07", "07/03/2026", ""})
+    for (const char* text : {"2026037", "2026-13-07", "07/03/2026", "", "2026.13.7", "7.3.2026", "2026.3"})
         EXPECT_FALSE(q::parseDate(text).isValid()) << text;
     EXPECT_EQ(q::Query::toDate(QString("2026/3/7")), d);
     EXPECT_EQ(q::zeroDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
@@ -200,6 +201,54 @@ TEST(Dates, StoredDateTimeTextsAreReadInEveryFormTheyAreWritten)
     };
     for (const auto& c : cases)
         EXPECT_EQ(q::Query::toDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(Dates, MomentsAreCountedForWholeSecondsOfOneFormOnly)
+{
+    const qint64 day = QDate(2026, 3, 1).toJulianDay() * 86400;
+    const struct
+    {
+        const char* text;
+        qint64 expected;
+    } cases[] = {
+        {"2026-03-01 08:05:09", day + 8 * 3600 + 5 * 60 + 9},
+        {"1970-01-01 00:00:00", qint64(2440588) * 86400},
+        {"2026-03-01 08:05", -1},
+        {"2026-03-01T08:05:09", -1},
+        {"2026-03-01 08:05:09.5", -1},
+        {"2026-02-30 08:00:00", -1},
+        {"2026-03-01 24:00:00", -1},
+        {"2026-03-01 08:0x:09", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q::momentOfText(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(DatabaseFiles, OnlyAnEmbeddedFileThatIsNotThereIsMissing)
+{
+    QTemporaryDir dir;
+    const QString there = QDir(dir.path()).filePath("there.db");
+    QFile f(there);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct
+    {
+        q::Backend backend;
+        QString file;
+        bool missing;
+    } cases[] = {
+        {q::Backend::SQLite, there, false},
+        {q::Backend::SQLite, QDir(dir.path()).filePath("gone.db"), true},
+        {q::Backend::SQLite, dir.path(), true}, // a folder is no database file
+        {q::Backend::PostgreSQL, QString(), false},
+    };
+    for (const auto& c : cases) {
+        q::ConnectionTarget t;
+        t.backend = c.backend;
+        t.file = c.file;
+        EXPECT_EQ(t.fileMissing(), c.missing) << c.file.toStdString();
+    }
 }
 
 TEST(Password, HashVerifiesOnlyTheSamePassword)

@@ -173,6 +173,71 @@ TEST_F(CoreDb, BoundValuesAreStoredInTheFormsQueriesCompare)
             << c.where.toStdString();
 }
 
+TEST_F(CoreDb, StoredMomentsReadInBulkAreWholeSecondsOfTheStoredTime)
+{
+    const qint64 day = QDate(2026, 3, 1).toJulianDay() * 86400;
+    struct Case
+    {
+        const char* stored; // an SQL literal
+        qint64 expected;
+    };
+    // The embedded file keeps whatever text was written; the server only times.
+    const std::vector<Case> cases =
+        db().backend() == q::Backend::PostgreSQL
+            ? std::vector<Case>{{"'2026-03-01 08:05:09'", day + 29109},
+                                {"'1969-12-31 23:59:59'", qint64(2440588) * 86400 - 1},
+                                {"NULL", -1}}
+            : std::vector<Case>{{"'2026-03-01 08:05:09'", day + 29109},
+                                {"'1969-12-31 23:59:59'", qint64(2440588) * 86400 - 1},
+                                {"NULL", -1},
+                                {"'2026-03-01 08:05'", -1},
+                                {"'2026-03-01 08:05:09.500'", -1},
+                                {"'2026-02-30 08:00:00'", -1}};
+    for (size_t i = 0; i < cases.size(); ++i)
+        sql(QStringLiteral("INSERT INTO t_probe (ID, 时刻) VALUES (%1, %2)").arg(i + 1).arg(cases[i].stored));
+    const q::Dialect d = db().dialect();
+    q::ColumnBatch rows({{"ID", q::ColumnBatch::Integer}, d.storedMomentColumn("时刻")});
+    db().readBatch("SELECT ID, " + d.storedMoment("时刻") + " FROM t_probe ORDER BY ID", {}, rows);
+    ASSERT_EQ(rows.rows(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(d.storedMomentAt(rows, 1, i), cases[i].expected) << cases[i].stored;
+}
+
+TEST_F(CoreDb, TextColumnsTellTheirDeclaredLength)
+{
+    const struct
+    {
+        const char *table, *column;
+        int length;
+    } cases[] = {
+        {"t_probe", "名称", 50},      {"t_probe", "日期", 0}, // no text
+        {"t_probe", "没有", 0},                               // no such column
+        {"t_nothing", "名称", 0},                             // no such table
+        {"职能部门new", "电话", 100},                         // a name the server keeps in lower case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db().textColumnLength(QString::fromUtf8(c.table), QString::fromUtf8(c.column)), c.length)
+            << c.table << "." << c.column;
+}
+
+TEST_F(CoreDb, TheServerEstimatesTheRowsOfASelectAndTheEmbeddedFileDoesNot)
+{
+    for (int i = 1; i <= 200; ++i)
+        sql("INSERT INTO t_probe (ID, 名称) VALUES (?, 'x')", {i});
+    if (db().backend() == q::Backend::PostgreSQL)
+        sql("ANALYZE t_probe");
+    const std::optional<qint64> all = db().estimatedRows("SELECT 1 FROM t_probe WHERE ID > ?", {0});
+    const std::optional<qint64> few = db().estimatedRows("SELECT 1 FROM t_probe WHERE ID = ?", {7});
+    if (db().backend() == q::Backend::PostgreSQL) {
+        EXPECT_EQ(all, 200);
+        EXPECT_EQ(few, 1);
+    } else {
+        EXPECT_EQ(all, std::nullopt);
+        EXPECT_EQ(few, std::nullopt);
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_probe").toInt(), 200) << "nothing was run";
+}
+
 TEST_F(CoreDb, BackendFailuresReachTheUserInChineseWithTheOriginalKept)
 {
     sql("CREATE TABLE t_keys (代号 VARCHAR(3) NOT NULL UNIQUE)");

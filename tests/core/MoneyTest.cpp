@@ -84,6 +84,32 @@ TEST(Money, SumsAreExactAndProductsRoundOnlyTheirLastPlace)
     EXPECT_EQ(d("7.5") * d("8"), d("60"));
 }
 
+TEST(Money, ProductsAndQuotientsCanSettleHalvesToTheEvenDigit)
+{
+    using q::fixed::Halves;
+    struct Case { const char* a; char op; const char* b; const char* toEven; const char* awayFromZero; };
+    const Case cases[] = {
+        {"0.0001", '*', "0.5", "0", "0.0001"},       {"0.0003", '*', "0.5", "0.0002", "0.0002"},
+        {"-0.0001", '*', "0.5", "0", "-0.0001"},     {"-0.0003", '*', "0.5", "-0.0002", "-0.0002"},
+        {"2.5", '*', "0.0001", "0.0002", "0.0003"},  {"0.0001", '/', "2", "0", "0.0001"},
+        {"-0.0005", '/', "2", "-0.0002", "-0.0003"}, {"1000", '/', "4", "250", "250"},
+        {"80", '/', "250", "0.32", "0.32"},          {"1", '/', "3", "0.3333", "0.3333"},
+        {"2", '/', "3", "0.6667", "0.6667"},         {"0.0001", '/', "-2", "0", "-0.0001"},
+    };
+    for (const Case& c : cases) {
+        const qint64 a = m(c.a).units(), b = m(c.b).units();
+        const auto at = [&](Halves h) {
+            return Money::fromUnits(c.op == '*' ? q::fixed::mul(a, b, h) : q::fixed::div(a, b, h)).toString();
+        };
+        EXPECT_EQ(at(Halves::ToEven), c.toEven) << c.a << c.op << c.b;
+        EXPECT_EQ(at(Halves::AwayFromZero), c.awayFromZero) << c.a << c.op << c.b;
+    }
+    const qint64 top = std::numeric_limits<qint64>::max();
+    EXPECT_THROW(q::fixed::mul(top, m("2").units(), Halves::ToEven), std::overflow_error);
+    EXPECT_THROW(q::fixed::div(top, m("0.5").units(), Halves::ToEven), std::overflow_error);
+    EXPECT_THROW(q::fixed::div(top, 0, Halves::ToEven), std::domain_error);
+}
+
 TEST(Money, ArithmeticPastTheRangeThrowsInsteadOfWrapping)
 {
     const Money top = Money::fromUnits(std::numeric_limits<qint64>::max());

@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using qt_test::DbTest;
@@ -133,6 +134,51 @@ TEST_F(TwoUsers, ARowCheckedForSavingIsLockedAgainstASecondWriterUntilCommit)
     EXPECT_EQ(db().scalar("SELECT 名称 FROM t_counter WHERE ID = 1").toString(), "b");
 }
 
+TEST_F(TwoUsers, RowsLockedForAWriteKeepOtherWritersOffThemAlone)
+{
+    sql("INSERT INTO t_counter (ID, n, 名称) VALUES (2, 0, 'b'), (3, 0, 'c')");
+    sql("CREATE TABLE t_owner (ID INTEGER PRIMARY KEY, 计数ID INTEGER NOT NULL)");
+    sql("INSERT INTO t_owner (ID, 计数ID) VALUES (1, 3)");
+    // The server leaves every row not locked to other writers; the embedded file holds its one
+    // write lock for the whole transaction.
+    const bool server = db().backend() == q::Backend::PostgreSQL;
+    const auto listed = [](q::Db& d) { q::lockRowsInKeyOrder(d, "t_counter", "ID", {2, 1}); };
+    const auto joined = [](q::Db& d) {
+        q::Query(d,
+                 "SELECT o.ID FROM t_owner o JOIN t_counter c ON c.ID = o.计数ID" +
+                     d.dialect().forUpdateOf("o"),
+                 {})
+            .next();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(q::Db&)> lock;
+        const char* write; // by the second user meanwhile
+        bool waits;
+    } cases[] = {
+        {"listed", listed, "UPDATE t_counter SET n = 1 WHERE ID = 1", true},
+        {"not listed", listed, "UPDATE t_counter SET n = 1 WHERE ID = 3", !server},
+        {"read through a join", joined, "UPDATE t_owner SET 计数ID = 2 WHERE ID = 1", true},
+        {"joined to it", joined, "UPDATE t_counter SET n = 1 WHERE ID = 3", !server},
+    };
+    for (const auto& c : cases) {
+        QString failure;
+        {
+            q::Transaction t(db());
+            c.lock(db());
+            second(
+                [&c](q::Db& other) {
+                    waitAtMost(other, 200);
+                    other.exec(QString::fromUtf8(c.write));
+                },
+                failure, c.name)
+                .join();
+        }
+        EXPECT_EQ(!failure.isEmpty(), c.waits) << c.name << " " << failure.toStdString();
+    }
+}
+
 TEST_F(TwoUsers, ARowCheckSeesAnotherUsersChangeOrDeletion)
 {
     const q::RowStamp stamp = q::stampRow(db(), "t_counter", {"ID"}, {1});
@@ -150,6 +196,62 @@ TEST_F(TwoUsers, ARowCheckSeesAnotherUsersChangeOrDeletion)
         q::Transaction t(db());
         EXPECT_EQ(q::checkRowUnchanged(db(), again), q::kRowDeletedByOtherUser);
         EXPECT_EQ(q::checkRowUnchanged(db(), q::RowStamp{}), QString());
+    }
+    EXPECT_EQ(failure, QString());
+}
+
+TEST_F(TwoUsers, AnEditRefusesAStampTakenOfARowAlreadyGoneWhereANewRowsSaveLetsItPass)
+{
+    QString failure;
+    const auto byOther = [&](const char* statement) {
+        second([=](q::Db& other) { other.exec(QString::fromUtf8(statement)); }, failure).join();
+    };
+    byOther("DELETE FROM t_counter WHERE ID = 1");
+    const q::RowStamp gone = q::stampRow(db(), "t_counter", {"ID"}, {1}); // the form found it a moment ago
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), gone), q::kRowDeletedByOtherUser);
+        EXPECT_EQ(q::checkRowUnchanged(db(), gone), QString()) << "a one-row setting not entered yet";
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), q::RowStamp{}), QString());
+    }
+    byOther("INSERT INTO t_counter (ID, n, 名称) VALUES (1, 0, 'a')");
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), gone), q::kRowChangedByOtherUser) << "entered again since";
+    }
+    // A stamp of a row that was there is checked as checkRowUnchanged checks it.
+    const q::RowStamp there = q::stampRow(db(), "t_counter", {"ID"}, {1});
+    const struct
+    {
+        const char* other; // what the other user does after the stamp, if anything
+        QString refusal;
+    } cases[] = {
+        {nullptr, QString()},
+        {"UPDATE t_counter SET n = 1 WHERE ID = 1", q::kRowChangedByOtherUser},
+        {"DELETE FROM t_counter WHERE ID = 1", q::kRowDeletedByOtherUser},
+    };
+    for (const auto& c : cases) {
+        if (c.other)
+            byOther(c.other);
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), there), c.refusal) << (c.other ? c.other : "unchanged");
+    }
+    EXPECT_EQ(failure, QString());
+}
+
+TEST_F(TwoUsers, AStampOfSomeColumnsSeesChangesOfThoseOnly)
+{
+    const q::RowStamp names = q::stampRow(db(), "t_counter", {"ID"}, {1}, {"名称"});
+    QString failure;
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET n = 5 WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), QString()) << "n is not stamped";
+    }
+    second([](q::Db& other) { other.exec("UPDATE t_counter SET 名称 = 'b' WHERE ID = 1"); }, failure).join();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), q::kRowChangedByOtherUser);
     }
     EXPECT_EQ(failure, QString());
 }

@@ -5,7 +5,8 @@
 // attendance, saved, submitted and approved; then the month finished: the final income tax, the
 // handler's card data, the hand-over to finance with its cost posting, the payment confirmed and
 // the bank file written. The month's tax rows and the bank file's bytes equal the files kept in
-// expected/, worked out by hand.
+// expected/, worked out by hand. Everybody's whole net goes to his card (全部入卡), so the card
+// amounts reach the bank file from the pay sheet without being typed in again.
 //
 // The company: 生产部 (D1) and 办公室 (D2), ten employees each (1000ii, i = 1..20; 1..10 in D1
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
@@ -13,6 +14,8 @@
 
 #include "DbFixture.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
@@ -24,9 +27,7 @@
 #include "payroll/finance/BankFile.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
-#include "scheduling/PlanRules.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "scheduling/plan/PlanRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,26 +367,27 @@ protected:
     // Returns the month's tax rows as "staff income taxable rate quick tax" lines.
     QStringList finishTheMonth(Db& db, const QString& paySheetNumber, const QString& out)
     {
+        // Everybody's whole net goes to his card (全部入卡): the disbursement shows it under 入卡金额
+        // as the pay sheet did, before the final tax and after it, and nobody has to type it in.
+        const auto cardsAreTheNets = [&](const char* when) {
+            const disbursement::SheetRecords shown = disbursement::loadSheetRecords(db, paySheetNumber);
+            EXPECT_EQ(shown.records.size(), size_t(kStaff));
+            for (const disbursement::PayRecord& r : shown.records)
+                EXPECT_EQ(r.card, r.net) << r.staffNo.toStdString() << " " << when;
+            return shown;
+        };
+        cardsAreTheNets("as the pay sheet stored it");
         const disbursement::FinalTax tax = disbursement::saveFinalTax(db, paySheetNumber, kToday);
         EXPECT_EQ(tax.refusal, QString());
-        // The handler's card data: each member's net onto his card, except 500.00 of 100020's
-        // sent to the labour agency's account.
+        const disbursement::SheetRecords shown = cardsAreTheNets("after the final tax");
+        // The handler's card data: 500.00 of 100020's net sent to the labour agency's account, the
+        // rest to his card.
         std::vector<disbursement::CardEntry> cards;
-        Query lines(db, "SELECT 明细ID, 对应ID, 员工编号, 实发金额, 卡号 FROM 工资单明细 WHERE 工资单编号 = ?",
-                    {paySheetNumber});
-        while (lines.next()) {
-            disbursement::CardEntry e;
-            e.rowId = lines.value(0).toLongLong();
-            e.membershipId = lines.value(1).toLongLong();
-            e.cardNo = lines.str(4);
-            const bool agency = lines.str(2) == QStringLiteral("100020");
-            e.card = lines.money(3) - (agency ? Money::whole(500) : Money());
-            if (agency) {
-                e.transfer = Money::whole(500);
-                e.payee = QStringLiteral("远航人力");
-                e.account = QStringLiteral("955800001");
-            }
-            cards.push_back(e);
+        for (const disbursement::PayRecord& r : shown.records) {
+            if (r.staffNo != QStringLiteral("100020"))
+                continue;
+            cards.push_back({r.rowId, r.membershipId, r.net - Money::whole(500), Money::whole(500), r.cardNo,
+                             QStringLiteral("远航人力"), QStringLiteral("955800001")});
         }
         EXPECT_EQ(disbursement::saveCardEntries(db, paySheetNumber, cards, false), QString());
         const disbursement::PaymentConfirmation handed =

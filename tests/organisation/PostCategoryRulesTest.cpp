@@ -111,18 +111,22 @@ TEST_F(PostCategoryRulesTest, SaveRefusesAnotherUsersChange)
         const char* otherUser; // what another user did after the form loaded the category
         QString refusal;
         QString nameAfter;
+        bool beforeStamp = false; // ... or before, once it was found
     };
     const Case cases[] = {
         {"", QString(), "营销"},
         {"UPDATE 岗位类别 SET 岗位类别名称 = '别人改的' WHERE 岗位类别编号 = '20'", q::kRowChangedByOtherUser,
          "别人改的"},
         {"DELETE FROM 岗位类别 WHERE 岗位类别编号 = '20'", q::kRowDeletedByOtherUser, ""},
+        {"DELETE FROM 岗位类别 WHERE 岗位类别编号 = '20'", q::kRowDeletedByOtherUser, "", true},
     };
     for (const Case& c : cases) {
         sql("DELETE FROM 岗位类别");
         addCategory({.code = "20", .name = "销售"}, "E01");
+        if (c.beforeStamp)
+            sql(c.otherUser);
         const q::RowStamp loaded = stampCategory(db(), "20");
-        if (*c.otherUser)
+        if (*c.otherUser && !c.beforeStamp)
             sql(c.otherUser);
         EXPECT_EQ(saveCategory(db(), {.code = "20", .name = "营销"}, "E02", loaded), c.refusal)
             << c.otherUser;
@@ -139,18 +143,22 @@ TEST_F(PostCategoryRulesTest, AttributeRenameRefusesAnotherUsersChange)
         const char* otherUser; // what another user did after the panel loaded the attribute
         QString refusal;
         QString nameAfter;
+        bool beforeStamp = false; // ... or before, once it was found
     };
     const Case cases[] = {
         {"", QString(), "一线员工"},
         {"UPDATE 岗位属性 SET 岗位属性名称 = '别人改的' WHERE 岗位属性 = '0001'", q::kRowChangedByOtherUser,
          "别人改的"},
         {"DELETE FROM 岗位属性 WHERE 岗位属性 = '0001'", q::kRowDeletedByOtherUser, ""},
+        {"DELETE FROM 岗位属性 WHERE 岗位属性 = '0001'", q::kRowDeletedByOtherUser, "", true},
     };
     for (const Case& c : cases) {
         sql("DELETE FROM 岗位属性");
         attribute("0001", "一线", 1);
+        if (c.beforeStamp)
+            sql(c.otherUser);
         const q::RowStamp loaded = stampAttribute(db(), "0001");
-        if (*c.otherUser)
+        if (*c.otherUser && !c.beforeStamp)
             sql(c.otherUser);
         EXPECT_EQ(renameAttribute(db(), "0001", "一线员工", loaded), c.refusal) << c.otherUser;
         EXPECT_EQ(value("SELECT 岗位属性名称 FROM 岗位属性 WHERE 岗位属性 = '0001'").toString(), c.nameAfter)

@@ -39,8 +39,17 @@ TEST(AttendanceMappingCheck, RefusesWhatTheEvaluatorCannotRead)
         {"If {工龄}>5 Then\r\n1\r\nEnd ", kNothingAfterEnd},
         {"If {工龄}>5 Then\r\n1\r\nElse\r\n2", kIfEndIncomplete},
         {"if {工龄}>5\r\n1\r\nend", kThenMissing},
-        {"if a>1 then\r\n1\r\nend if", kThenMissing},
+        {"if a>1 then\r\n1\r\nend if", {}},
+        {"if a>1 then\r\n1\r\nendif", {}},
+        {"if a>1 then\r\n1\r\nend if ", kNothingAfterEnd},
         {"1\r\nend", kIfEndIncomplete},
+        // Letters inside a reference, a parameter or a compared text are no keywords.
+        {"[DIF1]*2", {}},
+        {"[END1]*{日工资}", {}},
+        {"[DIF1]*{工龄}", kNoPersonnelParameters},
+        {"If {工龄}>5 Then\r\n[END1]\r\nEnd", {}},
+        {"if {职称}=!then! then\r\n1\r\nend", {}},
+        {"if a>1 then\r\n1\r\nelse if b>1 then\r\n2\r\nend", kIfEndIncomplete},
     };
     for (const Case& k : cases)
         EXPECT_EQ(checkMappingFormula(QString::fromUtf8(k.formula)), k.refusal) << k.formula;

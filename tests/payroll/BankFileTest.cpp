@@ -3,15 +3,20 @@
 #include "PayrollFixture.h"
 
 #include "payroll/finance/BankFile.h"
+#include "payroll/finance/BankLayoutRules.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace q;
 using namespace qt_test;
@@ -129,9 +134,145 @@ TEST(BankFile, TokensAndAmountsFollowTheLayout)
     EXPECT_THROW(bankFiles(layout(), bad, kToday, QStringLiteral("x")), std::invalid_argument);
 }
 
+TEST(BankFile, ASuffixIsAFileNameEndingAndNeverAPath)
+{
+    struct Case
+    {
+        const char* headerSuffix;
+        const char* dataSuffix;
+        const char* refused; // the suffix named by the refusal
+    } cases[] = {
+        {".hdr", ".txt", nullptr},
+        {"", ".tar.gz", nullptr},
+        {".hdr", "/../../elsewhere/x.txt", "/../../elsewhere/x.txt"},
+        {"\\..\\x.txt", ".txt", "\\..\\x.txt"},
+        {".hdr", "_/x", "_/x"},
+        {"..", ".txt", ".."}, // with an empty base name: the folder above
+    };
+    for (const Case& c : cases) {
+        BankLayout l = layout();
+        l.headerSuffix = QString::fromUtf8(c.headerSuffix);
+        l.dataSuffix = QString::fromUtf8(c.dataSuffix);
+        if (!c.refused) {
+            EXPECT_EQ(bankSuffixRefusal(l), QString()) << c.dataSuffix;
+            continue;
+        }
+        EXPECT_EQ(bankSuffixRefusal(l),
+                  QStringLiteral("文件后缀名“%1”不能含有“/”、“\\”或“..”").arg(QString::fromUtf8(c.refused)));
+        EXPECT_THROW(bankFiles(l, threeCards(), kToday, QStringLiteral("/out/pay")), std::invalid_argument);
+    }
+}
+
+TEST(BankFile, AFullDiskIsToldInWordsAndTheOldFileStaysWithNothingLeftBeside)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("pay.txt"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // The bytes go to a device that is always full instead of the new file.
+    const DiskWriter fullDisk = [](int, const QByteArray& bytes) {
+        const int full = ::open("/dev/full", O_WRONLY);
+        const int error = writeToDisk(full, bytes);
+        ::close(full);
+        return error;
+    };
+    const BankFileWrite w = writeBankFiles(
+        {{path, QByteArray("new\r\n")}}, [](const QString&) { return true; }, fullDisk);
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.failure,
+              QStringLiteral("不能写入文件“%1”：磁盘空间已满").arg(QDir::toNativeSeparators(path)));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pay.txt")});
+}
+
+TEST(BankFile, ALinkIsFollowedToItsFileAndAnotherUsersLinkInASharedFolderIsRefused)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const auto bytesOf = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto modeOf = [](const QString& p) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("kept")));
+    QFile kept(path("kept/pay.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("old");
+    kept.close();
+    ASSERT_TRUE(kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    // The user's own links in the chosen folder: one to a file he keeps elsewhere, one to a file
+    // still to be made.
+    ASSERT_TRUE(QFile::link(path("kept/pay.txt"), path("out/pay.txt")));
+    ASSERT_TRUE(QFile::link(path("kept/Dpay.hdr"), path("out/Dpay.hdr")));
+    QStringList asked;
+    const BankFileWrite w = writeBankFiles(
+        {{path("out/Dpay.hdr"), QByteArray("H\r\n")}, {path("out/pay.txt"), QByteArray("D\r\n")}},
+        [&](const QString& p) {
+            asked << p;
+            return true;
+        });
+    ASSERT_TRUE(w.written) << w.failure.toStdString();
+    EXPECT_EQ(asked, QStringList{path("out/pay.txt")}); // only the file that was there
+    EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
+    EXPECT_EQ(bytesOf(path("kept/Dpay.hdr")), QByteArray("H\r\n"));
+    EXPECT_EQ(modeOf(path("kept/pay.txt")), 0640u);
+    EXPECT_TRUE(QFileInfo(path("out/pay.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("out/Dpay.hdr")).isSymLink());
+    EXPECT_EQ(QDir(path("kept")).entryList(QDir::Files | QDir::Hidden).size(), 2); // nothing left beside
+
+    // A link another user planted in a folder all may write to is not followed, nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(path("kept/pay.txt"), path("shared/pay.txt")));
+    ASSERT_EQ(::lchown(QFile::encodeName(path("shared/pay.txt")).constData(), 54321, 54321), 0);
+    const BankFileWrite trapped =
+        writeBankFiles({{path("shared/pay.txt"), QByteArray("X\r\n")}}, [](const QString&) { return true; });
+    EXPECT_FALSE(trapped.written);
+    EXPECT_EQ(trapped.failure,
+              QStringLiteral("文件是其他用户建立的链接，不能写入：") + path("shared/pay.txt"));
+    EXPECT_EQ(bytesOf(path("kept/pay.txt")), QByteArray("D\r\n"));
+    EXPECT_TRUE(QFileInfo(path("shared/pay.txt")).isSymLink());
+    EXPECT_EQ(
+        QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pay.txt")});
+}
+
 class BankLayoutRules : public PayrollTest
 {
 };
+
+TEST_F(BankLayoutRules, ASuffixThatWouldLeaveTheFolderIsNeitherSavedNorWritten)
+{
+    const qint64 id = addBank(db(), QStringLiteral("工商银行"));
+    BankLayout l = layout();
+    l.dataSuffix = QStringLiteral("/../elsewhere.txt");
+    EXPECT_EQ(saveBankLayout(db(), id, l, stampBank(db(), id)), bankSuffixRefusal(l));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 数据后缀 FROM 银行入卡文件格式")).toString().isEmpty());
+    // a layout stored before suffixes were checked is refused when the file is written
+    sql(QStringLiteral("UPDATE 银行入卡文件格式 SET 数据格式 = '卡号', 数据保留小数 = 1, 数据后缀 = ?"),
+        {l.dataSuffix});
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("out")));
+    // the chosen folder with an empty base name: "out/" + "/../elsewhere.txt" lies beside it
+    const BankFileWrite w =
+        writeBankFile(db(), id, threeCards(), kToday, root.filePath(QStringLiteral("out/")),
+                      [](const QString&) { return true; });
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.failure, bankSuffixRefusal(l));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
+}
 
 TEST_F(BankLayoutRules, ALayoutIsReadFromItsRowWithNullsAsEmptyTexts)
 {

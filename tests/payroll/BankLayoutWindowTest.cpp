@@ -123,4 +123,8 @@ TEST(BankLayoutChecks, SavingAsksAndRefusesInItsOrder)
     EXPECT_EQ(texts(l), QStringList());
     l.dataFormat.clear();
     EXPECT_EQ(texts(l), QStringList{QStringLiteral("! 请输入数据金额格式")});
+    // a suffix that is no file-name ending is refused before anything is asked
+    l.headerSeparator.clear();
+    l.dataSuffix = QStringLiteral("/../x.txt");
+    EXPECT_EQ(texts(l), QStringList{QStringLiteral("! ") + bankSuffixRefusal(l)});
 }

@@ -115,6 +115,11 @@ TEST(BonusAmountCheck, ReportsTheFirstPersonBeyondThirtyPerCent)
         {"0", {{"1", "250"}}, 0},                                           // no quota: ratio 1
         {"1000", {{"0", "250"}, {"0", "250"}}, 0},                          // no bases at all
         {"1000", {{"1", "900"}, {"1", "100"}}, 0},
+        // Every step is held to four places with halves to the even digit; halves up would
+        // decide otherwise in each of these.
+        {"10000", {{"1", "13000.5"}}, std::nullopt},           // ratio 0.30005 is 0.3000
+        {"1", {{"16", "0.65"}, {"16", "0.5"}}, 0},             // share 0.03125 is 0.0312
+        {"0.0001", {{"0.5", "0.0001"}, {"0.5", "0.0001"}}, 0}, // expected 0.00005 is 0
     };
     for (const Case& c : cases) {
         std::vector<BonusAmountLine> ls;
@@ -248,13 +253,14 @@ TEST_F(BonusRulesTest, SavingAListReplacesTheStoredLinesAndKeepsTheTotalsWithThe
     line(number, "E1", "张三", "K1", "1", "100");
     line(number, "E2", "李四", "K2", "1", "100");
     // a template replaced the list: one stored person stays, another is new
-    std::vector<BonusLine> list = readBonusLines(db(), number);
+    const std::vector<BonusLine> read = readBonusLines(db(), number);
+    std::vector<BonusLine> list = read;
     list.erase(list.begin() + 1);
     list.push_back(
         bonusLineFromPick(pickRowText("D2 财务部", "P3", "岗位三", "K1", "管理岗", "在编", "E3", "王五")));
     list.back().base = money("1");
     list.back().amount = money("300");
-    const BonusListSave saved = saveBonusList(db(), number, list);
+    const BonusListSave saved = saveBonusList(db(), number, list, stampBonusLines(read));
     EXPECT_EQ(saved.refusal, QString());
     EXPECT_EQ(saved.totals.paid, money("400"));
     const std::vector<BonusLine> stored = readBonusLines(db(), number);
@@ -268,10 +274,12 @@ TEST_F(BonusRulesTest, SavingAListReplacesTheStoredLinesAndKeepsTheTotalsWithThe
     // a refused save (over the quota) writes nothing
     list = stored;
     list[0].amount = money("450");
-    EXPECT_EQ(saveBonusList(db(), number, list).refusal, kBonusOverQuota);
+    EXPECT_EQ(saveBonusList(db(), number, list, stampBonusLines(stored)).refusal, kBonusOverQuota);
     EXPECT_EQ(readBonusLines(db(), number)[0].amount, money("100"));
     // removing a stored line takes the totals with it at once
-    EXPECT_EQ(removeBonusLine(db(), number, stored[0].id), QString());
+    const BonusListSave removed = removeBonusLine(db(), number, stored[0].id, stampBonusLines(stored));
+    EXPECT_EQ(removed.refusal, QString());
+    EXPECT_EQ(removed.stamp, stampBonusLines(readBonusLines(db(), number)));
     EXPECT_EQ(count("SELECT 总人数 FROM 奖金单"), 1);
     EXPECT_EQ(readBonusHeader(db(), idOf(number), "D1")->total, money("300"));
 }
@@ -282,8 +290,9 @@ TEST_F(BonusRulesTest, TheListOfASubmittedSheetStaysAsItWas)
     line(number, "E1", "张三", "K1", "1", "100");
     submitted(number);
     std::vector<BonusLine> list = readBonusLines(db(), number);
-    EXPECT_EQ(saveBonusList(db(), number, list).refusal, kBonusSubmittedNoChange);
-    EXPECT_EQ(removeBonusLine(db(), number, list[0].id), kBonusSubmittedNoChange);
+    EXPECT_EQ(saveBonusList(db(), number, list, stampBonusLines(list)).refusal, kBonusSubmittedNoChange);
+    EXPECT_EQ(removeBonusLine(db(), number, list[0].id, stampBonusLines(list)).refusal,
+              kBonusSubmittedNoChange);
     EXPECT_EQ(setBonusByBase(db(), number, true), kBonusSubmittedNoChange);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细"), 1);
 }
@@ -541,9 +550,56 @@ TEST_F(BonusRulesTest, ASecondUsersSubmissionStopsTheListSave)
     line(number, "E1", "张三", "K1", "1", "100");
     const std::vector<BonusLine> list = readBonusLines(db(), number);
     otherUser().exec("UPDATE 奖金单 SET 提交日期 = ? WHERE 编号 = ?", {QDate(2026, 12, 2), number});
-    EXPECT_EQ(saveBonusList(db(), number, list).refusal, kBonusSubmittedNoChange);
+    EXPECT_EQ(saveBonusList(db(), number, list, stampBonusLines(list)).refusal, kBonusSubmittedNoChange);
     otherUser().exec("DELETE FROM 奖金单 WHERE 编号 = ?", {number});
-    EXPECT_EQ(saveBonusList(db(), number, list).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(saveBonusList(db(), number, list, stampBonusLines(list)).refusal, kRowDeletedByOtherUser);
+}
+
+TEST_F(BonusRulesTest, AListAnotherClerkSavedSinceItWasReadIsNotOverwritten)
+{
+    const QString number = sheet();
+    line(number, "E1", "张三", "K1", "1", "100");
+    line(number, "E2", "李四", "K2", "1", "100");
+    const std::vector<BonusLine> mine = readBonusLines(db(), number);
+    const std::vector<BonusLine> theirsRead = readBonusLines(otherUser(), number);
+    std::vector<BonusLine> theirs = theirsRead;
+    theirs[0].amount = money("222");
+    ASSERT_EQ(saveBonusList(otherUser(), number, theirs, stampBonusLines(theirsRead)).refusal, QString());
+
+    std::vector<BonusLine> edited = mine;
+    edited[0].amount = money("111");
+    EXPECT_EQ(saveBonusList(db(), number, edited, stampBonusLines(mine)).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(removeBonusLine(db(), number, mine[1].id, stampBonusLines(mine)).refusal,
+              kRowChangedByOtherUser);
+    EXPECT_EQ(readBonusLines(db(), number)[0].amount, money("222"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 奖金单详细"), 2);
+    EXPECT_EQ(readBonusHeader(db(), idOf(number), "D1")->total, money("322"));
+    // read again, the change goes through
+    const std::vector<BonusLine> again = readBonusLines(db(), number);
+    edited = again;
+    edited[0].amount = money("111");
+    EXPECT_EQ(saveBonusList(db(), number, edited, stampBonusLines(again)).refusal, QString());
+    EXPECT_EQ(readBonusLines(db(), number)[0].amount, money("111"));
+}
+
+TEST_F(BonusRulesTest, TwoClerksSavingOneListAtOnceOverwriteNothingUnseen)
+{
+    const QString number = sheet();
+    line(number, "E1", "张三", "K1", "1", "100");
+    const std::vector<BonusLine> read = readBonusLines(db(), number);
+    const auto save = [&](const char* amount, QString& refusal) {
+        return [&, amount](Db& d) {
+            std::vector<BonusLine> edited = read;
+            edited[0].amount = money(amount);
+            refusal = saveBonusList(d, number, edited, stampBonusLines(read)).refusal;
+        };
+    };
+    QString mine, theirs;
+    EXPECT_EQ(atOnce(save("111", mine), save("222", theirs)), QString());
+    EXPECT_EQ(QStringList({mine, theirs}).count(kRowChangedByOtherUser), 1) << mine.toStdString();
+    const QString winner = mine.isEmpty() ? "111" : "222";
+    EXPECT_EQ(readBonusLines(db(), number)[0].amount, money(winner.toUtf8().constData()));
+    EXPECT_EQ(readBonusHeader(db(), idOf(number), "D1")->total, money(winner.toUtf8().constData()));
 }
 
 TEST_F(BonusRulesTest, TheStateFiltersOfTheListSelectByColumnsAndDate)

@@ -6,6 +6,7 @@
 
 #include "LayoutCheck.h"
 #include "core/LoginContext.h"
+#include "core/RowCheck.h"
 #include "payroll/bonus/BonusApproval.h"
 #include "payroll/bonus/BonusDeskWindow.h"
 #include "payroll/bonus/BonusListWindow.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -75,6 +77,35 @@ protected:
         return list_.get();
     }
     template <class T = QWidget> T* inList(const char* name) { return ctl<T>(list_.get(), name); }
+    // A stored template of the department that holds 张三 with the base 100.
+    void storedTemplate(const char* dept, const char* name)
+    {
+        const QString source = QDir(templateFolder()).filePath("source.txt");
+        ASSERT_EQ(WriteTemplateFile(
+                      source, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
+                  QString());
+        ASSERT_EQ(createTemplate(db(), dept, name, source).refusal, QString());
+    }
+    // The template list of the sheet window's template panel.
+    FlexGrid* panelList()
+    {
+        for (FlexGrid* g : w->findChildren<FlexGrid*>("MSFlexGrid1"))
+            if (g->parentWidget()->objectName() == "TemplateEditor")
+                return g;
+        return nullptr;
+    }
+    // The sheet window with its template panel open on D1's stored template 年终; the panel's list.
+    FlexGrid* panelOnTemplate()
+    {
+        storedTemplate("D1", "年终");
+        open<frm奖金补贴处理>();
+        click("Command22");
+        FlexGrid* list = panelList();
+        EXPECT_NE(list, nullptr);
+        if (list)
+            clickCell(list, 1, 1);
+        return list;
+    }
     std::unique_ptr<frm奖金清单> list_;
     std::optional<BonusListTotals> savedTotals;
 };
@@ -212,6 +243,37 @@ TEST_F(BonusWindowsTest, TheListPicksPeopleOnceSplitsTheQuotaAndSaves)
               value("SELECT SUM(金额) FROM 奖金单详细").toString());
 }
 
+TEST_F(BonusWindowsTest, AListAnotherClerkSavedMeanwhileIsRefusedAndReadAgain)
+{
+    const QString number = sheet();
+    line(number, "E1", "张三", "K1", "1", "100");
+    openList(number);
+    FlexGrid* g = inList<FlexGrid>("MSFlexGrid1");
+    const auto enter = [&](const char* amount) {
+        clickCell(g, 1, 8);
+        type(inList<QLineEdit>("Text2"), amount);
+        pressKey(inList<QLineEdit>("Text2"), Qt::Key_Return);
+    };
+    enter("111");
+    // meanwhile another clerk gives the same person 222
+    const std::vector<BonusLine> read = readBonusLines(otherUser(), number);
+    std::vector<BonusLine> theirs = read;
+    theirs[0].amount = money("222");
+    ASSERT_EQ(saveBonusList(otherUser(), number, theirs, stampBonusLines(read)).refusal, QString());
+
+    answerNext(MsgAnswer::Yes); // read it again
+    press(list_.get(), "Command1");
+    EXPECT_EQ(messageTexts(), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+    EXPECT_EQ(readBonusLines(db(), number)[0].amount, money("222"));
+    EXPECT_EQ(column(g, 8), QStringList{"222.00"});
+    EXPECT_EQ(savedTotals->paid, money("222"));
+    // read again, the clerk's own change is saved
+    enter("111");
+    press(list_.get(), "Command1");
+    EXPECT_EQ(messageTexts().size(), 2);
+    EXPECT_EQ(readBonusLines(db(), number)[0].amount, money("111"));
+}
+
 TEST_F(BonusWindowsTest, TheByBaseBoxSplitsTheQuotaAndIsRecorded)
 {
     const QString number = sheet(BonusCostSource::OwnDept, "100");
@@ -332,6 +394,69 @@ TEST_F(BonusWindowsTest, TheTemplateWindowCreatesFillsAndStoresATemplate)
     EXPECT_EQ(parseTemplate(stored.left(stored.size() - 1)).rows, expected);
 }
 
+TEST_F(BonusWindowsTest, RenamingATemplateOntoALocalFileAsksBeforeReplacingIt)
+{
+    ASSERT_EQ(createTemplate(db(), "D1", "年终", "").refusal, QString());
+    // the only copy of a template edited in the sheet window's panel
+    const std::vector<TemplateRow> panelOnly{
+        {"D2 财务部", "P3 岗位三", "K1 管理岗", "在编", "E3", "王五", "5.00"}};
+    const QString other = templateFilePath("过节");
+    ASSERT_EQ(WriteTemplateFile(other, panelOnly), QString());
+    open<frm奖金补贴发放基数设置>();
+    click("Command1");
+    clickNode(ctl<KeyedTree>(w.get(), "TreeView1"), "$D1");
+    clickCell(grid("MSFlexGrid1"), 1, 1);
+    const auto rename = [&](MsgAnswer overwrite) {
+        click("Command12");
+        box("Text12")->setText("过节");
+        answerNext(MsgAnswer::Yes); // the rename
+        answerNext(overwrite);
+        click("Command19");
+    };
+    rename(MsgAnswer::No);
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"确认要把 [年终] 改成 [过节]？ ", templateFileOverwriteQuestion(other)}));
+    EXPECT_EQ(value("SELECT 模板名称 FROM 奖金基数模板").toString(), "年终");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 1), QStringList{"年终"});
+    EXPECT_EQ(ReadTemplateFile(other).rows, panelOnly);
+    rename(MsgAnswer::Yes);
+    EXPECT_EQ(value("SELECT 模板名称 FROM 奖金基数模板").toString(), "过节");
+    EXPECT_EQ(column(grid("MSFlexGrid1"), 1), QStringList{"过节"});
+    EXPECT_TRUE(ReadTemplateFile(other).rows.empty()); // the template's own content now
+}
+
+TEST_F(BonusWindowsTest, ThePanelKeepsAFileItsRenameWouldReplaceAndNamesTheTemplateItDeletes)
+{
+    FlexGrid* list = panelOnTemplate();
+    ASSERT_NE(list, nullptr);
+    // a file the panel did not list: the template window fetched it into the folder meanwhile
+    const std::vector<TemplateRow> fetched{
+        {"D2 财务部", "P3 岗位三", "K1 管理岗", "在编", "E3", "王五", "5.00"}};
+    const QString other = templateFilePath("过节");
+    ASSERT_EQ(WriteTemplateFile(other, fetched), QString());
+    click("Command12");
+    EXPECT_EQ(button("Command21")->text(), "取消");
+    look(w.get());
+    box("Text12")->setText("过节");
+    answerNext(MsgAnswer::No); // keep the file
+    click("Command19");
+    EXPECT_EQ(messageTexts().value(0), templateFileOverwriteQuestion(other));
+    EXPECT_EQ(ReadTemplateFile(other).rows, fetched);
+    EXPECT_TRUE(QFile::exists(templateFilePath("年终")));
+    EXPECT_EQ(column(list, 1), QStringList{"年终"});
+
+    box("Text12")->setText("别的");
+    answerNext(MsgAnswer::No);
+    click("Command20");
+    EXPECT_EQ(messageTexts().value(1), "确认要删除 年终 这个模板？");
+    EXPECT_EQ(box("Text12")->text(), "年终");
+    EXPECT_TRUE(QFile::exists(templateFilePath("年终")));
+    answerNext(MsgAnswer::Yes);
+    click("Command20");
+    EXPECT_FALSE(QFile::exists(templateFilePath("年终")));
+    EXPECT_EQ(column(list, 1), QStringList{"过节"});
+}
+
 TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
 {
     const QString number = sheet(BonusCostSource::ChosenDept);
@@ -358,22 +483,81 @@ TEST_F(BonusWindowsTest, TheTrailPanelShowsEachStepWithItsApproverAndResult)
 
 TEST_F(BonusWindowsTest, TheTemplatePanelOffersTheDepartmentsStoredTemplatesAsLocalFiles)
 {
-    const QString path = QDir(templateFolder()).filePath("source.txt");
-    ASSERT_EQ(
-        WriteTemplateFile(path, {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"}}),
-        QString());
-    ASSERT_EQ(createTemplate(db(), "D1", "年终", path).refusal, QString());
-    ASSERT_EQ(createTemplate(db(), "D2", "别部门", path).refusal, QString());
+    storedTemplate("D1", "年终");
+    storedTemplate("D2", "别部门");
     open<frm奖金补贴处理>();
     EXPECT_EQ(templateNamesInFolder(), QStringList{"年终"}); // the folder was rebuilt for D1
     click("Command22");
-    FlexGrid* list = grid("MSFlexGrid1");
-    for (FlexGrid* g : w->findChildren<FlexGrid*>("MSFlexGrid1"))
-        if (g->parentWidget()->objectName() == "TemplateEditor")
-            list = g;
+    FlexGrid* list = panelList();
     EXPECT_EQ(column(list, 1), QStringList{"年终"});
     clickCell(list, 1, 1);
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label_total")->text(), "100.00");
+}
+
+TEST_F(BonusWindowsTest, ThePanelRenamesItsLocalFileWithoutAskingAndOffersNoImport)
+{
+    FlexGrid* list = panelOnTemplate();
+    ASSERT_NE(list, nullptr);
+    click("Command12");
+    auto* namePanel = ctl<QWidget>(ctl<QWidget>(w.get(), "TemplateEditor"), "Picture5");
+    ASSERT_TRUE(namePanel->isVisible());
+    EXPECT_EQ(namePanel->findChild<QWidget*>("Command2"), nullptr); // no 查找 in the panel
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    look(w.get());
+    box("Text12")->setText("年终"); // the same name: nothing to do
+    click("Command19");
+    EXPECT_FALSE(namePanel->isVisible());
+    click("Command12");
+    box("Text12")->setText("春节");
+    click("Command19"); // no question: an unanswered one fails the test
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(column(list, 1), QStringList{"春节"});
+    EXPECT_EQ(templateNamesInFolder(), QStringList{"春节"});
+    EXPECT_EQ(ReadTemplateFile(templateFilePath("春节")).baseTotal.toString(2), "100.00");
+    EXPECT_EQ(value("SELECT 模板名称 FROM 奖金基数模板").toString(), "年终"); // the table is untouched
+}
+
+TEST_F(BonusWindowsTest, AHeaderChangedByAnotherUserWhileTheListWasOpenIsNotOverwritten)
+{
+    struct Case
+    {
+        const char* otherUser; // what another user does to the header while this user's list is open
+        QStringList messages;  // of this user's header save after the list closed
+        QString title;         // the stored title then
+    } cases[] = {
+        {"", {}, "我的标题"},
+        {"UPDATE 奖金单 SET 标题 = '他的标题'", {kRowChangedByOtherUser, kReloadQuestion}, "他的标题"},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 奖金单");
+        sheet();
+        open<frm奖金补贴处理>();
+        clickCell(grid("MSFlexGrid1"), 1, 12);
+        QTimer inList;
+        inList.setInterval(10);
+        QObject::connect(&inList, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* list = dynamic_cast<frm奖金清单*>(top); list && list->isVisible()) {
+                    inList.stop();
+                    if (*c.otherUser)
+                        otherUser().exec(QString::fromUtf8(c.otherUser));
+                    press(list, "Check3"); // by base: this user's list writes the sheet's row
+                    list->reject();
+                }
+        });
+        inList.start();
+        click("Command7");
+        ASSERT_FALSE(inList.isActive()) << "the list was not opened";
+        ASSERT_EQ(value("SELECT 按基数 FROM 奖金单").toInt(), 1);
+        ASSERT_EQ(messageTexts(), QStringList());
+        box("Text1_1")->setText("我的标题");
+        if (!c.messages.isEmpty())
+            answerNext(MsgAnswer::No);
+        click("Command4");
+        EXPECT_EQ(messageTexts(), c.messages) << c.otherUser;
+        EXPECT_EQ(value("SELECT 标题 FROM 奖金单").toString(), c.title) << c.otherUser;
+        Messages::clearLog();
+    }
 }
 
 TEST_F(BonusWindowsTest, TheSheetWindowOpensTheListOfASheetInApprovalReadOnly)

@@ -9,8 +9,9 @@
 //   approve <number>                                approves a pending sheet
 //   disburse <number> <yyyy-mm-dd>                  saves the sheet's final tax on that day
 //
-// The result: every row's 所得税 and 实发金额 by sheet and 明细ID, every 员工个人所得税 row, and the
-// bonus lines left untaxed.
+// The result: every row's 所得税, 实发金额 and tax items (in slot order) by sheet and 明细ID, every
+// 员工个人所得税 row, and the bonus lines left untaxed. A member line may give an item twice, and
+// a staff number twice on one sheet (two posts).
 
 #include "DisburseFixture.h"
 
@@ -74,11 +75,21 @@ protected:
     QString result()
     {
         QStringList out;
-        for (Query r(db(), QStringLiteral("SELECT 工资单编号, 员工编号, 所得税, 实发金额 FROM 工资单明细 "
-                                          "ORDER BY 工资单编号, 明细ID"));
-             r.next();)
-            out << QStringLiteral("%1 %2 tax=%3 net=%4")
-                       .arg(r.str(0), r.str(1), r.money(2).toString(2), r.money(3).toString(2));
+        for (Query r(db(),
+                     QStringLiteral("SELECT 工资单编号, 员工编号, 所得税, 实发金额, 明细ID FROM 工资单明细 "
+                                    "ORDER BY 工资单编号, 明细ID"));
+             r.next();) {
+            QStringList taxItems;
+            for (Query i(db(),
+                         QStringLiteral("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = "
+                                        "'TAX' ORDER BY 序"),
+                         {r.value(4)});
+                 i.next();)
+                taxItems << i.money(0).toString(2);
+            out << QStringLiteral("%1 %2 tax=%3 net=%4 TAX=%5")
+                       .arg(r.str(0), r.str(1), r.money(2).toString(2), r.money(3).toString(2),
+                            taxItems.join(QLatin1Char(',')));
+        }
         for (Query r(db(),
                      QStringLiteral(
                          "SELECT 员工编号, 月份, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额, 计算日期 "

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/PaymentRules.h"
 
 #include <functional>
 #include <thread>
@@ -189,6 +190,35 @@ TEST_F(DisburseRulesTest, ASheetApprovedAfterTheMonthsFirstDisbursementIsTaxedOn
               Money::whole(290));
 }
 
+TEST_F(DisburseRulesTest, AWholeNetToCardMemberHasTheNewNetOnHisCardAndNoneInCash)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const qint64 a = member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    member(s, "B", {{"BASE", "9000"}, {"TAX", "0"}}); // his card takes the 100 he was given
+    // The pay sheet stored A's whole net before the tax as what goes to his card.
+    sql(QStringLiteral("UPDATE 工资单明细 SET 全部入卡 = 1, 入卡金额 = ?, 实际入卡金额 = ? WHERE 明细ID = ?"),
+        {QVariant::fromValue(Money::whole(9000)), QVariant::fromValue(Money::whole(9000)), a});
+
+    const FinalTax t = saveFinalTax(db(), s, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(t.lines[0].card, Money::whole(8810)); // 9000 − (4000 × 10 % − 210)
+    EXPECT_FALSE(t.lines[1].card.has_value());
+    Query row(db(), QStringLiteral("SELECT 入卡金额, 实际入卡金额 FROM 工资单明细 ORDER BY 明细ID"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.money(0), Money::whole(8810));
+    EXPECT_EQ(row.money(1), Money::whole(8810));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.money(0), Money::whole(100));
+
+    // The disbursement shows it under 入卡金额, and finance pays it to his card.
+    EXPECT_EQ(loadSheetRecords(db(), s).records[0].card, Money::whole(8810));
+    const PaymentLists lists = buildPaymentLists(db(), {s});
+    ASSERT_EQ(lists.cards.size(), 2u);
+    EXPECT_EQ(lists.cards[0].amount, Money::whole(8810));
+    ASSERT_EQ(lists.cash.size(), 1u);
+    EXPECT_EQ(lists.cash[0].staffNo, QStringLiteral("B"));
+}
+
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -236,6 +266,47 @@ TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
     for (const Case& c : cases)
         EXPECT_EQ(cardAfterTransfer(m(c.net), m(c.card), m(c.transfer)), m(c.expected))
             << c.card << " " << c.transfer;
+}
+
+TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefusedOrAsksFirst)
+{
+    using paysheet::CardField;
+    const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
+    const std::optional<Money> no;
+    const CardField card = CardField::CardAmount, transfer = CardField::TransferAmount;
+    const QString above = kCardAboveNetLessTransfer + QStringLiteral("2500.00");
+    struct Case
+    {
+        std::optional<Money> card, transfer; // before
+        CardField field;
+        const char* typed;
+        bool yes; // the clerk's answer to the question
+        QString refusal, question;
+        std::optional<Money> cardAfter, transferAfter;
+    };
+    // The row's net is 3000 throughout.
+    const Case cases[] = {
+        {no, no, card, "1-2", false, kEnterANumber, {}, no, no},                 // no number
+        {no, no, transfer, "500", false, {}, {}, no, m("500")},                  // within the net
+        {no, m("500"), card, "2600", false, above, {}, no, m("500")},            // above net − transfer
+        {no, m("500"), card, "1000.005", false, {}, {}, m("1000.01"), m("500")}, // kept to 分
+        {m("10"), no, card, "", false, {}, {}, m("0"), no},                      // empty is 0
+        {m("1000"), no, transfer, "3500", false, {}, kTransferAboveNetQuestion, m("1000"), no}, // asks
+        {m("1000"), no, transfer, "3500", true, {}, {}, m("0"), m("3500")},    // yes: no card left
+        {m("1000"), no, transfer, "2800", false, {}, {}, m("200"), m("2800")}, // the card made to fit
+    };
+    for (const Case& c : cases) {
+        CardEntry e{.card = c.card, .transfer = c.transfer};
+        const CardValueEntry r = enterCardValue(e, *m("3000"), c.field, QString::fromLatin1(c.typed), c.yes);
+        EXPECT_EQ(r.refusal, c.refusal) << c.typed;
+        EXPECT_EQ(r.question, c.question) << c.typed;
+        EXPECT_EQ(e.card, c.cardAfter) << c.typed;
+        EXPECT_EQ(e.transfer, c.transferAfter) << c.typed;
+    }
+    CardEntry e;
+    for (const CardField f : {CardField::CardNo, CardField::Payee, CardField::Account})
+        EXPECT_EQ(enterCardValue(e, *m("3000"), f, paysheet::cardFieldColumn(f)).refusal, QString());
+    EXPECT_EQ(QStringList({e.cardNo, e.payee, e.account}), QStringList({"卡号", "单位名称", "对方账号"}));
 }
 
 TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestTheMemberships)
@@ -287,7 +358,7 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
     member(s, "C", {{"BASE", "500"}}, true, "P9"); // a post of no category
     split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "50"}});
 
-    const PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
+    const disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
     ASSERT_EQ(c.refusal, QString());
     const QString tail = QStringLiteral("|1|%1|%2|202612|202612-00000001");
     EXPECT_EQ(ledger(),

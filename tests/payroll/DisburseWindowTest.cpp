@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +120,27 @@ TEST_F(DisburseWindowTest, AnOperatorWithoutAHandlerRowIsToldAndGetsNoTypes)
     EXPECT_FALSE(enabled("Command4"));
 }
 
+// Disbursing is a handler's work: the super user, who handles no type, and a post holding the
+// right 工资管理 but no handler row are told so and get no type.
+TEST_F(DisburseWindowTest, OnlyAHandlerOfATypeDisbursesItNotTheSuperUserNorTheRightToManagePay)
+{
+    sql(QStringLiteral(
+        "INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('工资管理', 'MD', 'MP')"));
+    const struct
+    {
+        QString staffNo, dept, post;
+    } operators[] = {{kSuperUserMarker, {}, {}},
+                     {QStringLiteral("M1"), QStringLiteral("MD"), QStringLiteral("MP")}};
+    for (const auto& o : operators) {
+        login().OperatorNo = o.staffNo;
+        login().OperatorDeptCode = o.dept;
+        login().OperatorPostCode = o.post;
+        open<frm工资发放>();
+        EXPECT_EQ(ctl<QComboBox>(w.get(), "Combo1")->count(), 0) << o.staffNo.toStdString();
+    }
+    EXPECT_EQ(messageTexts(), (QStringList{kNoDisbursementRight, kNoDisbursementRight}));
+}
+
 TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNet)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -170,11 +192,13 @@ TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
 {
     const QString s = paySheet("202612-00000001", "202612");
     member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    sql(QStringLiteral("UPDATE 工资单明细 SET 全部入卡 = 1")); // his whole net goes to his card
     FlexGrid* g = openSheet(s);
     answerNext(MsgAnswer::No);
     click("Command1");
     EXPECT_EQ(messageTexts(), QStringList{kFinalTaxSaveQuestion});
     EXPECT_EQ(g->textMatrix(1, 6), QStringLiteral("190.00")); // shown, not saved
+    EXPECT_EQ(g->textMatrix(1, g->cols() - 6), QStringLiteral("8810")); // the new net, to his card
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 0);
     EXPECT_TRUE(enabled("Command10"));
     click("Command10");
@@ -288,4 +312,20 @@ TEST_F(DisburseWindowTest, AFailedPrintIsCancelledAndLeavesNoFile)
     click("Command7"); // the printer cannot begin: nothing is told, nothing is left
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/out.pdf"))));
     EXPECT_TRUE(ctl<QFrame>(w.get(), "Picture1")->isVisible());
+}
+
+TEST_F(DisburseWindowTest, ALongSheetTextIsShownWholeInTheTree)
+{
+    // A sheet number as long as the column holds makes the node wider than the tree.
+    const QString s = paySheet(QStringLiteral("202612-WWWWWWWWWWWWW"), "202612", 25);
+    member(s, "A", {{"BASE", "3000"}});
+    openSheet(s);
+    auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
+    QTreeWidgetItem* n = tree->node(QStringLiteral("G") + s);
+    ASSERT_NE(n, nullptr);
+    const int needed = tree->fontMetrics().horizontalAdvance(n->text(0));
+    EXPECT_GT(needed, tree->viewport()->width()); // the case that clipped it
+    // The column is as wide as the text, which the tree scrolls sideways to show.
+    EXPECT_GE(tree->visualItemRect(n).width(), needed);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
 }

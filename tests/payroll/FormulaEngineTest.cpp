@@ -90,6 +90,9 @@ TEST(FormulaEngineTest, ExactNumbersBeyondMachineWords)
     EXPECT_EQ((exact("-1") / exact("3")).toFractionText(), QStringLiteral("-1/3"));
     EXPECT_EQ((exact("0.5") * exact("4")).toFractionText(), QStringLiteral("2"));
     EXPECT_EQ(exact("2.5"), exact("5") / exact("2"));
+    // Every digit, also where the value times 10^18 passes 128 bits.
+    EXPECT_EQ(exact("10000000000000000000000.5").toFixedText(18),
+              QStringLiteral("10000000000000000000000.500000000000000000"));
     EXPECT_THROW(square * square, std::overflow_error);
     EXPECT_THROW(big / Exact(), std::domain_error);
 }
@@ -113,6 +116,52 @@ TEST(FormulaEngineTest, TextsBuiltToExhaustTheEvaluatorFailInstead)
     const Outcome deep = evaluator.evaluateColumn(row, 30);
     EXPECT_TRUE(deep.failed);
     EXPECT_EQ(deep.reason, kOutOfRange);
+}
+
+TEST(FormulaEngineTest, AFormulaNestedTooDeeplyIsRefusedWithAMessage)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString deepCondition = QStringLiteral("if ") + QString(50000, u'(') + QStringLiteral("1>0") +
+                                  QString(50000, u')') + QStringLiteral(" then") + crlf + u'5' + crlf +
+                                  QStringLiteral("else") + crlf + u'7' + crlf + QStringLiteral("end");
+    QString deepBlocks;
+    for (int i = 0; i < 1000; ++i)
+        deepBlocks += QStringLiteral("if 1>0 then") + crlf;
+    deepBlocks += u'5';
+    for (int i = 0; i < 1000; ++i)
+        deepBlocks += crlf + QStringLiteral("end");
+    const QString deepStatement = QString(300, u'(') + u'1' + QString(300, u')');
+    const QStringList formulas{deepCondition, deepBlocks, deepStatement};
+
+    FormulaContext ctx;
+    PayRecord r;
+    for (const QString& f : formulas)
+        r.items.push_back(item(QStringLiteral("F%1").arg(r.items.size()), QStringLiteral("9"), f));
+    ctx.payRecords.push_back(r);
+    for (const QString& f : formulas)
+        ctx.overviewItems.push_back({QStringLiteral("F%1").arg(ctx.overviewItems.size()), f});
+
+    PaySheetEvaluator sheet(ctx);
+    const std::vector<ItemOutcome> out = sheet.computeFormulaItems(0);
+    ASSERT_EQ(out.size(), formulas.size());
+    for (const ItemOutcome& o : out) {
+        EXPECT_TRUE(o.failed) << o.item;
+        EXPECT_EQ(o.reason, kTooDeep) << o.item;
+    }
+    // The if-formulas say so to the user; a statement's failure is its reason.
+    EXPECT_EQ(sheet.takeMessages(), QStringList({kTooDeep, kTooDeep}));
+
+    OverviewEvaluator overview(ctx);
+    OverviewRow row;
+    row.cells.assign(formulas.size(), QString());
+    for (int c = 0; c < static_cast<int>(formulas.size()); ++c) {
+        const Outcome o = overview.evaluateColumn(row, c);
+        EXPECT_TRUE(o.failed) << c;
+        EXPECT_EQ(o.reason, kTooDeep) << c;
+    }
+    EXPECT_EQ(overview.takeMessages(), QStringList({kTooDeep, kTooDeep}));
+
+    EXPECT_EQ(checkPayFormula(deepStatement).messages, QStringList({kTooDeep, kFormulaHasErrors}));
 }
 
 TEST(FormulaEngineTest, CalendarDifferencesIgnoreTheSmallerParts)

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QThread>
 
 using namespace q;
 using namespace qt_test;
@@ -125,6 +126,34 @@ TEST_F(PayAdjustPanels, AdjustingOneItemByAFixedIncrementForTheChosenCandidates)
     EXPECT_EQ(openAmountText(m3, "A1"), "1010.00");
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(PayAdjustPanels, AConnectionLostWhileAdjustingIsReopenedAndTheRunReportedUndone)
+{
+    if (db().backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    auto* panel = show<AdjustmentPanel>(scopeOfT1());
+    choose("Combo4", "S1 月薪结构");
+    press(c<QAbstractButton>("Check11"));
+    press(c<QAbstractButton>("Command20"));
+    press(c<QAbstractButton>("Option1_1"));
+    clickItem(c<QListWidget>("List6"), "A1 基本工资");
+    press(c<QAbstractButton>("Option3_2"));
+    type(c<QLineEdit>("Text25"), "10");
+
+    const int pid = db().scalar("SELECT pg_backend_pid()").toInt();
+    otherUser().exec("SELECT pg_terminate_backend(?)", {pid});
+    for (int i = 0; i < 200 && otherUser().exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++i)
+        QThread::msleep(10);
+    answerNext(MsgAnswer::Yes);
+    press(c<QAbstractButton>("Command18"));
+    EXPECT_EQ(messageTexts().last(), kServerReconnected + "\r\n" + kAdjustmentNotSaved);
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00"); // the connection serves again; nothing was saved
+    EXPECT_TRUE(panel->isVisible());
+
+    answerNext(MsgAnswer::Yes);
+    press(c<QAbstractButton>("Command18")); // the run repeated
+    EXPECT_EQ(openAmountText(m1, "A1"), "1010.00");
 }
 
 TEST_F(PayAdjustPanels, DailyWageAndNewStructureModes)

@@ -5,10 +5,10 @@
 // shown) and 002 (S02: B01 3000.5 by 角). Base is the payroll fixture of the test program (with or
 // without windows).
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

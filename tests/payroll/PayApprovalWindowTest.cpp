@@ -6,11 +6,11 @@
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
+#include "approval/ApprovalInbox.h"
 #include "payroll/paysheet/PayApprovalWindow.h"
 #include "payroll/paysheet/PaySheetWindow.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

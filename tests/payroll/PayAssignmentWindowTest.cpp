@@ -5,8 +5,8 @@
 
 #include "core/Dates.h"
 #include "payroll/Windows.h"
-#include "personnel/RecordsBrowserRules.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/MdiChild.h"

@@ -4,6 +4,7 @@
 #include "PayAdjustFixture.h"
 
 #include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
 
@@ -88,6 +89,38 @@ TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
     EXPECT_EQ(e1.row.params.employeeCategory, "C1");
     EXPECT_EQ(staffNos(read("202607", {"XX", "YY", true})), (QStringList{"E1", "E2", "E4", "E3"}));
     EXPECT_TRUE(read("202607", {"XX", "YY", false}).members.empty());
+}
+
+TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)
+{
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D3', '仓储部')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E5', '孙七', '正式工')");
+    const qint64 m5 = member("T1", "D3", "P1", "E5", "S1 月薪结构");
+    standardsOf(m5, s1, "202601");
+    EXPECT_EQ(staffNos(read("202607", handlerOfT1)), (QStringList{"E1", "E2", "E5", "E3"})); // D1, D3, D22
+}
+
+TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOverviews)
+{
+    const QString byMonth = QStringLiteral("if {月份}>6 then\r\n1\r\nelse\r\n2\r\nend");
+    sql("UPDATE 工资结构明细 SET 公式 = ? WHERE 结构ID = ? AND 项目编号 = 'A3'", {byMonth, s1});
+    sql("UPDATE 工资福利待遇 SET 公式 = ? WHERE 项目编号 = 'A3'", {byMonth});
+    sql("UPDATE 工资福利待遇 SET 发放日期 = 1");
+    const int before = formula::lastPayMonth();
+    formula::setLastPayMonth(0); // none set up since the program started
+
+    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cells[2], "1.00");
+    EXPECT_EQ(read("202603", handlerOfT1).members[0].row.cells[2], "2.00");
+
+    // A March sheet is set up: the overview of July reads March, as the sheet does.
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 9, 1));
+    paysheet::computeSheet(sheet);
+    ASSERT_FALSE(sheet.members.empty());
+    ASSERT_EQ(sheet.record(0).items[2].code, "A3");
+    EXPECT_EQ(sheet.record(0).items[2].amount, Money::whole(2));
+    EXPECT_EQ(formula::lastPayMonth(), 3);
+    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cells[2], "2.00");
+    formula::setLastPayMonth(before);
 }
 
 TEST_F(PayOverviewRules, StandardsInForceInTheMonth)

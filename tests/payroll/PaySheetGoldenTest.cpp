@@ -27,6 +27,9 @@
 //   blocks <n>                                          the number of structure blocks
 //   negative [<staff no> ...]                           the members whose net is below 0
 //   columns <n>                                         the item columns the grid needs
+//
+// A staff number names his first member row, "<staff no>/<k>" his k-th (an employee on two posts);
+// an item code names his first item of it, "<code>/<k>" the k-th.
 
 #include "payroll/paysheet/PayCalc.h"
 
@@ -84,19 +87,26 @@ TEST_P(PaySheetGoldenTest, CaseFile)
     std::vector<ItemCorrection> keptItems;
     std::vector<CardCorrection> keptCards;
 
-    auto memberOf = [&](const QString& staffNo) {
+    // "<name>/<k>": the name and k (1 without it).
+    auto nth = [](const QString& ref) {
+        const qsizetype slash = ref.indexOf(u'/');
+        return slash < 0 ? std::pair{ref, 1} : std::pair{ref.left(slash), ref.mid(slash + 1).toInt()};
+    };
+    auto memberOf = [&](const QString& ref) {
+        auto [staffNo, k] = nth(ref);
         for (int m = 0; m < sheet.size(); ++m)
-            if (sheet.members[static_cast<size_t>(m)].staffNo == staffNo)
+            if (sheet.members[static_cast<size_t>(m)].staffNo == staffNo && --k == 0)
                 return m;
-        ADD_FAILURE() << "no member " << staffNo.toStdString();
+        ADD_FAILURE() << "no member " << ref.toStdString();
         return 0;
     };
-    auto slotOf = [&](int m, const QString& code) {
+    auto slotOf = [&](int m, const QString& ref) {
+        auto [code, k] = nth(ref);
         const auto& items = sheet.record(m).items;
         for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].code == code)
+            if (items[i].code == code && --k == 0)
                 return static_cast<int>(i);
-        ADD_FAILURE() << "no item " << code.toStdString();
+        ADD_FAILURE() << "no item " << ref.toStdString();
         return 0;
     };
     auto expectRefusal = [&](const QString& got, const QString& expected) {

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 using namespace q;
@@ -74,6 +75,14 @@ protected:
              flags.contains('d') ? 1 : 0, formula, order});
     }
 
+    // A line of the structure paid on the pay day.
+    void structureLine(const QString& structureCode, int payDay)
+    {
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期) SELECT ID, 结构编号, "
+            "'A01', '项目A01', ? FROM 工资结构 WHERE 结构编号 = ?",
+            {payDay, structureCode});
+    }
+
     // An attendance sheet of June (of its own attendance type) with one record of item 0001 for
     // the employee.
     void attendance(const QString& number, const QString& staffNo, int days, bool approved)
@@ -134,6 +143,12 @@ protected:
         EXPECT_TRUE(q.next());
         return q.money(0);
     }
+    // The stored amount of a member's base pay A01.
+    Money baseAmount(const QString& staffNo)
+    {
+        return storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
+                           {staffNo});
+    }
     void submit(const QString& number)
     {
         sql("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?", {QDate(2024, 7, 1), number});
@@ -182,6 +197,7 @@ TEST_F(PaySheetRules, MembersOfTheMonthWithTheStandardsOfThePayDayInForce)
 TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
 {
     twoMembers();
+    structureLine("S01", 1);
     attendance("00000002", "001", 5, false);  // not approved
     attendance("00000003", " 002 ", 1, true); // blanks around the staff number
     const PaySheet s = built();
@@ -203,6 +219,61 @@ TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
     loadParamsAndAttendance(db(), lateBatch, kToday);
     ASSERT_NE(lateBatch.context.paramsOf("001"), nullptr);
     EXPECT_EQ(lateBatch.context.paramsOf("001")->seniorityMonths, Decimal::whole(1));
+}
+
+TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
+{
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D2', '人事部'), ('D10', '销售部')");
+    const struct
+    {
+        const char* staffNo;
+        const char* dept;
+        const char* structure;
+    } members[] = {{"301", "D10", "S01 基本"},
+                   {"302", "D2", "S01 基本"},
+                   {"303", "D1", "S02 其他"},
+                   {"304", "D1", "S01 基本"}};
+    for (const auto& m : members) {
+        const qint64 id =
+            member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure));
+        sql("UPDATE 工资单类型对应员工 SET 部门编号 = ? WHERE 对应ID = ?", {m.dept, id});
+    }
+    QStringList order;
+    for (const Member& m : built().members)
+        order << m.staffNo;
+    EXPECT_EQ(order, QStringList({"304", "302", "301", "303"}));
+}
+
+TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
+{
+    sql("UPDATE 工资结构 SET 终止日期 = ? WHERE 结构编号 = 'S01'", {QDate(2024, 3, 1)}); // ended counts too
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '其他', NULL)");
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S03', '计件', ?)",
+        {QVariant::fromValue(Money::whole(900))});
+    structureLine("S01", 1);
+    structureLine("S02", 1);
+    structureLine("S03", 15);
+    member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"));
+    member("002", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S02 其他"));
+    member("003", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S03 计件"));
+    member("004", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S09 没有"));
+    const struct
+    {
+        int payDay;
+        const char* staffNo;
+        const char* minimum;
+    } cases[] = {{1, "001", "1800"}, {1, "002", "0"}, {1, "003", ""},
+                 {1, "004", ""},     {15, "001", ""}, {15, "003", "900"}};
+    for (const auto& c : cases) {
+        PaySheet s;
+        s.typeCode = "T1";
+        s.period = "202406";
+        s.payDay = c.payDay;
+        loadParamsAndAttendance(db(), s, kToday);
+        const formula::PersonParams* p = s.context.paramsOf(c.staffNo);
+        ASSERT_NE(p, nullptr) << c.staffNo;
+        EXPECT_EQ(p->minimumWage, c.minimum) << c.staffNo << " on day " << c.payDay;
+    }
 }
 
 TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
@@ -238,7 +309,8 @@ TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.setPermissions(earlier.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
-    ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script}).refusal, QString());
+    ASSERT_EQ(savePaySheet(db(), again, {SaveMode::Update, r.number, {}, script, loaded->stamp}).refusal,
+              QString());
     EXPECT_EQ(amountOf(again, "002", "T01"), Money::whole(40));
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '002' AND 工资项目编号 = 'T01'", {}),
@@ -257,11 +329,13 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
 {
     twoMembers();
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
+    const SaveResult added = savePaySheet(db(), s, {});
+    const QString number = added.number;
     const qint64 firstRow = memberOf(s, "001").rowId;
 
     ASSERT_EQ(correctItem(s, 0, 0, "6000"), QString());
-    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    const SaveResult updated = savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, added.stamp});
+    ASSERT_EQ(updated.refusal, QString());
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {firstRow}),
         Money::whole(6000));
@@ -270,7 +344,8 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
         Money::whole(600));
 
     PaySheet fresh = built();
-    ASSERT_EQ(savePaySheet(db(), fresh, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(savePaySheet(db(), fresh, {SaveMode::Refresh, number, {}, {}, updated.stamp}).refusal,
+              QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 明细ID = ?", {firstRow}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8);
@@ -292,7 +367,8 @@ TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSav
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->sheet.size(), 2);
     ASSERT_EQ(correctItem(loaded->sheet, 0, 0, "5100"), QString());
-    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}}).refusal, QString());
+    EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}, loaded->stamp}).refusal,
+              QString());
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
         Money::whole(5100));
@@ -391,14 +467,98 @@ TEST_F(PaySheetRules, AnInPlaceSaveAfterAnotherUsersRefetchIsRefused)
 {
     twoMembers();
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
+    const SaveResult mine = savePaySheet(db(), s, {});
+    const QString number = mine.number;
     PaySheet theirs = built(otherUser());
-    ASSERT_EQ(savePaySheet(otherUser(), theirs, {SaveMode::Refresh, number, {}, {}}).refusal, QString());
+    ASSERT_EQ(savePaySheet(otherUser(), theirs,
+                           {SaveMode::Refresh, number, {}, {}, stampPaySheet(otherUser(), number)})
+                  .refusal,
+              QString());
     ASSERT_EQ(correctItem(s, 0, 0, "9000"), QString());
-    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}}).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, mine.stamp}).refusal,
+              kRowChangedByOtherUser);
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
         Money::whole(5000));
+}
+
+TEST_F(PaySheetRules, ASheetSavedByAnotherHandlerSinceItWasLoadedIsNotOverwritten)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    // Both handlers load the sheet; the other one corrects 002 and saves first.
+    auto mine = loadPaySheet(db(), number, kToday);
+    auto theirs = loadPaySheet(otherUser(), number, kToday);
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
+    ASSERT_EQ(
+        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+        QString());
+    ASSERT_EQ(correctItem(mine->sheet, 0, 0, "6000"), QString());
+    for (SaveMode mode : {SaveMode::Update, SaveMode::Refresh})
+        EXPECT_EQ(savePaySheet(db(), mine->sheet, {mode, number, {}, {}, mine->stamp}).refusal,
+                  kRowChangedByOtherUser);
+    EXPECT_EQ(baseAmount("001"), Money::whole(5000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(7000));
+    // Read again, this handler's correction joins the other's.
+    mine = loadPaySheet(db(), number, kToday);
+    ASSERT_EQ(correctItem(mine->sheet, 0, 0, "6000"), QString());
+    ASSERT_EQ(savePaySheet(db(), mine->sheet, {SaveMode::Update, number, {}, {}, mine->stamp}).refusal,
+              QString());
+    EXPECT_EQ(baseAmount("001"), Money::whole(6000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(7000));
+    // A save that does not say what it loaded writes nothing in place.
+    EXPECT_EQ(savePaySheet(db(), mine->sheet, {SaveMode::Update, number, {}, {}}).refusal,
+              kRowChangedByOtherUser);
+}
+
+TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
+{
+    twoMembers();
+    PaySheet s = built();
+    const QString number = savePaySheet(db(), s, {}).number;
+    const ConnectionTarget target = login().MainTarget;
+    std::atomic<int> loaded = 0;
+    SaveResult results[2];
+    QString failures[2];
+    // Each handler loads the sheet, waits until the other has loaded it too, corrects his own
+    // member (001, 002) and saves in place.
+    const auto handler = [&](Db& on, int who, const QString& typed) {
+        std::optional<StoredPaySheet> sheet;
+        try {
+            sheet = loadPaySheet(on, number, kToday);
+        } catch (const DbError& e) {
+            failures[who] = e.description();
+        }
+        ++loaded;
+        while (loaded < 2)
+            std::this_thread::yield();
+        if (!sheet)
+            return;
+        correctItem(sheet->sheet, who, 0, typed);
+        try {
+            results[who] = savePaySheet(on, sheet->sheet, {SaveMode::Update, number, {}, {}, sheet->stamp});
+        } catch (const DbError& e) {
+            failures[who] = e.description() + " / " + e.detail();
+        }
+    };
+    std::thread other([&] {
+        Db second(QStringLiteral("second_handler"));
+        try {
+            second.open(target);
+        } catch (const DbError& e) {
+            failures[1] = e.description();
+        }
+        handler(second, 1, QStringLiteral("7000"));
+    });
+    handler(db(), 0, QStringLiteral("6000"));
+    other.join();
+    EXPECT_EQ(failures[0] + failures[1], QString());
+    EXPECT_EQ(results[0].refusal + results[1].refusal, kRowChangedByOtherUser) << "exactly one of them saves";
+    const bool firstSaved = results[0].refusal.isEmpty();
+    EXPECT_EQ(baseAmount("001"), Money::whole(firstSaved ? 6000 : 5000));
+    EXPECT_EQ(baseAmount("002"), Money::whole(firstSaved ? 5000 : 7000));
 }
 
 TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
@@ -429,6 +589,84 @@ TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 2);
     EXPECT_NE(mine.refusal.isEmpty(), theirs.refusal.isEmpty()) << "exactly one of them saves";
     EXPECT_EQ(mine.refusal + theirs.refusal, kUnsubmittedExists);
+}
+
+TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
+{
+    twoMembers(); // 001 is given 100000 to his card, more than his net
+    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 员工编号 = '002'");
+    const qint64 c = member("003", QDate(2024, 1, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 入卡金额 = ? WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(1000)), c});
+    standard(c, "A01", 5000, "gt", 1);
+    standard(c, "T01", 0, "d", 2);
+    const auto stored = [&] {
+        QStringList out;
+        for (Query q(db(),
+                     "SELECT 员工编号, 入卡金额, 实际入卡金额, 实发金额 FROM 工资单明细 ORDER BY 员工编号");
+             q.next();)
+            out << QStringList{q.str(0), q.money(1).toString(2), q.money(2).toString(2),
+                               q.money(3).toString(2)}
+                       .join(u' ');
+        return out;
+    };
+    PaySheet s = built();
+    const SaveResult added = savePaySheet(db(), s, {});
+    const QString number = added.number;
+    // The net, at most the amount given, or all of it with 全部入卡: as the grid shows it.
+    EXPECT_EQ(stored(), (QStringList{"001 5530.00 5530.00 5530.00", "002 5460.00 5460.00 5460.00",
+                                     "003 1000.00 1000.00 4850.00"}));
+
+    int second = 0;
+    while (s.members[static_cast<size_t>(second)].staffNo != "002")
+        ++second;
+    ASSERT_EQ(correctItem(s, second, 0, "6000"), QString());
+    ASSERT_EQ(savePaySheet(db(), s, {SaveMode::Update, number, {}, {}, added.stamp}).refusal, QString());
+    EXPECT_EQ(stored()[1], "002 6360.00 6360.00 6360.00"); // 6000 + 600 − (6000 − 4800) × 20 %
+}
+
+TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
+{
+    for (const char* staff : {"001", "002"}) {
+        const qint64 m = member(staff, QDate(2024, 1, 1), QVariant());
+        standard(m, "A01", 5000, "gt", 1);
+        standard(m, "T01", 0, "d", 2);
+    }
+    struct Bonus
+    {
+        const char* sheet;
+        const char* staff;
+        int amount;
+        QVariant paid, taxed;
+        int taxable, spread;
+    } bonuses[] = {
+        {"B1", "001", 1000, QDate(2024, 6, 30), {}, 1, 0}, // the sheet's own month, its last day
+        {"B2", "001", 200, QDate(2024, 6, 1), {}, 1, 0},
+        {"B3", "001", 300, QDate(2024, 5, 20), {}, 1, 0},                 // an earlier month not taxed yet
+        {"B4", "001", 700, QDate(2024, 7, 1), {}, 1, 0},                  // the next month
+        {"B5", "001", 400, QDate(2024, 6, 15), QDate(2024, 6, 20), 1, 0}, // taxed already
+        {"B6", "001", 500, QDate(2024, 6, 15), {}, 1, 1},                 // spread over the year
+        {"B7", "001", 600, QDate(2024, 6, 15), {}, 0, 0},                 // not taxable
+        {"B8", "001", 800, {}, {}, 1, 0},                                 // not paid
+        {"B1", "002", 50, QDate(2024, 6, 10), {}, 1, 0},
+    };
+    for (const Bonus& b : bonuses)
+        sql("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 金额, 日期, 计税日期, 计算所得税, 全年分摊) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {QString(b.sheet), QString(b.staff), QVariant::fromValue(Money::whole(b.amount)), b.paid, b.taxed,
+             b.taxable, b.spread});
+    const QHash<QString, Money> found = untaxedBonuses(db(), "202406");
+    EXPECT_EQ(found, (QHash<QString, Money>{{"001", Money::whole(1500)}, {"002", Money::whole(50)}}));
+
+    // The save's estimate: (5000 + 1500 − 3500) × 10 % and (5000 + 50 − 3500) × 10 %.
+    PaySheet s = built();
+    ASSERT_EQ(savePaySheet(db(), s, {}).refusal, QString());
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'T01'", {}),
+        Money::whole(300));
+    EXPECT_EQ(
+        storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '002' AND 工资项目编号 = 'T01'", {}),
+        Money::whole(155));
 }
 
 TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)

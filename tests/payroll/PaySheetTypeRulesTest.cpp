@@ -186,6 +186,24 @@ TEST_F(PaySheetTypeRules, AStepChangedOrRenumberedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(pathDepartments("T1"), (QStringList{"D1", "D4", "D2"}));
 }
 
+TEST_F(PaySheetTypeRules, AStepGoneBeforeItWasStampedIsNeitherDeletedChangedNorMoved)
+{
+    step("T1", 1, "D1", "P1");
+    step("T1", 2, "D2", "P2");
+    // This user finds step 1; the other user deletes it before this user stamps it.
+    const qint64 found = stepId("T1", 1);
+    ASSERT_EQ(deletePathStep(otherUser(), "T1", stampPathStep(otherUser(), found)).refusal, QString());
+    const RowStamp gone = stampPathStep(db(), found);
+    const std::function<StepWrite()> actions[] = {
+        [&] { return deletePathStep(db(), "T1", gone); },
+        [&] { return changePathStep(db(), gone, "D4 考勤科", "P4 考勤员"); },
+        [&] { return movePathStep(db(), "T1", gone, false); },
+    };
+    for (const auto& act : actions)
+        EXPECT_EQ(act().refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(pathDepartments("T1"), QStringList{"D2"});
+}
+
 TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
 {
     const ConnectionTarget target = login().MainTarget;
@@ -299,6 +317,30 @@ TEST_F(PaySheetTypeRules, HandlersAreCheckedInOrderAndEndedOrDeletedOnlyAsLoaded
               QDate(2025, 2, 1));
     EXPECT_TRUE(currentPayHandlers(db(), "T1").empty());
     EXPECT_EQ(deletePayHandler(db(), second), kRowChangedByOtherUser) << "ended since it was loaded";
+}
+
+TEST_F(PaySheetTypeRules, AHandlerOrTypeGoneBeforeItWasStampedIsNeitherChangedEndedNorDeleted)
+{
+    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) "
+        "VALUES ('T1', 'D2', 'P2', 'E2', '2025-01-01')");
+    payType("T2", "分部工资");
+    // This user finds the rows; the other user deletes them before this user stamps them.
+    const qint64 handler = currentPayHandlers(db(), "T1").at(0).id;
+    const qint64 type = value("SELECT ID FROM 工资单类型 WHERE 类型编号 = 'T2'").toLongLong();
+    otherUser().exec("DELETE FROM 工资事务处理人设置 WHERE ID = ?", {handler});
+    otherUser().exec("DELETE FROM 工资单类型 WHERE ID = ?", {type});
+    const RowStamp goneHandler = stampPayHandler(db(), handler);
+    const RowStamp goneType = stampPaySheetType(db(), type);
+    const std::function<QString()> actions[] = {
+        [&] { return endPayHandler(db(), goneHandler, QDate(2025, 2, 1)); },
+        [&] { return deletePayHandler(db(), goneHandler); },
+        [&] {
+            return savePaySheetType(db(), {false, goneType, "T2", "我改", "", QDate(2025, 2, 1)}).refusal;
+        },
+        [&] { return endPaySheetType(db(), goneType, QDate(2025, 3, 1)); },
+    };
+    for (const auto& act : actions)
+        EXPECT_EQ(act(), kRowDeletedByOtherUser);
 }
 
 TEST_F(PaySheetTypeRules, ThePostListShowsEachCurrentPostWithItsHolder)

@@ -83,17 +83,36 @@ protected:
              QStringLiteral("62") + staffNo},
             QStringLiteral("对应ID"));
     }
-    // flags: g 应发项, d 扣项, s 显示项.
+    // flags: g 应发项, d 扣项, s 显示项, p 参数项.
     void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
                   const QVariant& formula = QVariant())
     {
         sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
             "应发项, "
-            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202001', 1, 0, ?, ?, 0, ?, ?, '分', ?)",
+            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202001', 1, 0, ?, ?, ?, ?, ?, '分', ?)",
             {membership, code, itemName(code), QVariant::fromValue(q::Money::whole(amount)),
-             flags.contains('s') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('d') ? 1 : 0, formula,
-             order});
+             flags.contains('s') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('p') ? 1 : 0,
+             flags.contains('d') ? 1 : 0, formula, order});
     }
+    void setAmount(qint64 membership, const QString& code, const char* amount)
+    {
+        sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = ?",
+            {QVariant::fromValue(*q::Money::parse(QString::fromLatin1(amount))), membership, code});
+    }
+    // 003 (the S02 block) pays 3000 less a deduction of 349.5, all of his net to the card, and
+    // carries a parameter item of 22.5: his net is 2650.5.
+    void wholeNetToCard()
+    {
+        standard(c, "K01", 0, "d", 2);
+        setAmount(c, "K01", "349.5");
+        standard(c, "P01", 0, "p", 3);
+        setAmount(c, "P01", "22.5");
+        sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1 WHERE 对应ID = ?", {c});
+    }
+    // The texts of a row of the full grid from column `from` on, `n` of them.
+    QStringList cells(int r, int from, int n) { return grid("MSFlexGrid1")->rowTexts(r).mid(from, n); }
+    // The money columns of a row of the full grid: 应发 实发 入卡金额 … 划账金额.
+    QStringList money(int r) { return cells(r, fromRight(8), 7); }
 
     q::frm工资单* window()
     {
@@ -243,9 +262,9 @@ TEST_F(PaySheetWindowTest, SubtotalsFollowARecomputedRowAndTheCompactViewShowsDi
     EXPECT_EQ(k->cols(), 5 + 1 + 7);
     EXPECT_EQ(k->textMatrix(0, 5), "项目A01");
     EXPECT_EQ(k->textMatrix(4, 5), "项目B01");
-    EXPECT_EQ(k->textMatrix(1, 6), "6600.00");
+    EXPECT_EQ(k->textMatrix(1, 6), "6600");
     EXPECT_EQ(k->textMatrix(7, 5), "合计：");
-    EXPECT_EQ(k->textMatrix(7, 6), "15100.00");
+    EXPECT_EQ(k->textMatrix(7, 6), " 15100.00");
 }
 
 TEST_F(PaySheetWindowTest, TheDepartmentFilterShowsTheTickedDepartmentsAndBackShowsAll)
@@ -255,15 +274,94 @@ TEST_F(PaySheetWindowTest, TheDepartmentFilterShowsTheTickedDepartmentsAndBackSh
     tree("TreeView2")->node("DD2")->setCheckState(0, Qt::Checked);
     click("Command12");
     q::FlexGrid* g = grid("MSFlexGrid1");
-    EXPECT_EQ(column(g, 3), (QStringList{"002", "员工编号", "003", ""}));
+    // The totals row of the filter and of its return holds a blank in its cells.
+    EXPECT_EQ(column(g, 3), (QStringList{"002", "员工编号", "003", " "}));
     EXPECT_EQ(column(g, 0), (QStringList{"1", "", "2", ""}));
     EXPECT_EQ(g->textMatrix(4, fromRight(8)), "8500.00");
     // A correction in the filtered grid reaches the sheet.
     correct(1, 5, "4000");
     click("Command13");
-    EXPECT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", " "}));
     EXPECT_EQ(g->textMatrix(2, 5), "4000.00");
     EXPECT_FALSE(enabled("Command13"));
+}
+
+TEST_F(PaySheetWindowTest, ANewSheetShowsParametersAndTheCardAmountPlainAndGrossAndNetWithTwoPlaces)
+{
+    wholeNetToCard();
+    window();
+    build();
+    // 003 in row 4: B01, K01, the parameter P01; 应发 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额.
+    EXPECT_EQ(cells(4, 5, 3), (QStringList{"3000.00", "349.50", "22.5"}));
+    EXPECT_EQ(money(4), (QStringList{"3000.00", "2650.50", "2650.5", "62003", "", "", "0"}));
+    EXPECT_EQ(money(1), (QStringList{"5500.00", "5500.00", "5500", "62001", "", "", "0"}));
+    EXPECT_EQ(cells(5, 0, 2), (QStringList{"", "合计："}));
+    EXPECT_EQ(cells(5, fromRight(8), 2), (QStringList{"14000.00", "13650.50"}));
+}
+
+TEST_F(PaySheetWindowTest, ALoadedSheetShowsItsMoneyPlainUntilItsRowIsWorkedOutAgain)
+{
+    wholeNetToCard();
+    window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    clickNode(tree("TreeView1"), "N" + period);
+    clickNode(tree("TreeView1"), "G" + number);
+    // A stored parameter item reads by its precision; gross, net, card and transfer amounts plain.
+    EXPECT_EQ(cells(4, 5, 3), (QStringList{"3000.00", "349.50", "22.50"}));
+    EXPECT_EQ(money(4), (QStringList{"3000", "2650.5", "2650.5", "62003", "", "", "0"}));
+    EXPECT_EQ(money(1), (QStringList{"5500", "5500", "5500", "62001", "", "", "0"}));
+    EXPECT_EQ(cells(5, fromRight(8), 2), (QStringList{"14000.00", "13650.50"}));
+
+    // A corrected row is worked out again and reads as the computation writes it; the others stay.
+    // A stored sheet's 入卡金额 is what it pays to the card (5500, all of the net then), so the
+    // row worked out again pays at most that to the card.
+    correct(1, 5, "6000");
+    EXPECT_EQ(cells(1, 5, 2), (QStringList{"6000.00", "600.00"}));
+    EXPECT_EQ(money(1).mid(0, 3), (QStringList{"6600.00", "6600.00", "5500"}));
+    EXPECT_EQ(money(2).mid(0, 3), (QStringList{"5500", "5500", "5500"}));
+
+    // The compact view: the display items (A01, B01) as the full grid shows them, money plain, and
+    // its own totals row.
+    check("Check2")->click();
+    q::FlexGrid* k = grid("MSFlexGrid4");
+    ASSERT_EQ(k->cols(), 5 + 1 + 7);
+    EXPECT_EQ(k->rowTexts(1).mid(5, 4), (QStringList{"6000.00", "6600", "6600", "5500"}));
+    EXPECT_EQ(k->rowTexts(4).mid(5, 4), (QStringList{"3000.00", "3000", "2650.5", "2650.5"}));
+    EXPECT_EQ(k->rowTexts(5), (QStringList{" ", " ", " ", " ", " ", "合计：", " 15100.00", "14750.50", " ",
+                                           " ", " ", " ", " "}));
+}
+
+TEST_F(PaySheetWindowTest, TheFilterShowsEveryAmountPlainAndClosesWithItsTotalsAlsoWhenNothingIsTicked)
+{
+    wholeNetToCard();
+    window();
+    build();
+    tree("TreeView2")->node("DD2")->setCheckState(0, Qt::Checked);
+    click("Command12");
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    // 002 in row 1, S02's bar, 003 in row 3, the totals.
+    EXPECT_EQ(cells(1, 5, 3), (QStringList{"5000", "500", "0"}));
+    EXPECT_EQ(cells(3, 5, 3), (QStringList{"3000", "349.5", "22.5"}));
+    EXPECT_EQ(money(1), (QStringList{"5500", "5500", "5500", "62002", "", "", "0"}));
+    EXPECT_EQ(money(3), (QStringList{"3000", "2650.5", "2650.5", "62003", "", "", "0"}));
+    EXPECT_EQ(g->rowTexts(4), (QStringList{"", " ", " ", " ", " ", " ", " ", "合计", "8500.00", "8150.50",
+                                           " ", " ", " ", " ", " ", ""}));
+    EXPECT_EQ(g->rowHeight(2), 600) << "the filter's bars are lower";
+
+    tree("TreeView2")->node("DD2")->setCheckState(0, Qt::Unchecked);
+    click("Command12");
+    EXPECT_EQ(g->rows(), 2) << "the heading and the totals";
+    EXPECT_EQ(g->cols(), 5 + 8);
+    EXPECT_EQ(g->rowTexts(1).mid(4, 3), (QStringList{"合计", "0.00", "0.00"}));
+
+    // Back to the whole sheet: items by their precision, money plain, "合计：" before the money.
+    click("Command13");
+    EXPECT_EQ(cells(4, 5, 3), (QStringList{"3000.00", "349.50", "22.50"}));
+    EXPECT_EQ(money(1).mid(0, 3), (QStringList{"5500", "5500", "5500"}));
+    EXPECT_EQ(cells(5, 6, 4), (QStringList{" ", "合计：", "14000.00", "13650.50"}));
+    EXPECT_EQ(g->rowHeight(3), 650);
 }
 
 TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
@@ -338,6 +436,45 @@ TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
     EXPECT_FALSE(enabled("Command4"));
     EXPECT_EQ(caption("Command3"), "审批情况");
     EXPECT_EQ(caption("Command1"), "新建工资单");
+}
+
+TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndTheSheetIsReadAgain)
+{
+    using namespace q::paysheet;
+    window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    // Another handler corrects 002's base pay in his window and saves.
+    auto theirs = loadPaySheet(otherUser(), number, QDate::currentDate());
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
+    ASSERT_EQ(
+        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+        QString());
+    const auto stored = [this](const char* staffNo) {
+        q::Query r(db(), "SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
+                   {staffNo});
+        return r.next() ? r.money(0) : q::Money::whole(-1);
+    };
+
+    correct(1, 5, "6000");
+    q::Messages::clearLog();
+    answerNext(MsgAnswer::Yes); // read it again
+    click("Command2");
+    EXPECT_EQ(messageTexts(), (QStringList{q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(stored("001"), q::Money::whole(5000));
+    EXPECT_EQ(stored("002"), q::Money::whole(7000));
+    EXPECT_EQ(cell("MSFlexGrid1", 2, 5), "7000.00") << "the other handler's correction is shown";
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "5000.00");
+
+    // Corrected again on what the other handler saved, both corrections are stored.
+    correct(1, 5, "6000");
+    q::Messages::clearLog();
+    click("Command2");
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(stored("001"), q::Money::whole(6000));
+    EXPECT_EQ(stored("002"), q::Money::whole(7000));
 }
 
 TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
@@ -470,6 +607,39 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
     choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
     EXPECT_EQ(q::Messages::lastText(), "T1 月薪" + q::paysheet::kNoStructuresTail);
     EXPECT_FALSE(enabled("Command1"));
+}
+
+TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyOpenHandlerRows)
+{
+    const QDate today = QDate::currentDate();
+    const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
+    struct Case
+    {
+        const char* code;
+        QVariant typeEnd, handlerStart, handlerEnd;
+        bool offered;
+    } cases[] = {
+        {"T2", monthEnd, QDate(2020, 1, 1), QVariant(), false},           // the type ends this month
+        {"T3", monthEnd.addDays(1), QDate(2020, 1, 1), QVariant(), true}, // it ends next month
+        {"T4", QVariant(), QDate(2020, 1, 1), today.addYears(1), false},  // the handler row has an end
+        {"T5", QVariant(), today.addMonths(1), QVariant(), true},         // an open row that starts later
+    };
+    QStringList expected{"T1 月薪"};
+    for (const Case& c : cases) {
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 终止日期) VALUES (?, '类型', ?)",
+            {c.code, c.typeEnd});
+        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, "
+            "终止日期) VALUES (?, 'OD', 'OP', 'OE', ?, ?)",
+            {c.code, c.handlerStart, c.handlerEnd});
+        if (c.offered)
+            expected << QString::fromLatin1(c.code) + QStringLiteral(" 类型");
+    }
+    window();
+    auto* types = ctl<QComboBox>(w.get(), "Combo1");
+    QStringList offered;
+    for (int i = 0; i < types->count(); ++i)
+        offered << types->itemText(i);
+    EXPECT_EQ(offered, expected);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "core/LoginContext.h"
 #include "organisation/PostRules.h"
-#include "personnel/RecordsBrowserRules.h"
-#include "personnel/StaffNumber.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QSet>
 #include <thread>

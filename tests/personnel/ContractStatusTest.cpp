@@ -1,6 +1,6 @@
 // The contract cell of the employee list, by its boundaries.
 
-#include "personnel/ContractStatus.h"
+#include "personnel/browser/ContractStatus.h"
 
 #include <gtest/gtest.h>
 

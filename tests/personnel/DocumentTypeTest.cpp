@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/DocumentTypes.h"
+#include "personnel/settings/DocumentTypes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "PersonnelWindowFixture.h"
 
-#include "personnel/DocumentTypeWindow.h"
+#include "personnel/settings/DocumentTypeWindow.h"
 #include "ui/FlexGrid.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "PersonnelFixture.h"
 
 #include "core/LoginContext.h"
-#include "personnel/EmployeeCategories.h"
+#include "personnel/settings/EmployeeCategories.h"
 
 namespace {
 

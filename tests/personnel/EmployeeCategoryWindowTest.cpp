@@ -1,6 +1,6 @@
 #include "PersonnelWindowFixture.h"
 
-#include "personnel/EmployeeCategoryWindow.h"
+#include "personnel/settings/EmployeeCategoryWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The field map, its conversions per save mode, the identity-number rules, the derived
 // captions and the side-tab cycle: pure tables of cases.
 
-#include "personnel/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordFields.h"
 #include "core/Money.h"
-#include "personnel/RecordDerivations.h"
-#include "personnel/SideRecords.h"
+#include "personnel/record/RecordDerivations.h"
+#include "personnel/record/SideRecords.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -4,7 +4,7 @@
 // categories 正式工 (numbered by rule 18) and 临时工 (no rule, changed by personnel only).
 
 #include "PersonnelFixture.h"
-#include "personnel/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordFields.h"
 
 namespace qt_test {
 

@@ -1,16 +1,17 @@
 // Saving and loading employee records in the three modes, the photo store and the side
 // tables, on the run's database.
 
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
+#include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
-#include "personnel/RecordDetailRules.h"
-#include "personnel/SideRecords.h"
-#include "personnel/StaffNumber.h"
+#include "personnel/browser/RecordDetailRules.h"
+#include "personnel/record/SideRecords.h"
+#include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
 
 using namespace q;
@@ -127,6 +128,15 @@ TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
     EXPECT_EQ(r.refusal, kPostTaken);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
+}
+
+TEST_F(EmployeeRecordRules, AStaffNumberIsTakenOnlyByAStoredRecord)
+{
+    employee("E001");
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('E002', '员工录用')");
+    EXPECT_TRUE(staffNumberTaken(db(), "E001"));
+    EXPECT_FALSE(staffNumberTaken(db(), "E002")); // a staged copy holds no number
+    EXPECT_FALSE(staffNumberTaken(db(), "E003"));
 }
 
 TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnythingIsWritten)
@@ -269,6 +279,43 @@ TEST_F(EmployeeRecordRules, AnotherUsersChangeIsNotOverwrittenUnseen)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
 }
 
+TEST_F(EmployeeRecordRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsStamp)
+{
+    Db other(QStringLiteral("other_clerk"));
+    other.open(login().MainTarget);
+    const auto otherUserChanges = [&](const char* table) {
+        afterNextCommit([&other, table] {
+            other.exec(QStringLiteral("UPDATE %1 SET CzyDH = 'OP9'").arg(QString::fromUtf8(table)));
+        });
+    };
+    otherUserChanges("员工档案");
+    const NewRecordResult added = saveNewRecord(db(), newRecord("E001"));
+    ASSERT_EQ(added.refusal, QString());
+    RecordChange c{added.id, loadRecord(db(), added.id, "D1 生产部").values, added.stamp, "OP2"};
+    EXPECT_EQ(saveRecordChange(db(), c).refusal, kRowChangedByOtherUser) << "added";
+    c.stamp = loadRecord(db(), added.id, "D1 生产部").stamp;
+    otherUserChanges("员工档案");
+    const RecordChangeResult changed = saveRecordChange(db(), c);
+    ASSERT_EQ(changed.refusal, QString());
+    c.stamp = changed.stamp;
+    EXPECT_EQ(saveRecordChange(db(), c).refusal, kRowChangedByOtherUser) << "changed";
+
+    const std::vector<QVariant> relation{QStringLiteral("李四"), {}, {}, {}, {}, {}};
+    RowStamp written;
+    otherUserChanges("社会关系new");
+    const qint64 row = insertSideRow(db(), SideTab::Relations, "E001", relation, "OP1", &written);
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, row, relation, "OP1", written).refusal,
+              kRowChangedByOtherUser)
+        << "side row added";
+    otherUserChanges("社会关系new");
+    const SideRowUpdate u = updateSideRow(db(), SideTab::Relations, row, relation, "OP1",
+                                          loadSideRows(db(), SideTab::Relations, "E001").at(0).stamp);
+    ASSERT_EQ(u.refusal, QString());
+    EXPECT_EQ(updateSideRow(db(), SideTab::Relations, row, relation, "OP1", u.stamp).refusal,
+              kRowChangedByOtherUser)
+        << "side row changed";
+}
+
 TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
 {
     const qint64 id = saved("E001");
@@ -303,6 +350,27 @@ TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
     // saving twice gives two copies
     EXPECT_TRUE(saveApprovalCopy(db(), a).refusal.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 2);
+}
+
+TEST_F(EmployeeRecordRules, ACopyByAnOperatorWithoutDepartmentBelongsToTheBrowsersOne)
+{
+    const qint64 id = saved("E001");
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    struct Case
+    {
+        QString node; // chosen in the browser by the super user, who holds no post
+        QString refusal;
+        QString submitting; // 提交部门 of the copy; empty: none staged
+    } cases[] = {{"D1 生产部", QString(), "D1"},
+                 {kUnplacedNode, kChooseChangeDepartment, QString()},
+                 {"", kChooseChangeDepartment, QString()}};
+    for (const Case& c : cases) {
+        sql("DELETE FROM 员工档案Temp");
+        const ApprovalCopyResult r = saveApprovalCopy(
+            db(), {id, loaded.values, {}, loaded.stamp, c.node, QString(), kSuperUserMarker});
+        EXPECT_EQ(r.refusal, c.refusal) << c.node.toStdString();
+        EXPECT_EQ(cell("SELECT 提交部门 FROM 员工档案Temp").toString(), c.submitting) << c.node.toStdString();
+    }
 }
 
 TEST_F(EmployeeRecordRules, AStagedCopyIsListedForReviewWithItsState)

@@ -1,14 +1,14 @@
 // The record form driven as a clerk drives it, opened with the tags and captions the records
 // browser sets.
 
-#include "personnel/EmployeeRecordWindow.h"
+#include "personnel/record/EmployeeRecordWindow.h"
 #include "EmployeeRecordFixture.h"
 #include "PersonnelWindowFixture.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/StaffNumber.h"
 #include "personnel/Windows.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 

@@ -7,7 +7,7 @@
 
 #include "BrowserFixture.h"
 
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 
 #include <QDateTime>

@@ -4,12 +4,12 @@
 
 #include "PersonnelRequestFixture.h"
 #include "PersonnelWindowFixture.h"
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -335,6 +335,30 @@ TEST_F(ReviewPanels, AStagedRequestShowsAtOnceInItsRow)
     sql("UPDATE 员工档案Temp SET 姓名 = '李四改' WHERE ID = ?", {id});
     w->requestStaged(id);
     EXPECT_EQ(column(grid("MSFlexGrid2"), 3), QStringList{"李四改"});
+}
+
+TEST_F(ReviewPanels, TheSuperUsersPanelsListTheRequestsOfTheDepartmentChosenInTheTree)
+{
+    stage(RequestKind::Hire, "新人甲", "", "D1");
+    stage(RequestKind::RecordChange, "李四", "", "D2");
+    onProbation("N1", "甲", "P1", "D1");
+    login().OperatorNo = kSuperUserMarker; // holds no post, so no department
+    login().OperatorDeptCode.clear();
+    login().OperatorPostCode.clear();
+    open(2);
+    const struct
+    {
+        const char* node;
+        QStringList pending, probation;
+    } cases[] = {{"$D1", {"新人甲"}, {"甲"}}, {"$D2", {"李四"}, {}}};
+    for (const auto& c : cases) {
+        clickNode(w.get(), "TreeView1", c.node);
+        click(w.get(), "Command12");
+        EXPECT_EQ(column(grid("MSFlexGrid2"), 3), c.pending) << c.node;
+        click(w.get(), "Command13");
+        EXPECT_EQ(column(grid("MSFlexGrid5"), 4), c.probation) << c.node;
+    }
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 TEST_F(ReviewPanels, ClosingAndTheTreeHideThePanels)

@@ -4,8 +4,8 @@
 
 #include "PersonnelRequestFixture.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <atomic>
 #include <thread>

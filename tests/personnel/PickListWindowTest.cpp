@@ -1,7 +1,7 @@
 #include "PersonnelWindowFixture.h"
 
 #include "core/LoginContext.h"
-#include "personnel/PersonnelSettingsWindow.h"
+#include "personnel/settings/PersonnelSettingsWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

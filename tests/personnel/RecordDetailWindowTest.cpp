@@ -1,6 +1,6 @@
 // The read-only detail view of one employee.
 
-#include "personnel/RecordDetailWindow.h"
+#include "personnel/browser/RecordDetailWindow.h"
 #include "BrowserFixture.h"
 #include "PersonnelWindowFixture.h"
 #include "personnel/Windows.h"

@@ -1,7 +1,7 @@
 // The records browser's rules on a small company: access level, lists, search, departure and
 // headcount.
 
-#include "personnel/RecordsBrowserRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "BrowserFixture.h"
 #include "core/Dates.h"
 

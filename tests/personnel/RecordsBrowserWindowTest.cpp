@@ -1,14 +1,14 @@
 // The records browser driven as a personnel officer drives it.
 
-#include "personnel/RecordsBrowserWindow.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "BrowserFixture.h"
 #include "PersonnelWindowFixture.h"
 #include "core/LoginContext.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/EmployeeRecordWindow.h"
-#include "personnel/RecordsBrowserRules.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/WindowIds.h"
 

@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/StaffNumberRules.h"
+#include "personnel/settings/StaffNumberRules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "PersonnelWindowFixture.h"
 
-#include "personnel/StaffNumberRuleWindow.h"
+#include "personnel/settings/StaffNumberRuleWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 

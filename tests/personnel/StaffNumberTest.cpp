@@ -1,6 +1,6 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/StaffNumber.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <climits>
 #include <ostream>

@@ -1,9 +1,9 @@
 #include "PersonnelFixture.h"
 
-#include "personnel/DocumentTypes.h"
-#include "personnel/EmployeeCategories.h"
-#include "personnel/PickLists.h"
-#include "personnel/StaffNumberRules.h"
+#include "personnel/settings/DocumentTypes.h"
+#include "personnel/settings/EmployeeCategories.h"
+#include "personnel/settings/PickLists.h"
+#include "personnel/settings/StaffNumberRules.h"
 
 #include <functional>
 #include <ostream>
@@ -114,6 +114,77 @@ TEST_F(StaleEdit, SaveOfARowAnotherUserDeletedIsRefused)
     sql("DELETE FROM 证件类型");
     EXPECT_EQ(p::saveDocumentType(db(), &*t, t->type), q::kRowDeletedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 证件类型"), 0);
+}
+
+TEST_F(StaleEdit, AnEditOfARowGoneBeforeItWasStampedIsRefusedAsDeleted)
+{
+    // The form found the row, then another user deleted it before the form's stamp was taken:
+    // the stamp says there was no row.
+    const auto goneBefore = [this](const char* deletion, const q::RowStamp& found) {
+        sql(QString::fromUtf8(deletion));
+        return q::stampRow(db(), found.table, found.keyColumns, found.keyValues);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> edit;
+    } cases[] = {
+        {"pick list entry changed",
+         [&] {
+             auto e = p::readPickListEntry(db(), 1).value();
+             e.stamp = goneBefore("DELETE FROM 编辑列表信息", e.stamp);
+             return p::changePickListEntry(db(), &e, "民族", "汉族");
+         }},
+        {"pick list entry deleted",
+         [&] {
+             sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('回族', '民族')");
+             const qint64 id = db().scalar("SELECT MAX(ID) FROM 编辑列表信息").toLongLong();
+             auto e = p::readPickListEntry(db(), id).value();
+             e.stamp = goneBefore("DELETE FROM 编辑列表信息", e.stamp);
+             return p::deletePickListEntry(db(), e);
+         }},
+        {"employee category",
+         [&] {
+             auto c = p::readEmployeeCategory(db(), "01").value();
+             c.stamp = goneBefore("DELETE FROM 员工类别", c.stamp);
+             return p::changeEmployeeCategory(db(), &c, {"01", "正式员工", "", false});
+         }},
+        {"document type changed",
+         [&] {
+             auto t = p::readDocumentType(db(), 1).value();
+             t.stamp = goneBefore("DELETE FROM 证件类型", t.stamp);
+             return p::saveDocumentType(db(), &t, t.type);
+         }},
+        {"document type deleted",
+         [&] {
+             sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('护照', 9, '', ?)", {true});
+             const qint64 id = db().scalar("SELECT MAX(ID) FROM 证件类型").toLongLong();
+             auto t = p::readDocumentType(db(), id).value();
+             t.stamp = goneBefore("DELETE FROM 证件类型", t.stamp);
+             return p::deleteDocumentType(db(), t);
+         }},
+        {"counter row",
+         [&] {
+             auto row = p::loadCounterRows(db(), "18").at(0);
+             row.stamp = goneBefore("DELETE FROM 员工工号编码规则", row.stamp);
+             return p::saveCounterRow(db(), "18", 3, row.row, row.stamp);
+         }},
+        {"rule category mask",
+         [&] {
+             auto r = p::readRuleCategory(db(), 1).value();
+             r.stamp = goneBefore("DELETE FROM 员工工号编码规则名称", r.stamp);
+             return p::saveRuleCategory(db(), r, 3, "00000");
+         }},
+        {"rule category option",
+         [&] {
+             auto r = p::readRuleCategory(db(), rule("19", 3)).value();
+             r.stamp = goneBefore("DELETE FROM 员工工号编码规则名称", r.stamp);
+             return p::changeRuleOption(db(), r, 1, false);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.edit(), q::kRowDeletedByOtherUser) << c.name;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工号编码规则"), 0) << "no counter made for a rule that is gone";
 }
 
 } // namespace

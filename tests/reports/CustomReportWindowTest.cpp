@@ -97,7 +97,7 @@ TEST_F(CustomReportWindowTest, AClerkBuildsASchemeRunsItAndNarrowsTheResult)
     EXPECT_EQ(g->rowTexts(0).mid(0, 4), (QStringList{"序", "职能部门名称", "姓名", "工号"}));
     EXPECT_EQ(column(g, 2), (QStringList{"张三", "张三", "O'Neil", "王_五"})) << "D1 and D2 only";
     EXPECT_EQ(g->colWidth(3), 0) << "the staff number is hidden";
-    EXPECT_EQ(ctl<QLabel>(w.get(), "Label4")->text(), "总人数： 4");
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label4")->text(), "总人数： 3") << "张三 is listed for two posts";
     EXPECT_EQ(g->cellBackColor(2, 1), kListingBandColor);
     EXPECT_NE(g->cellBackColor(1, 1), kListingBandColor);
 
@@ -119,6 +119,50 @@ TEST_F(CustomReportWindowTest, AClerkBuildsASchemeRunsItAndNarrowsTheResult)
     EXPECT_EQ(g->textMatrix(0, 2), "▲姓名");
     EXPECT_EQ(column(g, 3), (QStringList{"E003", "E002"})) << "each row keeps its staff number";
     EXPECT_EQ(column(g, 0), (QStringList{"1", "2"}));
+}
+
+TEST_F(CustomReportWindowTest, ARunWithoutASchemeOrWithoutColumnsSaysWhatIsMissing)
+{
+    // 花名册 was stored with 存 alone: a header without a column list.
+    ASSERT_EQ(saveSchemeHeader(db(), {"花名册", kPersonal, false, true}, "P1", QDate(2025, 1, 1))
+                  .refusal.toStdString(),
+              "");
+    open();
+    auto* panel = ctl<QWidget>(w.get(), "Picture3");
+    press(w.get(), "Command1");  // 统计条件
+    press(w.get(), "Command10"); // 确定 with no scheme chosen
+    clickItem(ctl<QListWidget>(w.get(), "List1"), "花名册");
+    tick("姓名"); // ticked, not yet saved
+    press(w.get(), "Command10");
+    EXPECT_EQ(messageTexts(), (QStringList{kChooseScheme, kSchemeWithoutColumns}));
+    EXPECT_TRUE(panel->isVisible()) << "the panel stays open to choose, tick and save";
+    EXPECT_EQ(result()->rows(), 1);
+
+    press(w.get(), "Command9"); // 存盘
+    press(w.get(), "Command10");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(result()->rowTexts(0).mid(0, 2), (QStringList{"序", "姓名"}));
+    EXPECT_EQ(column(result(), 1), (QStringList{"张三", "张三", "O'Neil", "王_五"}));
+}
+
+TEST_F(CustomReportWindowTest, TheCountIsOfPeopleAndAnEmptyResultCountsNone)
+{
+    ASSERT_EQ(saveSchemeHeader(db(), {"花名册", kPersonal, false, true}, "P1", QDate(2025, 1, 1))
+                  .refusal.toStdString(),
+              "");
+    const qint64 id = db().scalar("SELECT ID FROM 自定义报表信息").toLongLong();
+    ASSERT_EQ(saveSchemeColumns(db(), id, {"姓名", "岗位名称"}, {}, "P1", QDate(2025, 1, 1)).toStdString(),
+              "");
+    open();
+    press(w.get(), "Command1");
+    clickItem(ctl<QListWidget>(w.get(), "List1"), "花名册");
+    press(w.get(), "Command10");
+    // 张三 moved from P4 to P1: two rows, one person.
+    EXPECT_EQ(column(result(), 2), (QStringList{"张三", "张三", "O'Neil", "王_五"}));
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label4")->text(), "总人数： 3");
+    filterBy("姓名", "等于", "无此人", "Command4");
+    EXPECT_EQ(result()->rows(), 1);
+    EXPECT_EQ(ctl<QLabel>(w.get(), "Label4")->text(), "总人数： 0");
 }
 
 TEST_F(CustomReportWindowTest, TheDefaultSchemeOpensWithTheWindowWithItsConditions)

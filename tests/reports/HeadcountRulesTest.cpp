@@ -81,6 +81,32 @@ TEST_F(HeadcountRulesTest, ConditionsNarrowTheRosterButNotTheTotals)
     EXPECT_EQ(headcountShare(0, 0), "");
 }
 
+TEST_F(HeadcountRulesTest, TwoDepartmentsOfTheSameNameKeepTheirOwnTotalsAndRows)
+{
+    // D3 is renamed after D2 and follows it in code order: O'Neil holds two posts in D2,
+    // 100%李 one in D3; only O'Neil has 本科.
+    sql("UPDATE 职能部门new SET 职能部门名称 = '生产部' WHERE 职能部门编号 = 'D3'");
+    struct Case
+    {
+        QStringList education;
+        std::vector<std::tuple<QString, QString, int, int>> groups; // code, name, total, matched
+    };
+    const std::vector<Case> cases = {
+        {{}, {{"D2", "生产部", 2, 2}, {"D3", "生产部", 1, 1}}},
+        {{"本科"}, {{"D2", "生产部", 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        HeadcountConditions h;
+        h.education = {!c.education.isEmpty(), c.education};
+        const HeadcountResult r = run(HeadcountScope::InPost, h, false, {"D2", "D3"});
+        ASSERT_EQ(r.refusal.toStdString(), "");
+        std::vector<std::tuple<QString, QString, int, int>> groups;
+        for (const HeadcountGroup& g : r.groups)
+            groups.emplace_back(g.code, g.department, g.total, g.matched);
+        EXPECT_EQ(groups, c.groups) << c.education.join(',').toStdString();
+    }
+}
+
 TEST_F(HeadcountRulesTest, UnplacedAndDepartedAreCountedCompanyWide)
 {
     HeadcountResult r = run(HeadcountScope::Unplaced, {}, false, {});

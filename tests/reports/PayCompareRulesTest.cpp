@@ -154,23 +154,21 @@ TEST_F(PayCompareRulesTest, ComparingReminderItemsInTheSheetViewMarksOnlyThem)
     EXPECT_EQ(headingMarks(g), ".RR...D");
 }
 
-TEST_F(PayCompareRulesTest, AReminderItemTheCurrentSheetLacksGetsAnEmptyColumnAndMatchesNobody)
+TEST_F(PayCompareRulesTest, AReminderItemTheCurrentSheetLacksGetsAnEmptyColumnAndIsNotCompared)
 {
     sheet("202601-00000001", "202601");
     payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}, {"I03", "10"}});
     sheet("202602-00000001", "202602");
     payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "100"}});
     const PayComparison g = *runComparison(db(), request(ItemBasis::ReminderItems)).grid;
-    // Nothing was compared, so E01 counts as gone; the removed rows' gross and net stay under
-    // 应发 and 实发 whatever columns follow them.
+    // Nothing was compared, yet E01 is on both sheets and so not removed: the removed item's
+    // total stands in the 合计 row.
     EXPECT_EQ(lines(g), (QStringList{
                             "序|部门|岗位|员工编号|姓名|基本工资|应发|实发|岗位津贴|加班费|加班费",
                             "1|生产部|岗位P1|E01|张三|100.00|100.00|90.00|||10.00",
-                            "|合计||||100.00|100.00|90.00|||",
-                            "|当期减少员工|||||||||",
-                            "1|生产部|岗位P1|E01|张三|100.00|100.00|90.00|||10.00",
-                            "|减少员工合计||||100.00|100.00|90.00|0.00|0.00|20.00",
+                            "|合计||||100.00|100.00|90.00|||10.00",
                         }));
+    EXPECT_EQ(marks(g.rows[0].marks), "..........");
     EXPECT_EQ(headingMarks(g), "...RRD");
 
     // In the view by reminder items its column stays empty and totals 0.00; an amount the
@@ -182,6 +180,42 @@ TEST_F(PayCompareRulesTest, AReminderItemTheCurrentSheetLacksGetsAnEmptyColumnAn
                            "1|生产部|岗位P1|E01|张三|||0.00|10.00", "|合计||||0.00|0.00|0.00|10.00"}));
     EXPECT_EQ(marks(r.rows[0].marks), ".....C..");
     EXPECT_EQ(headingMarks(r), "IR.D");
+}
+
+TEST_F(PayCompareRulesTest, AnEmployeeOnBothSheetsIsNeverRemovedWhateverItemsAreCompared)
+{
+    // The current sheet holds none of the reminder items I02 and I03: E01 stays, E03 left, E04
+    // is new. The removed employees' gross and net stay under 应发 and 实发 whatever columns
+    // follow them.
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}, {"I03", "10"}});
+    payRow("202601-00000001", "P1", "E03", "王五", {{"I01", "50"}}, "60", "55");
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "100"}});
+    payRow("202602-00000001", "P2", "E04", "孙八", {{"I01", "70"}});
+    for (const ItemBasis compareBy : {ItemBasis::SheetItems, ItemBasis::ReminderItems})
+        for (const ItemBasis shownBy : {ItemBasis::SheetItems, ItemBasis::ReminderItems}) {
+            const PayComparison g = *runComparison(db(), request(compareBy, shownBy)).grid;
+            QStringList removed;
+            for (const CompareRow& row : g.rows)
+                if (row.kind == RowKind::Removed)
+                    removed << row.staffNo;
+            const auto combination = ::testing::Message()
+                                     << "compared by " << int(compareBy) << ", shown by " << int(shownBy);
+            EXPECT_EQ(removed, QStringList{"E03"}) << combination;
+            // E04 is new in every column but the removed item's, which follows the marking.
+            EXPECT_EQ(marks(g.rows[1].marks), QString(g.columnCount() - 2, 'E') + '.') << combination;
+        }
+    const PayComparison g = *runComparison(db(), request(ItemBasis::ReminderItems)).grid;
+    EXPECT_EQ(lines(g), (QStringList{
+                            "序|部门|岗位|员工编号|姓名|基本工资|应发|实发|岗位津贴|加班费|加班费",
+                            "1|生产部|岗位P1|E01|张三|100.00|100.00|90.00|||10.00",
+                            "2|销售部|岗位P2|E04|孙八|70.00|100.00|90.00|||",
+                            "|合计||||170.00|200.00|180.00|||",
+                            "|当期减少员工|||||||||",
+                            "1|生产部|岗位P1|E03|王五|50.00|60.00|55.00|||",
+                            "|减少员工合计||||50.00|60.00|55.00|0.00|0.00|10.00",
+                        }));
 }
 
 TEST_F(PayCompareRulesTest, AnItemUnderTwoNamesOrPositionsGetsAColumnForEach)
@@ -196,6 +230,28 @@ TEST_F(PayCompareRulesTest, AnItemUnderTwoNamesOrPositionsGetsAColumnForEach)
                                      "1|生产部|岗位P1|E01|张三|100.00|5.00|6.00|100.00|90.00",
                                      "|合计||||100.00|5.00|6.00|100.00|90.00"}));
     EXPECT_EQ(marks(g.rows[0].marks), ".....CC..");
+}
+
+TEST_F(PayCompareRulesTest, ItemRowsWrittenInAnyOrderAreShownInTheirRowsByPosition)
+{
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I02", "20", 2}, {"I01", "100", 1}});
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I02", "25", 2}});
+    payRow("202602-00000001", "P2", "E02", "李四", {{"I01", "80", 1}});
+    // E01's first item is written after E02's row.
+    sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
+        "工资项目名称, "
+        "显示项, 序, 金额) SELECT 明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 'I01', '基本工资', 1, 1, "
+        "? "
+        "FROM 工资单明细 WHERE 工资单编号 = '202602-00000001' AND 员工编号 = 'E01'",
+        {QVariant::fromValue(q::Money::whole(100))});
+    const PayComparison g = *runComparison(db(), request()).grid;
+    EXPECT_EQ(lines(g), (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|岗位津贴|应发|实发",
+                                     "1|生产部|岗位P1|E01|张三|100.00|25.00|100.00|90.00",
+                                     "2|销售部|岗位P2|E02|李四|80.00||100.00|90.00",
+                                     "|合计||||180.00|25.00|200.00|180.00"}));
+    EXPECT_EQ(marks(g.rows[0].marks), ".....C..");
 }
 
 TEST_F(PayCompareRulesTest, AnEmployeeWithTwoPostsIsComparedWithBothAndCountedOncePerRow)

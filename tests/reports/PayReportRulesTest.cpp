@@ -82,6 +82,30 @@ TEST_F(PayReportRulesTest, TheDepartmentSummarySumsItemsAndPayOverTheMonths)
                   {"9200.00", "3300.01", "50.00", "14500.00", "12100.00"}}));
 }
 
+TEST_F(PayReportRulesTest, TheDepartmentSummaryCountsOnlyTheDepartmentsOwnLines)
+{
+    // E999's line moves to D3 while its item row still names D2: it is D2's item row on
+    // another department's line, so it counts for neither, and its pay only where its line is.
+    sql("UPDATE 工资单明细 SET 部门编号 = 'D3' WHERE 员工编号 = 'E999'");
+    struct Case
+    {
+        QStringList ticked;
+        std::vector<QStringList> shown;
+    };
+    const std::vector<Case> cases{
+        // 生产部 (D2) lies below 总部 (D1): its lines count only when its own node is ticked.
+        {{"D1"},
+         {{"总部", "6100.00", "2000.01", "10100.00", "8100.00"},
+          {"6100.00", "2000.01", "10100.00", "8100.00"}}},
+        {{"D2", "D3"},
+         {{"生产部", "3000.00", "1300.00", "4300.00", "3900.00"},
+          {"3000.00", "1300.00", "4300.00", "3900.00"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(departmentPaySummary(db(), request(c.ticked, {"A1", "A2"}))), c.shown)
+            << c.ticked.join(',').toStdString();
+}
+
 TEST_F(PayReportRulesTest, TheEmployeeDetailSumsGrossAndNetOfEveryLineOnce)
 {
     // E002 has three lines in D2 (two sheets in May, one in June): gross 2000 + 300 + 2000, not

@@ -6,7 +6,7 @@
 //   expect: M=25 P=4        or "none"
 //   result: B - A A ...     one token per day of the new month (only when a cycle is found)
 
-#include "scheduling/CycleEngine.h"
+#include "scheduling/plan/CycleEngine.h"
 
 #include <QDir>
 #include <QFile>

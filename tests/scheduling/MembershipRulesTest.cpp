@@ -1,6 +1,6 @@
 #include "SchedFixture.h"
 
-#include "scheduling/MembershipRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
 

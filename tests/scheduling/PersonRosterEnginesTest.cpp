@@ -1,10 +1,10 @@
 // The per-person roster's pure rules: time checks, the following-days count, shifts chosen
 // and compared, day colours and the continuation cycle.
 
-#include "scheduling/ContinuationRules.h"
-#include "scheduling/DepartmentShifts.h"
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/ContinuationRules.h"
+#include "scheduling/calendar/DepartmentShifts.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "SchedFixture.h"
 
 #include "core/RowCheck.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/ContinuationRules.h"
-#include "scheduling/DepartmentShifts.h"
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/RosterDays.h"
+#include "scheduling/calendar/ClerkGroup.h"
+#include "scheduling/calendar/ContinuationRules.h"
+#include "scheduling/calendar/DepartmentShifts.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/calendar/RosterDays.h"
 
 #include <functional>
 

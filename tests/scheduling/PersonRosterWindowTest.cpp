@@ -3,10 +3,11 @@
 #include "SchedFixture.h"
 #include "WindowDriver.h"
 
+#include "LayoutCheck.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/PersonRosterWindow.h"
+#include "scheduling/calendar/ClerkGroup.h"
+#include "scheduling/calendar/PersonRosterWindow.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -219,6 +220,47 @@ TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAske
               QStringLiteral("20240605 09:00|20240605 17:00|∅|0"));
     EXPECT_EQ(w->roster()[1].days[4].onTime, QStringLiteral("20240605 09:00"));
     EXPECT_EQ(w->calendar()->cellColour(1, 4), kPlainDayColour);
+}
+
+// The extra periods of a day (连班, 再连班) are typed while their box is ticked; a shift chosen
+// with a period's own button fills that period, not the day's own times; clearing the box
+// empties the period.
+TEST_F(PersonRosterWindowTest, AnExtraPeriodIsTypedWhileTickedAndTakesItsOwnShift)
+{
+    openJune();
+    clickDay(1, 2); // E2, 3 June, no row stored
+    EXPECT_TRUE(layoutFaults(w.get()).isEmpty()) << layoutFaults(w.get()).join("\n").toStdString();
+    auto* first = ctl<QCheckBox>(w.get(), "Check8");
+    EXPECT_EQ(first->text(), QStringLiteral("连班"));
+    EXPECT_EQ(ctl<QCheckBox>(w.get(), "Check9")->text(), QStringLiteral("再连班"));
+    EXPECT_FALSE(box("Label6_12")->isEnabled());
+    EXPECT_FALSE(box("Label6_19")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Image6")->isVisible());
+    first->click();
+    EXPECT_TRUE(box("Label6_12")->isEnabled());
+    EXPECT_FALSE(box("Label6_19")->isEnabled()) << "the other period stays closed";
+    press("Image6");
+    auto* list = ctl<QListWidget>(w.get(), "List1");
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentRow(1);
+    Q_EMIT list->itemClicked(list->item(1)); // A 早班, 08:00-17:00
+    EXPECT_FALSE(list->isVisible());
+    const QStringList period{text("Label6_10")->text(), box("Label6_11")->text(), box("Label6_12")->text(),
+                             box("Label6_13")->text(),  box("Label6_14")->text(), box("Label6_15")->text(),
+                             box("Label6_16")->text()};
+    EXPECT_EQ(period, (QStringList{"A 早班", "20240603", "08", "00", "20240603", "17", "00"}));
+    EXPECT_EQ(text("Label6_8")->text(), QString()) << "the day's own shift is left alone";
+    EXPECT_EQ(box("Label6_1")->text(), QString());
+
+    first->click();
+    EXPECT_EQ(text("Label6_10")->text(), QString());
+    EXPECT_EQ(box("Label6_12")->text(), QString());
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Image6")->isVisible());
+    press("Image2");
+    list->setCurrentRow(1);
+    Q_EMIT list->itemClicked(list->item(1));
+    EXPECT_EQ(text("Label6_8")->text(), QStringLiteral("A 早班")) << "the day's own button fills the day";
+    EXPECT_EQ(text("Label6_10")->text(), QString());
 }
 
 TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgain)

@@ -1,4 +1,4 @@
-#include "scheduling/PlanModel.h"
+#include "scheduling/plan/PlanModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
-#include "scheduling/PersonRosterRules.h"
-#include "scheduling/PlanRules.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/plan/PlanRules.h"
 
 using namespace q;
 

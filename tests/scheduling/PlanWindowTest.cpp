@@ -2,7 +2,7 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "scheduling/PlanWindow.h"
+#include "scheduling/plan/PlanWindow.h"
 #include "ui/FormKit.h"
 #include "ui/Twips.h"
 

@@ -1,6 +1,6 @@
 #include "SchedFixture.h"
 
-#include "scheduling/RosterRules.h"
+#include "scheduling/plan/RosterRules.h"
 
 using namespace q;
 

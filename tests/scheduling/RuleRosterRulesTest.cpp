@@ -4,7 +4,7 @@
 #include "SchedFixture.h"
 
 #include "core/LoginContext.h"
-#include "scheduling/ClerkGroup.h"
+#include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/rulerosters/RuleRosterRules.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "scheduling/ClerkGroup.h"
+#include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/rulerosters/RuleRosterRules.h"
 #include "scheduling/rulerosters/RuleRosterWindow.h"
 

@@ -1,7 +1,7 @@
 #include "SchedFixture.h"
 
-#include "scheduling/ShiftRules.h"
-#include "scheduling/SlotRules.h"
+#include "scheduling/plan/SlotRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
 

@@ -1,6 +1,6 @@
 #include "SchedFixture.h"
 
-#include "scheduling/TeamRules.h"
+#include "scheduling/shifts/TeamRules.h"
 
 using namespace q;
 

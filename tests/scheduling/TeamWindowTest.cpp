@@ -2,9 +2,9 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "scheduling/MembershipWindow.h"
-#include "scheduling/TeamWindow.h"
 #include "scheduling/Windows.h"
+#include "scheduling/shifts/MembershipWindow.h"
+#include "scheduling/shifts/TeamWindow.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 

@@ -183,7 +183,18 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    q::Db::setCommitObserver({});
     dropFreshDatabase();
+}
+
+void DbTest::afterNextCommit(std::function<void()> otherUser)
+{
+    q::Db::setCommitObserver([otherUser = std::move(otherUser)](q::Db& committed) {
+        if (&committed != &q::Db::shared())
+            return;
+        q::Db::setCommitObserver({});
+        otherUser();
+    });
 }
 
 void DbTest::sql(const QString& statement, const std::vector<QVariant>& params)

@@ -7,6 +7,7 @@
 #include "core/Db.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qt_test {
@@ -32,6 +33,9 @@ protected:
     // fail, so that an action can be made to fail part-way (atomicity tests). Names and value
     // are constants of the test.
     void failWritesOf(const QString& table, const QString& column, const QString& value);
+    // Runs `otherUser` once, right after the shared connection's next commit: another user's
+    // change landing between a rule's commit and whatever the rule reads after it.
+    void afterNextCommit(std::function<void()> otherUser);
 
 private:
     int triggers_ = 0;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -248,4 +249,54 @@ TEST(WheelHook, HookingAnotherControlReleasesTheFirst)
     EXPECT_EQ(b.grid.topRow(), 1);
     UnhookMouseWheel(&b.grid);
     setWheelGrid(nullptr);
+}
+
+TEST(CheckLists, EntriesKeepTheirCodesApartFromTheTextAndAreTickedAllAtOnce)
+{
+    struct Entry
+    {
+        QString code, name;
+        QString text() const { return code + QLatin1Char(' ') + name; }
+    };
+    QListWidget list;
+    list.addItem(QStringLiteral("旧的"));
+    fillCheckList(&list, std::vector<Entry>{{"01", "操作"}, {"02", "管理"}});
+    ASSERT_EQ(list.count(), 2) << "the list is emptied first";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(list.item(i)->text(), i == 0 ? "01 操作" : "02 管理");
+        EXPECT_EQ(list.item(i)->data(Qt::UserRole).toString(), i == 0 ? "01" : "02");
+        EXPECT_EQ(list.item(i)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(list.item(i)->flags() & Qt::ItemIsUserCheckable);
+    }
+    for (const bool on : {true, false}) {
+        tickAll(&list, on);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(list.item(i)->checkState(), on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+TEST(CheckTrees, ANodeGivesItsStateToEveryNodeBelowItAndToNoneBesideOrAbove)
+{
+    QTreeWidget tree;
+    auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("top")});
+    auto* child = new QTreeWidgetItem(top, {QStringLiteral("child")});
+    auto* grandchild = new QTreeWidgetItem(child, {QStringLiteral("grandchild")});
+    auto* beside = new QTreeWidgetItem(&tree, {QStringLiteral("beside")});
+    for (QTreeWidgetItem* n : allNodes(&tree))
+        n->setCheckState(0, Qt::Unchecked);
+
+    top->setCheckState(0, Qt::Checked);
+    tickDescendants(top);
+    EXPECT_EQ(child->checkState(0), Qt::Checked);
+    EXPECT_EQ(grandchild->checkState(0), Qt::Checked);
+    EXPECT_EQ(beside->checkState(0), Qt::Unchecked);
+
+    child->setCheckState(0, Qt::Unchecked);
+    tickDescendants(child);
+    EXPECT_EQ(grandchild->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(top->checkState(0), Qt::Checked) << "never upwards";
+
+    tickAll(&tree, true);
+    for (QTreeWidgetItem* n : allNodes(&tree))
+        EXPECT_EQ(n->checkState(0), Qt::Checked) << n->text(0).toStdString();
 }

@@ -2,7 +2,7 @@
 // Employees with contracts for the register and the desk: E5 (category 正式工, post K1 of D1)
 // and the approvers' organisation of FlowFixture.h; contracts are made in any state directly.
 
-#include "FlowFixture.h"
+#include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
 #include "workflow/contracts/ContractRules.h"

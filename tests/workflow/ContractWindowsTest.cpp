@@ -7,10 +7,10 @@
 
 #include "Answers.h"
 #include "LayoutCheck.h"
+#include "approval/ContractCirculation.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
-#include "workflow/approval_engine/ContractCirculation.h"
 #include "workflow/contracts/ContractDeskWindow.h"
 #include "workflow/contracts/ContractWindow.h"
 

@@ -2,10 +2,12 @@
 // the concurrent-change check, the entry checks and the rehire lookup, the side lists, the
 // photo and the submission with its resubmission after a hand-back.
 
-#include "FlowFixture.h"
+#include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
+#include "personnel/requests/PersonnelRequests.h"
 #include "workflow/hiring/HireRules.h"
+#include "workflow/personnel_desk/DeskRules.h"
 
 #include <thread>
 
@@ -211,6 +213,15 @@ TEST_F(HireRules, ThePostListOffersFreePostsAndTheHiresOwn)
     EXPECT_EQ(hireDepartment(db(), 0, "D2 审核部"), "D2");
 }
 
+TEST_F(HireRules, TheFormOffersTheDepartmentsFreePostsWithTheStagedHiresOwn)
+{
+    const qint64 id = staged();
+    EXPECT_EQ(hirePostsOffered(db(), id, {}), QStringList({"K1 岗位K1", "K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), 0, "D1 办公室"), QStringList({"K2 岗位K2"}));
+    EXPECT_EQ(hirePostsOffered(db(), id + 1, "D1 办公室"), QStringList({"K2 岗位K2"})); // gone: none its own
+    EXPECT_EQ(hirePostsOffered(db(), 0, {}), QStringList());
+}
+
 TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
 {
     const qint64 id = staged();
@@ -255,6 +266,42 @@ TEST_F(HireRules, SideListsAddChangeAndDeleteRowsOfTheirHireOnly)
     EXPECT_EQ(addSideRow(db(), SideList::Relations, id, cases[0].first, "op1").refusal, kHireUnderApproval);
 }
 
+TEST_F(HireRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsStamp)
+{
+    q::Db other(QStringLiteral("other_clerk"));
+    other.open(q::login().MainTarget);
+    const auto otherUserChanges = [&](const QString& table) {
+        afterNextCommit(
+            [&other, table] { other.exec(QStringLiteral("UPDATE %1 SET 姓名 = '他改'").arg(table)); });
+    };
+    otherUserChanges("员工档案Temp");
+    const HireSaved s = stageHire(db(), entry());
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), s.stamp).refusal, q::kRowChangedByOtherUser) << "staged";
+    otherUserChanges("员工档案Temp");
+    const HireSaved changed = saveHireChange(db(), s.id, entry(), hireStamp(db(), s.id));
+    ASSERT_EQ(changed.refusal, "");
+    EXPECT_EQ(saveHireChange(db(), s.id, entry(), changed.stamp).refusal, q::kRowChangedByOtherUser)
+        << "changed";
+
+    const std::vector<QVariant> relation{"父", "父亲", {}, {}, {}, "1"};
+    const QString relations = sideList(SideList::Relations).table;
+    otherUserChanges(relations);
+    const SideWrite added = addSideRow(db(), SideList::Relations, s.id, relation, "op1");
+    ASSERT_EQ(added.refusal, "");
+    EXPECT_EQ(changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", added.stamp).refusal,
+              q::kRowChangedByOtherUser)
+        << "added";
+    otherUserChanges(relations);
+    const SideWrite rewritten = changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1",
+                                              loadSideRows(db(), SideList::Relations, s.id).at(0).stamp);
+    ASSERT_EQ(rewritten.refusal, "");
+    EXPECT_EQ(
+        changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", rewritten.stamp).refusal,
+        q::kRowChangedByOtherUser)
+        << "changed";
+}
+
 TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)
 {
     const qint64 id = staged();
@@ -287,6 +334,72 @@ TEST_F(HireRules, AResubmissionAfterAHandBackOpensTheReturnedStepAndAddsNone)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工录用审批 WHERE TempID = ?", {id}), 1);
     EXPECT_EQ(value("SELECT 退回原因 FROM 员工录用审批 WHERE ID = ?", {step}).toString(), "请补充");
     EXPECT_EQ(state(FK::Hire, id), "pending");
+}
+
+// The super user holds no post and so no department. His hire belongs to the department
+// chosen in the records browser, so that its review list and, once submitted, the approver's
+// inbox show it; without a department there, nothing is staged and no post reserved.
+TEST_F(HireRules, AHireStagedWithoutTheOperatorsDepartmentBelongsToTheBrowsersOne)
+{
+    HireEntry e = entry();
+    e.operatorDeptCode.clear();
+    const HireSaved s = stageHire(db(), e);
+    ASSERT_EQ(s.refusal, "");
+    EXPECT_EQ(value("SELECT 提交部门 FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(), "D1");
+    EXPECT_EQ(q::personnel::departmentRequests(db(), "D1", now.date()).size(), 1u);
+    ASSERT_EQ(submitHire(db(), {"超级用户", {}, {}, {}}, s.id, now).outcome, q::approval::Outcome::Submitted);
+    EXPECT_EQ(q::desk::loadDeskInbox(db(), q::desk::RequestKind::Hire, "D2", "A1", false).size(), 1u);
+
+    for (const char* node : {"未入岗人员", ""}) {
+        HireEntry none = entry(QStringLiteral("K2 岗位K2"));
+        none.operatorDeptCode.clear();
+        none.browserNode = QString::fromUtf8(node);
+        EXPECT_EQ(stageHire(db(), none).refusal, kChooseHireDepartment) << node;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1) << node;
+        EXPECT_EQ(holder("K2"), "/") << node;
+    }
+}
+
+// A staged request whose 提交部门 names no department (one staged before the department was
+// kept) is not submitted: no approver would ever see it.
+TEST_F(HireRules, AHireWithoutSubmittingDepartmentIsNotSubmitted)
+{
+    const qint64 id = staged();
+    for (const char* dept : {"", "D9"}) {
+        sql("UPDATE 员工档案Temp SET 提交部门 = ? WHERE ID = ?", {QString::fromUtf8(dept), id});
+        const q::approval::EngineResult r = submitHire(db(), operatorIn("K1"), id, now);
+        EXPECT_EQ(r.outcome, q::approval::Outcome::Refused) << dept;
+        EXPECT_EQ(r.message, q::personnel::kStagedWithoutDepartment) << dept;
+        EXPECT_EQ(state(FK::Hire, id), "unsubmitted") << dept;
+        EXPECT_EQ(openSteps(id), 0) << dept;
+    }
+    sql("UPDATE 员工档案Temp SET 提交部门 = NULL WHERE ID = ?", {id});
+    EXPECT_EQ(submitHire(db(), operatorIn("K1"), id, now).message, q::personnel::kStagedWithoutDepartment);
+}
+
+// The religion of a hire staged new is Null when its box holds only blanks, and as typed
+// otherwise; a later save of the staged hire writes the box as typed.
+TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
+{
+    struct Case
+    {
+        const char *typed, *staged, *changed; // "-" Null
+    } cases[] = {{"   ", "-", "   "}, {" 佛教 ", " 佛教 ", " 佛教 "}, {"", "-", "-"}};
+    const auto religion = [&](qint64 id) {
+        const QVariant v = value("SELECT 宗教信仰 FROM 员工档案Temp WHERE ID = ?", {id});
+        return v.isNull() ? QStringLiteral("-") : v.toString();
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM 员工档案Temp");
+        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 岗位代号 = 'K1'");
+        HireEntry e = entry();
+        e.values["cobZJ"] = QString::fromUtf8(c.typed);
+        const HireSaved s = stageHire(db(), e);
+        ASSERT_EQ(s.refusal, "") << c.typed;
+        EXPECT_EQ(religion(s.id), c.staged) << c.typed;
+        ASSERT_EQ(saveHireChange(db(), s.id, e, s.stamp).refusal, "") << c.typed;
+        EXPECT_EQ(religion(s.id), c.changed) << c.typed;
+    }
 }
 
 TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)

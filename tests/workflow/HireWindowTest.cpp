@@ -2,14 +2,14 @@
 // a new hire checked, staged and listed in the browser, changed, given side rows and a photo,
 // a staged hire shown and submitted, and the form's layout.
 
+#include "../approval/FlowFixture.h"
 #include "Answers.h"
-#include "FlowFixture.h"
 #include "LayoutCheck.h"
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserWindow.h"
 #include "personnel/Windows.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/WindowIds.h"

@@ -4,7 +4,7 @@
 // a photo), a record change of employee E1, a confirmation of employee P1; each submitted from
 // D1 to the path A1 (then A2, A3 as a test adds them).
 
-#include "FlowFixture.h"
+#include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
 #include "workflow/personnel_desk/DeskRules.h"

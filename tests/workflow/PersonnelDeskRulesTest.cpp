@@ -302,6 +302,24 @@ TEST_F(DeskRules, AnEmptyPasswordSettingGivesTheNewEmployeeNoPassword)
     EXPECT_TRUE(value("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'E100'").isNull());
 }
 
+// The first of two approvers agrees after the hire's post lost its category: the hire is
+// neither ended nor applied, the second approver is not skipped, and nothing is written.
+TEST_F(DeskRules, AHireWhosePostLostItsCategoryIsRefusedAndNotApplied)
+{
+    const qint64 id = submitted(Kind::Hire, {"A1", "A2"});
+    const QString temp = value("SELECT 工号 FROM 员工档案Temp WHERE ID = ?", {id}).toString();
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = NULL WHERE 岗位代号 = 'K1'");
+    EXPECT_FALSE(agreeNeedsStaffNumber(db(), operatorIn("A1"), decision(Kind::Hire, id), false));
+    const AgreeResult r = agree(Kind::Hire, id, typed("E100"));
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_EQ(r.refusal, q::approval::kPostCategoryLost);
+    EXPECT_EQ(r.staffNumber, "");
+    EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
+    EXPECT_EQ(state(FlowKind::Hire, id), "pending");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
+    EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").toString(), temp);
+}
+
 TEST_F(DeskRules, AHireWhosePostWasReleasedGetsNoHolding)
 {
     const qint64 id = submitted(Kind::Hire);
@@ -380,8 +398,10 @@ TEST_F(DeskRules, ARejectedHireReleasesItsPost)
 TEST_F(DeskRules, AReturnNeedsAReasonAndKeepsTheStepOpen)
 {
     const qint64 id = submitted(Kind::Change);
-    EXPECT_EQ(returnRequest(db(), operatorIn("A1"), decision(Kind::Change, id, "A1", ""), now),
-              q::approval::kPersonnelReasonMissing);
+    for (const char* none : {"", "  \n "}) // blanks only are no reason either
+        EXPECT_EQ(returnRequest(db(), operatorIn("A1"), decision(Kind::Change, id, "A1", none), now),
+                  q::approval::kPersonnelReasonMissing);
+    EXPECT_EQ(state(FlowKind::RecordChange, id), "pending");
     EXPECT_EQ(returnRequest(db(), operatorIn("A1"), decision(Kind::Change, id, "A1", "请核对'姓名"), now),
               "");
     q::Query s(db(), "SELECT 审批日期, 退回, 退回原因 FROM 员工档案信息修改审批 WHERE TempID = ?", {id});

@@ -5,8 +5,8 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
-#include "personnel/RecordsBrowserRules.h"
-#include "personnel/RecordsBrowserWindow.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 #include "ui/WindowIds.h"

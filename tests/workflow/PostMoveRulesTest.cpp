@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <thread>
+#include <tuple>
 
 using namespace q::wf;
 
@@ -42,6 +43,15 @@ public:
         return m;
     }
     QString run(const PostMove& m) { return makePostMove(db(), m, kOp).refusal; }
+    // Makes E1's holding of `post` his main one in place of 101.
+    QString mainChangeTo(const QString& post)
+    {
+        PostMove m = move(MoveKind::MainChange, "101", post);
+        for (const Holding& h : openHoldings(db(), "E1"))
+            if (h.postCode == post)
+                m.chosenHolding = h.id;
+        return run(m);
+    }
     QString leave(const QString& post, const QString& reason, bool stayOnOldPost)
     {
         return leavePost(db(), {QStringLiteral("E1"), post, seenNow(), kMoveDay, reason, stayOnOldPost}, kOp);
@@ -122,19 +132,47 @@ const MoveCase kMoves[] = {
          t.holds("101", true);
          t.holds("201", false, false);
      },
-     [](PostMoveTable& t) {
-         PostMove m = t.move(MoveKind::MainChange, "101", "201");
-         for (const Holding& h : openHoldings(t.db(), "E1"))
-             if (h.postCode == "201")
-                 m.chosenHolding = h.id;
-         return t.run(m);
-     },
+     [](PostMoveTable& t) { return t.mainChangeTo("201"); },
      split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
            "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 - 1\n"
            "2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
            "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 主职调整 101 201 2026-03-31 OP1")},
+    // The main pay is carried onto a post where the employee is paid part-time already: both
+    // memberships stay open on it, each with its own standards.
+    {"MainChangeOntoAPaidPost",
+     [](PostMoveTable& t) {
+         t.holds("101", true);
+         t.holds("201", false);
+     },
+     [](PostMoveTable& t) { return t.mainChangeTo("201"); },
+     split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 - 1\n"
+           "2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 - ''\n"
+           "T1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
+           "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
+           "201 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
+           "E1 主职调整 101 201 2026-03-31 OP1")},
+    // Both paid posts are carried to the new main post: the former main post's membership, and
+    // the moved part-time post's, which ends a month early since the first one ended this month.
+    {"PartTimeToMainCarriesBothMemberships",
+     [](PostMoveTable& t) {
+         t.holds("101", true);
+         t.holds("201", false);
+     },
+     [](PostMoveTable& t) { return t.run(t.move(MoveKind::PartTimeToMain, "201", "202")); },
+     split(
+         "101 E1 兼 2026-01-01 - -\n201 E1 兼 2026-01-01 2026-03-31 调换岗位\n202 E1 主 2026-03-31 - -\n|\n"
+         "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
+         "2 D2 202 E1 主要岗位 2026-04-30 - 1\n|\n"
+         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 2026-02-28 ''\n"
+         "T1 D2 202 202 主要岗位 2026-04-30 - -\nT1 D2 202 202 兼职岗位 2026-04-30 - -\n|\n"
+         "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
+         "201 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n202 P1 202601 2026-01-01 -\n|\n"
+         "E1 调岗 201 202 2026-03-31 OP1\nE1 主职调整 201 202 2026-03-31 OP1")},
     // Leaving the last post clears the main post; attendance ends a month early when March is
     // not kept on the old post; the pay memberships stay open.
     {"Exit", [](PostMoveTable& t) { t.holds("101", true); },
@@ -261,14 +299,18 @@ TEST_F(PostMoves, PartTimeEntryOntoAPostAlreadyHeldWritesNothing)
     EXPECT_EQ(snapshot(), after);
 }
 
+// Refused too: an exit without a date, which would free the post and leave the holding open.
 TEST_F(PostMoves, LeavingTheMainPostWhileHoldingOthersOrAPostNotHeldIsRefused)
 {
     holds("101", true, false);
     holds("201", false, false);
     sql("UPDATE 岗位信息new SET 工号 = 'E2' WHERE 岗位代号 = '202'");
     const QStringList before = snapshot();
-    for (const auto& [post, refusal] : {std::pair{"101", kMainPostCannotLeave}, {"202", kPostNotHeld}}) {
-        EXPECT_EQ(leavePost(db(), {"E1", post, seenNow(), kMoveDay, "调走", true}, kOp), refusal) << post;
+    const std::tuple<const char*, QDate, QString> cases[] = {{"101", kMoveDay, kMainPostCannotLeave},
+                                                             {"202", kMoveDay, kPostNotHeld},
+                                                             {"201", QDate(), kExitDateMissing}};
+    for (const auto& [post, date, refusal] : cases) {
+        EXPECT_EQ(leavePost(db(), {"E1", post, seenNow(), date, "调走", true}, kOp), refusal) << post;
         EXPECT_EQ(snapshot(), before) << post;
     }
 }
@@ -388,4 +430,29 @@ TEST_F(PostMoves, CostSplitNamingALeftPostIsStale)
     EXPECT_EQ(staleCostLines(db(), "E1", rows), 1);
     ASSERT_EQ(saveCostSplit(db(), "E1", rows, {"100"}, kMoveDay), QString());
     EXPECT_EQ(staleCostLines(db(), "E1", loadCostSplit(db(), "E1", kMoveDay)), 0);
+}
+
+// Staff are moved off a post only by a clerk of the post's department or above it, or with the
+// 人事 right.
+TEST_F(PostMoves, AClerkMovesStaffOffThePostsOfHisOwnBranchOnly)
+{
+    q::LoginContext clerk;
+    clerk.OperatorNo = kOp;
+    clerk.OperatorDeptCode = QStringLiteral("D1");
+    q::LoginContext super = clerk;
+    super.OperatorNo = q::kSuperUserMarker;
+    const struct
+    {
+        const q::LoginContext& who;
+        const char* post;
+        bool may;
+    } cases[] = {
+        {clerk, "101", true},
+        {clerk, "201", false},
+        {clerk, "999", false}, // no such post
+        {super, "201", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mayManagePost(db(), c.who, QString::fromLatin1(c.post)), c.may)
+            << c.who.OperatorNo.toStdString() << " " << c.post;
 }

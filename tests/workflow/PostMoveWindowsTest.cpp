@@ -206,6 +206,26 @@ TEST_F(PostMoveWindows, ExitRefusesTheMainPostAndLeavesAPartTimePost)
     EXPECT_EQ(holders(), QStringList{"101 E1"});
 }
 
+// The post-change log cannot be written: the exit, one transaction, leaves nothing; the clerk
+// reads the failure and then that the post was not handled, and the window stays open.
+TEST_F(PostMoveWindows, AFailingExitIsToldAsNotHandledAndLeavesThePostHeld)
+{
+    holds("101", true, false);
+    MdiChild* win = exitFor("E1", "101");
+    ctl<QPlainTextEdit>(win, "txtMeno")->setPlainText("合同到期");
+    const QStringList before = snapshot();
+    failWritesOf("员工岗位调动信息", "工号", "E1");
+    const qsizetype shownBefore = messageTexts().size();
+    press(win, "comSave");
+    const QStringList told = messageTexts().mid(shownBefore);
+    ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("错误号：")) << told[0].toStdString();
+    EXPECT_EQ(told[1], wf::kPostHandlingFailed);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(w.isNull());
+    EXPECT_FALSE(moved);
+}
+
 TEST_F(PostMoveWindows, ExitOfAPostOutsideTheOperatorsBranchIsRefused)
 {
     holds("201", true, false);

@@ -1,8 +1,8 @@
 #include "attendance/approval/SheetApprovalRules.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/Dates.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QTime>
 #include <algorithm>

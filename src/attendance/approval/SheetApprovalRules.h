@@ -3,7 +3,7 @@
 // a sheet's period, trail and read-only rows, the look-ups behind its figures, and the two
 // decisions. No widgets.
 //
-// The decisions go through the approval step engine (workflow/approval_engine), which runs
+// The decisions go through the approval step engine (src/approval), which runs
 // each in one transaction: it re-reads its step there and closes it only while it is still
 // open and addressed to the operator's department and post, so two approvers acting at once
 // give one decision. Agreement routes the sheet to the next step of its type's path
@@ -12,9 +12,9 @@
 // days in the period. Refusals come back as the text to show (empty = done); database
 // failures are thrown as DbError.
 
+#include "approval/ApprovalFlowSpec.h"
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "core/Db.h"
-#include "workflow/approval_engine/ApprovalFlowSpec.h"
 
 #include <QDate>
 #include <QString>

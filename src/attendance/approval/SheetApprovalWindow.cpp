@@ -159,7 +159,7 @@ void frm考勤表审批::buildSheetGrid()
 {
     using namespace kit;
     TreeView1 = tree(this, "TreeView1", 0, 500, 4200, 8000);
-    TreeView1->setTextElideMode(Qt::ElideNone);
+    showWholeNodeTexts(TreeView1);
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 4230, 500, 11000, 8000, QString());
     MSFlexGrid1->setCols(kFixedCols);
     MSFlexGrid1->setRows(kHeadingRows);

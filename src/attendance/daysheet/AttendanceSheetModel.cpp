@@ -67,10 +67,8 @@ int SheetModel::itemIndex(const QString& code) const
 // four places first).
 static Decimal tenthsOf(Decimal q, qint64 divisor)
 {
-    const qint64 per = divisor * (fixed::kScale / 10);
-    const qint64 n = q.units() < 0 ? -q.units() : q.units();
-    const qint64 tenths = (n + per / 2) / per;
-    return Decimal::fromUnits((q.isNegative() ? -tenths : tenths) * (fixed::kScale / 10));
+    const qint64 tenths = fixed::narrow(fixed::quotient(q.units(), fixed::Wide(divisor) * fixed::kScale, 1));
+    return Decimal::fromUnits(fixed::mulWhole(fixed::kScale / 10, tenths));
 }
 
 void applyTotals(SheetRow& row, const std::vector<ItemColumn>& items, const ItemTotals& totals)
@@ -140,15 +138,12 @@ Decimal leadingDecimal(const QString& text)
     if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
         return {};
     // Places beyond the fourth round the fourth, halves away from zero.
-    QString places = m.captured(3);
-    const bool up = places.size() > fixed::kPlaces && places.at(fixed::kPlaces) >= QLatin1Char('5');
-    places.truncate(fixed::kPlaces);
     const QString whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    Decimal v = Decimal::parse(whole + QLatin1Char('.') + (places.isEmpty() ? QStringLiteral("0") : places))
-                    .value_or(Decimal());
-    if (up)
-        v += Decimal::fromUnits(1);
-    return m.captured(1) == QLatin1String("-") ? -v : v;
+    const QString places = m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3);
+    const auto read = fixed::readDecimal(QString(m.captured(1) + whole + QLatin1Char('.') + places), 38);
+    if (!read)
+        return {};
+    return Decimal::fromUnits(fixed::narrow(fixed::quotient(read->digits, fixed::pow10(read->places), fixed::kPlaces)));
 }
 
 static const DayRecord* dayAt(const SheetModel& m, CellRef c)

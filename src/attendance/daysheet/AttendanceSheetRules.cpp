@@ -3,11 +3,11 @@
 #include "attendance/daysheet/MatchRunRules.h"
 #include "core/NewRowIds.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowUpdates.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QHash>
 #include <QSet>
@@ -552,11 +552,12 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
                           {QStringLiteral("详细ID"), QStringLiteral("考勤项目编号"),
                            QStringLiteral("考勤项目"), QStringLiteral("数量")},
                           items);
+        // Read before the commit: nobody's save can come between this save and its stamp.
+        res.stamp = stampSheet(db, id);
         t.commit();
         m.sheetId = id;
         m.sheetNumber = number;
         m.state = kStateUnsubmitted;
-        res.stamp = stampSheet(db, id);
         return res;
     }
 
@@ -614,8 +615,8 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
     updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
                     quantities);
     db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {m.sheetId});
+    res.stamp = stampSheet(db, m.sheetId); // before the commit, as above
     t.commit();
-    res.stamp = stampSheet(db, m.sheetId);
     return res;
 }
 

@@ -7,11 +7,11 @@
 // Refusals come back as the text to show (empty = done); database failures are thrown as
 // DbError. Every action that writes runs in one transaction.
 
+#include "approval/ApprovalFlows.h"
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/DayMatching.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -116,7 +116,7 @@ struct SaveContext
 struct SaveResult
 {
     QString refusal;
-    RowStamp stamp; // of the stored header, for the next save
+    RowStamp stamp; // of the header as this save wrote it (read before its commit), for the next save
     // A new sheet refused because the month's sheet was saved meanwhile: that sheet, and the
     // refusal is the question to ask about it (monthQuestion).
     std::optional<MonthCheck> month;

@@ -88,14 +88,18 @@ Decimal minutes(double m)
 
 } // namespace
 
+bool awaitsAutomaticProcessing(const EmployeeDay& d, const QDate& today)
+{
+    return d.dayText <= today.toString(QStringLiteral("yyyyMMdd")) &&
+           (d.nightShift || d.dayState != kDayNormal) && !d.processed && d.resultId != 0;
+}
+
 DayPlan planAutomaticProcessing(const EmployeeDay& d, const AutoProcessingSettings& s,
                                 const QHash<QString, QString>& unitOf, const QSet<QString>& storedCodes,
                                 const QDate& today)
 {
     DayPlan plan;
-    if (d.dayText > today.toString(QStringLiteral("yyyyMMdd")))
-        return plan;
-    if ((!d.nightShift && d.dayState == kDayNormal) || d.processed || d.resultId == 0)
+    if (!awaitsAutomaticProcessing(d, today))
         return plan;
 
     Planner p(s, unitOf, storedCodes);

@@ -48,10 +48,13 @@ struct DayPlan
     bool markProcessed = false;
 };
 
+// Whether the processing looks at the day at all: a stored, unprocessed day up to `today` that
+// has something to report (a state other than 0) or is a night shift.
+bool awaitsAutomaticProcessing(const EmployeeDay& day, const QDate& today);
+
 // The plan for one day. `unitOf` maps an item entry ("code name") to its counting unit
-// (考勤方式), `storedCodes` holds the codes of the items the day already has. Days after
-// `today`, processed days, days never stored (resultId 0) and days of state 0 that are no
-// night shift get an empty plan.
+// (考勤方式), `storedCodes` holds the codes of the items the day already has. A day that does
+// not await processing gets an empty plan.
 DayPlan planAutomaticProcessing(const EmployeeDay& day, const AutoProcessingSettings& settings,
                                 const QHash<QString, QString>& unitOf, const QSet<QString>& storedCodes,
                                 const QDate& today);

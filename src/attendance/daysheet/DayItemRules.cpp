@@ -226,7 +226,7 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         while (q.next())
             stored[q.value(0).toLongLong()].insert(q.str(1));
     }
-    QSet<qint64> done;
+    QSet<qint64> done, waiting;
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, sheetRefOf(m), kDayLocked); !refused.isEmpty()) {
         if (refusal)
@@ -237,6 +237,8 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         for (DayRecord& day : row.days) {
             if (day.resultId == 0 || done.contains(day.resultId))
                 continue;
+            if (awaitsAutomaticProcessing(day, ctx.today))
+                waiting.insert(day.resultId);
             const DayPlan plan =
                 planAutomaticProcessing(day, ctx.settings, unitOf, stored.value(day.resultId), ctx.today);
             for (const PlannedItem& it : plan.items) {
@@ -257,6 +259,8 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         }
     }
     t.commit();
+    if (done.isEmpty() && !waiting.isEmpty() && refusal)
+        *refusal = autoProcessingLeftAll(int(waiting.size()));
     // A day shared by two rows of one employee is processed on both.
     for (SheetRow& row : m.rows)
         for (DayRecord& day : row.days)

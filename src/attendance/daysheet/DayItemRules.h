@@ -103,9 +103,17 @@ std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
                                 const std::vector<qint64>& batchResultIds, QString* refusal = nullptr);
 
 // The automatic processing of the sheet's unprocessed days by the settings: each day's items
-// (vouchers issued for them), the days marked processed, all in one transaction. Refused for a
-// sheet that can no longer be changed (checked in the transaction; `refusal`, when given, says
-// why). Returns the number of days processed.
+// (vouchers issued for them), the days marked processed, all in one transaction. Returns the
+// number of days processed. When it is 0, `refusal` (when given) says why if there is reason to:
+// a sheet that can no longer be changed (checked in the transaction), or settings that leave
+// every day awaiting processing alone (autoProcessingLeftAll), which would otherwise pass
+// without a word and keep the sheet from being submitted.
+inline QString autoProcessingLeftAll(int days)
+{
+    return QStringLiteral("按当前的自动处理设置，%1 天未处理的考勤一天也没有处理：它们的情况都设为“不处理”"
+                          "（或“计数”而没有选定考勤项目）。请先在自动处理设置中选择处理方式。")
+        .arg(days);
+}
 struct AutoRunContext
 {
     AutoProcessingSettings settings;

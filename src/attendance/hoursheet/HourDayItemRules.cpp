@@ -69,7 +69,7 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     if (s.loaded.isNull()) {
         if (!earlier.empty())
             return {kRowChangedByOtherUser};
-    } else if (QString r = checkRowUnchanged(db, s.loaded); !r.isEmpty()) {
+    } else if (QString r = checkEditedRowUnchanged(db, s.loaded); !r.isEmpty()) {
         return {r};
     }
     const qint64 id = db.insertReturningId(

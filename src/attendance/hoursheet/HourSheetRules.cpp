@@ -1,9 +1,9 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "core/Codes.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <cmath>
 
@@ -202,6 +202,9 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
 {
     HourSheetRead r;
     HourSheet& s = r.sheet;
+    // First the stamp, then the sheet: a save between the two makes the stamp older than what
+    // was read, and the next save is refused, never the other way round.
+    r.stamp = stampSheet(db, sheetId);
     {
         Query h(
             db,
@@ -260,7 +263,6 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
             if (s.items[c].code == items.str(1) && !items.isNull(2))
                 s.lines[it->second].items[c] = plainNumber(items.decimal(2));
     }
-    r.stamp = stampSheet(db, sheetId);
     return r;
 }
 
@@ -292,11 +294,12 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
         const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
                                                     ctx.operatorName, true);
         insertLines(db, number, sheet);
+        // Read before the commit: nobody's save can come between this save and its stamp.
+        res.stamp = stampSheet(db, id);
         t.commit();
         sheet.sheetId = id;
         sheet.number = number;
         sheet.state = kStateUnsubmitted;
-        res.stamp = stampSheet(db, id);
         return res;
     }
 
@@ -326,8 +329,8 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
         }
     }
     touchSheet(db, sheet.sheetId);
+    res.stamp = stampSheet(db, sheet.sheetId); // before the commit, as above
     t.commit();
-    res.stamp = stampSheet(db, sheet.sheetId);
     return res;
 }
 
@@ -360,10 +363,10 @@ HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, in
     deleteSheetLines(db, sheet.number);
     insertLines(db, sheet.number, fresh);
     touchSheet(db, sheet.sheetId);
+    res.stamp = stampSheet(db, sheet.sheetId); // before the commit, as above
     t.commit();
     sheet.items = std::move(fresh.items);
     sheet.lines = std::move(fresh.lines);
-    res.stamp = stampSheet(db, sheet.sheetId);
     return res;
 }
 

@@ -101,7 +101,7 @@ struct HourSaveContext
 struct HourSaveResult
 {
     QString refusal;
-    RowStamp stamp; // of the stored sheet after the save
+    RowStamp stamp; // of the stored sheet as this save wrote it (read before its commit)
 };
 inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");

@@ -23,8 +23,9 @@ const QString kCategoryColumns = QStringLiteral("考勤类别编号, 类别, 备
 
 bool sameKey(const RowStamp& loaded, const QString& code)
 {
-    return !loaded.isNull() && loaded.existed && !loaded.keyValues.empty() &&
-           loaded.keyValues.front().toString() == code;
+    // A stamp of the code that found no row is a row shown and then deleted: the change goes
+    // on to be refused as deleted, not skipped as if nothing were shown.
+    return !loaded.isNull() && !loaded.keyValues.empty() && loaded.keyValues.front().toString() == code;
 }
 
 } // namespace
@@ -109,7 +110,7 @@ ItemSave changeAttendanceItem(Db& db, const AttendanceItem& item, const RowStamp
     if (!sameKey(loaded, item.code))
         return {}; // no row shown: nothing to change
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return {r};
     db.exec(QStringLiteral("UPDATE 考勤项目 SET 考勤项目 = ?, 考勤方式 = ?, 考勤类别 = ?, 备注 = ? "
                            "WHERE 考勤项目编号 = ?"),
@@ -145,7 +146,7 @@ ItemSave changeAttendanceCategory(Db& db, const AttendanceCategory& c, const Row
     if (!sameKey(loaded, c.code))
         return {};
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return {r};
     db.exec(
         QStringLiteral("UPDATE 考勤类别 SET 类别 = ?, 备注 = ?, 扣减 = ?, 调休单 = ? WHERE 考勤类别编号 = ?"),

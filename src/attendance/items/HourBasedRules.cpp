@@ -117,7 +117,7 @@ MappingSave changeHourMapping(Db& db, const HourMapping& m, const QString& opera
     const bool sameRow =
         !shown.isNull() && !shown.keyValues.empty() && shown.keyValues.front().toString() == m.hourName;
     if (sameRow)
-        if (QString r = checkRowUnchanged(db, shown); !r.isEmpty())
+        if (QString r = checkEditedRowUnchanged(db, shown); !r.isEmpty())
             return {r};
     const int n =
         db.exec(QStringLiteral("UPDATE 工时项目对应考勤项目设置 SET 考勤项目编号 = ?, 备注 = ?, CzyDH = ? "

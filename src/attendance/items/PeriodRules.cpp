@@ -96,7 +96,7 @@ LimitSave addLatenessLimit(Db& db, const QString& name, int minutes)
 LimitSave changeLatenessLimit(Db& db, qint64 id, const QString& name, int minutes, const RowStamp& loaded)
 {
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return {r};
     db.exec(QStringLiteral("UPDATE 迟到早退期限表 SET 名称 = ?, 时限 = ? WHERE ID = ?"), {name, minutes, id});
     t.commit();

@@ -3,8 +3,6 @@
 #include "core/ConnectionString.h"
 #include "core/Settings.h"
 
-#include <QFileInfo>
-
 namespace q {
 
 ExternalAttendanceSettings readExternalAttendanceSettings()
@@ -30,8 +28,7 @@ void openExternalAttendanceDb(Db& db, const ExternalAttendanceSettings& s)
         throw DbError(-1, kAttendanceServerNotSet);
     ConnectionTarget t = targetFromSettings(s.server, s.user, s.password, s.database, Settings::dataDir());
     t.foreign = true; // the program only reads it
-    // Opening a missing file would make an empty database of it.
-    if (t.backend == Backend::SQLite && !QFileInfo(t.file).isFile())
+    if (t.fileMissing())
         throw DbError(-1, QStringLiteral("考勤数据库文件 %1 不存在。").arg(t.file));
     db.open(t);
 }

@@ -2,7 +2,7 @@
 
 #include "attendance/punches/PunchImportRules.h"
 #include "core/RowCheck.h"
-#include "personnel/RecordsBrowserRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 
 namespace q {
 

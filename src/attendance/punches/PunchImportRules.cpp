@@ -1,12 +1,12 @@
 #include "attendance/punches/PunchImportRules.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
 
 #include <QHash>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -79,29 +79,6 @@ QString punchTimeText(const QDateTime& t)
     return QString::fromLatin1(buf, 19);
 }
 
-// The moment a text of the form "YYYY-MM-DD hh:mm:ss" names, in seconds from the start of the
-// Julian day count; -1 for a text of any other form or naming no moment.
-qint64 momentOf(QStringView s)
-{
-    if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':' ||
-        s.at(16) != u':')
-        return -1;
-    const auto num = [&](int at, int len) {
-        int n = 0;
-        for (int i = at; i < at + len; ++i) {
-            const QChar c = s.at(i);
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c.unicode() - '0');
-        }
-        return n;
-    };
-    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
-    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
-        return -1;
-    return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + sec;
-}
-
 // A punch time as read, as the text "YYYY-MM-DD hh:mm:ss": text of that form (the server's
 // typed value read as text, or an embedded database's text) is taken as it is (a month of
 // punches is tens of thousands of them), anything else goes through the database layer's
@@ -110,7 +87,7 @@ QString punchTime(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString();
-        if (momentOf(s) >= 0)
+        if (momentOfText(s) >= 0)
             return s;
     }
     const QDateTime t = Query::toDateTime(v);
@@ -253,7 +230,7 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
             it = file(p.code, nullptr);
         if (it->staffNo.isEmpty())
             continue; // nobody's
-        const qint64 moment = momentOf(p.time);
+        const qint64 moment = momentOfText(p.time);
         if (moment < 0) {
             ++unreadable;
             continue;
@@ -336,28 +313,20 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
     std::vector<bool> kept(rows.size(), false);
     std::vector<qint64> stale;
     QSet<QString> staleCodes; // the codes of the stale rows; those of the kept rows are the import's
-    // A month's stored rows are tens of thousands: they are read typed, column by column. The
-    // server gives the time as seconds since 1970 (its column holds whole seconds), cheaper for
-    // both sides than its text; the embedded file's time is its text, "YYYY-MM-DD hh:mm:ss" for
-    // whole seconds, and a row whose time reads otherwise is merely written again. The marker is
-    // read only when every column the import leaves to its default still holds it.
-    const bool server = db.backend() == Backend::PostgreSQL;
+    // A month's stored rows are tens of thousands: they are read typed, column by column, the
+    // time in the form the database hands over cheapest (a row whose time reads as no whole
+    // second "YYYY-MM-DD hh:mm:ss" is merely written again). The marker is read only when every
+    // column the import leaves to its default still holds it.
+    const Dialect d = db.dialect();
     const QString select =
         QStringLiteral("SELECT ID, CodeNo, %1, CASE WHEN 读取 = 0 AND 考勤项目编号 IS NULL"
                        " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
                        " AND updatedate IS NULL THEN 是否工号 END")
-            .arg(server ? QStringLiteral("CAST(date_part('epoch', 时间) AS BIGINT)")
-                        : QStringLiteral("时间"));
+            .arg(d.storedMoment(QStringLiteral("时间")));
     ColumnBatch stored({{QStringLiteral("ID"), ColumnBatch::Integer},
                         {QStringLiteral("CodeNo"), ColumnBatch::Text},
-                        {QStringLiteral("时间"), server ? ColumnBatch::Integer : ColumnBatch::Text},
+                        d.storedMomentColumn(QStringLiteral("时间")),
                         {QStringLiteral("是否工号"), ColumnBatch::Integer}});
-    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOf counts
-    const auto momentAt = [&](size_t i) {
-        if (stored.isNull(2, i))
-            return qint64(-1);
-        return server ? kUnixEpoch + stored.number(2, i) : momentOf(stored.text(2, i));
-    };
     for (const auto& [tail, params] : sel.tails) {
         stored.clear();
         db.readBatch(select + tail, params, stored);
@@ -368,8 +337,9 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
             const auto staff = punches.staffIndex.constFind(code);
             if (staff == punches.staffIndex.cend() && !sel.ours(code))
                 continue;
-            const qint64 moment =
-                staff == punches.staffIndex.cend() || stored.isNull(3, i) ? -1 : momentAt(i);
+            const qint64 moment = staff == punches.staffIndex.cend() || stored.isNull(3, i)
+                                      ? -1
+                                      : d.storedMomentAt(stored, 2, i);
             const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(*staff, moment));
             if (at && !kept[*at] && rows[*at].marker == stored.number(3, i)) {
                 kept[*at] = true;
@@ -413,20 +383,6 @@ void insertPunches(Db& db, const std::vector<NewPunch>& rows)
     db.insertBatch(QStringLiteral("考勤机数据"), batch);
 }
 
-// The server's estimate, from its statistics, of the rows stored in the period: it decides only
-// how the import reads the rows it compares with, never which rows (those are chosen by their
-// codes as they are read), so an estimate serves where a count would cost a pass over the
-// period's index.
-qint64 periodRowsEstimate(Db& db, const QDateTime& start, const QDateTime& end)
-{
-    ColumnBatch plan({{QStringLiteral("QUERY PLAN"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral("EXPLAIN SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end},
-                 plan);
-    static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
-    const QRegularExpressionMatch m = plan.rows() > 0 ? rows.match(plan.text(0, 0)) : QRegularExpressionMatch();
-    return m.hasMatch() ? m.captured(1).toLongLong() : std::numeric_limits<qint64>::max();
-}
-
 } // namespace
 
 QString sixDigitStaffNo(const QString& code)
@@ -446,6 +402,13 @@ QString staffNoKey(const QString& code)
 QDateTime serverMonthEnd(const QDateTime& now)
 {
     return now.addMonths(1).addDays(-now.date().day());
+}
+
+ImportTimes openingImportTimes(Db& db)
+{
+    const QDateTime now = Query::toDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().now()));
+    const QDateTime end = serverMonthEnd(now.isValid() ? now : QDateTime::currentDateTime());
+    return {QDateTime(QDate(end.date().year(), end.date().month(), 1), QTime(0, 0)), end};
 }
 
 ImportPeriod attendancePeriod(int cutoffDay, const QDate& shown)
@@ -586,12 +549,14 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     done.imported = static_cast<int>(rows.rows.size());
     if (!keys.isEmpty()) {
         const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
-        // On a server, a period that by the server's estimate holds not many more rows than the
-        // import brings is read
-        // whole by its index of times.
-        const bool wholePeriod =
-            db.backend() == Backend::PostgreSQL &&
-            periodRowsEstimate(db, start, end) <= 2 * qint64(punches.size()) + 1000;
+        // A period that by the database's estimate holds not many more rows than the import
+        // brings is read whole by its index of times. The estimate, from the server's statistics,
+        // decides only how the import reads the rows it compares with, never which rows (those
+        // are chosen by their codes as they are read), so it serves where a count would cost a
+        // pass over the period's index; without one the rows are read by their codes.
+        const std::optional<qint64> periodRows = db.estimatedRows(
+            QStringLiteral("SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end});
+        const bool wholePeriod = periodRows && *periodRows <= 2 * qint64(punches.size()) + 1000;
         if (wholePeriod) {
             replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows);
         } else {

@@ -32,6 +32,14 @@ QString staffNoKey(const QString& code);
 // the month (with the time of day of `now`; on the 29th to 31st it can fall before the month's
 // last day).
 QDateTime serverMonthEnd(const QDateTime& now);
+// The times the read opens with before a type is chosen: from midnight of the first of the
+// month that serverMonthEnd of the server's time falls in, to that end (the machine's time
+// stands in when the server gives none).
+struct ImportTimes
+{
+    QDateTime start, end;
+};
+ImportTimes openingImportTimes(Db& db);
 
 // The period of an attendance type for the month that `shown` lies in: with a cut-off day C,
 // from day C + 1 of the previous month (running on into the next month past its end) to day C

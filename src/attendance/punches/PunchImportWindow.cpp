@@ -27,9 +27,10 @@ namespace q {
 
 namespace {
 
-// The status panel of the steps' progress texts.
-constexpr int kStatusPanel = 5;
+// The status panel of the steps' progress texts, beside the caption "状态".
+constexpr int kStatusPanel = 6;
 const QString kShownTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kMainDatabaseLost = QStringLiteral("连接Corvane系统数据库失败!");
 
 // The error box of the window's steps: number and description, titled with the program's
 // executable name; the program's own refusals (number -1) in words alone.
@@ -83,7 +84,7 @@ Frm考勤数据读取::Frm考勤数据读取() : MdiChild(ids::Frm考勤数据�
     Command5 = button(Picture1, "Command5", QStringLiteral("数据核对"), 0, 110, 1300);
     Command3 = button(Picture1, "Command3", QStringLiteral("导入考勤数据"), 0, 110, 1500);
     Command4 = button(Picture1, "Command4", QStringLiteral("退出"), 0, 110);
-    StatusBar1 = operatorStatusBar(this);
+    StatusBar1 = operatorCaptionedStatusBar(this, QStringLiteral("状态"));
     setFailureReport(this, stepFailure());
 
     on(Combo1, &QComboBox::activated, this, &Frm考勤数据读取::Combo1_Click);
@@ -110,11 +111,9 @@ void Frm考勤数据读取::onLoad()
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     guard(this, [this] {
-        Db& db = SharedConnection();
-        const QDateTime now = Query::toDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().now()));
-        const QDateTime d = serverMonthEnd(now.isValid() ? now : QDateTime::currentDateTime());
-        DTPicker1->setDateTime(QDateTime(QDate(d.date().year(), d.date().month(), 1), QTime(0, 0)));
-        DTPicker2->setDateTime(d);
+        const ImportTimes opening = openingImportTimes(SharedConnection());
+        DTPicker1->setDateTime(opening.start);
+        DTPicker2->setDateTime(opening.end);
         Option1->setChecked(true);
         loadKQLX();
     });
@@ -138,6 +137,17 @@ bool Frm考勤数据读取::queryUnload()
 void Frm考勤数据读取::disconnectExternal()
 {
     AttendanceServerConnection().close();
+}
+
+// The end of a read: the external database is let go and the clerk goes on with the main
+// database (the check and the import work there). The program's connection to it never left
+// it; should it have dropped since and not come back, the clerk hears so now, after the
+// connection's own message, rather than at the next step.
+void Frm考勤数据读取::returnToMainDatabase()
+{
+    disconnectExternal();
+    if (!SharedConnection().isOpen() && !OpenSharedConnection())
+        Messages::info(kMainDatabaseLost, QStringLiteral("连接提示"));
 }
 
 void Frm考勤数据读取::resizeEvent(QResizeEvent* e)
@@ -216,12 +226,14 @@ void Frm考勤数据读取::Command2_Click()
             Messages::info(QStringLiteral("在考勤机部门设置中未找到[") + dept +
                                QStringLiteral("] ，请核对考勤机中的部门设置！"),
                            QStringLiteral("提醒"));
+            returnToMainDatabase();
             return;
         }
         if (r.tooMany) { // the list stays as it was
             disconnectExternal();
             status({});
             Messages::info(tooManyPunchesText(r.tooMany), QStringLiteral("提醒"));
+            returnToMainDatabase();
             return;
         }
         punches_ = std::move(r.punches);
@@ -244,6 +256,7 @@ void Frm考勤数据读取::Command2_Click()
         Frame4->setEnabled(true);
     }
     status(QStringLiteral("数据读取完成！"));
+    returnToMainDatabase();
 }
 
 void Frm考勤数据读取::Command5_Click()

@@ -42,6 +42,7 @@ private:
     void layoutWindow();
     void status(const QString& text);
     void disconnectExternal();
+    void returnToMainDatabase();
 
     std::vector<ExternalPunch> punches_; // the rows of MSFlexGrid1
     std::vector<ReadEntry> entries_;

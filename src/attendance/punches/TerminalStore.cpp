@@ -17,6 +17,8 @@ void createAttendanceStores(const QString& dir)
     for (const auto& [file, table] : stores) {
         const QString path = QDir(dir).filePath(file);
         Db db(QStringLiteral("quillon_store_") + QUuid::createUuid().toString(QUuid::Id128));
+        // The time clock's own store, not Quillon's database: SQLite files whatever backend
+        // Quillon runs on.
         ConnectionTarget t;
         t.backend = Backend::SQLite;
         t.file = path;

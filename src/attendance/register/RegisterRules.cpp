@@ -1,7 +1,7 @@
 #include "attendance/register/RegisterRules.h"
 
 #include "core/RowCheck.h"
-#include "personnel/DocumentTypes.h"
+#include "personnel/settings/DocumentTypes.h"
 
 #include <QMap>
 #include <QSet>

@@ -12,9 +12,11 @@
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,16 +44,17 @@ std::pair<QString, QString> codeAndName(const QString& entry)
     return {entry.left(blank), entry.mid(blank + 1)};
 }
 
+// An entry moves unchanged to the end of the other list.
 void moveSelected(QListWidget* from, QListWidget* to)
 {
     if (QListWidgetItem* i = from->currentItem(); i && i->isSelected())
-        to->addItem(from->takeItem(from->row(i))->text());
+        to->addItem(from->takeItem(from->row(i)));
 }
 
 void moveAll(QListWidget* from, QListWidget* to)
 {
     while (from->count() > 0)
-        to->addItem(from->takeItem(0)->text());
+        to->addItem(from->takeItem(0));
 }
 
 } // namespace
@@ -109,15 +112,22 @@ frm考勤明细登记::frm考勤明细登记() : MdiChild(ids::frm考勤明细�
     Command7 = button(Picture5, "Command7", QStringLiteral("确定"), 4600, 3040, 1000, 360);
 
     // The uniform settings.
-    byCategory_ = buildPanel("Picture2", QStringLiteral("按岗位类别统一设置"), 2200);
+    byCategory_ =
+        buildPanel({"Picture2", QStringLiteral("按岗位类别统一设置考勤项目"), QStringLiteral("岗位类别"),
+                    "List1", "List2", "Label19", "Command12", "Command11", "Command10", "Command9",
+                    "Command15", "Frame1", "Combo2", "Text4", "Label6_4", "Text5", "Command8", "Command13"});
     byCategory_.opener = Command5;
-    List7 = placed<QListWidget>(byCategory_.frame, "List7", 60, 320, 2200, 2700);
+    List7 = placed<QListWidget>(byCategory_.frame, "List7", 60, 640, 2200, 2400);
     List7->setSelectionMode(QAbstractItemView::MultiSelection);
+    QCheckBox* Check1 = checkBox(byCategory_.frame, "Check1", QStringLiteral("全选"), 60, 3120);
     QPushButton* Command14 =
-        button(byCategory_.frame, "Command14", QStringLiteral("加载"), 60, 3080, 1000, 360);
-    byTeam_ = buildPanel("Picture3", QStringLiteral("按班组统一设置"), 2200);
+        button(byCategory_.frame, "Command14", QStringLiteral("加载"), 1260, 3080, 1000, 360);
+    byTeam_ =
+        buildPanel({"Picture3", QStringLiteral("按班组类别统一设置考勤项目"), QStringLiteral("班组"), "List3",
+                    "List4", "Label18", "Command20", "Command21", "Command22", "Command23", "Command19",
+                    "Frame2", "Combo3", "Text7", "Label6_9", "Text6", "Command18", "Command17"});
     byTeam_.opener = Command16;
-    TreeView2 = tree(byTeam_.frame, "TreeView2", 60, 320, 2200, 3120);
+    TreeView2 = tree(byTeam_.frame, "TreeView2", 60, 640, 2200, 2800);
 
     StatusBar1 = operatorStatusBar(this);
 
@@ -144,57 +154,73 @@ frm考勤明细登记::frm考勤明细登记() : MdiChild(ids::frm考勤明细�
     on(Command5, &QPushButton::clicked, this, [this] { togglePanel(byCategory_); });
     on(Command16, &QPushButton::clicked, this, [this] { togglePanel(byTeam_); });
     on(Command14, &QPushButton::clicked, this, &frm考勤明细登记::Command14_Click);
+    on(Check1, &QCheckBox::clicked, this, [this](bool ticked) {
+        for (int i = 0; i < List7->count(); ++i)
+            List7->item(i)->setSelected(ticked);
+    });
     on(TreeView2, &KeyedTree::nodeClicked, this, &frm考勤明细登记::TreeView2_NodeClick);
-    for (UniformPanel* p : {&byCategory_, &byTeam_}) {
+    for (UniformPanel* p : {&byCategory_, &byTeam_})
         on(p->item, &QComboBox::activated, this, [this, p] { itemChosen(p->item, p->unit, p->quantity); });
-        connect(p->source, &QListWidget::itemDoubleClicked, this,
-                [p] { moveSelected(p->source, p->chosen); });
-        connect(p->chosen, &QListWidget::itemDoubleClicked, this,
-                [p] { moveSelected(p->chosen, p->source); });
-    }
+    // An entry moves to the other list of its pair by a double click in the lists by post
+    // category, by a single click in the lists by team.
+    for (QListWidget* l : {byCategory_.source, byCategory_.chosen})
+        connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { movePointed(byCategory_, l); });
+    for (QListWidget* l : {byTeam_.source, byTeam_.chosen})
+        connect(l, &QListWidget::itemClicked, this, [this, l] { movePointed(byTeam_, l); });
 }
 
-frm考勤明细登记::UniformPanel frm考勤明细登记::buildPanel(const char* frameName, const QString& title,
-                                                          int chooserWidth)
+void frm考勤明细登记::movePointed(UniformPanel& p, QListWidget* list)
+{
+    moveSelected(list, list == p.source ? p.chosen : p.source);
+}
+
+frm考勤明细登记::UniformPanel frm考勤明细登记::buildPanel(const PanelLayout& l)
 {
     using namespace kit;
     UniformPanel p;
-    const QString prefix = QString::fromLatin1(frameName);
-    const auto name = [&](const char* part) {
-        return (prefix + QLatin1Char('_') + QLatin1String(part)).toLatin1();
-    };
-    p.frame = overPanel(this, frameName, title, 0, 0, 7800, 4400, true);
-    const int x = chooserWidth + 180;
-    p.source = placed<QListWidget>(p.frame, name("source").constData(), x, 320, 2300, 2700);
-    p.chosen = placed<QListWidget>(p.frame, name("chosen").constData(), x + 3000, 320, 2300, 2700);
-    const char* captions[] = {">", "<", ">>", "<<"};
+    // The chooser (post categories or teams) stands left of x; the employee lists, the moves
+    // and the settings frame right of it.
+    constexpr int x = 2380;
+    p.frame = overPanel(this, l.panel, l.title, 0, 0, 7800, 4900, true);
+    label(p.frame, l.chooserHeading, 60, 360);
+    label(p.frame, QStringLiteral("员工列表"), x, 360);
+    label(p.frame, QStringLiteral("选中"), x + 3000, 360);
+    p.source = placed<QListWidget>(p.frame, l.source, x, 640, 2300, 2400);
+    p.chosen = placed<QListWidget>(p.frame, l.chosen, x + 3000, 640, 2300, 2400);
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        bool toChosen, all;
+    } moves[] = {{l.right, ">", true, false},
+                 {l.allRight, ">>", true, true},
+                 {l.left, "<", false, false},
+                 {l.allLeft, "<<", false, true}};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* b = button(p.frame,
-                                name(i == 0   ? "right"
-                                     : i == 1 ? "left"
-                                     : i == 2 ? "allRight"
-                                              : "allLeft")
-                                    .constData(),
-                                QString::fromLatin1(captions[i]), x + 2400, 500 + i * 480, 500, 360);
-        QListWidget *from = i % 2 == 0 ? p.source : p.chosen, *to = i % 2 == 0 ? p.chosen : p.source;
+        const auto& m = moves[i];
+        QPushButton* b =
+            button(p.frame, m.name, QString::fromLatin1(m.caption), x + 2400, 800 + i * 480, 500, 360);
+        QListWidget *from = m.toChosen ? p.source : p.chosen, *to = m.toChosen ? p.chosen : p.source;
+        const bool all = m.all;
         on(b, &QPushButton::clicked, this,
-           [from, to, i] { i < 2 ? moveSelected(from, to) : moveAll(from, to); });
+           [from, to, all] { all ? moveAll(from, to) : moveSelected(from, to); });
     }
-    p.count = label(p.frame, QStringLiteral("人数："), x, 3080, 1400, name("count").constData());
-    QPushButton* clear =
-        button(p.frame, name("clear").constData(), QStringLiteral("清空"), x + 3000, 3060, 900, 360);
+    p.count = label(p.frame, QStringLiteral("人数："), x, 3120, 1400, l.count);
+    QPushButton* clear = button(p.frame, l.clear, QStringLiteral("清空"), x + 3000, 3080, 900, 360);
     connect(clear, &QPushButton::clicked, p.chosen, &QListWidget::clear);
-    p.item = combo(p.frame, name("item").constData(), x + 900, 3500, 2200);
-    captioned(p.frame, QStringLiteral("考勤项目"), p.item, x);
-    p.quantity = textBox(p.frame, name("quantity").constData(), x + 4100, 3500, 800);
-    captioned(p.frame, QStringLiteral("数量"), p.quantity, x + 3300);
-    p.unit = label(p.frame, QString(), x + 4950, 3540, 500, name("unit").constData());
-    p.remark = textBox(p.frame, name("remark").constData(), x + 900, 3920, 3100, 255);
-    captioned(p.frame, QStringLiteral("情况说明"), p.remark, x);
-    QPushButton* ok =
-        button(p.frame, name("ok").constData(), QStringLiteral("确定"), x + 4100, 3900, 900, 360);
-    QPushButton* close =
-        button(p.frame, name("close").constData(), QStringLiteral("关闭"), 60, 3920, 900, 360);
+
+    QGroupBox* settings = kit::frame(p.frame, l.settings, QStringLiteral("设置"), x, 3520, 5300, 1280);
+    p.item = combo(settings, l.item, 1000, 300, 2000);
+    captioned(settings, QStringLiteral("考勤项目"), p.item, 120);
+    p.quantity = textBox(settings, l.quantity, 4000, 300, 650);
+    captioned(settings, QStringLiteral("考勤数量"), p.quantity, 3100);
+    p.unit = label(settings, QStringLiteral("次"), 4700, 340, 500, l.unit);
+    p.remark = textBox(settings, l.remark, 1000, 760, 2900, 255);
+    captioned(settings, QStringLiteral("情况说明"), p.remark, 120);
+    QPushButton* ok = button(settings, l.ok, QStringLiteral("确定"), 4050, 740, 1100, 360);
+
+    note(p.frame, QStringLiteral("说明：统一设置仅针对当前选中的列进行。"), 60, 3560, 2200, 700);
+    QPushButton* close = button(p.frame, l.close, QStringLiteral("关闭"), 60, 4400, 900, 360);
     QFrame* frame = p.frame;
     connect(close, &QPushButton::clicked, frame, &QWidget::hide);
     on(ok, &QPushButton::clicked, this,
@@ -279,7 +305,7 @@ void frm考勤明细登记::fillDepartmentLists()
         List7->addItems(registerPostCategories(Db::shared(), deptCode_));
     }
     TreeView2->clearNodes();
-    TreeView2->addNode(QString(), QStringLiteral("PWBZ"), QStringLiteral("无班组员工"));
+    TreeView2->addNode(QString(), QStringLiteral("PWBZ"), QStringLiteral("WBZ 未设置班组人员"));
     for (const TeamNode& c : registerTeams(Db::shared(), deptCode_)) {
         const QString categoryKey = QStringLiteral("L") + c.categoryCode;
         TreeView2->addNode(QString(), categoryKey, c.categoryCode + QLatin1Char(' ') + c.categoryName);

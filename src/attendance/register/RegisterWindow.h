@@ -45,6 +45,15 @@ private:
         QPushButton* opener = nullptr;
     };
 
+    // The object names and texts of one panel.
+    struct PanelLayout
+    {
+        const char* panel;
+        QString title, chooserHeading;
+        const char *source, *chosen, *count, *right, *allRight, *left, *allLeft, *clear, *settings, *item,
+            *quantity, *unit, *remark, *ok, *close;
+    };
+
     void Command1_Click();
     void TreeView1_NodeClick(const QString& key);
     void DTPicker1_Change();
@@ -69,7 +78,9 @@ private:
     QDate dayOfColumn(int c) const;
     bool registered(int c) const;
     void setSaveButtons(bool enabled);
-    UniformPanel buildPanel(const char* frameName, const QString& title, int chooserWidth);
+    UniformPanel buildPanel(const PanelLayout& l);
+    // Moves the selected entry of `list` (one of the panel's two) to the other.
+    void movePointed(UniformPanel& p, QListWidget* list);
 
     QLineEdit* Text1;
     QString deptCode_; // the chosen department (Text1's tag)

@@ -100,42 +100,45 @@ frm员工排班及出勤情况::frm员工排班及出勤情况() : MdiChild(ids:
     overlay(Picture3);
     Picture3->setStyleSheet(QStringLiteral("#Picture3 { border: 2px solid red; background: transparent; }"));
     Picture3->hide();
-    Picture5 = overPanel(this, "Picture5", QString(), 0, 0, 7400, 4300, true);
-    Label1_10 = label(Picture5, QString(), 60, 60, 6800, "Label1_10");
-    Shape1 = label(Picture5, QString(), 60, 400, 7280, "Shape1");
-    Shape1->setFixedHeight(twipsToPx(120));
+    Picture5 = overPanel(this, "Picture5", QStringLiteral("考勤处理情况"), 0, 0, 7400, 4500, true);
+    // The band takes the day cell's colour behind the heading.
+    Shape1 = label(Picture5, QString(), 60, 380, 7280, "Shape1");
+    Shape1->setFixedHeight(twipsToPx(360));
     Shape1->setAutoFillBackground(true);
-    const QStringList captions = {QStringLiteral("排班上班："), QStringLiteral("排班下班："),
-                                  QStringLiteral("实际上班："), QStringLiteral("实际下班：")};
+    Label1_10 = label(Shape1, QString(), 60, 60, 7100, "Label1_10");
+    const QStringList captions = {QStringLiteral("排班 上班时间"), QStringLiteral("下班时间"),
+                                  QStringLiteral("实际 上班时间"), QStringLiteral("下班时间")};
     for (int i = 0; i < 4; ++i) {
-        const int left = 60 + (i % 2) * 3600, top = 620 + (i / 2) * 340;
-        label(Picture5, captions[i], left, top, 1200);
-        Label2[size_t(i)] = label(Picture5, QString(), left + 1200, top, 2300,
+        const int top = 820 + (i / 2) * 340;
+        QLabel* caption = label(Picture5, captions[i], i % 2 == 0 ? 60 : 3900, top);
+        const int left = pxToTwips(caption->geometry().right() + 1) + 90;
+        Label2[size_t(i)] = label(Picture5, QString(), left, top, 2100,
                                   QStringLiteral("Label2_%1").arg(i).toLatin1().constData());
     }
-    Text2 = memoBox(Picture5, "Text2", 60, 1340, 7280, 500);
-    Text2->setReadOnly(true);
-    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 60, 1900, 7280, 1300,
-                       QStringLiteral("序 |考勤项目          |数量    |情况说明                    "));
-    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 60, 3260, 7280, 700, QStringLiteral("考勤1"));
+    MSFlexGrid4 = grid(Picture5, "MSFlexGrid4", 60, 1520, 7280, 700, QStringLiteral("考勤1"));
     MSFlexGrid4->setFixedCols(0);
     MSFlexGrid4->setRows(2);
     MSFlexGrid4->setCols(0);
+    MSFlexGrid5 = grid(Picture5, "MSFlexGrid5", 60, 2280, 7280, 1200,
+                       QStringLiteral("序 |<考勤项目          |>数量    |<说明                        "));
+    label(Picture5, QStringLiteral("考勤数据匹配情况"), 60, 3540, 0, "Label1_11");
+    Text2 = memoBox(Picture5, "Text2", 60, 3840, 7280, 560);
+    Text2->setReadOnly(true);
     QPushButton* closeDay = button(Picture5, "Image1_2", QStringLiteral("×"), 7000, 40, 340, 300);
 
     // The month panel: a day per row with the roster and the first four punches.
-    Picture2 = overPanel(this, "Picture2", QString(), 0, 0, 9000, 6000, true);
-    Label1_8 = label(Picture2, QString(), 60, 60, 4000, "Label1_8");
-    Label1_9 = label(Picture2, QString(), 4200, 60, 3000, "Label1_9");
+    Picture2 = overPanel(this, "Picture2", QStringLiteral("考勤情况"), 0, 0, 9000, 6300, true);
+    Label1_8 = label(Picture2, QString(), 60, 380, 4000, "Label1_8");
+    Label1_9 = label(Picture2, QString(), 4200, 380, 3000, "Label1_9");
     MSFlexGrid2 =
-        grid(Picture2, "MSFlexGrid2", 60, 420, 8880, 5500,
-             QStringLiteral("^日期|^排班                          |^考勤1 |^考勤2 |^考勤3 |^考勤4 |^更多 |"));
+        grid(Picture2, "MSFlexGrid2", 60, 720, 8880, 5500,
+             QStringLiteral("^日期|^排班上下班时间                |^考勤  |^考勤  |^考勤  |^考勤  |^更多 |"));
     MSFlexGrid2->setColWidth(1, 3400); // "YYYYMMDD HH:MM - YYYYMMDD HH:MM" whole
     MSFlexGrid2->setColWidth(7, 0);
     QPushButton* closeMonth = button(Picture2, "Image1_0", QStringLiteral("×"), 8600, 40, 340, 300);
-    Picture4 = overPanel(Picture2, "Picture4", QString(), 6000, 600, 2400, 2800, true);
-    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 60, 2280, 2280, QStringLiteral("^序 |^时间    "));
-    QPushButton* closeMore = button(Picture4, "Image1_1", QStringLiteral("×"), 2000, 2400, 340, 300);
+    Picture4 = overPanel(Picture2, "Picture4", QStringLiteral("更多考勤记录"), 6000, 900, 2400, 2800, true);
+    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 380, 2280, 2340, QStringLiteral("^序 |^考勤    "));
+    QPushButton* closeMore = button(Picture4, "Image1_1", QStringLiteral("×"), 2000, 40, 340, 300);
 
     StatusBar1 = hintStatusBar(this, QString());
 

@@ -141,7 +141,7 @@ StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, cons
     if (QString r = checkBoxes(deptText, postText); !r.isEmpty())
         return {r};
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, stamp); !r.isEmpty())
         return {r};
     db.exec(QStringLiteral("UPDATE 考勤表审批路径设置 SET 部门编号 = ?, 岗位编号 = ? WHERE ID = ?"),
             {codeOf(deptText.trimmed()), codeOf(postText.trimmed()), stepId});

@@ -3,8 +3,8 @@
 #include "attendance/setup/ApprovalStepRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/CoverageRules.h"
-#include "core/Dates.h"
 #include "core/Codes.h"
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -70,17 +70,6 @@ bool refuse(const QString& refusal)
     return false;
 }
 
-void fillCategoryList(QListWidget* list, const std::vector<CategoryEntry>& entries)
-{
-    list->clear();
-    for (const CategoryEntry& e : entries) {
-        auto* item = new QListWidgetItem(e.text(), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, e.code);
-    }
-}
-
 std::vector<CoverageItem> categoryChoice(QListWidget* list, const std::vector<qint64>& ids)
 {
     std::vector<CoverageItem> out;
@@ -93,8 +82,7 @@ std::vector<CoverageItem> categoryChoice(QListWidget* list, const std::vector<qi
 void showCategoryRows(QListWidget* list, std::vector<qint64>& ids, const std::vector<CoverageRow>& rows)
 {
     ids.assign(static_cast<size_t>(list->count()), 0);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(Qt::Unchecked);
+    tickAll(list, false);
     for (const CoverageRow& r : rows)
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->data(Qt::UserRole).toString() == r.code) {
@@ -109,12 +97,22 @@ void showCategoryRows(QListWidget* list, std::vector<qint64>& ids, const std::ve
 frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤部门范围设置()
     : MdiChild(ids::frm考勤部门及负责考勤部门范围设置)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("考勤部门及负责考勤部门范围设置"));
     setOpensMaximised(true);
     resizeTwips(this, 17400, 10500);
+    buildTypeList();
+    // The bottom panel: the chosen type's fields, its clerks and its approval steps.
+    buildTypeFields();
+    buildClerksFrame();
+    buildApprovalPathFrame();
+    buildDepartmentPickers();
+    buildCoveragePanel();
+}
 
-    // Top bar and the types list.
+// The bar titled 考勤部门列表 with its commands, and the grid of the types.
+void frm考勤部门及负责考勤部门范围设置::buildTypeList()
+{
+    using namespace kit;
     Picture2_1 = panel(this, "Picture2_1", 0, 0, 17400, 480);
     label(Picture2_1, QStringLiteral("考勤部门列表"), 120, 100, 0, "Label6");
     Check6 = checkBox(Picture2_1, "Check6", QStringLiteral("显示已终止考勤类型"), 1800, 90);
@@ -124,8 +122,16 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
                        QStringLiteral("序|考勤类型编号|考勤类型名称|考勤部门|开始日期|终止日期|考勤截止日|"),
                        {500, 1600, 3000, 3600, 1400, 1400, 1200, 0});
     headings(MSFlexGrid3);
+    on(Check6, &QCheckBox::clicked, this, &frm考勤部门及负责考勤部门范围设置::loadGridKQLX);
+    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid3_Click);
+    on(Command20, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command20_Click);
+    on(Command15, &QPushButton::clicked, this, [this] { unload(); });
+}
 
-    // Bottom panel: the type editor, the clerks and the approval steps.
+// 类型编号, 类型名称, 考勤截止日, 考勤部门, 开始执行日期 and the type's commands.
+void frm考勤部门及负责考勤部门范围设置::buildTypeFields()
+{
+    using namespace kit;
     Picture2_0 = panel(this, "Picture2_0", 0, 6050, 17400, 4450);
     Text6 =
         textBox(Picture2_0, "Text6", 1500, 120, 2000,
@@ -150,7 +156,17 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
     Command13 = button(Picture2_0, "Command13", QStringLiteral("保存"), 1250, 2800, 1000);
     Command14 = button(Picture2_0, "Command14", QStringLiteral("删除"), 2380, 2800, 1000);
     Command18 = button(Picture2_0, "Command18", QStringLiteral("考勤范围设置"), 120, 3300, 1800);
+    on(Command1, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command1_Click);
+    on(Command17, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command17_Click);
+    on(Command13, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command13_Click);
+    on(Command14, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command14_Click);
+    on(Command18, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command18_Click);
+}
 
+// The frame 考勤人员设置: the clerk posts of the type and the editor of one, with its post list.
+void frm考勤部门及负责考勤部门范围设置::buildClerksFrame()
+{
+    using namespace kit;
     Frame1 = kit::frame(Picture2_0, "Frame1", QStringLiteral("考勤人员设置"), 4900, 30, 6300, 4330);
     MSFlexGrid1 = grid(Frame1, "MSFlexGrid1", 120, 300, 6060, 2100,
                        QStringLiteral("序|岗位|姓名|开始日期|终止日期|"), {400, 1600, 1600, 1150, 1150, 0});
@@ -173,7 +189,25 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
     List1 = placed<QListWidget>(Frame1, "List1", 1300, 820, 3620, 1700);
     overlay(List1);
     List1->hide();
+    on(Command2, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command2_Click);
+    on(List1, &QListWidget::itemClicked, this, &frm考勤部门及负责考勤部门范围设置::List1_Click);
+    on(Command3, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command3_Click);
+    // The clerk list follows the box at once.
+    on(Check1, &QCheckBox::clicked, this, [this] {
+        if (SelectedTypeId != 0)
+            考勤人员();
+    });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid1_Click);
+    on(Command4, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command4_Click);
+    on(Command5, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command5_Click);
+    on(Command6, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command6_Click);
+}
 
+// The frame 考勤表审批路径设置: the approval steps of the type's sheets and the editor of one,
+// with its post list.
+void frm考勤部门及负责考勤部门范围设置::buildApprovalPathFrame()
+{
+    using namespace kit;
     Frame2 = kit::frame(Picture2_0, "Frame2", QStringLiteral("考勤表审批路径设置"), 11300, 30, 6000, 4330);
     MSFlexGrid2 = grid(Frame2, "MSFlexGrid2", 120, 300, 5760, 2100, QStringLiteral("序|部门|岗位|"),
                        {450, 2300, 2900, 0});
@@ -195,15 +229,37 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
     List2 = placed<QListWidget>(Frame2, "List2", 700, 1220, 3720, 1700);
     overlay(List2);
     List2->hide();
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid2_Click);
+    on(Command9, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command9_Click);
+    on(Command7, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command7_Click);
+    on(Command8, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command8_Click);
+    on(List2, &QListWidget::itemClicked, this, &frm考勤部门及负责考勤部门范围设置::List2_Click);
+    on(Command10, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command10_Click);
+    on(Command11, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command11_Click);
+    on(Command12[0], &QPushButton::clicked, this, [this] { Command12_Click(0); });
+    on(Command12[1], &QPushButton::clicked, this, [this] { Command12_Click(1); });
+}
 
+// The department trees the type's 考勤部门 (TreeView1) and a step's 部门 (TreeView3) are
+// picked from, over the types list.
+void frm考勤部门及负责考勤部门范围设置::buildDepartmentPickers()
+{
+    using namespace kit;
     TreeView1 = tree(this, "TreeView1", 60, 500, 4500, 6800);
     overlay(TreeView1);
     TreeView1->hide();
     TreeView3 = tree(this, "TreeView3", 60, 500, 5000, 6800);
     overlay(TreeView3);
     TreeView3->hide();
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm考勤部门及负责考勤部门范围设置::TreeView1_NodeClick);
+    on(TreeView3, &KeyedTree::nodeClicked, this, &frm考勤部门及负责考勤部门范围设置::TreeView3_NodeClick);
+}
 
-    // Coverage panel.
+// The panel 考勤部门范围: the departments, post categories and employee categories the type
+// covers, ticked, each with its 全选.
+void frm考勤部门及负责考勤部门范围设置::buildCoveragePanel()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 3000, 600, 10200, 5300, true);
     overlay(Picture1);
     label(Picture1, QStringLiteral("考勤部门范围"), 120, 100, 0, "Label8");
@@ -218,55 +274,15 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
     Command16 = button(Picture1, "Command16", QStringLiteral("考勤范围确定"), 120, 4750, 1800);
     Image1_0 = button(Picture1, "Image1_0", QStringLiteral("关闭"), 8950, 4750, 1095);
     Picture1->hide();
-
-    on(Check6, &QCheckBox::clicked, this, &frm考勤部门及负责考勤部门范围设置::loadGridKQLX);
-    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid3_Click);
-    on(Command1, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command1_Click);
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm考勤部门及负责考勤部门范围设置::TreeView1_NodeClick);
-    on(Command17, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command17_Click);
-    on(Command13, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command13_Click);
-    on(Command14, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command14_Click);
-    on(Command20, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command20_Click);
-    on(Command15, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command2, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command2_Click);
-    on(List1, &QListWidget::itemClicked, this, &frm考勤部门及负责考勤部门范围设置::List1_Click);
-    on(Command3, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command3_Click);
-    // The clerk list follows the box at once.
-    on(Check1, &QCheckBox::clicked, this, [this] {
-        if (SelectedTypeId != 0)
-            考勤人员();
-    });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid1_Click);
-    on(Command4, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command4_Click);
-    on(Command5, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command5_Click);
-    on(Command6, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command6_Click);
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm考勤部门及负责考勤部门范围设置::MSFlexGrid2_Click);
-    on(Command9, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command9_Click);
-    on(Command7, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command7_Click);
-    on(TreeView3, &KeyedTree::nodeClicked, this, &frm考勤部门及负责考勤部门范围设置::TreeView3_NodeClick);
-    on(Command8, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command8_Click);
-    on(List2, &QListWidget::itemClicked, this, &frm考勤部门及负责考勤部门范围设置::List2_Click);
-    on(Command10, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command10_Click);
-    on(Command11, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command11_Click);
-    on(Command12[0], &QPushButton::clicked, this, [this] { Command12_Click(0); });
-    on(Command12[1], &QPushButton::clicked, this, [this] { Command12_Click(1); });
-    on(Command18, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command18_Click);
     on(TreeView2, &QTreeWidget::itemChanged, this,
        [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
     on(Check3, &QCheckBox::clicked, this, [this](bool on) {
         ticking_ = true;
-        for (QTreeWidgetItem* it : allNodes(TreeView2))
-            it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        tickAll(TreeView2, on);
         ticking_ = false;
     });
-    on(Check4, &QCheckBox::clicked, this, [this](bool on) {
-        for (int i = 0; i < List3->count(); ++i)
-            List3->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    });
-    on(Check5, &QCheckBox::clicked, this, [this](bool on) {
-        for (int i = 0; i < List4->count(); ++i)
-            List4->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    });
+    on(Check4, &QCheckBox::clicked, this, [this](bool on) { tickAll(List3, on); });
+    on(Check5, &QCheckBox::clicked, this, [this](bool on) { tickAll(List4, on); });
     on(Command16, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command16_Click);
     on(Image1_0, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Image1_Click);
 }
@@ -324,20 +340,19 @@ void frm考勤部门及负责考勤部门范围设置::loadWindowDepartmentTrees
     LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2, TreeView3}, LoadedDepartments);
     const QSignalBlocker quiet(TreeView2);
     TreeView2->addNode(QString(), kNoPostPseudoDepartment, kNoPostPseudoDepartment);
-    for (QTreeWidgetItem* it : allNodes(TreeView2))
-        it->setCheckState(0, Qt::Unchecked);
+    tickAll(TreeView2, false);
     coverageNodeIds_.assign(static_cast<size_t>(allNodes(TreeView2).size()), 0);
 }
 
 void frm考勤部门及负责考勤部门范围设置::岗位类别列表()
 {
-    fillCategoryList(List3, postCategoryList(Db::shared()));
+    fillCheckList(List3, postCategoryList(Db::shared()));
     postCategoryIds_.assign(static_cast<size_t>(List3->count()), 0);
 }
 
 void frm考勤部门及负责考勤部门范围设置::员工类别列表()
 {
-    fillCategoryList(List4, employeeCategoryList(Db::shared()));
+    fillCheckList(List4, employeeCategoryList(Db::shared()));
     employeeCategoryIds_.assign(static_cast<size_t>(List4->count()), 0);
 }
 
@@ -867,14 +882,7 @@ void frm考勤部门及负责考勤部门范围设置::TreeView2_NodeCheck(QTree
     if (ticking_ || !item)
         return;
     ticking_ = true;
-    const Qt::CheckState state = item->checkState(0);
-    std::function<void(QTreeWidgetItem*)> down = [&](QTreeWidgetItem* it) {
-        for (int i = 0; i < it->childCount(); ++i) {
-            it->child(i)->setCheckState(0, state);
-            down(it->child(i));
-        }
-    };
-    down(item);
+    tickDescendants(item);
     ticking_ = false;
 }
 
@@ -904,8 +912,7 @@ void frm考勤部门及负责考勤部门范围设置::Command16_Click()
 void frm考勤部门及负责考勤部门范围设置::Image1_Click()
 {
     for (QListWidget* list : {List3, List4})
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setCheckState(Qt::Unchecked);
+        tickAll(list, false);
     Picture1->hide();
 }
 

@@ -46,6 +46,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildTypeList();
+    void buildTypeFields();
+    void buildClerksFrame();
+    void buildApprovalPathFrame();
+    void buildDepartmentPickers();
+    void buildCoveragePanel();
+
     void layoutWindow();
     void loadWindowDepartmentTrees();
     // types

@@ -70,7 +70,7 @@ ClerkResult saveClerk(Db& db, const ClerkForm& f)
             QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 姓名, 开始日期) VALUES (?, ?, ?, ?)"),
             {f.typeId, codeOf(post), name, f.start});
     } else {
-        if (QString r = checkRowUnchanged(db, f.stamp); !r.isEmpty())
+        if (QString r = checkEditedRowUnchanged(db, f.stamp); !r.isEmpty())
             return {r};
         db.exec(QStringLiteral("UPDATE 考勤人员设置 SET 岗位编号 = ?, 姓名 = ?, 开始日期 = ? WHERE ID = ?"),
                 {codeOf(post), name, f.start, f.id});

@@ -5,7 +5,6 @@
 #include "core/IdSlices.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,50 +45,6 @@ void runOverIds(Db& db, const QString& sqlWithMarks, const std::vector<QVariant>
         db.exec(sqlWithMarks.arg(marks), p);
     });
     t.commit();
-}
-
-// PostgreSQL: one statement (per 5,000 rows) draws the new IDs from the table's own sequence, writes the rows
-// and hands the IDs back in the rows' order as one array (one row to read, not thousands).
-// Only the four columns that differ from row to row travel as arrays; the type and the start
-// date are bound once. Reading thousands of array elements is a large part of the server's
-// work, and a separate statement to draw the IDs first cost another round trip and another
-// array.
-std::vector<qint64> addMembershipsOnServer(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
-                                           const QDate& start)
-{
-    const QString sql = QStringLiteral(
-        "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
-        "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, "
-        "unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) "
-        "WITH ORDINALITY AS u(dept, post, staff, holding, n)), "
-        "w AS (INSERT INTO 员工考勤部门设置 (ID, 考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
-        "SELECT id, CAST(? AS integer), dept, post, staff, holding, CAST(? AS date) FROM r) "
-        "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r");
-    std::vector<std::vector<QVariant>> values;
-    values.reserve(rows.size());
-    for (const NewMemberRow& r : rows)
-        values.push_back({r.deptCode, r.postCode, r.staffNo, r.holding});
-    std::vector<std::vector<QVariant>> statements;
-    if (!db.columnArrays(sql, values, std::vector<bool>(4, false), statements)) // texts always have one
-        throw DbError(-1, QStringLiteral("未能写入新的考勤人员。"), QStringLiteral("员工考勤部门设置"));
-    std::vector<qint64> ids;
-    ids.reserve(rows.size());
-    Transaction t(db);
-    for (std::vector<QVariant>& arrays : statements) {
-        arrays.insert(arrays.begin(), {QStringLiteral("员工考勤部门设置"), QStringLiteral("id")});
-        arrays.push_back(typeId);
-        arrays.push_back(start);
-        Query q(db, sql, arrays);
-        if (q.next()) {
-            const QString list = q.str(0);
-            for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
-                ids.push_back(id.toLongLong());
-        }
-    }
-    if (ids.size() != rows.size())
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), QStringLiteral("员工考勤部门设置"));
-    t.commit();
-    return ids;
 }
 
 } // namespace
@@ -205,17 +160,17 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start)
 {
-    if (db.backend() == Backend::PostgreSQL && !rows.empty())
-        return addMembershipsOnServer(db, typeId, rows, start);
+    // Only the four columns that differ from row to row travel per row; the type and the start
+    // date are bound once. Reading thousands of array elements is a large part of a server's work.
     std::vector<std::vector<QVariant>> values;
     values.reserve(rows.size());
     for (const NewMemberRow& r : rows)
-        values.push_back({typeId, r.deptCode, r.postCode, r.staffNo, r.holding, start});
+        values.push_back({r.deptCode, r.postCode, r.staffNo, r.holding});
     return insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
-                                       {QStringLiteral("考勤ID"), QStringLiteral("部门编号"),
-                                        QStringLiteral("岗位编号"), QStringLiteral("员工编号"),
-                                        QStringLiteral("岗位情况"), QStringLiteral("设置日期")},
-                                       values);
+                                  {QStringLiteral("考勤ID"), QStringLiteral("设置日期")}, {typeId, start},
+                                  {QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                                   QStringLiteral("员工编号"), QStringLiteral("岗位情况")},
+                                  values);
 }
 
 void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
@@ -269,10 +224,8 @@ std::optional<double> parseHours(const QString& text)
 QDate parseStartDate(const QString& text)
 {
     const QString s = text.trimmed();
-    // Year, month and day with "-", "/" or "." between them, the month and day of one or two digits.
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    if (const QRegularExpressionMatch m = ymd.match(s); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // Year, month and day with "-", "/" or "." between them (the month and day of one or two
+    // digits), or eight digits.
     if (const QDate d = parseDate(s); d.isValid())
         return d;
     return QLocale::system().toDate(s, QLocale::ShortFormat);

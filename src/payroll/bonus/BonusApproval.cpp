@@ -1,8 +1,8 @@
 #include "payroll/bonus/BonusApproval.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 namespace q {
 

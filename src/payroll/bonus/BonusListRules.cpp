@@ -6,6 +6,7 @@
 #include "payroll/bonus/BonusSheetRules.h"
 #include "payroll/structures/RelatedPay.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 namespace q {
@@ -26,10 +27,14 @@ BonusListTotals storedTotals(Db& db, const QString& sheetNumber)
     return {r.money(0), r.money(1), r.integer(2)};
 }
 
-void writeTotals(Db& db, const QString& sheetNumber, const BonusListTotals& t)
+// After the lines are written: the sheet's totals set to those of the stored lines.
+BonusListSave linesWritten(Db& db, const QString& sheetNumber)
 {
+    BonusListSave done;
+    done.totals = storedTotals(db, sheetNumber);
     db.exec(QStringLiteral("UPDATE 奖金单 SET 总金额 = ?, 总人数 = ? WHERE 编号 = ?"),
-            {QVariant::fromValue(t.paid), t.people, sheetNumber});
+            {QVariant::fromValue(done.totals.paid), done.totals.people, sheetNumber});
+    return done;
 }
 
 QString lockEditable(Db& db, const QString& sheetNumber)
@@ -98,6 +103,27 @@ std::vector<BonusLine> readBonusLines(Db& db, const QString& sheetNumber)
     return out;
 }
 
+BonusListStamp stampBonusLines(const std::vector<BonusLine>& stored)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QByteArray& field) {
+        h.addData(QByteArray::number(field.size()) + ':');
+        h.addData(field);
+    };
+    const auto amount = [](const std::optional<Money>& m) {
+        return m ? QByteArray::number(m->units()) : QByteArray("-");
+    };
+    for (const BonusLine& l : stored) {
+        add(QByteArray::number(l.id));
+        for (const QString* text :
+             {&l.deptText, &l.postText, &l.categoryText, &l.employeeCategory, &l.staffNo, &l.name})
+            add(text->toUtf8());
+        add(amount(l.base));
+        add(amount(l.amount));
+    }
+    return {h.result()};
+}
+
 Money bonusSheetQuota(Db& db, const QString& sheetNumber)
 {
     Query r(db, QStringLiteral("SELECT 额度 FROM 奖金单 WHERE 编号 = ?"), {sheetNumber});
@@ -119,11 +145,17 @@ QString checkBonusList(const std::vector<BonusLine>& lines, Money quota)
     return {};
 }
 
-BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vector<BonusLine>& lines)
+BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vector<BonusLine>& lines,
+                            const BonusListStamp& loaded)
 {
     Transaction t(db);
+    // Every writer of the lines holds the sheet's lock first: the lines compared with the stamp
+    // are the ones this save replaces.
     if (QString r = lockEditable(db, sheetNumber); !r.isEmpty())
         return {r};
+    const std::vector<BonusLine> stored = readBonusLines(db, sheetNumber);
+    if (stampBonusLines(stored) != loaded)
+        return {kRowChangedByOtherUser};
     if (QString r = checkBonusList(lines, bonusSheetQuota(db, sheetNumber)); !r.isEmpty())
         return {r};
     QSet<qint64> kept;
@@ -133,12 +165,9 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
     // Stored lines that left the list go first, so that a person removed and picked again
     // does not meet his old line.
     std::vector<qint64> gone;
-    if (!kept.isEmpty()) {
-        Query r(db, QStringLiteral("SELECT ID FROM 奖金单详细 WHERE 奖金单编号 = ?"), {sheetNumber});
-        while (r.next())
-            if (!kept.contains(r.value(0).toLongLong()))
-                gone.push_back(r.value(0).toLongLong());
-    }
+    for (const BonusLine& l : stored)
+        if (!kept.contains(l.id))
+            gone.push_back(l.id);
     if (kept.isEmpty()) {
         db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE 奖金单编号 = ?"), {sheetNumber});
     } else {
@@ -188,21 +217,23 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
         db.updateBatch(QStringLiteral("奖金单详细"), QStringLiteral("ID"), updates);
     if (inserts.rows() > 0)
         db.insertBatch(QStringLiteral("奖金单详细"), inserts);
-    const BonusListTotals totals = storedTotals(db, sheetNumber);
-    writeTotals(db, sheetNumber, totals);
+    const BonusListSave done = linesWritten(db, sheetNumber);
     t.commit();
-    return {QString(), totals};
+    return done;
 }
 
-QString removeBonusLine(Db& db, const QString& sheetNumber, qint64 lineId)
+BonusListSave removeBonusLine(Db& db, const QString& sheetNumber, qint64 lineId, const BonusListStamp& loaded)
 {
     Transaction t(db);
     if (QString r = lockEditable(db, sheetNumber); !r.isEmpty())
-        return r;
+        return {r};
+    if (stampBonusLines(readBonusLines(db, sheetNumber)) != loaded)
+        return {kRowChangedByOtherUser};
     db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE ID = ? AND 奖金单编号 = ?"), {lineId, sheetNumber});
-    writeTotals(db, sheetNumber, storedTotals(db, sheetNumber));
+    BonusListSave done = linesWritten(db, sheetNumber);
+    done.stamp = stampBonusLines(readBonusLines(db, sheetNumber));
     t.commit();
-    return {};
+    return done;
 }
 
 QString setBonusByBase(Db& db, const QString& sheetNumber, bool byBase)

@@ -8,10 +8,15 @@
 // are the sums of the lines written, all in one transaction under the sheet's lock and only while
 // the sheet is 未提交 or 退回. A refused save writes nothing, so the stored totals always agree
 // with the stored lines.
+//
+// A list is saved only as it was read: the window keeps the stamp of the lines it loaded, and the
+// save and the removal of a line refuse (kRowChangedByOtherUser) when another user has changed
+// the stored lines since, so that one clerk never overwrites another's amounts unseen.
 
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -49,6 +54,14 @@ void splitBonusByBase(std::vector<BonusLine>& lines, Money quota, int places);
 
 // The sheet's lines ordered by the length of the post code, then the code.
 std::vector<BonusLine> readBonusLines(Db& db, const QString& sheetNumber);
+
+// What a list was read as: a digest of its stored lines, as readBonusLines returned them.
+struct BonusListStamp
+{
+    QByteArray digest;
+    bool operator==(const BonusListStamp&) const = default;
+};
+BonusListStamp stampBonusLines(const std::vector<BonusLine>& stored);
 // The stored quota of the sheet.
 Money bonusSheetQuota(Db& db, const QString& sheetNumber);
 
@@ -59,12 +72,18 @@ QString checkBonusList(const std::vector<BonusLine>& lines, Money quota);
 struct BonusListSave
 {
     QString refusal;
-    BonusListTotals totals;
+    BonusListTotals totals; // of the stored lines after the write
+    BonusListStamp stamp;   // after a removal: of the lines that remain, for the save that follows
 };
-BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vector<BonusLine>& lines);
+// Saves the list read as `loaded`. The list is then to be read again (with its stamp): the
+// stored lines come back in their order, new ones with their ids.
+BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vector<BonusLine>& lines,
+                            const BonusListStamp& loaded);
 
-// Removes one stored line and sets the sheet's totals to those of the lines that remain, at once.
-QString removeBonusLine(Db& db, const QString& sheetNumber, qint64 lineId);
+// Removes one stored line of the list read as `loaded` and sets the sheet's totals to those of
+// the lines that remain, at once.
+BonusListSave removeBonusLine(Db& db, const QString& sheetNumber, qint64 lineId,
+                              const BonusListStamp& loaded);
 
 // Records whether the sheet's amounts are split by base (按基数) and the quota split (基数).
 QString setBonusByBase(Db& db, const QString& sheetNumber, bool byBase);

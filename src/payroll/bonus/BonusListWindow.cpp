@@ -2,6 +2,7 @@
 
 #include "core/Codes.h"
 #include "core/LoginContext.h"
+#include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/bonus/BonusTemplates.h"
 #include "payroll/bonus/BonusWorkbooks.h"
@@ -209,8 +210,20 @@ void frm奖金清单::showTotals()
 void frm奖金清单::列表()
 {
     Text2->hide();
-    rows_->reset(readBonusLines(Db::shared(), opening_.sheetNumber));
+    std::vector<BonusLine> stored = readBonusLines(Db::shared(), opening_.sheetNumber);
+    loaded_ = stampBonusLines(stored);
+    rows_->reset(std::move(stored));
     showTotals();
+}
+
+void frm奖金清单::refused(const QString& refusal)
+{
+    Messages::info(refusal, Messages::programTitle());
+    if (refusal != kRowChangedByOtherUser || !Messages::ask(kReloadQuestion, Messages::programTitle()))
+        return;
+    列表();
+    if (opening_.saved)
+        opening_.saved(bonusListTotals(rows_->rows()));
 }
 
 void frm奖金清单::员工列表(const QString& deptNodeText)
@@ -312,11 +325,12 @@ void frm奖金清单::Command2_Click()
                        Messages::programTitle()))
         return;
     if (line.id != 0) {
-        if (const QString refused = removeBonusLine(Db::shared(), opening_.sheetNumber, line.id);
-            !refused.isEmpty())
-            return Messages::info(refused, Messages::programTitle());
+        const BonusListSave removed = removeBonusLine(Db::shared(), opening_.sheetNumber, line.id, loaded_);
+        if (!removed.refusal.isEmpty())
+            return refused(removed.refusal);
+        loaded_ = removed.stamp;
         if (opening_.saved)
-            opening_.saved(bonusListTotals(readBonusLines(Db::shared(), opening_.sheetNumber)));
+            opening_.saved(removed.totals);
     }
     rows_->remove(r);
     if (rows_->size() > 0 && !quota().isZero() && Check3->isChecked())
@@ -328,9 +342,9 @@ void frm奖金清单::Command2_Click()
 void frm奖金清单::Command1_Click()
 {
     Text2->hide();
-    const BonusListSave s = saveBonusList(Db::shared(), opening_.sheetNumber, rows_->rows());
+    const BonusListSave s = saveBonusList(Db::shared(), opening_.sheetNumber, rows_->rows(), loaded_);
     if (!s.refusal.isEmpty())
-        return Messages::info(s.refusal, Messages::programTitle());
+        return refused(s.refusal);
     列表();
     if (opening_.saved)
         opening_.saved(s.totals);

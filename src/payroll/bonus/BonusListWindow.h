@@ -59,11 +59,14 @@ private:
     void MSFlexGrid2_Click(int row);
     void showTotals();
     Money quota() const;
+    // Shows another user's change that refused a write and offers to read the list again.
+    void refused(const QString& refusal);
 
     BonusListOpening opening_;
     std::vector<BonusLine> lines() const { return rows_->rows(); }
     GridRows<BonusLine>* rows_ = nullptr;
     GridRows<BonusStaffRow>* staff_ = nullptr;
+    BonusListStamp loaded_; // the stored lines the list was read as
     DepartmentTreeList departments_;
     Money quota_;
 

@@ -6,6 +6,16 @@ namespace {
 
 const QString kStateColumns = QStringLiteral("提交日期, 审批日期, 同意, 退回, 发放日期");
 
+// The columns a header save writes, in the order of its values. The header's stamp covers these
+// only: the list window, opened from the header, writes the totals and the by-base mark of the
+// same row, and the header's next save must neither be refused for that nor take its stamp
+// again unseen (which would take in another user's header change made meanwhile too).
+const QStringList kHeaderColumns = {QStringLiteral("日期"),         QStringLiteral("标题"),
+                                    QStringLiteral("奖金项目"),     QStringLiteral("预算"),
+                                    QStringLiteral("所在部门预算"), QStringLiteral("预算部门"),
+                                    QStringLiteral("预算科目"),     QStringLiteral("额度"),
+                                    QStringLiteral("说明"),         QStringLiteral("计税方式")};
+
 // The state from the five columns read in kStateColumns order from column `first` on.
 QString statusAt(const Query& r, int first)
 {
@@ -18,38 +28,16 @@ QString statusAt(const Query& r, int first)
     return bonusSheetStatus(c);
 }
 
-__extension__ typedef __int128 Wide;
-
-qint64 roundHalfEven(Wide num, Wide den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    Wide q = num / den;
-    Wide r = num % den;
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    const Wide twice = r * 2;
-    if (twice > den || (twice == den && (q % 2 != 0)))
-        q += 1;
-    return static_cast<qint64>(q);
-}
-
 } // namespace
 
 Money divideToEven(Money a, Money b)
 {
-    if (b.isZero())
-        throw std::domain_error("division by zero");
-    return Money::fromUnits(roundHalfEven(static_cast<Wide>(a.units()) * fixed::kScale, b.units()));
+    return Money::fromUnits(fixed::div(a.units(), b.units(), fixed::Halves::ToEven));
 }
 
 Money multiplyToEven(Money a, Money b)
 {
-    return Money::fromUnits(roundHalfEven(static_cast<Wide>(a.units()) * b.units(), fixed::kScale));
+    return Money::fromUnits(fixed::mul(a.units(), b.units(), fixed::Halves::ToEven));
 }
 
 QString bonusSheetStatus(const BonusStateColumns& c)
@@ -152,6 +140,8 @@ std::vector<BonusSheetRow> listBonusSheets(Db& db, const QString& deptCode, cons
 
 std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& operatorDept)
 {
+    // First the stamp, then the header: a save between the two is refused at the next save.
+    const RowStamp stamp = stampBonusSheet(db, id);
     Query r(db,
             QStringLiteral(
                 "SELECT ID, 编号, 标题, 说明, 额度, 日期, 计税方式, 奖金项目, 预算, 所在部门预算, 预算部门, "
@@ -178,13 +168,13 @@ std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& ope
     h.people = r.integer(15);
     h.byBase = r.integer(16) == 1;
     h.status = statusAt(r, 17);
-    h.stamp = stampBonusSheet(db, id);
+    h.stamp = stamp;
     return h;
 }
 
 RowStamp stampBonusSheet(Db& db, qint64 id)
 {
-    return stampRow(db, QStringLiteral("奖金单"), {QStringLiteral("ID")}, {id});
+    return stampRow(db, QStringLiteral("奖金单"), {QStringLiteral("ID")}, {id}, kHeaderColumns);
 }
 
 std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number)
@@ -275,12 +265,12 @@ BonusHeaderSave saveBonusHeader(Db& db, const BonusHeader& h, const QString& ope
         return {kRowDeletedByOtherUser};
     if (!bonusSheetEditable(status))
         return {kBonusSubmittedNoChange};
-    if (QString r = checkRowUnchanged(db, h.stamp); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, h.stamp); !r.isEmpty())
         return {r};
     std::vector<QVariant> params = values;
     params.push_back(h.number);
-    db.exec(QStringLiteral("UPDATE 奖金单 SET 日期 = ?, 标题 = ?, 奖金项目 = ?, 预算 = ?, 所在部门预算 = ?, "
-                           "预算部门 = ?, 预算科目 = ?, 额度 = ?, 说明 = ?, 计税方式 = ? WHERE 编号 = ?"),
+    db.exec(QStringLiteral("UPDATE 奖金单 SET %1 = ? WHERE 编号 = ?")
+                .arg(kHeaderColumns.join(QStringLiteral(" = ?, "))),
             params);
     t.commit();
     return {QString(), h.id, h.number};

@@ -99,10 +99,14 @@ struct BonusHeader
     int people = 0;
     bool byBase = false;
     QString status;
-    RowStamp stamp; // the row as it was read; a save refuses when another user changed it since
+    // The header's columns as they were read (stampBonusSheet); a save refuses when another user
+    // changed them since.
+    RowStamp stamp;
 };
 std::optional<BonusHeader> readBonusHeader(Db& db, qint64 id, const QString& operatorDept);
 std::optional<qint64> bonusSheetIdOf(Db& db, const QString& number);
+// The stamp of the columns a header save writes (not the list's totals, its by-base mark or
+// the state).
 RowStamp stampBonusSheet(Db& db, qint64 id);
 
 // The pay items of bonus-class categories, by code; the sheet's item pick list follows them with

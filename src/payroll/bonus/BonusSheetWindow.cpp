@@ -68,12 +68,24 @@ void selectListRow(FlexGrid* g, int row)
 
 frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴处理)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("奖金补贴处理"));
     setFailureTitle(this, Messages::programTitle());
     setOpensMaximised(true);
     resizeTwips(this, 17400, 10200);
+    buildFilterBar();
+    buildSheetList();
+    buildSheetCommands();
+    StatusBar1 = kit::operatorStatusBar(this, "StatusBar1");
+    buildSheetPanel();
+    buildSheetPickers();
+    buildApprovalTrailPanel();
+    buildTemplatePanel();
+}
 
+// The bar titled 奖金、补贴处理: the 检索条件 of the list, its dates, 刷新 and 退出.
+void frm奖金补贴处理::buildFilterBar()
+{
+    using namespace kit;
     QFrame* top = panel(this, "Picture_top", 0, 0, 17400, 495);
     label(top, QStringLiteral("奖金、补贴处理"), 120, 110, 0, "Label_title");
     label(top, QStringLiteral("检索条件："), 1900, 110, 0, "Label_filter");
@@ -92,13 +104,35 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     label(top, QStringLiteral("至"), 13130, 110, 0, "Label_to");
     Command10 = button(top, "Command10", QStringLiteral("刷新"), 14950, 50, 1095, 390);
     Command11 = button(top, "Command11", QStringLiteral("退出"), 16150, 50, 1095, 390);
+    on(Command10, &QPushButton::clicked, this, &frm奖金补贴处理::ReloadSheetList);
+    on(Command11, &QPushButton::clicked, this, [this] { unload(); });
+}
 
+// The list of the department's sheets; 查看 and 审批情况 are its blue link columns.
+void frm奖金补贴处理::buildSheetList()
+{
+    using namespace kit;
     MSFlexGrid1 =
         grid(this, "MSFlexGrid1", 0, 495, 17400, 8600,
              QStringLiteral("<序  |<编号          |<标题                    |奖金补贴项目      |>额度      "
                             "|>总金额      |>人数  |<制单日期    |<预算          |<发放日期    |<计税方式  "
                             "|<状态        |^操作  |^操作      |"),
              {500, 1800, 2000, 1600, 1100, 1200, 700, 1300, 1600, 1300, 1100, 1200, 700, 1100, 0});
+    sheets_ = makeSheetRows();
+    MSFlexGrid1->setSourceModel(sheets_, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1});
+    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
+    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm奖金补贴处理::MSFlexGrid1_Click);
+    on(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int row, int) {
+        if (MSFlexGrid1->sourceRow(row) >= 0)
+            OpenSelectedSheet();
+    });
+}
+
+// The rows of the sheet list; 查看 and 审批情况 (not before a submission) show in blue.
+GridRows<BonusSheetRow>* frm奖金补贴处理::makeSheetRows()
+{
     using Rows = GridRows<BonusSheetRow>;
     const auto blue = [](std::function<QString(const BonusSheetRow&)> text) -> Rows::Column {
         return [text](const BonusSheetRow& s, int, int role) -> QVariant {
@@ -107,89 +141,150 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
             return role == Qt::ForegroundRole ? QVariant(kBlue) : QVariant();
         };
     };
-    sheets_ = new Rows({Rows::number(), Rows::text([](const BonusSheetRow& s) { return s.number; }),
-                        Rows::text([](const BonusSheetRow& s) { return s.title; }),
-                        Rows::text([this](const BonusSheetRow& s) { return 项目名称(s.itemCode); }),
-                        Rows::text([](const BonusSheetRow& s) { return s.quota.toString(2); }),
-                        Rows::text([](const BonusSheetRow& s) { return s.total.toString(2); }),
-                        Rows::text([](const BonusSheetRow& s) { return QString::number(s.people); }),
-                        Rows::text([](const BonusSheetRow& s) { return shownDate(s.date); }),
-                        Rows::text([](const BonusSheetRow& s) { return bonusCostSourceListText(s.source); }),
-                        Rows::text([](const BonusSheetRow& s) {
-                            return s.status == kBonusPaid ? shownDate(s.paidOn) : QString();
-                        }),
-                        Rows::text([](const BonusSheetRow& s) { return s.taxKind; }),
-                        Rows::text([](const BonusSheetRow& s) { return s.status; }),
-                        blue([](const BonusSheetRow&) { return QStringLiteral("查看"); }),
-                        blue([](const BonusSheetRow& s) {
-                            return s.status == kBonusUnsubmitted ? QString() : QStringLiteral("审批情况");
-                        })},
-                       this);
-    MSFlexGrid1->setSourceModel(sheets_, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1});
-    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
-        MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    return new Rows({Rows::number(), Rows::text([](const BonusSheetRow& s) { return s.number; }),
+                     Rows::text([](const BonusSheetRow& s) { return s.title; }),
+                     Rows::text([this](const BonusSheetRow& s) { return 项目名称(s.itemCode); }),
+                     Rows::text([](const BonusSheetRow& s) { return s.quota.toString(2); }),
+                     Rows::text([](const BonusSheetRow& s) { return s.total.toString(2); }),
+                     Rows::text([](const BonusSheetRow& s) { return QString::number(s.people); }),
+                     Rows::text([](const BonusSheetRow& s) { return shownDate(s.date); }),
+                     Rows::text([](const BonusSheetRow& s) { return bonusCostSourceListText(s.source); }),
+                     Rows::text([](const BonusSheetRow& s) {
+                         return s.status == kBonusPaid ? shownDate(s.paidOn) : QString();
+                     }),
+                     Rows::text([](const BonusSheetRow& s) { return s.taxKind; }),
+                     Rows::text([](const BonusSheetRow& s) { return s.status; }),
+                     blue([](const BonusSheetRow&) { return QStringLiteral("查看"); }),
+                     blue([](const BonusSheetRow& s) {
+                         return s.status == kBonusUnsubmitted ? QString() : QStringLiteral("审批情况");
+                     })},
+                    this);
+}
 
+// The bar under the list: 新表单, 表单删除 and 奖金补贴预定义名单模板设置.
+void frm奖金补贴处理::buildSheetCommands()
+{
+    using namespace kit;
     QFrame* bottom = PictureBottom = panel(this, "Picture_bottom", 0, 9100, 17400, 520);
     Command3 = button(bottom, "Command3", QStringLiteral("新表单"), 120, 60, 1300, 390);
     Command6 = button(bottom, "Command6", QStringLiteral("表单删除"), 1520, 60, 1300, 390);
     Command22 =
         button(bottom, "Command22", QStringLiteral("奖金补贴预定义名单模板设置"), 2920, 60, 3600, 390);
     Command6->setEnabled(false);
-    StatusBar1 = operatorStatusBar(this, "StatusBar1");
+    on(Command3, &QPushButton::clicked, this, &frm奖金补贴处理::Command3_Click);
+    on(Command6, &QPushButton::clicked, this, &frm奖金补贴处理::Command6_Click);
+    on(Command22, &QPushButton::clicked, this, &frm奖金补贴处理::Command22_Click);
+}
 
-    // The header panel.
-    Picture3 = overPanel(this, "Picture3", QStringLiteral("奖金、补贴单"), 3900, 1100, 9600, 5400, true);
-    const auto field = [&](int i, const QString& caption, int labelLeft, int boxLeft, int top, int width) {
-        const QByteArray name = "Text1_" + QByteArray::number(i);
-        QLineEdit* b = textBox(Picture3, name.constData(), boxLeft, top, width);
-        captioned(Picture3, caption, b, labelLeft, ("Label1_" + QByteArray::number(i)).constData());
-        Text1[static_cast<size_t>(i)] = b;
-        return b;
-    };
-    field(0, QStringLiteral("编号"), 120, 1500, 480, 2900)->setReadOnly(true);
-    field(5, QStringLiteral("制单日期"), 5000, 6300, 480, 2300)->setReadOnly(true);
+// One captioned box of the sheet panel: Text1_<i> with its label Label1_<i>.
+QLineEdit* frm奖金补贴处理::sheetField(int i, const QString& caption, int labelLeft, int boxLeft, int top,
+                                       int width)
+{
+    using namespace kit;
+    const QByteArray name = "Text1_" + QByteArray::number(i);
+    QLineEdit* b = textBox(Picture3, name.constData(), boxLeft, top, width);
+    captioned(Picture3, caption, b, labelLeft, ("Label1_" + QByteArray::number(i)).constData());
+    Text1[static_cast<size_t>(i)] = b;
+    return b;
+}
+
+// The panel 奖金、补贴单, in which a sheet is made, saved, submitted, listed by people and paid.
+void frm奖金补贴处理::buildSheetPanel()
+{
+    Picture3 = kit::overPanel(this, "Picture3", QStringLiteral("奖金、补贴单"), 3900, 1100, 9600, 5400, true);
+    buildSheetHeading();
+    buildCostSource();
+    buildSheetAmounts();
+    buildSheetPanelCommands();
+}
+
+// 编号, 制单日期, 标题, 奖金及补贴项目 and 计税方式, with the buttons of their pickers.
+void frm奖金补贴处理::buildSheetHeading()
+{
+    using namespace kit;
+    sheetField(0, QStringLiteral("编号"), 120, 1500, 480, 2900)->setReadOnly(true);
+    sheetField(5, QStringLiteral("制单日期"), 5000, 6300, 480, 2300)->setReadOnly(true);
     Command24 = button(Picture3, "Command24", QStringLiteral("…"), 8650, 480, 330, 300);
-    field(1, QStringLiteral("标题"), 120, 1500, 880, 7480);
+    sheetField(1, QStringLiteral("标题"), 120, 1500, 880, 7480);
     limitToColumn(Text1[1], Db::shared(), QStringLiteral("奖金单"), QStringLiteral("标题"));
-    field(8, QStringLiteral("奖金及补贴项目"), 120, 1500, 1280, 2900)->setReadOnly(true);
+    sheetField(8, QStringLiteral("奖金及补贴项目"), 120, 1500, 1280, 2900)->setReadOnly(true);
     Command1 = button(Picture3, "Command1", QStringLiteral("…"), 4450, 1280, 330, 300);
-    field(7, QStringLiteral("计税方式"), 5000, 6300, 1280, 2300)->setReadOnly(true);
+    sheetField(7, QStringLiteral("计税方式"), 5000, 6300, 1280, 2300)->setReadOnly(true);
     Command25 = button(Picture3, "Command25", QStringLiteral("…"), 8650, 1280, 330, 300);
+    on(Command1, &QPushButton::clicked, this, [this] { togglePicker(MSFlexGrid3, Command1); });
+    on(Command25, &QPushButton::clicked, this, [this] { togglePicker(List1, Command25); });
+    on(Command24, &QPushButton::clicked, this, [this] {
+        const QDate shown = QDate::fromString(Text1[5]->text(), QStringLiteral("yyyy-MM-dd"));
+        MonthView1->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+        togglePicker(MonthView1, Command24);
+    });
+}
+
+// 费用来源 and what it charges: 预算部门 and 对应科目, with the buttons of their pickers.
+void frm奖金补贴处理::buildCostSource()
+{
+    using namespace kit;
     label(Picture3, QStringLiteral("费用来源"), 120, 1700, 0, "Label_source");
     const QStringList sources = {QStringLiteral("本部门预算"), QStringLiteral("指定部门预算"),
                                  QStringLiteral("员工所在部门预算"), QStringLiteral("非预算")};
-    left = 1500;
+    int left = 1500;
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "Option1_" + QByteArray::number(i);
         Option1[static_cast<size_t>(i)] = option(Picture3, name.constData(), sources[i], left, 1700);
         left += i == 2 ? 2300 : 1750;
     }
-    field(9, QStringLiteral("预算部门"), 120, 1500, 2080, 2900)->setReadOnly(true);
+    sheetField(9, QStringLiteral("预算部门"), 120, 1500, 2080, 2900)->setReadOnly(true);
     LabelDept = Picture3->findChild<QLabel*>(QStringLiteral("Label1_9"));
     Command2 = button(Picture3, "Command2", QStringLiteral("…"), 4450, 2080, 330, 300);
-    field(10, QStringLiteral("对应科目"), 5000, 6300, 2080, 2300)->setReadOnly(true);
+    sheetField(10, QStringLiteral("对应科目"), 5000, 6300, 2080, 2300)->setReadOnly(true);
     LabelAccount = Picture3->findChild<QLabel*>(QStringLiteral("Label1_10"));
     Command23 = button(Picture3, "Command23", QStringLiteral("…"), 8650, 2080, 330, 300);
-    field(3, QStringLiteral("额度"), 120, 1500, 2480, 1500);
+    for (int i = 0; i < 4; ++i)
+        on(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    on(Command2, &QPushButton::clicked, this, [this] { togglePicker(TreeView1, Command2); });
+    on(Command23, &QPushButton::clicked, this, [this] { togglePicker(TreeView2, Command23); });
+}
+
+// 额度, 制单人, 说明, 实发 and 人数, and the mark of a sheet paid by bases.
+void frm奖金补贴处理::buildSheetAmounts()
+{
+    using namespace kit;
+    sheetField(3, QStringLiteral("额度"), 120, 1500, 2480, 1500);
     label(Picture3, QStringLiteral("额度为0表示无额度控制"), 3100, 2500, 0, "Label_quotaNote");
-    field(6, QStringLiteral("制单人"), 7000, 7700, 3900, 1600)->setReadOnly(true);
+    sheetField(6, QStringLiteral("制单人"), 7000, 7700, 3900, 1600)->setReadOnly(true);
     Text1_2 = memoBox(Picture3, "Text1_2", 1500, 2880, 7480, 900);
     label(Picture3, QStringLiteral("说明"), 120, 2880, 0, "Label1_2");
     limitToColumn(Text1_2, Db::shared(), QStringLiteral("奖金单"), QStringLiteral("说明"));
-    field(11, QStringLiteral("实发"), 120, 1500, 3900, 1500)->setReadOnly(true);
-    field(4, QStringLiteral("人数"), 3200, 3800, 3900, 800)->setReadOnly(true);
+    sheetField(11, QStringLiteral("实发"), 120, 1500, 3900, 1500)->setReadOnly(true);
+    sheetField(4, QStringLiteral("人数"), 3200, 3800, 3900, 800)->setReadOnly(true);
     Label1_24 = label(Picture3, QStringLiteral("此单按基数计算金额"), 5000, 3920, 0, "Label1_24");
     Label1_24->setStyleSheet(QStringLiteral("color: red;"));
     Label1_24->hide();
+}
+
+// 表单保存, 表单提交审批, 表单名册, 发放确定, 关闭 and the panel's ×.
+void frm奖金补贴处理::buildSheetPanelCommands()
+{
+    using namespace kit;
     Command4 = button(Picture3, "Command4", QStringLiteral("表单保存"), 1500, 4600, 1300, 390);
     Command5 = button(Picture3, "Command5", QStringLiteral("表单提交审批"), 2900, 4600, 1700, 390);
     Command7 = button(Picture3, "Command7", QStringLiteral("表单名册"), 4700, 4600, 1300, 390);
     Command8 = button(Picture3, "Command8", QStringLiteral("发放确定"), 6100, 4600, 1300, 390);
     Command9 = button(Picture3, "Command9", QStringLiteral("关闭"), 7500, 4600, 1300, 390);
     Image1 = button(Picture3, "Image1", QStringLiteral("×"), 9200, 20, 360, 300);
+    on(Command4, &QPushButton::clicked, this, &frm奖金补贴处理::Command4_Click);
+    on(Command5, &QPushButton::clicked, this, &frm奖金补贴处理::Command5_Click);
+    on(Command7, &QPushButton::clicked, this, &frm奖金补贴处理::Command7_Click);
+    on(Command8, &QPushButton::clicked, this, &frm奖金补贴处理::Command8_Click);
+    on(Command9, &QPushButton::clicked, this, [this] { Picture3->hide(); });
+    on(Image1, &QPushButton::clicked, this, [this] { Picture3->hide(); });
+}
 
-    // Pickers of the header.
+// The pickers of the sheet panel, opened under their buttons: the bonus items, the budget
+// departments, the finance accounts, the calendar of 制单日期 and the ways of taxing.
+void frm奖金补贴处理::buildSheetPickers()
+{
+    using namespace kit;
     MSFlexGrid3 = grid(this, "MSFlexGrid3", 0, 0, 3300, 3000, QStringLiteral("<项目||"), {3210, 0});
     MSFlexGrid3->setFixedRows(0);
     overlay(MSFlexGrid3);
@@ -204,8 +299,63 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     overlay(List1);
     for (QWidget* w : std::initializer_list<QWidget*>{MSFlexGrid3, TreeView1, TreeView2, MonthView1, List1})
         w->hide();
+    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm奖金补贴处理::MSFlexGrid3_Click);
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm奖金补贴处理::TreeView1_NodeClick);
+    on(TreeView2, &KeyedTree::nodeClicked, this, &frm奖金补贴处理::TreeView2_NodeClick);
+    on(MonthView1, &QCalendarWidget::clicked, this, &frm奖金补贴处理::MonthView1_DateClick);
+    on(List1, &QListWidget::itemClicked, this, &frm奖金补贴处理::List1_Click);
+}
 
-    // The approval trail panel.
+void frm奖金补贴处理::MSFlexGrid3_Click(int row, int)
+{
+    // The list shows the bonus items, then "other" without a code.
+    if (row < 0 || row > int(items_.size()))
+        return;
+    const bool other = row == int(items_.size());
+    Text1[8]->setText(other ? kOtherBonus : items_[size_t(row)].name);
+    itemCode_ = other ? QString() : items_[size_t(row)].code;
+    if (Text1[1]->text().isEmpty())
+        Text1[1]->setText(Text1[8]->text());
+    MSFlexGrid3->hide();
+}
+
+void frm奖金补贴处理::TreeView1_NodeClick(const QString& key)
+{
+    const QString text = TreeView1->node(key)->text(0);
+    Text1[9]->setText(nameOf(text));
+    budgetDeptCode_ = codeOf(text);
+    TreeView1->hide();
+}
+
+void frm奖金补贴处理::TreeView2_NodeClick(const QString& key)
+{
+    const QString code = key.mid(1);
+    for (const FinanceAccount& a : accounts_)
+        if (a.code == code) {
+            if (!a.budget)
+                return; // an account without a budget cannot be charged
+            Text1[10]->setText(codeAndName(a.code, a.name));
+            accountCode_ = a.code;
+        }
+    TreeView2->hide();
+}
+
+void frm奖金补贴处理::MonthView1_DateClick(QDate d)
+{
+    Text1[5]->setText(shownDate(d));
+    MonthView1->hide();
+}
+
+void frm奖金补贴处理::List1_Click(QListWidgetItem* item)
+{
+    Text1[7]->setText(item->text());
+    List1->hide();
+}
+
+// The panel 奖金、补贴单审批情况: who decided what on the sheet.
+void frm奖金补贴处理::buildApprovalTrailPanel()
+{
+    using namespace kit;
     Picture6 =
         overPanel(this, "Picture6", QStringLiteral("奖金、补贴单审批情况"), 3900, 1100, 9600, 4200, true);
     MSFlexGrid2 =
@@ -219,79 +369,19 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
     MSFlexGrid2->setRows(1);
     Command26 = button(Picture6, "Command26", QStringLiteral("确定"), 8300, 3650, 1100, 390);
     Image4 = button(Picture6, "Image4", QStringLiteral("×"), 9200, 20, 360, 300);
+    on(Command26, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+    on(Image4, &QPushButton::clicked, this, [this] { Picture6->hide(); });
+}
 
-    // The template panel.
+// The panel 奖金补贴预定义名单模板: the department's base templates.
+void frm奖金补贴处理::buildTemplatePanel()
+{
+    using namespace kit;
     Picture1 =
         overPanel(this, "Picture1", QStringLiteral("奖金补贴预定义名单模板"), 1200, 700, 15000, 8200, true);
     templates_ = new BonusTemplateEditor(Picture1, BonusTemplateEditor::LocalFiles, 60, 400, 14880, 7740);
     Image2 = button(Picture1, "Image2", QStringLiteral("×"), 14600, 20, 360, 300);
-
-    on(Command10, &QPushButton::clicked, this, &frm奖金补贴处理::ReloadSheetList);
-    on(Command11, &QPushButton::clicked, this, [this] { unload(); });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm奖金补贴处理::MSFlexGrid1_Click);
-    on(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int row, int) {
-        if (MSFlexGrid1->sourceRow(row) >= 0)
-            OpenSelectedSheet();
-    });
-    on(Command3, &QPushButton::clicked, this, &frm奖金补贴处理::Command3_Click);
-    on(Command4, &QPushButton::clicked, this, &frm奖金补贴处理::Command4_Click);
-    on(Command5, &QPushButton::clicked, this, &frm奖金补贴处理::Command5_Click);
-    on(Command6, &QPushButton::clicked, this, &frm奖金补贴处理::Command6_Click);
-    on(Command7, &QPushButton::clicked, this, &frm奖金补贴处理::Command7_Click);
-    on(Command8, &QPushButton::clicked, this, &frm奖金补贴处理::Command8_Click);
-    on(Command22, &QPushButton::clicked, this, &frm奖金补贴处理::Command22_Click);
-    on(Command9, &QPushButton::clicked, this, [this] { Picture3->hide(); });
-    on(Image1, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     on(Image2, &QPushButton::clicked, this, [this] { Picture1->hide(); });
-    on(Command26, &QPushButton::clicked, this, [this] { Picture6->hide(); });
-    on(Image4, &QPushButton::clicked, this, [this] { Picture6->hide(); });
-    for (int i = 0; i < 4; ++i)
-        on(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
-    on(Command1, &QPushButton::clicked, this, [this] { togglePicker(MSFlexGrid3, Command1); });
-    on(Command2, &QPushButton::clicked, this, [this] { togglePicker(TreeView1, Command2); });
-    on(Command23, &QPushButton::clicked, this, [this] { togglePicker(TreeView2, Command23); });
-    on(Command25, &QPushButton::clicked, this, [this] { togglePicker(List1, Command25); });
-    on(Command24, &QPushButton::clicked, this, [this] {
-        const QDate shown = QDate::fromString(Text1[5]->text(), QStringLiteral("yyyy-MM-dd"));
-        MonthView1->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
-        togglePicker(MonthView1, Command24);
-    });
-    on(MSFlexGrid3, &FlexGrid::cellClicked, this, [this](int row, int) {
-        // The list shows the bonus items, then "other" without a code.
-        if (row < 0 || row > int(items_.size()))
-            return;
-        const bool other = row == int(items_.size());
-        Text1[8]->setText(other ? kOtherBonus : items_[size_t(row)].name);
-        itemCode_ = other ? QString() : items_[size_t(row)].code;
-        if (Text1[1]->text().isEmpty())
-            Text1[1]->setText(Text1[8]->text());
-        MSFlexGrid3->hide();
-    });
-    on(TreeView1, &KeyedTree::nodeClicked, this, [this](const QString& key) {
-        const QString text = TreeView1->node(key)->text(0);
-        Text1[9]->setText(nameOf(text));
-        budgetDeptCode_ = codeOf(text);
-        TreeView1->hide();
-    });
-    on(TreeView2, &KeyedTree::nodeClicked, this, [this](const QString& key) {
-        const QString code = key.mid(1);
-        for (const FinanceAccount& a : accounts_)
-            if (a.code == code) {
-                if (!a.budget)
-                    return; // an account without a budget cannot be charged
-                Text1[10]->setText(codeAndName(a.code, a.name));
-                accountCode_ = a.code;
-            }
-        TreeView2->hide();
-    });
-    on(MonthView1, &QCalendarWidget::clicked, this, [this](QDate d) {
-        Text1[5]->setText(shownDate(d));
-        MonthView1->hide();
-    });
-    on(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        Text1[7]->setText(item->text());
-        List1->hide();
-    });
 }
 
 void frm奖金补贴处理::onLoad()
@@ -633,10 +723,9 @@ void frm奖金补贴处理::Command7_Click()
         Text1[11]->setText(t.paid.toString(2));
         Text1[4]->setText(QString::number(t.people));
     };
+    // The header keeps the stamp it was read with: the list writes none of the columns it
+    // stamps, and a header change another user made meanwhile is refused at its next save.
     OpenBonusList(o, this);
-    // The list's save and its by-base box wrote the sheet's row: what the header holds now is
-    // what a save of it may overwrite.
-    shownStamp_ = stampBonusSheet(Db::shared(), shownId_);
 }
 
 void frm奖金补贴处理::Command8_Click()

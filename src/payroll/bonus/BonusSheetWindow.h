@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -48,6 +49,21 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildFilterBar();
+    void buildSheetList();
+    GridRows<BonusSheetRow>* makeSheetRows();
+    void buildSheetCommands();
+    void buildSheetPanel();
+    void buildSheetHeading();
+    void buildCostSource();
+    void buildSheetAmounts();
+    void buildSheetPanelCommands();
+    void buildSheetPickers();
+    void buildApprovalTrailPanel();
+    void buildTemplatePanel();
+    QLineEdit* sheetField(int i, const QString& caption, int labelLeft, int boxLeft, int top, int width);
+
     void MSFlexGrid1_Click(int row, int col);
     void Command3_Click();
     void Command4_Click();
@@ -57,6 +73,12 @@ private:
     void Command8_Click();
     void Command22_Click();
     void Option1_Click(int k);
+    // the pickers of the sheet panel
+    void MSFlexGrid3_Click(int row, int col);
+    void TreeView1_NodeClick(const QString& key);
+    void TreeView2_NodeClick(const QString& key);
+    void MonthView1_DateClick(QDate d);
+    void List1_Click(QListWidgetItem* item);
     void togglePicker(QWidget* picker, QPushButton* opener);
     void fillAccountTree();
     bool selectSheet(const QString& number);

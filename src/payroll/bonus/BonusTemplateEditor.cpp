@@ -107,11 +107,21 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     Text12 = textBox(Picture5, "Text12", 1200, 480, 4000);
     limitToColumn(Text12, Db::shared(), QStringLiteral("奖金基数模板"), QStringLiteral("模板名称"));
     captioned(Picture5, QStringLiteral("模板名称"), Text12, 120, "Label_name");
-    Command2 = button(Picture5, "Command2", QStringLiteral("查找"), 120, 1000, 1000, 390);
-    Command18 = button(Picture5, "Command18", QStringLiteral("新增"), 1170, 1000, 1000, 390);
-    Command19 = button(Picture5, "Command19", QStringLiteral("保存"), 2220, 1000, 1000, 390);
-    Command20 = button(Picture5, "Command20", QStringLiteral("删除"), 3270, 1000, 1000, 390);
-    Command21 = button(Picture5, "Command21", QStringLiteral("关闭"), 4320, 1000, 1000, 390);
+    // Importing a template file (查找) belongs to the stored templates; the local panel does not
+    // offer it, and its other buttons close up from the left.
+    int nextLeft = 120;
+    const auto nameButton = [&](const char* name, const QString& caption) {
+        QPushButton* b = button(Picture5, name, caption, nextLeft, 1000, 1000, 390);
+        nextLeft += 1050;
+        return b;
+    };
+    if (source_ == Stored)
+        Command2 = nameButton("Command2", QStringLiteral("查找"));
+    Command18 = nameButton("Command18", QStringLiteral("新增"));
+    Command19 = nameButton("Command19", QStringLiteral("保存"));
+    Command20 = nameButton("Command20", QStringLiteral("删除"));
+    Command21 =
+        nameButton("Command21", source_ == LocalFiles ? QStringLiteral("取消") : QStringLiteral("关闭"));
 
     Picture4 = overPanel(this, "Picture4", QStringLiteral("员工选择"), right + 600, 500, 8400, 4800, true);
     TreeView3 = tree(Picture4, "TreeView3", 60, 360, 3300, 3900);
@@ -161,7 +171,8 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
         Command20->setEnabled(false);
         Text12->setFocus();
     });
-    on(Command2, &QPushButton::clicked, this, &BonusTemplateEditor::Command2_Click);
+    if (Command2)
+        on(Command2, &QPushButton::clicked, this, &BonusTemplateEditor::Command2_Click);
     on(Command19, &QPushButton::clicked, this, &BonusTemplateEditor::Command19_Click);
     on(Command20, &QPushButton::clicked, this, &BonusTemplateEditor::Command20_Click);
     on(Command21, &QPushButton::clicked, this, [this] { Picture5->hide(); });
@@ -403,24 +414,34 @@ void BonusTemplateEditor::Command19_Click()
         return Messages::info(QString(), Messages::programTitle());
     const StoredTemplate* selected = list_->find(openRow_ >= 0 ? openRow_ : MSFlexGrid1->currentSourceRow());
     if (renaming_ != 0 && selected) {
-        if (!Messages::ask(QStringLiteral("确认要把 [") + selected->name + QStringLiteral("] 改成 [") + name +
+        if (source_ == LocalFiles && name == selected->name) {
+            Picture5->hide(); // nothing to rename
+            return;
+        }
+        // The stored template is shared by every clerk of the department and is renamed only when
+        // confirmed; the panel's local file is renamed at once (the next load brings the stored
+        // name back).
+        if (source_ == Stored &&
+            !Messages::ask(QStringLiteral("确认要把 [") + selected->name + QStringLiteral("] 改成 [") + name +
                                QStringLiteral("]？ "),
                            Messages::programTitle()))
             return;
-        QString refused;
-        if (source_ == Stored) {
-            refused = renameTemplate(Db::shared(), selected->id, name);
-        } else if (QString r = templateNameRefusal(name); !r.isEmpty()) {
-            refused = r;
-        } else if (std::any_of(list_->rows().begin(), list_->rows().end(),
-                               [&](const StoredTemplate& t) { return t.name == name; })) {
-            refused = name + kTemplateNameInUseTail;
-        } else {
-            QFile::remove(templateFilePath(name));
-            QFile::rename(templateFilePath(selected->name), templateFilePath(name));
+        const auto rename = [&](bool replaceFile) {
+            if (source_ == Stored)
+                return renameTemplate(Db::shared(), selected->id, name, replaceFile);
+            if (std::any_of(list_->rows().begin(), list_->rows().end(),
+                            [&](const StoredTemplate& t) { return t.name == name; }))
+                return TemplateRename{name + kTemplateNameInUseTail};
+            return renameTemplateFile(selected->name, name, replaceFile);
+        };
+        TemplateRename renamed = rename(false);
+        if (!renamed.fileInTheWay.isEmpty()) {
+            if (!Messages::ask(templateFileOverwriteQuestion(renamed.fileInTheWay), Messages::programTitle()))
+                return; // the file and the template stay as they were
+            renamed = rename(true);
         }
-        if (!refused.isEmpty())
-            return Messages::info(refused, Messages::programTitle());
+        if (!renamed.refusal.isEmpty())
+            return Messages::info(renamed.refusal, Messages::programTitle());
         const int at = openRow_ >= 0 ? openRow_ : MSFlexGrid1->currentSourceRow();
         list_->change(at, [&](StoredTemplate& t) { t.name = name; });
         Picture5->hide();
@@ -454,9 +475,17 @@ void BonusTemplateEditor::Command20_Click()
     const StoredTemplate* selected = list_->find(openRow_ >= 0 ? openRow_ : MSFlexGrid1->currentSourceRow());
     if (!selected)
         return;
-    if (!Messages::ask(QStringLiteral("确认要删除<") + Text12->text() + QStringLiteral(">这个基数模板？"),
-                       Messages::programTitle()))
+    if (source_ == LocalFiles) {
+        // The panel names the template it deletes, whatever the name box held.
+        Text12->setText(selected->name);
+        if (!Messages::ask(QStringLiteral("确认要删除 ") + selected->name + QStringLiteral(" 这个模板？"),
+                           Messages::programTitle()))
+            return;
+    } else if (!Messages::ask(QStringLiteral("确认要删除<") + Text12->text() +
+                                  QStringLiteral(">这个基数模板？"),
+                              Messages::programTitle())) {
         return;
+    }
     if (source_ == Stored) {
         if (const QString refused = deleteTemplate(Db::shared(), selected->id); !refused.isEmpty())
             Messages::info(refused, Messages::programTitle());
@@ -465,6 +494,10 @@ void BonusTemplateEditor::Command20_Click()
     }
     editor_->reset({});
     openRow_ = -1;
+    renaming_ = 0;
+    Text12->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{Text5, Picture4, Command17})
+        w->hide();
     for (QPushButton* b : {Command13, Command14, Command15, Command19, Command20})
         b->setEnabled(false);
     模板列表();

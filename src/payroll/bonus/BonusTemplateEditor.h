@@ -73,7 +73,8 @@ private:
     QLabel* LabelTotal;
     QLineEdit *Text5, *Text12;
     QPushButton *Command12, *Command13, *Command14, *Command15, *Command17;
-    QPushButton *Command2, *Command18, *Command19, *Command20, *Command21, *Image3;
+    QPushButton *Command18, *Command19, *Command20, *Command21, *Image3;
+    QPushButton* Command2 = nullptr; // 查找: the stored templates only
     QFrame *Picture4, *Picture5;
     KeyedTree* TreeView3;
     QCheckBox* Check1 = nullptr;

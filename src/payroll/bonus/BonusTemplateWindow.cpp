@@ -65,7 +65,7 @@ QString frm奖金补贴发放基数设置::导出清单(const QString& file)
     QStringList codes;
     for (const DepartmentTreePlacement& p : departments_.arrange())
         codes << departments_.entries()[static_cast<size_t>(p.index)].code;
-    return writeTemplateWorkbook(Db::shared(), exportWorkbookPath(file), codes, QDate::currentDate());
+    return writeTemplateWorkbook(Db::shared(), exportWorkbookPath(file), codes);
 }
 
 void frm奖金补贴发放基数设置::Command3_Click()

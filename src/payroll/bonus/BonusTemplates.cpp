@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -204,30 +205,68 @@ TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& nam
     return {QString(), id};
 }
 
-QString renameTemplate(Db& db, qint64 id, const QString& newName)
+QString templateFileOverwriteQuestion(const QString& path)
+{
+    return QStringLiteral("基数模板") + QDir::toNativeSeparators(path) +
+           QStringLiteral("已经存在，是否要覆盖这个文件?");
+}
+
+namespace {
+
+// The file of the new name in the way, or empty when the rename may go on.
+QString fileInTheWay(const QString& newName, bool replaceFile)
+{
+    const QString to = templateFilePath(newName);
+    return !replaceFile && QFileInfo::exists(to) ? to : QString();
+}
+
+// Moves the old name's local file, when there is one, onto the new name's.
+QString moveTemplateFile(const QString& oldName, const QString& newName)
+{
+    const QString to = templateFilePath(newName);
+    const QString from = templateNameRefusal(oldName).isEmpty() ? templateFilePath(oldName) : QString();
+    if (from == to)
+        return {};
+    QFile::remove(to);
+    if (from.isEmpty() || !QFileInfo::exists(from) || QFile::rename(from, to))
+        return {};
+    return QStringLiteral("无法把模板文件 %1 改名为 %2")
+        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
+}
+
+} // namespace
+
+TemplateRename renameTemplate(Db& db, qint64 id, const QString& newName, bool replaceFile)
 {
     if (QString r = templateNameRefusal(newName); !r.isEmpty())
-        return r;
+        return {r};
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("奖金基数模板"));
     Query r(db, QStringLiteral("SELECT 部门, 模板名称 FROM 奖金基数模板 WHERE ID = ?"), {id});
     if (!r.next())
-        return kRowDeletedByOtherUser;
+        return {kRowDeletedByOtherUser};
     const QString dept = r.str(0);
     const QString oldName = r.str(1);
     if (db.exists(QStringLiteral("SELECT 1 FROM 奖金基数模板 WHERE 部门 = ? AND 模板名称 = ?"),
                   {dept, newName}))
-        return newName + kTemplateNameInUseTail;
+        return {newName + kTemplateNameInUseTail};
+    if (QString inTheWay = fileInTheWay(newName, replaceFile); !inTheWay.isEmpty())
+        return {QString(), inTheWay};
     db.exec(QStringLiteral("UPDATE 奖金基数模板 SET 模板名称 = ? WHERE ID = ?"), {newName, id});
     // The local file follows the name; without one the next fetch writes it from the table.
-    const QString from = templateNameRefusal(oldName).isEmpty() ? templateFilePath(oldName) : QString();
-    const QString to = templateFilePath(newName);
-    if (!from.isEmpty() && QFile::exists(from)) {
-        QFile::remove(to);
-        QFile::rename(from, to);
-    }
+    if (QString failed = moveTemplateFile(oldName, newName); !failed.isEmpty())
+        return {failed};
     t.commit();
     return {};
+}
+
+TemplateRename renameTemplateFile(const QString& oldName, const QString& newName, bool replaceFile)
+{
+    if (QString r = templateNameRefusal(newName); !r.isEmpty())
+        return {r};
+    if (QString inTheWay = fileInTheWay(newName, replaceFile); !inTheWay.isEmpty())
+        return {QString(), inTheWay};
+    return {moveTemplateFile(oldName, newName)};
 }
 
 QString deleteTemplate(Db& db, qint64 id)

@@ -72,8 +72,20 @@ struct TemplateWrite
 // else a copy of importedFile when given, else empty.
 TemplateWrite createTemplate(Db& db, const QString& deptCode, const QString& name,
                              const QString& importedFile);
-// Renames the template and its local file (an existing file of the new name is replaced).
-QString renameTemplate(Db& db, qint64 id, const QString& newName);
+// A rename never replaces a local file of the new name unasked: such a file may hold the only copy
+// of a template edited in the bonus sheet window's panel. Without `replaceFile` the rename
+// changes nothing and names the file in its way; the caller asks
+// (templateFileOverwriteQuestion) and renames again with `replaceFile` on Yes.
+struct TemplateRename
+{
+    QString refusal;
+    QString fileInTheWay; // the local file of the new name; nothing was changed
+};
+QString templateFileOverwriteQuestion(const QString& path);
+// Renames the template and its local file.
+TemplateRename renameTemplate(Db& db, qint64 id, const QString& newName, bool replaceFile);
+// Renames a local template file only (the sheet window's panel, which never writes the table).
+TemplateRename renameTemplateFile(const QString& oldName, const QString& newName, bool replaceFile);
 QString deleteTemplate(Db& db, qint64 id);
 
 // Empties the folder and writes the department's non-empty templates into it; returns the names.

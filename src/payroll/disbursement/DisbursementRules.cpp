@@ -3,6 +3,7 @@
 #include "core/ColumnBatch.h"
 #include "core/RowCheck.h"
 #include "payroll/bonus/BudgetAccounts.h"
+#include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <QHash>
@@ -54,12 +55,77 @@ QString ofSheetStaff(Db& db, const QString& column)
                                 QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"));
 }
 
-// What the final tax sums and marks: rows by id, with the staff number they count for.
-struct UntaxedRow
+// "staff number is one of the sheet's members taxed in their membership (计税)", its one
+// parameter the sheet's number.
+QString ofTaxedStaff(Db& db, const QString& column)
 {
-    qint64 id;
-    QString staffNo;
-};
+    return db.dialect().isOneOf(
+        column,
+        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
+                       "WHERE t.工资单编号 = ? AND c.计税 <> 0"));
+}
+
+// The new taxable income of the sheet's taxed members, by staff number: their taxable pay items
+// not taxed yet on approved sheets up to the month (deductions subtracted), and their bonus
+// payments taxed with the monthly pay, paid up to the month and not taxed yet.
+//
+// With a day, each of the two statements that reads the rows marks them taxed on that day
+// (UPDATE ... RETURNING): what is summed is exactly what is marked, also when another user
+// approves a sheet of the month meanwhile, and the marking is one statement per table rather
+// than one per row. Without one, the rows are only summed. An item row carries the staff number
+// of its member row.
+QHash<QString, Money> untaxedIncome(Db& db, const QString& number, const QString& period,
+                                    const std::optional<QDate>& markOn)
+{
+    QHash<QString, Money> income;
+    // The untaxed rows' amounts (金额 last) by `keys`: each row marked and returned, or summed.
+    const auto read = [&](const QString& table, const QString& untaxed, const QString& keys,
+                          const std::vector<QVariant>& params, ColumnBatch& rows) {
+        if (!markOn) {
+            db.readBatch(
+                QStringLiteral("SELECT %1, SUM(金额) FROM %2 WHERE %3 GROUP BY %1").arg(keys, table, untaxed),
+                params, rows);
+            return;
+        }
+        std::vector<QVariant> marked{*markOn};
+        marked.insert(marked.end(), params.begin(), params.end());
+        db.readBatch(QStringLiteral("UPDATE %1 SET 计税日期 = ? WHERE %2 RETURNING %3, 金额")
+                         .arg(table, untaxed, keys),
+                     marked, rows);
+    };
+    {
+        ColumnBatch rows({{QStringLiteral("员工编号"), ColumnBatch::Text},
+                          {QStringLiteral("扣项"), ColumnBatch::Integer},
+                          {QStringLiteral("金额"), ColumnBatch::Amount}});
+        read(QStringLiteral("工资单项目明细"),
+             QStringLiteral("计税项 = 1 AND 计税日期 IS NULL AND ") +
+                 db.dialect().isOneOf(
+                     QStringLiteral("明细ID"),
+                     QStringLiteral(
+                         "SELECT m.明细ID FROM 工资单明细 m JOIN 工资单 s ON s.工资单编号 = m.工资单编号 "
+                         "WHERE s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND s.年月 <= ? AND ") +
+                         ofTaxedStaff(db, QStringLiteral("m.员工编号"))),
+             QStringLiteral("员工编号, 扣项"), {period, number}, rows);
+        for (size_t r = 0; r < rows.rows(); ++r) {
+            const Money a = Money::fromUnits(rows.number(2, r));
+            income[rows.text(0, r)] += rows.number(1, r) == 1 ? -a : a;
+        }
+    }
+    if (db.tableExists(QStringLiteral("奖金单详细"))) {
+        ColumnBatch rows(
+            {{QStringLiteral("员工编号"), ColumnBatch::Text}, {QStringLiteral("金额"), ColumnBatch::Amount}});
+        read(QStringLiteral("奖金单详细"),
+             QStringLiteral("计算所得税 = 1 AND 全年分摊 = 0 AND 计税日期 IS NULL AND 日期 IS NOT NULL "
+                            "AND 金额 IS NOT NULL AND %1 <= ? AND ")
+                     .arg(db.dialect().monthKey(QStringLiteral("日期"))) +
+                 ofTaxedStaff(db, QStringLiteral("员工编号")),
+             QStringLiteral("员工编号"), {period, number}, rows);
+        for (size_t r = 0; r < rows.rows(); ++r)
+            income[rows.text(0, r)] += Money::fromUnits(rows.number(1, r));
+    }
+    return income;
+}
+
 struct MonthRow
 {
     qint64 id = 0; // 0: not stored yet
@@ -70,12 +136,13 @@ struct MonthRow
 struct FinalTaxWork
 {
     FinalTax result;
-    std::vector<UntaxedRow> items, bonuses; // summed for taxed members
-    QHash<QString, MonthRow> monthRows;     // staff number -> the month's row after this save
+    QHash<QString, MonthRow> monthRows; // staff number -> the month's row after this save
     QSet<QString> monthRowsToWrite;
 };
 
-FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
+// The final tax of the sheet; with markOn, the income it sums is marked taxed on that day.
+FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
+                          const std::optional<QDate>& markOn)
 {
     FinalTaxWork w;
     FinalTax& out = w.result;
@@ -90,61 +157,26 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
     ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                          {QStringLiteral("员工编号"), ColumnBatch::Text},
                          {QStringLiteral("外籍"), ColumnBatch::Integer},
-                         {QStringLiteral("计税"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税 FROM 工资单明细 m "
+                         {QStringLiteral("计税"), ColumnBatch::Integer},
+                         {QStringLiteral("全部入卡"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
                                 "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
                                 "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
                  {number}, members);
     QHash<qint64, size_t> lineOfRow;
     out.lines.resize(members.rows());
-    std::vector<bool> foreign(members.rows());
+    std::vector<bool> foreign(members.rows()), allToCard(members.rows());
     for (size_t r = 0; r < members.rows(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.rowId = members.number(0, r);
         l.staffNo = members.text(1, r);
         foreign[r] = members.number(2, r) != 0;
         l.taxed = !members.isNull(3, r) && members.number(3, r) != 0;
+        allToCard[r] = !members.isNull(4, r) && members.number(4, r) != 0;
         lineOfRow.insert(l.rowId, r);
     }
 
-    // New taxable income by staff number: pay items of approved sheets up to the month ...
-    QHash<QString, Money> income;
-    {
-        ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
-                          {QStringLiteral("员工编号"), ColumnBatch::Text},
-                          {QStringLiteral("金额"), ColumnBatch::Amount},
-                          {QStringLiteral("扣项"), ColumnBatch::Integer}});
-        db.readBatch(QStringLiteral("SELECT d.ID, m.员工编号, d.金额, d.扣项 FROM 工资单项目明细 d "
-                                    "JOIN 工资单明细 m ON m.明细ID = d.明细ID "
-                                    "JOIN 工资单 s ON s.工资单编号 = m.工资单编号 "
-                                    "WHERE d.计税项 = 1 AND d.计税日期 IS NULL AND s.审批通过 = 1 "
-                                    "AND s.审批日期 IS NOT NULL AND s.年月 <= ? AND ") +
-                         ofSheetStaff(db, QStringLiteral("m.员工编号")),
-                     {head.period, number}, rows);
-        for (size_t r = 0; r < rows.rows(); ++r) {
-            const Money a = Money::fromUnits(rows.number(2, r));
-            income[rows.text(1, r)] += rows.number(3, r) == 1 ? -a : a;
-            w.items.push_back({rows.number(0, r), rows.text(1, r)});
-        }
-    }
-    // ... and bonus payments taxed with the monthly pay, paid up to the month.
-    if (db.tableExists(QStringLiteral("奖金单详细"))) {
-        ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
-                          {QStringLiteral("员工编号"), ColumnBatch::Text},
-                          {QStringLiteral("金额"), ColumnBatch::Amount}});
-        db.readBatch(
-            QStringLiteral("SELECT ID, 员工编号, 金额 FROM 奖金单详细 WHERE 计算所得税 = 1 AND 全年分摊 = 0 "
-                           "AND 计税日期 IS NULL AND 日期 IS NOT NULL AND %1 <= ? AND ")
-                    .arg(db.dialect().monthKey(QStringLiteral("日期"))) +
-                ofSheetStaff(db, QStringLiteral("员工编号")),
-            {head.period, number}, rows);
-        for (size_t r = 0; r < rows.rows(); ++r) {
-            if (rows.isNull(2, r))
-                continue;
-            income[rows.text(1, r)] += Money::fromUnits(rows.number(2, r));
-            w.bonuses.push_back({rows.number(0, r), rows.text(1, r)});
-        }
-    }
+    const QHash<QString, Money> income = untaxedIncome(db, number, head.period, markOn);
     {
         Query q(db,
                 QStringLiteral(
@@ -157,26 +189,11 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
                                           {q.money(2), q.money(3), q.decimal(4), q.money(5), q.money(6)}});
     }
 
-    // The sheet's items, for the tax item and the net.
-    ColumnBatch items({{QStringLiteral("ID"), ColumnBatch::Integer},
-                       {QStringLiteral("明细ID"), ColumnBatch::Integer},
-                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
-                       {QStringLiteral("金额"), ColumnBatch::Amount},
-                       {QStringLiteral("扣项"), ColumnBatch::Integer},
-                       {QStringLiteral("应发项"), ColumnBatch::Integer},
-                       {QStringLiteral("参数项"), ColumnBatch::Integer}});
-    db.readBatch(
-        QStringLiteral("SELECT ID, 明细ID, 工资项目编号, 金额, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
-                       "WHERE 工资单编号 = ? ORDER BY 明细ID, 序"),
-        {number}, items);
-
     QSet<QString> counted; // an employee's new income counts once, on his first taxed row
-    QSet<QString> taxedStaff;
     for (size_t r = 0; r < out.lines.size(); ++r) {
         FinalTaxLine& l = out.lines[r];
         if (!l.taxed)
             continue;
-        taxedStaff.insert(l.staffNo);
         if (counted.contains(l.staffNo)) {
             l.monthRowKept = true;
             l.month = w.monthRows.value(l.staffNo).figures;
@@ -194,48 +211,72 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head)
         const Money taxedBefore = stored == w.monthRows.cend() ? Money() : stored->figures.tax;
         l.month = monthTaxFigures(before + l.newIncome, foreign[r], settings);
         const Money due = l.month.tax - taxedBefore;
-        l.tax = due.isNegative() ? Money() : due.rounded(2);
+        if (due.isNegative()) {
+            // No refund through a sheet: the month's row keeps what its sheets have withheld, so
+            // that a later sheet of the month is charged against that and not the lower figure.
+            l.tax = Money();
+            l.month.tax = taxedBefore;
+        } else {
+            l.tax = due.rounded(2);
+        }
         w.monthRows[l.staffNo].figures = l.month;
         w.monthRowsToWrite.insert(l.staffNo);
     }
-    // Only what taxed members summed is marked.
-    auto keepTaxed = [&](std::vector<UntaxedRow>& rows) {
-        std::erase_if(rows, [&](const UntaxedRow& u) { return !taxedStaff.contains(u.staffNo); });
-    };
-    keepTaxed(w.items);
-    keepTaxed(w.bonuses);
 
-    // The tax into each row's first tax item, and the net worked out again with it.
+    // Each row's net again: its gross and deduction items (parameters left out), with the tax in
+    // its first tax item. Only the tax items are read one by one; the others come summed by row
+    // and sign.
     std::vector<Money> net(out.lines.size());
-    for (size_t i = 0; i < items.rows(); ++i) {
-        const auto line = lineOfRow.constFind(items.number(1, i));
-        if (line == lineOfRow.cend())
-            continue;
-        FinalTaxLine& l = out.lines[*line];
-        Money amount = Money::fromUnits(items.number(3, i));
-        if (l.taxItemId == 0 && items.text(2, i) == settings.itemCode) {
-            l.taxItemId = items.number(0, i);
-            amount = l.tax;
+    {
+        ColumnBatch taxItems({{QStringLiteral("ID"), ColumnBatch::Integer},
+                              {QStringLiteral("明细ID"), ColumnBatch::Integer},
+                              {QStringLiteral("扣项"), ColumnBatch::Integer},
+                              {QStringLiteral("应发项"), ColumnBatch::Integer},
+                              {QStringLiteral("参数项"), ColumnBatch::Integer}});
+        db.readBatch(QStringLiteral("SELECT ID, 明细ID, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
+                                    "WHERE 工资单编号 = ? AND 工资项目编号 = ? ORDER BY 明细ID, 序"),
+                     {number, settings.itemCode}, taxItems);
+        for (size_t i = 0; i < taxItems.rows(); ++i) {
+            const auto line = lineOfRow.constFind(taxItems.number(1, i));
+            if (line == lineOfRow.cend())
+                continue;
+            FinalTaxLine& l = out.lines[*line];
+            // The first tax item takes the tax; the estimate the pay sheet may have left in a
+            // further one is cleared, so that the net deducts the tax once.
+            Money amount;
+            if (l.taxItemId == 0) {
+                l.taxItemId = taxItems.number(0, i);
+                amount = l.tax;
+            } else {
+                l.clearedTaxItemIds.push_back(taxItems.number(0, i));
+            }
+            const bool deduction = taxItems.number(2, i) == 1;
+            if ((deduction || taxItems.number(3, i) == 1) && taxItems.number(4, i) != 1)
+                net[*line] += deduction ? -amount : amount;
         }
-        const bool deduction = items.number(4, i) == 1;
-        if ((deduction || items.number(5, i) == 1) && items.number(6, i) != 1)
-            net[*line] += deduction ? -amount : amount;
+        ColumnBatch sums({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                          {QStringLiteral("扣项"), ColumnBatch::Integer},
+                          {QStringLiteral("金额"), ColumnBatch::Amount}});
+        db.readBatch(QStringLiteral("SELECT 明细ID, 扣项, SUM(金额) FROM 工资单项目明细 WHERE 工资单编号 = ? "
+                                    "AND 工资项目编号 <> ? AND (扣项 = 1 OR 应发项 = 1) "
+                                    "AND (参数项 IS NULL OR 参数项 <> 1) GROUP BY 明细ID, 扣项"),
+                     {number, settings.itemCode}, sums);
+        for (size_t i = 0; i < sums.rows(); ++i) {
+            const auto line = lineOfRow.constFind(sums.number(0, i));
+            if (line == lineOfRow.cend())
+                continue;
+            const Money amount = Money::fromUnits(sums.number(2, i));
+            net[*line] += sums.number(1, i) == 1 ? -amount : amount;
+        }
     }
     for (size_t r = 0; r < out.lines.size(); ++r) {
-        out.lines[r].net = net[r].isNegative() ? Money() : net[r].rounded(2);
-        out.sheetNet += out.lines[r].net;
+        FinalTaxLine& l = out.lines[r];
+        l.net = net[r].isNegative() ? Money() : net[r].rounded(2);
+        if (allToCard[r])
+            l.card = l.net;
+        out.sheetNet += l.net;
     }
     return w;
-}
-
-ColumnBatch idDates(const std::vector<UntaxedRow>& rows, const QDate& day)
-{
-    ColumnBatch b(
-        {{QStringLiteral("ID"), ColumnBatch::Integer}, {QStringLiteral("计税日期"), ColumnBatch::Day}});
-    b.reserve(rows.size());
-    for (const UntaxedRow& u : rows)
-        b.add().integer(u.id).date(day);
-    return b;
 }
 
 } // namespace
@@ -372,7 +413,7 @@ FinalTax computeFinalTax(Db& db, const QString& number)
         return {refusal};
     if (head.taxSaved)
         return {kFinalTaxAlreadySaved};
-    return workFinalTax(db, number, head).result;
+    return workFinalTax(db, number, head, std::nullopt).result;
 }
 
 FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
@@ -385,7 +426,7 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
         return {refusal};
     if (head.taxSaved)
         return {kFinalTaxAlreadySaved};
-    FinalTaxWork w = workFinalTax(db, number, head);
+    FinalTaxWork w = workFinalTax(db, number, head, today);
     if (!w.result.refusal.isEmpty())
         return w.result;
 
@@ -394,17 +435,23 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
     ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                       {QStringLiteral("实发金额"), ColumnBatch::Amount},
                       {QStringLiteral("所得税"), ColumnBatch::Amount}});
+    ColumnBatch cards({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                       {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                       {QStringLiteral("实际入卡金额"), ColumnBatch::Amount}});
     rows.reserve(w.result.lines.size());
     for (const FinalTaxLine& l : w.result.lines) {
         if (l.taxItemId != 0)
             taxItems.add().integer(l.taxItemId).money(l.tax);
+        for (const qint64 id : l.clearedTaxItemIds)
+            taxItems.add().integer(id).money(Money());
         rows.add().integer(l.rowId).money(l.net).money(l.tax);
+        if (l.card)
+            cards.add().integer(l.rowId).money(*l.card).money(*l.card);
     }
     db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), taxItems);
     db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
-    db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), idDates(w.items, today));
-    if (!w.bonuses.empty())
-        db.updateBatch(QStringLiteral("奖金单详细"), QStringLiteral("ID"), idDates(w.bonuses, today));
+    if (cards.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), cards);
 
     const std::vector<ColumnBatch::Column> figureColumns{
         {QStringLiteral("收入合计"), ColumnBatch::Amount},
@@ -454,6 +501,33 @@ Money cardAfterTransfer(Money net, Money card, Money transfer)
     if (!(net < card + transfer))
         return card;
     return net >= transfer ? net - transfer : Money();
+}
+
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
+                              bool confirmed)
+{
+    using paysheet::CardField;
+    if (!paysheet::isAmount(field)) {
+        (field == CardField::CardNo ? e.cardNo : field == CardField::Payee ? e.payee : e.account) = typed;
+        return {};
+    }
+    const std::optional<Money> amount = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
+    if (!amount)
+        return {.refusal = kEnterANumber};
+    if (field == CardField::TransferAmount) {
+        if (*amount > net && !confirmed)
+            return {.question = kTransferAboveNetQuestion};
+        e.transfer = amount->rounded(2);
+        const Money card = e.card.value_or(Money());
+        if (net < card + *e.transfer)
+            e.card = cardAfterTransfer(net, card, *e.transfer);
+        return {};
+    }
+    if (const QString refusal = cardAmountRefusal(net, *amount, e.transfer.value_or(Money()));
+        !refusal.isEmpty())
+        return {.refusal = refusal};
+    e.card = amount->rounded(2);
+    return {};
 }
 
 QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,

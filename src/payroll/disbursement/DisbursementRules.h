@@ -43,7 +43,7 @@ inline const QString kConfirmPaymentQuestion =
 
 // The pay-sheet types the operator handles: one per open handler row (终止日期 empty) naming his
 // department, post and staff number together, in the order the rows were entered (a type named
-// twice is listed twice). Empty for an operator who acts in no post.
+// twice is listed twice); empty for an operator who acts in no post, the super user among them.
 std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
                                         const QString& staffNo);
 
@@ -97,6 +97,9 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // employee and month); the month's tax is worked out on that sum, and this sheet withholds what
 // the month's earlier disbursements have not. So an employee in two sheets of a month is taxed
 // on the sum of both, and a disbursement that finds nothing new keeps the month's row as it is.
+// A month's tax that comes out below what was withheld already (a later taxable deduction) is no
+// refund: the sheet withholds nothing, and the month's row keeps the tax withheld, so that a
+// later sheet of the month is charged against what was really withheld.
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 
@@ -123,6 +126,12 @@ struct FinalTaxLine
     Money tax;                 // withheld by this sheet, to 分 (0 for members not taxed)
     Money net;                 // 实发金额 recomputed with that tax, to 分, never below 0
     qint64 taxItemId = 0;      // the row's first item of the tax item; 0 when it has none
+    // Further items of the tax item on the row: the estimate left in them is cleared (0), so
+    // the tax is deducted once.
+    std::vector<qint64> clearedTaxItemIds;
+    // 入卡金额 after it, for a member whose whole net goes to the card (全部入卡): that net.
+    // None for the others, whose card amount is the card and transfer data's own.
+    std::optional<Money> card;
 };
 struct FinalTax
 {
@@ -136,7 +145,8 @@ FinalTax computeFinalTax(Db& db, const QString& number);
 // Works it out again inside one transaction and saves it: the tax item and net of every row, the
 // month's tax rows, the marks (计税日期 = today) on exactly the pay items and bonus lines that it
 // summed, and the sheet's net and 所得税计算日期. The card amounts are not written (they are the
-// card and transfer data's own). Refused when the sheet is not approved, was handed over, or has
+// card and transfer data's own), except for members whose whole net goes to the card, whose
+// 入卡金额 follows their new net. Refused when the sheet is not approved, was handed over, or has
 // its final tax saved already; final-tax saves of all sheets wait for each other, so no income is
 // taxed twice.
 FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today);
@@ -163,6 +173,21 @@ struct CardEntry
 // account, or the sheet has left disbursement.
 QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
                         bool keepInMemberships);
+
+// What a value typed into a row's card or transfer cell did.
+struct CardValueEntry
+{
+    QString refusal;  // to show; nothing changed
+    QString question; // to ask first (kTransferAboveNetQuestion); nothing changed until entered
+                      // again with the answer yes
+};
+// Enters `typed` into `field` of the row `e`, whose net is `net`: an amount that is no number is
+// refused (kEnterANumber; empty is 0), a card amount that with the transfer exceeds the net is
+// refused (cardAmountRefusal), a transfer above the net is entered only after a yes
+// (`confirmed`) and lowers the card amount to fit (cardAfterTransfer). Amounts are entered at 分,
+// texts as typed.
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
+                              bool confirmed = false);
 
 // ---- Payment confirmation ----
 

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 namespace q {
@@ -77,10 +78,6 @@ QString optionalText(const std::optional<Money>& m)
 }
 
 const QColor kTotalsColour(255, 192, 128);
-const QStringList kTrailingLabels{QStringLiteral("应发"),         QStringLiteral("实发"),
-                                  QStringLiteral("入卡金额"),     QStringLiteral("卡号"),
-                                  QStringLiteral("劳务代理公司"), QStringLiteral("银行账号"),
-                                  QStringLiteral("划账金额")};
 
 class PreviewSurface : public StatementSurface
 {
@@ -145,6 +142,7 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
     Combo1 = combo(this, "Combo1", 1200, 60, 2600);
     Label1_2 = captioned(this, QStringLiteral("工资单类别"), Combo1, 60, "Label1_2");
     TreeView1 = tree(this, "TreeView1", 60, 420, 4140, 6000);
+    showWholeNodeTexts(TreeView1); // a sheet number of 20 characters makes a node wider than the tree
     Label1_0 = label(this, QStringLiteral("工资单："), 4320, 120, 11000, "Label1_0");
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 4260, 420, 11280, 5200,
                        QStringLiteral("序|<部门|<岗位|<员工编号|<姓名"), {300, 2500, 2500, 1000, 1000});
@@ -223,6 +221,8 @@ frm工资发放::frm工资发放() : MdiChild(ids::frm工资发放)
 
 void frm工资发放::onLoad()
 {
+    // Only a handler of a pay-sheet type disburses it; the super user, who acts in no post and
+    // handles no type, is told so like any operator without a handler row.
     const std::vector<CodeName> types = disbursementTypes(Db::shared(), login().OperatorDeptCode,
                                                           login().OperatorPostCode, login().OperatorNo);
     if (types.empty()) {
@@ -300,7 +300,7 @@ void frm工资发放::LoadSheetRecords(const QString& number)
     Text1->setPlainText(records_.remark);
     edits_.clear();
     for (const PayRecord& r : records_.records)
-        edits_.push_back({r.card, r.transfer, r.cardNo, r.payee, r.account});
+        edits_.push_back({r.rowId, r.membershipId, r.card, r.transfer, r.cardNo, r.payee, r.account});
 }
 
 void frm工资发放::工资单列表()
@@ -368,8 +368,8 @@ void frm工资发放::工资单列表()
             fillTrailingCells(r);
             continue;
         }
-        for (int c = 0; c < kTrailingLabels.size(); ++c)
-            g->setTextMatrix(r, cols - 8 + c, kTrailingLabels[c]);
+        for (int c = 0; c < paysheet::trailingHeadings().size(); ++c)
+            g->setTextMatrix(r, cols - 8 + c, paysheet::trailingHeadings()[c]);
         if (r == 0)
             continue; // the heading row is the grid's own fixed row
         for (int c = 1; c <= cols - 2; ++c) {
@@ -401,7 +401,7 @@ void frm工资发放::fillTrailingCells(int row)
     FlexGrid* g = MSFlexGrid1;
     const size_t i = static_cast<size_t>(g->rowData(row));
     const PayRecord& r = records_.records[i];
-    const CardEdit& e = edits_[i];
+    const CardEntry& e = edits_[i];
     const int cols = g->cols();
     g->setRowTexts(row, g->rowTexts(row).mid(0, cols - 8) +
                             QStringList{r.gross.toString(-1), r.net.toString(-1), optionalText(e.card),
@@ -415,7 +415,8 @@ void frm工资发放::MSFlexGrid1_Click(int r, int c)
 {
     Text2->hide();
     FlexGrid* g = MSFlexGrid1;
-    if (g->rows() < 2 || r < 1 || g->textMatrix(r, 0).isEmpty() || c < g->cols() - 6 || c >= g->cols() - 1)
+    if (g->rows() < 2 || r < 1 || g->textMatrix(r, 0).isEmpty() ||
+        !paysheet::trailingCardField(c - firstTrailingColumn()))
         return;
     placeEditor(r, c);
 }
@@ -431,20 +432,17 @@ void frm工资发放::placeEditor(int row, int col)
         return;
     editRow_ = row;
     editCol_ = col;
-    const int cols = g->cols();
-    const bool amount = col == cols - 6 || col == cols - 2;
+    const std::optional<paysheet::CardField> field = paysheet::trailingCardField(col - firstTrailingColumn());
+    const bool amount = field && paysheet::isAmount(*field);
     // Amounts take digits, the point and the minus sign only; the texts take any key.
     if (amount)
         installNumericKeyFilter(Text2);
     else
         delete Text2->findChild<KeyFilter*>();
     // Texts are held to their columns' lengths.
-    const QString column = col == cols - 5   ? QStringLiteral("卡号")
-                           : col == cols - 4 ? QStringLiteral("单位名称")
-                           : col == cols - 3 ? QStringLiteral("对方账号")
-                                             : QString();
-    Text2->setMaxLength(
-        column.isEmpty() ? 20 : kit::columnLength(Db::shared(), QStringLiteral("工资单明细"), column));
+    Text2->setMaxLength(!field || amount ? 20
+                                         : kit::columnLength(Db::shared(), QStringLiteral("工资单明细"),
+                                                             paysheet::cardFieldColumn(*field)));
     Text2->setText(g->textMatrix(row, col));
     Text2->setGeometry(cell);
     Text2->show();
@@ -470,44 +468,42 @@ void frm工资发放::moveEditorOn(int row, int col)
     placeEditor(next, col);
 }
 
+int frm工资发放::firstTrailingColumn() const
+{
+    return MSFlexGrid1->cols() - 8;
+}
+
 void frm工资发放::Text2_Enter()
 {
     FlexGrid* g = MSFlexGrid1;
     const int row = editRow_, col = editCol_;
     if (row < 1 || row >= g->rows())
         return;
+    const std::optional<paysheet::CardField> field = paysheet::trailingCardField(col - firstTrailingColumn());
+    if (!field)
+        return;
     const size_t i = static_cast<size_t>(g->rowData(row));
-    CardEdit& e = edits_[i];
+    CardEntry& e = edits_[i];
     const Money net = records_.records[i].net;
-    const int cols = g->cols();
     const QString typed = Text2->text().trimmed();
-    if (col == cols - 6 || col == cols - 2) {
-        const std::optional<Money> amount =
-            typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
-        if (!amount) {
-            Messages::info(kEnterANumber, Messages::programTitle());
+    CardValueEntry entered = enterCardValue(e, net, *field, typed);
+    if (!entered.question.isEmpty()) {
+        if (!Messages::ask(entered.question, Messages::programTitle()))
             return;
-        }
-        if (col == cols - 2) {
-            if (*amount > net && !Messages::ask(kTransferAboveNetQuestion, Messages::programTitle()))
-                return;
-            e.transfer = amount->rounded(2);
-            const Money card = e.card.value_or(Money());
-            if (net < card + *e.transfer)
-                e.card = cardAfterTransfer(net, card, *e.transfer);
-        } else {
-            const QString refusal = cardAmountRefusal(net, *amount, e.transfer.value_or(Money()));
-            if (!refusal.isEmpty()) {
-                Messages::info(refusal, Messages::programTitle());
-                return;
-            }
-            e.card = amount->rounded(2);
-        }
-        g->setTextMatrix(row, cols - 6, e.card ? e.card->toString(2) : QString());
-        g->setTextMatrix(row, cols - 2, e.transfer ? e.transfer->toString(2) : QString());
+        entered = enterCardValue(e, net, *field, typed, true);
+    }
+    if (!entered.refusal.isEmpty()) {
+        Messages::info(entered.refusal, Messages::programTitle());
+        return;
+    }
+    if (paysheet::isAmount(*field)) {
+        // A transfer may lower the card amount: both cells show what the row holds now.
+        const int first = firstTrailingColumn();
+        g->setTextMatrix(row, first + paysheet::trailingColumn(paysheet::CardField::CardAmount),
+                         e.card ? e.card->toString(2) : QString());
+        g->setTextMatrix(row, first + paysheet::trailingColumn(paysheet::CardField::TransferAmount),
+                         e.transfer ? e.transfer->toString(2) : QString());
     } else {
-        QString& text = col == cols - 5 ? e.cardNo : col == cols - 4 ? e.payee : e.account;
-        text = typed;
         g->setTextMatrix(row, col, typed);
     }
     moveEditorOn(row, col);
@@ -518,13 +514,7 @@ void frm工资发放::Command3_Click()
     Text2->hide();
     const bool keep = Messages::ask(kCardEntriesQuestion, Messages::programTitle());
     WaitCursor wait;
-    std::vector<CardEntry> entries;
-    for (size_t i = 0; i < records_.records.size(); ++i) {
-        const CardEdit& e = edits_[i];
-        entries.push_back({records_.records[i].rowId, records_.records[i].membershipId, e.card, e.transfer,
-                           e.cardNo, e.payee, e.account});
-    }
-    const QString refusal = saveCardEntries(Db::shared(), records_.number, entries, keep);
+    const QString refusal = saveCardEntries(Db::shared(), records_.number, edits_, keep);
     if (!refusal.isEmpty()) {
         Messages::info(refusal, Messages::programTitle());
         return;
@@ -551,15 +541,24 @@ void frm工资发放::showTaxResult(const FinalTax& t)
     QHash<qint64, const FinalTaxLine*> lineOf;
     for (const FinalTaxLine& l : t.lines)
         lineOf.insert(l.rowId, &l);
-    for (PayRecord& r : records_.records) {
+    for (size_t i = 0; i < records_.records.size(); ++i) {
+        PayRecord& r = records_.records[i];
         const FinalTaxLine* l = lineOf.value(r.rowId);
         if (!l)
             continue;
         r.tax = l->tax;
         r.net = l->net;
-        for (PayItemLine& item : r.items)
+        if (l->card) {
+            r.card = l->card;
+            edits_[i].card = l->card;
+        }
+        for (PayItemLine& item : r.items) {
             if (item.id == l->taxItemId)
                 item.amount = l->tax;
+            else if (std::find(l->clearedTaxItemIds.begin(), l->clearedTaxItemIds.end(), item.id) !=
+                     l->clearedTaxItemIds.end())
+                item.amount = Money();
+        }
     }
     ProgressBar1->setRange(0, std::max(0, static_cast<int>(records_.records.size()) - 1));
     ProgressBar1->setValue(ProgressBar1->maximum());

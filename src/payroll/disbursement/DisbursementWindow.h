@@ -55,13 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // What the grid's editable cells hold for one record, as typed values.
-    struct CardEdit
-    {
-        std::optional<Money> card, transfer;
-        QString cardNo, payee, account;
-    };
-
     void Combo1_Click();
     void TreeView1_NodeClick(const QString& key);
     void LoadSheetRecords(const QString& number);
@@ -81,6 +74,8 @@ private:
 
     // The trailing eight cells of an employee row from its record and edits.
     void fillTrailingCells(int row);
+    // The first of the trailing columns (the seven money and bank columns and the hidden 对应ID).
+    int firstTrailingColumn() const;
     void moveEditorOn(int row, int col);
     void placeEditor(int row, int col);
     void showTaxResult(const disbursement::FinalTax& t);
@@ -96,7 +91,8 @@ private:
     QString selectedType_;
     QStringList sheetPeriods_;
     disbursement::SheetRecords records_;
-    std::vector<CardEdit> edits_;
+    // What the grid's editable cells hold for each record, as typed values.
+    std::vector<disbursement::CardEntry> edits_;
     int editRow_ = -1, editCol_ = -1;
     // Print state, taken from the printer when the preview opens.
     double cellWidth_ = 0, areaWidth_ = 0, areaHeight_ = 0, lineHeight_ = 0, rowHeight_ = 0;

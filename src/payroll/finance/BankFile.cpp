@@ -2,16 +2,19 @@
 
 #include "core/Money.h"
 #include "core/Pictures.h"
+#include "shell/FileToWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <filesystem>
-
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace q {
 
@@ -43,6 +46,14 @@ BankLayout readBankLayout(Db& db, qint64 bankId)
     l.dataSuffix = r.str(13);
     l.countPicture = r.str(14);
     return l;
+}
+
+QString bankSuffixRefusal(const BankLayout& layout)
+{
+    for (const QString& suffix : {layout.headerSuffix, layout.dataSuffix})
+        if (suffix.contains(u'/') || suffix.contains(u'\\') || suffix.contains(QStringLiteral("..")))
+            return QStringLiteral("文件后缀名“%1”不能含有“/”、“\\”或“..”").arg(suffix);
+    return {};
 }
 
 namespace {
@@ -124,6 +135,8 @@ QString bankDataLine(const BankLayout& layout, const CardPayment& row)
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
                                    const QString& path)
 {
+    if (QString refused = bankSuffixRefusal(layout); !refused.isEmpty())
+        throw std::invalid_argument(refused.toStdString());
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const QString folder = path.left(cut);
     const QString name = path.mid(cut);
@@ -162,8 +175,26 @@ QString folderNotWritable(const QString& folder)
     return QStringLiteral("文件夹“%1”不能写入文件，请重新设置生成的文件存放路径。").arg(folder);
 }
 
+int writeToDisk(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        at += n;
+        left -= n;
+    }
+    // A file system may find the disk full only when the data leave the cache.
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
-                             const std::function<bool(const QString& path)>& replaceExisting)
+                             const std::function<bool(const QString& path)>& replaceExisting,
+                             DiskWriter write)
 {
     BankFileWrite out;
     // The new files, complete, beside their targets; removed unless they took their places.
@@ -174,15 +205,29 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
         ~Cleanup()
         {
             for (const QString& f : files)
-                QFile::remove(f);
+                if (!f.isEmpty())
+                    QFile::remove(f);
         }
     } cleanup{pending};
-    const auto cannotWrite = [&](const QString& path, const QString& why) {
-        out.failure = QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+    const auto cannotWrite = [&](const QString& path, int error) {
+        out.failure = QStringLiteral("不能写入文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(path), systemErrorText(error));
         return out;
     };
+    // Where each file really goes: a symbolic link is followed to its file, as for every file the
+    // program writes, unless another user planted it in a shared folder.
+    std::vector<QString> targets;
     for (const BankFileOut& f : files) {
-        const QFileInfo target(f.path);
+        QString refusal;
+        targets.push_back(fileToWrite(f.path, &refusal));
+        if (targets.back().isEmpty()) {
+            out.failure = refusal;
+            return out;
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const BankFileOut& f = files[i];
+        const QFileInfo target(targets[i]);
         const QString folder = QDir::toNativeSeparators(target.absolutePath());
         const QFileInfo dir(target.absolutePath());
         if (!dir.isDir()) {
@@ -193,28 +238,37 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
             out.failure = folderNotWritable(folder);
             return out;
         }
-        QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return cannotWrite(f.path, file.errorString());
-        pending.push_back(file.fileName());
-        if (file.write(f.bytes) != f.bytes.size() || !file.flush())
-            return cannotWrite(f.path, file.errorString());
-        file.close();
+        QByteArray name = QFile::encodeName(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            return cannotWrite(f.path, errno);
+        pending.push_back(QFile::decodeName(name));
+        // A file replaced keeps its mode; a new one is the user's alone.
+        int error = 0;
+        struct stat old
+        {
+        };
+        if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0 &&
+            ::fchmod(fd, old.st_mode & 0777) != 0)
+            error = errno;
+        if (error == 0)
+            error = write(fd, f.bytes);
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            return cannotWrite(f.path, error);
     }
-    for (const BankFileOut& f : files)
-        if (QFileInfo::exists(f.path) && !replaceExisting(f.path))
+    for (size_t i = 0; i < files.size(); ++i)
+        if (QFileInfo::exists(targets[i]) && !replaceExisting(files[i].path))
             return out; // the new files are removed; the old ones stay as they were
     for (size_t i = 0; i < pending.size(); ++i) {
-        // A rename that replaces the target in one step: the old file is there until the new one is.
-        std::error_code e;
-        std::filesystem::rename(std::filesystem::path(pending[i].toStdU16String()),
-                                std::filesystem::path(files[i].path.toStdU16String()), e);
-        if (e)
-            return cannotWrite(files[i].path, QString::fromLocal8Bit(e.message()));
+        // A rename that replaces the target in one step: the old file is there until the new one
+        // is, and a link to it stays a link.
+        if (std::rename(QFile::encodeName(pending[i]).constData(),
+                        QFile::encodeName(targets[i]).constData()) != 0)
+            return cannotWrite(files[i].path, errno);
         pending[i].clear();
     }
-    pending.clear();
     out.written = true;
     return out;
 }

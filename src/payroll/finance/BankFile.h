@@ -30,6 +30,11 @@ struct BankLayout
 
 BankLayout readBankLayout(Db& db, qint64 bankId); // throws DbError when the bank is gone
 
+// A suffix is the end of a file name in the folder the user chose: one that holds a path
+// separator or ".." would put the file elsewhere. The refusal of the layout's first such suffix
+// (the header's, then the data's), or empty.
+QString bankSuffixRefusal(const BankLayout& layout);
+
 // One card payment of the list a file is written from, its amount as the list shows it
 // ("86.40"), and the list's total row.
 struct CardPayment
@@ -59,7 +64,8 @@ QString bankDataLine(const BankLayout& layout, const CardPayment& row);
 
 // The files of a list for `path` (a folder, then the base name): one file folder + name + the
 // data suffix, or a header file folder + "D" + name + header suffix and the data file. A layout
-// without a header format writes no header line (and no header file).
+// without a header format writes no header line (and no header file). Throws
+// std::invalid_argument with bankSuffixRefusal when a suffix would leave the folder.
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
                                    const QString& path);
 
@@ -69,13 +75,20 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
 // goes on). When all are answered Yes the new files replace the old ones; otherwise nothing is
 // changed. Returns the refusal or failure text to show; empty with `written` set when done, empty
 // without it when called off.
+// A path that is a symbolic link is written as fileToWrite rules: the file the link points to is
+// replaced (keeping its mode) and the link stays; another user's link in a shared folder is refused.
+// A failure to write tells the system's reason in the user's words ("磁盘空间已满").
 struct BankFileWrite
 {
     bool written = false;
     QString failure;
 };
+// Puts all of `bytes` into the open file `fd` and onto the disk: 0, or the system's error number.
+int writeToDisk(int fd, const QByteArray& bytes);
+using DiskWriter = int (*)(int fd, const QByteArray& bytes);
 BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
-                             const std::function<bool(const QString& path)>& replaceExisting);
+                             const std::function<bool(const QString& path)>& replaceExisting,
+                             DiskWriter write = writeToDisk);
 // The payment window's whole run: the bank's layout read (DbError when it is gone), the files of
 // the list built for `path` and written as writeBankFiles does; an amount of the list that is no
 // amount comes back as the failure, with nothing written.

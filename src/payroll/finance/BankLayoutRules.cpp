@@ -23,6 +23,8 @@ RowStamp stampBank(Db& db, qint64 id)
 
 QString saveBankLayout(Db& db, qint64 id, const BankLayout& l, const RowStamp& loaded)
 {
+    if (QString refused = bankSuffixRefusal(l); !refused.isEmpty())
+        return refused;
     Transaction t(db);
     if (QString refused = checkRowUnchanged(db, loaded); !refused.isEmpty())
         return refused;
@@ -46,6 +48,10 @@ QString saveBankLayout(Db& db, qint64 id, const BankLayout& l, const RowStamp& l
 std::vector<LayoutCheck> layoutChecks(const BankLayout& l)
 {
     std::vector<LayoutCheck> checks;
+    if (QString refused = bankSuffixRefusal(l); !refused.isEmpty()) {
+        checks.push_back({refused, false});
+        return checks;
+    }
     if (!l.headerFormat.isEmpty()) {
         if (l.headerSeparator.isEmpty())
             checks.push_back({QStringLiteral("确定文件中无分隔符"), true});

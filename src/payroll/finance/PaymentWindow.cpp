@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,12 +88,9 @@ frm工资财务处理::frm工资财务处理() : MdiChild(ids::frm工资财务�
         QStringLiteral("<序   |<员工编号        |<姓名         |<单位名称                      |<银行账号    "
                        "       |>金额        |"));
     MSFlexGrid1->setColWidth(5, 2700); // an identity number of 18 digits
-    for (KeyedTree* t : {TreeView1, TreeView2}) {
-        // Long sheet and table lines scroll sideways rather than lose their ends.
-        t->setTextElideMode(Qt::ElideNone);
-        t->header()->setStretchLastSection(false);
-        t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
+    // Long sheet and table lines scroll sideways rather than lose their ends.
+    for (KeyedTree* t : {TreeView1, TreeView2})
+        showWholeNodeTexts(t);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3}) {
         g->setRows(2);
         g->setColWidth(g->cols() - 1, 0);

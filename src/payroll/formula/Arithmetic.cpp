@@ -176,8 +176,10 @@ private:
     bool unary()
     {
         // Nesting deeper than any formula needs is refused, not followed down the stack.
-        if (++nesting_ > kDeepest)
+        if (++nesting_ > kDeepestNesting) {
+            out_.tooDeep = true;
             return false;
+        }
         bool ok;
         if (t_[pos_].kind == Tok::Minus) {
             ++pos_;
@@ -217,7 +219,6 @@ private:
         }
     }
 
-    static constexpr int kDeepest = 200;
     const std::vector<ArithToken>& t_;
     CompiledStatement& out_;
     size_t pos_ = 0;
@@ -239,7 +240,7 @@ void compileInto(QStringView text, CompiledStatement& out, bool references)
 Outcome CompiledStatement::run(const Exact* refValues) const
 {
     if (malformed || bracketFault)
-        return Outcome::failure(kMalformed);
+        return Outcome::failure(tooDeep ? kTooDeep : kMalformed);
     Exact small[16];
     std::vector<Exact> large;
     Exact* stack = small;

@@ -32,6 +32,12 @@ struct Outcome
 inline const QString kDivisionByZero = QStringLiteral("被零除");
 inline const QString kOutOfRange = QStringLiteral("溢出");
 inline const QString kMalformed = QStringLiteral("语法错误");
+inline const QString kTooDeep = QStringLiteral("公式嵌套太深");
+
+// The deepest nesting any reading of a formula follows: parentheses (and signs) of arithmetic,
+// parentheses of a condition, if-blocks inside if-blocks. A text nested deeper is refused with
+// kTooDeep rather than followed down the stack or read at quadratic cost.
+inline constexpr int kDeepestNesting = 200;
 
 // A text evaluated as it stands.
 Outcome evaluateArithmetic(QStringView text);
@@ -54,11 +60,13 @@ struct CompiledStatement
     std::vector<QString> refs;
     bool bracketFault = false;
     bool malformed = false; // not arithmetic once the references stand for numbers
+    bool tooDeep = false;   // malformed because nested deeper than kDeepestNesting
     std::vector<Exact> constants;
     std::vector<Step> program; // postfix
     int depth = 0;             // stack room the program needs
 
-    // The value with refValues[i] standing for refs[i]; fails on a malformed text.
+    // The value with refValues[i] standing for refs[i]; fails on a malformed text (kTooDeep
+    // when it is nested too deeply, else kMalformed).
     Outcome run(const Exact* refValues) const;
 };
 

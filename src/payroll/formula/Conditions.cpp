@@ -1,6 +1,6 @@
 #include "payroll/formula/Conditions.h"
 
-#include "payroll/formula/FormulaEngine.h"
+#include "payroll/formula/FormulaText.h"
 
 namespace q::formula {
 
@@ -38,6 +38,58 @@ private:
 
 const QString kAnd = QStringLiteral("and");
 const QString kOr = QStringLiteral("or");
+
+// The mark that closes a token opened by `c`: an item reference, a parameter, a compared text.
+QChar closingMark(QChar c)
+{
+    switch (c.unicode()) {
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    case u'!':
+        return u'!';
+    default:
+        return {};
+    }
+}
+
+// Where the token opening at `i` (0-based) closes, or -1 when `i` opens none or it is not closed.
+qsizetype tokenEnd(QStringView text, qsizetype i)
+{
+    const QChar close = closingMark(text[i]);
+    return close.isNull() ? -1 : text.indexOf(close, i + 1);
+}
+
+bool isLatinLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The word (a run of Latin letters) starting at or after `from`, skipping what is no letter
+// only when `skip`; `from` moves past it.
+QStringView wordAt(QStringView text, qsizetype& from, bool skip)
+{
+    while (skip && from < text.size() && !isLatinLetter(text[from]))
+        ++from;
+    const qsizetype start = from;
+    while (from < text.size() && isLatinLetter(text[from]))
+        ++from;
+    return text.sliced(start, from - start);
+}
+
+// Parentheses nested deeper than any condition needs.
+bool nestsTooDeep(QStringView condition)
+{
+    int depth = 0;
+    for (const QChar c : condition) {
+        if (c == u'(' && ++depth > kDeepestNesting)
+            return true;
+        if (c == u')' && depth > 0)
+            --depth;
+    }
+    return false;
+}
 
 // An atom that already is a plain number (an arithmetic term replaced by a negative value)
 // is not arithmetic again: reading it again would replace it by itself without end.
@@ -214,6 +266,10 @@ template <class ValueOf> bool firstPass(Text& t, ValueOf valueOf)
         return ++replacements < 10000; // every replacement removes an operator; this is a fuse
     };
     while (p <= t.size()) {
+        // "and", "or" and parentheses inside a token are part of it: the scan steps over it
+        // to its closing mark.
+        if (const qsizetype end = tokenEnd(t.str(), p - 1); end >= 0)
+            p = end + 1;
         const bool isAnd = t.hasAt(p, kAnd);
         if (isAnd || t.hasAt(p, kOr)) {
             const QString atom = t.stretch(b, p - 2);
@@ -315,22 +371,51 @@ bool secondPass(Text& t)
     return false; // empty, or ending in "(" or in a ")" without its "("
 }
 
-LineKind kindOf(const QString& lower)
+} // namespace
+
+QString outsideTokens(QStringView text)
 {
-    const bool hasEnd = lower.contains(QStringLiteral("end"));
-    const bool hasElseIf = lower.contains(QStringLiteral("elseif"));
-    if (lower.contains(QStringLiteral("if")) && !hasElseIf && !hasEnd)
+    QString out = text.toString();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const qsizetype end = tokenEnd(out, i);
+        if (end < 0)
+            continue;
+        for (qsizetype k = i + 1; k < end; ++k)
+            out[k] = u'_';
+        i = end;
+    }
+    return out;
+}
+
+LineKind lineKind(QStringView line)
+{
+    const QString t = outsideTokens(line);
+    qsizetype at = 0;
+    const QStringView first = wordAt(t, at, false);
+    if (first == u"if")
         return LineKind::Opening;
-    if (hasElseIf)
+    if (first == u"elseif")
         return LineKind::ElseIf;
-    if (lower.contains(QStringLiteral("else")))
-        return LineKind::Else;
-    if (hasEnd)
+    if (first == u"else")
+        return wordAt(t, at, true) == u"if" ? LineKind::Opening : LineKind::Else;
+    if (first == u"end" || first == u"endif")
         return LineKind::End;
     return LineKind::Statement;
 }
 
-} // namespace
+bool isIfFormula(const QString& formula, Qt::CaseSensitivity keywordCase)
+{
+    if (!formula.contains(QStringLiteral("if"), Qt::CaseInsensitive))
+        return false;
+    for (const QStringView raw : QStringView(formula).split(u'\n')) {
+        const QStringView line = raw.trimmed();
+        const LineKind kind =
+            keywordCase == Qt::CaseSensitive ? lineKind(line) : lineKind(line.toString().toLower());
+        if (kind == LineKind::Opening || kind == LineKind::ElseIf)
+            return true;
+    }
+    return false;
+}
 
 bool hasComparisonOperator(QStringView text)
 {
@@ -355,9 +440,10 @@ QChar reduceLogicText(QStringView text)
     for (const QChar c : text)
         if (!c.isSpace())
             g += c;
-    if (g.contains(kAnd))
+    const QString keywords = outsideTokens(g);
+    if (keywords.contains(kAnd))
         return g.contains(u'0') ? u'0' : u'1';
-    if (g.contains(kOr))
+    if (keywords.contains(kOr))
         return g.contains(u'1') ? u'1' : u'0';
     return numberValue(g) > Exact() ? u'1' : u'0';
 }
@@ -370,7 +456,7 @@ LineTable buildLineTable(const QString& formula)
         FormulaLine line;
         line.text = raw.trimmed();
         line.lower = line.text.toLower();
-        line.kind = kindOf(line.lower);
+        line.kind = lineKind(line.lower);
         if (line.kind == LineKind::Opening)
             ++depth;
         line.level = depth;
@@ -387,7 +473,7 @@ namespace {
 QString conditionText(const QString& line)
 {
     const QString t = line.trimmed().toLower();
-    return (t.contains(QStringLiteral("elseif")) ? chop(t, 6, 4) : chop(t, 2, 4)).trimmed().toLower();
+    return (lineKind(t) == LineKind::ElseIf ? chop(t, 6, 4) : chop(t, 2, 4)).trimmed().toLower();
 }
 
 // Stand-ins for the digits of a plan's comparisons: characters of the private use area.
@@ -409,6 +495,10 @@ bool holdsStandIn(QStringView s)
 ConditionResult testCondition(const QString& line, ConditionReader& reader)
 {
     Text text(conditionText(line));
+    if (nestsTooDeep(text.str())) {
+        reader.tooDeep();
+        return ConditionResult::SyntaxError;
+    }
     if (!firstPass(text, [&](const QString& atom) { return valueOfAtom(atom, reader); })) {
         reader.syntaxError();
         return ConditionResult::SyntaxError;
@@ -426,8 +516,9 @@ struct ConditionCache::Plan
     explicit Plan(const QString& line)
     {
         const QString condition = conditionText(line);
-        if (holdsStandIn(condition))
-            return;
+        if (holdsStandIn(condition) || nestsTooDeep(condition))
+            return; // read in full, which refuses a condition nested too deeply
+
         Text text(condition);
         usable = firstPass(text, [&](const QString& atom) -> std::optional<QString> {
             if (!hasComparisonOperator(atom) || holdsStandIn(atom) || comparisons.size() >= kMostComparisons)
@@ -484,6 +575,10 @@ QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader
     if (start >= lines.size())
         return {};
     const int level = lines[start].level;
+    if (level > kDeepestNesting) { // each level is a call deeper
+        reader.tooDeep();
+        return {};
+    }
     for (size_t i = start; i < lines.size(); ++i) {
         const FormulaLine& line = lines[i];
         if (line.level != level)

@@ -10,6 +10,7 @@
 // are looked up without regard to letter case, and a chosen statement keeps the letter case it
 // was written in, so that codes with letters are found.
 
+#include "payroll/formula/Arithmetic.h"
 #include "payroll/formula/ExactNumber.h"
 
 #include <QHash>
@@ -34,6 +35,21 @@ using LineTable = std::vector<FormulaLine>;
 
 // Splits at line ends (CR LF, or a bare LF), trims, types and levels every line.
 LineTable buildLineTable(const QString& formula);
+
+// Keywords are words at their place: "if" or "elseif" opens a line, "else" and "end" open
+// theirs ("else if" in two words opens a nested block; "end if" is an end line); "and" and
+// "or" join the terms of a condition. Letters inside an item reference "[...]", a parameter
+// "{...}" or a compared text "!...!" are never a keyword, so [DIF1]*2 or {职称}=!weekend! read
+// as what they are. `line` is trimmed; keywords are looked for in lower case as written.
+LineKind lineKind(QStringView line);
+// The text with what stands inside its item references, parameters and compared texts blanked
+// out (the marks stay, positions are kept): what is left is where keywords may stand, as
+// lineKind reads them.
+QString outsideTokens(QStringView text);
+// Whether a formula is an if-formula: one of its lines opens with "if" or "elseif", in lower
+// case (Qt::CaseSensitive, as a reference from a statement and the overview ask) or in any
+// case (as the calculation of the item itself asks).
+bool isIfFormula(const QString& formula, Qt::CaseSensitivity keywordCase);
 
 // The value of a comparison side or of an item: its text, and its exact number when the
 // engine computed one (so that 10/3 compares as 10/3, not as its rounded decimals).
@@ -60,6 +76,8 @@ public:
     virtual bool trimsRightValue() const = 0;
     // Records the message the program shows for a faulty condition.
     virtual void syntaxError() = 0;
+    // Records the refusal of a condition, or of if-blocks, nested deeper than kDeepestNesting.
+    virtual void tooDeep() = 0;
 };
 
 enum class ConditionResult : quint8 { False = 0, True = 1, SyntaxError = 2 };
@@ -85,13 +103,14 @@ private:
 };
 
 // The statement chosen by the block starting at `start`: its text as written, or empty when
-// no branch applies or a condition was faulty.
+// no branch applies, a condition was faulty or the blocks nest too deeply.
 QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader, ConditionCache& conditions);
 
 bool hasComparisonOperator(QStringView text);
 bool hasArithmeticOperator(QStringView text);
 // "1" or "0": blanks removed; with "and", "1" when no "0" is left; else with "or", "1" when a
-// "1" is; else "1" when the number value is above 0.
+// "1" is; else "1" when the number value is above 0. "and" and "or" count outside item
+// references, parameters and compared texts only; the digits count wherever they stand.
 QChar reduceLogicText(QStringView text);
 
 } // namespace q::formula

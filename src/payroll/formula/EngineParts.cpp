@@ -1,5 +1,7 @@
 #include "payroll/formula/EngineParts.h"
 
+#include <QHash>
+
 namespace q::formula::engine {
 
 std::optional<QString> substituteTokens(QString text, QChar open, QChar close,
@@ -64,8 +66,113 @@ std::optional<SideValue> termValue(const std::optional<QString>& withItems,
 
 void RecordingReader::syntaxError()
 {
+    if (!faulty)
+        fault = kSyntaxError;
     faulty = true;
     messages_ << kSyntaxError;
 }
 
+void RecordingReader::tooDeep()
+{
+    if (!faulty)
+        fault = kTooDeep;
+    faulty = true;
+    messages_ << kTooDeep;
+}
+
 } // namespace q::formula::engine
+
+namespace q::formula {
+
+namespace {
+
+enum class Param : quint8 {
+    WorkYears,
+    Seniority,
+    Age,
+    DailyWage,
+    HourlyWage,
+    LastYearAverage,
+    Title,
+    Education,
+    PostCategory,
+    EmployeeCategory,
+    MinimumWage,
+    HouseholdType
+};
+
+const QHash<QString, Param>& parameterNames()
+{
+    static const QHash<QString, Param> names{
+        {QStringLiteral("工龄"), Param::WorkYears},
+        {QStringLiteral("司龄"), Param::Seniority},
+        {QStringLiteral("年龄"), Param::Age},
+        {QStringLiteral("日工资"), Param::DailyWage},
+        {QStringLiteral("小时工资"), Param::HourlyWage},
+        {QStringLiteral("去年平均工资"), Param::LastYearAverage},
+        {QStringLiteral("职称"), Param::Title},
+        {QStringLiteral("学历"), Param::Education},
+        {QStringLiteral("岗位类别"), Param::PostCategory},
+        {QStringLiteral("员工类别"), Param::EmployeeCategory},
+        {QStringLiteral("最低工资"), Param::MinimumWage},
+        {QStringLiteral("户口类型"), Param::HouseholdType},
+    };
+    return names;
+}
+
+template <class Fixed> SideValue number(const std::optional<Fixed>& v)
+{
+    if (!v)
+        return {QStringLiteral(""), std::nullopt};
+    return SideValue::ofNumber(Exact::of(*v));
+}
+
+SideValue text(const QString& v)
+{
+    return {v.isNull() ? QStringLiteral("") : v, std::nullopt};
+}
+
+} // namespace
+
+SideValue parameterOf(const PersonParams* params, const QString& name)
+{
+    const auto it = parameterNames().constFind(name);
+    if (!params || it == parameterNames().constEnd())
+        return text(QString());
+    switch (*it) {
+    case Param::WorkYears:
+        return number(params->workYears);
+    case Param::Seniority:
+        return number(params->seniorityMonths);
+    case Param::Age:
+        return number(params->age);
+    case Param::DailyWage:
+        return number(params->dailyWage);
+    case Param::HourlyWage:
+        if (!params->dailyWage)
+            return text(QString());
+        return SideValue::ofNumber(Exact::fromMoney(*params->dailyWage) / Exact::whole(8));
+    case Param::LastYearAverage:
+        return number(params->lastYearAverageWage);
+    case Param::Title:
+        return text(params->title);
+    case Param::Education:
+        return text(params->education);
+    case Param::PostCategory:
+        return text(params->postCategory);
+    case Param::EmployeeCategory:
+        return text(params->employeeCategory);
+    case Param::MinimumWage:
+        return text(params->minimumWage);
+    case Param::HouseholdType:
+        return text(params->householdType);
+    }
+    return text(QString());
+}
+
+QString parameterValue(const PersonParams* params, const QString& name)
+{
+    return parameterOf(params, name).shown();
+}
+
+} // namespace q::formula

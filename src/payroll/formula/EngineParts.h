@@ -1,6 +1,7 @@
 #pragma once
 // The pieces both evaluators are made of: compiled forms kept by text, the putting of values
-// into texts, and the reader that records a faulty condition. Internal to the engine.
+// into texts, the reader that records a faulty condition, and the parameters' values.
+// Internal to the engine.
 
 #include "payroll/formula/Conditions.h"
 #include "payroll/formula/FormulaEngine.h"
@@ -12,13 +13,11 @@
 
 namespace q::formula::engine {
 
-const QString kIf = QStringLiteral("if");
-
 // What the engine needs to know of one formula text, worked out once for all employees.
 struct FormulaInfo
 {
-    bool ifAnyCase = false;   // holds "if" in any letter case: the calculation resolves it
-    bool ifLowerCase = false; // holds a lower-case "if": a reference to it resolves it
+    bool ifAnyCase = false;   // an if-formula, keywords in any letter case: the calculation resolves it
+    bool ifLowerCase = false; // an if-formula in lower case: a reference to it resolves it
     std::shared_ptr<const CompiledStatement> asStatement; // the text read as one statement
     std::shared_ptr<const LineTable> lines;               // the text read as an if-formula
     // The items its references name, for the item layout numbered refsLayout (members of one
@@ -37,8 +36,8 @@ public:
         std::unique_ptr<FormulaInfo>& f = infos_[text];
         if (!f) {
             f = std::make_unique<FormulaInfo>();
-            f->ifLowerCase = text.contains(kIf);
-            f->ifAnyCase = f->ifLowerCase || text.contains(kIf, Qt::CaseInsensitive);
+            f->ifLowerCase = isIfFormula(text, Qt::CaseSensitive);
+            f->ifAnyCase = f->ifLowerCase || isIfFormula(text, Qt::CaseInsensitive);
             f->text = text;
         }
         return *f;
@@ -89,10 +88,21 @@ class RecordingReader : public ConditionReader
 public:
     explicit RecordingReader(QStringList& messages) : messages_(messages) {}
     bool faulty = false;
+    QString fault; // the first message recorded: why the formula has no statement
     void syntaxError() override;
+    void tooDeep() override;
 
 private:
     QStringList& messages_;
 };
 
 } // namespace q::formula::engine
+
+namespace q::formula {
+
+// A parameter's value as the condition reading takes it: a number field as its exact number
+// (its text made only when a comparison of texts asks for it), a text field as its text; a
+// missing one is the empty text.
+SideValue parameterOf(const PersonParams* params, const QString& name);
+
+} // namespace q::formula

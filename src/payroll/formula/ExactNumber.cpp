@@ -1,6 +1,5 @@
 #include "payroll/formula/ExactNumber.h"
 
-#include <limits>
 #include <stdexcept>
 
 namespace q::formula {
@@ -8,7 +7,8 @@ namespace q::formula {
 namespace {
 
 using i128 = Int128;
-__extension__ typedef unsigned __int128 u128;
+using u128 = fixed::WideMagnitude;
+using fixed::magnitude;
 
 // Terms stay below 2^120, so that ten times a denominator still fits when digits are written.
 constexpr i128 kLimit = static_cast<i128>(1) << 120;
@@ -18,11 +18,6 @@ constexpr i128 kSmall = static_cast<i128>(1) << 62;
 [[noreturn]] void tooLarge()
 {
     throw std::overflow_error("溢出");
-}
-
-u128 magnitude(i128 v)
-{
-    return v < 0 ? static_cast<u128>(0) - static_cast<u128>(v) : static_cast<u128>(v);
 }
 
 int trailingZeros(quint64 v)
@@ -66,64 +61,6 @@ u128 gcd(u128 a, u128 b)
     return binaryGcd(a, b);
 }
 
-i128 mulChecked(i128 a, i128 b)
-{
-    i128 r;
-    if (__builtin_mul_overflow(a, b, &r))
-        tooLarge();
-    return r;
-}
-
-i128 addChecked(i128 a, i128 b)
-{
-    i128 r;
-    if (__builtin_add_overflow(a, b, &r))
-        tooLarge();
-    return r;
-}
-
-i128 pow10(int n)
-{
-    static constexpr qint64 kPowers[] = {1LL,
-                                         10LL,
-                                         100LL,
-                                         1000LL,
-                                         10000LL,
-                                         100000LL,
-                                         1000000LL,
-                                         10000000LL,
-                                         100000000LL,
-                                         1000000000LL,
-                                         10000000000LL,
-                                         100000000000LL,
-                                         1000000000000LL,
-                                         10000000000000LL,
-                                         100000000000000LL,
-                                         1000000000000000LL,
-                                         10000000000000000LL,
-                                         100000000000000000LL,
-                                         1000000000000000000LL};
-    if (n <= 18)
-        return kPowers[n];
-    i128 r = kPowers[18];
-    for (int i = 18; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
-QString digitsOf(u128 v)
-{
-    if (v == 0)
-        return QStringLiteral("0");
-    char buf[48];
-    int i = sizeof buf;
-    while (v != 0) {
-        buf[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
-        v /= 10;
-    }
-    return QString::fromLatin1(buf + i, static_cast<qsizetype>(sizeof buf) - i);
-}
-
 } // namespace
 
 Exact Exact::make(i128 num, i128 den)
@@ -157,43 +94,13 @@ Exact Exact::whole(qint64 n)
     return make(n, 1);
 }
 
-Exact Exact::fromUnits(qint64 units)
-{
-    return make(units, 10000);
-}
-
 std::optional<Exact> Exact::parse(QStringView text)
 {
-    text = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    i128 num = 0;
-    int digits = 0;
-    int places = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        if (num >= kLimit / 10)
-            return std::nullopt;
-        num = num * 10 + (c.unicode() - u'0');
-        ++digits;
-        if (point)
-            ++places;
-    }
-    if (digits == 0 || places > 36)
+    const auto read = fixed::readDecimal(text, 36);
+    if (!read)
         return std::nullopt;
     try {
-        return make(negative ? -num : num, pow10(places));
+        return make(read->digits, fixed::pow10(read->places));
     } catch (const std::overflow_error&) {
         return std::nullopt;
     }
@@ -208,22 +115,7 @@ bool small(i128 v)
 
 i128 product(i128 a, i128 b)
 {
-    return small(a) && small(b) ? a * b : mulChecked(a, b);
-}
-
-// m/d as its whole part and its first `places` decimals, rounded halves away from zero; digit
-// by digit, so that no product leaves the range: the remainder times ten stays below 10·d.
-template <class U> std::pair<U, U> roundedDigits(U m, U d, int places)
-{
-    U rest = m % d, fraction = 0;
-    for (int i = 0; i < places; ++i) {
-        rest *= 10;
-        fraction = fraction * 10 + rest / d;
-        rest %= d;
-    }
-    if (rest * 2 >= d)
-        ++fraction;
-    return {m / d, fraction};
+    return small(a) && small(b) ? a * b : fixed::mulWide(a, b);
 }
 
 } // namespace
@@ -231,20 +123,21 @@ template <class U> std::pair<U, U> roundedDigits(U m, U d, int places)
 Exact operator+(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
-        return Exact::make(addChecked(a.num_, b.num_), a.den_);
+        return Exact::make(fixed::addWide(a.num_, b.num_), a.den_);
     if (small(a.den_) && small(b.den_)) { // one denominator a multiple of the other (10 and 100)
         const auto da = static_cast<qint64>(a.den_), db = static_cast<qint64>(b.den_);
         if (db % da == 0)
-            return Exact::make(addChecked(product(a.num_, db / da), b.num_), b.den_);
+            return Exact::make(fixed::addWide(product(a.num_, db / da), b.num_), b.den_);
         if (da % db == 0)
-            return Exact::make(addChecked(a.num_, product(b.num_, da / db)), a.den_);
+            return Exact::make(fixed::addWide(a.num_, product(b.num_, da / db)), a.den_);
     }
     if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
-        return Exact::make(addChecked(a.num_ * b.den_, b.num_ * a.den_), a.den_ * b.den_);
+        return Exact::make(fixed::addWide(a.num_ * b.den_, b.num_ * a.den_), a.den_ * b.den_);
     // Large terms: over the least common denominator.
     const auto g = static_cast<i128>(gcd(static_cast<u128>(a.den_), static_cast<u128>(b.den_)));
     const i128 da = a.den_ / g, db = b.den_ / g;
-    return Exact::make(addChecked(mulChecked(a.num_, db), mulChecked(b.num_, da)), mulChecked(a.den_, db));
+    return Exact::make(fixed::addWide(fixed::mulWide(a.num_, db), fixed::mulWide(b.num_, da)),
+                       fixed::mulWide(a.den_, db));
 }
 
 Exact operator-(const Exact& a)
@@ -267,7 +160,7 @@ Exact operator*(const Exact& a, const Exact& b)
     const auto g1 = static_cast<i128>(gcd(magnitude(a.num_), static_cast<u128>(b.den_)));
     const auto g2 = static_cast<i128>(gcd(magnitude(b.num_), static_cast<u128>(a.den_)));
     const i128 n1 = a.num_ / g1, d2 = b.den_ / g1, n2 = b.num_ / g2, d1 = a.den_ / g2;
-    return Exact::make(mulChecked(n1, n2), mulChecked(d1, d2));
+    return Exact::make(fixed::mulWide(n1, n2), fixed::mulWide(d1, d2));
 }
 
 Exact operator/(const Exact& a, const Exact& b)
@@ -323,34 +216,20 @@ Exact Exact::rounded(int places) const
         throw std::invalid_argument("places out of range");
     if (den_ == 1)
         return *this;
-    const bool negative = num_ < 0;
-    const i128 scale = pow10(places);
+    const i128 scale = fixed::pow10(places);
     if (den_ < kSmall ? static_cast<qint64>(scale) % static_cast<qint64>(den_) == 0 : scale % den_ == 0)
         return *this; // already that exact
-    i128 n;
-    if (den_ < (static_cast<i128>(1) << 56) && small(num_)) { // machine words suffice
-        const auto [whole, fraction] =
-            roundedDigits(static_cast<quint64>(magnitude(num_)), static_cast<quint64>(den_), places);
-        n = static_cast<i128>(whole) * scale + static_cast<i128>(fraction);
-    } else {
-        const auto [whole, fraction] = roundedDigits(magnitude(num_), static_cast<u128>(den_), places);
-        n = addChecked(mulChecked(static_cast<i128>(whole), scale), static_cast<i128>(fraction));
-    }
-    return make(negative ? -n : n, scale);
+    return make(fixed::quotient(num_, den_, places), scale);
 }
 
-Money Exact::toMoney() const
+Exact Exact::fromUnits(qint64 units)
 {
-    const Exact r = rounded(4);
-    const i128 units = r.num_ * (10000 / r.den_);
-    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
-        tooLarge();
-    return Money::fromUnits(static_cast<qint64>(units));
+    return make(units, fixed::kScale);
 }
 
-Decimal Exact::toDecimal() const
+qint64 Exact::toUnits() const
 {
-    return Decimal::fromUnits(toMoney().units());
+    return fixed::narrow(fixed::quotient(num_, den_, fixed::kPlaces));
 }
 
 bool Exact::hasEndingDecimals() const
@@ -365,11 +244,10 @@ bool Exact::hasEndingDecimals() const
 
 QString Exact::toFractionText() const
 {
-    const u128 g = gcd(magnitude(num_), static_cast<u128>(den_));
-    QString out = num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(magnitude(num_) / g);
-    if (static_cast<u128>(den_) != g)
-        out += u'/' + digitsOf(static_cast<u128>(den_) / g);
+    const auto g = static_cast<i128>(gcd(magnitude(num_), static_cast<u128>(den_)));
+    QString out = fixed::decimalText(num_ / g, 1);
+    if (den_ != g)
+        out += u'/' + fixed::decimalText(den_ / g, 1);
     return out;
 }
 
@@ -377,37 +255,14 @@ QString Exact::toPlainText() const
 {
     if (!hasEndingDecimals())
         return rounded(kEndlessPlaces).toPlainText();
-    const u128 m = magnitude(num_), den = static_cast<u128>(den_);
-    QString out = num_ < 0 ? QStringLiteral("-") : QString();
-    out += digitsOf(m / den);
-    u128 rest = m % den;
-    if (rest != 0) {
-        out += u'.';
-        while (rest != 0) {
-            rest *= 10;
-            out += QChar(u'0' + static_cast<int>(rest / den));
-            rest %= den;
-        }
-    }
-    return out;
+    return fixed::decimalText(num_, den_);
 }
 
 QString Exact::toFixedText(int places) const
 {
     const Exact r = rounded(places);
-    // r.den_ divides 10^places: the value is a whole number of units of that place.
-    u128 units = magnitude(r.num_) * (static_cast<u128>(pow10(places)) / static_cast<u128>(r.den_));
-    char buf[64];
-    int i = sizeof buf;
-    for (int digit = 0; units != 0 || digit <= places; ++digit) {
-        if (digit == places && places > 0)
-            buf[--i] = '.';
-        buf[--i] = static_cast<char>('0' + static_cast<int>(units % 10));
-        units /= 10;
-    }
-    if (r.num_ < 0)
-        buf[--i] = '-';
-    return QString::fromLatin1(buf + i, static_cast<qsizetype>(sizeof buf) - i);
+    // r's denominator divides 10^places: its decimals end within them.
+    return fixed::decimalText(r.num_, r.den_, places);
 }
 
 } // namespace q::formula

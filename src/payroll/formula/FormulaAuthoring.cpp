@@ -1,6 +1,7 @@
 #include "payroll/formula/FormulaAuthoring.h"
 
 #include "payroll/formula/Arithmetic.h"
+#include "payroll/formula/Conditions.h"
 
 namespace q::formula {
 
@@ -98,7 +99,7 @@ QString checkArithmetic(const CompiledStatement& c)
 {
     using Op = CompiledStatement::Op;
     if (c.malformed)
-        return kMalformed;
+        return c.tooDeep ? kTooDeep : kMalformed;
     std::vector<std::optional<Exact>> stack;
     try {
         for (const CompiledStatement::Step& s : c.program) {
@@ -169,15 +170,14 @@ AuthoringCheck checkPayFormula(const QString& storedForm)
     AuthoringCheck result;
     if (storedForm.isEmpty())
         return result; // no formula: the item keeps its amount
-    if (storedForm.contains(QStringLiteral("if"))) {
+    // Keywords are read as the engine reads them: words at their place in a line, never letters
+    // inside a reference, a parameter or a compared text ([dif1]*2 is no if-formula).
+    if (isIfFormula(storedForm, Qt::CaseSensitive)) {
         int opening = 0, ends = 0;
-        for (const QString& raw : storedForm.split(u'\n')) {
-            const QString line = raw.toLower();
-            if (line.contains(QStringLiteral("if")) && !line.contains(QStringLiteral("else")) &&
-                !line.contains(QStringLiteral("end")))
-                ++opening;
-            else if (line.contains(QStringLiteral("end")))
-                ++ends;
+        for (const QStringView raw : QStringView(storedForm).split(u'\n')) {
+            const LineKind kind = lineKind(raw.trimmed().toString().toLower());
+            opening += kind == LineKind::Opening ? 1 : 0;
+            ends += kind == LineKind::End ? 1 : 0;
         }
         if (opening != ends)
             result = {false, {kStatementsUnbalanced, kFormulaHasErrors}};

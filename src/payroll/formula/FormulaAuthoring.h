@@ -32,8 +32,10 @@ struct AuthoringCheck
     QStringList messages; // to show in this order when it did not pass; the last is kFormulaHasErrors
 };
 
-// The check of 确定 on the stored form. A form holding a lower-case "if" must have as many
-// opening lines ("if" without "else" or "end") as end lines ("end"). Any other form has every
+// The check of 确定 on the stored form. An if-formula in lower case (isIfFormula, keywords read
+// as words at their place, never inside a reference, parameter or compared text) must have as
+// many opening lines as end lines, each line typed by lineKind ("else if" in two words opens a
+// block of its own, "end if" ends one). Any other form has every
 // reference, parameter, value, keyword and other non-arithmetic character replaced by "1" and
 // must then be a well-formed arithmetic expression. A division by zero is refused only when
 // the divisor is zero whatever the references stand for (5/(2-2)), never because the test

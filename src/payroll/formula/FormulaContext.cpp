@@ -1,6 +1,22 @@
 #include "payroll/formula/FormulaContext.h"
 
+#include <atomic>
+
 namespace q::formula {
+
+namespace {
+std::atomic<int> g_lastPayMonth{0};
+} // namespace
+
+int lastPayMonth()
+{
+    return g_lastPayMonth.load();
+}
+
+void setLastPayMonth(int month)
+{
+    g_lastPayMonth.store(month);
+}
 
 void FormulaContext::reindexIfResized() const
 {

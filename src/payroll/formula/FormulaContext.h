@@ -118,6 +118,12 @@ private:
     mutable size_t indexedParams_ = 0, indexedAttendance_ = 0;
 };
 
+// 月份 outside the pay sheet being computed: the month of the pay sheet set up last in this
+// program, 0 before any. The pay-sheet rules set it whenever they load a month's personnel
+// parameters (a sheet built or opened); the pay overview reads it. Safe from any thread.
+int lastPayMonth();
+void setLastPayMonth(int month);
+
 // The calendar differences the parameters are made of: whole years (year minus year) and
 // whole months (days ignored) from `from` to `to`; an invalid `from` gives 0.
 int calendarYears(const QDate& from, const QDate& to);

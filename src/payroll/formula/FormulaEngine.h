@@ -17,10 +17,16 @@
 // is), without precedence between "and" and "or". A faulty condition records the message
 // kSyntaxError (shown by the caller, see takeMessages()) and gives no applicable statement.
 //
+// Keywords are words at their place in a line, never letters inside an item reference, a
+// parameter or a compared text (Conditions.h): both contexts take a formula for an if-formula
+// by the same reading.
+//
 // Arithmetic is exact (ExactNumber.h) and restricted to numbers, + - * /, unary minus and
 // parentheses; nothing in a formula can run code. A malformed text, a division by zero, a
-// reference naming no item of the employee, and items referring to each other in a cycle make
-// the statement a failure: its value is 0 and Outcome::failed tells the caller.
+// reference naming no item of the employee, items referring to each other in a cycle and a
+// text nested deeper than kDeepestNesting make the statement a failure: its value is 0 and
+// Outcome::failed tells the caller why. A value built on a failed one fails too, in a
+// statement and in a condition alike: its reason (kFailedReference) names the item it read.
 //
 // Numbers put into texts (parameters, referenced values) are plain decimal text with every
 // digit (Exact::toPlainText()), never exponent notation.
@@ -33,6 +39,7 @@
 #include "payroll/formula/Arithmetic.h"
 #include "payroll/formula/ExactNumber.h"
 #include "payroll/formula/FormulaContext.h"
+#include "payroll/formula/FormulaText.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +53,9 @@ inline const QString kCircularReference = QStringLiteral("工资项目的公式�
 // The reason of a statement whose reference names no item of the employee: this text and the
 // reference ("[0099]").
 inline const QString kNoSuchItem = QStringLiteral("没有这个工资项目：");
+// The reason of a value that read an item which could not be computed: this text and the
+// item's reference ("[0003]"); that item's own outcome says why.
+inline const QString kFailedReference = QStringLiteral("所引用的工资项目无法计算：");
 
 // One formula item of a pay-sheet row after the calculation.
 struct ItemOutcome
@@ -57,13 +67,7 @@ struct ItemOutcome
     QString reason;      // why it failed
 };
 
-// The two text rules every payroll part uses:
-// the number value of a text: the decimal number at its start, blanks skipped, 0 when it does
-// not begin with one ("12abc" 12, "abc" and "" 0);
-Exact numberValue(QStringView text);
-// the precision format of 精度: "元" 0 places, "角" 1, anything else 2; halves away from zero.
-int precisionPlaces(const QString& precision);
-QString formatByPrecision(const Exact& value, const QString& precision);
+// The number value of a text and the precision format are FormulaText.h's.
 
 // Parameter names with a value in formulas ({工龄} ...); 月份 is handled by the evaluators.
 QString parameterValue(const PersonParams* params, const QString& name);
@@ -105,7 +109,8 @@ public:
     // The employee's quantity of an attendance item this month as text, "0" when none.
     QString attendanceQuantity(const QString& attendanceItemCode, const QString& staffNo) const;
 
-    // The messages (kSyntaxError) recorded since the last call, in order, for the caller to show.
+    // The messages (kSyntaxError, kTooDeep) recorded since the last call, in order, for the
+    // caller to show.
     QStringList takeMessages();
 
 private:
@@ -114,10 +119,11 @@ private:
 };
 
 // Overview context: context.overviewItems, context.payMonth (the month of the pay sheet set up
-// last). Item references expand in place as text: a column with a formula puts its formula
-// (for an if-formula its applicable statement, "0" when none applies) into the referring text
-// in parentheses, so that the overview and the pay sheet agree; a column without one puts the
-// member's cell ("0" when empty).
+// last, see lastPayMonth()). Item references expand in place as text: a column with a formula
+// puts its formula (for an if-formula its applicable statement, "0" when none applies) into the
+// referring text in parentheses, so that the overview and the pay sheet agree; a column without
+// one puts the member's cell ("0" when empty). A column whose own value fails fails every text
+// that refers to it (kFailedReference).
 class OverviewEvaluator
 {
 public:

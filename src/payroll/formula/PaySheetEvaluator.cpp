@@ -1,12 +1,28 @@
 // The pay sheet: pay-item formulas of one employee at a time, and attendance-mapping formulas.
 #include "payroll/formula/EngineParts.h"
-#include "payroll/formula/Parameters.h"
 
 #include <QHash>
 
 namespace q::formula {
 
 using namespace engine;
+
+namespace {
+
+// A condition read an item whose value failed: the walk stops, and the if-formula fails.
+struct FailedReference
+{
+    int item;
+};
+
+// The statement an if-formula chooses, or why it has none when that is a failure.
+struct Resolution
+{
+    QString statement;
+    QString failure; // empty: the statement, or no branch applies (value 0)
+};
+
+} // namespace
 
 struct PaySheetEvaluator::Impl
 {
@@ -28,7 +44,7 @@ struct PaySheetEvaluator::Impl
     {
         Slot resolution;
         QString statement;
-        bool faulty = false; // a condition of its if-formula was faulty
+        QString failure;     // why its if-formula has no statement, when that is a failure
         Slot values[2];      // 0: its resolved statement, 1: its formula read as a statement
         Outcome outcome[2];
         FormulaInfo* info = nullptr; // of its formula, once asked for
@@ -124,7 +140,11 @@ struct PaySheetEvaluator::Impl
         s.state = State::Done;
     }
 
-    QString resolveWith(const QString& formula, bool& faulty);
+    Resolution resolveWith(const QString& formula);
+    QString referenceFailure(int i) const
+    {
+        return kFailedReference + u'[' + record->items[static_cast<size_t>(i)].code + u']';
+    }
 
     const QString& resolution(int i)
     {
@@ -135,12 +155,13 @@ struct PaySheetEvaluator::Impl
             return m.statement; // empty: the cycle is reported by the items' values
         PayItemEntry& item = record->items[static_cast<size_t>(i)];
         const QString formula = item.formula; // the walk may reach this item again
-        QString statement = resolveWith(formula, m.faulty);
+        Resolution r = resolveWith(formula);
         leave(m.resolution);
         if (m.resolution.cyclic)
-            statement.clear();
-        m.statement = statement;
-        item.resolvedFormula = statement;
+            r.statement.clear();
+        m.statement = r.statement;
+        m.failure = r.failure;
+        item.resolvedFormula = r.statement;
         return m.statement;
     }
 
@@ -159,10 +180,10 @@ struct PaySheetEvaluator::Impl
             const QString statement = resolution(i);
             if (m.resolution.cyclic)
                 o = Outcome::failure(kCircularReference);
+            else if (!m.failure.isEmpty())
+                o = Outcome::failure(m.failure); // no applicable statement: 0, reported
             else if (!statement.isEmpty())
                 o = evalStatement(cache.info(statement));
-            else if (m.faulty)
-                o = Outcome::failure(kSyntaxError); // no applicable statement: 0, reported
             // else no branch applies: 0
         } else {
             o = evalStatement(infoOf(i));
@@ -176,28 +197,29 @@ struct PaySheetEvaluator::Impl
     }
 
     // The value a reference in a statement puts in: an item without a formula, its amount; one
-    // with a formula, that formula's value rounded by its precision (0 when it failed).
-    Exact statementReference(int i)
+    // with a formula, that formula's value rounded by its precision; none when that failed.
+    std::optional<Exact> statementReference(int i)
     {
         const PayItemEntry& item = record->items[static_cast<size_t>(i)];
         if (item.formula.isEmpty())
             return Exact::fromMoney(item.amount);
         const Outcome o = value(i, infoOf(i).ifLowerCase ? 0 : 1);
-        return o.failed ? Exact() : o.value.rounded(precisionPlaces(item.precision));
+        if (o.failed)
+            return std::nullopt;
+        return o.value.rounded(precisionPlaces(item.precision));
     }
 
-    // The value a reference in a condition reads: the amount, or the formula's value unrounded.
-    SideValue conditionReference(int i)
+    // The value a reference in a condition reads: the amount, or the formula's value unrounded;
+    // none when that failed.
+    std::optional<SideValue> conditionReference(int i)
     {
         const PayItemEntry& item = record->items[static_cast<size_t>(i)];
-        Exact v;
-        if (item.formula.isEmpty()) {
-            v = Exact::fromMoney(item.amount);
-        } else {
-            const Outcome o = value(i, infoOf(i).ifAnyCase ? 0 : 1);
-            v = o.failed ? Exact() : o.value;
-        }
-        return SideValue::ofNumber(v);
+        if (item.formula.isEmpty())
+            return SideValue::ofNumber(Exact::fromMoney(item.amount));
+        const Outcome o = value(i, infoOf(i).ifAnyCase ? 0 : 1);
+        if (o.failed)
+            return std::nullopt;
+        return SideValue::ofNumber(o.value);
     }
 
     Outcome evalStatement(FormulaInfo& f)
@@ -220,7 +242,10 @@ struct PaySheetEvaluator::Impl
             const int i = f.refItems[k];
             if (i < 0) // the replacement stops: never a value from elsewhere
                 return Outcome::failure(kNoSuchItem + u'[' + c.refs[k] + u']');
-            values[k] = statementReference(i);
+            const std::optional<Exact> v = statementReference(i);
+            if (!v)
+                return Outcome::failure(referenceFailure(i));
+            values[k] = *v;
         }
         return c.run(values);
     }
@@ -249,7 +274,7 @@ struct PaySheetEvaluator::Impl
                               [&](const QString& name) { return parameterOf(params, name); });
     }
 
-    QString resolveAttendance(const QString& formula, bool& faulty);
+    Resolution resolveAttendance(const QString& formula);
 };
 
 // The pay-item dialect's reading of condition sides.
@@ -262,8 +287,11 @@ public:
     {
         if (const auto code = referencedCode(side)) {
             const int i = d_.itemOf(*code, true);
-            if (i >= 0)
-                return d_.conditionReference(i);
+            if (i >= 0) {
+                if (auto v = d_.conditionReference(i))
+                    return *v;
+                throw FailedReference{i};
+            }
         }
         return {};
     }
@@ -286,12 +314,27 @@ private:
     Impl& d_;
 };
 
-QString PaySheetEvaluator::Impl::resolveWith(const QString& formula, bool& faulty)
+namespace {
+
+// The outcome of a walk: a faulty condition fails the formula only where it left no statement
+// (a right-hand side that could not be computed only reads as 0).
+Resolution walked(QString statement, const RecordingReader& reader)
+{
+    if (statement.isEmpty() && reader.faulty)
+        return {{}, reader.fault};
+    return {std::move(statement), {}};
+}
+
+} // namespace
+
+Resolution PaySheetEvaluator::Impl::resolveWith(const QString& formula)
 {
     PayReader reader(*this);
-    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
-    faulty = reader.faulty;
-    return statement;
+    try {
+        return walked(pickBranch(cache.lines(formula), 0, reader, cache.conditions), reader);
+    } catch (const FailedReference& e) {
+        return {{}, referenceFailure(e.item)};
+    }
 }
 
 namespace {
@@ -327,15 +370,13 @@ private:
 
 } // namespace
 
-QString PaySheetEvaluator::Impl::resolveAttendance(const QString& formula, bool& faulty)
+Resolution PaySheetEvaluator::Impl::resolveAttendance(const QString& formula)
 {
     const std::function<QString(const QString&)> quantityOf = [this](const QString& code) {
         return quantity(code, true); // the condition was lower-cased
     };
     AttendanceReader reader(quantityOf, params, messages);
-    QString statement = pickBranch(cache.lines(formula), 0, reader, cache.conditions);
-    faulty = reader.faulty;
-    return statement;
+    return walked(pickBranch(cache.lines(formula), 0, reader, cache.conditions), reader);
 }
 
 PaySheetEvaluator::PaySheetEvaluator(FormulaContext& context) : d(std::make_unique<Impl>(context))
@@ -385,15 +426,13 @@ Outcome PaySheetEvaluator::evalPayFormula(const QString& statement, int employee
 QString PaySheetEvaluator::resolvePayIf(const QString& formula, int employee)
 {
     d->begin(employee);
-    bool faulty = false;
-    return d->resolveWith(formula, faulty);
+    return d->resolveWith(formula).statement;
 }
 
 QString PaySheetEvaluator::resolveAttendanceIf(const QString& formula, int employee)
 {
     d->begin(employee);
-    bool faulty = false;
-    return d->resolveAttendance(formula, faulty);
+    return d->resolveAttendance(formula).statement;
 }
 
 Outcome PaySheetEvaluator::evalAttendanceStatement(const QString& statement, int employee)
@@ -423,15 +462,15 @@ Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& pa
         const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
         if (a.payItemCode != payItemCode || a.structureCode != structureCode || a.quantity.isZero())
             continue;
-        QString statement = a.formula;
-        bool faulty = false;
+        Resolution chosen{a.formula, {}};
         const bool conditional = d->cache.info(a.formula).ifAnyCase;
         if (conditional)
-            statement = d->resolveAttendance(a.formula, faulty);
+            chosen = d->resolveAttendance(a.formula);
+        const QString& statement = chosen.statement;
         Outcome f;
         if (conditional && statement.isEmpty()) {
-            if (faulty)
-                f = Outcome::failure(kSyntaxError);
+            if (!chosen.failure.isEmpty())
+                f = Outcome::failure(chosen.failure);
             // else no branch applies: 0
         } else if (const auto text = d->attendanceText(statement, false)) {
             f = evaluateArithmetic(*text);

@@ -1,6 +1,9 @@
 #include "payroll/items/AttendanceMappingRules.h"
 
+#include "payroll/formula/Conditions.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace q {
 
@@ -18,6 +21,27 @@ std::optional<QString> afterFirst(const QString& line, const QString& word)
     const qsizetype from = at + word.size();
     const qsizetype next = line.indexOf(word, from);
     return line.mid(from, next < 0 ? -1 : next - from);
+}
+
+bool startsWord(QStringView text, qsizetype at, QStringView word)
+{
+    const qsizetype end = at + word.size();
+    return text.sliced(at).startsWith(word) && (end >= text.size() || !text[end].isLetter());
+}
+
+// The text after an end line's keyword: "endif", "end if" or "end", as lineKind reads them.
+QString afterEnd(const QString& keywords)
+{
+    qsizetype at = 0;
+    while (at < keywords.size() && keywords[at].isSpace())
+        ++at;
+    if (startsWord(keywords, at, u"endif"))
+        return keywords.mid(at + 5);
+    at += 3; // "end"
+    qsizetype word = at;
+    while (word < keywords.size() && keywords[word].isSpace())
+        ++word;
+    return keywords.mid(word > at && startsWord(keywords, word, u"if") ? word + 2 : at);
 }
 
 } // namespace
@@ -62,24 +86,38 @@ QString checkMappingFormula(const QString& formula)
 {
     if (formula.trimmed().isEmpty())
         return kEnterFormula;
-    const QString lower = formula.toLower();
-    if (lower.contains(QLatin1String("if")) || lower.contains(QLatin1String("end"))) {
+    // Keywords are read as the pay formulas read them (lineKind): words at their place, in any
+    // letter case, never letters inside a reference, a parameter or a compared text.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
+    const QStringList lines = formula.toLower().split(lineBreak);
+    std::vector<formula::LineKind> kinds;
+    for (const QString& line : lines)
+        kinds.push_back(formula::lineKind(line.trimmed()));
+    using formula::LineKind;
+    if (std::any_of(kinds.begin(), kinds.end(), [](LineKind k) {
+            return k == LineKind::Opening || k == LineKind::ElseIf || k == LineKind::End;
+        })) {
         int opening = 0, ends = 0;
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
-        for (const QString& line : lower.split(lineBreak)) {
-            const bool elseIf = line.contains(QLatin1String("elseif"));
-            if (line.contains(QLatin1String("if"))) {
-                const auto rest = afterFirst(line, QStringLiteral("then"));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString keywords = formula::outsideTokens(lines[i]);
+            switch (kinds[static_cast<size_t>(i)]) {
+            case LineKind::Opening:
+            case LineKind::ElseIf: {
+                const auto rest = afterFirst(keywords, QStringLiteral("then"));
                 if (!rest)
                     return kThenMissing;
                 if (!rest->isEmpty())
                     return kNothingAfterThen;
-                if (!elseIf)
-                    ++opening;
-            } else if (line.contains(QLatin1String("end"))) {
-                if (!afterFirst(line, QStringLiteral("end"))->isEmpty())
+                opening += kinds[static_cast<size_t>(i)] == LineKind::Opening ? 1 : 0;
+                break;
+            }
+            case LineKind::End:
+                if (!afterEnd(keywords).isEmpty())
                     return kNothingAfterEnd;
                 ++ends;
+                break;
+            default:
+                break;
             }
         }
         return opening == ends ? QString() : kIfEndIncomplete;
@@ -119,7 +157,7 @@ QString changeAttendanceMapping(Db& db, const AttendanceMapping& m, const RowSta
     if (QString r = checkMappingFormula(m.formula); !r.isEmpty())
         return r;
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("UPDATE 工资项目对应考勤项目 SET 设定公式 = ?, 精度 = ? WHERE ID = ?"),
             {m.formula, m.precision, m.id});

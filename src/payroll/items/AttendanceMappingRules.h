@@ -53,8 +53,14 @@ inline const QString kThenMissing = QStringLiteral("条件行缺少then，请核
 inline const QString kIfEndIncomplete = QStringLiteral("if …… end 不完整，请核对");
 inline const QString kNoPersonnelParameters = QStringLiteral(
     "计算公式中不能有“工龄”、“司龄”、“年龄”、“学历”、“职称”、“试用期内”、“按工时”、“户口类型”等人事参数项");
-// The check of a formula before it is stored; empty when it may be stored. A condition line
-// ("if", "elseif") without "then" is refused with kThenMissing.
+// The check of a formula before it is stored; empty when it may be stored. Its keywords are
+// read in any letter case as the pay formulas read them (formula::lineKind): words at their
+// place in a line, never letters inside "[...]", "{...}" or "!...!". A formula with an
+// opening, elseif or end line is checked line by line: a condition line ("if", "else if",
+// "elseif") without "then" is refused with kThenMissing, anything after its "then" with
+// kNothingAfterThen, anything after an end line's "end", "endif" or "end if" with
+// kNothingAfterEnd, unbalanced opening and end lines with kIfEndIncomplete. Any other formula
+// must name no personnel parameter.
 QString checkMappingFormula(const QString& formula);
 
 // Adds the row (after the check; no attendance item chosen is kChooseAttendanceItem); on

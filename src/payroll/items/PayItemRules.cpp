@@ -32,8 +32,9 @@ std::vector<PayItem> itemsOf(Db& db, const QString& sql)
 
 bool shows(const RowStamp& loaded, const QString& code)
 {
-    return !loaded.isNull() && loaded.existed && !loaded.keyValues.empty() &&
-           loaded.keyValues.front().toString() == code;
+    // A stamp of the code that found no row is a row shown and then deleted: the change goes
+    // on to be refused as deleted, not skipped as if nothing were shown.
+    return !loaded.isNull() && !loaded.keyValues.empty() && loaded.keyValues.front().toString() == code;
 }
 
 int flag(bool on)
@@ -113,7 +114,7 @@ QString changePayCategory(Db& db, const PayCategory& c, const RowStamp& loaded)
     if (!shows(loaded, code))
         return {}; // no category shown: nothing to change
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("UPDATE 工资分类 SET 分类名称 = ?, 备注 = ?, 奖金类 = ? WHERE 分类编号 = ?"),
             {c.name.trimmed(), nullIfEmpty(c.notes.trimmed()), flag(c.bonus), code});
@@ -158,7 +159,7 @@ QString changePayItem(Db& db, const PayItem& item, const RowStamp& loaded)
     if (!shows(loaded, code))
         return {};
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return r;
     db.exec(QStringLiteral(
                 "UPDATE 工资项目 SET 项目名称 = ?, 备注 = ?, 公司代缴 = ?, 允许修改 = ?, 人事费用 = ?, "

@@ -84,7 +84,7 @@ qint64 addTaxBracket(Db& db, TaxGroup group, const TaxBracket& b)
 QString changeTaxBracket(Db& db, const TaxBracket& b, const RowStamp& loaded)
 {
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, loaded); !r.isEmpty())
         return r;
     db.exec(
         QStringLiteral("UPDATE 所得税设置 SET 基数开始值 = ?, 基数结束值 = ?, 适用税率 = ?, 速算扣除数 = ? "

@@ -450,6 +450,27 @@ std::optional<Money> AdjustmentPanel::typedAmount(QLineEdit* box)
     return m;
 }
 
+namespace {
+
+// Runs an adjustment that reads the members' amounts as it goes. A connection lost on the way
+// and opened again is told in the words the window has always used, with what became of the
+// run; false then. Any other failure, and a connection that could not be opened again, reach
+// the guard.
+bool ranAfterReconnect(const std::function<void()>& run)
+{
+    try {
+        run();
+        return true;
+    } catch (const DbError& e) {
+        if (!e.connectionLost() || !Db::shared().isOpen())
+            throw;
+        Messages::show(kServerReconnected + QStringLiteral("\r\n") + kAdjustmentNotSaved);
+        return false;
+    }
+}
+
+} // namespace
+
 void AdjustmentPanel::finish()
 {
     ProgressBar2->setValue(ProgressBar2->maximum());
@@ -561,7 +582,9 @@ void AdjustmentPanel::adjustSingleItem()
         return;
     if (in.memberships.empty())
         return finish();
-    const QString refused = q::adjustSingleItem(Db::shared(), in);
+    QString refused;
+    if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
+        return;
     if (!refused.isEmpty())
         return say(refused);
     finish();
@@ -574,7 +597,9 @@ void AdjustmentPanel::storeDailyWages()
     in.formula = Text16->toPlainText();
     in.items = present_.items;
     in.memberships = chosenMemberships();
-    const QString refused = q::storeDailyWages(Db::shared(), in);
+    QString refused;
+    if (!ranAfterReconnect([&] { refused = q::storeDailyWages(Db::shared(), in); }))
+        return;
     if (!refused.isEmpty())
         return say(refused);
     finish();

@@ -1,6 +1,7 @@
 #include "payroll/paysettings/MemberTableRules.h"
 
 #include "core/Dates.h"
+#include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
@@ -82,6 +83,15 @@ MemberRow memberRowOf(const Query& q)
     return r;
 }
 
+// The types a statement selects as code and name, in its order.
+std::vector<CodeName> typesOf(Query& q)
+{
+    std::vector<CodeName> out;
+    while (q.next())
+        out.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
+    return out;
+}
+
 bool handles(Db& db, const PayOperator& op, const QString& typeCode)
 {
     return handlesPayType(db, op.dept, op.post, op.allTypes, typeCode);
@@ -96,7 +106,6 @@ QString NewEmployeeRow::postSituation() const
 
 std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
 {
-    std::vector<CodeName> out;
     const QDate today = QDate::currentDate();
     std::unique_ptr<Query> q;
     if (op.allTypes)
@@ -111,9 +120,20 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
                 "AND (H.终止日期 IS NULL OR H.终止日期 > ?) AND (T.终止日期 IS NULL OR T.终止日期 > ?) "
                 "ORDER BY T.类型编号"),
             std::vector<QVariant>{op.dept, op.post, today, today, today});
-    while (q->next())
-        out.push_back({q->str(0).trimmed(), q->str(1).trimmed()});
-    return out;
+    return typesOf(*q);
+}
+
+std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
+                                           const QString& month)
+{
+    Query q(
+        db,
+        QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE (T.终止日期 IS NULL OR %1 > ?) "
+                       "AND T.类型编号 IN (SELECT H.工资单类型编号 FROM 工资事务处理人设置 H "
+                       "WHERE H.终止日期 IS NULL AND H.部门编号 = ? AND H.岗位编号 = ?) ORDER BY T.类型编号")
+            .arg(db.dialect().monthKey(QStringLiteral("T.终止日期"))),
+        {month, dept, post});
+    return typesOf(q);
 }
 
 bool hasIncomeTaxItem(Db& db)
@@ -329,21 +349,11 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
     // The rows in ascending 对应ID, the order every writer of several memberships takes them in.
     std::vector<qint64> sorted(ids);
     std::sort(sorted.begin(), sorted.end());
+    forIdSlices(sorted, [&](const QString&, const std::vector<QVariant>& slice) {
+        lockRowsInKeyOrder(db, QStringLiteral("工资单类型对应员工"), QStringLiteral("对应ID"), slice);
+    });
     int n = 0;
     constexpr size_t kSlice = 500;
-    for (size_t from = 0; from < sorted.size(); from += kSlice) {
-        std::vector<QVariant> p;
-        const QString list = idList(sorted, from, std::min(kSlice, sorted.size() - from), p);
-        if (db.backend() == Backend::PostgreSQL)
-            for (Query lock(db,
-                            QStringLiteral(
-                                "SELECT 对应ID FROM 工资单类型对应员工 WHERE 对应ID IN (%1) ORDER BY 对应ID "
-                                "FOR UPDATE")
-                                .arg(list),
-                            p);
-                 lock.next();) {
-            }
-    }
     for (size_t from = 0; from < ids.size(); from += kSlice) {
         std::vector<QVariant> p{end, typeCode};
         const QString list = idList(ids, from, std::min(kSlice, ids.size() - from), p);

@@ -37,6 +37,12 @@ struct PayOperator
 // too; otherwise the types named for his department and post by a handler row current today
 // and not ended themselves.
 std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op);
+// The pay-sheet types the pay-sheet window offers in month `month` ("YYYYMM"): those named for
+// the department and post by a handler row without an end date (its start is not compared),
+// whose own end lies in a later month than `month` or is not set, so that a type ending in the
+// month is no longer offered. No special right widens this list.
+std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
+                                           const QString& month);
 
 // Whether a pay item of the income-tax category exists: without one nothing keeps the income
 // tax of an employee paid under several structures computed in one place.

@@ -90,7 +90,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     if (month.size() != 6 || !fromMonthKey(month).isValid())
         return kOverviewMonthInvalid;
     sheet.members.clear();
-    const Dialect d = db.dialect();
+    const int lastMonth = formula::lastPayMonth();
+    sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
     const QDate next = fromMonthKey(month).addMonths(1);
     std::vector<QVariant> memberParams{structureText, next};
     const QString scope = typeScope(op, today, memberParams);
@@ -143,10 +144,11 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("部门编号"), ColumnBatch::Text}});
     db.readBatch(QStringLiteral("SELECT W.员工编号, W.对应ID, W.项目编号, W.金额, D.职能部门编号") +
-                     standardsFrom +
-                     QStringLiteral(" ORDER BY %1, D.职能部门编号, W.员工编号, W.顺序")
-                         .arg(d.length(QStringLiteral("D.职能部门编号"))),
+                     standardsFrom + QStringLiteral(" ORDER BY D.职能部门编号, W.员工编号, W.顺序"),
                  standardParams, rows);
+    // Departments with shorter codes first.
+    const std::vector<size_t> order =
+        shorterCodesFirst(rows.rows(), [&](size_t r) { return rows.text(4, r); });
 
     QHash<QString, int> columnOf;
     for (int c = static_cast<int>(sheet.items.size()) - 1; c >= 0; --c)
@@ -154,7 +156,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
     OverviewMember* current = nullptr;
-    for (size_t r = 0; r < rows.rows(); ++r) {
+    for (const size_t r : order) {
         const QString& staffNo = rows.text(0, r);
         if (!current || current->row.staffNo != staffNo) {
             if (current)
@@ -213,8 +215,7 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
     std::vector<QVariant> params{in.membershipId};
     QString sql = QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 M WHERE M.对应ID = ?") +
                   typeScope(in.op, in.today, params);
-    if (db.backend() == Backend::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE OF M");
+    sql += db.dialect().forUpdateOf(QStringLiteral("M"));
     QString staffNo;
     {
         Query q(db, sql, params);

@@ -67,7 +67,9 @@ PayOverview overviewColumns(Db& db, qint64 structureId);
 // columns overviewColumns made) and completes every row. A standard counts when it was set in
 // or before the month, applies from it or earlier and ends after it or not at all; the
 // membership likewise ends after it or not at all. Rows are by department (shorter codes
-// first), staff number; one row per staff number and department run.
+// first), staff number; one row per staff number and department run. {月份} in the formulas is
+// the month of the pay sheet set up last (formula::lastPayMonth()), or the as-of month's when
+// none was set up since the program started.
 QString readPayOverview(Db& db, const QString& structureText, const QString& month,
                         const OverviewOperator& op, PayOverview& sheet,
                         const QDate& today = QDate::currentDate());

@@ -173,20 +173,56 @@ void installSignedKeyFilter(QLineEdit* box)
 
 frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChild(ids::frm员工工资福利待遇设定)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("员工工资福利待遇设定"));
     setFailureTitle(this, kPromptTitle);
     setOpensMaximised(true);
     resizeTwips(this, 15360, 10200);
+    buildToolbar();
+    buildMemberList();
+    buildListingBar();
+    buildPayDetailPanel();
+    buildNewEmployeesPanel();
+    buildDepartedPanel();
+    buildQuickLocatePanel();
+    buildAddEmployeePanel();
+    buildEndDatePanel();
+    buildBulkPages();
+}
 
-    // ---- toolbar
+// The toolbar: 工资福利一览表, 统一设置工资福利待遇, 员工工资福利待遇调整 and 退出. The bulk
+// panels act on the members listed at the moment they open.
+void frm员工工资福利待遇设定::buildToolbar()
+{
+    using namespace kit;
     Picture4 = panel(this, "Picture4", 0, 0, 15360, 540);
     Command6 = button(Picture4, "Command6", QStringLiteral("工资福利一览表"), 120, 80, 1900);
     Command1_0 = button(Picture4, "Command1_0", QStringLiteral("统一设置工资福利待遇"), 2140, 80, 2300);
     Command1_1 = button(Picture4, "Command1_1", QStringLiteral("员工工资福利待遇调整"), 4560, 80, 2300);
     Command1_2 = button(Picture4, "Command1_2", QStringLiteral("退出"), 6980, 80, 1000);
+    Command1_0->setEnabled(false); // until members are listed
+    Command1_1->setEnabled(false);
+    on(Command1_0, &QPushButton::clicked, this, [this] {
+        Picture6->hide();
+        Picture7->hide();
+        Picture2->open(listedScope());
+        showPanel(Picture2);
+    });
+    on(Command1_1, &QPushButton::clicked, this, [this] {
+        Picture9->open(listedScope());
+        showPanel(Picture9);
+    });
+    connect(Command1_2, &QPushButton::clicked, this, [this] { unload(); });
+    on(Command6, &QPushButton::clicked, this, [this] {
+        Picture8->open(listedScope());
+        showPanel(Picture8);
+    });
+}
 
-    // ---- main area
+// The main area: the department tree, the 岗位类别 and 员工类别 lists with their 全部, and the
+// member grid with the … button that opens a member's detail.
+void frm员工工资福利待遇设定::buildMemberList()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 0, 540, 15360, 9660);
     TreeView1 = tree(Picture1, "TreeView1", 60, 60, 3600, 5000);
     Label1_64 = label(Picture1, QStringLiteral("岗位类别"), 60, 0, 0, "Label1_64");
@@ -197,8 +233,28 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     List1 = placed<QListWidget>(Picture1, "List1", 1890, 0, 1770, 1600);
     for (QListWidget* l : {List1, List10})
         l->setSelectionMode(QAbstractItemView::MultiSelection);
+    memberRows_ = makeMemberRows();
+    MSFlexGrid1 =
+        listGrid(Picture1, "MSFlexGrid1",
+                 QStringLiteral("<序  |<所属部门          |<岗位        |<员工编号  |<员工姓名  |^类别      |"
+                                "<工资结构          |>上年月平均工资|>日工资      |^详细|"),
+                 memberRows_);
+    Command5 = button(Picture1, "Command5", kEllipsis, 0, 0, 300, 300);
+    overlay(Command5);
+    Command5->hide();
+    on(Check16, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List1, on); });
+    on(Check17, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List10, on); });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm员工工资福利待遇设定::TreeView1_NodeClick);
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, Command5, &QWidget::hide);
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, Command5, &QWidget::hide);
+    on(Command5, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command5_Click);
+}
 
-    memberRows_ = indexRows(
+// The member grid's rows: the marked member shows ">" and its colour.
+GridRows<size_t>* frm员工工资福利待遇设定::makeMemberRows()
+{
+    return indexRows(
         this, 11,
         [this](size_t i, int r, int c) -> QString {
             const MemberRow& m = state_.tables.members[i];
@@ -220,15 +276,12 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
         [this](int r, int c) -> QVariant {
             return r == state_.currentMember && c >= 1 ? QVariant(kMarkedMember) : QVariant();
         });
-    MSFlexGrid1 =
-        listGrid(Picture1, "MSFlexGrid1",
-                 QStringLiteral("<序  |<所属部门          |<岗位        |<员工编号  |<员工姓名  |^类别      |"
-                                "<工资结构          |>上年月平均工资|>日工资      |^详细|"),
-                 memberRows_);
-    Command5 = button(Picture1, "Command5", kEllipsis, 0, 0, 300, 300);
-    overlay(Command5);
-    Command5->hide();
+}
 
+// The bar under the member grid: 工资单类别 and the listings and commands on its members.
+void frm员工工资福利待遇设定::buildListingBar()
+{
+    using namespace kit;
     Picture5 = panel(Picture1, "Picture5", 0, 9120, 15360, 540);
     Combo3 = combo(Picture5, "Combo3", 0, 120, 2600);
     Command13 = button(Picture5, "Command13", QStringLiteral("全部员工列表"), 0, 80, 1500);
@@ -241,18 +294,69 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
          {QStringLiteral("工资单类别"), Combo3, Command13, Command8, Command9, Command29, Command32,
           Command35},
          120);
-    for (QPushButton* b : {Command8, Command9, Command29, Command1_0, Command1_1})
+    // The commands wait for a listing, the type box for the types the operator handles.
+    for (QPushButton* b : {Command8, Command9, Command29, Command35})
         b->setEnabled(false);
     Combo3->setEnabled(false);
+    on(Combo3, &QComboBox::activated, this, &frm员工工资福利待遇设定::Combo3_Click);
+    on(Command13, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command13_Click);
+    on(Command29, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command29_Click);
+    on(Command32, &QPushButton::clicked, this, [this] {
+        const QRect g = MSFlexGrid1->geometry();
+        Picture11->move(Picture1->mapTo(this, g.topLeft()) +
+                        QPoint((g.width() - Picture11->width()) / 2, (g.height() - Picture11->height()) / 2));
+        Text22->clear();
+        Picture11->show();
+        Picture11->raise();
+        Text22->setFocus();
+    });
+    on(Command8, &QPushButton::clicked, this, [this] {
+        Picture7->hide();
+        Picture2->hide();
+        showPanel(Picture6);
+    });
+    on(Command9, &QPushButton::clicked, this, [this] {
+        Picture6->hide();
+        Picture2->hide();
+        showPanel(Picture7);
+    });
+    on(Command35, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command35_Click);
+}
 
-    // ---- member pay detail
+// A member's pay detail, headed "工号：… 姓名：… 的工资福利待遇": his pay items, the editor of
+// one and his bank card.
+void frm员工工资福利待遇设定::buildPayDetailPanel()
+{
+    using namespace kit;
     Picture3 = panel(this, "Picture3", 10, 100, 15000, 9500, true);
     overlay(Picture3);
     Picture3->hide();
     Label2 = label(Picture3, QString(), 0, 0, 15000, "Label2");
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setAutoFillBackground(true);
-    standardRows_ = indexRows(
+    buildPayItemsGrid();
+    buildPayItemEditor();
+    buildBankCardFrame();
+}
+
+// The grid of the member's pay items: 工资项目, 金额, 设置日期, 执行年月 … 备注.
+void frm员工工资福利待遇设定::buildPayItemsGrid()
+{
+    standardRows_ = makeStandardRows();
+    MSFlexGrid2 = listGrid(
+        Picture3, "MSFlexGrid2",
+        QStringLiteral("<序|<工资项目     |>金额       |<设置日期     |<执行年月|^发放日|^显示项|^应发项|"
+                       "^计税项|^扣减项|^参数项|<公式说明                     |精度|备注          |"),
+        standardRows_);
+    for (int c = 6; c <= 10; ++c)
+        MSFlexGrid2->setColAlignment(c, flexAlignCenterCenter);
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid2_Click(); });
+}
+
+// The rows of the pay item grid: the standard taken into the editor shows ">" and its colour.
+GridRows<size_t>* frm员工工资福利待遇设定::makeStandardRows()
+{
+    return indexRows(
         this, 15,
         [this](size_t i, int r, int c) -> QString {
             const PayStandardRow& s = state_.standards[i];
@@ -293,14 +397,13 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
             return r == state_.editing && c >= 1 ? QVariant(palette().color(QPalette::Highlight).lighter(160))
                                                  : QVariant();
         });
-    MSFlexGrid2 = listGrid(
-        Picture3, "MSFlexGrid2",
-        QStringLiteral("<序|<工资项目     |>金额       |<设置日期     |<执行年月|^发放日|^显示项|^应发项|"
-                       "^计税项|^扣减项|^参数项|<公式说明                     |精度|备注          |"),
-        standardRows_);
-    for (int c = 6; c <= 10; ++c)
-        MSFlexGrid2->setColAlignment(c, flexAlignCenterCenter);
+}
 
+// The editor of one pay item: 工资项目, 金额, 执行年月, 发放日, 公式, 备注, its flags,
+// 修改当前记录的数据 and 关联项目同时处理, and 查询历史记录, 上一个, 下一个, 保存, 关闭.
+void frm员工工资福利待遇设定::buildPayItemEditor()
+{
+    using namespace kit;
     Picture12 = panel(Picture3, "Picture12", 0, 0, 15000, 1300);
     const char* editorNames[] = {"Text2_0", "Text2_1", "Text2_2", "Text2_3", "Text2_4", "Text2_5"};
     const int editorWidths[] = {2400, 1400, 900, 600, 3600, 2800};
@@ -336,7 +439,20 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     overlay(List7);
     List7->hide();
     installSignedKeyFilter(Text2[1]);
+    limitToColumn(Text2[5], Db::shared(), QStringLiteral("工资福利待遇"), QStringLiteral("备注"));
+    on(Command28_0, &QPushButton::clicked, this, [this] { Command28_Click(0); });
+    on(Command28_1, &QPushButton::clicked, this, [this] { Command28_Click(1); });
+    on(Check2, &QCheckBox::clicked, this, &frm员工工资福利待遇设定::Check2_Click);
+    on(Command4_0, &QPushButton::clicked, this, [this] { Command4_Click(0); });
+    on(Command4_1, &QPushButton::clicked, this, [this] { Command4_Click(1); });
+    on(Command23, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command23_Click);
+}
 
+// The frame 个人银行卡号及入卡金额、划账金额设置: 卡号, 入卡金额, 全部入卡, 上年度月平均工资,
+// 划账金额, 对方账号, 单位名称, 在本工资中计税 and its 保存.
+void frm员工工资福利待遇设定::buildBankCardFrame()
+{
+    using namespace kit;
     Frame6 = kit::frame(Picture3, "Frame6", QStringLiteral("个人银行卡号及入卡金额、划账金额设置"), 0, 0,
                         15000, 1200);
     Text13 = textBox(Frame6, "Text13", 0, 330, 2400);
@@ -359,10 +475,47 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     limitToColumn(Text13, Db::shared(), QStringLiteral("工资单类型对应员工"), QStringLiteral("卡号"));
     limitToColumn(Text23, Db::shared(), QStringLiteral("工资单类型对应员工"), QStringLiteral("对方账号"));
     limitToColumn(Text24, Db::shared(), QStringLiteral("工资单类型对应员工"), QStringLiteral("单位名称"));
-    limitToColumn(Text2[5], Db::shared(), QStringLiteral("工资福利待遇"), QStringLiteral("备注"));
+    on(Command22, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command22_Click);
+}
 
-    // ---- new employees
-    newRows_ = indexRows(this, 11, [this](size_t i, int r, int c) -> QString {
+// The panel 新增员工: the type's new employees, their order, 添加开始日期 and the adding.
+void frm员工工资福利待遇设定::buildNewEmployeesPanel()
+{
+    using namespace kit;
+    newRows_ = makeNewEmployeeRows();
+    Picture6 = overPanel(this, "Picture6", QStringLiteral("新增员工"), 0, 0, 12600, 6600, true);
+    MSFlexGrid3 = listGrid(
+        Picture6, "MSFlexGrid3",
+        QStringLiteral("<序  |<所属部门        |<岗位          |<员工编号 |<员工姓名 |^类别    |^岗位情况|"
+                       "<代理公司    |<账号        |>划账金额|"),
+        newRows_);
+    placeTwips(MSFlexGrid3, 120, 420, 12360, 4700);
+    Option5[0] = option(Picture6, "Option5_0", QStringLiteral("按部门+岗位排序"), 0, 5260);
+    Option5[1] = option(Picture6, "Option5_1", QStringLiteral("按员工编号排序"), 0, 5260);
+    Option5[2] = option(Picture6, "Option5_2", QStringLiteral("按员工姓名排序"), 0, 5260);
+    Check1 = checkBox(Picture6, "Check1", QStringLiteral("忽略兼职岗位"), 0, 5260);
+    flow(Picture6, 120, 5260, {Option5[0], Option5[1], Option5[2], Check1}, 300);
+    Option5[0]->setChecked(true);
+    Check1->setChecked(true);
+    DTPicker1 = dateBox(Picture6, "DTPicker1", 0, 5800, 1500);
+    Check3 = checkBox(Picture6, "Check3", QStringLiteral("在本处计算所得税"), 0, 5830);
+    Command10 = button(Picture6, "Command10", QStringLiteral("添加确定"), 0, 5760, 1200);
+    Command11 = button(Picture6, "Command11", QStringLiteral("全部添加确定"), 0, 5760, 1500);
+    Command12 = button(Picture6, "Command12", QStringLiteral("关闭"), 0, 5760, 1000);
+    flow(Picture6, 120, 5800,
+         {QStringLiteral("添加开始日期"), DTPicker1, Check3, Command10, Command11, Command12}, 240);
+    Check3->setChecked(true);
+    on(Command10, &QPushButton::clicked, this, [this] { addNewEmployees(false); });
+    on(Command11, &QPushButton::clicked, this, [this] { addNewEmployees(true); });
+    connect(Command12, &QPushButton::clicked, Picture6, &QWidget::hide);
+    for (int i = 0; i < 3; ++i)
+        on(Option5[i], &QRadioButton::clicked, this, [this, i] { Option5_Click(i); });
+}
+
+// The rows of the new employee grid.
+GridRows<size_t>* frm员工工资福利待遇设定::makeNewEmployeeRows()
+{
+    return indexRows(this, 11, [this](size_t i, int r, int c) -> QString {
         const NewEmployeeRow& n = state_.tables.newEmployees[i];
         switch (c) {
         case 0:
@@ -389,45 +542,13 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
             return QString::number(n.assignmentId);
         }
     });
-    Picture6 = overPanel(this, "Picture6", QStringLiteral("新增员工"), 0, 0, 12600, 6600, true);
-    MSFlexGrid3 = listGrid(
-        Picture6, "MSFlexGrid3",
-        QStringLiteral("<序  |<所属部门        |<岗位          |<员工编号 |<员工姓名 |^类别    |^岗位情况|"
-                       "<代理公司    |<账号        |>划账金额|"),
-        newRows_);
-    placeTwips(MSFlexGrid3, 120, 420, 12360, 4700);
-    Option5[0] = option(Picture6, "Option5_0", QStringLiteral("按部门+岗位排序"), 0, 5260);
-    Option5[1] = option(Picture6, "Option5_1", QStringLiteral("按员工编号排序"), 0, 5260);
-    Option5[2] = option(Picture6, "Option5_2", QStringLiteral("按员工姓名排序"), 0, 5260);
-    Check1 = checkBox(Picture6, "Check1", QStringLiteral("忽略兼职岗位"), 0, 5260);
-    flow(Picture6, 120, 5260, {Option5[0], Option5[1], Option5[2], Check1}, 300);
-    Option5[0]->setChecked(true);
-    Check1->setChecked(true);
-    DTPicker1 = dateBox(Picture6, "DTPicker1", 0, 5800, 1500);
-    Check3 = checkBox(Picture6, "Check3", QStringLiteral("在本处计算所得税"), 0, 5830);
-    Command10 = button(Picture6, "Command10", QStringLiteral("添加确定"), 0, 5760, 1200);
-    Command11 = button(Picture6, "Command11", QStringLiteral("全部添加确定"), 0, 5760, 1500);
-    Command12 = button(Picture6, "Command12", QStringLiteral("关闭"), 0, 5760, 1000);
-    flow(Picture6, 120, 5800,
-         {QStringLiteral("添加开始日期"), DTPicker1, Check3, Command10, Command11, Command12}, 240);
-    Check3->setChecked(true);
+}
 
-    // ---- departed members
-    departedRows_ = indexRows(this, 10, [this](size_t i, int r, int c) -> QString {
-        const MemberRow& m = state_.tables.departed[i];
-        switch (c) {
-        case 0:
-            return QString::number(r + 1);
-        case 7:
-            return m.postSituation;
-        case 8:
-            return moneyCell(m.lastYearAverage);
-        case 9:
-            return QString::number(m.membershipId);
-        default:
-            return memberCell(m, c);
-        }
-    });
+// The panel 当前已离开的员工: the departed members, 终止日期, and their stopping or continuing.
+void frm员工工资福利待遇设定::buildDepartedPanel()
+{
+    using namespace kit;
+    departedRows_ = makeDepartedRows();
     Picture7 = overPanel(this, "Picture7", QStringLiteral("当前已离开的员工"), 0, 0, 12600, 6600, true);
     note(Picture7,
          QStringLiteral("【提醒】如不对列表中的员工做不在发放处理，系统默认这些员工仍在本工资类别中发放。需要"
@@ -449,14 +570,54 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
     Command14 = button(Picture7, "Command14", QStringLiteral("关闭"), 0, 5660, 1000);
     flow(Picture7, 120, 5700,
          {QStringLiteral("终止日期"), DTPicker2, Command31, Command17, Command16, Command15, Command14}, 240);
+    on(Command16, &QPushButton::clicked, this, [this] { continueDeparted(false); });
+    on(Command15, &QPushButton::clicked, this, [this] { continueDeparted(true); });
+    on(Command31, &QPushButton::clicked, this, [this] { stopDeparted(false); });
+    on(Command17, &QPushButton::clicked, this, [this] { stopDeparted(true); });
+    connect(Command14, &QPushButton::clicked, Picture7, &QWidget::hide);
+    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int, int) {
+        MSFlexGrid4->setCol(0);
+        MSFlexGrid4->setColSel(MSFlexGrid4->cols() - 1);
+    });
+}
 
-    // ---- quick locate, add-employee search, the end date of a member
+// The rows of the departed member grid.
+GridRows<size_t>* frm员工工资福利待遇设定::makeDepartedRows()
+{
+    return indexRows(this, 10, [this](size_t i, int r, int c) -> QString {
+        const MemberRow& m = state_.tables.departed[i];
+        switch (c) {
+        case 0:
+            return QString::number(r + 1);
+        case 7:
+            return m.postSituation;
+        case 8:
+            return moneyCell(m.lastYearAverage);
+        case 9:
+            return QString::number(m.membershipId);
+        default:
+            return memberCell(m, c);
+        }
+    });
+}
+
+// The panel 快速定位: a name looked up in the member grid.
+void frm员工工资福利待遇设定::buildQuickLocatePanel()
+{
+    using namespace kit;
     Picture11 = overPanel(this, "Picture11", QStringLiteral("快速定位"), 0, 0, 4200, 1300, true);
     Text22 = textBox(Picture11, "Text22", 0, 420, 1800);
     flow(Picture11, 120, 420, {QStringLiteral("请输入姓名"), Text22});
     Command33 = button(Picture11, "Command33", QStringLiteral("定位"), 1500, 840, 900);
     Command34 = button(Picture11, "Command34", QStringLiteral("关闭"), 2520, 840, 900);
+    on(Command33, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command33_Click);
+    connect(Command34, &QPushButton::clicked, Picture11, &QWidget::hide);
+}
 
+// The panel 添加员工: employees looked up by the beginning of their names.
+void frm员工工资福利待遇设定::buildAddEmployeePanel()
+{
+    using namespace kit;
     foundRows_ = new GridRows<FoundEmployee>(
         {GridRows<FoundEmployee>::text([](const FoundEmployee&) { return QString(); }),
          GridRows<FoundEmployee>::text([](const FoundEmployee& f) { return f.departmentText; }),
@@ -480,105 +641,40 @@ frm员工工资福利待遇设定::frm员工工资福利待遇设定() : MdiChil
         QStringLiteral("<序|<部门            |<岗位          |<工号     |<姓名    |^性别|^类别    |"),
         foundRows_);
     placeTwips(MSFlexGrid8, 120, 900, 9360, 3360);
+    on(Command36, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command36_Click);
+    connect(Command37, &QPushButton::clicked, Picture13, &QWidget::hide);
+}
 
+// The panel 请输入终止日期: the end date of the member being taken off the type.
+void frm员工工资福利待遇设定::buildEndDatePanel()
+{
+    using namespace kit;
     Picture14 = overPanel(this, "Picture14", QStringLiteral("请输入终止日期"), 0, 0, 6000, 1900, true);
     note(Picture14, QStringLiteral("终止日期是指该员工终止日期当月后的月份开始不计算工资！"), 120, 400, 5760,
          300, "Label5");
     Text27 = textBox(Picture14, "Text27", 120, 840, 1800, 10);
     Command39 = button(Picture14, "Command39", QStringLiteral("确定"), 3600, 1380, 1000);
     Command40 = button(Picture14, "Command40", QStringLiteral("取消"), 4760, 1380, 1000);
-
-    // ---- the pages of the bulk panels
-    Picture2 = new UniformSetupPanel(this);
-    Picture9 = new AdjustmentPanel(this);
-    Picture8 = new PayOverviewPanel(this);
-    for (QFrame* p :
-         {static_cast<QFrame*>(Picture2), static_cast<QFrame*>(Picture9), static_cast<QFrame*>(Picture8)}) {
-        overlay(p);
-        p->hide();
-    }
-    connect(Picture2, &UniformSetupPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
-    connect(Picture9, &AdjustmentPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
-
-    // ---- handlers
-    // The bulk panels act on the members listed at the moment they open.
-    on(Command1_0, &QPushButton::clicked, this, [this] {
-        Picture6->hide();
-        Picture7->hide();
-        Picture2->open(listedScope());
-        showPanel(Picture2);
-    });
-    on(Command1_1, &QPushButton::clicked, this, [this] {
-        Picture9->open(listedScope());
-        showPanel(Picture9);
-    });
-    connect(Command1_2, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command6, &QPushButton::clicked, this, [this] {
-        Picture8->open(listedScope());
-        showPanel(Picture8);
-    });
-    on(Combo3, &QComboBox::activated, this, &frm员工工资福利待遇设定::Combo3_Click);
-    on(Check16, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List1, on); });
-    on(Check17, &QCheckBox::clicked, this, [this](bool on) { selectEvery(List10, on); });
-    on(Command13, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command13_Click);
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm员工工资福利待遇设定::TreeView1_NodeClick);
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, Command5, &QWidget::hide);
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, Command5, &QWidget::hide);
-    on(Command5, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command5_Click);
-    on(Command28_0, &QPushButton::clicked, this, [this] { Command28_Click(0); });
-    on(Command28_1, &QPushButton::clicked, this, [this] { Command28_Click(1); });
-    on(Command29, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command29_Click);
     on(Command39, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command39_Click);
     connect(Command40, &QPushButton::clicked, this, [this] {
         state_.endingMembership = 0;
         Picture14->hide();
     });
-    on(Command32, &QPushButton::clicked, this, [this] {
-        const QRect g = MSFlexGrid1->geometry();
-        Picture11->move(Picture1->mapTo(this, g.topLeft()) +
-                        QPoint((g.width() - Picture11->width()) / 2, (g.height() - Picture11->height()) / 2));
-        Text22->clear();
-        Picture11->show();
-        Picture11->raise();
-        Text22->setFocus();
-    });
-    on(Command33, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command33_Click);
-    connect(Command34, &QPushButton::clicked, Picture11, &QWidget::hide);
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid2_Click(); });
-    on(Check2, &QCheckBox::clicked, this, &frm员工工资福利待遇设定::Check2_Click);
-    on(Command4_0, &QPushButton::clicked, this, [this] { Command4_Click(0); });
-    on(Command4_1, &QPushButton::clicked, this, [this] { Command4_Click(1); });
-    on(Command23, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command23_Click);
-    on(Command22, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command22_Click);
-    on(Command8, &QPushButton::clicked, this, [this] {
-        Picture7->hide();
-        Picture2->hide();
-        showPanel(Picture6);
-    });
-    on(Command9, &QPushButton::clicked, this, [this] {
-        Picture6->hide();
-        Picture2->hide();
-        showPanel(Picture7);
-    });
-    on(Command10, &QPushButton::clicked, this, [this] { addNewEmployees(false); });
-    on(Command11, &QPushButton::clicked, this, [this] { addNewEmployees(true); });
-    connect(Command12, &QPushButton::clicked, Picture6, &QWidget::hide);
-    for (int i = 0; i < 3; ++i)
-        on(Option5[i], &QRadioButton::clicked, this, [this, i] { Option5_Click(i); });
-    on(Command16, &QPushButton::clicked, this, [this] { continueDeparted(false); });
-    on(Command15, &QPushButton::clicked, this, [this] { continueDeparted(true); });
-    on(Command31, &QPushButton::clicked, this, [this] { stopDeparted(false); });
-    on(Command17, &QPushButton::clicked, this, [this] { stopDeparted(true); });
-    connect(Command14, &QPushButton::clicked, Picture7, &QWidget::hide);
-    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int, int) {
-        MSFlexGrid4->setCol(0);
-        MSFlexGrid4->setColSel(MSFlexGrid4->cols() - 1);
-    });
-    on(Command35, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command35_Click);
-    on(Command36, &QPushButton::clicked, this, &frm员工工资福利待遇设定::Command36_Click);
-    connect(Command37, &QPushButton::clicked, Picture13, &QWidget::hide);
-    Command35->setEnabled(false);
+}
+
+// The pages of the bulk panels: 统一设置工资福利待遇, 员工工资福利待遇调整 and 工资福利一览表.
+void frm员工工资福利待遇设定::buildBulkPages()
+{
+    Picture2 = new UniformSetupPanel(this);
+    Picture9 = new AdjustmentPanel(this);
+    Picture8 = new PayOverviewPanel(this);
+    for (QFrame* p :
+         {static_cast<QFrame*>(Picture2), static_cast<QFrame*>(Picture9), static_cast<QFrame*>(Picture8)}) {
+        kit::overlay(p);
+        p->hide();
+    }
+    connect(Picture2, &UniformSetupPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
+    connect(Picture9, &AdjustmentPanel::structureSet, this, &frm员工工资福利待遇设定::structureSet);
 }
 
 frm员工工资福利待遇设定::~frm员工工资福利待遇设定() = default;

@@ -79,6 +79,25 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildToolbar();
+    void buildMemberList();
+    GridRows<size_t>* makeMemberRows();
+    void buildListingBar();
+    void buildPayDetailPanel();
+    void buildPayItemsGrid();
+    GridRows<size_t>* makeStandardRows();
+    void buildPayItemEditor();
+    void buildBankCardFrame();
+    void buildNewEmployeesPanel();
+    GridRows<size_t>* makeNewEmployeeRows();
+    void buildDepartedPanel();
+    GridRows<size_t>* makeDepartedRows();
+    void buildQuickLocatePanel();
+    void buildAddEmployeePanel();
+    void buildEndDatePanel();
+    void buildBulkPages();
+
     void 所负责的部门和员工类别(bool hasRight);
     void Combo3_Click();
     void Command13_Click();

@@ -84,6 +84,13 @@ struct SingleItemInput
 // standards were changed.
 QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed = nullptr);
 
+// Told when the connection was lost while an adjustment (single item or daily wage) read the
+// members' amounts and has been opened again; kAdjustmentNotSaved says what became of the run,
+// which is one transaction.
+inline const QString kServerReconnected = QStringLiteral("服务器重新联接成功");
+inline const QString kAdjustmentNotSaved =
+    QStringLiteral("刚才的调整没有完成，也没有保存任何内容，请重新操作一次。");
+
 // The values the rules and the daily wage read of a membership's open standards.
 Money grossStandard(Db& db, qint64 membershipId);
 Money openAmount(Db& db, qint64 membershipId, const QString& itemCode);

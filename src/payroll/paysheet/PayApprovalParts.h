@@ -2,9 +2,9 @@
 // What the two pay-sheet windows share of the approval step engine: the approval trail as their
 // grids show it, and the engine's questions and messages put through Messages.
 
+#include "approval/ApprovalInbox.h"
+#include "approval/ApprovalStepEngine.h"
 #include "ui/GridModel.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 namespace q::paysheet {
 

@@ -1,5 +1,6 @@
 #include "payroll/paysheet/PayApprovalWindow.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/paysheet/PayApprovalParts.h"
@@ -14,14 +15,12 @@
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,9 +92,7 @@ frm工资单审批::frm工资单审批() : MdiChild(ids::frm工资单审批)
     Check3 = checkBox(this, "Check3", QStringLiteral("全选"), 3000, 540);
     TreeView2 = tree(this, "TreeView2", 45, 900, 3900, 8300);
     // Long sheet texts scroll sideways rather than being cut.
-    TreeView2->setTextElideMode(Qt::ElideNone);
-    TreeView2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView2->header()->setStretchLastSection(false);
+    showWholeNodeTexts(TreeView2);
 
     // ---- the sheet
     Label1_0 = label(this, kSheetCaption, 4050, 560, 6000, "Label1_0");
@@ -310,7 +307,7 @@ void frm工资单审批::工资单列表()
     std::vector<int> all;
     for (int m = 0; m < sheet_.size(); ++m)
         all.push_back(m);
-    model_->show(&sheet_, all, true, 0);
+    model_->show(&sheet_, all, Drawing::Loaded, 0);
     dressPaySheetGrid(MSFlexGrid1, model_, {Check4->isChecked(), 300, kReviewBarTwips});
     // A sheet without rows is not decided here.
     const bool rows = !sheet_.members.empty();
@@ -330,7 +327,7 @@ void frm工资单审批::clearSheetGrid()
 {
     sheet_ = PaySheet{};
     shown_.clear();
-    model_->show(nullptr, {}, true, 0);
+    model_->show(nullptr, {}, Drawing::Loaded, 0);
     dressPaySheetGrid(MSFlexGrid1, model_, {false, 300, kReviewBarTwips});
     for (int c = 0; c < 5; ++c)
         MSFlexGrid1->setTextMatrix(0, c, model_->headings().value(c));

@@ -166,6 +166,9 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
         taxable += bonuses.value(member.staffNo);
         const Money tax = incomeTax(taxable, member.foreign, settings);
         net -= tax;
+        // computeSheet below works the net out again; this one is what a row keeps when it is
+        // not reached there, because an earlier row's sums overflow: its net then still agrees
+        // with the tax just put into its tax item.
         member.net = net.isNegative() ? Money() : net.rounded(2);
         if (taxSlot >= 0)
             entries[static_cast<size_t>(taxSlot)].amount = tax;
@@ -265,6 +268,57 @@ QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Mone
     member.transferAmount = *amount;
     if (value)
         *value = *amount;
+    return {};
+}
+
+const QStringList& trailingHeadings()
+{
+    static const QStringList h{QStringLiteral("应发"),         QStringLiteral("实发"),
+                               QStringLiteral("入卡金额"),     QStringLiteral("卡号"),
+                               QStringLiteral("劳务代理公司"), QStringLiteral("银行账号"),
+                               QStringLiteral("划账金额")};
+    return h;
+}
+
+std::optional<CardField> trailingCardField(int t)
+{
+    switch (t) {
+    case 2:
+        return CardField::CardAmount;
+    case 3:
+        return CardField::CardNo;
+    case 4:
+        return CardField::Payee;
+    case 5:
+        return CardField::Account;
+    case 6:
+        return CardField::TransferAmount;
+    default:
+        return std::nullopt;
+    }
+}
+
+int trailingColumn(CardField field)
+{
+    for (int t = 0;; ++t)
+        if (trailingCardField(t) == field)
+            return t;
+}
+
+QString cardFieldColumn(CardField field)
+{
+    switch (field) {
+    case CardField::CardAmount:
+        return QStringLiteral("入卡金额");
+    case CardField::CardNo:
+        return QStringLiteral("卡号");
+    case CardField::Payee:
+        return QStringLiteral("单位名称");
+    case CardField::Account:
+        return QStringLiteral("对方账号");
+    case CardField::TransferAmount:
+        return QStringLiteral("划账金额");
+    }
     return {};
 }
 

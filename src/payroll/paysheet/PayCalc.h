@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -137,6 +138,22 @@ QString correctCardAmount(PaySheet& sheet, int m, const QString& typed, Money* v
 QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Money* value = nullptr);
 // The card and transfer values of a member row that take a correction (kept by the rules as well).
 enum class CardField { CardAmount, CardNo, Payee, Account, TransferAmount };
+// 入卡金额 and 划账金额 are amounts; the others texts.
+inline bool isAmount(CardField f)
+{
+    return f == CardField::CardAmount || f == CardField::TransferAmount;
+}
+// The seven money and bank columns that follow a member's items in the pay sheet and in the
+// disbursement alike: 应发, 实发, 入卡金额, 卡号, 劳务代理公司, 银行账号, 划账金额.
+const QStringList& trailingHeadings();
+// The card or transfer value the trailing column `t` shows (0 = 应发); none for 应发, 实发 and a
+// column past the seven.
+std::optional<CardField> trailingCardField(int t);
+// The trailing column that shows the field (0 = 应发).
+int trailingColumn(CardField field);
+// The column a card or transfer value is stored in, in a sheet's row, a membership and a kept
+// correction alike: 入卡金额, 卡号, 单位名称, 对方账号, 划账金额.
+QString cardFieldColumn(CardField field);
 // A card number, payee or account as typed (CardNo, Payee or Account; the amounts go through
 // the two checks above).
 void correctBankText(PaySheet& sheet, int m, CardField which, const QString& typed);

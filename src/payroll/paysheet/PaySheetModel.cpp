@@ -11,15 +11,6 @@ const QColor kSubtotalColor(192, 255, 255);
 const QColor kTotalColor(255, 192, 128);
 } // namespace
 
-const QStringList& trailingHeadings()
-{
-    static const QStringList h{QStringLiteral("应发"),         QStringLiteral("实发"),
-                               QStringLiteral("入卡金额"),     QStringLiteral("卡号"),
-                               QStringLiteral("劳务代理公司"), QStringLiteral("银行账号"),
-                               QStringLiteral("划账金额")};
-    return h;
-}
-
 PaySheetModel::PaySheetModel(Layout layout, QObject* parent) : QAbstractTableModel(parent), layout_(layout) {}
 
 void PaySheetModel::setNames(QHash<QString, QString> departments, QHash<QString, QString> posts)
@@ -28,13 +19,40 @@ void PaySheetModel::setNames(QHash<QString, QString> departments, QHash<QString,
     posts_ = std::move(posts);
 }
 
-void PaySheetModel::show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns)
+void PaySheetModel::show(const PaySheet* sheet, std::vector<int> shown, Drawing drawing, int minItemColumns)
 {
     sheet_ = sheet;
     shown_ = sheet ? std::move(shown) : std::vector<int>{};
-    byPosition_ = byPosition;
+    drawing_ = drawing;
+    recomputed_.assign(sheet ? static_cast<size_t>(sheet->size()) : 0, false);
+    typed_.clear();
     minItems_ = minItemColumns;
     rebuild();
+}
+
+void PaySheetModel::markRecomputed(int member)
+{
+    if (member >= 0 && member < static_cast<int>(recomputed_.size()))
+        recomputed_[static_cast<size_t>(member)] = true;
+    // The computation writes the card amount anew; the items it leaves alone keep their texts.
+    typed_.erase({member, kCardCell});
+}
+
+void PaySheetModel::markAllRecomputed()
+{
+    for (int m = 0; m < static_cast<int>(recomputed_.size()); ++m)
+        markRecomputed(m);
+}
+
+void PaySheetModel::markTyped(int member, int slot)
+{
+    typed_.insert({member, slot});
+}
+
+bool PaySheetModel::recomputed(int member) const
+{
+    return drawing_ == Drawing::Built || (member >= 0 && member < static_cast<int>(recomputed_.size()) &&
+                                          recomputed_[static_cast<size_t>(member)]);
 }
 
 void PaySheetModel::setSubtotals(bool on)
@@ -121,17 +139,18 @@ void PaySheetModel::rebuild()
                 block = {};
             }
             structure = s;
-            rows_.push_back({SheetRow::Member, m, byPosition_ ? m + 1 : static_cast<int>(k) + 1, {}});
+            const bool byPosition = drawing_ != Drawing::Filtered || layout_ == Layout::Review;
+            rows_.push_back({SheetRow::Member, m, byPosition ? m + 1 : static_cast<int>(k) + 1, {}});
             addTo(block, m);
             addTo(total, m);
             cardTotal_ += sheet_->members[static_cast<size_t>(m)].cardAmount;
             last = m;
         }
-        if (!shown_.empty()) {
-            if (subtotals_)
-                rows_.push_back({SheetRow::Subtotal, last, 0, block});
+        if (!shown_.empty() && subtotals_)
+            rows_.push_back({SheetRow::Subtotal, last, 0, block});
+        // The filter closes its grid with the totals row even when it shows nobody.
+        if (!shown_.empty() || (drawing_ == Drawing::Filtered && layout_ != Layout::Review))
             rows_.push_back({SheetRow::Total, last, 0, total});
-        }
     }
     endResetModel();
 }
@@ -186,6 +205,65 @@ int PaySheetModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 5 + items_ + (layout_ != Layout::Compact ? 8 : 7);
 }
 
+QString PaySheetModel::itemText(int member, int slot) const
+{
+    const formula::PayItemEntry& e = sheet_->record(member).items[static_cast<size_t>(slot)];
+    if (typed(member, slot))
+        return precisionText(e.amount, QString());
+    if (layout_ != Layout::Review) {
+        // The row computation writes formula items by their precision; every other item keeps
+        // how the drawing wrote it.
+        const bool plain =
+            drawing_ == Drawing::Filtered ||
+            (drawing_ == Drawing::Built &&
+             sheet_->members[static_cast<size_t>(member)].items[static_cast<size_t>(slot)].parameter);
+        if (plain && !(recomputed(member) && !e.formula.isEmpty()))
+            return plainText(e.amount);
+    }
+    return precisionText(e.amount, e.precision);
+}
+
+QString PaySheetModel::totalText(const SheetRow& row, int c) const
+{
+    const int t = c - 5 - items_; // 0 应发 … 6 划账金额
+    const int label = 4 + items_; // the column before the money columns
+    if (layout_ == Layout::Compact) {
+        if (c == label)
+            return QStringLiteral("合计：");
+        if (t == 0)
+            return QLatin1Char(' ') + precisionText(row.sums.gross, QString());
+        if (t == 1)
+            return precisionText(row.sums.net, QString());
+        return QStringLiteral(" ");
+    }
+    const bool moneyOnly =
+        layout_ == Layout::Full && (drawing_ == Drawing::Filtered || drawing_ == Drawing::Returned);
+    if (!moneyOnly) {
+        if (c < 5)
+            return c == 1 ? QStringLiteral("合计：") : QString();
+        if (t < 0) {
+            const int slot = c - 5;
+            return precisionText(
+                slot < static_cast<int>(row.sums.items.size()) ? row.sums.items[slot] : Money(), QString());
+        }
+        if (t == 0)
+            return precisionText(row.sums.gross, QString());
+        if (t == 1)
+            return precisionText(row.sums.net, QString());
+        if (t == 2 && layout_ == Layout::Review)
+            return precisionText(cardTotal_, QString());
+        return {};
+    }
+    if (c == label)
+        return drawing_ == Drawing::Filtered ? QStringLiteral("合计") : QStringLiteral("合计：");
+    if (t == 0)
+        return precisionText(row.sums.gross, QString());
+    if (t == 1)
+        return precisionText(row.sums.net, QString());
+    // The filter and its return write a blank into the row's other cells.
+    return c >= 1 && c < columnCount() - 1 ? QStringLiteral(" ") : QString();
+}
+
 QString PaySheetModel::text(const SheetRow& row, int c) const
 {
     const int t = c - 5 - items_; // 0 应发 … 6 划账金额, 7 the hidden key
@@ -221,21 +299,23 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
                 return p.name;
             default: {
                 const int slot = slotAt(row.member, c);
-                if (slot < 0)
-                    return {};
-                const auto& e = sheet_->record(row.member).items[static_cast<size_t>(slot)];
-                return precisionText(e.amount, e.precision);
+                return slot < 0 ? QString() : itemText(row.member, slot);
             }
             }
         }
         const bool review = layout_ == Layout::Review;
+        // The row computation writes 应发 and 实发 with two places; a stored or listed row and the
+        // compact grid show them plain, as every other amount of these columns.
+        const bool twoPlaces = layout_ == Layout::Full && recomputed(row.member);
         switch (t) {
         case 0:
-            return review ? plainText(p.gross) : precisionText(p.gross, QString());
+            return twoPlaces ? precisionText(p.gross, QString()) : plainText(p.gross);
         case 1:
-            return review ? plainText(p.net) : precisionText(p.net, QString());
+            return twoPlaces ? precisionText(p.net, QString()) : plainText(p.net);
         case 2:
-            return review ? plainText(p.cardAmount) : precisionText(p.actualCard, QString());
+            if (layout_ == Layout::Full && typed(row.member, kCardCell))
+                return precisionText(p.actualCard, QString());
+            return plainText(review ? p.cardAmount : p.actualCard);
         case 3:
             return p.cardNo;
         case 4:
@@ -243,37 +323,34 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
         case 5:
             return p.account;
         case 6:
-            return review ? plainText(p.transferAmount) : precisionText(p.transferAmount, QString());
+            if (layout_ == Layout::Full && typed(row.member, kTransferCell))
+                return precisionText(p.transferAmount, QString());
+            return plainText(p.transferAmount);
         default:
             return QString::number(p.membershipId);
         }
     }
-    case SheetRow::Subtotal:
-    case SheetRow::Total: {
-        const bool subtotal = row.kind == SheetRow::Subtotal;
-        if (c < 5) {
-            if (subtotal)
-                return QStringLiteral("小计");
-            return c == 1 && layout_ != Layout::Compact ? QStringLiteral("合计：") : QString();
-        }
+    case SheetRow::Subtotal: {
+        if (c < 5)
+            return QStringLiteral("小计");
         if (t < 0) {
-            if (!subtotal && layout_ == Layout::Compact)
-                return c == 4 + items_ ? QStringLiteral("合计：") : QString();
-            // Full grid: by slot; compact 小计: the block's shown slots.
+            // Full grid: by slot; compact: the block's shown slots.
             const int slot = layout_ != Layout::Compact ? c - 5 : slotAt(row.member, c);
             if (slot < 0)
-                return subtotal && layout_ == Layout::Compact ? QString() : QStringLiteral("0.00");
+                return layout_ == Layout::Compact ? QString() : QStringLiteral("0.00");
             return precisionText(
                 slot < static_cast<int>(row.sums.items.size()) ? row.sums.items[slot] : Money(), QString());
         }
-        if (t == 0 && !(subtotal && layout_ == Layout::Compact))
+        if (layout_ == Layout::Compact)
+            return {};
+        if (t == 0)
             return precisionText(row.sums.gross, QString());
-        if (t == 1 && !(subtotal && layout_ == Layout::Compact))
+        if (t == 1)
             return precisionText(row.sums.net, QString());
-        if (t == 2 && !subtotal && layout_ == Layout::Review)
-            return precisionText(cardTotal_, QString());
         return {};
     }
+    case SheetRow::Total:
+        return totalText(row, c);
     }
     return {};
 }

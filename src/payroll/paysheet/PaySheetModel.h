@@ -14,6 +14,29 @@
 // the item columns by position and 入卡金额 too). A member never has more items than the item
 // area: the area is at least as wide as the widest member, so no item ever lands in the money
 // columns.
+//
+// How the amounts of the full and compact grids read depends on what drew the rows (Drawing) and
+// on which rows were worked out again since; the model keeps the typed values, only the texts
+// follow the window's rules. "By precision" is the item's 精度 ("0" 元, "0.0" 角, else "0.00"),
+// "plain" the amount with as many decimals as it has (5500, 22.5, 2650.5):
+//  - Built (a sheet built or fetched anew and worked out here): items by precision, parameter
+//    items without a formula plain; 应发 and 实发 with two places; 入卡金额 (what the sheet pays to
+//    the card) and 划账金额 plain. The totals row reads "合计：" under 部门 and totals the items,
+//    应发 and 实发 with two places.
+//  - Loaded (a stored sheet as read): items by precision; 应发 实发 入卡金额 划账金额 plain; totals
+//    as Built.
+//  - Filtered (the department filter): every amount plain, 序 a running number, the item columns
+//    as many as the shown members need; the totals row, there even when nobody is shown, reads
+//    "合计" before the money columns and totals 应发 and 实发 only.
+//  - Returned (the whole sheet again after the filter): items by precision, money plain; the
+//    totals row reads "合计：" before the money columns and totals 应发 and 实发 only.
+// A member row worked out again since (a hand correction, the income-tax estimate) reads as the
+// row computation writes it: its formula items by precision, 应发 and 实发 with two places, 入卡金额
+// plain; its other items keep how the drawing wrote them. A cell corrected by hand (an item,
+// 入卡金额, 划账金额) shows its amount with two places until the row computation writes it again.
+// The compact grid shows the item texts of the full grid, its money columns plain, and closes
+// with a totals row of its own: "合计：" before the money columns, 应发 as a blank and the sum with
+// two places (right-aligned), 实发 with two places, a blank in every other cell.
 
 #include "payroll/paysheet/PayCalc.h"
 
@@ -21,6 +44,8 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace q {
@@ -28,6 +53,9 @@ class FlexGrid;
 }
 
 namespace q::paysheet {
+
+// What last drew a grid's rows; see above for how each reads.
+enum class Drawing { Built, Loaded, Filtered, Returned };
 
 struct SheetRow
 {
@@ -38,9 +66,6 @@ struct SheetRow
     Sums sums;       // Subtotal, Total
 };
 
-// The seven money and bank headings after the items.
-const QStringList& trailingHeadings();
-
 class PaySheetModel : public QAbstractTableModel
 {
 public:
@@ -50,10 +75,19 @@ public:
     // Names shown in the 部门 and 岗位 columns, by code.
     void setNames(QHash<QString, QString> departments, QHash<QString, QString> posts);
     void setBarColor(const QColor& c) { barColor_ = c; }
-    // Shows the members in `shown` order (indices into the sheet), 序 being the member's position
-    // in the sheet + 1 (byPosition) or a running number. minItemColumns widens the item area to
-    // the type's widest structure. A null sheet shows nothing.
-    void show(const PaySheet* sheet, std::vector<int> shown, bool byPosition, int minItemColumns);
+    // Shows the members in `shown` order (indices into the sheet) as `drawing` draws them, 序 being
+    // the member's position in the sheet + 1, or a running number when Filtered. minItemColumns
+    // widens the item area to the type's widest structure. A null sheet shows nothing. No row
+    // counts as worked out again.
+    void show(const PaySheet* sheet, std::vector<int> shown, Drawing drawing, int minItemColumns);
+    // The row computation wrote a member's row again (after a hand correction), or every row (the
+    // income-tax estimate, also the one a save runs). Call rebuild() afterwards.
+    void markRecomputed(int member);
+    void markAllRecomputed();
+    // A hand correction was typed into a member's cell: an item slot, or kCardCell (入卡金额) or
+    // kTransferCell (划账金额). Mark it before the recomputation an item's correction brings.
+    static constexpr int kCardCell = -1, kTransferCell = -2;
+    void markTyped(int member, int slot);
     void setSubtotals(bool on);
     // Review layout: only the items marked 显示项 (on), or all of them.
     void setShownItemsOnly(bool on);
@@ -68,8 +102,8 @@ public:
     int firstTrailingColumn() const { return 5 + items_; }
     int grossColumn() const { return 5 + items_; }
     int netColumn() const { return 6 + items_; }
-    int cardAmountColumn() const { return 7 + items_; }
-    int transferColumn() const { return 11 + items_; }
+    int cardAmountColumn() const { return firstTrailingColumn() + trailingColumn(CardField::CardAmount); }
+    int transferColumn() const { return firstTrailingColumn() + trailingColumn(CardField::TransferAmount); }
     bool isItemColumn(int c) const { return c >= 5 && c < 5 + items_; }
     // The member's item slot a column shows, or -1.
     int slotAt(int member, int column) const;
@@ -92,6 +126,10 @@ public:
 
 private:
     QString text(const SheetRow& row, int c) const;
+    QString itemText(int member, int slot) const;
+    QString totalText(const SheetRow& row, int c) const;
+    bool recomputed(int member) const;
+    bool typed(int member, int slot) const { return typed_.count({member, slot}) > 0; }
     QStringList namesOfMember(int m) const;
     // The slots of a member the item columns show, in column order.
     std::vector<int> slotsOf(int m) const;
@@ -100,7 +138,9 @@ private:
     Layout layout_;
     const PaySheet* sheet_ = nullptr;
     std::vector<int> shown_;
-    bool byPosition_ = true;
+    Drawing drawing_ = Drawing::Built;
+    std::vector<bool> recomputed_;        // by member: worked out again since drawn
+    std::set<std::pair<int, int>> typed_; // (member, item slot or kCardCell, kTransferCell)
     int minItems_ = 0;
     int items_ = 0;
     bool subtotals_ = false;

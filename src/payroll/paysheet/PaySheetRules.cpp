@@ -1,5 +1,6 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
+#include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/NewRowIds.h"
 #include "core/RowCheck.h"
@@ -15,6 +16,9 @@ namespace q::paysheet {
 namespace {
 
 const QString kPaySheetTable = QStringLiteral("工资单");
+// The header of a stored sheet saved again: its totals and remark, and one more save counted.
+const QString kSavedHeader = QStringLiteral(
+    "UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ?, 修改次数 = 修改次数 + 1 WHERE 工资单编号 = ?");
 
 // The header's state, read with the row locked until the transaction ends; empty when the sheet
 // is gone.
@@ -61,6 +65,8 @@ Money sheetNet(const PaySheet& sheet)
 }
 
 // Inserts the member rows and their items of the sheet under `number` and keeps their new keys.
+// A row's 入卡金额 is what the sheet pays to the card (all of the net with 全部入卡): the
+// disbursement shows it and finance pays it from there.
 void insertRows(Db& db, PaySheet& sheet, const QString& number)
 {
     ColumnBatch rows({{QStringLiteral("工资单编号"), ColumnBatch::Text},
@@ -94,7 +100,7 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
             .text(p.name)
             .money(p.gross)
             .money(p.net)
-            .money(p.cardAmount)
+            .money(p.actualCard) // 入卡金额: what the sheet pays to the card, as the grid shows it
             .money(p.actualCard)
             .text(p.cardNo)
             .integer(p.allToCard ? 1 : 0)
@@ -189,21 +195,6 @@ void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
     }
 }
 
-// Whether every member row the sheet in memory was loaded or saved with is still the sheet's:
-// another user's re-fetch replaces them all, and writing in place would then write nothing.
-bool rowsStillStored(Db& db, const PaySheet& sheet, const QString& number)
-{
-    QSet<qint64> stored;
-    Query q(db, QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
-    while (q.next())
-        stored.insert(q.value(0).toLongLong());
-    // A member row stored without items is not loaded, so the sheet may hold fewer rows.
-    for (const Member& m : sheet.members)
-        if (!stored.contains(m.rowId))
-            return false;
-    return true;
-}
-
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
 void updateRows(Db& db, const PaySheet& sheet)
 {
@@ -225,7 +216,7 @@ void updateRows(Db& db, const PaySheet& sheet)
             .integer(p.rowId)
             .money(p.gross)
             .money(p.net)
-            .money(p.cardAmount)
+            .money(p.actualCard) // 入卡金额: what the sheet pays to the card, as the grid shows it
             .money(p.actualCard)
             .text(p.cardNo)
             .text(p.payee)
@@ -255,7 +246,7 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     for (int m = 0; m < sheet.size(); ++m) {
         const Member& p = sheet.members[static_cast<size_t>(m)];
         s << " Update 工资单明细 Set 应发金额 =" << plainText(p.gross) << ",实发金额 = " << plainText(p.net)
-          << ",入卡金额 = " << plainText(p.cardAmount) << ",实际入卡金额 = " << plainText(p.actualCard)
+          << ",入卡金额 = " << plainText(p.actualCard) << ",实际入卡金额 = " << plainText(p.actualCard)
           << ",卡号 = " << quotedText(p.cardNo) << ",单位名称 = " << quotedText(p.payee)
           << ",对方账号 = " << quotedText(p.account) << ",划账金额 = " << plainText(p.transferAmount)
           << " Where 明细ID=" << p.rowId << crlf;
@@ -327,16 +318,21 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
 {
     using formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
+    formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
     // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
     // day stands for it (a pay day beyond the month's end makes no date).
     const QDate payMonthStart(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), 1);
 
+    // 最低工资 of a structure with items on the sheet's pay day (Null reads as 0); a member of a
+    // structure without any has none.
     QHash<QString, Money> minimumWage;
     {
-        Query q(db, QStringLiteral(
-                        "SELECT 结构编号, 最低工资 FROM 工资结构 WHERE 终止日期 IS NULL ORDER BY ID DESC"));
+        Query q(db,
+                QStringLiteral("SELECT S.结构编号, S.最低工资 FROM 工资结构 S WHERE EXISTS (SELECT 1 FROM "
+                               "工资结构明细 L WHERE L.结构ID = S.ID AND L.发放日期 = ?)"),
+                {sheet.payDay});
         while (q.next())
-            minimumWage.insert(q.str(0), q.money(1)); // the first of a code wins
+            minimumWage.insert(q.str(0), q.money(1));
     }
     sheet.context.personnelParams.clear();
     Query q(
@@ -445,9 +441,10 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                            "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
                            "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
                 membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, %2, M.部门编号, M.岗位编号, M.对应ID")
-                    .arg(d.monthKey(QStringLiteral("M.开始日期")), d.length(QStringLiteral("M.部门编号"))),
+                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
+                    .arg(d.monthKey(QStringLiteral("M.开始日期"))),
             {key.typeCode, key.period, key.period});
+    std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
         m.membershipId = q.value(0).toLongLong();
@@ -485,8 +482,13 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
             entries.push_back(std::move(e));
             m.items.push_back(info);
         }
-        sheet.addMember(std::move(m), std::move(entries));
+        read.emplace_back(std::move(m), std::move(entries));
     }
+    // By structure, then departments with shorter codes first.
+    for (const size_t r : shorterCodesFirst(
+             read.size(), [&](size_t i) { return read[i].first.deptCode; },
+             [&](size_t i) { return read[i].first.structure; }))
+        sheet.addMember(std::move(read[r].first), std::move(read[r].second));
     loadParamsAndAttendance(db, sheet, today);
     return sheet;
 }
@@ -571,30 +573,8 @@ void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
 void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now)
 {
-    QString column;
-    QVariant v;
-    switch (field) {
-    case CardField::CardAmount:
-        column = QStringLiteral("入卡金额");
-        v = QVariant::fromValue(amount);
-        break;
-    case CardField::TransferAmount:
-        column = QStringLiteral("划账金额");
-        v = QVariant::fromValue(amount);
-        break;
-    case CardField::CardNo:
-        column = QStringLiteral("卡号");
-        v = text;
-        break;
-    case CardField::Payee:
-        column = QStringLiteral("单位名称");
-        v = text;
-        break;
-    case CardField::Account:
-        column = QStringLiteral("对方账号");
-        v = text;
-        break;
-    }
+    const QString column = cardFieldColumn(field);
+    const QVariant v = isAmount(field) ? QVariant::fromValue(amount) : QVariant(text);
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资入卡划账信息修改"));
     if (db.exec(QStringLiteral(
@@ -617,9 +597,17 @@ std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const 
     return out;
 }
 
+RowStamp stampPaySheet(Db& db, const QString& number)
+{
+    return stampRow(db, kPaySheetTable, {QStringLiteral("工资单编号")}, {number});
+}
+
 std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
 {
     StoredPaySheet out;
+    // First the stamp, then the rows: a save between the two makes the stamp older than the rows,
+    // which refuses the next save (safe), never the other way round.
+    out.stamp = stampPaySheet(db, number);
     {
         Query h(
             db,
@@ -726,6 +714,11 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
             result.refusal = kSheetSubmitted;
             return result;
         }
+        // Saved by another handler since this sheet was loaded: his corrections would be lost.
+        result.refusal =
+            request.loaded.isNull() ? kRowChangedByOtherUser : checkRowUnchanged(db, request.loaded);
+        if (!result.refusal.isEmpty())
+            return result;
     }
 
     result.taxMessage = estimateTax(sheet, readTaxSettings(db), untaxedBonuses(db, sheet.period));
@@ -752,22 +745,18 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         result.number = request.number;
         db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {result.number});
         db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {result.number});
-        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
-                {gross, net, remark, result.number});
+        db.exec(kSavedHeader, {gross, net, remark, result.number});
         insertRows(db, sheet, result.number);
         break;
     case SaveMode::Update:
         result.number = request.number;
-        if (!rowsStillStored(db, sheet, result.number)) {
-            result.refusal = kRowChangedByOtherUser;
-            return result; // rolls back; the estimate changed only the sheet in memory
-        }
-        db.exec(QStringLiteral("UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ? WHERE 工资单编号 = ?"),
-                {gross, net, remark, result.number});
+        db.exec(kSavedHeader, {gross, net, remark, result.number});
         resolveItemIds(db, sheet, result.number);
         updateRows(db, sheet);
         break;
     }
+    // Read before the commit: nobody's save can come between this save and its stamp.
+    result.stamp = stampPaySheet(db, result.number);
     t.commit();
     if (request.mode == SaveMode::Update && !request.scriptFile.isEmpty())
         writeOwnerOnly(request.scriptFile, updateScript(sheet, result.number, request.remark));

@@ -7,6 +7,7 @@
 // Refusals come back as the message to show; database failures are thrown as DbError.
 
 #include "core/Db.h"
+#include "core/RowCheck.h"
 #include "payroll/paysheet/PayCalc.h"
 
 #include <QDate>
@@ -51,8 +52,8 @@ QString storedSheetState(Db& db, const QString& number);
 QString newSheetRefusal(Db& db, const PaySheetKey& key);
 
 // The personnel parameters of the type's members for the month and the month's approved
-// attendance of those members, into sheet.context; payMonth is the sheet's month. `today`
-// counts 工龄 and 年龄; 司龄 counts to the sheet's pay date.
+// attendance of those members, into sheet.context; payMonth is the sheet's month, and becomes
+// formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay date.
 void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today);
 
 // A new sheet of the batch, not computed: the memberships of the type in the month (with a pay
@@ -81,6 +82,10 @@ void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
 void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now);
 
+// The stamp of a stored sheet's header. Every save of the sheet changes it (修改次数 counts the
+// saves), so a handler's save is refused once another handler has saved the sheet since he loaded it.
+RowStamp stampPaySheet(Db& db, const QString& number);
+
 // A stored sheet as it was saved, with the parameters and attendance of its month loaded for
 // computing it again.
 struct StoredPaySheet
@@ -89,6 +94,7 @@ struct StoredPaySheet
     QString state;
     QString remark;
     PaySheet sheet;
+    RowStamp stamp; // of the header, taken before the rows were read
 };
 std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today);
 // The same as stored, without the month's parameters and attendance: for showing it.
@@ -107,17 +113,22 @@ struct SaveRequest
     // Update mode writes its statements for reading to this file ("SQL.TXT" in the user's data
     // directory), readable by the owner only; empty: no file.
     QString scriptFile;
+    // Refresh, Update: the stored sheet's stamp as it was loaded (StoredPaySheet::stamp) or as the
+    // last save left it (SaveResult::stamp). Without one the save is refused.
+    RowStamp loaded;
 };
 struct SaveResult
 {
     QString refusal;    // empty: saved
     QString number;     // the sheet's number
     QString taxMessage; // kNoTaxItem when the estimate could not run; the sheet is saved anyway
+    RowStamp stamp;     // the saved sheet's stamp, for its next save
 };
-// Runs the income-tax estimate on the sheet, then stores it in one transaction. An in-place save
-// of a sheet whose rows another user has fetched anew since is refused (kRowChangedByOtherUser). Afterwards
-// every member holds his stored row's key, so the next save can be an Update (which reads the items' keys it
-// does not know yet).
+// Runs the income-tax estimate on the sheet, then stores it in one transaction. A re-fetched or
+// in-place save of a sheet that another handler saved, re-fetched or changed since it was loaded
+// is refused with kRowChangedByOtherUser and writes nothing: another handler's corrections are
+// never overwritten unseen. Afterwards every member holds his stored row's key, so the next save
+// can be an Update (which reads the items' keys it does not know yet).
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.

@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetWindow.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -14,8 +16,6 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,12 +57,33 @@ QString twoDigits(int n)
 
 frm工资单::frm工资单() : MdiChild(ids::frm工资单)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("工资单"));
     setOpensMaximised(true);
     resizeTwips(this, 15360, 10200);
+    buildSelectionPanel();
+    buildViewOptions();
+    buildGrids();
+    buildCellEditor();
+    buildCompositionPanel();
+    buildCommandBar();
+    buildApprovalTrailPanel();
+    buildNegativeNetPanel();
+    StatusBar1 = kit::operatorStatusBar(this);
+}
 
-    // ---- selection panel
+// The selection panel on the left: the choice of a sheet over the department filter.
+void frm工资单::buildSelectionPanel()
+{
+    buildSheetChoice();
+    buildDepartmentFilter();
+}
+
+// 类别, the year, month and pay day with their arrows and the list of pay days in use, and the
+// tree of the year's months with the type's sheets in them. Choosing a type or a pay day lists
+// the sheets anew.
+void frm工资单::buildSheetChoice()
+{
+    using namespace kit;
     Frame3 = panel(this, "Frame3", 0, 0, kLeftPanelTwips, 9600);
     Combo1 = combo(Frame3, "Combo1", 600, 60, 2880);
     captioned(Frame3, QStringLiteral("类别"), Combo1, 60, "Label1_0");
@@ -84,13 +105,49 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     List1 = placed<QListWidget>(Frame3, "List1", 2400, 800, 600, 1500);
     overlay(List1);
     List1->hide();
+    on(Combo1, &QComboBox::activated, this, [this] { LoadTypeSheets(); });
+    on(Text1_2, &QLineEdit::textChanged, this, [this] { LoadTypeSheets(); });
+    on(Command6_0, &QPushButton::clicked, this, [this] { changeYear(1); });
+    on(Command6_1, &QPushButton::clicked, this, [this] { changeYear(-1); });
+    on(Command7_0, &QPushButton::clicked, this, [this] { changeMonth(1); });
+    on(Command7_1, &QPushButton::clicked, this, [this] { changeMonth(-1); });
+    on(Command8, &QPushButton::clicked, this, [this] {
+        List1->setVisible(!List1->isVisible());
+        List1->raise();
+    });
+    on(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        List1->hide();
+        Text1_2->setText(item->text());
+    });
+    on(TreeView1, &KeyedTree::nodeClicked, this, &frm工资单::TreeView1_NodeClick);
+}
+
+// 对应部门: the type's departments to tick, 全选, 按对应部门筛选 (the grids show the members
+// of the ticked departments) and 返回 (all of them again).
+void frm工资单::buildDepartmentFilter()
+{
+    using namespace kit;
     label(Frame3, QStringLiteral("对应部门"), 60, 5220, 0, "Label1_2");
     Check3 = checkBox(Frame3, "Check3", QStringLiteral("全选"), 2400, 5200);
     TreeView2 = tree(Frame3, "TreeView2", 60, 5520, 3480, 3000);
     Command12 = button(Frame3, "Command12", QStringLiteral("按对应部门筛选"), 60, 8640, 1800);
     Command13 = button(Frame3, "Command13", QStringLiteral("返回"), 1980, 8640, 1200);
+    for (QPushButton* b : {Command12, Command13}) // until a sheet is shown
+        b->setEnabled(false);
+    on(Check3, &QCheckBox::clicked, this, [this] {
+        for (const QString& k : topKeys(TreeView2))
+            TreeView2->node(k)->setCheckState(0, Check3->isChecked() ? Qt::Checked : Qt::Unchecked);
+    });
+    on(Command12, &QPushButton::clicked, this, &frm工资单::Command12_Click);
+    on(Command13, &QPushButton::clicked, this, &frm工资单::Command13_Click);
+}
 
-    // ---- grids
+// The heading 工资单 and the bar beneath it: 隐藏 (the selection panel hidden for a wider grid,
+// and shown again), 显示小计行, 编辑工资单, 纵向输入 or 横向输入 (where Enter in the editor goes on
+// to) and 隐藏部门岗位列.
+void frm工资单::buildViewOptions()
+{
+    using namespace kit;
     Label1_6 = label(this, QStringLiteral("工资单"), kLeftPanelTwips, 0, 0, "Label1_6");
     Label1_6->setAlignment(Qt::AlignCenter);
     Picture1 = panel(this, "Picture1", kLeftPanelTwips, 300, 12000, 360);
@@ -99,14 +156,34 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     Option1_0 = option(Picture1, "Option1_0", QStringLiteral("纵向输入"), 0, 30);
     Option1_1 = option(Picture1, "Option1_1", QStringLiteral("横向输入"), 0, 30);
     Check4 = checkBox(Picture1, "Check4", QStringLiteral("隐藏部门岗位列"), 0, 30);
-    // Hides the selection panel for a wider grid, and shows it again.
     Label6 = button(Picture1, "Label6", QStringLiteral("隐藏"), 0, 0, 600, 330);
     Label6->setFlat(true);
     flow(Picture1, 30, 0, {Label6, Check1, Check2, Option1_0, Option1_1, Check4}, 240);
     Option1_0->setChecked(true);
     Option1_0->setEnabled(false);
     Option1_1->setEnabled(false);
+    on(Label6, &QPushButton::clicked, this, [this] {
+        Picture7->hide();
+        const bool show = Label6->text() == QStringLiteral("显示");
+        Label6->setText(show ? QStringLiteral("隐藏") : QStringLiteral("显示"));
+        Frame3->setVisible(show);
+        layoutPanes();
+    });
+    on(Check1, &QCheckBox::clicked, this, &frm工资单::Check1_Click);
+    on(Check2, &QCheckBox::clicked, this, &frm工资单::Check2_Click);
+    on(Check4, &QCheckBox::clicked, this, &frm工资单::Check4_Click);
+    for (QRadioButton* o : {Option1_0, Option1_1})
+        on(o, &QRadioButton::clicked, this, [this] {
+            if (Picture8->isVisible())
+                Text4->setFocus();
+        });
+}
 
+// The two views of the sheet, one over the other: the full grid in which cells are corrected
+// (编辑工资单) and the compact one of the display items. Both show models over the sheet.
+void frm工资单::buildGrids()
+{
+    using namespace kit;
     Picture2 = panel(this, "Picture2", kLeftPanelTwips, 660, 12000, 8000);
     MSFlexGrid1 = grid(Picture2, "MSFlexGrid1", 0, 0, 12000, 8000, QStringLiteral("序"));
     MSFlexGrid4 = grid(Picture2, "MSFlexGrid4", 0, 0, 12000, 8000, QStringLiteral("序"));
@@ -120,16 +197,30 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     }
     overlay(MSFlexGrid4);
     MSFlexGrid1->hide();
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
+    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this] { markRow(MSFlexGrid4, compact_); });
+}
 
-    // The cell editor lies over the cell being corrected.
+// The cell editor, which lies over the cell being corrected, with its … that opens the lines
+// the item's amount is made of.
+void frm工资单::buildCellEditor()
+{
+    using namespace kit;
     Picture8 = panel(Picture2, "Picture8", 0, 0, 1200, 300, true);
     overlay(Picture8);
     Text4 = textBox(Picture8, "Text4", 30, 0, 900);
     Command14 = button(Picture8, "Command14", QStringLiteral("…"), 900, 0, 300, 300);
     Picture8->hide();
     amountFilter_ = installNumericKeyFilter(Text4);
+    on(Text4, &QLineEdit::returnPressed, this, &frm工资单::Text4_Enter);
+    on(Command14, &QPushButton::clicked, this, &frm工资单::Command14_Click);
+}
 
-    // The lines an item amount is made of, opened from the editor.
+// The panel 工资项目组成: the lines an item's amount is made of, their 内容 and 金额, 保存, 删除
+// and 关闭, and the 合计金额.
+void frm工资单::buildCompositionPanel()
+{
+    using namespace kit;
     Picture9 = overPanel(Picture2, "Picture9", QStringLiteral("工资项目组成"), 0, 0, 6600, 4200, true);
     Label1_9 = label(Picture9, QString(), 60, 480, 6480, "Label1_9");
     lines_ = new GridRows<CompositionLine>(
@@ -155,7 +246,20 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     Text5->setReadOnly(true);
     Text5->setAlignment(Qt::AlignRight);
     captioned(Picture9, QStringLiteral("合计金额"), Text5, 3600, "Label1_10");
+    on(Text6, &QLineEdit::returnPressed, this, [this] { Text7->setFocus(); });
+    on(Text7, &QLineEdit::returnPressed, this, [this] { Command15_Click(0); });
+    on(MSFlexGrid5, &FlexGrid::cellClicked, this,
+       [this] { Command15_1->setEnabled(lines_->find(MSFlexGrid5->currentSourceRow()) != nullptr); });
+    on(Command15_0, &QPushButton::clicked, this, [this] { Command15_Click(0); });
+    on(Command15_1, &QPushButton::clicked, this, [this] { Command15_Click(1); });
+    on(Command15_2, &QPushButton::clicked, this, [this] { Command15_Click(2); });
+}
 
+// The bar under the grids: 说明 and 新建工资单, 保存工资单, 提交审批, 删除工资单, 计算所得税, 导出
+// (the view shown) and 退出. All but 新建 and 退出 wait for a sheet.
+void frm工资单::buildCommandBar()
+{
+    using namespace kit;
     Picture5 = panel(this, "Picture5", kLeftPanelTwips, 8700, 12000, 900);
     Text2 = textBox(Picture5, "Text2", 600, 60, 11000);
     captioned(Picture5, QStringLiteral("说明"), Text2, 60, "Label1_3");
@@ -167,76 +271,8 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
     Command10 = button(Picture5, "Command10", QStringLiteral("导出"), 0, 480, 900);
     Command5 = button(Picture5, "Command5", QStringLiteral("退出"), 0, 480, 900);
     flow(Picture5, 60, 480, {Command1, Command2, Command3, Command4, Command9, Command10, Command5}, 120);
-
-    // ---- approval trail
-    Picture7 = overPanel(this, "Picture7", QStringLiteral("工资单审批情况"), kLeftPanelTwips, 6000, 12000,
-                         2600, true);
-    MSFlexGrid2 = grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
-                       QStringLiteral("<序|<审批人|<日期|<审批意见|审批结果|"),
-                       {450, 4200, 2700, 4200, 1000, 0}); // the step's ID stays out of sight here
-    trail_ = payTrailRows(this, false);
-    MSFlexGrid2->setSourceModel(trail_);
-    Command11 = button(Picture7, "Command11", QStringLiteral("关闭"), 11100, 330, 840);
-
-    // ---- rows with a negative net
-    Picture10 =
-        overPanel(this, "Picture10", QStringLiteral("检查实发工资"), 3000, 2000, 9000, 5000, true, -1);
-    label(Picture10, QStringLiteral("实发工资为负值的员工列表"), 120, 330, 0, "Label1_11");
-    MSFlexGrid6 = grid(
-        Picture10, "MSFlexGrid6", 120, 660, 8760, 3700,
-        QStringLiteral("^序   |<部门                |<工号      |<姓名      |>应发工资    |>实发工资    "));
-    Command16 = button(Picture10, "Command16", QStringLiteral("关闭"), 7800, 4480, 1080);
-
-    StatusBar1 = operatorStatusBar(this);
-
-    // ---- events
-    on(Combo1, &QComboBox::activated, this, [this] { LoadTypeSheets(); });
-    on(Text1_2, &QLineEdit::textChanged, this, [this] { LoadTypeSheets(); });
-    on(Command6_0, &QPushButton::clicked, this, [this] { changeYear(1); });
-    on(Command6_1, &QPushButton::clicked, this, [this] { changeYear(-1); });
-    on(Command7_0, &QPushButton::clicked, this, [this] { changeMonth(1); });
-    on(Command7_1, &QPushButton::clicked, this, [this] { changeMonth(-1); });
-    on(Command8, &QPushButton::clicked, this, [this] {
-        List1->setVisible(!List1->isVisible());
-        List1->raise();
-    });
-    on(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        List1->hide();
-        Text1_2->setText(item->text());
-    });
-    on(TreeView1, &KeyedTree::nodeClicked, this, &frm工资单::TreeView1_NodeClick);
-    on(Check3, &QCheckBox::clicked, this, [this] {
-        for (const QString& k : topKeys(TreeView2))
-            TreeView2->node(k)->setCheckState(0, Check3->isChecked() ? Qt::Checked : Qt::Unchecked);
-    });
-    on(Command12, &QPushButton::clicked, this, &frm工资单::Command12_Click);
-    on(Command13, &QPushButton::clicked, this, &frm工资单::Command13_Click);
-    on(Label6, &QPushButton::clicked, this, [this] {
-        Picture7->hide();
-        const bool show = Label6->text() == QStringLiteral("显示");
-        Label6->setText(show ? QStringLiteral("隐藏") : QStringLiteral("显示"));
-        Frame3->setVisible(show);
-        layoutPanes();
-    });
-    on(Check1, &QCheckBox::clicked, this, &frm工资单::Check1_Click);
-    on(Check2, &QCheckBox::clicked, this, &frm工资单::Check2_Click);
-    on(Check4, &QCheckBox::clicked, this, &frm工资单::Check4_Click);
-    for (QRadioButton* o : {Option1_0, Option1_1})
-        on(o, &QRadioButton::clicked, this, [this] {
-            if (Picture8->isVisible())
-                Text4->setFocus();
-        });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
-    on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this] { markRow(MSFlexGrid4, compact_); });
-    on(Text4, &QLineEdit::returnPressed, this, &frm工资单::Text4_Enter);
-    on(Command14, &QPushButton::clicked, this, &frm工资单::Command14_Click);
-    on(Text6, &QLineEdit::returnPressed, this, [this] { Text7->setFocus(); });
-    on(Text7, &QLineEdit::returnPressed, this, [this] { Command15_Click(0); });
-    on(MSFlexGrid5, &FlexGrid::cellClicked, this,
-       [this] { Command15_1->setEnabled(lines_->find(MSFlexGrid5->currentSourceRow()) != nullptr); });
-    on(Command15_0, &QPushButton::clicked, this, [this] { Command15_Click(0); });
-    on(Command15_1, &QPushButton::clicked, this, [this] { Command15_Click(1); });
-    on(Command15_2, &QPushButton::clicked, this, [this] { Command15_Click(2); });
+    for (QPushButton* b : {Command2, Command3, Command4, Command9, Command10})
+        b->setEnabled(false);
     on(Command1, &QPushButton::clicked, this, &frm工资单::Command1_Click);
     on(Command2, &QPushButton::clicked, this, &frm工资单::Command2_Click);
     on(Command3, &QPushButton::clicked, this, &frm工资单::Command3_Click);
@@ -248,11 +284,35 @@ frm工资单::frm工资单() : MdiChild(ids::frm工资单)
                           editing ? QStringLiteral("编辑工资单") : QStringLiteral("工资单"), period());
     });
     on(Command5, &QPushButton::clicked, this, [this] { unload(); });
-    on(Command11, &QPushButton::clicked, this, [this] { Picture7->hide(); });
-    on(Command16, &QPushButton::clicked, this, [this] { Picture10->hide(); });
+}
 
-    for (QPushButton* b : {Command2, Command3, Command4, Command9, Command10, Command12, Command13})
-        b->setEnabled(false);
+// The panel 工资单审批情况: the steps of the sheet's approval, with 关闭.
+void frm工资单::buildApprovalTrailPanel()
+{
+    using namespace kit;
+    Picture7 = overPanel(this, "Picture7", QStringLiteral("工资单审批情况"), kLeftPanelTwips, 6000, 12000,
+                         2600, true);
+    MSFlexGrid2 = grid(Picture7, "MSFlexGrid2", 60, 330, 11000, 2200,
+                       QStringLiteral("<序|<审批人|<日期|<审批意见|审批结果|"),
+                       {450, 4200, 2700, 4200, 1000, 0}); // the step's ID stays out of sight here
+    trail_ = payTrailRows(this, false);
+    MSFlexGrid2->setSourceModel(trail_);
+    Command11 = button(Picture7, "Command11", QStringLiteral("关闭"), 11100, 330, 840);
+    on(Command11, &QPushButton::clicked, this, [this] { Picture7->hide(); });
+}
+
+// The panel 检查实发工资: the rows whose net is negative, which hold a sheet back from approval.
+void frm工资单::buildNegativeNetPanel()
+{
+    using namespace kit;
+    Picture10 =
+        overPanel(this, "Picture10", QStringLiteral("检查实发工资"), 3000, 2000, 9000, 5000, true, -1);
+    label(Picture10, QStringLiteral("实发工资为负值的员工列表"), 120, 330, 0, "Label1_11");
+    MSFlexGrid6 = grid(
+        Picture10, "MSFlexGrid6", 120, 660, 8760, 3700,
+        QStringLiteral("^序   |<部门                |<工号      |<姓名      |>应发工资    |>实发工资    "));
+    Command16 = button(Picture10, "Command16", QStringLiteral("关闭"), 7800, 4480, 1080);
+    on(Command16, &QPushButton::clicked, this, [this] { Picture10->hide(); });
 }
 
 frm工资单::~frm工资单() = default;
@@ -267,7 +327,8 @@ void frm工资单::onLoad()
         Text1_1->setText(twoDigits(today.month()));
         Text1_2->setText(twoDigits(today.day()));
     }
-    types_ = handledPayTypes(db, {login().OperatorDeptCode, login().OperatorPostCode, false});
+    types_ = paySheetTypesOffered(db, login().OperatorDeptCode, login().OperatorPostCode,
+                                  today.toString(QStringLiteral("yyyyMM")));
     for (const CodeName& t : types_)
         Combo1->addItem(t.code + QLatin1Char(' ') + t.name);
     Combo1->setCurrentIndex(-1);
@@ -415,6 +476,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     resetSheetButtons();
     mode_.reset();
     number_.clear();
+    loaded_ = {};
     closeEditor();
     Picture7->hide();
     Picture10->hide();
@@ -423,7 +485,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     Check1->setChecked(false);
     full_->setSubtotals(false);
     compact_->setSubtotals(false);
-    showMembers(false);
+    showMembers(Drawing::Loaded);
     const QString monthKey = key.startsWith(QLatin1Char('N')) ? key : TreeView1->parentKey(key);
     Text1_1->setText(monthKey.right(2));
     if (key.startsWith(QLatin1Char('N')))
@@ -436,12 +498,13 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     }
     mode_ = SaveMode::Update;
     number_ = stored->number;
+    loaded_ = stored->stamp;
     sheet_ = stored->sheet;
     Text2->setText(stored->remark);
     if (QTreeWidgetItem* n = TreeView1->node(key))
         n->setText(0, number_ + QStringLiteral(" (") + stored->state + QLatin1Char(')'));
     filtered_ = false;
-    showMembers(false);
+    showMembers(Drawing::Loaded);
     setStateButtons(stored->state, sheet_.members.empty());
     showTrail(number_);
     Command9->setEnabled(true);
@@ -495,7 +558,7 @@ void frm工资单::Command1_Click()
         applyCardCorrections(sheet_, kept.cards);
     computeSheet(sheet_);
     filtered_ = false;
-    showMembers(false);
+    showMembers(Drawing::Built);
     Command2->setEnabled(!sheet_.members.empty());
     Command9->setEnabled(true);
     Command12->setEnabled(true);
@@ -506,14 +569,29 @@ void frm工资单::Command2_Click()
     closeEditor();
     if (!mode_)
         return;
-    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile()};
+    SaveRequest request{*mode_, number_, Text2->text(), defaultScriptFile(), loaded_};
     const SaveResult r = savePaySheet(Db::shared(), sheet_, request);
-    if (!r.refusal.isEmpty())
-        return Messages::info(r.refusal);
-    if (!r.taxMessage.isEmpty())
+    if (!r.refusal.isEmpty()) {
+        Messages::info(r.refusal);
+        // Another handler saved the sheet meanwhile: his version is read, this one's changes are
+        // not kept (the corrections typed here stay kept for a re-fetch).
+        if (r.refusal == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+            const QString key = QStringLiteral("G") + number_;
+            TreeView1->selectKey(key);
+            TreeView1_NodeClick(key);
+        }
+        return;
+    }
+    if (!r.taxMessage.isEmpty()) {
         Messages::info(r.taxMessage);
+    } else {
+        // The save ran the income-tax estimate on every row.
+        full_->markAllRecomputed();
+        compact_->markAllRecomputed();
+    }
     const bool added = *mode_ == SaveMode::AddNew;
     number_ = r.number;
+    loaded_ = r.stamp;
     mode_ = SaveMode::Update;
     Command1->setText(QStringLiteral("重新获取数据"));
     const QString nodeKey = QStringLiteral("G") + number_;
@@ -598,7 +676,7 @@ void frm工资单::Command4_Click()
     sheet_ = PaySheet{};
     number_.clear();
     mode_ = SaveMode::AddNew;
-    showMembers(false);
+    showMembers(Drawing::Built);
     showTrail({});
     Text2->clear();
     Command1->setText(QStringLiteral("新建工资单"));
@@ -613,13 +691,16 @@ void frm工资单::Command9_Click()
     const QString message = estimateTax(sheet_, readTaxSettings(db), untaxedBonuses(db, sheet_.period));
     if (!message.isEmpty())
         return Messages::info(message);
+    full_->markAllRecomputed();
+    compact_->markAllRecomputed();
     refreshGrids();
 }
 
 // ---- the grids
 
-void frm工资单::showMembers(bool filtered)
+void frm工资单::showMembers(Drawing drawing)
 {
+    const bool filtered = drawing == Drawing::Filtered;
     std::vector<int> shown;
     if (filtered) {
         for (const QString& k : topKeys(TreeView2)) {
@@ -634,9 +715,11 @@ void frm工资单::showMembers(bool filtered)
             shown.push_back(m);
     }
     filtered_ = filtered;
-    const int area = std::max(filtered ? 0 : itemArea_, itemColumns(sheet_));
-    full_->show(&sheet_, shown, !filtered, area);
-    compact_->show(&sheet_, shown, !filtered, 0);
+    // The filter's item columns are as many as its members need; the whole sheet's as the type's
+    // widest structure, and never fewer than a member's items.
+    const int area = filtered ? 0 : std::max(itemArea_, itemColumns(sheet_));
+    full_->show(&sheet_, shown, drawing, area);
+    compact_->show(&sheet_, shown, drawing, 0);
     dressGrid(MSFlexGrid1, full_);
     dressGrid(MSFlexGrid4, compact_);
 }
@@ -654,8 +737,8 @@ void frm工资单::refreshGrids()
 
 void frm工资单::dressGrid(FlexGrid* g, const PaySheetModel* m)
 {
-    // Room for 小计 in column 0; the compact grid's bars are a little lower.
-    dressPaySheetGrid(g, m, {Check4->isChecked(), 600, m == full_ ? kBarRowTwips : 600});
+    // Room for 小计 in column 0; the bars of the compact and the filtered grid are a little lower.
+    dressPaySheetGrid(g, m, {Check4->isChecked(), 600, m == full_ && !filtered_ ? kBarRowTwips : 600});
     shownBar_ = -1;
 }
 
@@ -716,7 +799,7 @@ void frm工资单::Check4_Click()
 void frm工资单::Command12_Click()
 {
     closeEditor();
-    showMembers(true);
+    showMembers(Drawing::Filtered);
     Command13->setEnabled(true);
     Check1->setChecked(false);
     Check1_Click();
@@ -726,7 +809,7 @@ void frm工资单::Command13_Click()
 {
     Command13->setEnabled(false);
     closeEditor();
-    showMembers(false);
+    showMembers(Drawing::Returned);
     Check1->setChecked(false);
     Check1_Click();
 }
@@ -818,6 +901,10 @@ void frm工资单::Text4_Enter()
             return Messages::plain(refusal);
         keepItemCorrection(db, sheetKey(), p.staffNo, sheet_.record(m).items[static_cast<size_t>(slot)].code,
                            value, login().OperatorNo, now);
+        for (PaySheetModel* model : {full_, compact_}) {
+            model->markTyped(m, slot);
+            model->markRecomputed(m);
+        }
         refreshGrids();
         // The rows were made anew: find the member's row again, then move on.
         const int at = MSFlexGrid1->gridRow(full_->rowOfMember(m));
@@ -833,21 +920,19 @@ void frm工资单::Text4_Enter()
     }
     Money value;
     QString refusal;
-    CardField field = CardField::CardNo;
-    if (c == full_->cardAmountColumn()) {
-        field = CardField::CardAmount;
+    const CardField field = trailingCardField(c - full_->firstTrailingColumn()).value_or(CardField::Account);
+    if (field == CardField::CardAmount)
         refusal = correctCardAmount(sheet_, m, typed, &value);
-    } else if (c == full_->transferColumn()) {
-        field = CardField::TransferAmount;
+    else if (field == CardField::TransferAmount)
         refusal = correctTransferAmount(sheet_, m, typed, &value);
-    } else {
-        const int t = c - full_->firstTrailingColumn();
-        field = t == 3 ? CardField::CardNo : t == 4 ? CardField::Payee : CardField::Account;
+    else
         correctBankText(sheet_, m, field, typed);
-    }
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
     keepCardCorrection(db, sheetKey(), p.staffNo, field, typed, value, login().OperatorNo, now);
+    if (isAmount(field))
+        full_->markTyped(m, field == CardField::CardAmount ? PaySheetModel::kCardCell
+                                                           : PaySheetModel::kTransferCell);
     closeEditor();
     full_->rebuild();
     compact_->rebuild();

@@ -57,6 +57,18 @@ protected:
     void layoutPanes();
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildSelectionPanel();
+    void buildSheetChoice();
+    void buildDepartmentFilter();
+    void buildViewOptions();
+    void buildGrids();
+    void buildCellEditor();
+    void buildCompositionPanel();
+    void buildCommandBar();
+    void buildApprovalTrailPanel();
+    void buildNegativeNetPanel();
+
     void LoadTypeSheets();
     void TreeView1_NodeClick(const QString& key);
     void Command1_Click();
@@ -90,8 +102,9 @@ private:
     QString chosenType() const;
     QString selectedSheet() const; // the number of the selected sheet node, or empty
     void resetSheetButtons();
-    // Shows the members of the sheet (all, or those of the ticked departments) in both grids.
-    void showMembers(bool filtered);
+    // Shows the members of the sheet in both grids, as `drawing` draws them: all of them, or when
+    // Filtered those of the ticked departments.
+    void showMembers(paysheet::Drawing drawing);
     void refreshGrids();
     void dressGrid(FlexGrid* g, const paysheet::PaySheetModel* m);
     void closeEditor();
@@ -102,6 +115,7 @@ private:
     paysheet::PaySheet sheet_;
     std::optional<paysheet::SaveMode> mode_;
     QString number_;   // the stored sheet shown, empty for a new one
+    RowStamp loaded_;  // its header as loaded or last saved here: a save refuses another's since
     int itemArea_ = 0; // the type's widest structure on the pay day
     bool filtered_ = false;
     QSet<QString> correctable_;

@@ -95,7 +95,7 @@ QString endPayHandler(Db& db, const RowStamp& stamp, const QDate& day)
     if (stamp.isNull() || stamp.keyValues.empty())
         return kRowDeletedByOtherUser;
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, stamp); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("UPDATE 工资事务处理人设置 SET 终止日期 = ? WHERE ID = ?"),
             {day, stamp.keyValues.front()});
@@ -108,7 +108,7 @@ QString deletePayHandler(Db& db, const RowStamp& stamp)
     if (stamp.isNull() || stamp.keyValues.empty())
         return kRowDeletedByOtherUser;
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, stamp); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("DELETE FROM 工资事务处理人设置 WHERE ID = ?"), {stamp.keyValues.front()});
     t.commit();

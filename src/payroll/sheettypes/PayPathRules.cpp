@@ -53,9 +53,13 @@ QString checkBoxes(const QString& deptText, const QString& postText)
     return {};
 }
 
+// The step a stamp was taken of; 0 when there was none. A stamp taken of a step that was already
+// gone (another user deleted it between finding it and stamping it) names no step: checking it
+// would pass, as for a row not yet entered, and the action would then touch nothing.
 qint64 stampedId(const RowStamp& stamp)
 {
-    return stamp.isNull() || stamp.keyValues.empty() ? 0 : stamp.keyValues.front().toLongLong();
+    return stamp.isNull() || !stamp.existed || stamp.keyValues.empty() ? 0
+                                                                       : stamp.keyValues.front().toLongLong();
 }
 
 // Inside the action's transaction: locks the type and checks that the step is as the editor
@@ -148,7 +152,9 @@ StepWrite deletePathStep(Db& db, const QString& typeCode, const RowStamp& stamp)
     Transaction t(db);
     if (QString r = lockTypeAndCheckStep(db, typeCode, stamp); !r.isEmpty())
         return {r};
-    db.exec(QStringLiteral("DELETE FROM 工资审批路径 WHERE ID = ? AND 工资单类别编号 = ?"), {id, typeCode});
+    if (db.exec(QStringLiteral("DELETE FROM 工资审批路径 WHERE ID = ? AND 工资单类别编号 = ?"),
+                {id, typeCode}) == 0)
+        return {kRowDeletedByOtherUser};
     renumber(db, typeCode, stepOrder(db, typeCode));
     t.commit();
     return {QString(), id, 0};

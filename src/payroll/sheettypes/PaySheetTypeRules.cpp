@@ -123,7 +123,7 @@ TypeSaveResult savePaySheetType(Db& db, const PaySheetTypeForm& f)
     } else {
         if (f.stamp.isNull() || f.stamp.keyValues.empty())
             return {kEnterTypeCode, {}};
-        if (QString r = checkRowUnchanged(db, f.stamp); !r.isEmpty())
+        if (QString r = checkEditedRowUnchanged(db, f.stamp); !r.isEmpty())
             return {r, {}};
         id = f.stamp.keyValues.front().toLongLong();
         db.exec(QStringLiteral("UPDATE 工资单类型 SET 类型名称 = ?, 说明 = ?, 开始日期 = ? WHERE ID = ?"),
@@ -139,7 +139,7 @@ QString endPaySheetType(Db& db, const RowStamp& stamp, const QDate& day)
     if (stamp.isNull() || stamp.keyValues.empty())
         return kRowDeletedByOtherUser;
     Transaction t(db);
-    if (QString r = checkRowUnchanged(db, stamp); !r.isEmpty())
+    if (QString r = checkEditedRowUnchanged(db, stamp); !r.isEmpty())
         return r;
     db.exec(QStringLiteral("UPDATE 工资单类型 SET 终止日期 = ? WHERE ID = ? AND 终止日期 IS NULL"),
             {day, stamp.keyValues.front()});

@@ -1,7 +1,7 @@
 #include "payroll/sheettypes/PaySheetTypeWindow.h"
 
-#include "core/Dates.h"
 #include "core/Codes.h"
+#include "core/Dates.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
 #include "ui/FlexGrid.h"
@@ -26,8 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
-#include <functional>
 
 namespace q {
 
@@ -93,23 +91,6 @@ QString scopeCodeOf(const KeyedTree* tree, const QTreeWidgetItem* node)
     return key == kNoPostKey ? kStaffWithoutPost : codeOf(node->text(0));
 }
 
-void fillCheckList(QListWidget* list, const std::vector<CodeName>& entries)
-{
-    list->clear();
-    for (const CodeName& e : entries) {
-        auto* item = new QListWidgetItem(e.text(), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, e.code);
-    }
-}
-
-void checkAll(QListWidget* list, bool on)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
 void showStored(QListWidget* list, const QStringList& codes)
 {
     for (int i = 0; i < list->count(); ++i)
@@ -133,12 +114,24 @@ ScopeAxisChoice listChoice(const QListWidget* list)
 
 frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资单类别设置)
 {
-    using namespace kit;
     setWindowTitle(QStringLiteral("工资单类别设置"));
     setOpensMaximised(true);
     resizeTwips(this, 17400, 10200);
+    buildTypeList();
+    // The bottom panel: the chosen type's fields, its handlers, its approval path and the hint.
+    buildTypeFields();
+    buildHandlersFrame();
+    buildApprovalPathFrame();
+    buildSetupHint();
+    StatusBar1 = kit::operatorStatusBar(this, "StatusBar1");
+    buildPickers();
+    buildScopePanel();
+}
 
-    // Top strip and the type grid.
+// The strip titled 工资单类别设置 with 退出, and the grid of the current types.
+void frm工资单类别设置::buildTypeList()
+{
+    using namespace kit;
     Picture4_0 = panel(this, "Picture4_0", 0, 0, 17400, 495);
     label(Picture4_0, QStringLiteral("工资单类别设置"), 120, 110, 0, "Label1");
     Command20 = button(Picture4_0, "Command20", QStringLiteral("退出"), 16100, 50, 1095, 390);
@@ -148,8 +141,14 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
                  "^序 |<类别编号       |<类别名称                      |<说明                            "
                  "          |<开始日期      |"));
     emptyGrid(MSFlexGrid1);
+    on(Command20, &QPushButton::clicked, this, [this] { unload(); });
+    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid1_Click);
+}
 
-    // Bottom panel: the type fields, the handlers, the approval path and the hint.
+// 工资单类别编号, 名称, 说明, 开始执行日期 and the type's commands, on the bottom panel.
+void frm工资单类别设置::buildTypeFields()
+{
+    using namespace kit;
     Picture4_1 = panel(this, "Picture4_1", 0, 5800, 17400, 3825);
     Text1 = textBox(Picture4_1, "Text1", 1500, 120, 3200,
                     columnLength(Db::shared(), QStringLiteral("工资单类型"), QStringLiteral("类型编号")));
@@ -168,7 +167,17 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command2 = button(Picture4_1, "Command2", QStringLiteral("保存"), 1297, 2950, 1050);
     Command3 = button(Picture4_1, "Command3", QStringLiteral("终止"), 2474, 2950, 1050);
     Command4 = button(Picture4_1, "Command4", QStringLiteral("删除"), 3651, 2950, 1050);
+    on(Command1, &QPushButton::clicked, this, &frm工资单类别设置::Command1_Click);
+    on(Command2, &QPushButton::clicked, this, &frm工资单类别设置::Command2_Click);
+    on(Command3, &QPushButton::clicked, this, &frm工资单类别设置::Command3_Click);
+    on(Command4, &QPushButton::clicked, this, &frm工资单类别设置::Command4_Click);
+    on(Command21, &QPushButton::clicked, this, &frm工资单类别设置::Command21_Click);
+}
 
+// The frame 对应工资事务处理人设置: the type's handlers and the editor of one.
+void frm工资单类别设置::buildHandlersFrame()
+{
+    using namespace kit;
     Frame2 = kit::frame(Picture4_1, "Frame2", QStringLiteral("对应工资事务处理人设置"), 4850, 30, 5900, 3700);
     MSFlexGrid3 = grid(Frame2, "MSFlexGrid3", 120, 300, 5660, 1450,
                        QStringLiteral("^序 |<部门|<姓名|<开始日期|<终止日期||||"),
@@ -193,7 +202,21 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command6 = button(Frame2, "Command6", QStringLiteral("保存"), 1550, 3120, 1000);
     Command25 = button(Frame2, "Command25", QStringLiteral("终止"), 2680, 3120, 1000);
     Command7 = button(Frame2, "Command7", QStringLiteral("删除"), 3810, 3120, 1000);
+    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid3_Click);
+    on(Command5, &QPushButton::clicked, this, &frm工资单类别设置::Command5_Click);
+    on(Command6, &QPushButton::clicked, this, &frm工资单类别设置::Command6_Click);
+    on(Command25, &QPushButton::clicked, this, &frm工资单类别设置::Command25_Click);
+    on(Command7, &QPushButton::clicked, this, &frm工资单类别设置::Command7_Click);
+    on(Command12, &QPushButton::clicked, this,
+       [this] { openDepartmentTree(Command12, kTreeForHandler, Text4->text()); });
+    on(Command13, &QPushButton::clicked, this, &frm工资单类别设置::Command13_Click);
+    on(Command24, &QPushButton::clicked, this, &frm工资单类别设置::Command24_Click);
+}
 
+// The frame 对应工资审批路径设置: the steps of the type's approval path and the editor of one.
+void frm工资单类别设置::buildApprovalPathFrame()
+{
+    using namespace kit;
     Frame3 = kit::frame(Picture4_1, "Frame3", QStringLiteral("对应工资审批路径设置"), 10850, 30, 4750, 3700);
     MSFlexGrid2 = grid(Frame3, "MSFlexGrid2", 120, 300, 4510, 1830, QStringLiteral("^序 |<部门|<岗位|"),
                        {450, 1950, 1900, 0});
@@ -211,15 +234,32 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command8 = button(Frame3, "Command8", QStringLiteral("删除环节"), 2040, 3120, 1000);
     Command11[0] = button(Frame3, "Command11_0", QStringLiteral("↑"), 3100, 3120, 700);
     Command11[1] = button(Frame3, "Command11_1", QStringLiteral("↓"), 3880, 3120, 700);
+    on(Command14, &QPushButton::clicked, this,
+       [this] { openDepartmentTree(Command14, kTreeForPath, Text9->text()); });
+    on(Command15, &QPushButton::clicked, this, &frm工资单类别设置::Command15_Click);
+    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid2_Click);
+    on(Command10, &QPushButton::clicked, this, &frm工资单类别设置::Command10_Click);
+    on(Command9, &QPushButton::clicked, this, &frm工资单类别设置::Command9_Click);
+    on(Command8, &QPushButton::clicked, this, &frm工资单类别设置::Command8_Click);
+    on(Command11[0], &QPushButton::clicked, this, [this] { Command11_Click(0); });
+    on(Command11[1], &QPushButton::clicked, this, [this] { Command11_Click(1); });
+}
 
-    Label2 = note(Picture4_1,
-                  QStringLiteral(
-                      "工资类别设置请按对应工资处理人进行设置。如某个服务中心的人员只做该服务中心的人员工资，"
-                      "则就要设置一个工资单类别。"),
-                  15700, 150, 1600, 3500, "Label2");
-    StatusBar1 = operatorStatusBar(this, "StatusBar1");
+// The hint at the right of the bottom panel: set up one type for each payroll handler.
+void frm工资单类别设置::buildSetupHint()
+{
+    Label2 = kit::note(
+        Picture4_1,
+        QStringLiteral("工资类别设置请按对应工资处理人进行设置。如某个服务中心的人员只做该服务中心的人员"
+                       "工资，则就要设置一个工资单类别。"),
+        15700, 150, 1600, 3500, "Label2");
+}
 
-    // Pickers shared by the two panels; placed when opened.
+// The pickers the handler and path editors share, placed when opened: the department tree
+// with 确定 / 取消, the post list with 确定 / 取消, and the calendar of the start date.
+void frm工资单类别设置::buildPickers()
+{
+    using namespace kit;
     Picture1 = panel(this, "Picture1", 0, 0, 4200, 4400, true);
     overlay(Picture1);
     TreeView1 = tree(Picture1, "TreeView1", 60, 60, 4080, 3800);
@@ -235,8 +275,21 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     MonthView1 = placed<QCalendarWidget>(this, "MonthView1", 0, 0, 4200, 3000);
     overlay(MonthView1);
     MonthView1->hide();
+    on(Command16, &QPushButton::clicked, this, &frm工资单类别设置::Command16_Click);
+    on(Command17, &QPushButton::clicked, this, [this] { Picture1->hide(); });
+    on(Command18, &QPushButton::clicked, this, &frm工资单类别设置::Command18_Click);
+    on(Command19, &QPushButton::clicked, this, [this] { Picture2->hide(); });
+    on(MonthView1, &QCalendarWidget::clicked, this, [this](QDate d) {
+        Text7->setText(isoDate(d));
+        MonthView1->hide();
+    });
+}
 
-    // Scope panel.
+// The panel 覆盖部门范围及员工类别设置: the departments, employee categories and post
+// categories of the type, ticked.
+void frm工资单类别设置::buildScopePanel()
+{
+    using namespace kit;
     Picture3 = panel(this, "Picture3", 0, 0, 10245, 6375, true);
     overlay(Picture3);
     QFrame* header = panel(Picture3, "Picture5", 0, 0, 10245, 420);
@@ -254,47 +307,13 @@ frm工资单类别设置::frm工资单类别设置() : MdiChild(ids::frm工资�
     Command22 = button(Picture3, "Command22", QStringLiteral("确定"), 7800, 5880, 1000);
     Command23 = button(Picture3, "Command23", QStringLiteral("关闭"), 9000, 5880, 1000);
     Picture3->hide();
-
-    on(Command20, &QPushButton::clicked, this, [this] { unload(); });
-    on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid1_Click);
-    on(Command1, &QPushButton::clicked, this, &frm工资单类别设置::Command1_Click);
-    on(Command2, &QPushButton::clicked, this, &frm工资单类别设置::Command2_Click);
-    on(Command3, &QPushButton::clicked, this, &frm工资单类别设置::Command3_Click);
-    on(Command4, &QPushButton::clicked, this, &frm工资单类别设置::Command4_Click);
-    on(Command21, &QPushButton::clicked, this, &frm工资单类别设置::Command21_Click);
     on(TreeView2, &QTreeWidget::itemChanged, this,
        [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
-    on(Check1, &QCheckBox::clicked, this, [this](bool on) { checkAll(List2, on); });
-    on(Check2, &QCheckBox::clicked, this, [this](bool on) { checkAll(List3, on); });
+    on(Check1, &QCheckBox::clicked, this, [this](bool on) { tickAll(List2, on); });
+    on(Check2, &QCheckBox::clicked, this, [this](bool on) { tickAll(List3, on); });
     on(Command22, &QPushButton::clicked, this, &frm工资单类别设置::Command22_Click);
     on(Command23, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     on(Image1, &QPushButton::clicked, this, [this] { Picture3->hide(); });
-    on(MSFlexGrid3, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid3_Click);
-    on(Command5, &QPushButton::clicked, this, &frm工资单类别设置::Command5_Click);
-    on(Command6, &QPushButton::clicked, this, &frm工资单类别设置::Command6_Click);
-    on(Command25, &QPushButton::clicked, this, &frm工资单类别设置::Command25_Click);
-    on(Command7, &QPushButton::clicked, this, &frm工资单类别设置::Command7_Click);
-    on(Command12, &QPushButton::clicked, this,
-       [this] { openDepartmentTree(Command12, kTreeForHandler, Text4->text()); });
-    on(Command14, &QPushButton::clicked, this,
-       [this] { openDepartmentTree(Command14, kTreeForPath, Text9->text()); });
-    on(Command16, &QPushButton::clicked, this, &frm工资单类别设置::Command16_Click);
-    on(Command17, &QPushButton::clicked, this, [this] { Picture1->hide(); });
-    on(Command13, &QPushButton::clicked, this, &frm工资单类别设置::Command13_Click);
-    on(Command15, &QPushButton::clicked, this, &frm工资单类别设置::Command15_Click);
-    on(Command18, &QPushButton::clicked, this, &frm工资单类别设置::Command18_Click);
-    on(Command19, &QPushButton::clicked, this, [this] { Picture2->hide(); });
-    on(Command24, &QPushButton::clicked, this, &frm工资单类别设置::Command24_Click);
-    on(MonthView1, &QCalendarWidget::clicked, this, [this](QDate d) {
-        Text7->setText(isoDate(d));
-        MonthView1->hide();
-    });
-    on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm工资单类别设置::MSFlexGrid2_Click);
-    on(Command10, &QPushButton::clicked, this, &frm工资单类别设置::Command10_Click);
-    on(Command9, &QPushButton::clicked, this, &frm工资单类别设置::Command9_Click);
-    on(Command8, &QPushButton::clicked, this, &frm工资单类别设置::Command8_Click);
-    on(Command11[0], &QPushButton::clicked, this, [this] { Command11_Click(0); });
-    on(Command11[1], &QPushButton::clicked, this, [this] { Command11_Click(1); });
 }
 
 void frm工资单类别设置::onLoad()
@@ -317,8 +336,7 @@ void frm工资单类别设置::onLoad()
     {
         const QSignalBlocker quiet(TreeView2);
         TreeView2->addNode(QString(), kNoPostKey, kStaffWithoutPost);
-        for (QTreeWidgetItem* it : allNodes(TreeView2))
-            it->setCheckState(0, Qt::Unchecked);
+        tickAll(TreeView2, false);
     }
     员工类别列表();
     岗位类别列表();
@@ -598,14 +616,7 @@ void frm工资单类别设置::TreeView2_NodeCheck(QTreeWidgetItem* item)
     if (ticking_ || !item || item->childCount() == 0)
         return;
     ticking_ = true;
-    const Qt::CheckState state = item->checkState(0);
-    std::function<void(QTreeWidgetItem*)> down = [&](QTreeWidgetItem* it) {
-        for (int i = 0; i < it->childCount(); ++i) {
-            it->child(i)->setCheckState(0, state);
-            down(it->child(i));
-        }
-    };
-    down(item);
+    tickDescendants(item);
     ticking_ = false;
 }
 

@@ -51,6 +51,15 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The window's parts, built in this order (the order of its tab chain).
+    void buildTypeList();
+    void buildTypeFields();
+    void buildHandlersFrame();
+    void buildApprovalPathFrame();
+    void buildSetupHint();
+    void buildPickers();
+    void buildScopePanel();
+
     void layoutWindow();
     void enterNewTypeMode();
     // types
@@ -90,7 +99,7 @@ private:
     QString typeCode_; // the type the fields and panels stand for; "" while a new one is typed
     RowStamp typeStamp_;
     std::map<qint64, PaySheetType> shownTypes_; // the types the list shows, by id
-    QString scopeTypeCode_; // the type whose marks the scope panel holds
+    QString scopeTypeCode_;                     // the type whose marks the scope panel holds
     DepartmentTreeList departments_;
     std::vector<PostHolder> posts_; // what List1 shows
     QString postListDept_;          // the department whose posts List1 holds

@@ -1,8 +1,8 @@
 #include "personnel/requests/PersonnelRequests.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/Dates.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 namespace q::personnel {
 
@@ -42,16 +42,21 @@ QString stepTableOf(RequestKind kind)
     return requestFlow(kind).stepTable;
 }
 
-// A confirmation reaches an approver's inbox only through a 提交部门 that names a department.
-QString confirmationCheck(Db& db, const approval::RequestRef& ref)
+// A request reaches an approver's inbox, and its department's review list, only through a
+// 提交部门 that names a department; without one it would wait unseen, a hire holding its post.
+// `table` is the request's: 员工档案Temp for a staged hire or record change, 员工档案 for a
+// confirmation, whose refusal names the employee.
+QString departmentCheck(Db& db, const QString& table, const approval::RequestRef& ref)
 {
     Query r(db,
-            QStringLiteral("SELECT e.工号, e.姓名, d.职能部门编号 FROM 员工档案 e LEFT JOIN 职能部门new d "
-                           "ON e.提交部门 = d.职能部门编号 WHERE e.ID = ?"),
+            QStringLiteral("SELECT r.工号, r.姓名, d.职能部门编号 FROM %1 r LEFT JOIN 职能部门new d "
+                           "ON r.提交部门 = d.职能部门编号 WHERE r.ID = ?")
+                .arg(table),
             {ref.key});
-    if (r.next() && r.isNull(2))
-        return kNoSubmittingDepartment.arg(shown(r, 0), shown(r, 1));
-    return {};
+    if (!r.next() || !r.isNull(2))
+        return {};
+    return table == QStringLiteral("员工档案") ? kNoSubmittingDepartment.arg(shown(r, 0), shown(r, 1))
+                                               : kStagedWithoutDepartment;
 }
 
 } // namespace
@@ -63,18 +68,13 @@ RequestKind stagedRequestKind(const QString& type)
 
 approval::ApprovalFlowSpec requestFlow(RequestKind kind)
 {
-    switch (kind) {
-    case RequestKind::Hire:
-        return approval::hireFlow();
-    case RequestKind::RecordChange:
-        return approval::recordChangeFlow();
-    case RequestKind::Confirmation: {
-        approval::ApprovalFlowSpec f = approval::confirmationFlow();
-        f.checkBeforeSubmit = confirmationCheck;
-        return f;
-    }
-    }
-    return {};
+    approval::ApprovalFlowSpec f = kind == RequestKind::Hire           ? approval::hireFlow()
+                                   : kind == RequestKind::RecordChange ? approval::recordChangeFlow()
+                                                                       : approval::confirmationFlow();
+    f.checkBeforeSubmit = [table = f.requestTable](Db& db, const approval::RequestRef& ref) {
+        return departmentCheck(db, table, ref);
+    };
+    return f;
 }
 
 QString withdrawQuestion(RequestKind kind, const QString& name)

@@ -9,11 +9,11 @@
 // Contracts: no widgets. Every action is one transaction that reads the request's state again
 // with its row locked, so that two clerks acting on one request at once act once; a refusal
 // comes back as the text to show and leaves nothing written. Database failures are DbError.
-// Routing (who approves first, what comes next) is the engine's (approval_engine/ApprovalFlows.h).
+// Routing (who approves first, what comes next) is the engine's (approval/ApprovalFlows.h).
 
+#include "approval/ApprovalStepEngine.h"
 #include "core/Db.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "personnel/record/EmployeeRecordFields.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,13 +31,15 @@ inline const QString kChangeRequestType = QStringLiteral("档案信息修改");
 // A staged row's kind by its 类型: a hire, anything else a record change.
 RequestKind stagedRequestKind(const QString& type);
 
-// The flow of a kind, with the checks of this system's own: a confirmation is submitted only
-// when the employee's 提交部门 names a department, since the approver's inbox finds requests
-// through it and would never show one without.
+// The flow of a kind, with the checks of this system's own: a request is submitted only when
+// its 提交部门 (the staged row's, for a confirmation the employee's) names a department, since
+// the approver's inbox finds requests through it and would never show one without.
 approval::ApprovalFlowSpec requestFlow(RequestKind kind);
 
 inline const QString kNoSubmittingDepartment =
     QStringLiteral("员工 %1 %2 的档案没有提交部门，审批人收不到该转正申请，不能提交");
+inline const QString kStagedWithoutDepartment =
+    QStringLiteral("该申请没有提交部门，审批人收不到该申请，不能提交");
 inline const QString kWithdrawSubmitted = QStringLiteral("该申请已提交审批，不能删除");
 inline const QString kNoPhotoQuestion = QStringLiteral("没有上传照片\n\n是否继续提交");
 inline const QString kChooseDepartmentFirst = QStringLiteral("请选择部门");

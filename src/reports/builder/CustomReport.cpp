@@ -6,6 +6,7 @@
 #include "reports/builder/ReportCatalogue.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace q::reports {
 
@@ -124,13 +125,34 @@ QString addFilter(const Dialect& dialect, const ReportFilter& f, QString& where,
     return {};
 }
 
+// The day a text starts with when it starts "yyyy-MM-dd", else an invalid date.
+QDate isoDay(const QString& t)
+{
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, length[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int c = from[k]; c < from[k] + length[k]; ++c) {
+            const char16_t ch = t.at(c).unicode();
+            if (ch < u'0' || ch > u'9')
+                return {};
+            parts[k] = parts[k] * 10 + (ch - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 QString cellText(const ColumnBatch& rows, size_t row, int i, ColumnKind kind)
 {
     if (rows.isNull(i, row))
         return {};
     switch (kind) {
     case ColumnKind::Date: {
+        // Dates are stored as "yyyy-MM-dd" (with a time after it for a few columns): such a text
+        // is shown by its first ten characters, without parsing and formatting every cell.
         const QString& stored = rows.text(i, row);
+        if (const QDate d = isoDay(stored); d.isValid())
+            return stored.size() == 10 ? stored : stored.left(10);
         const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : stored;
     }
@@ -238,6 +260,15 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
         out.rows.staffNos << rows.text(n, row);
     }
     return out;
+}
+
+int peopleCount(const ReportRows& rows)
+{
+    QSet<QString> people;
+    people.reserve(rows.staffNos.size());
+    for (const QString& no : rows.staffNos)
+        people.insert(no);
+    return static_cast<int>(people.size());
 }
 
 QString storedConditionText(const std::vector<std::pair<QString, QString>>& cells)

@@ -54,6 +54,9 @@ struct ReportOutcome
 // One row per post assignment of the scope's departments, ordered by department and staff
 // number. Throws DbError.
 ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const ReportScope& scope);
+// The people the rows list (总人数): each staff number once, so that an employee listed for two
+// posts counts once.
+int peopleCount(const ReportRows& rows);
 
 // A scheme's conditions as stored: " col text AND col text …", from (column, typed text) pairs
 // whose text is not blank.

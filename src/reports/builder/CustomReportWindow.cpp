@@ -3,7 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
-#include "personnel/RecordDetailWindow.h"
+#include "personnel/browser/RecordDetailWindow.h"
 #include "reports/builder/ReportCatalogue.h"
 #include "reports/builder/ReportSchemes.h"
 #include "ui/FlexGrid.h"
@@ -139,8 +139,8 @@ void frm人事统计自定义报表::onLoad()
     setOpensMaximised(true);
     // The operator's default scheme opens with the window.
     const std::optional<SchemeColumns> scheme = defaultSchemeColumns(Db::shared(), login().OperatorPostCode);
-    if (!scheme)
-        return;
+    if (!scheme || !anyCatalogueColumn(scheme->columns))
+        return; // nothing to show: the grid keeps its empty form
     ReportRequest request;
     request.columns = scheme->columns;
     request.filters = storedConditionFilters(scheme->conditions);
@@ -346,26 +346,27 @@ bool frm人事统计自定义报表::eventFilter(QObject* watched, QEvent* e)
 
 void frm人事统计自定义报表::Command10_Click()
 {
+    // Without a scheme, or with one that keeps no columns, there is nothing to show: the user is
+    // told what is missing and the panel stays open to choose or tick and save.
     const qint64 id = selectedScheme();
-    if (id == 0)
+    if (id == 0) {
+        Messages::info(kChooseScheme);
         return;
+    }
+    const SchemeToRun scheme = schemeToRun(Db::shared(), id);
+    if (!scheme.refusal.isEmpty()) {
+        Messages::info(scheme.refusal);
+        return;
+    }
     base_ = {};
     Picture3->hide();
-    const std::optional<SchemeColumns> scheme = schemeColumns(Db::shared(), id);
-    if (scheme) {
-        ReportRequest request;
-        request.columns = scheme->columns;
-        request.mainPostsOnly = Check2->isChecked();
-        request.currentPostsOnly = Check4->isChecked();
-        request.filters = storedConditionFilters(scheme->conditions);
-        if (runAndFill(request, true))
-            base_ = request;
-    } else {
-        // A scheme without a column list: the headings stay, the rows go.
-        shown_.rows.clear();
-        shown_.staffNos.clear();
-        MSFlexGrid1->setRows(1);
-    }
+    ReportRequest request;
+    request.columns = scheme.columns.columns;
+    request.mainPostsOnly = Check2->isChecked();
+    request.currentPostsOnly = Check4->isChecked();
+    request.filters = storedConditionFilters(scheme.columns.conditions);
+    if (runAndFill(request, true))
+        base_ = request;
     Combo2->clear();
     for (int r = 1; r < MSFlexGrid2->rows(); ++r)
         if (ticked(r))
@@ -388,8 +389,8 @@ bool frm人事统计自定义报表::runAndFill(const ReportRequest& request, bo
     shown_ = std::move(outcome.rows);
     sortColumn_ = -1;
     fillResultGrid();
-    if (countLabel && !shown_.rows.empty())
-        Label4->setText(kCountCaption + QString::number(shown_.rows.size()));
+    if (countLabel) // people, not rows: a transferred employee is listed once per post
+        Label4->setText(kCountCaption + QString::number(peopleCount(shown_)));
     return true;
 }
 

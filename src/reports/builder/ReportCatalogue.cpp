@@ -127,6 +127,14 @@ QStringList catalogueNames()
     return names;
 }
 
+bool anyCatalogueColumn(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (catalogueColumn(name))
+            return true;
+    return false;
+}
+
 QString reportSource(const QString& trueLiteral)
 {
     return QStringLiteral(

@@ -32,6 +32,8 @@ const std::vector<CatalogueColumn>& reportCatalogue();
 // The catalogue column of that name, or nullptr.
 const CatalogueColumn* catalogueColumn(const QString& name);
 QStringList catalogueNames();
+// Whether any of the names is a catalogue column: a report of none would show no column.
+bool anyCatalogueColumn(const QStringList& names);
 
 // What a report reads from: one row per post assignment (past or present, main or part-time)
 // with its post, department, post category, the employee's record and, when he has one, his

@@ -74,6 +74,16 @@ std::optional<SchemeColumns> defaultSchemeColumns(Db& db, const QString& post)
     return SchemeColumns{r.str(0).split(QLatin1Char(','), Qt::SkipEmptyParts), r.str(1)};
 }
 
+SchemeToRun schemeToRun(Db& db, qint64 id)
+{
+    if (!schemeHeader(db, id))
+        return {kSchemeGone, {}};
+    std::optional<SchemeColumns> columns = schemeColumns(db, id);
+    if (!columns || !anyCatalogueColumn(columns->columns))
+        return {kSchemeWithoutColumns, {}};
+    return {{}, std::move(*columns)};
+}
+
 SchemeSaveResult saveSchemeHeader(Db& db, const SchemeSave& s, const QString& post, const QDate& today)
 {
     const QString name = s.name.trimmed();

@@ -28,6 +28,9 @@ inline const QString kNameInUse = QStringLiteral("已存在相同名称的自定
 inline const QString kNotTheCreator = QStringLiteral("只有建立该公用报表的岗位才能修改或删除它！");
 inline const QString kOtherPostsScheme = QStringLiteral("该名称已被其他岗位的个人报表使用，请重新输入名称！");
 inline const QString kSchemeGone = QStringLiteral("该自定义报表已被删除，请重新选择！");
+inline const QString kChooseScheme = QStringLiteral("请先在方案列表中选择要统计的方案！");
+inline const QString kSchemeWithoutColumns =
+    QStringLiteral("该方案还没有保存要显示的列，请勾选要显示的列并按“存盘”后再统计！");
 
 struct SchemeListItem
 {
@@ -56,6 +59,15 @@ std::optional<SchemeColumns> schemeColumns(Db& db, qint64 id);
 // The column list of the post's personal scheme marked to open the window (the earliest such
 // scheme when there are several), or nothing.
 std::optional<SchemeColumns> defaultSchemeColumns(Db& db, const QString& post);
+
+// What "确定" runs: the scheme's column list, or why it cannot run (refusal): the scheme is
+// gone, or it keeps no column of the catalogue (saved with "存" only, or with nothing ticked).
+struct SchemeToRun
+{
+    QString refusal;
+    SchemeColumns columns;
+};
+SchemeToRun schemeToRun(Db& db, qint64 id);
 
 struct SchemeSave
 {

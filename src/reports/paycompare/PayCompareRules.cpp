@@ -2,7 +2,7 @@
 
 #include "core/ColumnBatch.h"
 #include "core/Db.h"
-#include "personnel/RecordsBrowserRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -137,11 +137,23 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
                                 " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
                                 " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
                                 " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
-                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL ORDER BY l.明细ID, l.序"),
+                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL"),
                  {number}, items);
+    // The item rows are taken by 明细ID and position. They are read in no order, so that the
+    // database does not sort a sheet's hundred thousand rows; they mostly come in that order
+    // already, as they were written, and are sorted here only when they do not.
+    std::vector<size_t> byLine(items.rows());
+    for (size_t r = 0; r < byLine.size(); ++r)
+        byLine[r] = r;
+    const auto before = [&items](size_t x, size_t y) {
+        const qint64 a = items.number(0, x), b = items.number(0, y);
+        return a != b ? a < b : items.number(6, x) < items.number(6, y);
+    };
+    if (!std::is_sorted(byLine.begin(), byLine.end(), before))
+        std::sort(byLine.begin(), byLine.end(), before);
     s.items.reserve(items.rows());
     QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
-    for (size_t r = 0; r < items.rows(); ++r) {
+    for (const size_t r : byLine) {
         ItemColumn key;
         key.itemId = items.isNull(1, r) ? -1 : items.number(1, r);
         const auto found = key.itemId >= 0 ? payItems.constFind(key.itemId) : payItems.constEnd();
@@ -391,20 +403,15 @@ struct ComparedColumn
 };
 
 // Compares cell (r, c) of an employee row with his earlier rows (of the same staff number and
-// name; none: he is new).
-void markCell(PayComparison& g, EarlierSheet& e, int r, const ComparedColumn& compared,
-              const std::vector<int>* rows)
+// name, at least one).
+void markCell(PayComparison& g, const EarlierSheet& e, int r, const ComparedColumn& compared,
+              const std::vector<int>& rows)
 {
     const int c = compared.column;
     CompareRow& row = g.rows[static_cast<size_t>(r)];
     const Money value = g.value(r, c);
-    if (!rows) {
-        std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
-        return;
-    }
-    for (int i : *rows) {
-        EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
-        earlier.matched = true;
+    for (int i : rows) {
+        const EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
         if (compared.earlier)
             for (int k : *compared.earlier)
                 if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
@@ -450,12 +457,19 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
         const auto at = e.columnsOfCode.constFind(code);
         columns.push_back({c, at == e.columnsOfCode.constEnd() ? nullptr : &*at});
     }
+    // Whether an employee is on both sheets does not depend on the items compared: one found
+    // is never listed as removed, one not found is new even when no item is compared.
     for (int r = 0; r < payRows; ++r) {
-        const CompareRow& row = g.rows[static_cast<size_t>(r)];
+        CompareRow& row = g.rows[static_cast<size_t>(r)];
         const auto at = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
-        const std::vector<int>* rows = at == e.byEmployee.constEnd() ? nullptr : &*at;
+        if (at == e.byEmployee.constEnd()) {
+            std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
+            continue;
+        }
+        for (int i : *at)
+            e.rows[static_cast<size_t>(i)].matched = true;
         for (const ComparedColumn& column : columns)
-            markCell(g, e, r, column, rows);
+            markCell(g, e, r, column, *at);
     }
 }
 

@@ -40,9 +40,11 @@ QString lineKey(const QString& dept, const QString& staff, const QString& month)
     return dept + QChar(0x1f) + staff + QChar(0x1f) + month;
 }
 
-std::optional<Money> sumOrNone(const Query& q, int i)
+// Adds the sum in column i to `to`; a sum of nothing (NULL) adds nothing.
+void addSum(std::optional<Money>& to, const Query& q, int i)
 {
-    return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
+    if (!q.isNull(i))
+        to = to.value_or(Money()) + q.money(i);
 }
 
 PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
@@ -78,80 +80,96 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
     for (size_t k = 0; k < r.items.size(); ++k)
         itemColumn.insert(r.items[k].code, k);
 
-    // The item rows: those of the ticked departments (by the item row's 部门编号) on sheets of
-    // the months. The department summary takes the lines made for the department itself; the
-    // other reports take employees that have a record.
-    QStringList keyColumns;
-    if (byDept)
-        keyColumns << QStringLiteral("i.部门编号");
-    if (byStaff)
-        keyColumns << QStringLiteral("i.员工编号") << QStringLiteral("e.姓名");
-    if (byMonth)
-        keyColumns << QStringLiteral("s.年月");
-    std::vector<QVariant> params;
-    QString source = QStringLiteral(" FROM 工资单项目明细 i"
-                                    " JOIN 工资单明细 d ON d.明细ID = i.明细ID"
-                                    " JOIN 工资单 s ON s.工资单编号 = d.工资单编号");
-    if (key != Key::Department)
-        source += QStringLiteral(" JOIN 员工档案 e ON e.工号 = i.员工编号");
-    source += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 BETWEEN ? AND ?")
-                  .arg(boundMarks(departments, params));
-    params.push_back(first);
-    params.push_back(last);
-    if (key == Key::Department)
-        source += QStringLiteral(" AND d.部门编号 = i.部门编号");
+    // The sheets of the months, each with its month: few rows, so that the item rows and lines
+    // are found by their own sheet numbers and need no join to learn their month.
+    QHash<QString, QString> monthOfSheet;
+    QStringList sheets;
+    {
+        Query q(db, QStringLiteral("SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?"),
+                {first, last});
+        while (q.next()) {
+            monthOfSheet.insert(q.str(0), q.str(1));
+            sheets << q.str(0);
+        }
+    }
+    if (sheets.isEmpty())
+        return out;
+    sheets.sort();
 
+    // The item rows of the ticked departments (by the item row's 部门编号) on the sheets, summed
+    // first by department, sheet and item (and staff number for the employee reports), so that
+    // the months and the employees' names are joined to the few sums, not to every item row. The
+    // department and month reports group in the order of the embedded database's index
+    // ix_工资单项目明细_汇总, which their grouping walks there. The department summary takes the
+    // item rows of the department's own lines; the other reports those of employees that have a
+    // record.
+    std::vector<QVariant> params;
+    const QString departmentMarks = boundMarks(departments, params);
+    const QString sheetMarks = boundMarks(sheets, params);
+    const QString where =
+        QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 IN (%2)").arg(departmentMarks, sheetMarks);
+    QString itemSql;
+    if (byStaff) {
+        const QString keys = byMonth ? QStringLiteral("i.部门编号, i.员工编号, i.工资单编号, i.工资项目编号")
+                                     : QStringLiteral("i.部门编号, i.员工编号, i.工资项目编号");
+        itemSql = QStringLiteral("SELECT k.部门编号, k.员工编号, e.姓名, %1, k.工资项目编号, k.金额 FROM ("
+                                 "SELECT %2, SUM(i.金额) AS 金额 FROM 工资单项目明细 i")
+                      .arg(byMonth ? QStringLiteral("k.工资单编号") : QStringLiteral("NULL"), keys) +
+                  where + QStringLiteral(" GROUP BY %1) k JOIN 员工档案 e ON e.工号 = k.员工编号").arg(keys);
+    } else {
+        itemSql =
+            QStringLiteral("SELECT i.部门编号, NULL, NULL, i.工资单编号, i.工资项目编号, SUM(i.金额)"
+                           " FROM 工资单项目明细 i") +
+            (key == Key::Department
+                 ? QStringLiteral(" JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号")
+                 : QStringLiteral(" JOIN 员工档案 e ON e.工号 = i.员工编号")) +
+            where + QStringLiteral(" GROUP BY i.部门编号, i.工资单编号, i.工资项目编号");
+    }
     QHash<QString, Line> lines;
     {
-        const QString keys = keyColumns.join(QStringLiteral(", "));
-        Query q(db,
-                QStringLiteral("SELECT %1, i.工资项目编号, SUM(i.金额)").arg(keys) + source +
-                    QStringLiteral(" GROUP BY %1, i.工资项目编号").arg(keys),
-                params);
-        const int n = static_cast<int>(keyColumns.size());
+        Query q(db, itemSql, params);
         while (q.next()) {
-            int c = 0;
             Line l;
             if (byDept) {
-                l.dept = q.str(c++);
+                l.dept = q.str(0);
                 l.deptName = names.value(l.dept);
             }
             if (byStaff) {
-                l.staff = q.str(c++);
-                l.name = q.str(c++);
+                l.staff = q.str(1);
+                l.name = q.str(2);
             }
             if (byMonth)
-                l.month = q.str(c++);
+                l.month = monthOfSheet.value(q.str(3));
             auto it = lines.find(lineKey(l.dept, l.staff, l.month));
             if (it == lines.end()) {
                 l.items.assign(r.items.size(), Money());
                 it = lines.insert(lineKey(l.dept, l.staff, l.month), l);
             }
-            if (const auto col = itemColumn.constFind(q.str(n)); col != itemColumn.cend())
-                it->items[*col] += q.money(n + 1);
+            if (const auto col = itemColumn.constFind(q.str(4)); col != itemColumn.cend())
+                it->items[*col] += q.money(5);
         }
     }
 
-    // Gross and net: each pay line once, so that a line's pay is not multiplied by its items.
+    // Gross and net: each pay line once, so that a line's pay is not multiplied by its items;
+    // summed by sheet where the report is by month.
     QString grossSql;
     if (key == Key::Department || key == Key::Month) {
         const QString group =
-            key == Key::Department ? QStringLiteral("d.部门编号") : QStringLiteral("s.年月");
-        params.clear();
+            key == Key::Department ? QStringLiteral("d.部门编号") : QStringLiteral("d.工资单编号");
         grossSql = QStringLiteral("SELECT %1, SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d"
-                                  " JOIN 工资单 s ON s.工资单编号 = d.工资单编号"
-                                  " WHERE d.部门编号 IN (%2) AND s.年月 BETWEEN ? AND ? GROUP BY %1")
-                       .arg(group, boundMarks(departments, params));
-        params.push_back(first);
-        params.push_back(last);
+                                  " WHERE d.部门编号 IN (%2) AND d.工资单编号 IN (%3) GROUP BY %1")
+                       .arg(group, departmentMarks, sheetMarks);
     } else {
-        const QString keys = byMonth ? QStringLiteral("k.部门编号, k.员工编号, k.年月")
+        // The lines that have item rows of the report: of an employee with a record, in a ticked
+        // department, on a sheet of the months.
+        const QString keys = byMonth ? QStringLiteral("k.部门编号, k.员工编号, k.工资单编号")
                                      : QStringLiteral("k.部门编号, k.员工编号");
         grossSql =
             QStringLiteral("SELECT %1, SUM(d.应发金额), SUM(d.实发金额) FROM (SELECT DISTINCT i.明细ID,"
-                           " i.部门编号, i.员工编号%2")
-                .arg(keys, byMonth ? QStringLiteral(", s.年月") : QString()) +
-            source + QStringLiteral(") k JOIN 工资单明细 d ON d.明细ID = k.明细ID GROUP BY %1").arg(keys);
+                           " i.部门编号, i.员工编号, i.工资单编号 FROM 工资单项目明细 i"
+                           " JOIN 员工档案 e ON e.工号 = i.员工编号")
+                .arg(keys) +
+            where + QStringLiteral(") k JOIN 工资单明细 d ON d.明细ID = k.明细ID GROUP BY %1").arg(keys);
     }
     {
         Query q(db, grossSql, params);
@@ -159,18 +177,18 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
         while (q.next()) {
             QString dept, staff, month;
             if (key == Key::Month)
-                month = q.str(0);
+                month = monthOfSheet.value(q.str(0));
             else
                 dept = q.str(0);
             if (byStaff)
                 staff = q.str(1);
             if (key == Key::EmployeeMonth)
-                month = q.str(2);
+                month = monthOfSheet.value(q.str(2));
             const auto it = lines.find(lineKey(dept, staff, month));
             if (it == lines.end())
                 continue; // pay without item rows of the report gives no row
-            it->gross = sumOrNone(q, n);
-            it->net = sumOrNone(q, n + 1);
+            addSum(it->gross, q, n);
+            addSum(it->net, q, n + 1);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace q::reports {
@@ -208,7 +209,7 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
             scope == HeadcountScope::Unplaced ? QStringLiteral("未入岗") : QStringLiteral("离职");
         while (r.next())
             out.roster.push_back(rosterRow(r, label, QString()));
-        out.groups.push_back({QString(), total, static_cast<int>(out.roster.size())});
+        out.groups.push_back({QString(), QString(), total, static_cast<int>(out.roster.size())});
         return out;
     }
     if (departments.isEmpty())
@@ -219,10 +220,11 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         deptParams.push_back(code);
     }
-    // Totals: current posts held in each department, by department name.
+    // Totals: current posts held in each department, by department code (two departments may
+    // share a name).
     std::vector<QVariant> totalParams = deptParams;
     QString totals =
-        QStringLiteral("SELECT COUNT(员工档案.ID), 职能部门new.职能部门名称 FROM 员工档案"
+        QStringLiteral("SELECT COUNT(员工档案.ID), 职能部门new.职能部门编号 FROM 员工档案"
                        " INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
                        " INNER JOIN 岗位员工new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
                        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
@@ -232,12 +234,12 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
         totals += QStringLiteral(" AND 岗位员工new.主要岗位 = ?");
         totalParams.push_back(yes);
     }
-    totals += QStringLiteral(" GROUP BY 职能部门new.职能部门名称");
-    std::vector<std::pair<QString, int>> totalByName;
+    totals += QStringLiteral(" GROUP BY 职能部门new.职能部门编号");
+    QHash<QString, int> totalOf;
     {
         Query t(db, totals, totalParams);
         while (t.next())
-            totalByName.emplace_back(t.str(1), t.integer(0));
+            totalOf.insert(t.str(1), t.integer(0));
     }
     const ConditionClause clause = buildHeadcountConditionClause(conditions, scope, today);
     if (!clause.refusal.isEmpty())
@@ -245,7 +247,8 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     std::vector<QVariant> params = deptParams;
     QString roster =
         QStringLiteral("SELECT ") + kRosterColumns +
-        QStringLiteral(", 职能部门new.职能部门名称, 当前岗位.岗位名称 FROM 员工档案 INNER JOIN ("
+        QStringLiteral(", 职能部门new.职能部门编号, 职能部门new.职能部门名称, 当前岗位.岗位名称 FROM 员工档案"
+                       " INNER JOIN ("
                        "SELECT 岗位信息new.工号, 岗位员工new.主要岗位, 岗位信息new.岗位名称, "
                        "岗位信息new.岗位代号, 岗位信息new.岗位类别代号, 岗位信息new.职能部门代号"
                        " FROM 岗位信息new INNER JOIN 岗位员工new ON 岗位信息new.工号 = 岗位员工new.员工代号"
@@ -263,6 +266,7 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     params.insert(params.end(), clause.params.begin(), clause.params.end());
     Query r(db, roster, params);
     while (r.next()) {
+        const QString code = r.str(QStringLiteral("职能部门编号"));
         const QString name = r.str(QStringLiteral("职能部门名称"));
         const bool unplaced = r.isNull(QStringLiteral("岗位编号"));
         const QString department = !unplaced                              ? name.trimmed()
@@ -270,15 +274,8 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
                                                                           : QStringLiteral("离职");
         out.roster.push_back(
             rosterRow(r, department, unplaced ? QString() : r.str(QStringLiteral("岗位名称")).trimmed()));
-        if (out.groups.empty() || out.groups.back().department != name.trimmed()) {
-            int total = 0;
-            for (const auto& [n, t] : totalByName)
-                if (n == name) {
-                    total = t;
-                    break;
-                }
-            out.groups.push_back({name.trimmed(), total, 0});
-        }
+        if (out.groups.empty() || out.groups.back().code != code)
+            out.groups.push_back({code, name.trimmed(), totalOf.value(code), 0});
         ++out.groups.back().matched;
     }
     return out;

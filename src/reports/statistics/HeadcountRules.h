@@ -70,8 +70,11 @@ struct ConditionClause
 ConditionClause buildHeadcountConditionClause(const HeadcountConditions& c, HeadcountScope scope,
                                               const QDate& today);
 
+// A department's group (in post): its rows follow each other, and it is told apart from another
+// department by its code, never by its name.
 struct HeadcountGroup
 {
+    QString code;       // 职能部门编号; empty outside the in-post scope
     QString department; // 职能部门名称, trimmed; empty outside the in-post scope
     int total = 0;      // without conditions
     int matched = 0;    // with them: the roster rows of the group

@@ -4,7 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "output/ToExcelWindow.h"
-#include "personnel/RecordDetailWindow.h"
+#include "personnel/browser/RecordDetailWindow.h"
 #include "reports/shared/ReportScope.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"

@@ -4,7 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "output/ToExcelWindow.h"
-#include "scheduling/RosterCalendar.h"
+#include "scheduling/calendar/RosterCalendar.h"
 #include "scheduling/rulerosters/RuleEngine.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"

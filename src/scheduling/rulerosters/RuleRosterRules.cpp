@@ -2,9 +2,9 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
-#include "scheduling/ClerkGroup.h"
-#include "scheduling/ShiftRules.h"
+#include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/rulerosters/RuleEngine.h"
+#include "scheduling/shifts/ShiftRules.h"
 #include "shell/SpecialRights.h"
 
 #include <QSet>
@@ -40,20 +40,11 @@ QStringList distinctTexts(const QStringList& texts)
     return out;
 }
 
-// Inside a transaction: writers of the same employees' rules or rosters wait for each other.
-// SQLite's write transaction already holds the database's one write lock; on the server the
-// employees' own rows are locked, in code order so that two writers never wait in a circle.
-void lockEmployees(Db& db, QStringList staffNos)
+// Inside a transaction: writers of the same employees' rules or rosters wait for each other,
+// on the employees' own rows.
+void lockEmployees(Db& db, const QStringList& staffNos)
 {
-    if (db.backend() != Backend::PostgreSQL || staffNos.isEmpty())
-        return;
-    staffNos.sort();
-    Query q(db,
-            QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 IN (%1) ORDER BY 工号 FOR UPDATE")
-                .arg(placeholders(staffNos.size())),
-            boundTexts(staffNos));
-    while (q.next()) {
-    }
+    lockRowsInKeyOrder(db, QStringLiteral("员工档案"), QStringLiteral("工号"), boundTexts(staffNos));
 }
 
 QString slotClock(const QString& stored)

@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
-#include "scheduling/ClerkGroup.h"
+#include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/rulerosters/RuleEngine.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"

@@ -1,5 +1,7 @@
 #include "workflow/contracts/ContractDeskWindow.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ContractCirculation.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
@@ -8,8 +10,6 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ContractCirculation.h"
 #include "workflow/contracts/ContractWindowBits.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "workflow/contracts/ContractRules.h"
 
 #include "core/Dates.h"
-#include "personnel/ContractStatus.h"
+#include "personnel/browser/ContractStatus.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // see them: the status of a contract, derived from its approval and termination columns and
 // never stored; the register's list, save and termination; the files attached to a contract;
 // the desk's inbox and contract sheet. Submission and decisions go through the contract
-// circulation (approval_engine/ContractCirculation.h).
+// circulation (approval/ContractCirculation.h).
 //
 // Every write is one transaction that locks the contract's row and reads its state again
 // inside it; what a window showed decides nothing. Refusals come back as the text to show

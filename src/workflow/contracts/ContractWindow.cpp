@@ -1,5 +1,6 @@
 #include "workflow/contracts/ContractWindow.h"
 
+#include "approval/ContractCirculation.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
@@ -8,7 +9,6 @@
 #include "ui/InputChecks.h"
 #include "ui/Messages.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ContractCirculation.h"
 #include "workflow/contracts/ContractWindowBits.h"
 
 #include <QCalendarWidget>

@@ -1,12 +1,12 @@
 #include "workflow/contracts/ContractWindowBits.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalInbox.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Messages.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -3,7 +3,7 @@
 // name, "查看" in blue; each row's data the attachment's ID), the opening of an attachment from
 // its private copy, the approval trail, and the circulation's questions as message boxes.
 
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "approval/ApprovalStepEngine.h"
 #include "workflow/contracts/ContractRules.h"
 
 #include <functional>

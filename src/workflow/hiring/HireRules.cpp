@@ -36,17 +36,9 @@ QString modeAfterStaging(const QString& mode)
 
 // ---------------------------------------------------------------- fields
 
-bool onHireForm(const RecordField& f)
-{
-    static const QStringList absent{QStringLiteral("txtCard"),       QStringLiteral("txtBank"),
-                                    QStringLiteral("txtBankNumber"), QStringLiteral("Text26"),
-                                    QStringLiteral("Combo4"),        QStringLiteral("Text27")};
-    return !absent.contains(f.control);
-}
-
 Conv hireConv(const RecordField& f)
 {
-    if (!onHireForm(f) || f.display == Display::Post)
+    if (!onHiringForm(f) || f.display == Display::Post)
         return Conv::Skip;
     // A hire is written as a new record is: the name without blanks, the amounts as the number
     // they start with, the document type's name as shown and the foreigner box as a flag.
@@ -165,6 +157,14 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
     return out;
 }
 
+QStringList hirePostsOffered(Db& db, qint64 requestId, const QString& browserNode)
+{
+    QString own;
+    if (requestId != 0)
+        own = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案Temp WHERE ID = ?"), {requestId}).toString();
+    return hirePostChoices(db, hireDepartment(db, requestId, browserNode), own);
+}
+
 // ---------------------------------------------------------------- staging and changing
 
 namespace {
@@ -176,7 +176,11 @@ struct Written
     QString refusal, focus;
 };
 
-Written hireColumns(const HireEntry& e)
+// The religion of a hire staged new is nothing when its box holds only blanks, and otherwise
+// its text as typed; a later save of the staged hire writes the box as typed.
+const QString kReligion = QStringLiteral("宗教信仰");
+
+Written hireColumns(const HireEntry& e, bool staging)
 {
     Written w;
     for (const RecordField& f : recordFields()) {
@@ -194,7 +198,9 @@ Written hireColumns(const HireEntry& e)
         if (!s.write)
             continue;
         w.columns << f.column;
-        w.values.push_back(s.value);
+        const bool blanks =
+            staging && f.column == kReligion && trimBlanks(e.values.value(f.control)).isEmpty();
+        w.values.push_back(blanks ? QVariant() : s.value);
     }
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         w.columns << QStringLiteral("岗位编号");
@@ -262,11 +268,6 @@ void releasePosts(Db& db, const QString& staffNo)
             {staffNo});
 }
 
-QVariant nullIfEmpty(const QString& s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
 // The department name a hire is staged under: the node's text after its code, none for the
 // unplaced staff or without a node.
 QVariant departmentName(const QString& node)
@@ -287,15 +288,24 @@ RowStamp hireStamp(Db& db, qint64 id)
 HireSaved stageHire(Db& db, const HireEntry& e)
 {
     HireSaved out;
-    Written w = hireColumns(e);
+    Written w = hireColumns(e, true);
     if (!w.refusal.isEmpty()) {
         out.refusal = w.refusal;
         out.focus = w.focus;
         return out;
     }
+    // The request belongs to the operator's department, or, for an operator without one (the
+    // super user), to the department chosen in the records browser: its review list and the
+    // approvers' inbox find it only through 提交部门. Without either the hire is not staged,
+    // so that no request nobody sees reserves a post.
+    const QString submitting = submittingDepartment(e.operatorDeptCode, e.browserNode);
+    if (submitting.isEmpty()) {
+        out.refusal = kChooseHireDepartment;
+        return out;
+    }
     w.columns << QStringLiteral("部门") << QStringLiteral("提交部门");
     w.values.push_back(departmentName(e.browserNode));
-    w.values.push_back(nullIfEmpty(e.operatorDeptCode));
+    w.values.push_back(submitting);
     Transaction t(db);
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
@@ -309,17 +319,17 @@ HireSaved stageHire(Db& db, const HireEntry& e)
             return out; // the row goes with the transaction
         }
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
 HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& loaded)
 {
     HireSaved out;
-    const Written w = hireColumns(e);
+    const Written w = hireColumns(e, false);
     if (!w.refusal.isEmpty()) {
         out.refusal = w.refusal;
         out.focus = w.focus;
@@ -343,10 +353,10 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())
             return out;
     }
+    out.stamp = hireStamp(db, id); // read before the commit: no save comes between
     t.commit();
     out.id = id;
     out.staffNo = number;
-    out.stamp = hireStamp(db, id);
     return out;
 }
 
@@ -511,8 +521,8 @@ SideWrite addSideRow(Db& db, SideList l, qint64 hireId, const std::vector<QVaria
     out.id = db.insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(d.table, cols.join(QStringLiteral(", ")), marks(cols.size())),
                                   vals);
+    out.stamp = sideStamp(db, l, out.id); // read before the commit: no save comes between
     t.commit();
-    out.stamp = sideStamp(db, l, out.id);
     return out;
 }
 
@@ -540,9 +550,9 @@ SideWrite changeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId, const s
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    out.stamp = sideStamp(db, l, rowId); // read before the commit: no save comes between
     t.commit();
     out.id = rowId;
-    out.stamp = sideStamp(db, l, rowId);
     return out;
 }
 

@@ -14,12 +14,12 @@
 // post is reserved only when nobody holds or reserves it but this hire, inside the same
 // transaction that writes the row, so two clerks never reserve one post for two hires.
 
+#include "approval/ApprovalStepEngine.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/RecordDerivations.h"
-#include "personnel/SideRecords.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/RecordDerivations.h"
+#include "personnel/record/SideRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,9 +54,8 @@ QString modeAfterStaging(const QString& mode);
 
 // ---- the fields
 
-// Whether the record form's field is on the hire form (the card, bank and departure fields
-// are not), and how a hire save writes it (Skip: not written; 岗位编号 is written apart).
-bool onHireForm(const personnel::RecordField& f);
+// How a hire save writes a field of the record form (Skip: not written, as every field the
+// hire form does not carry, personnel::onHiringForm; 岗位编号 is written apart).
 personnel::Conv hireConv(const personnel::RecordField& f);
 
 // ---- the save button's checks, in their order
@@ -94,11 +93,16 @@ QString hireDepartment(Db& db, qint64 requestId, const QString& browserNode);
 // The posts of the department as "code name" entries, in code order, whose category exists:
 // those nobody holds or reserves, and those held or reserved by ownNumber (when not empty).
 QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownNumber);
+// The posts the form offers: hirePostChoices of hireDepartment, with the posts the staged hire
+// `requestId` holds or reserves itself (none for 0, a hire not stored yet).
+QStringList hirePostsOffered(Db& db, qint64 requestId, const QString& browserNode);
 
 // ---- staging and changing
 
 inline const QString kHireUnderApproval = QStringLiteral("该录用申请已提交审批，不能再修改");
 inline const QString kHireGone = QStringLiteral("该录用申请已不存在（可能已被删除或已审批）");
+inline const QString kChooseHireDepartment =
+    QStringLiteral("您没有所属部门，请先在员工档案中选择录用人员所在的部门");
 
 struct HireEntry
 {
@@ -106,7 +110,7 @@ struct HireEntry
     QString postEntry;        // the chosen "code name" entry; empty for none
     QString browserNode;      // the records browser's selected node ("code name"), empty for none
     QString operatorNo;       // CzyDH
-    QString operatorDeptCode; // 提交部门 of a new hire
+    QString operatorDeptCode; // 提交部门 of a new hire; empty: the browser node's department
     QDateTime updatedAt;      // the server's time for Updatedate; invalid: the workstation's
 };
 struct HireSaved
@@ -117,7 +121,8 @@ struct HireSaved
     QString staffNo;
     RowStamp stamp; // of the row as stored now
 };
-// Stages a new hire: its row, its temporary number and its post, all or nothing.
+// Stages a new hire: its row, its temporary number and its post, all or nothing. Refused
+// (kChooseHireDepartment) when neither the operator nor the browser node gives a department.
 HireSaved stageHire(Db& db, const HireEntry& e);
 // Rewrites the hire's row (never 工号, 部门, 提交部门, the submission columns or 备注); with a
 // post chosen, frees whatever the hire reserved and reserves that post.

@@ -5,33 +5,28 @@
 // "部门修改") and the property "RequestId" (the 员工档案Temp.ID of the hire to edit, 0 for a
 // new one), calls ensureLoaded() and shows it. The department of a new hire is the browser's
 // selected tree node. The form tells the browser of every hire it stages, changes or submits,
-// so that the browser's list of staged requests shows it as stored. Rules and SQL:
-// workflow/hiring/HireRules.h.
+// so that the browser's list of staged requests shows it as stored. The fields, their checks
+// and the side lists are the person forms' body (personnel/record/RecordFormBody.h), which the
+// record form shares; this form adds the staged record, the reserved post, the rehire lookup
+// and the submission. Rules and SQL: workflow/hiring/HireRules.h.
 
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/RecordFormBody.h"
 #include "ui/MdiChild.h"
 
-#include <QHash>
 #include <array>
 #include <functional>
-#include <memory>
-#include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
 namespace q {
-
-class FlexGrid;
 
 class frm员工录用信息 : public MdiChild
 {
@@ -60,33 +55,20 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    struct SideTabUi;
-
     // Handlers, named after the control and event.
     void Command1_Click();  // 确定
     void Command20_Click(); // 新增: another new hire
     void Command21_Click(); // 提交审批
     void Command5_Click();  // 关闭
-    void Command10_Click(); // the document-type list
     void Command22_Click(); // 查询是否录用过
-    void List1_Click(int index);
     void comImage_Click(int index);
-    void txtID_Change();
 
     void buildBasicPage(QWidget* page);
     QWidget* buildFields();
-    QWidget* buildPhotoFrame();
     QWidget* buildRehirePanel();
     void buildSideTabs();
-    SideTabUi* newSideTab(int list, const char* gridName, const QStringList& headings, const char* add,
-                          const char* save, const char* del);
-    void addSidePage(SideTabUi* t, const QString& caption,
-                     const std::vector<std::vector<std::pair<QString, QWidget*>>>& lines);
 
-    QWidget* field(const QString& control) const { return controls_.value(control); }
-    personnel::RecordValues values() const;
-    void setValue(const QString& control, const QString& text);
-    personnel::IdRule currentIdRule() const;
+    QWidget* field(const QString& control) const { return body_.field(control); }
     void setStagedParts(bool on); // tabs 1 to 4 and the photo buttons
     void fillPickLists();
     QString browserNode() const;
@@ -95,23 +77,15 @@ private:
     void showStoredPhoto(const QString& staffNo);
     bool saveStaged(const personnel::RecordValues& v);
 
-    QHash<QString, QWidget*> controls_;
+    // The fields, their checks and handlers and the side lists, as the record form has them.
+    personnel::RecordFormBody body_;
     QScrollArea* Picture8 = nullptr;
     QWidget* Picture9 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtNumber = nullptr;
     QLineEdit* Text36 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QListWidget* List1 = nullptr;
-    QRadioButton* optMan = nullptr;
-    QRadioButton* optWomen = nullptr;
-    QCheckBox* Check11 = nullptr;
-    QComboBox* cobLB = nullptr;
     QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QLabel* Label13 = nullptr;
     QLabel* Image1 = nullptr;
-    std::array<QPushButton*, 3> comImage{};
     std::array<QLabel*, 5> Label1{}; // 27 to 31: the former employee
     QWidget* Picture7 = nullptr;
     QPushButton* Command22 = nullptr;
@@ -121,9 +95,7 @@ private:
     QPushButton* Command21 = nullptr;
     QPushButton* Command5 = nullptr;
     QToolButton* Picture1 = nullptr;
-    std::vector<std::unique_ptr<SideTabUi>> sideTabs_;
 
-    std::vector<personnel::IdDocType> docTypes_;
     qint64 hireId_ = 0;  // the staged hire shown; 0 none
     qint64 shownId_ = 0; // the request the opener asked for that is on screen
     RowStamp stamp_;     // the staged row as it was read or last written here

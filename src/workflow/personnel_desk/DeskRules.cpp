@@ -1,14 +1,14 @@
 #include "workflow/personnel_desk/DeskRules.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalInbox.h"
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
-#include "personnel/EmployeeRecordFields.h"
-#include "personnel/EmployeeRecordRules.h"
-#include "personnel/StaffNumber.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
-#include "workflow/approval_engine/ApprovalInbox.h"
+#include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
 
@@ -712,7 +712,7 @@ QString rejectRequest(Db& db, const approval::Operator& op, const DeskDecision& 
 QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& d, const QDateTime& now)
 {
     approval::ApprovalFlowSpec flow = deskFlow(d.kind);
-    if (d.opinion.isEmpty())
+    if (d.opinion.trimmed().isEmpty())
         return flow.reasonMissing;
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine = engineFor(db, std::move(flow), op, asker, now);

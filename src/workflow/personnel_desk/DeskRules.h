@@ -17,9 +17,9 @@
 // - a disagreed hire releases the post it reserved.
 // - refusals come back as the text to show; database failures are thrown as DbError.
 
+#include "approval/ApprovalFlowSpec.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/Db.h"
-#include "workflow/approval_engine/ApprovalFlowSpec.h"
-#include "workflow/approval_engine/ApprovalStepEngine.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -168,7 +168,8 @@ AgreeResult agreeRequest(Db& db, const approval::Operator& op, const DeskDecisio
 // Disagrees: the request ends rejected; a hire's reserved post is released.
 QString rejectRequest(Db& db, const approval::Operator& op, const DeskDecision& d,
                       const QDateTime& now = QDateTime::currentDateTime());
-// Sends the request back to its submitter with the reason.
+// Sends the request back to its submitter with the reason; refused when the reason is empty or
+// blanks only.
 QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& d,
                       const QDateTime& now = QDateTime::currentDateTime());
 inline const QString kNumberNeeded = QStringLiteral("审批路径已改变，请重新审批。");

@@ -1,5 +1,6 @@
 #include "workflow/personnel_desk/DeskWindow.h"
 
+#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -8,7 +9,6 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WindowIds.h"
-#include "workflow/approval_engine/ApprovalFlows.h"
 #include "workflow/approval_paths/PersonnelPathRules.h"
 #include "workflow/personnel_desk/StaffNumberDialog.h"
 
@@ -469,7 +469,8 @@ void frm人事审核::Command2_Click()
 
 void frm人事审核::Command5_Click()
 {
-    if (Text4->toPlainText().isEmpty())
+    // A reason of blanks only is no reason: the submitter would not learn what to correct.
+    if (Text4->toPlainText().trimmed().isEmpty())
         return Messages::plain(approval::kPersonnelReasonMissing, Messages::programTitle());
     const std::optional<desk::DeskDecision> d = selectedDecision();
     if (!d)

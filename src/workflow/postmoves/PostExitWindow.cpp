@@ -19,12 +19,18 @@
 
 namespace q {
 
+namespace {
+
+const FailureReport kExitFailureReport{.title = QStringLiteral("提示"),
+                                       .text = QStringLiteral("错误号：{number}\r\n错误描述：{description}")};
+
+} // namespace
+
 frm员工离岗::frm员工离岗() : MdiChild(ids::frm员工离岗)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("员工离岗"));
-    setFailureReport(this, {.title = QStringLiteral("提示"),
-                            .text = QStringLiteral("错误号：{number}\r\n错误描述：{description}")});
+    setFailureReport(this, kExitFailureReport);
     resizeTwips(this, 8400, 5600);
     txtName = textBox(this, "txtName", 1260, 240, 2700);
     txtName->setReadOnly(true);
@@ -114,22 +120,33 @@ void frm员工离岗::comSave_Click()
         Messages::info(QStringLiteral("无岗位信息,不能设置离岗!"));
         return;
     }
+    if (!DTPicker2->date().isValid()) {
+        Messages::info(wf::kExitDateMissing);
+        return;
+    }
     if (txtMeno->toPlainText().trimmed().isEmpty()) {
         Messages::info(QStringLiteral("离岗原因必须填写!"));
         return;
     }
     Db& db = Db::shared();
-    const QString dept =
-        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {leavePost()})
-            .toString();
-    if (!wf::mayManageDepartment(db, login(), dept)) {
+    if (!wf::mayManagePost(db, login(), leavePost())) {
         Messages::info(wf::kNotYourDepartment);
         return;
     }
-    const QString refusal = wf::leavePost(db,
-                                          {StaffNo(), leavePost(), wf::seen(holdings_), DTPicker2->date(),
-                                           txtMeno->toPlainText(), Check1->isChecked()},
-                                          login().OperatorNo);
+    QString refusal;
+    try {
+        refusal = wf::leavePost(db,
+                                {StaffNo(), leavePost(), wf::seen(holdings_), DTPicker2->date(),
+                                 txtMeno->toPlainText(), Check1->isChecked()},
+                                login().OperatorNo);
+    } catch (const DbError&) {
+        // The exit is one transaction: a write that failed (the post-change log's among them)
+        // left nothing of it. The failure is told, then that the employee is still on the post.
+        reportCurrentFailure(kExitFailureReport);
+        Messages::plain(wf::kPostHandlingFailed);
+        LoadCurrentPosts();
+        return;
+    }
     if (!refusal.isEmpty()) {
         Messages::plain(refusal);
         LoadCurrentPosts();
@@ -153,10 +170,7 @@ void frm员工离岗::Command1_Click()
         return;
     }
     Db& db = Db::shared();
-    const QString dept =
-        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {leavePost()})
-            .toString();
-    if (!wf::mayManageDepartment(db, login(), dept)) {
+    if (!wf::mayManagePost(db, login(), leavePost())) {
         Messages::info(wf::kNotYourDepartment);
         return;
     }

@@ -16,12 +16,6 @@ namespace q::wf {
 
 namespace {
 
-QString forUpdate(Db& db)
-{
-    // SQLite: the write transaction already holds the database's one write lock.
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QDate firstOfMonth(const QDate& d)
 {
     return QDate(d.year(), d.month(), 1);
@@ -31,7 +25,8 @@ QDate firstOfMonth(const QDate& d)
 // open holdings with what the window saw. Empty = unchanged.
 QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByWindow)
 {
-    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + forUpdate(db), {staffNo})
+    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(),
+               {staffNo})
              .next())
         return kNoEmployee;
     const HoldingsSeen now = seen(openHoldings(db, staffNo));
@@ -48,7 +43,9 @@ enum class PostState { Vacant, HeldByHim, Taken };
 // Locks the target post and reads whether it can be filled.
 PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 {
-    Query q(db, QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") + forUpdate(db),
+    Query q(db,
+            QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                db.dialect().forUpdate(),
             {post});
     if (!q.next())
         return PostState::Taken;
@@ -266,16 +263,9 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
         notices << kNoPayTypeNotice;
         return;
     }
-    // One open membership per employee and post: a second one carried to the same post (the
-    // former main post and the moved part-time post both going to the new main post) is ended
-    // without a copy.
-    if (db.exists(QStringLiteral(
-                      "SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? AND 终止日期 "
-                      "IS NULL"),
-                  {staffNo, newPost})) {
-        notices << kPayAlreadyOnPost;
-        return;
-    }
+    // The copy is made even when the employee is paid on the new post already (a part-time
+    // membership of the post that becomes the main one, or the first of two memberships carried
+    // to one new post): each membership keeps its own pay, none is lost.
     std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
     values.insert(values.end(), copied.begin(), copied.end());
     QStringList marks;
@@ -483,6 +473,9 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
 
 QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
 {
+    // Without a date the holding would stay open while its post is freed.
+    if (!e.date.isValid())
+        return kExitDateMissing;
     Transaction t(db);
     if (QString refusal = lockEmployee(db, e.staffNo, e.holdings); !refusal.isEmpty())
         return refusal;
@@ -634,6 +627,14 @@ bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCod
         code = parentOf.value(code);
     }
     return false;
+}
+
+bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode)
+{
+    const QString dept =
+        db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode})
+            .toString();
+    return mayManageDepartment(db, who, dept);
 }
 
 } // namespace q::wf

@@ -83,7 +83,8 @@ struct MoveResult
 
 MoveResult makePostMove(Db& db, const PostMove& move, const QString& operatorNo);
 
-// Leaving a post (the exit dialog).
+// Leaving a post (the exit dialog): refused without a date (kExitDateMissing), for a post the
+// employee does not hold, and for his main post while he holds others.
 struct PostExit
 {
     QString staffNo;
@@ -115,9 +116,10 @@ inline const QString kPostTaken =
 inline const QString kNoEmployee = QStringLiteral("没有该员工的档案信息。");
 inline const QString kMainPostCannotLeave = QStringLiteral("主要岗位不能直接离岗，请先确定新的主要岗位！");
 inline const QString kPostNotHeld = QStringLiteral("该员工没有在此岗位上，不能设置离岗!");
+inline const QString kExitDateMissing = QStringLiteral("离岗日期必须填写!");
+// Told after the failure of an exit: being one transaction, it left nothing written.
+inline const QString kPostHandlingFailed = QStringLiteral("员工岗位处理失败！");
 inline const QString kNoPayTypeNotice = QStringLiteral("未获得新岗位的岗位类别，不能保留原福利待遇");
-inline const QString kPayAlreadyOnPost =
-    QStringLiteral("新岗位已有该员工的工资单，原岗位的工资单已终止，未再复制。");
 
 // ---- personnel cost split
 
@@ -153,6 +155,9 @@ namespace q::wf {
 // Whether the operator may move staff of the department: his department holds the 人事 special
 // right (or he is the super user), or the department is his own or lies below it.
 bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode);
+// The same for the department the post belongs to. A post that is not there belongs to none:
+// only the 人事 right or the super user reaches it.
+bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode);
 inline const QString kNotYourDepartment = QStringLiteral("不属于您的部门，不能进行入岗、调岗或离岗处理。");
 
 } // namespace q::wf

@@ -13,12 +13,6 @@ namespace {
 
 const QString kRecruits = QStringLiteral("招聘人员信息");
 
-QString forUpdate(Db& db)
-{
-    // SQLite: the write transaction already holds the database's one write lock.
-    return db.backend() == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QString valueOf(const RecruitRecord& r, const QString& column)
 {
     const auto it = r.find(column);
@@ -69,7 +63,9 @@ struct ReviewColumns
 };
 std::optional<ReviewColumns> lockRecruit(Db& db, const QString& staffNo)
 {
-    Query q(db, QStringLiteral("SELECT 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?") + forUpdate(db),
+    Query q(db,
+            QStringLiteral("SELECT 审核日期, 审核情况 FROM 招聘人员信息 WHERE 工号 = ?") +
+                db.dialect().forUpdate(),
             {staffNo});
     if (!q.next())
         return std::nullopt;

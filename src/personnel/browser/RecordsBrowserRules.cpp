@@ -1,0 +1,436 @@
+#include "personnel/browser/RecordsBrowserRules.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "core/RowCheck.h"
+#include "organisation/DepartmentTreeList.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/SideRecords.h"
+
+namespace q::personnel {
+
+namespace {
+
+const QString kPersonnelRight = QStringLiteral("人事");
+
+// The person's columns, then the post's three and the current contract's five: the shape
+// every list query selects, read by readRows.
+const QString kPersonColumns = QStringLiteral(
+    "A.ID, A.工号, A.正式工号, A.姓名, A.员工类别, A.身份证号码, A.性别, A.出生日期, A.家庭地址, "
+    "A.手机号码, A.紧急联系人, A.紧急联系电话, A.入职日期, A.离职日期, A.合同类型, A.工种");
+const QString kContractColumns =
+    QStringLiteral("C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期");
+// The current contract: approved, its circulation ended, not terminated. Binds one value.
+const QString kContractJoin = QStringLiteral(
+    " LEFT JOIN (SELECT 合同编号, 员工编号, 合同终止日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息"
+    " WHERE 合同中止日期 IS NULL AND 通过 = ? AND 流转结束日期 IS NOT NULL) C ON A.工号 = C.员工编号");
+
+QString selectList(const QString& postCode, const QString& postName, const QString& deptName)
+{
+    return QStringLiteral("SELECT ") + kPersonColumns + QStringLiteral(", ") + postCode +
+           QStringLiteral(" AS 岗位编号, ") + postName + QStringLiteral(" AS 岗位名称, ") + deptName +
+           QStringLiteral(" AS 职能部门名称, ") + kContractColumns;
+}
+
+QString text(const Query& q, int i)
+{
+    return q.isNull(i) ? QString() : q.value(i).toString();
+}
+
+std::vector<EmployeeListRow> readRows(Query& q)
+{
+    std::vector<EmployeeListRow> out;
+    while (q.next()) {
+        EmployeeListRow r;
+        r.id = q.value(0).toLongLong();
+        r.staffNo = text(q, 1);
+        if (!q.isNull(2))
+            r.formalNo = q.value(2).toString();
+        r.name = text(q, 3);
+        r.category = text(q, 4);
+        r.idNumber = text(q, 5);
+        r.sex = text(q, 6);
+        r.birth = q.date(7);
+        r.address = text(q, 8);
+        r.mobile = text(q, 9);
+        r.emergencyContact = text(q, 10);
+        r.emergencyPhone = text(q, 11);
+        r.hired = q.date(12);
+        r.left = q.date(13);
+        r.contractType = text(q, 14);
+        r.workType = text(q, 15);
+        if (!q.isNull(16))
+            r.postCode = q.value(16).toString();
+        r.postName = text(q, 17);
+        r.deptName = text(q, 18);
+        r.contract.number = text(q, 19);
+        r.contract.end = q.date(20);
+        r.contract.submitted = !q.isNull(21);
+        r.contract.approved = !q.isNull(22) && q.boolean(22);
+        r.contract.circulationEnded = !q.isNull(23);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QString dateCell(const QDate& d)
+{
+    return d.isValid() ? isoDate(d) : QString();
+}
+
+QString searchColumn(SearchField f)
+{
+    switch (f) {
+    case SearchField::Name:
+        return QStringLiteral("A.姓名");
+    case SearchField::IdNumber:
+        return QStringLiteral("A.身份证号码");
+    case SearchField::StaffNo:
+        return QStringLiteral("A.工号");
+    case SearchField::FormalNo:
+        return QStringLiteral("A.正式工号");
+    }
+    return QStringLiteral("A.姓名");
+}
+
+} // namespace
+
+int recordsAccessLevel(Db& db, const QString& operatorDeptCode, const QString& operatorPostCode)
+{
+    Query q(db,
+            QStringLiteral("SELECT 岗位代号 FROM 专项审核权限表 WHERE 类型 = ? AND 部门代号 = ? ORDER BY ID"),
+            {kPersonnelRight, operatorDeptCode});
+    int level = 0;
+    while (q.next()) {
+        level = 1;
+        if (!q.isNull(0) && q.str(0) == operatorPostCode)
+            return 2;
+    }
+    return level;
+}
+
+QString employeeGridFormat()
+{
+    return QStringLiteral(
+        "^序号|<部门名称        |<岗位          |<员工编号  |<员工姓名  |<员工类别  |<合同信息    "
+        "|<身份证号            |<性别|<出生日期  |<家庭地址              |<联系电话(手机)"
+        "|<紧急联系人|<紧急联系人电话|<入司日期  |<工种      |<合同类型  |||||");
+}
+
+QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
+{
+    QString dept = r.deptName;
+    if (!r.postCode)
+        dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
+    QString post = r.postName;
+    if (post == QStringLiteral("已离职"))
+        post += QLatin1Char('[') + dateCell(r.left) + QLatin1Char(']');
+    return {dept,
+            post,
+            r.formalNo ? *r.formalNo : r.staffNo,
+            r.name,
+            r.category,
+            contractCell(r.contract, today),
+            r.idNumber,
+            r.sex,
+            dateCell(r.birth),
+            r.address,
+            r.mobile,
+            r.emergencyContact,
+            r.emergencyPhone,
+            dateCell(r.hired),
+            r.workType,
+            r.contractType,
+            dateCell(r.left),
+            r.postCode.value_or(QString()),
+            r.staffNo,
+            QString::number(r.id)};
+}
+
+std::vector<EmployeeListRow> departmentEmployees(Db& db, const QString& deptCode, const QString& deptName)
+{
+    const QString len = db.dialect().length(QStringLiteral("A.工号"));
+    Query q(db,
+            selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
+                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") +
+                kContractJoin + QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len +
+                QStringLiteral(", A.工号"),
+            {true, deptCode});
+    std::vector<EmployeeListRow> rows = readRows(q);
+    for (EmployeeListRow& r : rows)
+        r.deptName = deptName;
+    return rows;
+}
+
+namespace {
+
+std::vector<EmployeeListRow> withoutPost(Db& db, bool departed, const QString& postName)
+{
+    const QString len = db.dialect().length(QStringLiteral("A.工号"));
+    Query q(db,
+            selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
+                QStringLiteral(" FROM 员工档案 A") + kContractJoin +
+                QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
+                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
+                QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
+            {true});
+    std::vector<EmployeeListRow> rows = readRows(q);
+    for (EmployeeListRow& r : rows)
+        r.postName = postName;
+    return rows;
+}
+
+} // namespace
+
+std::vector<EmployeeListRow> unplacedEmployees(Db& db)
+{
+    return withoutPost(db, false, QStringLiteral("未入岗"));
+}
+
+std::vector<EmployeeListRow> departedEmployees(Db& db)
+{
+    return withoutPost(db, true, QStringLiteral("已离职"));
+}
+
+std::vector<EmployeeListRow> companyEmployees(Db& db)
+{
+    const Dialect d = db.dialect();
+    Query q(db,
+            selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
+                       QStringLiteral("D.职能部门名称")) +
+                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
+                               " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                kContractJoin + QStringLiteral(" ORDER BY ") + d.length(QStringLiteral("D.职能部门编号")) +
+                QStringLiteral(", D.职能部门编号, ") + d.length(QStringLiteral("A.工号")) +
+                QStringLiteral(", A.工号"),
+            {true});
+    return readRows(q);
+}
+
+std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
+{
+    Query q(db,
+            selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
+                       QStringLiteral("D.职能部门名称")) +
+                QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
+                               " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+            {true, id});
+    std::vector<EmployeeListRow> rows = readRows(q);
+    if (rows.empty())
+        return std::nullopt;
+    EmployeeListRow r = std::move(rows.front());
+    if (!r.postCode)
+        r.postName = r.left.isValid() ? QStringLiteral("已离职") : QStringLiteral("未入岗");
+    return r;
+}
+
+QString containsPattern(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 2);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+std::vector<EmployeeListRow> searchEmployees(Db& db, SearchField field, const QString& value)
+{
+    const QString pattern = containsPattern(value.trimmed());
+    const QString like =
+        QStringLiteral(" AND ") + searchColumn(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    const QString noPost = selectList(QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''")) +
+                           QStringLiteral(" FROM 员工档案 A") + kContractJoin;
+    const QString sql = noPost + QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS NULL") + like +
+                        QStringLiteral(" UNION ALL ") + noPost +
+                        QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS NOT NULL") + like +
+                        QStringLiteral(" UNION ALL ") +
+                        selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
+                                   QStringLiteral("D.职能部门名称")) +
+                        QStringLiteral(" FROM 员工档案 A") + kContractJoin +
+                        QStringLiteral(" INNER JOIN 岗位员工new B ON A.工号 = B.员工代号"
+                                       " INNER JOIN 岗位信息new P ON B.岗位代号 = P.岗位代号"
+                                       " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号"
+                                       " WHERE B.离岗日期 IS NULL") +
+                        like;
+    Query q(db, sql, {true, pattern, true, pattern, true, pattern});
+    return readRows(q);
+}
+
+NodeKind nodeKindOf(const QString& nodeText)
+{
+    if (nodeText == kUnplacedNodeText)
+        return NodeKind::Unplaced;
+    if (nodeText == kDepartedNodeText)
+        return NodeKind::Departed;
+    return NodeKind::Department;
+}
+
+ButtonStates levelButtons(int level)
+{
+    return {{QStringLiteral("Command3"), level >= 1}, {QStringLiteral("Command20"), level >= 1},
+            {QStringLiteral("Command4"), level == 2}, {QStringLiteral("comAdd"), level == 2},
+            {QStringLiteral("Command1"), level == 2}, {QStringLiteral("Check1"), level == 2}};
+}
+
+ButtonStates nodeButtons(NodeKind kind, int level)
+{
+    const bool dept = kind == NodeKind::Department;
+    const bool unplaced = kind == NodeKind::Unplaced;
+    const bool open = kind != NodeKind::Departed;
+    // Deletion is for people who never held a post: offered with the unplaced staff too.
+    ButtonStates s{{QStringLiteral("Command11"), open}, {QStringLiteral("comDel"), open && level == 2},
+                   {QStringLiteral("comRG"), unplaced}, {QStringLiteral("comLG"), dept},
+                   {QStringLiteral("Command5"), open},  {QStringLiteral("Command12"), open},
+                   {QStringLiteral("Command13"), open}};
+    if (unplaced)
+        s[QStringLiteral("Command4")] = true;
+    else if (kind == NodeKind::Departed)
+        s[QStringLiteral("Command4")] = false;
+    else if (level == 2)
+        s[QStringLiteral("Command4")] = true;
+    if (level == 2)
+        s[QStringLiteral("comAdd")] = true;
+    return s;
+}
+
+ButtonStates refusedNodeButtons()
+{
+    ButtonStates s;
+    for (const char* n : {"Command11", "Command4", "comDel", "comRG", "comLG", "Command5", "Command12",
+                          "Command13", "Command20"})
+        s[QString::fromLatin1(n)] = false;
+    return s;
+}
+
+ButtonStates companyWideButtons(int level)
+{
+    ButtonStates s{{QStringLiteral("Command4"), true},  {QStringLiteral("Command11"), true},
+                   {QStringLiteral("comDel"), false},   {QStringLiteral("comRG"), false},
+                   {QStringLiteral("comLG"), true},     {QStringLiteral("Command5"), true},
+                   {QStringLiteral("Command12"), true}, {QStringLiteral("Command13"), true}};
+    if (level == 2)
+        s[QStringLiteral("comAdd")] = true;
+    return s;
+}
+
+ButtonStates rowClickButtons(NodeKind kind, int level)
+{
+    const bool dept = kind == NodeKind::Department;
+    const bool open = kind != NodeKind::Departed;
+    ButtonStates s{
+        {QStringLiteral("comLG"), dept}, {QStringLiteral("comRG"), open}, {QStringLiteral("Command5"), open}};
+    if (level >= 1) {
+        s[QStringLiteral("Command4")] = true;
+        s[QStringLiteral("Command20")] = true;
+    }
+    return s;
+}
+
+std::optional<QString> departmentOfPost(Db& db, const QString& postCode)
+{
+    Query q(db, QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
+    if (!q.next())
+        return std::nullopt;
+    return q.str(0);
+}
+
+QString departEmployee(Db& db, const Departure& d)
+{
+    if (d.staffNo.isEmpty())
+        return kNoEmployeeChosen;
+    Transaction t(db);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {d.staffNo}))
+        return kEmployeeGone;
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
+            {d.staffNo});
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
+            {d.date, d.staffNo});
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职类别 = ?, 离职原因 = ? "
+                           "WHERE 工号 = ?"),
+            {d.date, d.kind, nullIfEmpty(d.reason), d.staffNo});
+    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
+                           "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
+            {d.date, d.kind, d.staffNo, true});
+    t.commit();
+    return {};
+}
+
+QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
+{
+    if (staffNo.isEmpty())
+        return kNoEmployeeChosen;
+    Transaction t(db);
+    // The new-record save takes this lock too: a person is not placed while he is deleted.
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
+        return kEmployeeGone;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
+                  {staffNo}))
+        return kPlacedCannotBeDeleted;
+    for (SideTab tab : {SideTab::Relations, SideTab::Education, SideTab::WorkHistory, SideTab::Certificates,
+                        SideTab::Rewards}) {
+        const SideTableDef& d = sideTable(tab);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.owner), {staffNo});
+    }
+    db.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+    db.exec(QStringLiteral("DELETE FROM 员工档案 WHERE 工号 = ?"), {staffNo});
+    t.commit();
+    return {};
+}
+
+HeadcountScope headcountScope(bool companyBoxShown, bool companyBoxTicked, const QString& selectedNodeKey,
+                              const QString& operatorDeptCode)
+{
+    if (!companyBoxShown)
+        return {HeadcountScope::Department, operatorDeptCode};
+    if (companyBoxTicked)
+        return {HeadcountScope::Company, {}};
+    if (selectedNodeKey.startsWith(QLatin1Char('$')))
+        return {HeadcountScope::Department, departmentCodeFromKey(selectedNodeKey)};
+    return {};
+}
+
+QStringList headcountLines(Db& db, const HeadcountScope& scope)
+{
+    if (scope.kind == HeadcountScope::Nothing)
+        return {};
+    const bool dept = scope.kind == HeadcountScope::Department;
+    const QString where = dept ? QStringLiteral(" WHERE P.职能部门代号 = ?") : QString();
+    std::vector<QVariant> params;
+    if (dept)
+        params.push_back(scope.deptCode);
+    QStringList lines;
+    qint64 total = 0;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT A.性别, COUNT(A.工号) FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") +
+                where + QStringLiteral(" GROUP BY A.性别 ORDER BY A.性别"),
+            params);
+        while (q.next()) {
+            const qint64 n = q.value(1).toLongLong();
+            lines << text(q, 0) + QStringLiteral("：") + QString::number(n);
+            total += n;
+        }
+    }
+    lines << QStringLiteral("总人数：") + QString::number(total) << QString();
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT K.岗位类别名称, COUNT(A.工号) FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
+            " INNER JOIN 岗位类别 K ON P.岗位类别代号 = K.岗位类别编号") +
+            where + QStringLiteral(" GROUP BY K.岗位类别名称 ORDER BY K.岗位类别名称"),
+        params);
+    while (q.next())
+        lines << text(q, 0) + QStringLiteral("：") + QString::number(q.value(1).toLongLong());
+    return lines;
+}
+
+} // namespace q::personnel

@@ -1,0 +1,525 @@
+#include "personnel/record/EmployeeRecordRules.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "core/Password.h"
+#include "personnel/settings/StaffNumber.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlRecord>
+
+namespace q::personnel {
+
+namespace {
+
+const QString kRecordTable = QStringLiteral("员工档案");
+
+RowStamp stampOf(Db& db, qint64 id)
+{
+    return stampRow(db, kRecordTable, {QStringLiteral("ID")}, {id});
+}
+
+// The department and post category of a post, for the staff-number rule.
+struct PostPlace
+{
+    QString dept;
+    QString category;
+};
+PostPlace postPlace(Db& db, const QString& postCode)
+{
+    PostPlace p;
+    if (postCode.isEmpty())
+        return p;
+    Query r(db, QStringLiteral("SELECT 职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"),
+            {postCode});
+    if (r.next()) {
+        p.dept = r.str(0);
+        p.category = r.str(1);
+    }
+    return p;
+}
+
+QString numberRefusal(const StaffNumberResult& r)
+{
+    return r.outcome == StaffNumberResult::Outcome::NoRule ? kNoStaffNumberRuleMessage : r.message;
+}
+
+// The columns a mode writes from the form, converted; the first refusal stops.
+struct Written
+{
+    QStringList columns;
+    std::vector<QVariant> values;
+    QString refusal;
+    QString focus;
+};
+Written converted(RecordMode mode, const RecordValues& v)
+{
+    Written w;
+    for (const RecordField& f : recordFields()) {
+        if (f.display == Display::Post)
+            continue; // the post is written by each save itself
+        const SaveValue s = convertForSave(f, mode, v.value(f.control));
+        if (!s.refusal.isEmpty()) {
+            w.refusal = s.refusal;
+            w.focus = f.control;
+            return w;
+        }
+        if (!s.write)
+            continue;
+        w.columns << f.column;
+        w.values.push_back(s.value);
+    }
+    return w;
+}
+
+QString placeholders(qsizetype n)
+{
+    QStringList p;
+    for (qsizetype i = 0; i < n; ++i)
+        p << QStringLiteral("?");
+    return p.join(QStringLiteral(", "));
+}
+
+QString rowUpdateStamp(const QDateTime& serverTime)
+{
+    return updateStamp(serverTime.isValid() ? serverTime : QDateTime::currentDateTime());
+}
+
+QString passwordHash(const QString& password)
+{
+    // Hashing costs tens of milliseconds; every new record gets the same default password,
+    // so one hash per password serves the whole session.
+    static QMutex mutex;
+    static QHash<QString, QString> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.find(password);
+    if (it == cache.end())
+        it = cache.insert(password, hashPassword(password));
+    return it.value();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lists
+
+std::vector<QString> categoryNames(Db& db)
+{
+    std::vector<QString> out;
+    Query r(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
+    while (r.next())
+        out.push_back(r.str(0));
+    return out;
+}
+
+std::vector<QString> pickListEntries(Db& db, const QString& key)
+{
+    std::vector<QString> out;
+    Query r(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
+            {key});
+    while (r.next())
+        out.push_back(r.str(0));
+    return out;
+}
+
+QString departmentOfNode(const QString& node)
+{
+    if (node == kUnplacedNode || node == kDepartedNode)
+        return {};
+    const qsizetype i = node.indexOf(QLatin1Char(' '));
+    return i < 0 ? QString() : node.left(i);
+}
+
+QString submittingDepartment(const QString& operatorDeptCode, const QString& browserNode)
+{
+    return operatorDeptCode.isEmpty() ? departmentOfNode(browserNode) : operatorDeptCode;
+}
+
+QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode)
+{
+    QStringList out;
+    const QString dept = departmentOfNode(browserNode);
+    if (dept.isEmpty() || (!labelTag.isEmpty() && labelTag != QStringLiteral("修改")))
+        return out;
+    QString sql = QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称 FROM 岗位信息new "
+                                 "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                                 "WHERE 岗位信息new.职能部门代号 = ?");
+    if (labelTag.isEmpty())
+        sql += QStringLiteral(" AND 岗位信息new.工号 IS NULL AND 岗位信息new.拟入岗员工编号 IS NULL");
+    sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
+    Query r(db, sql, {dept});
+    while (r.next())
+        out << r.str(0) + QLatin1Char(' ') + r.str(1);
+    return out;
+}
+
+std::vector<IdDocType> idDocTypes(Db& db)
+{
+    std::vector<IdDocType> out;
+    Query r(db, QStringLiteral("SELECT 名称, 长度, 生日验证, 外籍 FROM 证件类型 ORDER BY ID"));
+    while (r.next()) {
+        IdDocType t;
+        t.name = r.str(0);
+        t.rule.length = r.integer(1);
+        t.rule.birthRule = r.isNull(2) ? QString() : r.str(2);
+        t.foreign = r.boolean(3);
+        out.push_back(t);
+    }
+    return out;
+}
+
+StaffNumberProposal proposeStaffNumber(Db& db, const QString& categoryName, const QString& postEntry)
+{
+    const PostPlace p = postPlace(db, postCodeOf(postEntry));
+    const StaffNumberResult r = NextStaffNumber(db, trimBlanks(categoryName), p.dept, p.category);
+    if (!r.ok())
+        return {numberRefusal(r), {}};
+    return {{}, r.number};
+}
+
+// ---------------------------------------------------------------- checks
+
+EntryRefusal checkRecordEntry(const RecordValues& v, const IdRule& rule)
+{
+    const auto t = [&](const char* control) { return trimBlanks(v.value(QString::fromUtf8(control))); };
+    if (t("txtName").isEmpty())
+        return {QStringLiteral("请输入员工姓名！"), QStringLiteral("txtName")};
+    if (t("txtID").isEmpty())
+        return {QStringLiteral("请输入证件号码！"), QStringLiteral("txtID")};
+    if (idNumberInvalid(rule, t("txtID")))
+        return {QStringLiteral("请输入身份证正确格式！"), QStringLiteral("txtID")};
+    if (t("txtRZDate").isEmpty())
+        return {QStringLiteral("请输入入司日期！"), QStringLiteral("txtRZDate")};
+    if (!recordDate(t("txtRZDate")).isValid())
+        return {QStringLiteral("请输入日期格式！"), QStringLiteral("txtRZDate")};
+    if (t("txtGWXZ").isEmpty())
+        return {QStringLiteral("请输入基本工资！"), QStringLiteral("txtGWXZ")};
+    if (t("cobLB").isEmpty())
+        return {QStringLiteral("请选择员工类别！"), {}};
+    return {};
+}
+
+// ---------------------------------------------------------------- loading
+
+LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
+{
+    LoadedRecord out;
+    out.id = id;
+    out.stamp = stampOf(db, id);
+    // The person with his bank card, his attendance cards and his open post in the browser's
+    // department. A person with several cards or several such posts gives several rows; the
+    // first in the order of the post's entry, then of the cards, is shown.
+    const QString dept = departmentOfNode(browserNode);
+    const QString cards =
+        QStringLiteral(" FROM 员工档案 LEFT JOIN 银行卡设置 ON 员工档案.工号 = 银行卡设置.员工编号"
+                       " LEFT JOIN 员工考勤卡信息 ON 员工档案.工号 = 员工考勤卡信息.工号");
+    QString sql;
+    std::vector<QVariant> params;
+    if (dept.isEmpty()) {
+        sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
+                             "NULL AS 岗位代号, NULL AS 主要岗位") +
+              cards + QStringLiteral(" WHERE 员工档案.ID = ? ORDER BY 银行卡设置.ID, 员工考勤卡信息.ID");
+        params = {id};
+    } else {
+        sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
+                             "GW.岗位代号, GW.主要岗位") +
+              cards +
+              QStringLiteral(
+                  " LEFT JOIN (SELECT 岗位员工new.ID AS 岗位行, 岗位员工new.岗位代号, 岗位员工new.员工代号, "
+                  "岗位员工new.主要岗位 FROM 岗位员工new INNER JOIN 岗位信息new "
+                  "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ? "
+                  "AND 岗位员工new.离岗日期 IS NULL) GW ON 员工档案.工号 = GW.员工代号"
+                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID, 员工考勤卡信息.ID");
+        params = {dept, id};
+    }
+    Query r(db, sql, params);
+    if (!r.next())
+        return out;
+    out.found = true;
+    QVariantMap row;
+    const QSqlRecord rec = r.raw().record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
+    out.staffNumber = row.value(QStringLiteral("工号")).toString();
+    out.values = displayValues(row);
+    out.docType = row.value(QStringLiteral("证件名"));
+    const auto text = [&](const char* column) {
+        const QVariant v = row.value(QString::fromUtf8(column));
+        return v.isNull() ? QString() : v.toString();
+    };
+    out.postCode = text("岗位代号");
+    out.bank = text("银行");
+    out.cardName = text("卡名");
+    out.cardNumber = text("卡号");
+    return out;
+}
+
+QVariant recordColumnValue(const Query& r, int i, const QString& column)
+{
+    if (!isAmountColumn(column))
+        return r.value(i);
+    return r.isNull(i) ? QVariant() : QVariant::fromValue(r.money(i));
+}
+
+bool recordChangedSince(Db& db, const RowStamp& stamp)
+{
+    if (stamp.isNull())
+        return false;
+    const RowStamp now = stampRow(db, stamp.table, stamp.keyColumns, stamp.keyValues, stamp.columns);
+    return now.existed != stamp.existed || now.digest != stamp.digest;
+}
+
+// ---------------------------------------------------------------- saving
+
+QString defaultEmployeePassword(Db& db)
+{
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT 值 FROM 系统设置表 WHERE 名称 = ?"), {kDefaultPasswordSetting});
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool staffNumberTaken(Db& db, const QString& staffNumber)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNumber});
+}
+
+NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
+{
+    NewRecordResult out;
+    const QString postCode = in.unplaced ? QString() : postCodeOf(in.postEntry);
+    if (!in.unplaced && postCode.isEmpty()) {
+        out.refusal = QStringLiteral("请选择岗位！");
+        return out;
+    }
+    Written w = converted(RecordMode::New, in.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        out.focus = w.focus;
+        return out;
+    }
+    // Without a default password the record gets no hash, and no password opens it until
+    // one is set.
+    const QString password = defaultEmployeePassword(db);
+    const QVariant hash = password.isEmpty() ? QVariant() : QVariant(passwordHash(password));
+
+    Transaction t(db);
+    // Savers of new records wait for each other here, so the number checked free below is
+    // still free when the row is inserted.
+    lockTableForNewCodes(db, kRecordTable);
+    QString number = removeBlanks(in.staffNumber);
+    if (in.autoNumber) {
+        const PostPlace p = postPlace(db, postCode);
+        const StaffNumberResult r =
+            ClaimStaffNumber(db, trimBlanks(in.values.value(QStringLiteral("cobLB"))), p.dept, p.category);
+        if (!r.ok()) {
+            out.refusal = numberRefusal(r);
+            return out;
+        }
+        number = r.number;
+        out.serial = r.serial;
+    }
+    if (number.isEmpty()) {
+        out.refusal = QStringLiteral("请输入员工编号！");
+        out.focus = QStringLiteral("txtNumber");
+        return out;
+    }
+    if (staffNumberTaken(db, number)) {
+        out.refusal = kStaffNumberTaken;
+        out.focus = QStringLiteral("txtNumber");
+        return out;
+    }
+    if (!postCode.isEmpty()) {
+        const int n =
+            db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND 工号 IS NULL "
+                                   "AND 拟入岗员工编号 IS NULL"),
+                    {number, postCode});
+        if (n != 1) {
+            out.refusal = kPostTaken;
+            return out;
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!postCode.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(postCode);
+    }
+    w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
+              << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    w.values.insert(w.values.end(),
+                    {number, number, out.serial, hash, in.operatorNo, rowUpdateStamp(in.updatedAt)});
+    out.id =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                             w.values);
+    if (!postCode.isEmpty()) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                {postCode, number, true, recordDate(in.values.value(QStringLiteral("txtRZDate"))),
+                 in.operatorNo, updateStamp(now)});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {number, QStringLiteral("入岗"), QVariant(), postCode, now.date(), now, in.operatorNo});
+    }
+    out.stamp = stampOf(db, out.id); // read before the commit: no save comes between
+    t.commit();
+    out.staffNumber = number;
+    return out;
+}
+
+RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
+{
+    RecordChangeResult out;
+    Written w = converted(RecordMode::ChangeNow, c.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        return out;
+    }
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
+        out.refusal = r;
+        return out;
+    }
+    QStringList sets;
+    for (const QString& col : w.columns)
+        sets << col + QStringLiteral(" = ?");
+    sets << QStringLiteral("CzyDH = ?") << QStringLiteral("Updatedate = ?");
+    w.values.insert(w.values.end(), {c.operatorNo, rowUpdateStamp(c.updatedAt), c.id});
+    if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+                w.values) != 1) {
+        out.refusal = kRowDeletedByOtherUser;
+        return out;
+    }
+    out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
+    t.commit();
+    return out;
+}
+
+bool categoryNeedsPersonnelRight(Db& db, const QString& categoryName, bool operatorHasPersonnelRight)
+{
+    if (operatorHasPersonnelRight)
+        return false;
+    Query r(db, QStringLiteral("SELECT 人事部门修改 FROM 员工类别 WHERE 类别名称 = ?"),
+            {trimBlanks(categoryName)});
+    while (r.next())
+        if (r.boolean(0))
+            return true;
+    return false;
+}
+
+ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
+{
+    ApprovalCopyResult out;
+    Written w = converted(RecordMode::ChangeByApproval, c.values);
+    if (!w.refusal.isEmpty()) {
+        out.refusal = w.refusal;
+        return out;
+    }
+    const QString submitting = submittingDepartment(c.operatorDeptCode, c.browserNode);
+    if (submitting.isEmpty()) {
+        out.refusal = kChooseChangeDepartment;
+        return out;
+    }
+    if (const QString code = postCodeOf(c.postEntry); !code.isEmpty()) {
+        w.columns << QStringLiteral("岗位编号");
+        w.values.push_back(code);
+    }
+    Transaction t(db);
+    if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
+        out.refusal = r;
+        return out;
+    }
+    const QVariant number = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE ID = ?"), {c.id});
+    if (!number.isValid() || number.isNull()) {
+        out.refusal = kRecordMissing;
+        return out;
+    }
+    out.staffNumber = number.toString();
+    w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
+              << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
+    w.values.insert(w.values.end(), {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
+                                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
+    out.copyId =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
+                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                             w.values);
+    t.commit();
+    return out;
+}
+
+// ---------------------------------------------------------------- review list
+
+QStringList reviewListRow(Db& db, qint64 copyId, int index)
+{
+    Query r(db,
+            QStringLiteral(
+                "SELECT 类型, 工号, 姓名, 提交时间, 审批日期, 退回管理处, 审批结果, 身份证号码, 性别, "
+                "出生日期, 民族, 籍贯, 家庭地址, 手机号码, 婚姻状况, 政治面貌, 学历, 技能等级, 职称, "
+                "参加工作日期, 入职日期, 试用期截止日期, 员工类别, 工种, 合同类型, 岗位薪金, 岗位编号, "
+                "审批日期, 部门, ID FROM 员工档案Temp WHERE ID = ?"),
+            {copyId});
+    if (!r.next())
+        return {};
+    const auto text = [&](int i) { return r.isNull(i) ? QString() : r.str(i); };
+    const auto day = [&](int i) {
+        const QDate d = r.date(i);
+        return d.isValid() ? isoDate(d) : text(i);
+    };
+    const PendingStateCells state =
+        pendingStateCells(pendingState(r.value(3), r.value(4), r.value(5), r.value(6)));
+    QStringList row{QString::number(index), text(0), text(1), text(2), state.submission, state.result};
+    for (int i = 7; i <= 8; ++i)
+        row << text(i);
+    row << day(9);
+    for (int i = 10; i <= 18; ++i)
+        row << text(i);
+    for (int i = 19; i <= 21; ++i)
+        row << day(i);
+    for (int i = 22; i <= 24; ++i)
+        row << text(i);
+    row << (r.isNull(25) ? QStringLiteral("0") : r.money(25).toString(2));
+    row << text(26);
+    const QDateTime decided = r.dateTime(27);
+    row << (decided.isValid() ? decided.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text(27));
+    row << text(28) << text(29);
+    return row;
+}
+
+// ---------------------------------------------------------------- photos
+
+void cmdlYGDA::InsertYGZP(const QString& staffNo, const QByteArray& photo)
+{
+    Transaction t(db_);
+    const QVariant id =
+        db_.scalar(QStringLiteral("SELECT ID FROM 员工照片 WHERE 工号 = ? ORDER BY ID"), {staffNo});
+    if (id.isValid() && !id.isNull())
+        db_.exec(QStringLiteral("UPDATE 员工照片 SET 照片 = ? WHERE ID = ?"), {photo, id});
+    else
+        db_.exec(QStringLiteral("INSERT INTO 员工照片 (工号, 照片) VALUES (?, ?)"), {staffNo, photo});
+    t.commit();
+}
+
+void cmdlYGDA::DeleteYGZP(const QString& staffNo)
+{
+    db_.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+}
+
+std::vector<StoredPhoto> cmdlYGDA::GetGYZPInfo(const QString& staffNo)
+{
+    std::vector<StoredPhoto> out;
+    const bool every = staffNo.isEmpty();
+    Query r(db_,
+            every ? QStringLiteral("SELECT 工号, 照片 FROM 员工照片 ORDER BY ID")
+                  : QStringLiteral("SELECT 工号, 照片 FROM 员工照片 WHERE 工号 = ? ORDER BY ID"),
+            every ? std::vector<QVariant>{} : std::vector<QVariant>{staffNo});
+    while (r.next()) {
+        StoredPhoto p{r.str(0), std::nullopt};
+        if (!r.isNull(1))
+            p.picture = r.value(1).toByteArray();
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+} // namespace q::personnel

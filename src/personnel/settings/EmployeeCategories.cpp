@@ -1,0 +1,102 @@
+#include "personnel/settings/EmployeeCategories.h"
+
+#include "core/Dates.h"
+#include "core/Db.h"
+#include "core/LoginContext.h"
+
+namespace q::personnel {
+
+namespace {
+
+// An empty text is stored as empty text, never as Null.
+QString notNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace
+
+std::vector<CodeName> employeeCategories(Db& db)
+{
+    std::vector<CodeName> out;
+    Query r(db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 ORDER BY ID"));
+    while (r.next())
+        out.push_back({r.str(0), r.str(1)});
+    return out;
+}
+
+std::optional<LoadedEmployeeCategory> readEmployeeCategory(Db& db, const QString& code)
+{
+    // Stamped before it is read: a change in between makes a later save refuse, never slip by.
+    LoadedEmployeeCategory out;
+    out.stamp = stampRow(db, QStringLiteral("员工类别"), {QStringLiteral("类别编号")}, {code});
+    Query r(db,
+            QStringLiteral("SELECT 类别编号, 类别名称, 备注, 人事部门修改 FROM 员工类别 WHERE 类别编号 = ?"),
+            {code});
+    if (!r.next())
+        return std::nullopt;
+    out.category = {r.str(0), r.str(1), r.str(2), r.boolean(3)};
+    return out;
+}
+
+QString addEmployeeCategory(Db& db, const EmployeeCategory& c)
+{
+    if (c.code.isEmpty())
+        return QStringLiteral("员工类别编号不能为空!");
+    if (c.name.isEmpty())
+        return QStringLiteral("员工类别名称不能为空!");
+    Transaction t(db);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别编号 = ?"), {c.code}))
+        return QStringLiteral("员工类别编号已经存在,不能新增!");
+    db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称, 备注, 人事部门修改, CzyDH, Updatedate)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"),
+            {c.code, c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp()});
+    t.commit();
+    return {};
+}
+
+QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, const EmployeeCategory& c)
+{
+    if (c.name.isEmpty())
+        return QStringLiteral("员工类别名称不能为空!");
+    if (!loaded)
+        return QStringLiteral("请选择一条需要修改的数据！");
+    const QString code = loaded->category.code;
+    Transaction t(db);
+    if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+        return refusal;
+    const QString oldName = loaded->category.name;
+    db.exec(QStringLiteral(
+                "UPDATE 员工类别 SET 类别名称 = ?, 备注 = ?, 人事部门修改 = ?, CzyDH = ?, Updatedate = ?"
+                " WHERE 类别编号 = ?"),
+            {c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp(), code});
+    // Records name their category; they follow a rename unless another category
+    // still carries the old name (then they may belong to that one).
+    if (oldName != c.name &&
+        !db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别名称 = ? AND 类别编号 <> ?"),
+                   {oldName, code}))
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = ? WHERE 员工类别 = ?"), {c.name, oldName});
+    t.commit();
+    return {};
+}
+
+QString checkDeleteEmployeeCategory(Db& db, const QString& code)
+{
+    const bool used =
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 INNER JOIN 员工类别"
+                                 " ON 员工档案.员工类别 = 员工类别.类别名称 WHERE 员工类别.类别编号 = ?"),
+                  {code});
+    return used ? kEmployeeCategoryInUse : QString();
+}
+
+QString deleteEmployeeCategory(Db& db, const QString& code)
+{
+    Transaction t(db);
+    if (QString refusal = checkDeleteEmployeeCategory(db, code); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("DELETE FROM 员工类别 WHERE 类别编号 = ?"), {code});
+    t.commit();
+    return {};
+}
+
+} // namespace q::personnel

@@ -1,0 +1,95 @@
+#include "personnel/settings/PickLists.h"
+
+#include "core/Db.h"
+
+namespace q::personnel {
+
+namespace {
+
+RowStamp stampEntry(Db& db, qint64 id)
+{
+    return stampRow(db, QStringLiteral("编辑列表信息"), {QStringLiteral("ID")}, {id});
+}
+
+// The refusal of a value before it is written, inside the caller's transaction.
+QString checkValue(Db& db, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        return kPickListValueEmpty;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 编辑列表信息 WHERE Index_Text = ? AND NewAdd_Text = ?"),
+                  {key, value}))
+        return kPickListValueExists;
+    return {};
+}
+
+} // namespace
+
+const std::vector<PickListTab>& pickLists()
+{
+    static const std::vector<PickListTab> lists = [] {
+        const char* const pairs[][2] = {
+            {"籍贯", "籍贯"},         {"民族", "民族"},         {"文化程度", "学历"},
+            {"职称", "职称"},         {"政治面貌", "政治面貌"}, {"外语水平", "语言能力"},
+            {"技术能级", "技术能级"}, {"工种", "工种"},         {"合同类型", "合同类型"},
+            {"证书", "操作证"},       {"血型", "血型"},         {"离职类别", "离职类别"},
+            {"宗教信仰", "宗教信仰"}, {"户口类型", "户口类型"},
+        };
+        std::vector<PickListTab> out;
+        for (const auto& p : pairs)
+            out.push_back({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+        return out;
+    }();
+    return lists;
+}
+
+std::optional<PickListEntry> readPickListEntry(Db& db, qint64 id)
+{
+    // Stamped before it is read: a change in between makes a later save refuse, never slip by.
+    PickListEntry e;
+    e.id = id;
+    e.stamp = stampEntry(db, id);
+    const QVariant v = db.scalar(QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE ID = ?"), {id});
+    if (!v.isValid())
+        return std::nullopt;
+    e.value = v.toString();
+    return e;
+}
+
+QString addPickListEntry(Db& db, const QString& key, const QString& value)
+{
+    const QString v = value.trimmed();
+    Transaction t(db);
+    if (QString refusal = checkValue(db, key, v); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {v, key});
+    t.commit();
+    return {};
+}
+
+QString changePickListEntry(Db& db, const PickListEntry* loaded, const QString& key, const QString& value)
+{
+    const QString v = value.trimmed();
+    Transaction t(db);
+    if (QString refusal = checkValue(db, key, v); !refusal.isEmpty())
+        return refusal;
+    if (!loaded)
+        return kPickListNothingSelected;
+    if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("UPDATE 编辑列表信息 SET NewAdd_Text = ?, Index_Text = ? WHERE ID = ?"),
+            {v, key, loaded->id});
+    t.commit();
+    return {};
+}
+
+QString deletePickListEntry(Db& db, const PickListEntry& loaded)
+{
+    Transaction t(db);
+    if (QString refusal = checkEditedRowUnchanged(db, loaded.stamp); !refusal.isEmpty())
+        return refusal;
+    db.exec(QStringLiteral("DELETE FROM 编辑列表信息 WHERE ID = ?"), {loaded.id});
+    t.commit();
+    return {};
+}
+
+} // namespace q::personnel

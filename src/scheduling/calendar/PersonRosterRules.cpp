@@ -1,0 +1,307 @@
+#include "scheduling/calendar/PersonRosterRules.h"
+
+#include "core/Codes.h"
+#include "core/Dates.h"
+#include "core/RowCheck.h"
+#include "scheduling/shifts/ShiftRules.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+
+namespace q {
+
+QString specialTimesQuestion(const QString& shiftText)
+{
+    return QStringLiteral("上下班时间同【") + shiftText +
+           QStringLiteral("】设置的上下班时间不同，请核对\r\n是否是特殊上下班时间？\r\n\r\n[是]将删除班次\t["
+                          "否]请修改上下"
+                          "班时间");
+}
+
+namespace {
+
+QDate dayOf(const QString& yyyymmdd)
+{
+    static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
+    if (!eight.match(yyyymmdd).hasMatch())
+        return {};
+    return QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
+}
+
+bool validClock(const QString& hour, const QString& minute)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,2}$"));
+    return digits.match(hour).hasMatch() && digits.match(minute).hasMatch() && hour.toInt() < 24 &&
+           minute.toInt() < 60;
+}
+
+} // namespace
+
+QString checkDayTimes(const DaySetting& s)
+{
+    if (s.rest)
+        return {};
+    if (!validClock(s.onHour, s.onMinute) || !dayOf(s.onDate).isValid())
+        return kOnTimeInvalid;
+    if (!validClock(s.offHour, s.offMinute) || !dayOf(s.offDate).isValid())
+        return kOffTimeInvalid;
+    if (s.onTime() >= s.offTime() && s.onDate >= s.offDate)
+        return kOnNotBeforeOff;
+    return {};
+}
+
+int followingDaysCount(const QString& typed)
+{
+    const double v = leadingNumber(typed);
+    if (v > 100000.0)
+        return 100000;
+    if (v < -100000.0)
+        return -100000;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+namespace {
+
+QVariant codeOrNull(const QString& text)
+{
+    const QString code = codeOf(text).trimmed();
+    return code.isEmpty() ? QVariant() : QVariant(code);
+}
+
+bool sameAsShown(const RosterDay& shown, const QString& on, const QString& off, const QString& shift,
+                 const QString& team, int rest)
+{
+    return shown.onTime == on && shown.offTime == off && shown.shiftCode == shift && shown.teamCode == team &&
+           shown.rest == rest;
+}
+
+struct StoredRow
+{
+    QString staff, day, on, off, shift, team;
+    int rest = 0;
+};
+
+struct ShownCheck
+{
+    QString refusal;
+    QHash<QString, qint64> latest; // staff + '|' + day -> the row the calendar reads for it
+};
+
+QString dayKeyOf(const QString& staff, const QString& day)
+{
+    return staff + QLatin1Char('|') + day;
+}
+
+// Every write begins from the rows the calendar showed: a row changed or deleted since, or a
+// row that appeared on a day shown empty, refuses the whole action. Also hands back, for each
+// day of the writes that holds rows, the one the calendar reads (the later by ID).
+ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
+{
+    std::map<QString, std::pair<QString, QString>> spans; // staff -> first and last day written
+    for (const RosterWrite& w : writes) {
+        auto [it, added] = spans.try_emplace(w.staffNo, w.day, w.day);
+        if (!added) {
+            it->second.first = std::min(it->second.first, w.day);
+            it->second.second = std::max(it->second.second, w.day);
+        }
+    }
+    ShownCheck out;
+    QHash<qint64, StoredRow> byId;
+    for (const auto& [staff, span] : spans) {
+        Query r(db,
+                QStringLiteral(
+                    "SELECT ID, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假 FROM 员工工作时间表 "
+                    "WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ?"),
+                {staff, span.first, span.second});
+        while (r.next()) {
+            StoredRow s{staff, r.str(1), r.str(2), r.str(3), r.str(4), r.str(5), r.boolean(6) ? 1 : 0};
+            const qint64 id = r.value(0).toLongLong();
+            qint64& latest = out.latest[dayKeyOf(staff, s.day)];
+            latest = std::max(latest, id);
+            byId.insert(id, s);
+        }
+    }
+    for (const RosterWrite& w : writes) {
+        if (w.rowId != 0) {
+            const auto it = byId.constFind(w.rowId);
+            if (it == byId.constEnd() || it->staff != w.staffNo || it->day != w.day)
+                out.refusal = kRowDeletedByOtherUser;
+            else if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
+                out.refusal = kRowChangedByOtherUser;
+        } else if (w.mustBeAbsent && out.latest.contains(dayKeyOf(w.staffNo, w.day))) {
+            out.refusal = kRowChangedByOtherUser;
+        }
+        if (!out.refusal.isEmpty())
+            break;
+    }
+    return out;
+}
+
+} // namespace
+
+QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
+{
+    if (writes.empty())
+        return {};
+    Transaction t(db);
+    // Writers of the roster wait for each other, so that nobody adds a row on a day between
+    // the check below and the writes.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
+    const ShownCheck shown = checkShownRows(db, writes);
+    if (!shown.refusal.isEmpty())
+        return shown.refusal;
+
+    // A write without a row of its own reaches a day its grid row does not show (the days
+    // after a holding's end, or another employee's days in a uniform roster): the row the
+    // person has there, shown on his other grid row or on none, is updated, and a day written
+    // twice by one action gets one new row, so that the calendar never doubles a day.
+    struct NewRow
+    {
+        QStringList columns;
+        std::vector<QVariant> values;
+    };
+    std::vector<NewRow> newRows;
+    QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
+    for (const RosterWrite& w : writes) {
+        QStringList columns;
+        std::vector<QVariant> values;
+        auto add = [&](const char* column, const std::optional<QVariant>& v) {
+            if (v) {
+                columns << QString::fromUtf8(column);
+                values.push_back(*v);
+            }
+        };
+        add("上班时间", w.on);
+        add("下班时间", w.off);
+        add("班次代号", w.shift);
+        add("班组编号", w.team);
+        columns << QStringLiteral("休假");
+        values.emplace_back(w.rest);
+        const QString key = dayKeyOf(w.staffNo, w.day);
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
+        if (id != 0) {
+            values.emplace_back(id);
+            db.exec(QStringLiteral("UPDATE 员工工作时间表 SET %1 = ? WHERE ID = ?")
+                        .arg(columns.join(QStringLiteral(" = ?, "))),
+                    values);
+        } else if (const auto pending = newRowOf.constFind(key); pending != newRowOf.constEnd()) {
+            NewRow& row = newRows[*pending];
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const qsizetype at = row.columns.indexOf(columns[c]);
+                if (at < 0) {
+                    row.columns << columns[c];
+                    row.values.push_back(values[static_cast<size_t>(c)]);
+                } else {
+                    row.values[static_cast<size_t>(at)] = values[static_cast<size_t>(c)];
+                }
+            }
+        } else {
+            columns.prepend(QStringLiteral("日期"));
+            columns.prepend(QStringLiteral("工号"));
+            values.insert(values.begin(), {QVariant(w.staffNo), QVariant(w.day)});
+            newRowOf.insert(key, newRows.size());
+            newRows.push_back({std::move(columns), std::move(values)});
+        }
+    }
+    std::map<QStringList, std::vector<std::vector<QVariant>>> inserts; // columns -> rows
+    for (NewRow& row : newRows)
+        inserts[row.columns].push_back(std::move(row.values));
+    for (const auto& [columns, rows] : inserts)
+        db.insertRows(QStringLiteral("员工工作时间表"), columns, rows);
+    t.commit();
+    return {};
+}
+
+namespace {
+
+RosterWrite target(const EmployeeRosterDays& e, int d)
+{
+    RosterWrite w;
+    w.staffNo = e.staffNo;
+    w.day = e.dayDate(d);
+    const RosterDay& shown = e.days[static_cast<size_t>(d)];
+    w.rowId = shown.rowId;
+    w.loaded = shown;
+    w.mustBeAbsent = shown.rowId == 0 && e.covers(d);
+    return w;
+}
+
+// A rest day as the day save and the uniform roster write it.
+void restDay(RosterWrite& w)
+{
+    w.rest = 1;
+    if (w.rowId != 0) {
+        w.on = QVariant();
+        w.off = QVariant();
+        w.shift = QVariant();
+    }
+}
+
+// The day's own date, and the off date as many days later as the panel's off date lies
+// after its on date.
+std::pair<QString, QString> movedDates(const DaySetting& s, const QDate& day)
+{
+    const QDate on = QDate::fromString(s.onDate, QStringLiteral("yyyyMMdd"));
+    const QDate off = QDate::fromString(s.offDate, QStringLiteral("yyyyMMdd"));
+    const qint64 span = on.isValid() && off.isValid() ? on.daysTo(off) : 0;
+    return {dayKey(day), dayKey(day.addDays(span))};
+}
+
+void workingDay(RosterWrite& w, const DaySetting& s, const QString& onDate, const QString& offDate)
+{
+    w.rest = 0;
+    w.on = QVariant(onDate + QLatin1Char(' ') + s.onTime());
+    w.off = QVariant(offDate + QLatin1Char(' ') + s.offTime());
+    w.shift = codeOrNull(s.shiftText);
+}
+
+int lastDay(const EmployeeRosterDays& e, int d0, int following)
+{
+    return std::min(d0 + std::max(following, 0), static_cast<int>(e.days.size()) - 1);
+}
+
+} // namespace
+
+std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, const DaySetting& s,
+                                       int following)
+{
+    std::vector<RosterWrite> out;
+    const int last = lastDay(e, d0, following);
+    for (int d = d0; d <= last; ++d) {
+        RosterWrite w = target(e, d);
+        if (s.rest) {
+            restDay(w);
+        } else {
+            const auto [on, off] = d == d0 ? std::pair(s.onDate, s.offDate) : movedDates(s, e.date(d));
+            workingDay(w, s, on, off);
+            w.team = codeOrNull(s.teamText);
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::vector<RosterWrite> uniformWrites(const std::vector<const EmployeeRosterDays*>& employees, int d0,
+                                       const DaySetting& s, int following)
+{
+    std::vector<RosterWrite> out;
+    if (employees.empty())
+        return out;
+    const int last = lastDay(*employees.front(), d0, following);
+    for (int d = d0; d <= last; ++d)
+        for (const EmployeeRosterDays* e : employees) {
+            RosterWrite w = target(*e, d);
+            if (s.rest) {
+                restDay(w);
+            } else {
+                const auto [on, off] = movedDates(s, e->date(d));
+                workingDay(w, s, on, off);
+            }
+            out.push_back(std::move(w));
+        }
+    return out;
+}
+
+} // namespace q

@@ -1,0 +1,266 @@
+#include "scheduling/calendar/RosterDays.h"
+
+#include "core/Dates.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace q {
+
+QString EmployeeRosterDays::dayDate(int d) const
+{
+    return dayKey(date(d));
+}
+
+bool EmployeeRosterDays::covers(int d) const
+{
+    const QDate day = date(d);
+    return day >= postStart && (!postEnd.isValid() || day < postEnd);
+}
+
+QString datePart(const QString& moment)
+{
+    const int blank = moment.indexOf(QLatin1Char(' '));
+    return blank < 0 ? moment : moment.left(blank);
+}
+
+QString timePart(const QString& moment)
+{
+    const int blank = moment.lastIndexOf(QLatin1Char(' '));
+    return blank < 0 ? moment : moment.mid(blank + 1);
+}
+
+namespace {
+
+QStringView dateView(const QString& moment)
+{
+    const qsizetype blank = moment.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QStringView(moment) : QStringView(moment).left(blank);
+}
+
+} // namespace
+
+quint32 dayColour(const RosterDay& day, bool byShiftColour)
+{
+    if (!day.stored() && (day.onTime.isEmpty() || day.offTime.isEmpty()))
+        return 0;
+    if (byShiftColour)
+        return day.shiftColour != 0 ? day.shiftColour : kPlainDayColour;
+    if (day.rest != 0)
+        return 0;
+    return dateView(day.onTime).compare(dateView(day.offTime)) < 0 ? kLaterEndDayColour : kPlainDayColour;
+}
+
+namespace {
+
+// The holdings' conditions, shared by both queries so that they read the same holdings.
+QString holdingsFrom(int categories)
+{
+    QStringList marks;
+    for (int i = 0; i < categories; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral(" FROM 员工档案 INNER JOIN 岗位员工new ON 员工档案.工号 = 岗位员工new.员工代号"
+                          " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+                          " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                          " WHERE 岗位信息new.岗位类别代号 IN (%1) AND 岗位信息new.职能部门代号 = ?"
+                          " AND 岗位员工new.入岗日期 <= ?"
+                          " AND (岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?)")
+        .arg(marks.join(QLatin1Char(',')));
+}
+
+std::vector<QVariant> holdingsParams(const RosterRange& range)
+{
+    std::vector<QVariant> p;
+    for (const QString& c : range.categories)
+        p.emplace_back(c);
+    p.emplace_back(range.department);
+    p.emplace_back(range.last);
+    p.emplace_back(range.first);
+    return p;
+}
+
+// The colours of the shifts and the names of the teams, read once per load: the roster's
+// codes are looked up here instead of being joined row by row. Of two shifts of one code
+// the later one counts, as a join's later row would.
+struct Lookups
+{
+    QHash<QString, quint32> shiftColours;
+    QHash<QString, QString> teamNames;
+
+    explicit Lookups(Db& db)
+    {
+        Query s(db, QStringLiteral("SELECT 班次代号, 颜色 FROM 班次设置 ORDER BY ID"));
+        while (s.next())
+            shiftColours.insert(s.str(0), s.isNull(1) ? 0 : static_cast<quint32>(s.value(1).toLongLong()));
+        Query t(db, QStringLiteral("SELECT 班组编号, 班组名称 FROM 班组设置 ORDER BY ID"));
+        while (t.next())
+            teamNames.insert(t.str(0), t.str(1));
+    }
+};
+
+// Texts of the roster's columns: a Null reads as an empty text.
+QString textOf(const QSqlQuery& q, int i)
+{
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+RosterDay dayOf(QSqlQuery& r, const Lookups& l)
+{
+    RosterDay day;
+    day.rowId = r.value(0).toLongLong();
+    day.onTime = textOf(r, 3);
+    day.offTime = textOf(r, 4);
+    day.shiftCode = textOf(r, 5);
+    day.teamCode = textOf(r, 6);
+    day.rest = r.value(7).toInt() != 0 ? 1 : 0;
+    day.shiftColour = day.shiftCode.isEmpty() ? 0 : l.shiftColours.value(day.shiftCode, 0);
+    day.teamName = day.teamCode.isEmpty() ? QString() : l.teamNames.value(day.teamCode);
+    return day;
+}
+
+const QString kRosterColumns = QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, "
+                                              "r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
+
+} // namespace
+
+std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
+{
+    std::vector<EmployeeRosterDays> out;
+    const int n = static_cast<int>(range.first.daysTo(range.last)) + 1;
+    if (range.categories.isEmpty() || n < 1)
+        return out;
+    const Dialect d = db.dialect();
+    const QString order = (range.byCategory ? QStringLiteral(" ORDER BY 岗位信息new.岗位类别代号, ")
+                                            : QStringLiteral(" ORDER BY ")) +
+                          d.length(QStringLiteral("员工档案.工号")) +
+                          QStringLiteral(", 员工档案.工号, 岗位员工new.入岗日期, 岗位员工new.ID");
+    const QString from = holdingsFrom(static_cast<int>(range.categories.size()));
+    const std::vector<QVariant> params = holdingsParams(range);
+
+    QHash<QString, std::vector<int>> entriesOf; // staff number -> entry indexes
+    {
+        Query h(
+            db,
+            QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称, "
+                           "岗位类别.岗位类别编号, 岗位类别.岗位类别名称, 岗位员工new.入岗日期, "
+                           "岗位员工new.离岗日期") +
+                from + order,
+            params);
+        while (h.next()) {
+            EmployeeRosterDays e;
+            e.staffNo = h.str(0);
+            e.staffName = h.str(1);
+            e.postCode = h.str(2);
+            e.postName = h.str(3);
+            e.postCategoryCode = h.str(4);
+            e.postCategoryName = h.str(5);
+            e.postStart = h.date(6);
+            e.postEnd = h.isNull(7) ? QDate() : h.date(7);
+            e.first = range.first;
+            e.days.resize(static_cast<size_t>(n));
+            entriesOf[e.staffNo].push_back(static_cast<int>(out.size()));
+            out.push_back(std::move(e));
+        }
+    }
+    if (out.empty())
+        return out;
+
+    QHash<QString, int> dayIndex;
+    dayIndex.reserve(n);
+    for (int i = 0; i < n; ++i)
+        dayIndex.insert(dayKey(range.first.addDays(i)), i);
+
+    // read before the roster's query: a server connection answers one query at a time
+    const Lookups lookups(db);
+    std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
+    rosterParams.insert(rosterParams.end(), params.begin(), params.end());
+    // Unordered: a year of a department is some 180,000 rows, which the server would sort on
+    // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
+    Query r(db,
+            kRosterColumns +
+                QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
+                from + QStringLiteral(")"),
+            rosterParams);
+    QSqlQuery& raw = r.raw();
+    QString staff;
+    const std::vector<int>* entries = nullptr;
+    while (raw.next()) {
+        if (const QString no = raw.value(1).toString(); !entries || no != staff) {
+            staff = no;
+            const auto it = entriesOf.constFind(staff);
+            entries = it == entriesOf.constEnd() ? nullptr : &*it;
+        }
+        if (!entries)
+            continue;
+        const auto day = dayIndex.constFind(raw.value(2).toString());
+        if (day == dayIndex.constEnd())
+            continue;
+        const RosterDay read = dayOf(raw, lookups);
+        for (int e : *entries) {
+            EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
+            RosterDay& slot = entry.days[static_cast<size_t>(*day)];
+            if (entry.covers(*day) && read.rowId > slot.rowId)
+                slot = read;
+        }
+    }
+    return out;
+}
+
+CodeNames allPostCategories(Db& db)
+{
+    CodeNames out;
+    Query r(db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY ") +
+                    db.dialect().length(QStringLiteral("岗位类别编号")) + QStringLiteral(", 岗位类别编号"));
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+CodeNames departmentPostCategories(Db& db, const QString& department)
+{
+    CodeNames out;
+    Query r(db,
+            QStringLiteral("SELECT DISTINCT 岗位类别.岗位类别编号, 岗位类别.岗位类别名称 FROM 岗位信息new "
+                           "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                           "WHERE 岗位信息new.终止日期 IS NULL AND 岗位信息new.职能部门代号 = ? "
+                           "ORDER BY 岗位类别.岗位类别编号"),
+            {department});
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+CodeNames attendanceGroupDepartments(Db& db, qint64 attendanceId)
+{
+    CodeNames out;
+    Query r(db,
+            QStringLiteral("SELECT 职能部门new.职能部门编号, 职能部门new.职能部门名称 FROM 考勤范围设置 "
+                           "INNER JOIN 职能部门new ON 考勤范围设置.部门编号 = 职能部门new.职能部门编号 "
+                           "WHERE 考勤范围设置.终止日期 IS NULL AND 考勤范围设置.考勤ID = ?"),
+            {attendanceId});
+    while (r.next())
+        out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString& staffNo,
+                                                          const QString& fromDay, const QString& toDay)
+{
+    std::vector<std::pair<QString, RosterDay>> out;
+    const Lookups lookups(db);
+    Query r(db,
+            kRosterColumns +
+                QStringLiteral("WHERE r.工号 = ? AND r.日期 >= ? AND r.日期 <= ? ORDER BY r.日期, r.ID"),
+            {staffNo, fromDay, toDay});
+    while (r.next()) {
+        const QString day = r.str(2);
+        if (!out.empty() && out.back().first == day)
+            out.back().second = dayOf(r.raw(), lookups);
+        else
+            out.emplace_back(day, dayOf(r.raw(), lookups));
+    }
+    return out;
+}
+
+} // namespace q

@@ -1,0 +1,421 @@
+#include "scheduling/plan/PlanRules.h"
+
+#include "core/ColumnBatch.h"
+#include "core/Dates.h"
+#include "core/IdSlices.h"
+#include "core/RowCheck.h"
+#include "scheduling/plan/CycleEngine.h"
+#include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/ShiftRules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+namespace q {
+
+std::vector<CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department)
+{
+    std::vector<CategoryEntry> out;
+    const QString order = QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("班组类别编号")) +
+                          QStringLiteral(", 班组类别编号");
+    Query q =
+        allDepartments
+            ? Query(db, QStringLiteral("SELECT 班组类别编号, 班组类别名称 FROM 班组类别") + order)
+            : Query(db,
+                    QStringLiteral("SELECT 班组类别编号, 班组类别名称 FROM 班组类别 WHERE 部门编号 = ?") +
+                        order,
+                    {department});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1)});
+    return out;
+}
+
+namespace {
+
+QString hhmm(const QString& stored)
+{
+    const QTime t = parseTime(stored);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : stored.left(5);
+}
+
+QDate lastDay(const QDate& month)
+{
+    return QDate(month.year(), month.month(), month.daysInMonth());
+}
+
+const QString kCategoryTeams = QStringLiteral("SELECT 班组编号 FROM 班组设置 WHERE 班组类别编号 = ?");
+
+// Rows changed or removed by a plan replace go to the database many at a time: one statement
+// per slice instead of one per row, which on a server is one round trip per slice.
+struct Retimed
+{
+    qint64 id;
+    QString on, off;
+};
+
+// Sets each roster row to its own times, without a shift code: the plan's rows carry none
+// (one written on a team row by the per-person calendar goes when the plan is saved again).
+void retimeRosterRows(Db& db, const std::vector<Retimed>& rows)
+{
+    ColumnBatch values({{QStringLiteral("ID"), ColumnBatch::Integer},
+                        {QStringLiteral("上班时间"), ColumnBatch::Text},
+                        {QStringLiteral("下班时间"), ColumnBatch::Text},
+                        {QStringLiteral("班次代号"), ColumnBatch::Text}});
+    values.reserve(rows.size());
+    for (const Retimed& r : rows)
+        values.add().integer(r.id).text(r.on).text(r.off).null();
+    db.updateBatch(QStringLiteral("员工工作时间表"), QStringLiteral("ID"), values);
+}
+
+void removeRosterRows(Db& db, const std::vector<qint64>& ids)
+{
+    forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
+        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID IN (%1)").arg(marks), values);
+    });
+}
+
+// The category's teams and the month's first and last day as the roster's day keys.
+struct MonthSpan
+{
+    QString category, first, last;
+};
+
+struct Member
+{
+    QString team, staff;
+    QDate start, end;
+};
+
+// The category's team members, each team's in the order read.
+QHash<QString, std::vector<Member>> readMembers(Db& db, const QString& category)
+{
+    QHash<QString, std::vector<Member>> members;
+    Query q(db,
+            QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
+                           "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
+                           "m.班组ID, m.工号, m.ID"),
+            {category});
+    while (q.next())
+        members[q.str(0)].push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
+    return members;
+}
+
+struct RosterRow
+{
+    QString team, staff, day, on, off;
+};
+struct DutyRow
+{
+    QString team;
+    int slot;
+    QString day, on, off;
+};
+struct PlannedRows
+{
+    std::vector<DutyRow> duties;
+    std::vector<RosterRow> roster;
+};
+
+// What the plan asks for, in the order the grids show the cells: one duty row per team, slot
+// and day (the database holds it to that: a cell met twice is written once), and a roster row
+// for each member of the team on the day. Returns the refusal of a planned cell whose team has
+// no member on its day.
+QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Member>>& members,
+                    PlannedRows& out)
+{
+    const std::vector<Member> noMembers;
+    QSet<QString> dutyKeys;
+    for (int day = 1; day <= plan.days(); ++day) {
+        const QDate date = plan.date(day);
+        const QString dayText = dayKey(date);
+        for (int r = 0; r < plan.rowCount(); ++r) {
+            if (!plan.isPlanned(r, day))
+                continue;
+            const PlanRow& row = plan.row(r);
+            const QString dutyKey =
+                row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
+            if (dutyKeys.contains(dutyKey))
+                continue;
+            dutyKeys.insert(dutyKey);
+            const QString on = dayText + QLatin1Char(' ') + row.slotStart;
+            const QString off = dayKey(date.addDays(row.slotDays)) + QLatin1Char(' ') + row.slotEnd;
+            out.duties.push_back({row.teamCode, row.slotId, dayText, on, off});
+            bool anyone = false;
+            const auto found = members.constFind(row.teamCode);
+            for (const Member& m : found == members.cend() ? noMembers : *found) {
+                if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
+                    continue;
+                out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
+                anyone = true;
+            }
+            if (!anyone)
+                return QStringLiteral("在") + dayText + row.teamText() +
+                       QStringLiteral("班组没有设置成员，保存终止");
+        }
+    }
+    return {};
+}
+
+// The duty plan of the month is replaced as a whole.
+void replaceDuties(Db& db, const MonthSpan& month, const std::vector<DutyRow>& duties)
+{
+    db.exec(QStringLiteral("DELETE FROM 班组上岗设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+            {month.category, month.first, month.last});
+    ColumnBatch rows({{QStringLiteral("班组编号"), ColumnBatch::Text},
+                      {QStringLiteral("时间段ID"), ColumnBatch::Integer},
+                      {QStringLiteral("日期"), ColumnBatch::Text},
+                      {QStringLiteral("上班时间"), ColumnBatch::Text},
+                      {QStringLiteral("下班时间"), ColumnBatch::Text}});
+    rows.reserve(duties.size());
+    for (const DutyRow& d : duties)
+        rows.add().text(d.team).integer(d.slot).text(d.day).text(d.on).text(d.off);
+    db.insertBatch(QStringLiteral("班组上岗设置"), rows);
+}
+
+// The month's stored roster rows of the category's teams in ID order; the rows of one member,
+// day and team are chained in that order, so that the plan's rows take them first to last.
+struct StoredRoster
+{
+    struct Row
+    {
+        qint64 id;
+        QString times; // 上班时间|下班时间
+        bool locked;   // taken by a submitted attendance sheet
+        bool hasShift;
+        qsizetype next = -1; // the next stored row of the same member, day and team
+        bool taken = false;
+    };
+    struct Chain
+    {
+        qsizetype first = -1, last = -1;
+    };
+    std::vector<Row> rows;
+    QHash<QString, Chain> chains; // member|day|team
+};
+
+StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
+{
+    StoredRoster stored;
+    stored.rows.reserve(expected);
+    stored.chains.reserve(static_cast<qsizetype>(expected));
+    // A month's rows are thousands, and each value read costs more than the database's own
+    // work: the key, the times and the marks come as one value each.
+    Query q(
+        db,
+        QStringLiteral("SELECT ID, 工号 || '|' || 日期 || '|' || 班组编号, 上班时间 || '|' || 下班时间, "
+                       "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
+                       "FROM 员工工作时间表 WHERE 班组编号 IN (") +
+            kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+        {month.category, month.first, month.last});
+    while (q.next()) {
+        const auto at = static_cast<qsizetype>(stored.rows.size());
+        const int marks = q.integer(3);
+        stored.rows.push_back({q.value(0).toLongLong(), q.str(2), (marks & 1) != 0, (marks & 2) != 0});
+        if (q.isNull(1))
+            continue; // no plan's row is its
+        StoredRoster::Chain& c = stored.chains[q.str(1)];
+        if (c.first < 0)
+            c.first = at;
+        else
+            stored.rows[static_cast<size_t>(c.last)].next = at;
+        c.last = at;
+    }
+    return stored;
+}
+
+// team|member|day of the month's covers.
+QSet<QString> readCovers(Db& db, const MonthSpan& month)
+{
+    QSet<QString> covered;
+    Query q(db,
+            QStringLiteral("SELECT 班组编号, 顶班人工号, 日期 FROM 员工顶班设置 WHERE 班组编号 IN (") +
+                kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
+            {month.category, month.first, month.last});
+    while (q.next())
+        covered.insert(q.str(0) + QLatin1Char('|') + q.str(1) + QLatin1Char('|') + q.str(2));
+    return covered;
+}
+
+void insertRosterRows(Db& db, const std::vector<const RosterRow*>& rows)
+{
+    ColumnBatch batch({{QStringLiteral("班组编号"), ColumnBatch::Text},
+                       {QStringLiteral("工号"), ColumnBatch::Text},
+                       {QStringLiteral("上班时间"), ColumnBatch::Text},
+                       {QStringLiteral("下班时间"), ColumnBatch::Text},
+                       {QStringLiteral("日期"), ColumnBatch::Text}});
+    batch.reserve(rows.size());
+    for (const RosterRow* r : rows)
+        batch.add().text(r->team).text(r->staff).text(r->on).text(r->off).text(r->day);
+    db.insertBatch(QStringLiteral("员工工作时间表"), batch);
+}
+
+// The roster is brought to the plan row by row, so that rows which stay keep their marks:
+// a plan's row takes the next stored row of its member, day and team and gives it its times,
+// or is added; stored rows no plan's row took are removed, with the covers of them.
+void bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
+{
+    StoredRoster stored = readStoredRoster(db, month, roster.size());
+    const QSet<QString> covered = readCovers(db, month);
+    std::vector<const RosterRow*> added;
+    std::vector<Retimed> retimed;
+    Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
+                                            "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
+    for (const RosterRow& r : roster) {
+        auto it = stored.chains.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
+        if (it == stored.chains.end() || it->first < 0) {
+            added.push_back(&r);
+            continue;
+        }
+        StoredRoster::Row& e = stored.rows[static_cast<size_t>(it->first)];
+        it->first = e.next;
+        e.taken = true;
+        if (e.locked)
+            continue;
+        const bool moved = e.times.size() != r.on.size() + 1 + r.off.size() || !e.times.startsWith(r.on) ||
+                           !e.times.endsWith(r.off) || e.times.at(r.on.size()) != QLatin1Char('|');
+        if (moved || e.hasShift)
+            retimed.push_back({e.id, r.on, r.off});
+        if (moved && !covered.isEmpty() &&
+            covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
+            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
+    }
+    insertRosterRows(db, added);
+    retimeRosterRows(db, retimed);
+    std::vector<qint64> removedIds;
+    for (const StoredRoster::Row& e : stored.rows)
+        if (!e.taken && !e.locked)
+            removedIds.push_back(e.id);
+    removeRosterRows(db, removedIds);
+    if (!removedIds.empty())
+        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
+                    QStringLiteral(
+                        ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
+                        "WHERE r.班组编号 = 员工顶班设置.班组编号 AND r.工号 = 员工顶班设置.顶班人工号 "
+                        "AND r.日期 = 员工顶班设置.日期)"),
+                {month.category, month.first, month.last});
+}
+
+} // namespace
+
+PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
+{
+    const QDate month(month0.year(), month0.month(), 1);
+    const QDate last = lastDay(month);
+    const Dialect d = db.dialect();
+    std::vector<PlanRow> rows;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT s.ID, s.班组编号, s.班组名称, s.颜色, t.ID, t.上班时间, t.下班时间, t.间隔天数, "
+                "t.起始日期, t.终止日期, t.容量 FROM 班组设置 s "
+                "JOIN 班组时间段设置 t ON t.班组类别编号 = s.班组类别编号 "
+                "WHERE s.班组类别编号 = ? AND s.起始日期 <= ? AND (s.终止日期 >= ? OR s.终止日期 IS NULL) "
+                "AND ") +
+                d.asDate(QStringLiteral("t.起始日期")) + QStringLiteral(" <= ? AND (") +
+                d.asDate(QStringLiteral("t.终止日期")) +
+                QStringLiteral(
+                    " >= ? OR t.终止日期 IS NULL) ORDER BY t.起始日期, t.ID, t.上班时间, s.班组编号"),
+            {category, last, month, last, month});
+        while (q.next()) {
+            PlanRow r;
+            r.teamId = q.integer(0);
+            r.teamCode = q.str(1);
+            r.teamName = q.str(2);
+            r.colour = q.isNull(3) ? 0 : static_cast<quint32>(q.value(3).toLongLong());
+            r.slotId = q.integer(4);
+            r.slotStart = hhmm(q.str(5));
+            r.slotEnd = hhmm(q.str(6));
+            r.slotDays = q.integer(7);
+            r.slotFrom = q.date(8);
+            r.slotTo = q.date(9);
+            r.capacity = q.isNull(10) ? 0 : q.integer(10);
+            rows.push_back(r);
+        }
+    }
+    PlanModel plan(month, std::move(rows));
+    Query q(db,
+            QStringLiteral("SELECT p.班组编号, p.时间段ID, p.日期 FROM 班组上岗设置 p "
+                           "JOIN 班组设置 s ON s.班组编号 = p.班组编号 WHERE s.班组类别编号 = ? "
+                           "AND (p.终止日期 IS NULL OR p.终止日期 >= ?) AND p.日期 >= ? AND p.日期 <= ? "
+                           "ORDER BY p.日期, p.上班时间, p.班组编号"),
+            {category, QDate(month.year(), month.month(), 16), dayKey(month), dayKey(last)});
+    while (q.next()) {
+        const int r = plan.findRow(q.str(0), q.integer(1));
+        if (r >= 0)
+            plan.setPlaced(r, q.str(2).right(2).toInt(), true);
+    }
+    return plan;
+}
+
+QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
+{
+    const MonthSpan month{category, dayKey(plan.month()), dayKey(lastDay(plan.month()))};
+    Transaction t(db);
+    // The writers that add roster rows take this lock (the per-person calendar and the new
+    // members' copy too): two saves of one month, or a save beside a calendar edit, run one
+    // after the other, the second reading what the first wrote, instead of both filling the
+    // same days.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
+    PlannedRows planned;
+    const QString refusal = plannedRows(plan, readMembers(db, category), planned);
+    if (!refusal.isEmpty())
+        return refusal;
+    replaceDuties(db, month, planned.duties);
+    bringRosterToPlan(db, month, planned.roster);
+    t.commit();
+    return {};
+}
+
+void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
+{
+    const QDate month = plan.month();
+    if (!month.isValid())
+        return;
+    const QDate previous = month.addMonths(-1);
+    const int D = previous.daysInMonth();
+    QSet<int> slotList;
+    for (int s : plan.slotGroups())
+        slotList.insert(s);
+
+    QStringList teams;
+    {
+        Query q(db,
+                kCategoryTeams +
+                    QStringLiteral(
+                        " AND (起始日期 IS NULL OR 起始日期 <= ?) AND (终止日期 IS NULL OR 终止日期 >= ?) "
+                        "ORDER BY ID"),
+                {category, lastDay(month), month});
+        while (q.next())
+            teams << q.str(0);
+    }
+    for (const QString& team : teams) {
+        std::vector<QString> lastMonth(static_cast<size_t>(D));
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 日期, 时间段ID FROM 班组上岗设置 WHERE 班组编号 = ? AND 日期 >= ? AND 日期 <= ? "
+                    "ORDER BY 日期, ID"),
+                {team, dayKey(previous), dayKey(lastDay(previous))});
+        while (q.next()) {
+            const int day = q.str(0).right(2).toInt();
+            if (day >= 1 && day <= D && slotList.contains(q.integer(1)))
+                lastMonth[static_cast<size_t>(day - 1)] = QString::number(q.integer(1));
+        }
+        const CycleResult cycle = continueCycle(lastMonth, plan.days());
+        if (!cycle.found)
+            continue;
+        for (int n = 1; n <= plan.days(); ++n) {
+            const QString slot = cycle.days[static_cast<size_t>(n - 1)];
+            if (slot.isEmpty())
+                continue;
+            const int r = plan.findRow(team, slot.toInt());
+            if (r >= 0)
+                plan.setPlaced(r, n, true);
+        }
+    }
+}
+
+} // namespace q
