@@ -48,7 +48,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 
@@ -374,19 +376,6 @@ const char* kBareDetailColumns =
 const char* kBareItemColumns = "工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
                                "工资项目名称, 公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, "
                                "基础金额, 金额)";
-
-// Closes the array texts (each opened with "{") and runs the statement with one per parameter.
-void sendArrays(PGconn* conn, const std::string& sql, std::vector<std::string>& arrays)
-{
-    std::vector<const char*> values;
-    for (std::string& a : arrays) {
-        a += '}';
-        values.push_back(a.c_str());
-    }
-    PQclear(bench_floor::checked(
-        PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-        PGRES_COMMAND_OK));
-}
 
 // Writes the rows into `columns` ("table (a, b ...)") inside the caller's transaction: on SQLite
 // statements of many rows, on the server one binary COPY.
@@ -902,62 +891,88 @@ void bareCommit()
     bareExec("COMMIT", "COMMIT");
 }
 
+// The server's type of each column of a table, read once per table.
+const std::vector<unsigned>& serverTypes(PGconn* conn, const BareTable& t)
+{
+    static std::map<std::string, std::vector<unsigned>> known;
+    std::vector<unsigned>& types = known[t.table];
+    if (types.size() != t.columns.size()) {
+        types.clear();
+        for (const std::string& column : t.columns) {
+            PGresult* r = bench_floor::serverRun(
+                conn, "SELECT atttypid FROM pg_attribute WHERE attrelid = to_regclass(?) AND attname = lower(?)",
+                {t.table, column}, PGRES_TUPLES_OK);
+            types.push_back(PQntuples(r) == 1 ? unsigned(std::strtoul(PQgetvalue(r, 0, 0), nullptr, 10)) : 0);
+            PQclear(r);
+        }
+    }
+    return types;
+}
+
 // Writes the tables in one transaction (its own, or with ownTransaction false the caller's): on
-// SQLite one prepared statement stepped per row, on the server one statement per 5,000 rows
-// taking an array per column.
+// SQLite one prepared statement stepped per row; on the server an insert as one binary COPY, an
+// update as one binary COPY into a temporary table that one UPDATE … FROM joins to the table.
 void bareWrite(const std::vector<BareTable>& tables, bool ownTransaction = true)
 {
     if (ownTransaction)
         bareBegin();
     if (qt_test::usingPostgres()) {
         PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        auto run = [conn](const std::string& sql) {
+            PQclear(bench_floor::checked(PQexec(conn, sql.c_str()), PGRES_COMMAND_OK));
+        };
         for (const BareTable& t : tables) {
-            std::string types, names, sets;
+            const std::vector<unsigned>& types = serverTypes(conn, t);
+            std::string names, sets;
             for (size_t c = 0; c < t.columns.size(); ++c) {
-                const char k = t.kinds[c];
-                types += std::string(c ? ", " : "") + "$" + std::to_string(c + 1) +
-                         (k == 't'   ? "::varchar[]"
-                          : k == 'd' ? "::date[]"
-                          : k == 'i' ? "::int8[]"
-                                     : "::numeric[]");
                 names += std::string(c ? ", " : "") + t.columns[c];
                 if (c > 0)
                     sets += std::string(c > 1 ? ", " : "") + t.columns[c] + " = v." + t.columns[c];
             }
-            const std::string sql =
-                t.key.empty()
-                    ? "INSERT INTO " + t.table + " (" + names + ") SELECT * FROM unnest(" + types + ")"
-                    : "UPDATE " + t.table + " SET " + sets + " FROM unnest(" + types + ") AS v(" + names +
-                          ") WHERE " + t.table + "." + t.key + " = v." + t.key;
-            for (size_t start = 0; start < t.rows.size(); start += 5000) {
-                std::vector<std::string> arrays(t.columns.size(), "{");
-                for (size_t r = start; r < std::min(t.rows.size(), start + 5000); ++r)
-                    for (size_t c = 0; c < t.columns.size(); ++c) {
-                        std::string& a = arrays[c];
-                        if (r > start)
-                            a += ',';
-                        const BareTable::Cell& cell = t.rows[r][c];
-                        switch (t.kinds[c]) {
-                        case 't':
-                            a += '"';
-                            for (char ch : cell.text) {
-                                if (ch == '"' || ch == '\\')
-                                    a += '\\';
-                                a += ch;
-                            }
-                            a += '"';
-                            break;
-                        case 'd':
-                            a += cell.text;
-                            break;
-                        case 'i':
-                            a += std::to_string(cell.number);
-                            break;
-                        default:
-                            a += amountText(cell.number);
-                        }
+            std::string target = t.table;
+            if (!t.key.empty()) {
+                target = "floor_rows";
+                run("CREATE TEMPORARY TABLE floor_rows ON COMMIT DROP AS SELECT " + names + " FROM " + t.table +
+                    " WITH NO DATA");
+            }
+            bench_floor::ServerCopy copy(conn, "COPY " + target + " (" + names + ") FROM STDIN (FORMAT binary)");
+            for (const auto& row : t.rows) {
+                copy.row(int(t.columns.size()));
+                for (size_t c = 0; c < t.columns.size(); ++c) {
+                    const BareTable::Cell& cell = row[c];
+                    switch (t.kinds[c]) {
+                    case 't':
+                        copy.text(cell.text);
+                        break;
+                    case 'd': {
+                        const int y = std::atoi(cell.text.c_str()), m = std::atoi(cell.text.c_str() + 5),
+                                  d = std::atoi(cell.text.c_str() + 8);
+                        if (types[c] == 1082)
+                            copy.date(bench_floor::serverDay(y, m, d));
+                        else
+                            copy.timestamp(bench_floor::serverTime(y, m, d, 0, 0, 0));
+                        break;
                     }
-                sendArrays(conn, sql, arrays);
+                    case 'i':
+                        if (types[c] == 21)
+                            copy.int2(int(cell.number));
+                        else if (types[c] == 23)
+                            copy.int4(int(cell.number));
+                        else if (types[c] == 16)
+                            copy.boolean(cell.number != 0);
+                        else
+                            copy.int8(cell.number);
+                        break;
+                    default:
+                        copy.numeric(cell.number);
+                    }
+                }
+            }
+            copy.finish();
+            if (!t.key.empty()) {
+                run("UPDATE " + t.table + " SET " + sets + " FROM floor_rows v WHERE " + t.table + "." + t.key +
+                    " = v." + t.key);
+                run("DROP TABLE floor_rows");
             }
         }
         if (ownTransaction)

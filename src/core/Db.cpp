@@ -247,11 +247,6 @@ template <class Handle> Handle* driverHandle(const QSqlDatabase& db, const char*
                                                            : nullptr;
 }
 
-// Rows per statement when every column travels to PostgreSQL as one array: as the text of an
-// array literal, and in the binary form of an array.
-constexpr size_t kArrayRowsPerStatement = 5000;
-constexpr size_t kBatchRowsPerStatement = 25000;
-
 } // namespace
 
 DbError::DbError(int number, const QString& description, const QString& statement)
@@ -851,9 +846,6 @@ void Db::insertMany(const QString& table, const QStringList& columns,
             return;
         }
     }
-    if (target_.backend == Backend::PostgreSQL &&
-        insertRowsAsArrays(table, columns, rows, returning, returned))
-        return;
     const int perStatement = std::max(1, 999 / static_cast<int>(columns.size()));
     const QString head =
         QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
@@ -902,57 +894,6 @@ Db::ServerColumn Db::serverColumn(const QString& table, const QString& column)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
     return it->value(name);
-}
-
-QString Db::columnArrayType(const QString& table, const QString& column)
-{
-    return serverColumn(table, column).typeName;
-}
-
-bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
-                      const std::vector<bool>& booleanColumn,
-                      std::vector<std::vector<QVariant>>& statements) const
-{
-    statements.clear();
-    for (size_t start = 0; start < rows.size(); start += kArrayRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kArrayRowsPerStatement);
-        std::vector<QVariant> arrays;
-        for (size_t c = 0; c < booleanColumn.size(); ++c) {
-            QString text = QStringLiteral("{");
-            for (size_t r = start; r < end; ++r) {
-                const QVariant& v = rows[r][c];
-                refuseNul(v, sql);
-                if (r > start)
-                    text += QLatin1Char(',');
-                if (!appendServerArrayElement(text, bindable(v), booleanColumn[c]))
-                    return false;
-            }
-            text += QLatin1Char('}');
-            arrays.push_back(text);
-        }
-        statements.push_back(std::move(arrays));
-    }
-    return true;
-}
-
-QString Db::arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
-                           std::vector<bool>& booleanColumn)
-{
-    QStringList casts;
-    booleanColumn.clear();
-    for (const QString& column : columns) {
-        const QString type = columnArrayType(table, column);
-        if (type.isEmpty())
-            return {};
-        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    const QString tail = returning.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-               .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
-           tail;
 }
 
 void Db::insertBatch(const QString& table, const ColumnBatch& batch)
@@ -1384,25 +1325,6 @@ void Db::failOnServer(PGconn* conn, const PGresult* result, const QString& sql)
          sql);
 }
 
-void Db::execOnServer(const QString& sql, const std::vector<QByteArray>& params,
-                      const std::vector<int>& formats)
-{
-    PGconn* conn = serverConnection(sql);
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    for (const QByteArray& p : params) {
-        values.push_back(p.isNull() ? nullptr : p.constData());
-        lengths.push_back(static_cast<int>(p.size()));
-    }
-    const QByteArray statement = numberedMarks(sql);
-    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
-    const Result r(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
-                                values.data(), lengths.data(), formats.data(), 0),
-                   PQclear);
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        failOnServer(conn, r.get(), sql);
-}
-
 namespace {
 
 // Ends a COPY … FROM STDIN, as failed when `failure` is given, and reads the server's answers:
@@ -1502,56 +1424,26 @@ void Db::writeBatchOnServer(const QString& table, const QString& key, const Colu
                      batch, oids, binary);
         return;
     }
-    // One array per column, in binary where the pair has a binary form; the statement joins the
-    // table to them.
-    QStringList casts, names, sets;
+    // The rows go by COPY into a temporary table of the batch's columns, which one statement
+    // then joins to the table. The temporary table lives inside the transaction (savepoint) that
+    // writeBatch holds: a failure takes it back with the rows.
+    const QString rowsTable = QStringLiteral("quillon_update_rows");
+    QStringList defined, names, sets;
     for (int c = 0; c < n; ++c) {
-        casts << QStringLiteral("CAST(? AS %1[])").arg(types[static_cast<size_t>(c)].typeName);
+        defined << QStringLiteral("c%1 %2").arg(c).arg(types[static_cast<size_t>(c)].typeName);
         names << QStringLiteral("c%1").arg(c);
         if (c > 0)
             sets << QStringLiteral("%1 = v.c%2").arg(columns[c]).arg(c);
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v(%4) WHERE %1.%5 = v.c0")
-                            .arg(table, sets.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")),
-                                 names.join(QStringLiteral(", ")), key);
-    std::vector<int> formats;
-    for (int c = 0; c < n; ++c)
-        formats.push_back(serverrows::hasBinaryForm(batch.type(c), oids[static_cast<size_t>(c)]) ? 1 : 0);
-    for (size_t start = 0; start < batch.rows(); start += kBatchRowsPerStatement) {
-        const size_t end = std::min(batch.rows(), start + kBatchRowsPerStatement);
-        std::vector<QByteArray> arrays;
-        arrays.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c)
-            arrays.push_back(
-                formats[static_cast<size_t>(c)]
-                    ? serverrows::binaryArray(batch, c, oids[static_cast<size_t>(c)], start, end)
-                    : serverrows::arrayText(batch, c,
-                                            types[static_cast<size_t>(c)].typeName == QLatin1String("bool"),
-                                            start, end));
-        execOnServer(sql, arrays, formats);
-    }
-}
-
-bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
-                            const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
-                            std::vector<std::vector<QVariant>>* returned)
-{
-    std::vector<bool> booleanColumn;
-    const QString sql = arrayInsertSql(table, columns, returning, booleanColumn);
-    if (sql.isEmpty())
-        return false; // an unknown name: the general road reports it
-    std::vector<std::vector<QVariant>> statements;
-    if (!columnArrays(sql, rows, booleanColumn, statements))
-        return false;
-    for (const std::vector<QVariant>& arrays : statements) {
-        if (returned) {
-            Query q(*this, sql, arrays);
-            readReturned(q, returning.size(), *returned);
-        } else {
-            exec(sql, arrays);
-        }
-    }
-    return true;
+    exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2) ON COMMIT DROP")
+             .arg(rowsTable, defined.join(QStringLiteral(", "))));
+    copyToServer(QStringLiteral("COPY %1 (%2) FROM STDIN%3")
+                     .arg(rowsTable, names.join(QStringLiteral(", ")),
+                          binary ? QStringLiteral(" (FORMAT binary)") : QString()),
+                 batch, oids, binary);
+    exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 AS v WHERE %1.%4 = v.c0")
+             .arg(table, sets.join(QStringLiteral(", ")), rowsTable, key));
+    exec(QStringLiteral("DROP TABLE %1").arg(rowsTable));
 }
 
 void Db::begin()

@@ -68,61 +68,6 @@ std::vector<qint64> insertNumbered(Db& db, const QString& table, const QString& 
     return numbers(stored, count, table);
 }
 
-// PostgreSQL: the rows with their shared values written by one statement per slice, each
-// drawing its identity values from the column's sequence and handing them back in the rows'
-// order as one array (one row to read, not thousands). The sequence's name is looked up once
-// per statement. False, with nothing written, when a column's type is unknown or a value has no
-// plain array form: the caller then takes the general road.
-bool insertSharingOnServer(Db& db, const QString& table, const QString& idColumn,
-                           const QStringList& sharedColumns, const std::vector<QVariant>& sharedValues,
-                           const QStringList& columns, const std::vector<std::vector<QVariant>>& rows,
-                           std::vector<qint64>& ids)
-{
-    QStringList arrays, names, shared;
-    std::vector<bool> booleanColumn;
-    for (int c = 0; c < columns.size(); ++c) {
-        const QString type = db.columnArrayType(table, columns[c]);
-        if (type.isEmpty())
-            return false;
-        arrays << QStringLiteral("CAST(? AS %1[])").arg(type);
-        names << QStringLiteral("c%1").arg(c);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    for (const QString& column : sharedColumns) {
-        const QString type = db.columnArrayType(table, column);
-        if (type.isEmpty())
-            return false;
-        shared << QStringLiteral("CAST(? AS %1)").arg(type);
-    }
-    const QString sql =
-        QStringLiteral(
-            "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
-            "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, unnest(%1) "
-            "WITH ORDINALITY AS u(%2, n)), "
-            "w AS (INSERT INTO %3 (%4) SELECT id, %5 FROM r) "
-            "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r")
-            .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), table,
-                 (QStringList{idColumn} + sharedColumns + columns).join(QStringLiteral(", ")),
-                 (shared + names).join(QStringLiteral(", ")));
-    std::vector<std::vector<QVariant>> statements;
-    if (!db.columnArrays(sql, rows, booleanColumn, statements))
-        return false;
-    ids.reserve(rows.size());
-    for (std::vector<QVariant>& params : statements) {
-        params.insert(params.begin(), {table, serverName(idColumn)});
-        params.insert(params.end(), sharedValues.begin(), sharedValues.end());
-        Query q(db, sql, params);
-        if (q.next()) {
-            const QString list = q.str(0);
-            for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
-                ids.push_back(id.toLongLong());
-        }
-    }
-    if (ids.size() != rows.size())
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return true;
-}
-
 } // namespace
 
 std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
@@ -134,16 +79,8 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
     checkIdentifiers(table, idColumn);
     if (sharedColumns.size() != static_cast<qsizetype>(sharedValues.size()))
         throw std::logic_error("every shared column takes one value");
-    std::vector<qint64> ids;
     if (rows.empty())
-        return ids;
-    if (db.backend() == Backend::PostgreSQL) {
-        Transaction t(db);
-        if (insertSharingOnServer(db, table, idColumn, sharedColumns, sharedValues, columns, rows, ids)) {
-            t.commit();
-            return ids;
-        }
-    }
+        return {};
     std::vector<std::vector<QVariant>> whole;
     whole.reserve(rows.size());
     for (const std::vector<QVariant>& row : rows) {

@@ -1,10 +1,9 @@
 #pragma once
 // The PostgreSQL side of the bulk layer (Db::insertBatch, Db::updateBatch): a batch's values in
-// the server's own binary forms, as one COPY stream or as one array per column, so that the
-// server neither lexes them inside a statement's text nor parses them from their texts. A pair
-// of batch column and table column without a binary form here (a text for a date column, say)
-// travels as the text of an array instead, which the server casts element by element as it
-// would cast a bound text.
+// the server's own binary forms, as one COPY stream, so that the server neither lexes them
+// inside a statement's text nor parses them from their texts. A batch whose pair of batch
+// column and table column has no binary form here (a text for a date column, say) travels as
+// COPY's text form instead, which the server reads as it would read a bound text.
 
 #include "core/ColumnBatch.h"
 
@@ -55,11 +54,5 @@ private:
     std::string scratch_; // a text's UTF-8 before its escapes
     size_t used_ = 0;
 };
-
-// One column's values of rows [first, last) as a one-dimensional array of `oid` elements, in
-// the binary form of the array type (the column must have one: hasBinaryForm), or as the text
-// of an array literal (`booleanColumn`: flags as t/f rather than 1/0).
-QByteArray binaryArray(const ColumnBatch& batch, int column, Oid oid, size_t first, size_t last);
-QByteArray arrayText(const ColumnBatch& batch, int column, bool booleanColumn, size_t first, size_t last);
 
 } // namespace q::serverrows

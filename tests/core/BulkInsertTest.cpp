@@ -225,9 +225,18 @@ TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
     } catch (const q::DbError& e) {
         EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
     }
+    // Later bulk updates of the same transaction go on as if the failed one had not been tried.
+    for (const char* amount : {"8", "9"}) {
+        ColumnBatch one({{"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
+        one.add().integer(1).money(m(amount));
+        db().updateBatch("t_bulk", "工号", one);
+    }
     t.commit();
     EXPECT_EQ(
         db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
+    q::Query one(db(), "SELECT 金额 FROM t_bulk WHERE 工号 = 1");
+    ASSERT_TRUE(one.next());
+    EXPECT_EQ(one.money(0), m("9"));
 }
 
 // New rows' identity values come back in the rows' order, also past a gap left by deleted
