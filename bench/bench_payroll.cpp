@@ -1057,7 +1057,8 @@ BENCHMARK(BM_FinalTax)->Unit(benchmark::kMillisecond);
 // (UPDATE ... RETURNING); read the month's tax rows, the sheet's tax items and each row's other
 // items summed by row and sign; then write the tax items, the rows' nets and taxes, the month's
 // rows and the sheet's net and date, each as one prepared statement stepped per row (SQLite) or
-// one statement per 5,000 rows taking an array per column (PostgreSQL).
+// one binary COPY, into a temporary table joined by one UPDATE for the rows it changes
+// (PostgreSQL).
 struct FloorRead
 {
     QString sql;
@@ -1352,46 +1353,55 @@ std::string bareLayoutRead()
 }
 
 // The floor of the bank file: the layout's separators read by one bare statement, the same
-// bytes put together from the rows' texts (in GBK) and cents worked out before the timing, and
-// written with one call beside the file, which they then replace.
+// bytes put together from the list as the case gets it (texts, amounts as "yuan.fen"): the
+// amounts turned into cents by hand, the whole file built as one text and encoded in GBK by
+// one call, and written with one call beside the file, which it then replaces.
 void BM_WriteBankFileFloor(benchmark::State& state)
 {
     const CardList list = benchCardList();
     const std::string path = (benchBankPath() + QStringLiteral("-floor.txt")).toStdString();
-    QStringEncoder gbk("GBK");
-    struct Row
-    {
-        QByteArray cardNo, name, idNumber;
-        long long cents = 0;
-    };
-    std::vector<Row> rows;
-    for (const CardPayment& p : list.rows)
-        rows.push_back({gbk.encode(p.cardNo), gbk.encode(p.name), gbk.encode(p.idNumber),
-                        Money::parse(p.amount)->units() / 100});
-    const long long totalCents = Money::parse(list.total)->units() / 100;
     for (auto _ : state) {
-        const std::string sep = bareLayoutRead(); // ASCII: the same bytes in GBK
-        std::string bytes;
-        bytes.reserve(64 * (rows.size() + 1));
+        const QString sep = QString::fromStdString(bareLayoutRead());
+        // The amounts' digits without their point: cents, as the layout's picture wants them.
+        auto cents = [](const QString& amount) {
+            long long v = 0;
+            for (const QChar c : amount)
+                if (c.isDigit())
+                    v = v * 10 + c.digitValue();
+            return v;
+        };
+        QString text;
+        text.reserve(qsizetype(64 * (list.rows.size() + 1)));
         char buf[32];
-        bytes += "005000" + sep + "20261215" + sep;
-        bytes.append(buf, size_t(std::snprintf(buf, sizeof buf, "%010lld\r\n", totalCents)));
-        for (const Row& r : rows) {
-            bytes.append(r.cardNo.constData(), size_t(r.cardNo.size()));
-            bytes += sep;
-            bytes.append(r.name.constData(), size_t(r.name.size()));
-            bytes += sep;
-            bytes.append(buf, size_t(std::snprintf(buf, sizeof buf, "%09lld", r.cents)));
-            bytes += sep;
-            bytes.append(r.idNumber.constData(), size_t(r.idNumber.size()));
-            bytes += "\r\n";
+        text += QLatin1String("005000") + sep + QLatin1String("20261215") + sep +
+                QLatin1String(buf, std::snprintf(buf, sizeof buf, "%010lld\r\n", cents(list.total)));
+        for (const CardPayment& r : list.rows) {
+            text += r.cardNo;
+            text += sep;
+            text += r.name;
+            text += sep;
+            text += QLatin1String(buf, std::snprintf(buf, sizeof buf, "%09lld", cents(r.amount)));
+            text += sep;
+            text += r.idNumber;
+            text += QLatin1String("\r\n");
         }
+        QStringEncoder gbk("GBK");
+        const QByteArray bytes = gbk.encode(text);
         const std::string temp = path + ".new";
         std::FILE* f = std::fopen(temp.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
         std::fclose(f);
         std::rename(temp.c_str(), path.c_str());
     }
+    // The same bytes as the case writes.
+    const QString casePath = benchBankPath() + QStringLiteral("-case");
+    writeBankFile(Db::shared(), g_benchBank, list, QDate(2026, 12, 15), casePath,
+                  [](const QString&) { return true; });
+    QFile caseFile(casePath + QStringLiteral(".txt")), floorFile(QString::fromStdString(path));
+    if (!caseFile.open(QIODevice::ReadOnly) || !floorFile.open(QIODevice::ReadOnly) ||
+        caseFile.readAll() != floorFile.readAll())
+        state.SkipWithError("the floor wrote other bytes than the case");
+    caseFile.remove();
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * kCardPayments);
 }
