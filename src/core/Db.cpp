@@ -838,8 +838,12 @@ void Db::insertMany(const QString& table, const QStringList& columns,
     const QString tail = returning.isEmpty()
                              ? QString()
                              : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    // Many rows whose columns each hold one kind of value take the bulk path.
-    if (!returned && rows.size() >= ColumnBatch::kValueRowsForBatch) {
+    // Rows whose columns each hold one kind of value take the bulk path: on PostgreSQL always, as
+    // its COPY gives every value to its column as a bound value of the column's own type would
+    // (a statement's bound value has no type the server could convert from); on SQLite from a
+    // hundred rows on, where fewer go as quickly by one statement.
+    if (!returned &&
+        (target_.backend == Backend::PostgreSQL || rows.size() >= ColumnBatch::kValueRowsForBatch)) {
         ColumnBatch batch({});
         if (ColumnBatch::fromValues(columns, rows, batch)) {
             insertBatch(table, batch);

@@ -208,8 +208,9 @@ public:
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
     // in one, for all-or-nothing. Rows arrive in the order given (identity values ascend).
-    // A hundred rows or more whose columns each hold one kind of value go as insertBatch does
-    // (ColumnBatch::fromValues); others as statements of several rows each.
+    // Rows whose columns each hold one kind of value (ColumnBatch::fromValues) go as insertBatch
+    // does: on PostgreSQL always, on SQLite from a hundred rows on. Others go as statements of
+    // several rows each.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
     // insertRows that hands back, for every new row, its values of `returning` (its identity

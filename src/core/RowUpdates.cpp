@@ -33,8 +33,10 @@ void updateRowsByKey(Db& db, const QString& table, const QString& key, const QSt
     for (const std::vector<QVariant>& row : rows)
         if (row.size() != static_cast<size_t>(columns.size()) + 1)
             throw DbError(-1, QStringLiteral("更新的值与列数不符。"), table);
-    // Many rows whose columns each hold one kind of value take the bulk path.
-    if (rows.size() >= ColumnBatch::kValueRowsForBatch) {
+    // Rows whose columns each hold one kind of value take the bulk path: on PostgreSQL always, as
+    // its COPY gives every value to its column as a bound value of the column's own type would;
+    // on SQLite from a hundred rows on, where fewer go as quickly by one statement.
+    if (db.backend() == Backend::PostgreSQL || rows.size() >= ColumnBatch::kValueRowsForBatch) {
         ColumnBatch batch({});
         if (ColumnBatch::fromValues(QStringList{key} + columns, rows, batch) &&
             batch.type(0) == ColumnBatch::Integer) {

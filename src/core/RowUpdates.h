@@ -1,7 +1,7 @@
 #pragma once
 // Many rows changed at once, each found by its key. Rows whose columns each hold one kind of
-// value go as Db::updateBatch does from a hundred rows on; others as one statement per few
-// hundred rows (a list of values joined to the table).
+// value go as Db::updateBatch does (on PostgreSQL always, on SQLite from a hundred rows on);
+// others as one statement per few hundred rows (a list of values joined to the table).
 
 #include "core/Db.h"
 
