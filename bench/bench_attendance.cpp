@@ -30,6 +30,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -390,8 +391,10 @@ void BM_ReimportMonthPunches(benchmark::State& state)
 }
 BENCHMARK(BM_ReimportMonthPunches)->Unit(benchmark::kMillisecond);
 
-// The floor of the re-import: the month's rows of the import read by one bare statement, every
-// value taken as text.
+// The floor of the re-import: the staff numbers and the month's rows of the import read by one
+// bare statement each, every value taken as text, and each punch of the file looked up among the
+// stored ones by its staff number and time (one hash set); the file's staff numbers are mapped
+// to the stored ones before the timing.
 const char* const kMonthRowsSql = "SELECT ID, CodeNo, 时间, 是否工号 FROM 考勤机数据 WHERE 时间 >= ? AND "
                                   "时间 <= ? AND 考勤机编号 IS NULL";
 
@@ -441,6 +444,7 @@ void BM_ReimportMonthPunchesFloor(benchmark::State& state)
     const std::string last = kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     std::vector<PunchRow> rows;
     rows.reserve(kMonthPunches);
+    const std::vector<PunchRow> file = importedRows(monthRead());
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
@@ -451,6 +455,15 @@ void BM_ReimportMonthPunchesFloor(benchmark::State& state)
         const size_t n = server ? serverReadPunches(first, last, rows) : sqliteReadPunches(first, last, rows);
         if (n != size_t(kMonthPunches))
             state.SkipWithError("the month's rows were not all read");
+        std::unordered_set<std::string> stored;
+        stored.reserve(rows.size());
+        for (const PunchRow& r : rows)
+            stored.insert(r.code + '|' + r.time);
+        size_t found = 0;
+        for (const PunchRow& r : file)
+            found += stored.count(r.code + '|' + r.time);
+        if (found != file.size())
+            state.SkipWithError("a punch of the file was not found stored");
     }
     state.SetItemsProcessed(state.iterations() * kMonthPunches);
 }
