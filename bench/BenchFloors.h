@@ -2,6 +2,7 @@
 // What the floor cases share: each writes the rows its benchmark writes by bare statements of
 // the database's own client library, on the same connection (BenchMain.h nativeHandle).
 
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -21,12 +22,29 @@ inline PGresult* checked(PGresult* r, ExecStatusType ok)
     return r;
 }
 
+// Runs a statement on the server with its "?" marks (as $1, $2 ...) bound to texts; its result
+// when its status is `ok`, else its error thrown.
+inline PGresult* serverRun(PGconn* server, std::string sql, const std::vector<std::string>& values,
+                           ExecStatusType ok)
+{
+    for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
+        sql.replace(at, 1, "$" + std::to_string(n));
+    std::vector<const char*> params;
+    for (const std::string& v : values)
+        params.push_back(v.c_str());
+    return checked(
+        PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0),
+        ok);
+}
+
 // Inserts n rows of `columns` values each through `insertHead` ("INSERT INTO t (a, b) VALUES"):
 // one statement of as many rows as SQLite takes bound values (999) prepared once, stepped per
-// that many rows, and one for the last rows, in one transaction. bind(statement, first
-// parameter, row) binds one row's values from the given parameter number on.
+// that many rows, and one for the last rows, in one transaction of its own unless the caller
+// has one (`inTransaction`). bind(statement, first parameter, row) binds one row's values from
+// the given parameter number on.
 template <class Bind>
-void sqliteInsertRows(sqlite3* db, const std::string& insertHead, int columns, size_t n, Bind bind)
+void sqliteInsertRows(sqlite3* db, const std::string& insertHead, int columns, size_t n, Bind bind,
+                      bool inTransaction = false)
 {
     auto check = [db](int rc, int ok) {
         if (rc != ok)
@@ -51,7 +69,8 @@ void sqliteInsertRows(sqlite3* db, const std::string& insertHead, int columns, s
         check(sqlite3_step(st), SQLITE_DONE);
         sqlite3_reset(st);
     };
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (!inTransaction)
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* full = prepare(perStatement);
     size_t i = 0;
     for (; i + perStatement <= n; i += perStatement)
@@ -62,7 +81,102 @@ void sqliteInsertRows(sqlite3* db, const std::string& insertHead, int columns, s
         write(rest, i, n - i);
         sqlite3_finalize(rest);
     }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (!inTransaction)
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// PostgreSQL: rows written by one "COPY table (columns) FROM STDIN (FORMAT binary)", each value
+// in the server's binary form of its column's type, sent a quarter of a megabyte at a time: the
+// least a bare program does to store many rows on the server. Values are given row by row in
+// the columns' order, ready in their stored forms (amounts as ten-thousandths, dates as days
+// since 2000-01-01, times as microseconds since its start).
+class ServerCopy
+{
+public:
+    ServerCopy(PGconn* conn, const std::string& copySql) : conn_(conn)
+    {
+        PQclear(checked(PQexec(conn, copySql.c_str()), PGRES_COPY_IN));
+        buf_.assign("PGCOPY\n\377\r\n\0", 11);
+        put(4, 0);
+        put(4, 0);
+    }
+    ServerCopy& row(int fields)
+    {
+        if (buf_.size() >= (1u << 18)) {
+            if (PQputCopyData(conn_, buf_.data(), int(buf_.size())) != 1)
+                throw std::runtime_error(PQerrorMessage(conn_));
+            buf_.clear();
+        }
+        put(2, unsigned(fields));
+        return *this;
+    }
+    ServerCopy& null() { return put(4, 0xFFFFFFFFu); }
+    ServerCopy& int2(int v) { return put(4, 2).put(2, unsigned(v)); }
+    ServerCopy& int4(int v) { return put(4, 4).put(4, unsigned(v)); }
+    ServerCopy& int8(long long v) { return put(4, 8).put(8, static_cast<unsigned long long>(v)); }
+    ServerCopy& boolean(bool v) { return put(4, 1).put(1, v ? 1 : 0); }
+    ServerCopy& date(int days) { return int4(days); }
+    ServerCopy& timestamp(long long microseconds) { return int8(microseconds); }
+    ServerCopy& text(const std::string& utf8)
+    {
+        put(4, unsigned(utf8.size()));
+        buf_.append(utf8);
+        return *this;
+    }
+    // A NUMERIC of four places: base-10000 digits, the last one the fraction.
+    ServerCopy& numeric(long long tenThousandths)
+    {
+        unsigned long long m = tenThousandths < 0 ? 0ULL - static_cast<unsigned long long>(tenThousandths)
+                                                  : static_cast<unsigned long long>(tenThousandths);
+        unsigned digits[6];
+        int n = 0;
+        for (; m > 0; m /= 10000)
+            digits[n++] = unsigned(m % 10000);
+        put(4, unsigned(8 + 2 * n)).put(2, unsigned(n)).put(2, unsigned(n - 2)); // weight
+        put(2, tenThousandths < 0 ? 0x4000 : 0).put(2, 4);
+        while (n > 0)
+            put(2, digits[--n]);
+        return *this;
+    }
+    // Ends the stream and checks the server stored every row.
+    void finish()
+    {
+        put(2, 0xFFFF);
+        if (PQputCopyData(conn_, buf_.data(), int(buf_.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1)
+            throw std::runtime_error(PQerrorMessage(conn_));
+        PQclear(checked(PQgetResult(conn_), PGRES_COMMAND_OK));
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+    }
+
+private:
+    ServerCopy& put(int bytes, unsigned long long v)
+    {
+        char b[8];
+        for (int i = 0; i < bytes; ++i)
+            b[i] = char(v >> (8 * (bytes - 1 - i)));
+        buf_.append(b, size_t(bytes));
+        return *this;
+    }
+    PGconn* conn_;
+    std::string buf_;
+};
+
+// The server's day number of a date (days since 2000-01-01) and its microseconds of a date and
+// time, worked out before a floor's timing.
+inline int serverDay(int year, int month, int day)
+{
+    // Days from 1970-01-01 of the proleptic Gregorian calendar.
+    const int y = year - (month <= 2);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 - 10957;
+}
+inline long long serverTime(int year, int month, int day, int h, int mi, int s)
+{
+    return (static_cast<long long>(serverDay(year, month, day)) * 86400 + h * 3600 + mi * 60 + s) * 1000000LL;
 }
 
 // Reads a statement's rows to the end with its values bound as text ("?" markers; on the server
@@ -76,14 +190,7 @@ inline RowsRead readAllRows(sqlite3* lite, PGconn* server, std::string sql,
 {
     RowsRead read;
     if (server) {
-        for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
-            sql.replace(at, 1, "$" + std::to_string(n));
-        std::vector<const char*> params;
-        for (const std::string& v : values)
-            params.push_back(v.c_str());
-        PGresult* r = checked(PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(),
-                                           nullptr, nullptr, 0),
-                              PGRES_TUPLES_OK);
+        PGresult* r = serverRun(server, sql, values, PGRES_TUPLES_OK);
         read.rows = size_t(PQntuples(r));
         for (int i = 0; i < PQntuples(r); ++i)
             for (int c = 0; c < PQnfields(r); ++c)
@@ -104,6 +211,34 @@ inline RowsRead readAllRows(sqlite3* lite, PGconn* server, std::string sql,
     }
     sqlite3_finalize(st);
     return read;
+}
+
+// Runs a statement that returns no rows, its "?" marks bound to texts, and returns the first
+// column of the rows of one that does (`rows`), as whole numbers: by bare calls of the
+// database's own client library, as readAllRows.
+inline std::vector<long long> runBare(sqlite3* lite, PGconn* server, std::string sql,
+                                      const std::vector<std::string>& values, bool rows = false)
+{
+    std::vector<long long> out;
+    if (server) {
+        PGresult* r = serverRun(server, sql, values, rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK);
+        for (int i = 0; rows && i < PQntuples(r); ++i)
+            out.push_back(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
+        PQclear(r);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(st, int(i) + 1, values[i].data(), int(values[i].size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+    return out;
 }
 
 } // namespace bench_floor

@@ -30,6 +30,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -293,12 +294,13 @@ void BM_ImportMonthPunches(benchmark::State& state)
 }
 BENCHMARK(BM_ImportMonthPunches)->Unit(benchmark::kMillisecond);
 
-// The rows the import writes (CodeNo, 时间, 是否工号), as plain texts, worked out before the
-// floors' timing.
+// The rows the import writes (CodeNo, 时间, 是否工号), as plain texts (and the time in the
+// server's microseconds), worked out before the floors' timing.
 struct PunchRow
 {
     std::string code, time;
     int marker;
+    long long serverTime = 0;
 };
 
 std::vector<PunchRow> importedRows(const q::ExternalRead& r)
@@ -312,14 +314,17 @@ std::vector<PunchRow> importedRows(const q::ExternalRead& r)
     for (const q::ExternalPunch& p : r.punches) {
         const QString six = q::sixDigitStaffNo(p.code);
         const bool isFormal = formal.contains(six);
-        rows.push_back(
-            {(isFormal ? formal.value(six) : six).toStdString(), p.time.toStdString(), isFormal ? 0 : 1});
+        const QDateTime t = QDateTime::fromString(p.time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        rows.push_back({(isFormal ? formal.value(six) : six).toStdString(), p.time.toStdString(),
+                        isFormal ? 0 : 1,
+                        bench_floor::serverTime(t.date().year(), t.date().month(), t.date().day(),
+                                                t.time().hour(), t.time().minute(), t.time().second())});
     }
     return rows;
 }
 
-// SQLite: one statement of 333 rows prepared once (and one for the last rows), stepped per 333
-// rows, in one transaction.
+// The import's floor writes the rows in one transaction. SQLite: one statement of 333 rows
+// prepared once (and one for the last rows), stepped per 333 rows.
 void sqliteInsertPunches(const std::vector<PunchRow>& rows)
 {
     bench_floor::sqliteInsertRows(nativeHandle<sqlite3*>("sqlite3*"),
@@ -334,41 +339,16 @@ void sqliteInsertPunches(const std::vector<PunchRow>& rows)
                                   });
 }
 
-// PostgreSQL: one statement per 5,000 rows taking each column as one array text, in one
-// transaction.
+// PostgreSQL: one binary COPY.
 void serverInsertPunches(const std::vector<PunchRow>& rows)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    auto run = [conn](PGresult* r) {
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const std::string error = ok ? std::string() : PQresultErrorMessage(r);
-        PQclear(r);
-        if (!ok)
-            throw std::runtime_error(error);
-    };
-    constexpr size_t kRows = 5000;
-    run(PQexec(conn, "BEGIN"));
-    std::string columns[3];
-    for (size_t start = 0; start < rows.size(); start += kRows) {
-        for (std::string& c : columns)
-            c.assign(1, '{');
-        for (size_t i = start; i < std::min(rows.size(), start + kRows); ++i) {
-            if (i > start)
-                for (std::string& c : columns)
-                    c.push_back(',');
-            columns[0] += '"' + rows[i].code + '"';
-            columns[1] += '"' + rows[i].time + '"';
-            columns[2] += rows[i].marker ? '1' : '0';
-        }
-        for (std::string& c : columns)
-            c += '}';
-        const char* values[3] = {columns[0].c_str(), columns[1].c_str(), columns[2].c_str()};
-        run(PQexecParams(conn,
-                         "INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) "
-                         "SELECT * FROM unnest($1::varchar[], $2::timestamp[], $3::int2[])",
-                         3, nullptr, values, nullptr, nullptr, 0));
-    }
-    run(PQexec(conn, "COMMIT"));
+    PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+    bench_floor::ServerCopy copy(conn, "COPY 考勤机数据 (CodeNo, 时间, 是否工号) FROM STDIN (FORMAT binary)");
+    for (const PunchRow& r : rows)
+        copy.row(3).text(r.code).timestamp(r.serverTime).int2(r.marker);
+    copy.finish();
+    PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 
 void BM_ImportMonthPunchesFloor(benchmark::State& state)
@@ -411,8 +391,10 @@ void BM_ReimportMonthPunches(benchmark::State& state)
 }
 BENCHMARK(BM_ReimportMonthPunches)->Unit(benchmark::kMillisecond);
 
-// The floor of the re-import: the month's rows of the import read by one bare statement, every
-// value taken as text.
+// The floor of the re-import: the staff numbers and the month's rows of the import read by one
+// bare statement each, every value taken as text, and each punch of the file looked up among the
+// stored ones by its staff number and time (one hash set); the file's staff numbers are mapped
+// to the stored ones before the timing.
 const char* const kMonthRowsSql = "SELECT ID, CodeNo, 时间, 是否工号 FROM 考勤机数据 WHERE 时间 >= ? AND "
                                   "时间 <= ? AND 考勤机编号 IS NULL";
 
@@ -462,6 +444,7 @@ void BM_ReimportMonthPunchesFloor(benchmark::State& state)
     const std::string last = kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     std::vector<PunchRow> rows;
     rows.reserve(kMonthPunches);
+    const std::vector<PunchRow> file = importedRows(monthRead());
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
@@ -472,6 +455,15 @@ void BM_ReimportMonthPunchesFloor(benchmark::State& state)
         const size_t n = server ? serverReadPunches(first, last, rows) : sqliteReadPunches(first, last, rows);
         if (n != size_t(kMonthPunches))
             state.SkipWithError("the month's rows were not all read");
+        std::unordered_set<std::string> stored;
+        stored.reserve(rows.size());
+        for (const PunchRow& r : rows)
+            stored.insert(r.code + '|' + r.time);
+        size_t found = 0;
+        for (const PunchRow& r : file)
+            found += stored.count(r.code + '|' + r.time);
+        if (found != file.size())
+            state.SkipWithError("a punch of the file was not found stored");
     }
     state.SetItemsProcessed(state.iterations() * kMonthPunches);
 }
@@ -479,7 +471,9 @@ BENCHMARK(BM_ReimportMonthPunchesFloor)->Unit(benchmark::kMillisecond);
 
 // The monthly sheet of a type of 2,000 members (June 2024, 20 attendance items, rosters on
 // working days, 250,000 punches): building a new sheet, saving it, and the month's matching run.
-// Goals on SQLite: at most 1 s each.
+// Goals on SQLite: at most 1 s each; the matching at most 0.6 s on both backends. The save and
+// the matching have floors (BM_SaveSheetFloor, BM_MatchMonthFloor): within 3 times them on
+// SQLite, 2 times on PostgreSQL.
 constexpr int kSheetMembers = 2000;
 qint64 gSheetType = 0;
 const QDate kSheetMonth(2024, 6, 1);
@@ -556,9 +550,8 @@ const q::att::SheetModel& builtSheet()
     return built;
 }
 
-qint64 saveBuiltSheet()
+qint64 saveBuiltSheet(q::att::SheetModel m = builtSheet())
 {
-    q::att::SheetModel m = builtSheet();
     const auto r =
         q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
     return r.refusal.isEmpty() ? m.sheetId : 0;
@@ -568,7 +561,10 @@ void BM_SaveSheet(benchmark::State& state)
 {
     builtSheet();
     for (auto _ : state) {
-        const qint64 id = saveBuiltSheet();
+        state.PauseTiming();
+        q::att::SheetModel m = builtSheet(); // the clerk's sheet on screen, not the save's work
+        state.ResumeTiming();
+        const qint64 id = saveBuiltSheet(std::move(m));
         state.PauseTiming();
         if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored");
@@ -576,6 +572,118 @@ void BM_SaveSheet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
+
+// The floor of the save: in one transaction the sheet's header, its 2,000 lines, their new keys
+// read back by one statement and the 40,000 item records carrying them, by bare calls of the
+// database's own client library (SQLite: statements of many rows; PostgreSQL: binary COPY),
+// every value ready before the timing but the keys.
+void BM_SaveSheetFloor(benchmark::State& state)
+{
+    const q::att::SheetModel& m = builtSheet();
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::string number = "99999999";
+    struct Line
+    {
+        std::string staffNo, dept, post;
+        qint64 attended, scheduled, amount, nights;
+        int regular, byHours, roster;
+    };
+    std::vector<Line> lines;
+    for (const q::att::SheetRow& r : m.rows)
+        lines.push_back({r.staffNo.toStdString(), r.deptCode.toStdString(), r.postCode.toStdString(),
+                         r.attended.units(), r.scheduled.units(), r.scheduledAmount.units(),
+                         r.nightShifts.units(), r.regularDayShift ? 1 : 0, r.byHours ? 1 : 0,
+                         r.hasRoster ? 1 : 0});
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const q::att::ItemColumn& c : m.items)
+        items.push_back({c.code.toStdString(), c.name.toStdString()});
+    const char* lineColumns = "考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 常日班, 按工时, 有排班, "
+                              "出勤天数, 工作日天数, 实际出勤小时, 夜班天数)";
+    const char* itemColumns = "考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量)";
+    for (auto _ : state) {
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        bench_floor::runBare(
+            lite, conn,
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
+            "VALUES (?, ?, 'D001', '202406', '考勤员', 99999999, 0)",
+            {number, std::to_string(gSheetType)});
+        if (server) {
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + lineColumns + " FROM STDIN (FORMAT binary)");
+            for (const Line& l : lines)
+                copy.row(11)
+                    .text(number)
+                    .text(l.staffNo)
+                    .text(l.dept)
+                    .text(l.post)
+                    .int4(l.regular)
+                    .int4(l.byHours)
+                    .int4(l.roster)
+                    .numeric(l.attended)
+                    .numeric(l.scheduled)
+                    .numeric(l.amount)
+                    .numeric(l.nights);
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + lineColumns + " VALUES", 11, lines.size(),
+                [&](sqlite3_stmt* st, int p, size_t i) {
+                    const Line& l = lines[i];
+                    for (const std::string* t : {&number, &l.staffNo, &l.dept, &l.post})
+                        sqlite3_bind_text(st, p++, t->data(), int(t->size()), SQLITE_STATIC);
+                    for (qint64 v : {qint64(l.regular), qint64(l.byHours), qint64(l.roster), l.attended,
+                                     l.scheduled, l.amount, l.nights})
+                        sqlite3_bind_int64(st, p++, v); // {DECIMAL} on SQLite: ten-thousandths
+                },
+                true);
+        }
+        const std::vector<long long> ids = bench_floor::runBare(
+            lite, conn, "SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID", {number}, true);
+        const size_t n = std::min(ids.size(), m.rows.size()) * items.size();
+        const auto value = [&](size_t i) {
+            const auto& row = m.rows[i / items.size()].items;
+            return i % items.size() < row.size() ? row[i % items.size()].units() : 0;
+        };
+        if (server) {
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + itemColumns + " FROM STDIN (FORMAT binary)");
+            for (size_t i = 0; i < n; ++i)
+                copy.row(4)
+                    .int4(int(ids[i / items.size()]))
+                    .text(items[i % items.size()].first)
+                    .text(items[i % items.size()].second)
+                    .numeric(value(i));
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + itemColumns + " VALUES", 4, n,
+                [&](sqlite3_stmt* st, int p, size_t i) {
+                    const auto& [code, name] = items[i % items.size()];
+                    sqlite3_bind_int64(st, p, ids[i / items.size()]);
+                    sqlite3_bind_text(st, p + 1, code.data(), int(code.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(st, p + 2, name.data(), int(name.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(st, p + 3, value(i));
+                },
+                true);
+        }
+        bench_floor::runBare(lite, conn, "COMMIT", {});
+        state.PauseTiming();
+        if (ids.size() != m.rows.size())
+            state.SkipWithError("not every line was written");
+        q::Db& db = q::Db::shared();
+        db.exec(
+            QStringLiteral(
+                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
+            {QString::fromStdString(number)});
+        for (const char* t : {"考勤表详细", "考勤表"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 = ?").arg(QString::fromUtf8(t)),
+                    {QString::fromStdString(number)});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveSheetFloor)->Unit(benchmark::kMillisecond);
 
 // Deleting the saved sheet of the month: its 2,000 lines and their 40,000 item records, on
 // tables whose statistics were gathered before any sheet existed (as on a new database).
@@ -611,9 +719,11 @@ void addMonthPunches(q::Db& db)
     t.commit();
 }
 
+// Only the matching's own punches: the members of the decisions below punch in the same month.
 void removeMonthPunches(q::Db& db)
 {
-    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?"),
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo NOT LIKE 'B%' "
+                           "AND CodeNo NOT LIKE 'CB%'"),
             {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
 }
 
@@ -686,6 +796,15 @@ void fillSheetMembers(q::Db& db)
 q::att::Decision sheetAtLastStep(q::Db& db)
 {
     q::Transaction t(db);
+    // The sheets of the runs before go first: an approved sheet is still its month's sheet, and
+    // a month has one.
+    const QString earlier =
+        QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000");
+    for (const char* table : {"考勤表详细", "考勤表审批"})
+        db.exec(
+            QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
+            {gType});
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gType});
     const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
     const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 提交日期, 流水号) "
@@ -797,17 +916,18 @@ void BM_RewriteDecisionRows(benchmark::State& state)
 BENCHMARK(BM_RewriteDecisionRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- The matching's floor ---------------------------------------------------------------
-// BM_MatchMonthFloor writes the day results BM_MatchMonth stores (taken from one run before
-// the timing, 60,000 rows) by bare statements of the database's own client library on the
-// same connection, in one transaction, the best a bare program would write: SQLite one
-// prepared statement of many rows, PostgreSQL one statement per 5,000 rows taking each column
-// as an array.
+// BM_MatchMonthFloor reads the month's punches BM_MatchMonth reads (the same statement, every
+// value taken as text) and writes the day results it stores (taken from one run before the
+// timing, 60,000 rows), in one transaction, by bare calls of the database's own client library
+// on the same connection: SQLite statements of many rows, PostgreSQL one binary COPY. What lies
+// between, the matching itself, is the case's own work.
 
 // One stored day result; 加班时数 as its ten-thousandths. An empty text is NULL.
 struct StoredDay
 {
     std::string staffNo, day, matchText, on, off, actualOn, actualOff, overtimeType;
     qint64 state = 0, night = 0, overtimeUnits = 0, punches = 0;
+    int serverDay = 0;
 };
 
 std::vector<StoredDay> storedDays(q::Db& db)
@@ -819,7 +939,9 @@ std::vector<StoredDay> storedDays(q::Db& db)
     while (q.next()) {
         StoredDay d;
         d.staffNo = q.str(0).toStdString();
-        d.day = q.date(1).toString(Qt::ISODate).toStdString();
+        const QDate day = q.date(1);
+        d.day = day.toString(Qt::ISODate).toStdString();
+        d.serverDay = bench_floor::serverDay(day.year(), day.month(), day.day());
         d.state = q.integer(2);
         d.matchText = q.str(3).toStdString();
         d.on = q.str(4).toStdString();
@@ -835,131 +957,62 @@ std::vector<StoredDay> storedDays(q::Db& db)
     return out;
 }
 
-constexpr const char* kFloorColumns =
-    "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, "
-    "下班时间, 实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数) ";
+const char* const kFloorColumns =
+    "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
+    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
+const char* const kFloorPunches = "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND "
+                                  "(考勤项目编号 IS NULL OR 考勤项目编号 = '')";
 
 void sqliteMatchFloor(const std::vector<StoredDay>& days)
 {
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    auto check = [db](int rc, int ok) {
-        if (rc != ok)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    };
-
-    constexpr size_t kRows = 999 / 12;
-    auto prepare = [&](size_t rows) {
-        std::string sql = std::string(kFloorColumns) + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-        for (size_t i = 1; i < rows; ++i)
-            sql += ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-        sqlite3_stmt* s = nullptr;
-        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
-        return s;
-    };
     auto text = [](sqlite3_stmt* s, int i, const std::string& v) {
         if (v.empty())
             sqlite3_bind_null(s, i);
         else
             sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
-    auto write = [&](sqlite3_stmt* s, size_t first, size_t rows) {
-        int p = 0;
-        for (size_t i = first; i < first + rows; ++i) {
+    bench_floor::sqliteInsertRows(
+        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, days.size(),
+        [&](sqlite3_stmt* s, int p, size_t i) {
             const StoredDay& d = days[i];
-            text(s, ++p, d.staffNo);
-            text(s, ++p, d.day);
-            sqlite3_bind_int64(s, ++p, d.state);
-            text(s, ++p, d.matchText);
-            text(s, ++p, d.on);
-            text(s, ++p, d.off);
-            text(s, ++p, d.actualOn);
-            text(s, ++p, d.actualOff);
-            sqlite3_bind_int64(s, ++p, d.night);
-            text(s, ++p, d.overtimeType);
-            sqlite3_bind_int64(s, ++p, d.overtimeUnits);
-            sqlite3_bind_int64(s, ++p, d.punches);
-        }
-        check(sqlite3_step(s), SQLITE_DONE);
-        sqlite3_reset(s);
-    };
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* full = prepare(kRows);
-    size_t i = 0;
-    for (; i + kRows <= days.size(); i += kRows)
-        write(full, i, kRows);
-    sqlite3_finalize(full);
-    if (i < days.size()) {
-        sqlite3_stmt* rest = prepare(days.size() - i);
-        write(rest, i, days.size() - i);
-        sqlite3_finalize(rest);
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            text(s, p, d.staffNo);
+            text(s, p + 1, d.day);
+            sqlite3_bind_int64(s, p + 2, d.state);
+            text(s, p + 3, d.matchText);
+            text(s, p + 4, d.on);
+            text(s, p + 5, d.off);
+            text(s, p + 6, d.actualOn);
+            text(s, p + 7, d.actualOff);
+            sqlite3_bind_int64(s, p + 8, d.night);
+            text(s, p + 9, d.overtimeType);
+            sqlite3_bind_int64(s, p + 10, d.overtimeUnits);
+            sqlite3_bind_int64(s, p + 11, d.punches);
+        },
+        true);
 }
 
 void serverMatchFloor(const std::vector<StoredDay>& days)
 {
-    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    auto run = [](PGresult* r, ExecStatusType ok) { return bench_floor::checked(r, ok); };
-    // An array element: NULL for an empty text, else quoted with its quotes and backslashes escaped.
-    auto element = [](std::string& array, const std::string& v) {
-        array += array.size() > 1 ? "," : "";
-        if (v.empty()) {
-            array += "NULL";
-            return;
-        }
-        array += '"';
-        for (char c : v) {
-            if (c == '"' || c == '\\')
-                array += '\\';
-            array += c;
-        }
-        array += '"';
+    bench_floor::ServerCopy copy(nativeHandle<PGconn*>("pg_conn*"),
+                                 std::string("COPY ") + kFloorColumns + " FROM STDIN (FORMAT binary)");
+    auto text = [&](const std::string& v) -> bench_floor::ServerCopy& {
+        return v.empty() ? copy.null() : copy.text(v);
     };
-    auto number = [](std::string& array, const std::string& v) {
-        array += array.size() > 1 ? "," : "";
-        array += v;
-    };
-    char buf[32];
-    constexpr size_t kRows = 5000;
-    PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-    for (size_t start = 0; start < days.size(); start += kRows) {
-        std::string a[12];
-        for (std::string& c : a)
-            c = "{";
-        for (size_t i = start; i < std::min(days.size(), start + kRows); ++i) {
-            const StoredDay& d = days[i];
-            element(a[0], d.staffNo);
-            element(a[1], d.day);
-            number(a[2], std::to_string(d.state));
-            element(a[3], d.matchText);
-            element(a[4], d.on);
-            element(a[5], d.off);
-            element(a[6], d.actualOn);
-            element(a[7], d.actualOff);
-            number(a[8], std::to_string(d.night));
-            element(a[9], d.overtimeType);
-            const qint64 u = d.overtimeUnits;
-            const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
-            std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
-                          static_cast<unsigned long long>(m / 10000),
-                          static_cast<unsigned long long>(m % 10000));
-            number(a[10], buf);
-            number(a[11], std::to_string(d.punches));
-        }
-        const char* values[12];
-        for (int c = 0; c < 12; ++c) {
-            a[c] += '}';
-            values[c] = a[c].c_str();
-        }
-        const std::string sql =
-            std::string(kFloorColumns) +
-            "SELECT * FROM unnest($1::varchar[], $2::date[], $3::int4[], $4::varchar[], $5::varchar[], "
-            "$6::varchar[], $7::varchar[], $8::varchar[], $9::int4[], $10::varchar[], $11::numeric[], "
-            "$12::int4[])";
-        PQclear(
-            run(PQexecParams(conn, sql.c_str(), 12, nullptr, values, nullptr, nullptr, 0), PGRES_COMMAND_OK));
+    for (const StoredDay& d : days) {
+        copy.row(12);
+        text(d.staffNo);
+        copy.date(d.serverDay).int4(int(d.state));
+        text(d.matchText);
+        text(d.on);
+        text(d.off);
+        text(d.actualOn);
+        text(d.actualOff);
+        copy.int4(int(d.night));
+        text(d.overtimeType);
+        copy.numeric(d.overtimeUnits).int4(int(d.punches));
     }
-    PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+    copy.finish();
 }
 
 void BM_MatchMonthFloor(benchmark::State& state)
@@ -973,11 +1026,19 @@ void BM_MatchMonthFloor(benchmark::State& state)
     }
     const std::vector<StoredDay> days = storedDays(db);
     db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::vector<std::string> month{"2024-06-01 00:00:00", "2024-07-01 00:00:00"};
+    size_t punches = 0;
     for (auto _ : state) {
-        if (qt_test::usingPostgres())
+        punches = bench_floor::readAllRows(lite, conn, kFloorPunches, month).rows;
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        if (server)
             serverMatchFloor(days);
         else
             sqliteMatchFloor(days);
+        bench_floor::runBare(lite, conn, "COMMIT", {});
         state.PauseTiming();
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息")).toLongLong() !=
             qint64(days.size()))
@@ -986,6 +1047,7 @@ void BM_MatchMonthFloor(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["day_rows"] = double(days.size());
+    state.counters["punches"] = double(punches);
     removeMonthPunches(db);
 }
 BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond);

@@ -107,12 +107,10 @@ void BM_InsertRowsAmounts(benchmark::State& state)
 }
 BENCHMARK(BM_InsertRowsAmounts)->Unit(benchmark::kMillisecond);
 
-// Both floors send the statements the bulk path sends, each the best a bare program would
-// write: rows per statement as many as the database takes well.
+// Each floor is the least a bare program does to store the rows, in one transaction.
 
 // SQLite: one statement of 333 rows prepared once (and one for the last rows), its values bound
-// and the statement stepped per 333 rows, in one transaction. Amounts are stored as
-// ten-thousandths.
+// and the statement stepped per 333 rows. Amounts are stored as ten-thousandths.
 void sqliteFloor(const Amounts& a)
 {
     bench_floor::sqliteInsertRows(nativeHandle<sqlite3*>("sqlite3*"),
@@ -124,49 +122,17 @@ void sqliteFloor(const Amounts& a)
                                   });
 }
 
-// PostgreSQL: one statement per 5,000 rows taking each column as one array text, built straight
-// from the numbers, in one transaction.
+// PostgreSQL: one binary COPY of the rows.
 void serverFloor(const Amounts& a)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    auto run = [conn](PGresult* r) {
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const std::string error = ok ? std::string() : PQresultErrorMessage(r);
-        PQclear(r);
-        if (!ok)
-            throw std::runtime_error(error);
-    };
-    constexpr size_t kRows = 5000;
-    run(PQexec(conn, "BEGIN"));
-    std::string columns[3];
-    char buf[32];
-    for (size_t start = 0; start < kAmounts; start += kRows) {
-        for (std::string& c : columns) {
-            c.clear();
-            c.push_back('{');
-        }
-        for (size_t i = start; i < std::min<size_t>(kAmounts, start + kRows); ++i) {
-            if (i > start)
-                for (std::string& c : columns)
-                    c.push_back(',');
-            columns[0].append(std::to_string(a.employee[i]));
-            columns[1].append(std::to_string(a.item[i]));
-            const qint64 u = a.amount[i].units();
-            const quint64 m = u < 0 ? 0 - static_cast<quint64>(u) : static_cast<quint64>(u);
-            const int n = std::snprintf(buf, sizeof buf, "%s%llu.%04llu", u < 0 ? "-" : "",
-                                        static_cast<unsigned long long>(m / 10000),
-                                        static_cast<unsigned long long>(m % 10000));
-            columns[2].append(buf, static_cast<size_t>(n));
-        }
-        for (std::string& c : columns)
-            c += '}';
-        const char* values[3] = {columns[0].c_str(), columns[1].c_str(), columns[2].c_str()};
-        run(PQexecParams(conn,
-                         "INSERT INTO bench_amounts (EMP_ID, ITEM_NO, AMOUNT) "
-                         "SELECT * FROM unnest($1::int4[], $2::int4[], $3::numeric[])",
-                         3, nullptr, values, nullptr, nullptr, 0));
-    }
-    run(PQexec(conn, "COMMIT"));
+    PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+    bench_floor::ServerCopy copy(conn,
+                                 "COPY bench_amounts (EMP_ID, ITEM_NO, AMOUNT) FROM STDIN (FORMAT binary)");
+    for (size_t i = 0; i < kAmounts; ++i)
+        copy.row(3).int4(int(a.employee[i])).int4(int(a.item[i])).numeric(a.amount[i].units());
+    copy.finish();
+    PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 
 void BM_BulkInsertAmountsFloor(benchmark::State& state)

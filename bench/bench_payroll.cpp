@@ -9,9 +9,9 @@
 //   BM_ComputePaySheet builds it from the pay settings, parameters and attendance and computes
 //   every row; goal at most 1 s on SQLite.
 //   BM_SavePaySheet stores it as a new sheet (the income-tax estimate first, then header, 5,000
-//   rows and 200,000 items in one transaction); goal at most 1 s on SQLite. Its floor
-//   BM_SavePaySheetRowsBare writes the same rows by bare statements of the database's own
-//   client library.
+//   rows and 200,000 items in one transaction); goal at most 1 s on both backends, within 3 times
+//   its floor on SQLite and 2 times on PostgreSQL. Its floor BM_SavePaySheetRowsBare writes the
+//   same rows by bare statements of the database's own client library.
 //
 // BM_PayOverview: the pay overview of a structure with 5,000 members and 40 items (30 amounts,
 // 10 formulas, one of them over another formula), read for a month and every row evaluated and
@@ -48,7 +48,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 
@@ -348,7 +350,8 @@ void BM_SavePaySheet(benchmark::State& state)
 }
 BENCHMARK(BM_SavePaySheet)->Unit(benchmark::kMillisecond);
 
-// The rows of a saved sheet as the floor writes them: texts, amounts in ten-thousandths, numbers.
+// The rows of a saved sheet as the floor writes them: texts, numbers, amounts in
+// ten-thousandths.
 struct BareRows
 {
     std::vector<std::vector<std::string>> texts; // per row
@@ -365,28 +368,18 @@ std::string amountText(qint64 u)
     return buf;
 }
 
-const char* kBareDetailHead =
-    "INSERT INTO 工资单明细 (工资单编号, 工资结构, 部门编号, 岗位编号, 员工编号, 姓名, 卡号, 对方账号, "
-    "单位名称, 对应ID, 全部入卡, 外籍, 应发金额, 实发金额, 入卡金额, 实际入卡金额, 划账金额)";
-const char* kBareItemHead =
-    "INSERT INTO 工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, 工资项目名称, "
-    "公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, 基础金额, 金额)";
+// The columns of the floor's rows: texts, then numbers (INTEGER), then amounts, in that order.
+const char* kBareDetailColumns =
+    "工资单明细 (工资单编号, 工资结构, 部门编号, 岗位编号, 员工编号, 姓名, 卡号, "
+    "对方账号, 单位名称, 对应ID, 全部入卡, 外籍, 应发金额, 实发金额, 入卡金额, "
+    "实际入卡金额, 划账金额)";
+const char* kBareItemColumns = "工资单项目明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
+                               "工资项目名称, 公式, 精度, 明细ID, 计税项, 扣项, 显示项, 应发项, 参数项, 序, "
+                               "基础金额, 金额)";
 
-// Closes the array texts (each opened with "{") and runs the statement with one per parameter.
-void sendArrays(PGconn* conn, const std::string& sql, std::vector<std::string>& arrays)
-{
-    std::vector<const char*> values;
-    for (std::string& a : arrays) {
-        a += '}';
-        values.push_back(a.c_str());
-    }
-    PQclear(bench_floor::checked(
-        PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-        PGRES_COMMAND_OK));
-}
-
-// Writes the rows of `text`, `number` and `amount` columns per row, in that column order.
-void bareInsert(const char* head, const BareRows& rows)
+// Writes the rows into `columns` ("table (a, b ...)") inside the caller's transaction: on SQLite
+// statements of many rows, on the server one binary COPY.
+void bareInsert(const char* columns, const BareRows& rows)
 {
     const size_t n = rows.texts.size();
     if (n == 0)
@@ -394,106 +387,89 @@ void bareInsert(const char* head, const BareRows& rows)
     const int texts = int(rows.texts[0].size()), numbers = int(rows.numbers[0].size()),
               amounts = int(rows.amounts[0].size());
     if (qt_test::usingPostgres()) {
-        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-        std::string sql = std::string(head) + " SELECT * FROM unnest(";
-        int p = 0;
-        for (int c = 0; c < texts + numbers + amounts; ++c)
-            sql += (c ? ", $" : "$") + std::to_string(++p) +
-                   (c < texts             ? "::varchar[]"
-                    : c < texts + numbers ? "::int8[]"
-                                          : "::numeric[]");
-        sql += ")";
-        for (size_t start = 0; start < n; start += 5000) {
-            std::vector<std::string> a(size_t(texts + numbers + amounts), "{");
-            for (size_t r = start; r < std::min(n, start + 5000); ++r) {
-                const char* sep = r > start ? "," : "";
-                for (int c = 0; c < texts; ++c) {
-                    std::string& s = a[size_t(c)];
-                    s += sep;
-                    s += '"';
-                    for (char ch : rows.texts[r][size_t(c)]) {
-                        if (ch == '"' || ch == '\\')
-                            s += '\\';
-                        s += ch;
-                    }
-                    s += '"';
-                }
-                for (int c = 0; c < numbers; ++c)
-                    a[size_t(texts + c)] += sep + std::to_string(rows.numbers[r][size_t(c)]);
-                for (int c = 0; c < amounts; ++c)
-                    a[size_t(texts + numbers + c)] += sep + amountText(rows.amounts[r][size_t(c)]);
-            }
-            sendArrays(conn, sql, a);
+        bench_floor::ServerCopy copy(nativeHandle<PGconn*>("pg_conn*"),
+                                     std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+        for (size_t r = 0; r < n; ++r) {
+            copy.row(texts + numbers + amounts);
+            for (const std::string& t : rows.texts[r])
+                copy.text(t);
+            for (qint64 v : rows.numbers[r])
+                copy.int4(int(v));
+            for (qint64 v : rows.amounts[r])
+                copy.numeric(v);
         }
+        copy.finish();
         return;
     }
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    bench_floor::sqliteInsertRows(db, std::string(head) + " VALUES", texts + numbers + amounts, n,
-                                  [&](sqlite3_stmt* st, int p, size_t r) {
-                                      for (const std::string& t : rows.texts[r])
-                                          sqlite3_bind_text(st, p++, t.data(), int(t.size()), SQLITE_STATIC);
-                                      for (qint64 v : rows.numbers[r])
-                                          sqlite3_bind_int64(st, p++, v);
-                                      for (qint64 v : rows.amounts[r])
-                                          sqlite3_bind_int64(st, p++,
-                                                             v); // {MONEY} on SQLite: ten-thousandths
-                                  });
+    bench_floor::sqliteInsertRows(
+        nativeHandle<sqlite3*>("sqlite3*"), std::string("INSERT INTO ") + columns + " VALUES",
+        texts + numbers + amounts, n,
+        [&](sqlite3_stmt* st, int p, size_t r) {
+            for (const std::string& t : rows.texts[r])
+                sqlite3_bind_text(st, p++, t.data(), int(t.size()), SQLITE_STATIC);
+            for (qint64 v : rows.numbers[r])
+                sqlite3_bind_int64(st, p++, v);
+            for (qint64 v : rows.amounts[r])
+                sqlite3_bind_int64(st, p++, v); // {MONEY} on SQLite: ten-thousandths
+        },
+        true);
 }
 
+// The floor of the save: in one transaction the header row, the 5,000 member rows, their new
+// keys read back by one statement, and the 200,000 items carrying them, by bare calls of the
+// database's own client library (SQLite: statements of many rows; PostgreSQL: binary COPY),
+// every value ready before the timing but the keys.
 void BM_SavePaySheetRowsBare(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     q::paysheet::PaySheet s = computedSheet(db);
     const std::string number = "202406-99999999";
-    BareRows details;
-    for (const q::paysheet::Member& m : s.members) {
-        details.texts.push_back({number, m.structure.toStdString(), m.deptCode.toStdString(),
-                                 m.postCode.toStdString(), m.staffNo.toStdString(), m.name.toStdString(),
-                                 m.cardNo.toStdString(), m.account.toStdString(), m.payee.toStdString()});
-        details.numbers.push_back({m.membershipId, m.allToCard, m.foreign});
-        details.amounts.push_back({m.gross.units(), m.net.units(), m.cardAmount.units(), m.actualCard.units(),
-                                   m.transferAmount.units()});
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    BareRows details, items;
+    for (int m = 0; m < s.size(); ++m) {
+        const q::paysheet::Member& p = s.members[size_t(m)];
+        details.texts.push_back({number, p.structure.toStdString(), p.deptCode.toStdString(),
+                                 p.postCode.toStdString(), p.staffNo.toStdString(), p.name.toStdString(),
+                                 p.cardNo.toStdString(), p.account.toStdString(), p.payee.toStdString()});
+        details.numbers.push_back({p.membershipId, p.allToCard, p.foreign});
+        details.amounts.push_back({p.gross.units(), p.net.units(), p.cardAmount.units(), p.actualCard.units(),
+                                   p.transferAmount.units()});
+        const auto& entries = s.record(m).items;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const q::paysheet::ItemInfo& f = p.items[i];
+            items.texts.push_back({number, p.deptCode.toStdString(), p.postCode.toStdString(),
+                                   p.staffNo.toStdString(), entries[i].code.toStdString(),
+                                   entries[i].name.toStdString(), entries[i].formula.toStdString(),
+                                   entries[i].precision.toStdString()});
+            items.numbers.push_back({0, f.taxable, f.deduction, f.shown, f.gross, f.parameter, qint64(i)});
+            items.amounts.push_back({f.base.units(), entries[i].amount.units()});
+        }
     }
     for (auto _ : state) {
-        if (qt_test::usingPostgres())
-            PQclear(
-                bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), "BEGIN"), PGRES_COMMAND_OK));
-        bareInsert(kBareDetailHead, details);
-        // The items carry their member row's new key, read back as the save does.
-        state.PauseTiming();
-        std::vector<qint64> ids;
-        {
-            q::Query q(db,
-                       QStringLiteral("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ? ORDER BY 明细ID"),
-                       {QString::fromStdString(number)});
-            while (q.next())
-                ids.push_back(q.value(0).toLongLong());
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        bench_floor::runBare(
+            lite, conn,
+            "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 金额, 实发金额, 发放日期, 流水号) "
+            "VALUES (?, 'T1', '202406', 0, 0, 1, 99999999)",
+            {number});
+        bareInsert(kBareDetailColumns, details);
+        const std::vector<long long> ids = bench_floor::runBare(
+            lite, conn, "SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ? ORDER BY 明细ID", {number}, true);
+        for (size_t r = 0, m = 0; r < items.numbers.size() && m < ids.size(); ++r) {
+            items.numbers[r][0] = ids[m];
+            if (items.numbers[r].back() + 1 == qint64(s.record(int(m)).items.size()))
+                ++m;
         }
-        BareRows items;
-        for (int m = 0; m < s.size() && size_t(m) < ids.size(); ++m) {
-            const q::paysheet::Member& p = s.members[size_t(m)];
-            const auto& entries = s.record(m).items;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const q::paysheet::ItemInfo& f = p.items[i];
-                items.texts.push_back({number, p.deptCode.toStdString(), p.postCode.toStdString(),
-                                       p.staffNo.toStdString(), entries[i].code.toStdString(),
-                                       entries[i].name.toStdString(), entries[i].formula.toStdString(),
-                                       entries[i].precision.toStdString()});
-                items.numbers.push_back(
-                    {ids[size_t(m)], f.taxable, f.deduction, f.shown, f.gross, f.parameter, qint64(i)});
-                items.amounts.push_back({f.base.units(), entries[i].amount.units()});
-            }
-        }
-        state.ResumeTiming();
-        bareInsert(kBareItemHead, items);
-        if (qt_test::usingPostgres())
-            PQclear(
-                bench_floor::checked(PQexec(nativeHandle<PGconn*>("pg_conn*"), "COMMIT"), PGRES_COMMAND_OK));
+        bareInsert(kBareItemColumns, items);
+        bench_floor::runBare(lite, conn, "COMMIT", {});
         state.PauseTiming();
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细")).toInt() != 200000)
             state.SkipWithError("not every item was written");
-        db.exec(QStringLiteral("DELETE FROM 工资单项目明细"));
-        db.exec(QStringLiteral("DELETE FROM 工资单明细"));
+        for (const char* t : {"工资单项目明细", "工资单明细", "工资单"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE 工资单编号 = ?").arg(QString::fromUtf8(t)),
+                    {QString::fromStdString(number)});
         cleanAfterRewrites(db, kSheetTables);
         state.ResumeTiming();
     }
@@ -721,21 +697,19 @@ void BM_SaveBonusSheet(benchmark::State& state)
 BENCHMARK(BM_SaveBonusSheet)->Unit(benchmark::kMillisecond);
 
 // The rows of the save as the columns of the floor's statements: texts, then the base and the
-// amount in the form their columns hold.
+// amount in ten-thousandths.
 struct FloorLine
 {
     std::vector<std::string> texts; // 奖金单编号 and the nine "code / name" columns
-    std::string base, amount;
+    qint64 base = 0, amount = 0;
 };
 
-std::vector<FloorLine> floorLines(bool server)
+std::vector<FloorLine> floorLines(qint64* paid)
 {
     std::vector<BonusLine> lines = bonusLines();
     splitBonusByBase(lines, Money::whole(10000000), 2);
     std::vector<FloorLine> out;
-    const auto stored = [server](Money m) {
-        return server ? m.toString(4).toStdString() : std::to_string(m.units());
-    };
+    *paid = 0;
     for (const BonusLine& l : lines) {
         const auto cut = [](const QString& t) {
             return std::pair{t.section(QLatin1Char(' '), 0, 0).toStdString(),
@@ -746,69 +720,58 @@ std::vector<FloorLine> floorLines(bool server)
         const auto [kc, kn] = cut(l.categoryText);
         out.push_back({{kBonusSheet.toStdString(), dc, dn, pc, pn, kc, kn, l.employeeCategory.toStdString(),
                         l.staffNo.toStdString(), l.name.toStdString()},
-                       stored(*l.base),
-                       stored(*l.amount)});
+                       l.base->units(),
+                       l.amount->units()});
+        *paid += l.amount->units();
     }
     return out;
 }
 
-const char* const kFloorInsert =
-    "INSERT INTO 奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
-    "岗位类别名称, 员工类别, 员工编号, 姓名, 基数, 金额)";
+const char* const kFloorColumns = "奖金单详细 (奖金单编号, 部门编号, 部门名称, 岗位编号, 岗位名称, 岗位类别, "
+                                  "岗位类别名称, 员工类别, 员工编号, 姓名, 基数, 金额)";
 
-void sqliteFloor(const std::vector<FloorLine>& rows)
-{
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    bench_floor::sqliteInsertRows(db, std::string(kFloorInsert) + " VALUES", 12, rows.size(),
-                                  [&](sqlite3_stmt* st, int first, size_t i) {
-                                      const FloorLine& r = rows[i];
-                                      for (int c = 0; c < 10; ++c)
-                                          sqlite3_bind_text(st, first + c, r.texts[size_t(c)].data(),
-                                                            int(r.texts[size_t(c)].size()), SQLITE_STATIC);
-                                      sqlite3_bind_int64(st, first + 10, std::stoll(r.base));
-                                      sqlite3_bind_int64(st, first + 11, std::stoll(r.amount));
-                                  });
-}
-
-void serverFloor(const std::vector<FloorLine>& rows)
-{
-    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    std::vector<std::string> columns(12, "{");
-    for (size_t i = 0; i < rows.size(); ++i) {
-        for (size_t c = 0; c < 12; ++c) {
-            if (i > 0)
-                columns[c] += ',';
-            columns[c] += c < 10 ? '"' + rows[i].texts[c] + '"' : (c == 10 ? rows[i].base : rows[i].amount);
-        }
-    }
-    std::vector<const char*> values;
-    for (std::string& c : columns) {
-        c += '}';
-        values.push_back(c.c_str());
-    }
-    PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-    const std::string sql =
-        std::string(kFloorInsert) +
-        " SELECT * FROM unnest($1::varchar[], $2::varchar[], $3::varchar[], $4::varchar[], "
-        "$5::varchar[], $6::varchar[], $7::varchar[], $8::varchar[], $9::varchar[], "
-        "$10::varchar[], $11::numeric[], $12::numeric[])";
-    PQclear(bench_floor::checked(
-        PQexecParams(conn, sql.c_str(), 12, nullptr, values.data(), nullptr, nullptr, 0), PGRES_COMMAND_OK));
-    PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
-}
-
+// The floor of the save: in one transaction the lines and the sheet's totals (worked out before
+// the timing) by bare calls of the database's own client library; SQLite: statements of many
+// rows, PostgreSQL: one binary COPY.
 void BM_SaveBonusSheetFloor(benchmark::State& state)
 {
     const bool server = qt_test::usingPostgres();
-    const std::vector<FloorLine> rows = floorLines(server);
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    qint64 paid = 0;
+    const std::vector<FloorLine> rows = floorLines(&paid);
+    const std::vector<std::string> totals{server ? amountText(paid) : std::to_string(paid),
+                                          std::to_string(rows.size()), kBonusSheet.toStdString()};
     for (auto _ : state) {
         state.PauseTiming();
         emptyBonusSheet();
         state.ResumeTiming();
-        if (server)
-            serverFloor(rows);
-        else
-            sqliteFloor(rows);
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        if (server) {
+            bench_floor::ServerCopy copy(conn, std::string("COPY ") + kFloorColumns +
+                                                   " FROM STDIN (FORMAT binary)");
+            for (const FloorLine& r : rows) {
+                copy.row(12);
+                for (const std::string& t : r.texts)
+                    copy.text(t);
+                copy.numeric(r.base).numeric(r.amount);
+            }
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, rows.size(),
+                [&](sqlite3_stmt* st, int first, size_t i) {
+                    const FloorLine& r = rows[i];
+                    for (int c = 0; c < 10; ++c)
+                        sqlite3_bind_text(st, first + c, r.texts[size_t(c)].data(),
+                                          int(r.texts[size_t(c)].size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(st, first + 10, r.base);
+                    sqlite3_bind_int64(st, first + 11, r.amount);
+                },
+                true);
+        }
+        bench_floor::runBare(lite, conn, "UPDATE 奖金单 SET 总金额 = ?, 总人数 = ? WHERE 编号 = ?", totals);
+        bench_floor::runBare(lite, conn, "COMMIT", {});
     }
     state.SetItemsProcessed(state.iterations() * kBonusLines);
 }
@@ -928,62 +891,88 @@ void bareCommit()
     bareExec("COMMIT", "COMMIT");
 }
 
+// The server's type of each column of a table, read once per table.
+const std::vector<unsigned>& serverTypes(PGconn* conn, const BareTable& t)
+{
+    static std::map<std::string, std::vector<unsigned>> known;
+    std::vector<unsigned>& types = known[t.table];
+    if (types.size() != t.columns.size()) {
+        types.clear();
+        for (const std::string& column : t.columns) {
+            PGresult* r = bench_floor::serverRun(
+                conn, "SELECT atttypid FROM pg_attribute WHERE attrelid = to_regclass(?) AND attname = lower(?)",
+                {t.table, column}, PGRES_TUPLES_OK);
+            types.push_back(PQntuples(r) == 1 ? unsigned(std::strtoul(PQgetvalue(r, 0, 0), nullptr, 10)) : 0);
+            PQclear(r);
+        }
+    }
+    return types;
+}
+
 // Writes the tables in one transaction (its own, or with ownTransaction false the caller's): on
-// SQLite one prepared statement stepped per row, on the server one statement per 5,000 rows
-// taking an array per column.
+// SQLite one prepared statement stepped per row; on the server an insert as one binary COPY, an
+// update as one binary COPY into a temporary table that one UPDATE … FROM joins to the table.
 void bareWrite(const std::vector<BareTable>& tables, bool ownTransaction = true)
 {
     if (ownTransaction)
         bareBegin();
     if (qt_test::usingPostgres()) {
         PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        auto run = [conn](const std::string& sql) {
+            PQclear(bench_floor::checked(PQexec(conn, sql.c_str()), PGRES_COMMAND_OK));
+        };
         for (const BareTable& t : tables) {
-            std::string types, names, sets;
+            const std::vector<unsigned>& types = serverTypes(conn, t);
+            std::string names, sets;
             for (size_t c = 0; c < t.columns.size(); ++c) {
-                const char k = t.kinds[c];
-                types += std::string(c ? ", " : "") + "$" + std::to_string(c + 1) +
-                         (k == 't'   ? "::varchar[]"
-                          : k == 'd' ? "::date[]"
-                          : k == 'i' ? "::int8[]"
-                                     : "::numeric[]");
                 names += std::string(c ? ", " : "") + t.columns[c];
                 if (c > 0)
                     sets += std::string(c > 1 ? ", " : "") + t.columns[c] + " = v." + t.columns[c];
             }
-            const std::string sql =
-                t.key.empty()
-                    ? "INSERT INTO " + t.table + " (" + names + ") SELECT * FROM unnest(" + types + ")"
-                    : "UPDATE " + t.table + " SET " + sets + " FROM unnest(" + types + ") AS v(" + names +
-                          ") WHERE " + t.table + "." + t.key + " = v." + t.key;
-            for (size_t start = 0; start < t.rows.size(); start += 5000) {
-                std::vector<std::string> arrays(t.columns.size(), "{");
-                for (size_t r = start; r < std::min(t.rows.size(), start + 5000); ++r)
-                    for (size_t c = 0; c < t.columns.size(); ++c) {
-                        std::string& a = arrays[c];
-                        if (r > start)
-                            a += ',';
-                        const BareTable::Cell& cell = t.rows[r][c];
-                        switch (t.kinds[c]) {
-                        case 't':
-                            a += '"';
-                            for (char ch : cell.text) {
-                                if (ch == '"' || ch == '\\')
-                                    a += '\\';
-                                a += ch;
-                            }
-                            a += '"';
-                            break;
-                        case 'd':
-                            a += cell.text;
-                            break;
-                        case 'i':
-                            a += std::to_string(cell.number);
-                            break;
-                        default:
-                            a += amountText(cell.number);
-                        }
+            std::string target = t.table;
+            if (!t.key.empty()) {
+                target = "floor_rows";
+                run("CREATE TEMPORARY TABLE floor_rows ON COMMIT DROP AS SELECT " + names + " FROM " + t.table +
+                    " WITH NO DATA");
+            }
+            bench_floor::ServerCopy copy(conn, "COPY " + target + " (" + names + ") FROM STDIN (FORMAT binary)");
+            for (const auto& row : t.rows) {
+                copy.row(int(t.columns.size()));
+                for (size_t c = 0; c < t.columns.size(); ++c) {
+                    const BareTable::Cell& cell = row[c];
+                    switch (t.kinds[c]) {
+                    case 't':
+                        copy.text(cell.text);
+                        break;
+                    case 'd': {
+                        const int y = std::atoi(cell.text.c_str()), m = std::atoi(cell.text.c_str() + 5),
+                                  d = std::atoi(cell.text.c_str() + 8);
+                        if (types[c] == 1082)
+                            copy.date(bench_floor::serverDay(y, m, d));
+                        else
+                            copy.timestamp(bench_floor::serverTime(y, m, d, 0, 0, 0));
+                        break;
                     }
-                sendArrays(conn, sql, arrays);
+                    case 'i':
+                        if (types[c] == 21)
+                            copy.int2(int(cell.number));
+                        else if (types[c] == 23)
+                            copy.int4(int(cell.number));
+                        else if (types[c] == 16)
+                            copy.boolean(cell.number != 0);
+                        else
+                            copy.int8(cell.number);
+                        break;
+                    default:
+                        copy.numeric(cell.number);
+                    }
+                }
+            }
+            copy.finish();
+            if (!t.key.empty()) {
+                run("UPDATE " + t.table + " SET " + sets + " FROM floor_rows v WHERE " + t.table + "." + t.key +
+                    " = v." + t.key);
+                run("DROP TABLE floor_rows");
             }
         }
         if (ownTransaction)
@@ -1068,7 +1057,8 @@ BENCHMARK(BM_FinalTax)->Unit(benchmark::kMillisecond);
 // (UPDATE ... RETURNING); read the month's tax rows, the sheet's tax items and each row's other
 // items summed by row and sign; then write the tax items, the rows' nets and taxes, the month's
 // rows and the sheet's net and date, each as one prepared statement stepped per row (SQLite) or
-// one statement per 5,000 rows taking an array per column (PostgreSQL).
+// one binary COPY, into a temporary table joined by one UPDATE for the rows it changes
+// (PostgreSQL).
 struct FloorRead
 {
     QString sql;
@@ -1206,53 +1196,77 @@ void BM_PostCosts(benchmark::State& state)
 }
 BENCHMARK(BM_PostCosts)->Unit(benchmark::kMillisecond);
 
+// The floor of the hand-over: in one transaction the sheet's cost items read by one bare
+// statement, the 55,000 ledger rows written (worked out before the timing from a hand-over
+// beforehand) and the sheet's hand-over date set, by bare calls of the database's own client
+// library; SQLite: statements of many rows, PostgreSQL: one binary COPY.
 void BM_PostCostsFloor(benchmark::State& state)
 {
     Db& db = Db::shared();
     ApprovedSheet sheet(db);
     disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
-    BareTable ledger{"人事费用",
-                     "",
-                     {"部门编号", "岗位编号", "员工编号", "日期", "项目", "金额", "预算", "预算部门",
-                      "预算科目", "年月", "工资单号"},
-                     "tttdtaitttt",
-                     {}};
-    for (Query q(
-             db,
-             QStringLiteral(
-                 "SELECT 部门编号, 岗位编号, 员工编号, 项目, 金额, 预算, 预算部门, 预算科目, 年月, 工资单号 "
-                 "FROM 人事费用 ORDER BY ID"));
-         q.next();)
-        ledger.rows.push_back({{q.str(0).toStdString(), 0},
-                               {q.str(1).toStdString(), 0},
-                               {q.str(2).toStdString(), 0},
-                               {"2024-07-15", 0},
-                               {q.str(3).toStdString(), 0},
-                               {"", q.money(4).units()},
-                               {"", q.value(5).toLongLong()},
-                               {q.str(6).toStdString(), 0},
-                               {q.str(7).toStdString(), 0},
-                               {q.str(8).toStdString(), 0},
-                               {q.str(9).toStdString(), 0}});
-    const BareTable header{
-        "工资单",
-        "ID",
-        {"ID", "提交财务日期"},
-        "id",
-        {{{"", db.scalar(QStringLiteral("SELECT ID FROM 工资单")).toLongLong()}, {"2024-07-15", 0}}}};
-    const QString read = QStringLiteral(
+    struct Posting
+    {
+        std::string texts[9]; // 部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期
+        qint64 amount = 0, budget = 0;
+    };
+    std::vector<Posting> ledger;
+    for (Query q(db, QStringLiteral("SELECT 部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, "
+                                    "工资单号, 金额, 预算 FROM 人事费用 ORDER BY ID"));
+         q.next();) {
+        Posting p;
+        for (int c = 0; c < 8; ++c)
+            p.texts[c] = q.str(c).toStdString();
+        p.texts[8] = "2024-07-15";
+        p.amount = q.money(8).units();
+        p.budget = q.value(9).toLongLong();
+        ledger.push_back(std::move(p));
+    }
+    const int day = bench_floor::serverDay(2024, 7, 15);
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::string read =
         "SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 FROM 工资单项目明细 d "
         "JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 JOIN 员工档案 e ON e.工号 = d.员工编号 "
-        "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID");
-    const std::vector<BareTable> writes{ledger, header};
+        "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID";
+    const char* columns =
+        "人事费用 (部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期, "
+        "金额, 预算)";
     for (auto _ : state) {
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(bareRead(read, {sheet.number.toStdString()}));
-        bareWrite(writes);
+        bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+        benchmark::DoNotOptimize(bench_floor::readAllRows(lite, conn, read, {sheet.number.toStdString()}));
+        if (server) {
+            bench_floor::ServerCopy copy(conn,
+                                         std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+            for (const Posting& p : ledger) {
+                copy.row(11);
+                for (int c = 0; c < 8; ++c)
+                    copy.text(p.texts[c]);
+                copy.date(day).numeric(p.amount).int4(int(p.budget));
+            }
+            copy.finish();
+        } else {
+            bench_floor::sqliteInsertRows(
+                lite, std::string("INSERT INTO ") + columns + " VALUES", 11, ledger.size(),
+                [&](sqlite3_stmt* st, int first, size_t i) {
+                    const Posting& p = ledger[i];
+                    for (int c = 0; c < 9; ++c)
+                        sqlite3_bind_text(st, first + c, p.texts[c].data(), int(p.texts[c].size()),
+                                          SQLITE_STATIC);
+                    sqlite3_bind_int64(st, first + 9, p.amount);
+                    sqlite3_bind_int64(st, first + 10, p.budget);
+                },
+                true);
+        }
+        bench_floor::runBare(lite, conn, "UPDATE 工资单 SET 提交财务日期 = ? WHERE 工资单编号 = ?",
+                             {"2024-07-15", sheet.number.toStdString()});
+        bench_floor::runBare(lite, conn, "COMMIT", {});
     }
-    state.counters["posted"] = double(ledger.rows.size());
+    state.counters["posted"] = double(ledger.size());
 }
 BENCHMARK(BM_PostCostsFloor)->Unit(benchmark::kMillisecond);
 // BM_WriteBankFile: the card list of 5,000 payments written as a bank's transfer file, as the
@@ -1338,29 +1352,56 @@ std::string bareLayoutRead()
     return sep;
 }
 
+// The floor of the bank file: the layout's separators read by one bare statement, the same
+// bytes put together from the list as the case gets it (texts, amounts as "yuan.fen"): the
+// amounts turned into cents by hand, the whole file built as one text and encoded in GBK by
+// one call, and written with one call beside the file, which it then replaces.
 void BM_WriteBankFileFloor(benchmark::State& state)
 {
     const CardList list = benchCardList();
     const std::string path = (benchBankPath() + QStringLiteral("-floor.txt")).toStdString();
     for (auto _ : state) {
-        const std::string sep = bareLayoutRead();
-        std::string text = "005000" + sep + "20261215" + sep;
+        const QString sep = QString::fromStdString(bareLayoutRead());
+        // The amounts' digits without their point: cents, as the layout's picture wants them.
+        auto cents = [](const QString& amount) {
+            long long v = 0;
+            for (const QChar c : amount)
+                if (c.isDigit())
+                    v = v * 10 + c.digitValue();
+            return v;
+        };
+        QString text;
+        text.reserve(qsizetype(64 * (list.rows.size() + 1)));
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%010lld\r\n", Money::parse(list.total)->units() / 100);
-        text += buf;
-        for (const CardPayment& p : list.rows) {
-            std::snprintf(buf, sizeof buf, "%09lld", Money::parse(p.amount)->units() / 100);
-            text += p.cardNo.toStdString() + sep + p.name.toStdString() + sep + buf + sep +
-                    p.idNumber.toStdString() + "\r\n";
+        text += QLatin1String("005000") + sep + QLatin1String("20261215") + sep +
+                QLatin1String(buf, std::snprintf(buf, sizeof buf, "%010lld\r\n", cents(list.total)));
+        for (const CardPayment& r : list.rows) {
+            text += r.cardNo;
+            text += sep;
+            text += r.name;
+            text += sep;
+            text += QLatin1String(buf, std::snprintf(buf, sizeof buf, "%09lld", cents(r.amount)));
+            text += sep;
+            text += r.idNumber;
+            text += QLatin1String("\r\n");
         }
-        const QByteArray gbk = QStringEncoder("GBK").encode(QString::fromStdString(text));
-        // Beside the file, then in its place, as the writer must.
+        QStringEncoder gbk("GBK");
+        const QByteArray bytes = gbk.encode(text);
         const std::string temp = path + ".new";
         std::FILE* f = std::fopen(temp.c_str(), "wb");
-        std::fwrite(gbk.constData(), 1, size_t(gbk.size()), f);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
         std::fclose(f);
         std::rename(temp.c_str(), path.c_str());
     }
+    // The same bytes as the case writes.
+    const QString casePath = benchBankPath() + QStringLiteral("-case");
+    writeBankFile(Db::shared(), g_benchBank, list, QDate(2026, 12, 15), casePath,
+                  [](const QString&) { return true; });
+    QFile caseFile(casePath + QStringLiteral(".txt")), floorFile(QString::fromStdString(path));
+    if (!caseFile.open(QIODevice::ReadOnly) || !floorFile.open(QIODevice::ReadOnly) ||
+        caseFile.readAll() != floorFile.readAll())
+        state.SkipWithError("the floor wrote other bytes than the case");
+    caseFile.remove();
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * kCardPayments);
 }

@@ -4,11 +4,11 @@
 //   /0: the month is saved for the first time (9,000 roster rows inserted);
 //   /1: a plan whose teams all moved to another slot replaces the stored one (9,000 rows
 //       re-timed, their marks kept).
-// BM_SaveMonthPlanFloor/1 is the floor of the re-timing: the same rows written by bare
-// statements of the database's own client library on the same connection (the month's duty
-// rows replaced, the roster rows' IDs read and each row given its new times), every new time
-// worked out before the timing starts. Goals: within 3 times the floor on SQLite, 2 times on
-// PostgreSQL.
+// BM_SaveMonthPlanFloor/0 and /1 are their floors: the same rows written by bare statements of
+// the database's own client library on the same connection (/0 the duty rows and the roster
+// rows; /1 the month's duty rows replaced, the roster rows' IDs read and each row given its new
+// times), every new value worked out before the timing starts. Goals: within 3 times the floor
+// on SQLite, 2 times on PostgreSQL.
 //
 // The per-person roster calendar:
 // BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QSqlDriver>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -225,6 +226,39 @@ PlanWrites planWrites(const q::PlanModel& p)
     return w;
 }
 
+// The plan's duty rows, inside the caller's transaction: statements of many rows on SQLite, one
+// binary COPY on the server.
+void writeDuties(const PlanWrites& w)
+{
+    const char* columns = "班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间)";
+    if (qt_test::usingPostgres()) {
+        bench_floor::ServerCopy copy(nativeHandle<PGconn*>("pg_conn*"),
+                                     std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+        for (const PlanWrites::Duty& d : w.duties)
+            copy.row(5).text(d.team).int4(d.slot).text(d.day).text(d.on).text(d.off);
+        copy.finish();
+        return;
+    }
+    const auto text = [](sqlite3_stmt* st, int p, const std::string& v) {
+        sqlite3_bind_text(st, p, v.data(), int(v.size()), SQLITE_STATIC);
+    };
+    bench_floor::sqliteInsertRows(
+        nativeHandle<sqlite3*>("sqlite3*"), std::string("INSERT INTO ") + columns + " VALUES", 5,
+        w.duties.size(),
+        [&](sqlite3_stmt* st, int p, size_t i) {
+            const PlanWrites::Duty& d = w.duties[i];
+            text(st, p, d.team);
+            sqlite3_bind_int(st, p + 1, d.slot);
+            text(st, p + 2, d.day);
+            text(st, p + 3, d.on);
+            text(st, p + 4, d.off);
+        },
+        true);
+}
+
+// The floor's steps in one transaction on SQLite: the month's duty rows deleted and written by
+// statements of many rows, the roster rows' IDs read, and each row given its new times by one
+// prepared statement stepped per row.
 void sqliteRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
@@ -246,18 +280,7 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     text(st, 2, last);
     check(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
-    st = prepare(
-        "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES (?, ?, ?, ?, ?)");
-    for (const PlanWrites::Duty& d : w.duties) {
-        text(st, 1, d.team);
-        sqlite3_bind_int(st, 2, d.slot);
-        text(st, 3, d.day);
-        text(st, 4, d.on);
-        text(st, 5, d.off);
-        check(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
+    writeDuties(w);
     std::vector<std::pair<sqlite3_int64, const std::pair<std::string, std::string>*>> rows;
     st = prepare("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ?");
     text(st, 1, first);
@@ -282,7 +305,8 @@ void sqliteRetime(const PlanWrites& w, const std::string& first, const std::stri
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
-// One statement per step: the duty rows and the new times travel as one array per column.
+// The same steps on the server: the duty rows by one binary COPY; the new times by one binary
+// COPY into a temporary table and one UPDATE joining it.
 void serverRetime(const PlanWrites& w, const std::string& first, const std::string& last)
 {
     PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
@@ -292,60 +316,89 @@ void serverRetime(const PlanWrites& w, const std::string& first, const std::stri
                                 nullptr, 0),
                    ok);
     };
-    auto element = [](std::string& array, const std::string& v) {
-        array += array.size() > 1 ? ",\"" : "\"";
-        array += v;
-        array += '"';
-    };
     PQclear(run(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
     PQclear(params("DELETE FROM 班组上岗设置 WHERE 日期 >= $1 AND 日期 <= $2", {first.c_str(), last.c_str()},
                    PGRES_COMMAND_OK));
-    std::string a[5] = {"{", "{", "{", "{", "{"};
-    for (const PlanWrites::Duty& d : w.duties) {
-        element(a[0], d.team);
-        element(a[1], std::to_string(d.slot));
-        element(a[2], d.day);
-        element(a[3], d.on);
-        element(a[4], d.off);
-    }
-    for (std::string& c : a)
-        c += '}';
-    PQclear(params("INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) SELECT * FROM "
-                   "unnest($1::varchar[], $2::int4[], $3::varchar[], $4::varchar[], $5::varchar[])",
-                   {a[0].c_str(), a[1].c_str(), a[2].c_str(), a[3].c_str(), a[4].c_str()}, PGRES_COMMAND_OK));
+    writeDuties(w);
     PGresult* rows = params("SELECT ID, 班组编号, 日期 FROM 员工工作时间表 WHERE 日期 >= $1 AND 日期 <= $2",
                             {first.c_str(), last.c_str()}, PGRES_TUPLES_OK);
-    std::string u[3] = {"{", "{", "{"};
-    std::string key;
-    for (int r = 0; r < PQntuples(rows); ++r) {
-        key.assign(PQgetvalue(rows, r, 1));
-        key += '|';
-        key += PQgetvalue(rows, r, 2);
-        const auto& times = w.times.at(key);
-        element(u[0], PQgetvalue(rows, r, 0));
-        element(u[1], times.first);
-        element(u[2], times.second);
+    PQclear(
+        run(PQexec(conn,
+                   "CREATE TEMP TABLE floor_times (k INTEGER, a VARCHAR(14), b VARCHAR(14)) ON COMMIT DROP"),
+            PGRES_COMMAND_OK));
+    {
+        bench_floor::ServerCopy copy(conn, "COPY floor_times FROM STDIN (FORMAT binary)");
+        std::string key;
+        for (int r = 0; r < PQntuples(rows); ++r) {
+            key.assign(PQgetvalue(rows, r, 1));
+            key += '|';
+            key += PQgetvalue(rows, r, 2);
+            const auto& times = w.times.at(key);
+            copy.row(3).int4(std::atoi(PQgetvalue(rows, r, 0))).text(times.first).text(times.second);
+        }
+        copy.finish();
     }
     PQclear(rows);
-    for (std::string& c : u)
-        c += '}';
-    PQclear(
-        params("UPDATE 员工工作时间表 SET 上班时间 = v.a, 下班时间 = v.b, 班次代号 = NULL FROM "
-               "unnest($1::int4[], $2::varchar[], $3::varchar[]) AS v(k, a, b) WHERE 员工工作时间表.ID = v.k",
-               {u[0].c_str(), u[1].c_str(), u[2].c_str()}, PGRES_COMMAND_OK));
+    PQclear(run(PQexec(conn, "UPDATE 员工工作时间表 SET 上班时间 = v.a, 下班时间 = v.b, 班次代号 = NULL FROM "
+                             "floor_times v WHERE 员工工作时间表.ID = v.k"),
+                PGRES_COMMAND_OK));
     PQclear(run(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+}
+
+// The first save's floor in one transaction: the duty rows and the 9,000 roster rows (taken from
+// a save beforehand) written by statements of many rows on SQLite, binary COPYs on the server.
+void firstSave(const PlanWrites& w, const std::vector<std::array<std::string, 5>>& roster)
+{
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const char* rows = "员工工作时间表 (班组编号, 工号, 上班时间, 下班时间, 日期)";
+    bench_floor::runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    writeDuties(w);
+    if (server) {
+        bench_floor::ServerCopy r(conn, std::string("COPY ") + rows + " FROM STDIN (FORMAT binary)");
+        for (const auto& x : roster)
+            r.row(5).text(x[0]).text(x[1]).text(x[2]).text(x[3]).text(x[4]);
+        r.finish();
+    } else {
+        const auto text = [](sqlite3_stmt* st, int p, const std::string& v) {
+            sqlite3_bind_text(st, p, v.data(), int(v.size()), SQLITE_STATIC);
+        };
+        bench_floor::sqliteInsertRows(
+            lite, std::string("INSERT INTO ") + rows + " VALUES", 5, roster.size(),
+            [&](sqlite3_stmt* st, int p, size_t i) {
+                for (int c = 0; c < 5; ++c)
+                    text(st, p + c, roster[i][size_t(c)]);
+            },
+            true);
+    }
+    bench_floor::runBare(lite, conn, "COMMIT", {});
 }
 
 void BM_SaveMonthPlanFloor(benchmark::State& state)
 {
+    const bool replace = state.range(0) == 1;
     clearMonth();
     const q::PlanModel plans[2] = {plan(0), plan(1)};
     const PlanWrites writes[2] = {planWrites(plans[0]), planWrites(plans[1])};
-    q::saveMonthPlan(q::Db::shared(), kCategory, plans[1]);
+    q::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? 1 : 0]);
+    std::vector<std::array<std::string, 5>> roster;
+    for (q::Query q(q::Db::shared(),
+                    QStringLiteral("SELECT 班组编号, 工号, 上班时间, 下班时间, 日期 FROM 员工工作时间表 ORDER BY ID"));
+         q.next();)
+        roster.push_back({q.str(0).toStdString(), q.str(1).toStdString(), q.str(2).toStdString(),
+                          q.str(3).toStdString(), q.str(4).toStdString()});
     const std::string first = q::dayKey(kMonth).toStdString();
     const std::string last = q::dayKey(kMonth.addMonths(1).addDays(-1)).toStdString();
     int i = 0;
     for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            clearMonth();
+            state.ResumeTiming();
+            firstSave(writes[0], roster);
+            continue;
+        }
         const PlanWrites& w = writes[i++ % 2];
         if (qt_test::usingPostgres())
             serverRetime(w, first, last);
@@ -357,7 +410,7 @@ void BM_SaveMonthPlanFloor(benchmark::State& state)
         state.SkipWithError("the roster does not hold 9,000 rows");
     state.counters["roster_rows"] = rows;
 }
-BENCHMARK(BM_SaveMonthPlanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMonthPlanFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 q::RosterRange yearOf(const QString& department)
 {

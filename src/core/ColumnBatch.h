@@ -1,7 +1,7 @@
 #pragma once
 // Rows for a bulk insert, kept column by column in their own types: whole numbers, amounts,
-// quantities, flags and dates as 64-bit numbers, texts as texts, each column with its mask of
-// NULLs. Db::insertBatch writes them without a QVariant per value, which for a pay sheet's
+// quantities, flags, dates and times as 64-bit numbers, texts as texts, each column with its
+// mask of NULLs. Db::insertBatch writes them without a QVariant per value, which for a pay sheet's
 // hundreds of thousands of amounts costs more than the database's own work.
 //
 //     ColumnBatch b({{"EMP_ID", ColumnBatch::Integer}, {"AMOUNT", ColumnBatch::Amount}});
@@ -12,8 +12,10 @@
 #include "core/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace q {
@@ -28,6 +30,7 @@ public:
         Amount,   // {MONEY}, exactly
         Quantity, // {DECIMAL}, exactly
         Flag,     // {BOOL}
+        Moment,   // {DATETIME}, to the second; an invalid date and time is NULL
     };
     struct Column
     {
@@ -50,6 +53,10 @@ public:
         Row& money(Money v);
         Row& decimal(Decimal v);
         Row& flag(bool v);
+        // The date and the time of day as they read, whatever the value's time zone.
+        Row& moment(const QDateTime& v);
+        // A date and time as moment(column, row) keeps it (momentNumber).
+        Row& momentSeconds(qint64 v);
         Row& null();
 
     private:
@@ -69,19 +76,44 @@ public:
     Type type(int column) const { return columns_[static_cast<size_t>(column)].type; }
     // Whether every row has given a value to every column.
     bool complete() const;
+    // The rows given as values (such as Db::insertRows takes them) as a batch of the columns
+    // `names`, each column typed by its values: whole numbers, texts, dates, dates and times,
+    // Money, Decimal, flags, and NULLs (an invalid value, a null text) anywhere; a column of
+    // NULLs only is a Text column. False when a column mixes kinds or holds another kind (a
+    // real number, binary data), or a row has another number of values.
+    static bool fromValues(const QStringList& names, const std::vector<std::vector<QVariant>>& rows,
+                           ColumnBatch& out);
+    // From this many rows on, rows given as values take the bulk path when fromValues can type
+    // them (Db::insertRows, updateRowsByKey); fewer go as plain statements, one round trip.
+    static constexpr size_t kValueRowsForBatch = 100;
     // A copy with one more column in front, an Integer column of one value per row (such as new
     // rows' identity values drawn beforehand).
     ColumnBatch withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const;
 
     bool isNull(int column, size_t row) const { return data_[static_cast<size_t>(column)].nulls[row]; }
     // Integers as they are, amounts and quantities as ten-thousandths, flags as 1 or 0, dates as
-    // their Julian day.
+    // their Julian day, dates and times as seconds since the start of Julian day 0.
     qint64 number(int column, size_t row) const { return data_[static_cast<size_t>(column)].numbers[row]; }
     const QString& text(int column, size_t row) const
     {
         return data_[static_cast<size_t>(column)].texts[row];
     }
     QDate date(int column, size_t row) const { return QDate::fromJulianDay(number(column, row)); }
+    QDateTime moment(int column, size_t row, Qt::TimeSpec spec = Qt::LocalTime) const;
+    static qint64 momentNumber(const QDate& day, int secondsOfDay)
+    {
+        return day.toJulianDay() * kSecondsPerDay + secondsOfDay;
+    }
+    static constexpr qint64 kSecondsPerDay = 86400;
+    // The Julian day of a Moment value.
+    static qint64 momentDay(qint64 v)
+    {
+        return v >= 0 ? v / kSecondsPerDay : -((-v + kSecondsPerDay - 1) / kSecondsPerDay);
+    }
+    // The stored texts of a Day value, "YYYY-MM-DD", and of a Moment value, "YYYY-MM-DD
+    // HH:MM:SS", written to `out` (32 bytes); their length.
+    static int dayText(qint64 v, char* out);
+    static int momentText(qint64 v, char* out);
 
 private:
     struct Data

@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "core/RowUpdates.h"
+#include "core/ServerRows.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QThread>
 #include <QUuid>
@@ -19,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
@@ -200,29 +203,51 @@ void checkNames(const QStringList& names)
             throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(name));
 }
 
-// Appends a whole number, or a count of ten-thousandths as its decimal text with four places,
-// without a text of its own per value.
-void appendNumber(QString& out, qint64 v, bool tenThousandths)
+// A stored date and time, "YYYY-MM-DD HH:MM:SS" (any other separators, and without the seconds,
+// a fraction of them or the whole time of day), as the seconds ColumnBatch keeps; false when
+// the text is none. Read by hand: a month's punches are a quarter of a million of them.
+bool parseMoment(const char* s, size_t n, qint64& out)
 {
-    char buf[32];
-    const bool negative = v < 0;
-    // The magnitude as unsigned, so that the smallest value has one too.
-    quint64 magnitude = negative ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-    char* p = buf + sizeof buf;
-    int places = tenThousandths ? fixed::kPlaces : 0;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        if (--places == 0)
-            *--p = '.';
-    } while (magnitude > 0 || places >= 0);
-    if (negative)
-        *--p = '-';
-    out += QLatin1StringView(p, buf + sizeof buf - p);
+    auto digits = [&](size_t from, size_t count) {
+        int v = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (i >= n || s[i] < '0' || s[i] > '9')
+                return -1;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
+    };
+    if (n < 10)
+        return false;
+    const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+    int h = 0, mi = 0, sec = 0;
+    if (n > 10) {
+        if (n < 16)
+            return false;
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        if (n > 16 && (sec = digits(17, 2)) < 0)
+            return false;
+    }
+    if (!day.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59 || sec > 59)
+        return false;
+    out = ColumnBatch::momentNumber(day, h * 3600 + mi * 60 + sec);
+    return true;
 }
 
-// Rows per statement when every column travels to PostgreSQL as one array.
-constexpr size_t kArrayRowsPerStatement = 5000;
+[[noreturn]] void unreadable(const char* text, int length, const QString& sql)
+{
+    throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
+}
+
+// The handle of the database's own client library ("sqlite3*", "pg_conn*") under the Qt
+// driver's connection; null when the driver holds another.
+template <class Handle> Handle* driverHandle(const QSqlDatabase& db, const char* type)
+{
+    const QVariant h = db.driver()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), type) == 0 ? *static_cast<Handle* const*>(h.constData())
+                                                           : nullptr;
+}
 
 } // namespace
 
@@ -820,9 +845,18 @@ void Db::insertMany(const QString& table, const QStringList& columns,
     const QString tail = returning.isEmpty()
                              ? QString()
                              : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    if (target_.backend == Backend::PostgreSQL &&
-        insertRowsAsArrays(table, columns, rows, returning, returned))
-        return;
+    // Rows whose columns each hold one kind of value take the bulk path: on PostgreSQL always, as
+    // its COPY gives every value to its column as a bound value of the column's own type would
+    // (a statement's bound value has no type the server could convert from); on SQLite from a
+    // hundred rows on, where fewer go as quickly by one statement.
+    if (!returned &&
+        (target_.backend == Backend::PostgreSQL || rows.size() >= ColumnBatch::kValueRowsForBatch)) {
+        ColumnBatch batch({});
+        if (ColumnBatch::fromValues(columns, rows, batch)) {
+            insertBatch(table, batch);
+            return;
+        }
+    }
     const int perStatement = std::max(1, 999 / static_cast<int>(columns.size()));
     const QString head =
         QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
@@ -849,18 +883,20 @@ void Db::insertMany(const QString& table, const QStringList& columns,
     }
 }
 
-QString Db::columnArrayType(const QString& table, const QString& column)
+Db::ServerColumn Db::serverColumn(const QString& table, const QString& column)
 {
     auto it = columnTypes_.find(table);
     if (it == columnTypes_.end()) {
-        QHash<QString, QString> types;
+        QHash<QString, ServerColumn> types;
         Query q(*this,
-                QStringLiteral("SELECT a.attname, quote_ident(t.typname) FROM pg_attribute a "
+                QStringLiteral("SELECT a.attname, quote_ident(t.typname), t.oid FROM pg_attribute a "
                                "JOIN pg_type t ON t.oid = a.atttypid "
                                "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
                 {table});
         while (q.next())
-            types.insert(q.str(0), q.str(1));
+            types.insert(q.str(0), {q.str(1), q.value(2).toUInt()});
+        if (types.isEmpty())
+            return {}; // no such table (yet): asked again next time
         it = columnTypes_.insert(table, types);
     }
     // The server keeps unquoted names with their ASCII letters in lower case.
@@ -869,52 +905,6 @@ QString Db::columnArrayType(const QString& table, const QString& column)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
     return it->value(name);
-}
-
-bool Db::columnArrays(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
-                      const std::vector<bool>& booleanColumn,
-                      std::vector<std::vector<QVariant>>& statements) const
-{
-    statements.clear();
-    for (size_t start = 0; start < rows.size(); start += kArrayRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kArrayRowsPerStatement);
-        std::vector<QVariant> arrays;
-        for (size_t c = 0; c < booleanColumn.size(); ++c) {
-            QString text = QStringLiteral("{");
-            for (size_t r = start; r < end; ++r) {
-                const QVariant& v = rows[r][c];
-                refuseNul(v, sql);
-                if (r > start)
-                    text += QLatin1Char(',');
-                if (!appendServerArrayElement(text, bindable(v), booleanColumn[c]))
-                    return false;
-            }
-            text += QLatin1Char('}');
-            arrays.push_back(text);
-        }
-        statements.push_back(std::move(arrays));
-    }
-    return true;
-}
-
-QString Db::arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
-                           std::vector<bool>& booleanColumn)
-{
-    QStringList casts;
-    booleanColumn.clear();
-    for (const QString& column : columns) {
-        const QString type = columnArrayType(table, column);
-        if (type.isEmpty())
-            return {};
-        casts << QStringLiteral("CAST(? AS %1[])").arg(type);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    const QString tail = returning.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-               .arg(table, columns.join(QStringLiteral(", ")), casts.join(QStringLiteral(", "))) +
-           tail;
 }
 
 void Db::insertBatch(const QString& table, const ColumnBatch& batch)
@@ -977,35 +967,7 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
                 batch, [&](size_t) { return sql; }, 1);
         }
     } else {
-        std::vector<bool> booleanColumn;
-        QString sql;
-        if (key.isEmpty()) {
-            sql = arrayInsertSql(table, columns, {}, booleanColumn);
-        } else {
-            columns[0] = key;
-            QStringList casts, names, sets;
-            for (int c = 0; c < n; ++c) {
-                const QString type = columnArrayType(table, columns[c]);
-                if (type.isEmpty())
-                    break;
-                casts << QStringLiteral("CAST(? AS %1[])").arg(type);
-                names << QStringLiteral("c%1").arg(c);
-                if (c > 0)
-                    sets << QStringLiteral("%1 = v.c%2").arg(columns[c]).arg(c);
-                booleanColumn.push_back(type == QLatin1String("bool"));
-            }
-            if (casts.size() == n)
-                sql = QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS v(%4) WHERE %1.%5 = v.c0")
-                          .arg(table, sets.join(QStringLiteral(", ")), casts.join(QStringLiteral(", ")),
-                               names.join(QStringLiteral(", ")), key);
-        }
-        if (sql.isEmpty()) {
-            // An unknown table or column: the server names it.
-            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
-                     .arg(columns.join(QStringLiteral(", ")), table));
-            throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
-        }
-        writeBatchAsArrays(batch, sql, booleanColumn);
+        writeBatchOnServer(table, key, batch);
     }
     t.commit();
 }
@@ -1016,10 +978,7 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
     // Qt's driver binds through a QVariant per value, which for a pay sheet costs more than
     // SQLite's own work: the values go to the C interface of the library the driver itself is
     // linked to (the system's), on the driver's connection.
-    const QVariant h = handle().driver()->handle();
-    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3* const*>(h.constData())
-                        : nullptr;
+    sqlite3* conn = driverHandle<sqlite3>(handle(), "sqlite3*");
     QString sql = sqlFor(1);
     if (!conn)
         throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
@@ -1041,21 +1000,39 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
             failure();
         return Statement(raw, sqlite3_finalize);
     };
+    // Texts, dates and times are bound in UTF-8, the file's own encoding, from one buffer per
+    // statement: SQLite would otherwise convert every UTF-16 text into a copy of its own.
+    std::string texts;
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     auto write = [&](sqlite3_stmt* st, size_t first, size_t rows) {
+        size_t bound = 0;
+        for (size_t r = first; r < first + rows; ++r)
+            for (int c = 0; c < n; ++c)
+                if (!batch.isNull(c, r))
+                    bound += batch.type(c) == ColumnBatch::Text
+                                 ? 3 * static_cast<size_t>(batch.text(c, r).size())
+                             : batch.type(c) == ColumnBatch::Day || batch.type(c) == ColumnBatch::Moment ? 32
+                                                                                                         : 0;
+        if (texts.size() < bound)
+            texts.resize(bound);
+        char* free = texts.data();
         int p = 0;
         for (size_t r = first; r < first + rows; ++r) {
             for (int c = 0; c < n; ++c) {
                 int rc;
                 ++p;
+                const ColumnBatch::Type type = batch.type(c);
                 if (batch.isNull(c, r)) {
                     rc = sqlite3_bind_null(st, p);
-                } else if (batch.type(c) == ColumnBatch::Text) {
-                    const QString& v = batch.text(c, r);
-                    rc = sqlite3_bind_text16(st, p, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
-                } else if (batch.type(c) == ColumnBatch::Day) {
-                    const QString d = isoDate(batch.date(c, r));
-                    rc = sqlite3_bind_text16(st, p, d.utf16(), static_cast<int>(d.size() * 2),
-                                             SQLITE_TRANSIENT);
+                } else if (type == ColumnBatch::Text || type == ColumnBatch::Day ||
+                           type == ColumnBatch::Moment) {
+                    // Dates and times in their stored forms, as bindable() gives them.
+                    char* end = type == ColumnBatch::Text ? utf8.appendToBuffer(free, batch.text(c, r))
+                                : type == ColumnBatch::Day
+                                    ? free + ColumnBatch::dayText(batch.number(c, r), free)
+                                    : free + ColumnBatch::momentText(batch.number(c, r), free);
+                    rc = sqlite3_bind_text(st, p, free, static_cast<int>(end - free), SQLITE_STATIC);
+                    free = end;
                 } else {
                     // Amounts and quantities are stored as their ten-thousandths, flags as 1 or 0.
                     rc = sqlite3_bind_int64(st, p, batch.number(c, r));
@@ -1077,55 +1054,6 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
         write(full.get(), r, perStatement);
     if (r < total)
         write(prepare(total - r).get(), r, total - r);
-}
-
-void Db::writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
-                            const std::vector<bool>& booleanColumn)
-{
-    const int n = batch.columnCount();
-    for (size_t start = 0; start < batch.rows(); start += kArrayRowsPerStatement) {
-        const size_t end = std::min(batch.rows(), start + kArrayRowsPerStatement);
-        std::vector<QVariant> arrays;
-        arrays.reserve(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            const ColumnBatch::Type type = batch.type(c);
-            QString text;
-            text.reserve(static_cast<qsizetype>((end - start) * (type == ColumnBatch::Text ? 12 : 8) + 2));
-            text += QLatin1Char('{');
-            for (size_t r = start; r < end; ++r) {
-                if (r > start)
-                    text += QLatin1Char(',');
-                if (batch.isNull(c, r)) {
-                    text += QLatin1String("NULL");
-                    continue;
-                }
-                switch (type) {
-                case ColumnBatch::Text:
-                    appendServerArrayText(text, batch.text(c, r));
-                    break;
-                case ColumnBatch::Day:
-                    text += isoDate(batch.date(c, r));
-                    break;
-                case ColumnBatch::Amount:
-                case ColumnBatch::Quantity:
-                    appendNumber(text, batch.number(c, r), true);
-                    break;
-                case ColumnBatch::Flag:
-                    if (booleanColumn[static_cast<size_t>(c)])
-                        text += batch.number(c, r) ? QLatin1Char('t') : QLatin1Char('f');
-                    else
-                        text += batch.number(c, r) ? QLatin1Char('1') : QLatin1Char('0');
-                    break;
-                case ColumnBatch::Integer:
-                    appendNumber(text, batch.number(c, r), false);
-                    break;
-                }
-            }
-            text += QLatin1Char('}');
-            arrays.emplace_back(std::move(text));
-        }
-        exec(sql, arrays);
-    }
 }
 
 void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
@@ -1173,10 +1101,7 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
 {
     // As writeBatchNatively: the values come from SQLite's C interface on the driver's
     // connection, without a QVariant each.
-    const QVariant h = handle().driver()->handle();
-    sqlite3* conn = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3* const*>(h.constData())
-                        : nullptr;
+    sqlite3* conn = driverHandle<sqlite3>(handle(), "sqlite3*");
     if (!conn)
         throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
                       QStringLiteral("no SQLite handle"));
@@ -1281,6 +1206,15 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
                 row.flag(type == SQLITE_INTEGER ? sqlite3_column_int64(st.get(), c) != 0
                                                 : Query::toBool(QVariant(textOf())));
                 break;
+            case ColumnBatch::Moment: {
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                const int bytes = sqlite3_column_bytes(st.get(), c);
+                qint64 moment = 0;
+                if (!parseMoment(chars, static_cast<size_t>(bytes), moment))
+                    unreadable(chars, bytes, sql);
+                row.momentSeconds(moment);
+                break;
+            }
             }
         }
     }
@@ -1311,11 +1245,6 @@ QByteArray numberedMarks(const QString& sql)
     return out.toUtf8();
 }
 
-[[noreturn]] void unreadable(const char* text, int length, const QString& sql)
-{
-    throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
-}
-
 } // namespace
 
 void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
@@ -1325,13 +1254,7 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
     // library the driver itself is linked to, on the driver's connection (the driver takes
     // every result whole, so none of its own is pending on it). Values travel as text; the
     // driver has set the connection's encoding to UTF-8 and its dates to ISO.
-    const QVariant h = handle().driver()->handle();
-    PGconn* conn = h.isValid() && qstrcmp(h.typeName(), "pg_conn*") == 0
-                       ? *static_cast<PGconn* const*>(h.constData())
-                       : nullptr;
-    if (!conn)
-        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
-                      QStringLiteral("no PostgreSQL handle"));
+    PGconn* conn = serverConnection(sql);
     std::vector<QByteArray> texts;
     std::vector<const char*> values;
     texts.reserve(params.size());
@@ -1352,16 +1275,8 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
     const Result r(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
                                 values.data(), nullptr, nullptr, 0),
                    PQclear);
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-        const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-        QString code = state ? QString::fromLatin1(state) : QString();
-        if (code.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
-            code = QStringLiteral("08006");
-        const QString message =
-            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn)).trimmed();
-        fail(QSqlError(QStringLiteral("Unable to read the rows"), message, QSqlError::StatementError, code),
-             sql);
-    }
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        failOnServer(conn, r.get(), sql);
     const int n = rows.columnCount();
     if (PQnfields(r.get()) != n)
         throw std::logic_error("a statement read into a batch has another number of columns");
@@ -1413,31 +1328,163 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
                 // A boolean's "t" or "f", or a number.
                 row.flag(v[0] == 't' || (v[0] >= '1' && v[0] <= '9') || (v[0] == '-' && length > 1));
                 break;
+            case ColumnBatch::Moment: {
+                qint64 moment = 0;
+                if (!parseMoment(v, static_cast<size_t>(length), moment))
+                    unreadable(v, length, sql);
+                row.momentSeconds(moment);
+                break;
+            }
             }
         }
     }
 }
 
-bool Db::insertRowsAsArrays(const QString& table, const QStringList& columns,
-                            const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
-                            std::vector<std::vector<QVariant>>* returned)
+PGconn* Db::serverConnection(const QString& sql)
 {
-    std::vector<bool> booleanColumn;
-    const QString sql = arrayInsertSql(table, columns, returning, booleanColumn);
-    if (sql.isEmpty())
-        return false; // an unknown name: the general road reports it
-    std::vector<std::vector<QVariant>> statements;
-    if (!columnArrays(sql, rows, booleanColumn, statements))
-        return false;
-    for (const std::vector<QVariant>& arrays : statements) {
-        if (returned) {
-            Query q(*this, sql, arrays);
-            readReturned(q, returning.size(), *returned);
-        } else {
-            exec(sql, arrays);
+    // The bulk statements go to the C interface of the client library the driver itself is
+    // linked to, on the driver's connection: the driver takes every result whole, so none of
+    // its own is pending on it, and it has set the connection's encoding to UTF-8 and its dates
+    // to ISO.
+    PGconn* conn = driverHandle<PGconn>(handle(), "pg_conn*");
+    if (!conn)
+        throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), sql, DbError::Kind::Other,
+                      QStringLiteral("no PostgreSQL handle"));
+    return conn;
+}
+
+void Db::failOnServer(PGconn* conn, const PGresult* result, const QString& sql)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    QString code = state ? QString::fromLatin1(state) : QString();
+    if (code.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+        code = QStringLiteral("08006");
+    QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").trimmed();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    fail(QSqlError(QStringLiteral("Unable to run the statement"), message, QSqlError::StatementError, code),
+         sql);
+}
+
+namespace {
+
+// Ends a COPY … FROM STDIN, as failed when `failure` is given, and reads the server's answers:
+// the first that is no success, or null.
+PGresult* endCopy(PGconn* conn, const char* failure)
+{
+    PQputCopyEnd(conn, failure);
+    PGresult* failed = nullptr;
+    int stillCopying = 0;
+    while (PGresult* r = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_COPY_IN) {
+            // The end did not reach the server: once more, then the connection is given up.
+            PQclear(r);
+            if (++stillCopying > 1)
+                break;
+            PQputCopyEnd(conn, "the rows could not be sent");
+            continue;
         }
+        if (status != PGRES_COMMAND_OK && !failed)
+            failed = r;
+        else
+            PQclear(r);
     }
-    return true;
+    return failed;
+}
+
+} // namespace
+
+void Db::copyToServer(const QString& sql, const ColumnBatch& batch, const std::vector<unsigned>& oids,
+                      bool binary)
+{
+    PGconn* conn = serverConnection(sql);
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    {
+        const Result r(PQexec(conn, sql.toUtf8().constData()), PQclear);
+        if (PQresultStatus(r.get()) != PGRES_COPY_IN)
+            failOnServer(conn, r.get(), sql);
+    }
+    // The rows go in pieces of a few hundred kilobytes: the server stores one piece while the
+    // next is encoded, and the buffer stays small. A failure of the client library ends the
+    // stream; the server's report, read below, is the one to give.
+    serverrows::CopyStream stream(batch, oids, binary);
+    stream.header();
+    constexpr size_t kPiece = 256 * 1024;
+    bool sent = true;
+    try {
+        constexpr size_t kRows = 512;
+        for (size_t r = 0; r < batch.rows() && sent; r += kRows) {
+            const size_t end = std::min(batch.rows(), r + kRows);
+            stream.rows(r, end);
+            if (end == batch.rows())
+                stream.end();
+            if (stream.size() >= kPiece || end == batch.rows()) {
+                sent = PQputCopyData(conn, stream.data(), static_cast<int>(stream.size())) == 1;
+                stream.clear();
+            }
+        }
+    } catch (...) {
+        // Nothing may leave the connection in the middle of a COPY: it is ended as failed.
+        endCopy(conn, "the client could not encode the rows");
+        throw;
+    }
+    Result failed(endCopy(conn, sent ? nullptr : "the rows could not be sent"), PQclear);
+    if (failed || !sent)
+        failOnServer(conn, failed.get(), sql);
+}
+
+void Db::writeBatchOnServer(const QString& table, const QString& key, const ColumnBatch& batch)
+{
+    const int n = batch.columnCount();
+    QStringList columns = batch.names();
+    if (!key.isEmpty())
+        columns[0] = key;
+    std::vector<unsigned> oids;
+    std::vector<ServerColumn> types;
+    bool binary = true;
+    for (int c = 0; c < n; ++c) {
+        const ServerColumn type = serverColumn(table, columns[c]);
+        if (type.oid == 0) {
+            // An unknown table or column: the server names it.
+            exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                     .arg(columns.join(QStringLiteral(", ")), table));
+            throw DbError(-1, QStringLiteral("数据库操作失败，刚才的操作没有完成。"), table);
+        }
+        types.push_back(type);
+        oids.push_back(type.oid);
+        binary = binary && serverrows::hasBinaryForm(batch.type(c), type.oid);
+    }
+    serverrows::checkRanges(batch, oids, table);
+    if (key.isEmpty()) {
+        // In text form when a column's values reach the server only as texts (a text for a date
+        // column): it reads every value as it would read a bound text.
+        copyToServer(QStringLiteral("COPY %1 (%2) FROM STDIN%3")
+                         .arg(table, columns.join(QStringLiteral(", ")),
+                              binary ? QStringLiteral(" (FORMAT binary)") : QString()),
+                     batch, oids, binary);
+        return;
+    }
+    // The rows go by COPY into a temporary table of the batch's columns, which one statement
+    // then joins to the table. The temporary table lives inside the transaction (savepoint) that
+    // writeBatch holds: a failure takes it back with the rows.
+    const QString rowsTable = QStringLiteral("quillon_update_rows");
+    QStringList defined, names, sets;
+    for (int c = 0; c < n; ++c) {
+        defined << QStringLiteral("c%1 %2").arg(c).arg(types[static_cast<size_t>(c)].typeName);
+        names << QStringLiteral("c%1").arg(c);
+        if (c > 0)
+            sets << QStringLiteral("%1 = v.c%2").arg(columns[c]).arg(c);
+    }
+    exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2) ON COMMIT DROP")
+             .arg(rowsTable, defined.join(QStringLiteral(", "))));
+    copyToServer(QStringLiteral("COPY %1 (%2) FROM STDIN%3")
+                     .arg(rowsTable, names.join(QStringLiteral(", ")),
+                          binary ? QStringLiteral(" (FORMAT binary)") : QString()),
+                 batch, oids, binary);
+    exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 AS v WHERE %1.%4 = v.c0")
+             .arg(table, sets.join(QStringLiteral(", ")), rowsTable, key));
+    exec(QStringLiteral("DROP TABLE %1").arg(rowsTable));
 }
 
 void Db::begin()

@@ -19,6 +19,9 @@
 #include <stdexcept>
 #include <vector>
 
+struct pg_conn;
+struct pg_result;
+
 namespace q {
 
 enum class Backend { SQLite, PostgreSQL };
@@ -209,8 +212,9 @@ public:
     // trip, so thousands of one-row INSERTs cost seconds. Table and column names are the
     // program's own identifiers; every value is bound. Join the caller's transaction, or wrap it
     // in one, for all-or-nothing. Rows arrive in the order given (identity values ascend).
-    // PostgreSQL takes thousands of rows per statement as one bound array per column, which its
-    // parser reads far faster than as many separate values.
+    // Rows whose columns each hold one kind of value (ColumnBatch::fromValues) go as insertBatch
+    // does: on PostgreSQL always, on SQLite from a hundred rows on. Others go as statements of
+    // several rows each.
     void insertRows(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows);
     // insertRows that hands back, for every new row, its values of `returning` (its identity
@@ -221,12 +225,16 @@ public:
 
     // Inserts the batch's rows into `table`, all or none: inside the caller's transaction, or in
     // one of its own. Made for hundreds of thousands of values: every value is bound in its own
-    // type without a QVariant; on SQLite one prepared statement is stepped per row, on
-    // PostgreSQL each column travels as one array per few thousand rows. Throws DbError (and
-    // std::logic_error for a batch with a row left short).
+    // type without a QVariant; on SQLite a prepared statement of a few hundred rows is stepped
+    // per that many rows, on PostgreSQL the rows travel as one COPY stream in the server's
+    // binary forms (in text form when a column's values reach its table column only as texts,
+    // such as a text for a date column). Throws DbError with the database's own message in its
+    // detail (and std::logic_error for a batch with a row left short).
     void insertBatch(const QString& table, const ColumnBatch& batch);
     // Sets, for each row of the batch, the columns after the first in the row of `table` whose
-    // integer column `key` (such as its ID) equals the first; all or none, as insertBatch.
+    // integer column `key` (such as its ID) equals the first; all or none, as insertBatch. On
+    // PostgreSQL the rows travel as insertBatch's COPY stream into a temporary table, which one
+    // statement joins to the table.
     void updateBatch(const QString& table, const QString& key, const ColumnBatch& batch);
     // Appends the rows of a SELECT to `rows`, whose columns give the type of each of the
     // statement's columns in order; NULLs stay NULL. Made for tens of thousands of rows: on
@@ -244,16 +252,6 @@ public:
     // Converts a value for binding: dates and times to their text forms, booleans per backend,
     // Money and Decimal exactly in the form their columns hold.
     QVariant bindable(const QVariant& v) const;
-    // PostgreSQL: the server's type name of a column, as an array's element type; empty when the
-    // table or column is unknown. Read once per table and connection.
-    QString columnArrayType(const QString& table, const QString& column);
-    // PostgreSQL: the rows as one array text per column, a parameter list per statement of up to
-    // 5,000 rows, every value checked before anything is sent; false when a value has no plain
-    // array form (the caller then takes the general road).
-    bool columnArrays(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
-                      const std::vector<bool>& booleanColumn,
-                      std::vector<std::vector<QVariant>>& statements) const;
-
     // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
     // left to end.
     int generation() const { return generation_; }
@@ -282,30 +280,37 @@ private:
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();
-    // PostgreSQL: inserts the rows as one array per column; false (nothing written) when a value
-    // has no plain text form, and the caller takes the general road.
-    // `returned`, when given, receives the values of `returning` of the new rows.
+    // Inserts the rows as insertRows does; `returned`, when given, receives the values of
+    // `returning` of the new rows.
     void insertMany(const QString& table, const QStringList& columns,
                     const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
                     std::vector<std::vector<QVariant>>* returned);
-    // PostgreSQL: the INSERT that takes one array per column, with which columns are BOOLEAN;
-    // empty when a column is unknown.
-    QString arrayInsertSql(const QString& table, const QStringList& columns, const QStringList& returning,
-                           std::vector<bool>& booleanColumn);
     // insertBatch, or updateBatch with a key column.
     void writeBatch(const QString& table, const QString& key, const ColumnBatch& batch);
     // SQLite: the statement for a number of rows, bound in the batch's column order.
     void writeBatchNatively(const ColumnBatch& batch, const std::function<QString(size_t rows)>& sqlFor,
                             size_t rowsPerStatement);
-    // PostgreSQL: the statement taking one array per column.
-    void writeBatchAsArrays(const ColumnBatch& batch, const QString& sql,
-                            const std::vector<bool>& booleanColumn);
+    // PostgreSQL: insertBatch as one COPY stream, or updateBatch (with a key column) as one COPY
+    // into a temporary table and one UPDATE … FROM it.
+    void writeBatchOnServer(const QString& table, const QString& key, const ColumnBatch& batch);
+    // PostgreSQL: runs a COPY … FROM STDIN of the batch's rows, in binary or text form.
+    void copyToServer(const QString& sql, const ColumnBatch& batch, const std::vector<unsigned>& oids,
+                      bool binary);
+    // PostgreSQL: the client library's connection under the driver's; throws DbError without one.
+    pg_conn* serverConnection(const QString& sql);
+    // PostgreSQL: fails with what the server reported for a statement run on `conn` (`result`,
+    // null when there was none).
+    [[noreturn]] void failOnServer(pg_conn* conn, const pg_result* result, const QString& sql);
+    struct ServerColumn
+    {
+        QString typeName; // as an identifier
+        unsigned oid = 0; // 0: no such column
+    };
+    // PostgreSQL: the type of a table's column, read once per table and connection.
+    ServerColumn serverColumn(const QString& table, const QString& column);
     // readBatch on the C interface of SQLite's library, and of PostgreSQL's client library.
     void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
-    bool insertRowsAsArrays(const QString& table, const QStringList& columns,
-                            const std::vector<std::vector<QVariant>>& rows, const QStringList& returning,
-                            std::vector<std::vector<QVariant>>* returned);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     QString name_;
     ConnectionTarget target_;
@@ -313,7 +318,7 @@ private:
     int generation_ = 0;
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
-    QHash<QString, QHash<QString, QString>> columnTypes_; // PostgreSQL: table -> column -> type name
+    QHash<QString, QHash<QString, ServerColumn>> columnTypes_; // PostgreSQL: table -> column -> type
 };
 
 // A bound, forward-only query. Executes in the constructor; throws DbError.

@@ -19,6 +19,17 @@ void checkIdentifiers(const QString& table, const QString& idColumn)
         throw DbError(-1, QStringLiteral("无效的表名或列名：%1").arg(table + QLatin1Char('.') + idColumn));
 }
 
+// The values of a batch's one column, which must hold `count` of them.
+std::vector<qint64> numbers(const ColumnBatch& column, size_t count, const QString& table)
+{
+    if (column.rows() != count)
+        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
+    std::vector<qint64> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = column.number(0, i);
+    return out;
+}
+
 // The server keeps unquoted names with their ASCII letters in lower case.
 QString serverName(const QString& name)
 {
@@ -34,19 +45,13 @@ QString serverName(const QString& name)
 std::vector<qint64> drawIds(Db& db, const QString& table, const QString& idColumn, size_t count)
 {
     const QString column = serverName(idColumn);
-    std::vector<qint64> ids;
-    ids.reserve(count);
     // The sequence's name is looked up once, not once per value.
-    Query q(db,
-            QStringLiteral(
-                "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
-                "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
-            {table, column, static_cast<qint64>(count)});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    if (ids.size() != count)
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return ids;
+    ColumnBatch drawn({{QStringLiteral("ID"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral(
+                     "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq) "
+                     "SELECT nextval(s.seq) FROM s, generate_series(1, ?) ORDER BY 1"),
+                 {table, column, static_cast<qint64>(count)}, drawn);
+    return numbers(drawn, count, table);
 }
 
 // SQLite: the write transaction holds the database's one write lock, so every row above the
@@ -57,69 +62,10 @@ std::vector<qint64> insertNumbered(Db& db, const QString& table, const QString& 
     const qint64 before =
         db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(idColumn, table)).toLongLong();
     insert();
-    std::vector<qint64> ids;
-    ids.reserve(count);
-    Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1").arg(idColumn, table), {before});
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    if (ids.size() != count)
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return ids;
-}
-
-// PostgreSQL: the rows with their shared values written by one statement per slice, each
-// drawing its identity values from the column's sequence and handing them back in the rows'
-// order as one array (one row to read, not thousands). The sequence's name is looked up once
-// per statement. False, with nothing written, when a column's type is unknown or a value has no
-// plain array form: the caller then takes the general road.
-bool insertSharingOnServer(Db& db, const QString& table, const QString& idColumn,
-                           const QStringList& sharedColumns, const std::vector<QVariant>& sharedValues,
-                           const QStringList& columns, const std::vector<std::vector<QVariant>>& rows,
-                           std::vector<qint64>& ids)
-{
-    QStringList arrays, names, shared;
-    std::vector<bool> booleanColumn;
-    for (int c = 0; c < columns.size(); ++c) {
-        const QString type = db.columnArrayType(table, columns[c]);
-        if (type.isEmpty())
-            return false;
-        arrays << QStringLiteral("CAST(? AS %1[])").arg(type);
-        names << QStringLiteral("c%1").arg(c);
-        booleanColumn.push_back(type == QLatin1String("bool"));
-    }
-    for (const QString& column : sharedColumns) {
-        const QString type = db.columnArrayType(table, column);
-        if (type.isEmpty())
-            return false;
-        shared << QStringLiteral("CAST(? AS %1)").arg(type);
-    }
-    const QString sql =
-        QStringLiteral(
-            "WITH s AS MATERIALIZED (SELECT CAST(pg_get_serial_sequence(?, ?) AS regclass) AS seq), "
-            "r AS MATERIALIZED (SELECT nextval(s.seq) AS id, u.* FROM s, unnest(%1) "
-            "WITH ORDINALITY AS u(%2, n)), "
-            "w AS (INSERT INTO %3 (%4) SELECT id, %5 FROM r) "
-            "SELECT CAST(array_agg(id ORDER BY n) AS text) FROM r")
-            .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), table,
-                 (QStringList{idColumn} + sharedColumns + columns).join(QStringLiteral(", ")),
-                 (shared + names).join(QStringLiteral(", ")));
-    std::vector<std::vector<QVariant>> statements;
-    if (!db.columnArrays(sql, rows, booleanColumn, statements))
-        return false;
-    ids.reserve(rows.size());
-    for (std::vector<QVariant>& params : statements) {
-        params.insert(params.begin(), {table, serverName(idColumn)});
-        params.insert(params.end(), sharedValues.begin(), sharedValues.end());
-        Query q(db, sql, params);
-        if (q.next()) {
-            const QString list = q.str(0);
-            for (const QStringView id : QStringView(list).mid(1, list.size() - 2).split(QLatin1Char(',')))
-                ids.push_back(id.toLongLong());
-        }
-    }
-    if (ids.size() != rows.size())
-        throw DbError(-1, QStringLiteral("未能取得新行的编号。"), table);
-    return true;
+    ColumnBatch stored({{idColumn, ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1").arg(idColumn, table), {before},
+                 stored);
+    return numbers(stored, count, table);
 }
 
 } // namespace
@@ -133,16 +79,8 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
     checkIdentifiers(table, idColumn);
     if (sharedColumns.size() != static_cast<qsizetype>(sharedValues.size()))
         throw std::logic_error("every shared column takes one value");
-    std::vector<qint64> ids;
     if (rows.empty())
-        return ids;
-    if (db.backend() == Backend::PostgreSQL) {
-        Transaction t(db);
-        if (insertSharingOnServer(db, table, idColumn, sharedColumns, sharedValues, columns, rows, ids)) {
-            t.commit();
-            return ids;
-        }
-    }
+        return {};
     std::vector<std::vector<QVariant>> whole;
     whole.reserve(rows.size());
     for (const std::vector<QVariant>& row : rows) {

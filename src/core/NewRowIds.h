@@ -20,9 +20,7 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
                                            const std::vector<std::vector<QVariant>>& rows);
 
 // The same for rows that share the values of some columns (`sharedColumns`, `sharedValues`),
-// which are bound once per statement rather than once per row. On PostgreSQL the new identity
-// values are drawn, the rows written and the values handed back in the rows' order by one
-// statement per few thousand rows, without a round trip of their own.
+// given once rather than in every row.
 std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const QString& idColumn,
                                            const QStringList& sharedColumns,
                                            const std::vector<QVariant>& sharedValues,

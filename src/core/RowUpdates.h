@@ -1,7 +1,7 @@
 #pragma once
-// Many rows changed at once, each found by its key: one statement per few hundred rows on
-// SQLite (a list of values joined to the table) and per few thousand on PostgreSQL (one bound
-// array per column, which its parser reads far faster than as many separate values).
+// Many rows changed at once, each found by its key. Rows whose columns each hold one kind of
+// value go as Db::updateBatch does (on PostgreSQL always, on SQLite from a hundred rows on);
+// others as one statement per few hundred rows (a list of values joined to the table).
 
 #include "core/Db.h"
 
@@ -17,12 +17,5 @@ namespace q {
 // DbError.
 void updateRowsByKey(Db& db, const QString& table, const QString& key, const QStringList& columns,
                      const std::vector<std::vector<QVariant>>& rows);
-
-// One bound value as an element of a PostgreSQL array literal, appended to `out`; false for a
-// value without a plain text form (binary data, infinite numbers). A flag goes to a BOOLEAN
-// column as t/f and to a number column as 1/0.
-bool appendServerArrayElement(QString& out, const QVariant& bound, bool booleanColumn);
-// A text as an element of a PostgreSQL array literal, quoted, appended to `out`.
-void appendServerArrayText(QString& out, QStringView text);
 
 } // namespace q

@@ -288,6 +288,139 @@ public:
         int level = 0;
         if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile2(uf_, &method, &level, 1) != UNZ_OK)
             return false;
+        bool ok = beginRaw(e, out, method, level, name);
+        if (ok) {
+            QByteArray buf(1 << 16, Qt::Uninitialized);
+            int n = 0;
+            while (ok && (n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+                ok = zipWriteInFileInZip(out.handle(), buf.constData(), static_cast<unsigned>(n)) == ZIP_OK;
+            ok = ok && n == 0;
+            ok = zipCloseFileInZipRaw64(out.handle(), e.info.uncompressed_size, e.info.crc) == ZIP_OK && ok;
+        }
+        unzCloseCurrentFile(uf_);
+        return ok;
+    }
+
+    enum class Splice { Done, NotPossible, Failed };
+    // Copies a deflated entry with its head changed by `edit` (`headEnd` tells where the head of
+    // the content read so far ends, or -1 while it cannot tell yet) and the rest left as it is,
+    // still compressed: only the deflate blocks that hold the head and the 32 KB after it are
+    // packed anew; the blocks after them reach back no further than those 32 KB, which stay the
+    // same, so their bits follow unchanged. NotPossible (nothing written) when the entry does not
+    // allow it: not deflated, or too small to hold a block boundary past the head.
+    Splice copyWithNewHead(const Entry& e, ZipOut& out,
+                           const std::function<qsizetype(QByteArrayView)>& headEnd,
+                           const std::function<QByteArray(QByteArrayView)>& edit)
+    {
+        constexpr qsizetype kWindow = 32768; // the furthest a deflate back-reference reaches
+        if ((e.info.flag & 1) != 0 || e.info.compressed_size > static_cast<ZPOS64_T>(kMaxPartBytes))
+            return Splice::NotPossible;
+        unz64_file_pos pos = e.pos;
+        int method = 0;
+        int level = 0;
+        if (unzGoToFilePos64(uf_, &pos) != UNZ_OK || unzOpenCurrentFile2(uf_, &method, &level, 1) != UNZ_OK)
+            return Splice::NotPossible;
+        QByteArray packed(static_cast<qsizetype>(e.info.compressed_size), Qt::Uninitialized);
+        const int read = packed.isEmpty()
+                             ? 0
+                             : unzReadCurrentFile(uf_, packed.data(), static_cast<unsigned>(packed.size()));
+        unzCloseCurrentFile(uf_);
+        if (method != Z_DEFLATED || read != packed.size() || packed.isEmpty())
+            return Splice::NotPossible;
+
+        // Unpack block by block up to the first boundary past the head and the window after it.
+        z_stream in{};
+        if (inflateInit2(&in, -MAX_WBITS) != Z_OK)
+            return Splice::NotPossible;
+        QByteArray plain;
+        qsizetype head = -1;
+        bool boundary = false;
+        in.next_in = reinterpret_cast<Bytef*>(packed.data());
+        in.avail_in = static_cast<uInt>(packed.size());
+        for (;;) {
+            const qsizetype done = plain.size();
+            plain.resize(done + (1 << 16));
+            in.next_out = reinterpret_cast<Bytef*>(plain.data() + done);
+            in.avail_out = 1 << 16;
+            const int rc = inflate(&in, Z_BLOCK);
+            plain.resize(plain.size() - in.avail_out);
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                break; // the stream's end, or damage: packed anew instead
+            if (head < 0)
+                head = headEnd(plain);
+            // After an end-of-block code (128), not in the last block (64).
+            if (head >= 0 && plain.size() >= head + kWindow && (in.data_type & 128) && !(in.data_type & 64)) {
+                boundary = true;
+                break;
+            }
+            if (rc == Z_BUF_ERROR && in.avail_in == 0)
+                break;
+        }
+        const int unusedBits = in.data_type & 7;
+        const size_t consumed = in.total_in;
+        inflateEnd(&in);
+        if (!boundary)
+            return Splice::NotPossible;
+
+        // The new beginning, packed and ended on a byte (an empty stored block); then the rest
+        // of the old bit stream, moved to start on that byte.
+        QByteArray start = edit(QByteArrayView(plain).first(head));
+        start.append(QByteArrayView(plain).sliced(head));
+        QByteArray out8;
+        z_stream def{};
+        if (deflateInit2(&def, level > 0 ? level : Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            return Splice::NotPossible;
+        out8.resize(static_cast<qsizetype>(deflateBound(&def, static_cast<uLong>(start.size())) + 16));
+        def.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(start.constData()));
+        def.avail_in = static_cast<uInt>(start.size());
+        def.next_out = reinterpret_cast<Bytef*>(out8.data());
+        def.avail_out = static_cast<uInt>(out8.size());
+        const int rc = deflate(&def, Z_SYNC_FLUSH);
+        out8.resize(out8.size() - def.avail_out);
+        deflateEnd(&def);
+        if (rc != Z_OK || def.avail_in != 0 || def.avail_out == 0)
+            return Splice::NotPossible;
+        // The next block starts in the last byte taken, above its `unusedBits` low bits used.
+        const qsizetype first = static_cast<qsizetype>(consumed) - (unusedBits > 0 ? 1 : 0);
+        const int shift = unusedBits > 0 ? 8 - unusedBits : 0;
+        const qsizetype tailBytes = packed.size() - first;
+        const qsizetype at = out8.size();
+        out8.resize(at + tailBytes);
+        const auto* src = reinterpret_cast<const unsigned char*>(packed.constData()) + first;
+        auto* dst = reinterpret_cast<unsigned char*>(out8.data()) + at;
+        for (qsizetype i = 0; i < tailBytes; ++i)
+            dst[i] = shift == 0
+                         ? src[i]
+                         : static_cast<unsigned char>((src[i] >> shift) |
+                                                      (i + 1 < tailBytes ? src[i + 1] << (8 - shift) : 0));
+
+        // The check sum of the whole from the old one: that of the unchanged rest is what the
+        // old sum leaves once the part unpacked above is taken out of it.
+        const ZPOS64_T restSize = e.info.uncompressed_size - static_cast<ZPOS64_T>(plain.size());
+        const uLong oldStart =
+            crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), static_cast<uInt>(plain.size()));
+        const uLong rest =
+            static_cast<uLong>(e.info.crc) ^ crc32_combine(oldStart, 0, static_cast<z_off_t>(restSize));
+        const uLong newStart =
+            crc32(0, reinterpret_cast<const Bytef*>(start.constData()), static_cast<uInt>(start.size()));
+        const uLong crc = crc32_combine(newStart, rest, static_cast<z_off_t>(restSize));
+
+        if (!beginRaw(e, out, method, level, {}))
+            return Splice::Failed;
+        const bool ok = out.write(out8);
+        return zipCloseFileInZipRaw64(out.handle(), static_cast<ZPOS64_T>(start.size()) + restSize, crc) ==
+                           ZIP_OK &&
+                       ok
+                   ? Splice::Done
+                   : Splice::Failed;
+    }
+
+private:
+    // Starts an entry in `out` that takes compressed bytes as they are, with the dates and
+    // attributes of `e`, under its own name or under `name`.
+    bool beginRaw(const Entry& e, ZipOut& out, int method, int level, const QByteArray& name)
+    {
         zip_fileinfo zi{};
         zi.tmz_date.tm_sec = e.info.tmu_date.tm_sec;
         zi.tmz_date.tm_min = e.info.tmu_date.tm_min;
@@ -302,22 +435,11 @@ public:
             (e.info.uncompressed_size >= 0xffffffffULL || e.info.compressed_size >= 0xffffffffULL);
         const QByteArray& entryName = name.isEmpty() ? e.rawName : name;
         const uLong utf8Flag = name.isEmpty() ? (e.info.flag & 0x800) : 0x800;
-        bool ok = zipOpenNewFileInZip4_64(out.handle(), entryName.constData(), &zi, nullptr, 0, nullptr, 0,
-                                          nullptr, method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                          nullptr, 0, 0, utf8Flag, zip64) == ZIP_OK;
-        if (ok) {
-            QByteArray buf(1 << 16, Qt::Uninitialized);
-            int n = 0;
-            while (ok && (n = unzReadCurrentFile(uf_, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
-                ok = zipWriteInFileInZip(out.handle(), buf.constData(), static_cast<unsigned>(n)) == ZIP_OK;
-            ok = ok && n == 0;
-            ok = zipCloseFileInZipRaw64(out.handle(), e.info.uncompressed_size, e.info.crc) == ZIP_OK && ok;
-        }
-        unzCloseCurrentFile(uf_);
-        return ok;
+        return zipOpenNewFileInZip4_64(out.handle(), entryName.constData(), &zi, nullptr, 0, nullptr, 0,
+                                       nullptr, method, level, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr,
+                                       0, 0, utf8Flag, zip64) == ZIP_OK;
     }
 
-private:
     unzFile uf_;
     bool ok_ = false;
     QString oversized_;
@@ -654,6 +776,15 @@ public:
     {
         buf_.append(chunk);
         qsizetype pos = 0; // what lies before has been passed on
+        // Most sheets hold no formula at all: without the start of one in the buffer, what lies
+        // before its last cell passes on as it is, without taking the cells apart. The last
+        // cell, or a tag the chunk cut off, waits for the next chunk.
+        if (!mayHoldFormula()) {
+            pos = lastCellStart();
+            out->append(QByteArrayView(buf_).first(pos));
+            buf_.remove(0, pos);
+            return;
+        }
         for (;;) {
             QByteArray qname;
             qsizetype keep = 0;
@@ -681,6 +812,38 @@ public:
 
 private:
     static bool endsName(char c) { return c == '>' || c == '/' || QChar::isSpace(static_cast<uchar>(c)); }
+
+    // Whether a formula element ("<f" or "<p:f") may start in the buffer: false only when none
+    // does. A text that reads like one merely takes the cell-by-cell road.
+    bool mayHoldFormula() const
+    {
+        for (const char* mark : {"<f", ":f"})
+            for (qsizetype at = buf_.indexOf(mark); at >= 0; at = buf_.indexOf(mark, at + 2))
+                if (at + 2 >= buf_.size() || endsName(buf_[at + 2]))
+                    return true;
+        return false;
+    }
+
+    // Where the buffer's last cell start tag begins; else where a tag cut off by its end
+    // begins; else its end.
+    qsizetype lastCellStart() const
+    {
+        qsizetype cut = buf_.size();
+        for (qsizetype lt = buf_.lastIndexOf('<'); lt >= 0;
+             lt = lt > 0 ? buf_.lastIndexOf('<', lt - 1) : -1) {
+            qsizetype j = lt + 1;
+            while (j < buf_.size() && !endsName(buf_[j]))
+                ++j;
+            if (j == buf_.size()) {
+                cut = lt;
+                continue;
+            }
+            const QByteArrayView name = QByteArrayView(buf_).sliced(lt + 1, j - lt - 1);
+            if (name == "c" || (name.endsWith(":c") && QChar::isLetter(name[0])))
+                return lt;
+        }
+        return cut;
+    }
 
     // The next start tag of a cell ("<c" or "<p:c") from `from` on, its qualified name in
     // *qname; -1 when there is none, with *keep where a tag cut off by the chunk's end begins
@@ -1873,6 +2036,20 @@ bool SheetPut::writeNewSheet(ZipOut& out, const QByteArray& name)
 
 bool SheetPut::writeThrough(ZipOut& out, const ZipIn::Entry& e, bool deselect, int staleSheet)
 {
+    if (deselect && staleSheet < 0) {
+        // Only its head changes: the rest goes in as it is packed.
+        const auto headEnd = [](QByteArrayView plain) -> qsizetype {
+            const qsizetype data = cellDataAt(plain.first(std::min(plain.size(), kSheetHeadLimit)));
+            return data >= 0 ? data : plain.size() >= kSheetHeadLimit ? kSheetHeadLimit : -1;
+        };
+        const auto unselect = [](QByteArrayView head) {
+            bool found = false;
+            return dropTabSelected(head, &found);
+        };
+        const ZipIn::Splice s = tz_.copyWithNewHead(e, out, headEnd, unselect);
+        if (s != ZipIn::Splice::NotPossible)
+            return s == ZipIn::Splice::Done;
+    }
     if (!out.begin(e.rawName, e.info.uncompressed_size >= 0x7fffffffULL))
         return false;
     DeselectTransform deselector;

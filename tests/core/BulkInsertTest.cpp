@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/NewRowIds.h"
@@ -143,6 +144,8 @@ TEST_F(BulkInsert, AFailingRowWritesNoneOfTheBatch)
                 ADD_FAILURE() << "a duplicate key was written";
             } catch (const q::DbError& e) {
                 EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
+                // The database's own words, naming the key, for the log.
+                EXPECT_TRUE(e.detail().contains("工号")) << e.detail().toStdString();
                 if (!c.callerGoesOn)
                     throw;
             }
@@ -222,9 +225,18 @@ TEST_F(BulkInsert, RowsUpdatedByTheirKeysTakeTheirOwnValuesAllOrNone)
     } catch (const q::DbError& e) {
         EXPECT_EQ(e.kind(), q::DbError::Kind::Duplicate) << e.detail().toStdString();
     }
+    // Later bulk updates of the same transaction go on as if the failed one had not been tried.
+    for (const char* amount : {"8", "9"}) {
+        ColumnBatch one({{"工号", ColumnBatch::Integer}, {"金额", ColumnBatch::Amount}});
+        one.add().integer(1).money(m(amount));
+        db().updateBatch("t_bulk", "工号", one);
+    }
     t.commit();
     EXPECT_EQ(
         db().scalar("SELECT COUNT(*) FROM t_bulk WHERE 金额 = ?", {QVariant::fromValue(m("7"))}).toInt(), 0);
+    q::Query one(db(), "SELECT 金额 FROM t_bulk WHERE 工号 = 1");
+    ASSERT_TRUE(one.next());
+    EXPECT_EQ(one.money(0), m("9"));
 }
 
 // New rows' identity values come back in the rows' order, also past a gap left by deleted
@@ -375,4 +387,159 @@ TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)
     EXPECT_THROW(db().readBatch("SELECT 工号, 姓名 FROM t_bulk", {}, narrow), std::logic_error);
     EXPECT_THROW(db().readBatch("SELECT 工号 FROM t_nowhere", {}, narrow), q::DbError);
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+namespace {
+
+// Columns whose type is not the batch column's own: the value is written as its column takes it.
+class BulkPairs : public DbTest
+{
+public:
+    struct Row
+    {
+        QDateTime moment; // invalid: NULL
+        QDate day;        // invalid: NULL
+        int order;
+        int yes;
+        bool mark;
+        QString dayText; // a date as text; null: NULL
+        QString code;
+    };
+
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        sql(db().dialect().schemaSql(
+            "CREATE TABLE t_pairs (ID {ID}, 号 INTEGER UNIQUE, 时刻 {DATETIME}, 日起 {DATETIME}, "
+            "序 SMALLINT, 是否 {BOOL}, 标记 INTEGER, 文本日 {DATE}, 码 CHAR(4))"));
+    }
+    static ColumnBatch pairs(bool keyed)
+    {
+        return ColumnBatch({{keyed ? "ID" : "号", ColumnBatch::Integer},
+                            {"时刻", ColumnBatch::Moment},
+                            {"日起", ColumnBatch::Day},
+                            {"序", ColumnBatch::Integer},
+                            {"是否", ColumnBatch::Integer},
+                            {"标记", ColumnBatch::Flag},
+                            {"文本日", ColumnBatch::Text},
+                            {"码", ColumnBatch::Text}});
+    }
+    static void add(ColumnBatch& b, qint64 key, const Row& r)
+    {
+        b.add()
+            .integer(key)
+            .moment(r.moment)
+            .date(r.day)
+            .integer(r.order)
+            .integer(r.yes)
+            .flag(r.mark)
+            .text(r.dayText)
+            .text(r.code);
+    }
+    void expectRows(const std::vector<Row>& rows)
+    {
+        q::Query q(db(), "SELECT 时刻, 日起, 序, 是否, 标记, 文本日, 码 FROM t_pairs ORDER BY 号");
+        for (const Row& r : rows) {
+            ASSERT_TRUE(q.next());
+            SCOPED_TRACE(r.code.toStdString());
+            EXPECT_EQ(q.isNull(0), !r.moment.isValid());
+            EXPECT_EQ(q.dateTime(0),
+                      r.moment.isValid() ? QDateTime(r.moment.date(), r.moment.time()) : QDateTime());
+            EXPECT_EQ(q.dateTime(1), r.day.isValid() ? QDateTime(r.day, QTime(0, 0)) : QDateTime());
+            EXPECT_EQ(q.integer(2), r.order);
+            EXPECT_EQ(q.boolean(3), r.yes != 0);
+            EXPECT_EQ(q.integer(4), r.mark ? 1 : 0);
+            EXPECT_EQ(q.date(5), q::parseDate(r.dayText));
+            EXPECT_EQ(q.str(6).trimmed(), r.code);
+        }
+        EXPECT_FALSE(q.next());
+    }
+};
+
+const std::vector<BulkPairs::Row> kPairRows{
+    {QDateTime(QDate(2026, 12, 1), QTime(7, 59, 58)), QDate(2026, 12, 1), -32768, 1, true, "2026-12-01",
+     "甲乙丙丁"},
+    {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDate(9999, 12, 31), 32767, 0, false, "1999-01-31", "c\t\rd"},
+    {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDate(2000, 1, 1), 0, 7, true, "2000-01-01", "a\n\\b"},
+    {QDateTime(), QDate(), 1, 0, false, QString(), "x"},
+};
+
+} // namespace
+
+TEST_F(BulkPairs, ValuesReachColumnsOfOtherTypesAsTheyReadOnInsertAndUpdate)
+{
+    ColumnBatch b = pairs(false);
+    for (size_t i = 0; i < kPairRows.size(); ++i)
+        add(b, qint64(i), kPairRows[i]);
+    try {
+        db().insertBatch("t_pairs", b);
+    } catch (const q::DbError& e) {
+        FAIL() << e.detail().toStdString();
+    }
+    expectRows(kPairRows);
+
+    // Each row takes the values of the row after it.
+    ColumnBatch u = pairs(true);
+    std::vector<Row> shifted;
+    q::Query ids(db(), "SELECT ID FROM t_pairs ORDER BY 号");
+    for (size_t i = 0; ids.next(); ++i) {
+        shifted.push_back(kPairRows[(i + 1) % kPairRows.size()]);
+        add(u, ids.value(0).toLongLong(), shifted.back());
+    }
+    db().updateBatch("t_pairs", "ID", u);
+    expectRows(shifted);
+}
+
+TEST_F(BulkPairs, AValueItsColumnCannotHoldWritesNothing)
+{
+    if (db().backend() == q::Backend::SQLite)
+        GTEST_SKIP() << "an embedded database's whole numbers have no narrower columns";
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed);
+        sql("DELETE FROM t_pairs");
+        sql("INSERT INTO t_pairs (号, 序) VALUES (1, 5)");
+        const qint64 id = db().scalar("SELECT ID FROM t_pairs").toLongLong();
+        ColumnBatch b = pairs(keyed);
+        add(b, keyed ? id : 2, kPairRows[0]);
+        Row tooLarge = kPairRows[1];
+        tooLarge.order = 32768;
+        add(b, keyed ? id : 3, tooLarge);
+        try {
+            keyed ? db().updateBatch("t_pairs", "ID", b) : db().insertBatch("t_pairs", b);
+            ADD_FAILURE() << "a value beyond its column was written";
+        } catch (const q::DbError& e) {
+            EXPECT_TRUE(e.detail().contains("32768")) << e.detail().toStdString();
+        }
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_pairs").toInt(), 1);
+        EXPECT_EQ(db().scalar("SELECT 序 FROM t_pairs").toInt(), 5);
+    }
+}
+
+TEST_F(BulkInsert, TimesOfDayAreWrittenAndReadToTheSecond)
+{
+    sql(db().dialect().schemaSql("CREATE TABLE t_times (ID {ID}, 时间 {DATETIME}, 备注 VARCHAR(20))"));
+    const QDateTime times[] = {QDateTime(QDate(2026, 12, 15), QTime(8, 0, 59)),
+                               QDateTime(QDate(1970, 1, 1), QTime(0, 0)),
+                               QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime()};
+    ColumnBatch b({{"时间", ColumnBatch::Moment}, {"备注", ColumnBatch::Text}});
+    for (const QDateTime& t : times)
+        b.add().moment(t).text("x");
+    db().insertBatch("t_times", b);
+    // As the rest of the program writes and compares them.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_times WHERE 时间 = ?", {times[0]}).toInt(), 1);
+    ColumnBatch read({{"时间", ColumnBatch::Moment}});
+    db().readBatch("SELECT 时间 FROM t_times ORDER BY ID", {}, read);
+    ASSERT_EQ(read.rows(), std::size(times));
+    for (size_t i = 0; i < std::size(times); ++i) {
+        EXPECT_EQ(read.isNull(0, i), !times[i].isValid());
+        if (times[i].isValid())
+            EXPECT_EQ(read.moment(0, i), times[i]) << i;
+    }
+    // A time stored by another program, in another form.
+    sql("INSERT INTO t_times (时间) VALUES ('2026-12-15 08:00')");
+    ColumnBatch other({{"时间", ColumnBatch::Moment}});
+    db().readBatch("SELECT 时间 FROM t_times WHERE 备注 IS NULL", {}, other);
+    ASSERT_EQ(other.rows(), 1u);
+    EXPECT_EQ(other.moment(0, 0), QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
 }

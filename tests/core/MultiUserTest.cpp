@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "core/ColumnBatch.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 
@@ -304,4 +305,40 @@ TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
     db().exec("INSERT INTO t_lost VALUES (3)");
     t.commit();
     EXPECT_EQ(db().scalar("SELECT SUM(x) FROM t_lost").toInt(), 3);
+
+    // Lost in the middle of a bulk write, inside the caller's transaction: the row 13 ends the
+    // session that writes it. Nothing of the batch stays, and the same batch without it goes
+    // through on the connection opened again.
+    sql("CREATE FUNCTION t_lost_cut() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.x = 13 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ "
+        "LANGUAGE plpgsql");
+    sql("CREATE TRIGGER t_lost_cut BEFORE INSERT OR UPDATE ON t_lost FOR EACH ROW EXECUTE FUNCTION "
+        "t_lost_cut()");
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update);
+        q::ColumnBatch rows(update ? std::vector<q::ColumnBatch::Column>{{"x", q::ColumnBatch::Integer},
+                                                                         {"x", q::ColumnBatch::Integer}}
+                                   : std::vector<q::ColumnBatch::Column>{{"x", q::ColumnBatch::Integer}});
+        for (int i = 0; i < 30000; ++i) {
+            if (update) // only the row 3 is there to change
+                rows.add().integer(i == 20000 ? 3 : 1000 + i).integer(13);
+            else
+                rows.add().integer(i == 20000 ? 13 : 10);
+        }
+        try {
+            q::Transaction inner(db());
+            update ? db().updateBatch("t_lost", "x", rows) : db().insertBatch("t_lost", rows);
+            inner.commit();
+            FAIL() << "a bulk write on a lost connection reported success";
+        } catch (const q::DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.detail().toStdString();
+        }
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_EQ(db().scalar("SELECT SUM(x) FROM t_lost").toInt(), 3);
+    }
+    q::ColumnBatch again({{"x", q::ColumnBatch::Integer}});
+    for (int i = 0; i < 30000; ++i)
+        again.add().integer(10);
+    db().insertBatch("t_lost", again);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_lost WHERE x = 10").toInt(), 30000);
 }

@@ -785,3 +785,71 @@ TEST_F(XlsxPackage, AReplacedSheetsOwnNamesGoWithItAndTheOthersKeepTheirPlaces)
         QFile::remove(file("out.xlsx"));
     }
 }
+
+namespace {
+
+// A sheet of `rows` rows of texts and numbers, and of `formula` in the cell after them (with its
+// cached result 12345.678) when one is given.
+void fillLargeSheet(lxw_worksheet* ws, int rows, const char* formula = nullptr)
+{
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 8; ++c) {
+            if (c % 2)
+                worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 0.5 + c,
+                                       nullptr);
+            else
+                worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                       QStringLiteral("行%1列%2").arg(r).arg(c).toUtf8().constData(),
+                                       nullptr);
+        }
+    if (formula)
+        worksheet_write_formula_num(ws, static_cast<lxw_row_t>(rows), 0, formula, nullptr, 12345.678);
+}
+
+} // namespace
+
+// A large sheet whose tab was selected keeps every byte but that mark, however its packed
+// content is taken apart and put together again.
+TEST_F(XlsxPackage, ALargeSelectedSheetLosesOnlyItsTabMark)
+{
+    for (const int rows : {3000, 300, 20}) {
+        SCOPED_TRACE(rows);
+        lxw_workbook* wb = workbook_new(QFile::encodeName(file("user.xlsx")).constData());
+        lxw_worksheet* last = workbook_add_worksheet(wb, "上月");
+        workbook_add_worksheet(wb, "Notes");
+        fillLargeSheet(last, rows);
+        worksheet_activate(last);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+        ASSERT_TRUE(readSheet(file("user.xlsx"), "上月").tabSelected);
+        makeSourceWorkbook(file("src.xlsx"));
+        ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+
+        expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "上月");
+        EXPECT_TRUE(q::xlsx::partsComplete(file("out.xlsx")));
+        EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+        EXPECT_TRUE(readSheet(file("out.xlsx"), "明细").tabSelected);
+        QFile::remove(file("out.xlsx"));
+    }
+}
+
+// A formula far down a large sheet that reads the replaced sheet loses its cached result; every
+// cell before it passes through as it was.
+TEST_F(XlsxPackage, AResultFarDownALargeSheetIsFoundAndDropped)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file("user.xlsx")).constData());
+    lxw_worksheet* summary = workbook_add_worksheet(wb, "汇总");
+    lxw_worksheet* detail = workbook_add_worksheet(wb, "明细");
+    fillLargeSheet(summary, 3000, "=明细!A1");
+    worksheet_write_number(detail, 0, 0, 5, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    makeSourceWorkbook(file("src.xlsx"));
+    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+
+    const QString part = partOf(file("user.xlsx"), "汇总");
+    QByteArray expected = q::xlsx::readPart(file("user.xlsx"), part);
+    expected.replace(" tabSelected=\"1\"", "");
+    ASSERT_EQ(expected.count("<v>12345.678</v>"), 1);
+    expected.replace("<v>12345.678</v>", "");
+    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), part), expected);
+    EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
+}

@@ -28,23 +28,6 @@ int digitsAt(QStringView s, qsizetype from, qsizetype count)
     return v;
 }
 
-// A stored punch time ("YYYY-MM-DD HH:MM[:SS]") cut to the minute, as UTC; invalid when the
-// text is no such time. Read by hand: a month's run reads a quarter of a million of them.
-QDateTime punchTime(QStringView s)
-{
-    if (s.size() < 16)
-        return {};
-    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
-    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0)
-        return {};
-    const QDate date(y, mo, d);
-    const QTime time(h, mi);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
-}
-
 // "YYYYMMDD" → "YYYY-MM-DD", the stored form of a date.
 QString storedDate(const QString& dayText)
 {
@@ -54,14 +37,6 @@ QString storedDate(const QString& dayText)
     s.append(QStringView(dayText).sliced(4, 2)).append(u'-');
     s.append(QStringView(dayText).sliced(6, 2));
     return s;
-}
-
-// A date column read back: a date on PostgreSQL, its stored text on SQLite.
-QString storedDate(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    return v.toString().left(10);
 }
 
 // "YYYYMMDD" as a date, without a format to interpret.
@@ -143,27 +118,30 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
                                                 const QHash<QString, int>& indexOf)
 {
     std::vector<std::vector<QDateTime>> out(size_t(indexOf.size()));
-    // Typed day items share the table; they are no punches. The time is read as text and
-    // parsed by hand: far cheaper than a date-time value per row.
-    Query q(db,
-            QStringLiteral(
-                "SELECT CodeNo, CAST(时间 AS VARCHAR(19)) FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
-                "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
-            {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)});
+    // Typed day items share the table; they are no punches. A month holds a quarter of a million
+    // punches: they are read typed, without a value object per column.
+    ColumnBatch rows(
+        {{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("时间"), ColumnBatch::Moment}});
+    db.readBatch(QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
+                                "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
+                 {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)}, rows);
     // The rows of one employee mostly come one after another: look each code up once.
     QString code;
     int index = -1;
-    while (q.next()) {
-        const QVariant c = q.value(0);
-        if (c.toString() != code) {
-            code = c.toString();
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        if (rows.isNull(0, r) || rows.isNull(1, r))
+            continue;
+        if (rows.text(0, r) != code) {
+            code = rows.text(0, r);
             index = indexOf.value(code, -1);
         }
         if (index < 0)
             continue;
-        const QDateTime t = punchTime(q.value(1).toString());
-        if (t.isValid())
-            out[size_t(index)].push_back(t);
+        const qint64 seconds = rows.number(1, r);
+        const qint64 day = ColumnBatch::momentDay(seconds);
+        const int minutes = static_cast<int>((seconds - day * ColumnBatch::kSecondsPerDay) / 60);
+        out[size_t(index)].push_back(
+            QDateTime(QDate::fromJulianDay(day), QTime(minutes / 60, minutes % 60), Qt::UTC));
     }
     return out;
 }
@@ -216,13 +194,18 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
             first = std::min(first, d->day->dayText);
             last = std::max(last, d->day->dayText);
         }
+        ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
+                          {QStringLiteral("工号"), ColumnBatch::Text},
+                          {QStringLiteral("考勤日期"), ColumnBatch::Day}});
+        db.readBatch(QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 "
+                                    "WHERE 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
+                     {storedDate(first), storedDate(last)}, rows);
         QHash<QString, qint64> stored;
-        Query q(db,
-                QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 "
-                               "WHERE 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
-                {storedDate(first), storedDate(last)});
-        while (q.next())
-            stored.insert(q.str(1) + u'|' + storedDate(q.value(2)), q.value(0).toLongLong());
+        stored.reserve(static_cast<qsizetype>(rows.rows()));
+        for (size_t r = 0; r < rows.rows(); ++r)
+            if (!rows.isNull(1, r) && !rows.isNull(2, r))
+                stored.insert(rows.text(1, r) + u'|' + rows.date(2, r).toString(Qt::ISODate),
+                              rows.number(0, r));
         if (!stored.isEmpty()) {
             std::vector<const DayToStore*> fresh;
             for (const DayToStore* d : inserts) {
