@@ -1,6 +1,7 @@
 // The terminal library named in the settings, loaded at start: a library built beside the
 // tests stands for the vendor's.
 
+#include "Answers.h"
 #include "PunchTestSupport.h"
 
 #include "attendance/punches/PunchUploadRules.h"

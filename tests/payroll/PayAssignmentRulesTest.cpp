@@ -4,6 +4,7 @@
 #include "PayAssignmentFixture.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 
 #include <thread>
 
@@ -194,6 +195,45 @@ TEST_F(PayAssignmentRules, AMembershipWithoutStructureIsCompletedNotDoubled)
     EXPECT_EQ(id, shown);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
     EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工").toString(), "S1 月薪结构");
+}
+
+TEST_F(PayAssignmentRules, TwoOpenMembershipsOfOnePostAreEachFoundAndTheShownOneIsCompleted)
+{
+    // E1 holds on P1 the membership of T1 with its structure and, carried there by a post move,
+    // one of T2 without.
+    qint64 first = 0;
+    ASSERT_EQ(saveAssignment(db(), input(), &first), QString());
+    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号) VALUES ('T2', 'E1', 'P1')");
+    const qint64 second = value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
+
+    const AssignmentStart start = readAssignmentStart(db(), {"E1", "P1"});
+    ASSERT_EQ(start.found.size(), 2u);
+    EXPECT_EQ(start.found[1].id, second);
+    EXPECT_EQ(start.membership->id, first);
+    EXPECT_EQ(start.state, AssignmentState::WithStructure);
+    const AssignmentStart chosen = readAssignmentStart(db(), {"E1", "P1"}, second);
+    EXPECT_EQ(chosen.membership->id, second);
+    EXPECT_EQ(chosen.state, AssignmentState::WithoutStructure);
+
+    AssignmentInput in = input();
+    in.typeText = "T2 计件";
+    in.operatorHandlesAll = true;
+    in.membershipId = first;
+    EXPECT_EQ(saveAssignment(db(), in, nullptr), kAlreadyAssigned);
+    in.membershipId = second;
+    qint64 id = 0;
+    ASSERT_EQ(saveAssignment(db(), in, &id), QString());
+    EXPECT_EQ(id, second);
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {second}).toString(),
+              "S1 月薪结构");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ?", {first}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ?", {second}), 2);
+
+    // A membership ended since it was shown is not completed.
+    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ?, 工资结构 = NULL WHERE 对应ID = ?",
+        {QDate(2026, 1, 31), second});
+    EXPECT_EQ(saveAssignment(db(), in, nullptr), kRowChangedByOtherUser);
 }
 
 TEST_F(PayAssignmentRules, TwoUsersSavingAtOnceStoreOneAssignment)

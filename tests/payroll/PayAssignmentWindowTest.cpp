@@ -13,6 +13,7 @@
 #include "ui/WindowIds.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -78,6 +79,49 @@ TEST_F(PayAssignmentDialog, HistoryShowsTheAgreedAmountsByMonthAndAClickShowsThe
         clickCell(g, c.row, c.col);
         EXPECT_EQ(box("txtBZ")->text(), QString::fromUtf8(c.note)) << c.row << "," << c.col;
     }
+}
+
+TEST_F(PayAssignmentDialog, EachOfTwoOpenMembershipsOfThePostIsListedShownAndCompletedAlone)
+{
+    AssignmentInput in = input();
+    in.lines[0].amount = *Money::parse(u"5000");
+    qint64 first = 0;
+    ASSERT_EQ(saveAssignment(db(), in, &first), QString());
+    // carried to P1 by a post move, without a structure yet
+    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 卡号) VALUES ('T2', 'E1', 'P1', "
+        "'9555')");
+    const qint64 second = value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
+    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
+        "('T2', 'OD', 'OP', 'OE', ?)",
+        {QDate(2020, 1, 1)});
+
+    openFor("E1", "P1");
+    auto* types = ctl<QComboBox>(w.get(), "Combo2");
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->currentText(), "T1 月薪");
+    EXPECT_EQ(types->property("tag").toLongLong(), first);
+    auto* agreed = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
+    EXPECT_EQ(agreed->textMatrix(2, 1), "5000.00");
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command4")->isEnabled());
+
+    choose(types, "T2 计件");
+    EXPECT_EQ(types->property("tag").toLongLong(), second);
+    EXPECT_EQ(box("txtKH")->text(), "9555");
+    EXPECT_TRUE(ctl<QPushButton>(w.get(), "Command4")->isEnabled());
+    w->Form_Activate(); // a return to the window keeps the membership chosen
+    EXPECT_EQ(types->property("tag").toLongLong(), second);
+
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "S1 月薪结构");
+    box("txtXZDate")->setText("2026-03-05");
+    box("txtKQDate")->setText("2026-03-01");
+    ctl<QCheckBox>(w.get(), "Check2")->setChecked(true);
+    answerNext(MsgAnswer::Yes);
+    press(w.get(), "Command4");
+    EXPECT_EQ(messageTexts().value(messageTexts().size() - 1), kAssignmentDone);
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {second}).toString(),
+              "S1 月薪结构");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ?", {second}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ?", {first}), 2);
 }
 
 TEST_F(PayAssignmentDialog, TheCalendarServesTheDateBoxOfItsButton)

@@ -3,6 +3,7 @@
 
 #include "PaySettingsFixture.h"
 
+#include "core/RowCheck.h"
 #include "payroll/paysettings/PayDetailRules.h"
 
 #include <thread>

@@ -11,6 +11,7 @@
 #include "personnel/Windows.h"
 #include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 #include "ui/KeyedTree.h"
 #include "ui/WindowIds.h"
 #include "workflow/Windows.h"
@@ -260,6 +261,46 @@ TEST_F(HireWindow, TheFormShowsNoClippedOrOverlappingControls)
         QApplication::processEvents();
         EXPECT_EQ(layoutFaults(w), QStringList()) << tabs->tabText(i).toStdString();
     }
+}
+
+TEST_F(HireWindow, ABoxTakesNoMoreThanItsColumnHolds)
+{
+    frm员工录用信息* w = openNew();
+    ASSERT_NE(w, nullptr);
+    auto* tabs = ctl<QTabWidget>(w, "SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        tabs->setTabEnabled(i, true); // the side lists' boxes take typing once the hire is saved
+    struct Box
+    {
+        const char* name;
+        const char* table;
+        const char* column;
+    };
+    const Box boxes[] = {{"txtName", "员工档案Temp", "姓名"},
+                         {"txtSG", "员工档案Temp", "身高"},
+                         {"txtGName", "工作经历new_temp", "公司名称"},
+                         {"Text3", "操作证New_temp", "审证单位"}};
+    for (const Box& b : boxes) {
+        const int length = kit::columnLength(db(), b.table, b.column);
+        ASSERT_GT(length, 0) << b.column;
+        auto* box = ctl<QLineEdit>(w, b.name);
+        tabs->setCurrentWidget(tabs->widget(0));
+        for (QWidget* p = box; p; p = p->parentWidget())
+            if (tabs->indexOf(p) >= 0)
+                tabs->setCurrentWidget(p);
+        qt_test::type(box, QString(length + 5, QChar(u'名'))); // typed, as a clerk types
+        EXPECT_EQ(box->text().size(), length) << b.name;
+    }
+}
+
+TEST_F(HireWindow, TheWorkingYearsFollowTheDateOfFirstWork)
+{
+    frm员工录用信息* w = openNew();
+    ASSERT_NE(w, nullptr);
+    type(w, "TxtGZRQ", QDate::currentDate().addMonths(-11).toString("yyyy-MM-dd"));
+    EXPECT_EQ(ctl<QLabel>(w, "Label25")->text(), "工龄： 12 月");
+    type(w, "TxtGZRQ", "");
+    EXPECT_EQ(ctl<QLabel>(w, "Label25")->text(), "工龄：");
 }
 
 } // namespace

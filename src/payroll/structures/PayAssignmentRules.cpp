@@ -1,6 +1,7 @@
 #include "payroll/structures/PayAssignmentRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
 
 #include <map>
@@ -86,7 +87,7 @@ std::optional<PostRow> currentPost(Db& db, const EmployeePost& who)
                    q.boolean(4)};
 }
 
-std::optional<PayMembership> findMembership(Db& db, const EmployeePost& who)
+std::vector<PayMembership> findMemberships(Db& db, const EmployeePost& who)
 {
     const QString staff = who.staffNo.trimmed();
     const QString from =
@@ -104,9 +105,10 @@ std::optional<PayMembership> findMembership(Db& db, const EmployeePost& who)
             from + QStringLiteral("AND M.终止日期 = (SELECT MAX(终止日期) FROM 工资单类型对应员工 "
                                   "WHERE 员工编号 = ?) ORDER BY M.对应ID DESC"),
             std::vector<QVariant>{staff, staff});
-    if (!q->next())
-        return std::nullopt;
-    return membershipOf(*q);
+    std::vector<PayMembership> found;
+    while (q->next())
+        found.push_back(membershipOf(*q));
+    return found;
 }
 
 QString proposedType(Db& db, const PostRow& post)
@@ -140,10 +142,13 @@ QVariant amountOrNull(const QString& text)
 
 } // namespace
 
-AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who)
+AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who, qint64 chosen)
 {
     AssignmentStart s;
-    s.membership = findMembership(db, who);
+    s.found = findMemberships(db, who);
+    for (const PayMembership& m : s.found)
+        if (!s.membership || m.id == chosen)
+            s.membership = m;
     if (s.membership) {
         s.state = s.membership->structure.isEmpty() ? AssignmentState::WithoutStructure
                                                     : AssignmentState::WithStructure;
@@ -337,19 +342,31 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     const QString postKind = post->main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位");
 
     // The open membership of the employee-post: one with a structure is final; one without is
-    // completed instead of being joined by a second.
+    // completed instead of being joined by a second. The membership shown is the one completed:
+    // an employee may hold more than one open membership of the post (a post move carries them
+    // all), and the save must not land on another one.
     qint64 existing = 0;
     {
         Query q(db,
                 QStringLiteral(
                     "SELECT 对应ID, 工资结构 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? "
-                    "AND 终止日期 IS NULL"),
+                    "AND 终止日期 IS NULL ORDER BY 对应ID"),
                 {staff, in.who.postCode});
-        if (q.next()) {
-            if (!q.str(1).trimmed().isEmpty())
-                return kAlreadyAssigned;
-            existing = q.value(0).toLongLong();
+        bool shownOpen = false, anyFinal = false;
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const bool final = !q.str(1).trimmed().isEmpty();
+            if (in.membershipId != 0 && id != in.membershipId)
+                continue;
+            shownOpen = true;
+            anyFinal = anyFinal || final;
+            if (!final && existing == 0)
+                existing = id;
         }
+        if (in.membershipId != 0 && !shownOpen)
+            return kRowChangedByOtherUser; // ended or moved to another post since it was shown
+        if (existing == 0 && anyFinal)
+            return kAlreadyAssigned;
     }
     if (in.tax &&
         db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 计税 = 1 AND "

@@ -48,9 +48,14 @@ struct AssignmentStart
     AssignmentState state = AssignmentState::NothingToAssign;
     std::optional<PayMembership> membership;
     QString proposedType; // "code name" of the proposed type (NewAssignment)
+    // Every membership found, by 对应ID. A post move carries every open membership to the new
+    // post assignment, so an employee may hold more than one open membership of one post.
+    std::vector<PayMembership> found;
 };
 
-AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who);
+// `chosen`: the 对应ID of the membership to show when it is among those found; otherwise the
+// first one found is shown.
+AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who, qint64 chosen = 0);
 // The name of the post's category (current post row); empty when there is none.
 QString postCategoryName(Db& db, const QString& postCode);
 
@@ -94,6 +99,7 @@ bool handlesPayType(Db& db, const QString& dept, const QString& post, bool allTy
 struct AssignmentInput
 {
     EmployeePost who;
+    qint64 membershipId = 0;           // the membership shown, to be completed; 0: a new assignment
     QString staffNoShown;              // as the box shows it (stored in the rows)
     QString categoryName;              // 员工类别 as shown
     QString typeText;                  // "code name"

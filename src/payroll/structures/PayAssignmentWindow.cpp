@@ -163,6 +163,12 @@ frm员工对应工资项目设置::frm员工对应工资项目设置() : MdiChil
     startGrid(MSFlexGrid5, kLineLabels);
 
     on(Combo1, &QComboBox::activated, this, &frm员工对应工资项目设置::Combo1_Click);
+    on(Combo2, &QComboBox::activated, this, [this](int index) {
+        if (const qint64 id = Combo2->itemData(index).toLongLong(); id != 0 && id != shownMembership()) {
+            chosen_ = id;
+            Form_Activate();
+        }
+    });
     on(MSFlexGrid1, &FlexGrid::cellClicked, this, &frm员工对应工资项目设置::MSFlexGrid1_Click);
     on(MSFlexGrid2, &FlexGrid::cellClicked, this, &frm员工对应工资项目设置::MSFlexGrid2_Click);
     on(Label2, &QLabel::linkActivated, this, [this](const QString&) { Label2_Click(); });
@@ -229,9 +235,15 @@ void frm员工对应工资项目设置::Form_Activate()
         // Boxes kept from another employee-post would be saved for this one.
         if (now.staffNo != shown_.staffNo || now.postCode != shown_.postCode)
             clearForAnotherEmployee();
+        // The membership chosen among several of the employee-post stays shown on a return.
+        const qint64 chosen = now.staffNo == shown_.staffNo && now.postCode == shown_.postCode
+                                  ? (chosen_ != 0 ? chosen_ : shownMembership())
+                                  : 0;
+        chosen_ = 0;
         shown_ = now;
         txtGWLB->setText(postCategoryName(db, now.postCode));
         Text1->hide();
+        Combo2->clear();
         Combo2->setEditText({});
         Combo2->setProperty("tag", QVariant());
         txtKQDate->clear();
@@ -244,14 +256,19 @@ void frm员工对应工资项目设置::Form_Activate()
         Combo1->setCurrentIndex(-1);
         LoadAttendanceAssignment();
 
-        const AssignmentStart start = readAssignmentStart(db, now);
+        const AssignmentStart start = readAssignmentStart(db, now, chosen);
         state_ = start.state;
+        // More than one membership of the employee-post: each is listed, and choosing one shows it.
+        if (start.found.size() > 1)
+            for (const PayMembership& m : start.found)
+                Combo2->addItem(m.typeText(), m.id);
         if (!start.membership) {
             Combo2->setEditText(start.proposedType);
             Command4->setEnabled(start.state == AssignmentState::NewAssignment);
             return;
         }
         const PayMembership& m = *start.membership;
+        Combo2->setCurrentIndex(Combo2->findData(m.id));
         Combo2->setEditText(m.typeText());
         Combo2->setProperty("tag", m.id);
         txtXZDate->setText(m.start.isValid() ? isoDate(m.start) : QString());
@@ -462,6 +479,7 @@ void frm员工对应工资项目设置::Command4_Click()
 {
     AssignmentInput in;
     in.who = who();
+    in.membershipId = shownMembership();
     in.staffNoShown = txtBH->text();
     in.categoryName = txtYGLB->text();
     in.typeText = Combo2->currentText();

@@ -64,6 +64,7 @@ private:
 
     AssignmentState state_ = AssignmentState::NothingToAssign;
     EmployeePost shown_; // the employee-post of the last activation
+    qint64 chosen_ = 0;  // the membership the user chose in Combo2, shown by the next activation
 };
 
 } // namespace q

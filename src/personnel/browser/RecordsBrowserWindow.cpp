@@ -9,6 +9,7 @@
 #include "personnel/record/EmployeeRecordFields.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/EmployeeRecordWindow.h"
+#include "personnel/requests/PersonnelRequests.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"

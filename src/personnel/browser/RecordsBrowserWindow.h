@@ -15,6 +15,7 @@
 #include "ui/MdiChild.h"
 
 #include <QDate>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -139,7 +140,16 @@ private:
     void showTrail(FlexGrid* g, const std::vector<personnel::TrailLine>& lines);
     void Command2_Click();
     // The find boxes of both panels (index 0 searches and goes on, 1 resets).
-    struct FindBox;
+    // A find box: its controls, the list it searches, and the row of the current match (0 = idle).
+    struct FindBox
+    {
+        QLineEdit* text;
+        QPushButton* search;
+        QLabel* result;
+        FlexGrid* grid;
+        std::function<bool(int row, const QString& text)> matches; // row of the grid, 1 = first
+        int current = 0;
+    };
     void findClick(FindBox& box, int index);
     void openRecordForm(const personnel::RecordOpening& o);
     // Shows what the record form stored: a new person as the last row, a change in `row`.

@@ -119,17 +119,6 @@ void layoutBar(QFrame* bar, std::initializer_list<QPushButton*> buttons, QGroupB
 
 } // namespace
 
-// A find box: its controls, the list it searches, and the row of the current match (0 = idle).
-struct frm员工档案::FindBox
-{
-    QLineEdit* text;
-    QPushButton* search;
-    QLabel* result;
-    FlexGrid* grid;
-    std::function<bool(int row, const QString& text)> matches; // row of the grid, 1 = first
-    int current = 0;
-};
-
 frm员工档案::~frm员工档案() = default;
 
 void frm员工档案::buildReviewPanels()

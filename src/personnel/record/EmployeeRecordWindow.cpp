@@ -130,37 +130,16 @@ void frm员工信息编辑::connectHandlers()
     body_.connectHandlers([this](int i) { comImage_Click(i); });
     on(Check8, &QCheckBox::clicked, this, [this] { Check8_Click(); });
     connect(txtNumber, &QLineEdit::textChanged, this, [this] { staffNoChanged = true; });
-    connect(body_.lineEdit("TxtGZRQ"), &QLineEdit::textChanged, this, [this](const QString& t) {
-        body_.Label25->setText(workingYearsCaption(t, QDate::currentDate()));
-    });
     connect(body_.lineEdit("txtRZDate"), &QLineEdit::textChanged, this,
             [this](const QString& t) { Label4->setText(companyYearsCaption(t, QDate::currentDate())); });
 }
 
 void frm员工信息编辑::limitBoxesToColumns()
 {
-    Db& db = Db::shared();
-    if (!db.isOpen())
-        return;
-    // A change through approval is staged in the pending copies' table: the box takes no
-    // more than either table holds.
-    for (const RecordField& f : recordFields()) {
-        if (f.controlKind != ControlKind::Line || f.kind != ColumnKind::Text)
-            continue;
-        auto* box = static_cast<QLineEdit*>(control(f.control));
-        kit::limitToColumn(box, db, QStringLiteral("员工档案"), f.column);
-        kit::limitToColumn(box, db, QStringLiteral("员工档案Temp"), f.column);
-    }
-    for (const SideBox& b : sideBoxes()) {
-        const QString& table = sideTable(b.tab).table;
-        QWidget* w = findChild<QWidget*>(b.box);
-        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-            kit::limitToColumn(c->lineEdit(), db, table, b.column);
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            kit::limitToColumn(e, db, table, b.column);
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-            kit::limitToColumn(p, db, table, b.column);
-    }
+    // A change through approval is staged in the pending copies' table: a box takes no more
+    // than either table holds.
+    body_.limitToColumns({QStringLiteral("员工档案"), QStringLiteral("员工档案Temp")},
+                         [](SideTab tab) { return sideTable(tab).table; });
 }
 
 frm员工信息编辑::~frm员工信息编辑() = default;

@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "personnel/record/EmployeeRecordFields.h"
 #include "ui/FlexGrid.h"
+#include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/MdiChild.h"
 
@@ -748,9 +749,36 @@ void RecordFormBody::connectHandlers(const std::function<void(int)>& photoClicke
     QObject::connect(lineEdit("txtID"), &QLineEdit::textChanged, window_, [this] { txtID_Change(); });
     QObject::connect(lineEdit("txtBirth"), &QLineEdit::textChanged, window_,
                      [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
+    QObject::connect(lineEdit("TxtGZRQ"), &QLineEdit::textChanged, window_, [this](const QString& t) {
+        Label25->setText(workingYearsCaption(t, QDate::currentDate()));
+    });
     for (int i = 0; i < 3; ++i)
         on(comImage[static_cast<size_t>(i)], &QPushButton::clicked, window_,
            [photoClicked, i] { photoClicked(i); });
+}
+
+void RecordFormBody::limitToColumns(const QStringList& recordTables,
+                                    const std::function<QString(SideTab)>& sideTableOf)
+{
+    Db& db = Db::shared();
+    if (!db.isOpen())
+        return;
+    for (const RecordField& f : recordFields()) {
+        if (!carries(form_, f) || f.controlKind != ControlKind::Line || f.kind != ColumnKind::Text)
+            continue;
+        for (const QString& table : recordTables)
+            kit::limitToColumn(lineEdit(f.control.toUtf8().constData()), db, table, f.column);
+    }
+    for (const SideBox& b : sideBoxes()) {
+        const QString table = sideTableOf(b.tab);
+        QWidget* w = table.isEmpty() ? nullptr : window_->findChild<QWidget*>(b.box);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+            kit::limitToColumn(c->lineEdit(), db, table, b.column);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            kit::limitToColumn(e, db, table, b.column);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            kit::limitToColumn(p, db, table, b.column);
+    }
 }
 
 // ---------------------------------------------------------------- the side lists

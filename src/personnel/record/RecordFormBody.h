@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -94,6 +95,13 @@ public:
     // the name without blanks, the number's derivations and the age; the photo buttons call
     // the form's `photoClicked` with their index.
     void connectHandlers(const std::function<void(int)>& photoClicked);
+
+    // Keeps every text box of the form to what the column it feeds holds, so that a clerk is
+    // stopped at the box and not by the database at the save: each field box to the shortest of
+    // its column in `recordTables` (where the form writes or stages the person), each side list's
+    // box to its column in the table `sideTableOf` names for its list (empty: a list the form
+    // does not show). Run once the side tabs are built.
+    void limitToColumns(const QStringList& recordTables, const std::function<QString(SideTab)>& sideTableOf);
 
     // ---- the controls
 

@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "scheduling/calendar/ClerkGroup.h"
+#include "scheduling/calendar/RosterDays.h"
 #include "scheduling/rulerosters/RuleEngine.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"

@@ -91,6 +91,10 @@ frm员工录用信息::frm员工录用信息() : MdiChild(ids::frm员工录用�
     buildBasicPage(SSTab1->widget(0));
     buildSideTabs();
     Picture8->setWidget(Picture9);
+    // The hire is staged: its boxes take what the staged copies' tables hold.
+    body_.limitToColumns({QStringLiteral("员工档案Temp")}, [](SideTab tab) {
+        return tab == SideTab::Rewards ? QString() : sideList(sideListOf(tab)).table;
+    });
     outer->addWidget(Picture8, 1);
 
     auto* bar = new QWidget(this);
