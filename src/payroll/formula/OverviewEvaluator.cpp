@@ -373,13 +373,7 @@ struct OverviewEvaluator::Impl
             return false;
         quickState[k] = 1;
         quickEntered.push_back(c);
-        Exact small[8];
-        std::vector<Exact> large;
-        Exact* values = small;
-        if (q.refColumns.size() > 8) {
-            large.resize(q.refColumns.size());
-            values = large.data();
-        }
+        RefValues values(q.refColumns.size());
         qsizetype total = q.fixedLength;
         int signs = q.signsAndParentheses;
         for (size_t i = 0; i < q.refColumns.size(); ++i) {
@@ -394,7 +388,7 @@ struct OverviewEvaluator::Impl
         // whole and at most one for each sign and parenthesis).
         if (total > kLongestExpansion || 1 + signs > kDeepestNesting)
             return false;
-        const Outcome o = q.statement->run(values);
+        const Outcome o = q.statement->run(values.data());
         if (o.failed)
             return false;
         quickState[k] = 2;
