@@ -195,7 +195,9 @@ TEST(FormulaEngineTest, AnOverviewChainNestedTooDeeplyFailsAsItsTextDoes)
 TEST(FormulaEngineTest, OverviewColumnsChangedBetweenCallsAreReadAfresh)
 {
     FormulaContext ctx;
-    ctx.overviewItems = {{QStringLiteral("A"), {}}, {QStringLiteral("B"), {}}, {QStringLiteral("F"), QStringLiteral("[A]*10")}};
+    ctx.overviewItems = {{QStringLiteral("A"), {}},
+                         {QStringLiteral("B"), {}},
+                         {QStringLiteral("F"), QStringLiteral("[A]*10")}};
     OverviewRow row;
     row.cells = {QStringLiteral("1"), QStringLiteral("2"), QString()};
     OverviewEvaluator evaluator(ctx);

@@ -53,7 +53,8 @@ struct OverviewEvaluator::Impl
         const auto& items = ctx.overviewItems;
         bool same = codes.size() == items.size();
         for (size_t k = 0; same && k < items.size(); ++k) // a kept copy shares its text
-            same = (codes[k].constData() == items[k].code.constData() && codes[k].size() == items[k].code.size()) ||
+            same = (codes[k].constData() == items[k].code.constData() &&
+                    codes[k].size() == items[k].code.size()) ||
                    codes[k] == items[k].code;
         if (same)
             return;
