@@ -164,6 +164,51 @@ TEST(FormulaEngineTest, AFormulaNestedTooDeeplyIsRefusedWithAMessage)
     EXPECT_EQ(checkPayFormula(deepStatement).messages, QStringList({kTooDeep, kFormulaHasErrors}));
 }
 
+// The overview computes a formula over plain references without putting the texts into each
+// other where that gives the same value; where the text it would build is nested too deeply it
+// fails as the text does.
+TEST(FormulaEngineTest, AnOverviewChainNestedTooDeeplyFailsAsItsTextDoes)
+{
+    // C<i> is (…(1+1)+1…)+1: its text has i-1 parentheses, one nesting level each.
+    FormulaContext ctx;
+    ctx.overviewItems.push_back({QStringLiteral("C0"), {}});
+    for (int i = 1; i <= 201; ++i)
+        ctx.overviewItems.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("[C%1]+1").arg(i - 1)});
+    OverviewRow row;
+    row.cells.assign(ctx.overviewItems.size(), QString());
+    row.cells[0] = QStringLiteral("1");
+    OverviewEvaluator evaluator(ctx);
+    struct Case
+    {
+        int column;
+        QString value; // empty: fails with kTooDeep
+    };
+    for (const Case& c : {Case{1, QStringLiteral("2")}, Case{100, QStringLiteral("101")},
+                          Case{200, QStringLiteral("201")}, Case{201, QString()}}) {
+        const Outcome o = evaluator.evaluateColumn(row, c.column);
+        EXPECT_EQ(o.failed, c.value.isEmpty()) << c.column;
+        EXPECT_EQ(o.failed ? o.reason : o.value.toPlainText(), c.value.isEmpty() ? kTooDeep : c.value)
+            << c.column;
+    }
+}
+
+TEST(FormulaEngineTest, OverviewColumnsChangedBetweenCallsAreReadAfresh)
+{
+    FormulaContext ctx;
+    ctx.overviewItems = {{QStringLiteral("A"), {}},
+                         {QStringLiteral("B"), {}},
+                         {QStringLiteral("F"), QStringLiteral("[A]*10")}};
+    OverviewRow row;
+    row.cells = {QStringLiteral("1"), QStringLiteral("2"), QString()};
+    OverviewEvaluator evaluator(ctx);
+    EXPECT_EQ(evaluator.evaluateColumn(row, 2).value.toPlainText(), QStringLiteral("10"));
+    // The same formula, its code now naming the other column.
+    std::swap(ctx.overviewItems[0].code, ctx.overviewItems[1].code);
+    EXPECT_EQ(evaluator.evaluateColumn(row, 2).value.toPlainText(), QStringLiteral("20"));
+    ctx.overviewItems[2].formula = QStringLiteral("[B]*10");
+    EXPECT_EQ(evaluator.evaluateColumn(row, 2).value.toPlainText(), QStringLiteral("10"));
+}
+
 TEST(FormulaEngineTest, CalendarDifferencesIgnoreTheSmallerParts)
 {
     struct Case

@@ -100,6 +100,19 @@ TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)
     EXPECT_EQ(staffNos(read("202607", handlerOfT1)), (QStringList{"E1", "E2", "E5", "E3"})); // D1, D3, D22
 }
 
+TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCells)
+{
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E5', '孙七', '正式工')");
+    const qint64 m5 = member("T1", "D1", "P1", "E5", "S1 月薪结构");
+    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 金额, 执行年月, 设置日期) VALUES (?, 'E5', 'A5', ?, "
+        "'202601', ?)",
+        {m5, money("50"), QDate(2026, 1, 5)});
+    const PayOverview sheet = read("202607", handlerOfT1);
+    ASSERT_EQ(staffNos(sheet), (QStringList{"E1", "E2", "E5", "E3"}));
+    EXPECT_EQ(sheet.members[0].row.cells, (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
+    EXPECT_EQ(sheet.members[2].row.cells, (std::vector<QString>{"", "", "0.00", ""}));
+}
+
 TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOverviews)
 {
     const QString byMonth = QStringLiteral("if {月份}>6 then\r\n1\r\nelse\r\n2\r\nend");

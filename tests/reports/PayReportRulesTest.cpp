@@ -106,6 +106,20 @@ TEST_F(PayReportRulesTest, TheDepartmentSummaryCountsOnlyTheDepartmentsOwnLines)
             << c.ticked.join(',').toStdString();
 }
 
+TEST_F(PayReportRulesTest, ARowComesWithItemRowsOfAnyItemAndSumsOnlyTheAskedItems)
+{
+    // ZZ has no item rows: the rows are those of the item rows of any item, its column 0.00; an
+    // item asked for twice sums into the column its code was given last.
+    EXPECT_EQ(shown(departmentPaySummary(db(), request({"D1", "D2"}, {"ZZ"}))),
+              (std::vector<QStringList>{{"总部", "0.00", "10100.00", "8100.00"},
+                                        {"生产部", "0.00", "4400.00", "4000.00"},
+                                        {"0.00", "14500.00", "12100.00"}}));
+    EXPECT_EQ(shown(monthPaySummary(db(), request({"D1", "D2"}, {"A2", "ZZ", "A2"}))),
+              (std::vector<QStringList>{{"202405", "0.00", "0.00", "1800.01", "7400.00", "6200.00"},
+                                        {"202406", "0.00", "0.00", "1500.01", "7100.00", "5900.00"},
+                                        {"0.00", "0.00", "3300.02", "14500.00", "12100.00"}}));
+}
+
 TEST_F(PayReportRulesTest, TheEmployeeDetailSumsGrossAndNetOfEveryLineOnce)
 {
     // E002 has three lines in D2 (two sheets in May, one in June): gross 2000 + 300 + 2000, not

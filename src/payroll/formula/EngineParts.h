@@ -7,9 +7,11 @@
 #include "payroll/formula/FormulaEngine.h"
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace q::formula::engine {
 
@@ -25,6 +27,29 @@ struct FormulaInfo
     std::vector<int> refItems;
     quint64 refsLayout = 0;
     QString text;
+};
+
+// Room for the values of a compiled statement's references: on the stack for a few, on the
+// heap for more.
+class RefValues
+{
+public:
+    explicit RefValues(size_t n)
+    {
+        if (n > std::size(local_)) {
+            many_.resize(n);
+            values_ = many_.data();
+        }
+    }
+    RefValues(const RefValues&) = delete;
+    RefValues& operator=(const RefValues&) = delete;
+    Exact* data() { return values_; }
+    Exact& operator[](size_t i) { return values_[i]; }
+
+private:
+    Exact local_[16];
+    std::vector<Exact> many_;
+    Exact* values_ = local_;
 };
 
 // Compiled forms by text, kept for the evaluator's life; an entry never moves.

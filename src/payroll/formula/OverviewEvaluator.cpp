@@ -52,12 +52,15 @@ struct OverviewEvaluator::Impl
     {
         const auto& items = ctx.overviewItems;
         bool same = codes.size() == items.size();
-        for (size_t k = 0; same && k < items.size(); ++k)
-            same = codes[k] == items[k].code;
+        for (size_t k = 0; same && k < items.size(); ++k) // a kept copy shares its text
+            same = (codes[k].constData() == items[k].code.constData() &&
+                    codes[k].size() == items[k].code.size()) ||
+                   codes[k] == items[k].code;
         if (same)
             return;
         codes.clear();
         columnByCode.clear();
+        quick.clear(); // its references name columns by the old codes
         for (const auto& item : items)
             codes.push_back(item.code);
         for (size_t k = items.size(); k-- > 0;)
@@ -264,6 +267,159 @@ struct OverviewEvaluator::Impl
         return out;
     }
 
+    // The short road for a formula that is one statement over plain references: its compiled
+    // form run over the referenced values, compiled once per text rather than the references
+    // put into its text for every member. It gives a value only where putting the texts in
+    // gives the same one: every referenced cell a plain number without a sign (so that it is
+    // one operand as it stands), every referenced formula itself on the short road, nothing
+    // failed, and the text the long road would build short and shallow enough. Otherwise none,
+    // and the caller takes the long road, which also tells why a value failed.
+    struct Quick
+    {
+        QString text; // the formula this was worked out for
+        bool known = false, usable = false;
+        const CompiledStatement* statement = nullptr;
+        std::vector<int> refColumns;  // by reference of the statement
+        std::vector<int> occurrences; // how often each reference stands in the text
+        qsizetype fixedLength = 0;    // the text's length without its references
+        int signsAndParentheses = 0;  // "+", "-" and "(" in the text, references' codes too
+    };
+    std::vector<Quick> quick;
+    // During one public call, by column: 0 not worked out, 1 being worked out, 2 known.
+    std::vector<char> quickState;
+    std::vector<Exact> quickValue;
+    std::vector<qsizetype> quickLength; // the length of the column's text as put in: "(" … ")"
+    std::vector<int> quickMarks;        // its "+", "-" and "(", the parentheses around it too
+    std::vector<int> quickEntered;
+
+    const Quick& quickOf(int c)
+    {
+        const size_t k = static_cast<size_t>(c);
+        if (quick.size() != ctx.overviewItems.size())
+            quick.assign(ctx.overviewItems.size(), Quick());
+        Quick& q = quick[k];
+        const QString& f = formulaOf(c);
+        if (q.known && (q.text.constData() == f.constData() || q.text == f))
+            return q;
+        q = Quick();
+        q.known = true;
+        q.text = f;
+        if (f.isEmpty())
+            return q;
+        FormulaInfo& info = cache.info(f);
+        if (info.ifLowerCase)
+            return q;
+        const CompiledStatement& st = cache.statement(info);
+        q.statement = &st;
+        if (st.malformed || st.bracketFault)
+            return q;
+        q.fixedLength = f.size();
+        q.occurrences.assign(st.refs.size(), 0);
+        for (const CompiledStatement::Step& step : st.program)
+            if (step.op == CompiledStatement::Op::Reference)
+                ++q.occurrences[static_cast<size_t>(step.index)];
+        for (size_t i = 0; i < st.refs.size(); ++i) {
+            const int rc = columnOf(st.refs[i], false);
+            if (rc < 0)
+                return q;
+            q.refColumns.push_back(rc);
+            q.fixedLength -= q.occurrences[i] * (st.refs[i].size() + 2);
+        }
+        for (const QChar ch : f)
+            if (ch == u'+' || ch == u'-' || ch == u'(')
+                ++q.signsAndParentheses;
+        q.usable = true;
+        return q;
+    }
+
+    // Column c's value on the short road, with the length and the signs and parentheses of
+    // the text the long road would put in for it; false where the long road must be taken.
+    bool quickColumn(int c, Exact& value, qsizetype& length, int& marks)
+    {
+        if (formulaOf(c).isEmpty()) {
+            const QString v = cell(c);
+            if (v.isEmpty()) {
+                static const Exact zero = *Exact::parse(u"0");
+                value = zero;
+                length = 1; // "0"
+                marks = 0;
+                return true;
+            }
+            bool point = false;
+            for (const QChar ch : v) {
+                if (ch == u'.' && !point)
+                    point = true;
+                else if (ch < u'0' || ch > u'9')
+                    return false;
+            }
+            const std::optional<Exact> parsed = Exact::parse(v);
+            if (!parsed)
+                return false;
+            value = *parsed;
+            length = v.size();
+            marks = 0;
+            return true;
+        }
+        const size_t k = static_cast<size_t>(c);
+        if (quickState[k] == 2) {
+            value = quickValue[k];
+            length = quickLength[k];
+            marks = quickMarks[k];
+            return true;
+        }
+        if (quickState[k] == 1)
+            return false; // a cycle: the long road names it
+        const Quick& q = quickOf(c);
+        if (!q.usable)
+            return false;
+        quickState[k] = 1;
+        quickEntered.push_back(c);
+        RefValues values(q.refColumns.size());
+        qsizetype total = q.fixedLength;
+        int signs = q.signsAndParentheses;
+        for (size_t i = 0; i < q.refColumns.size(); ++i) {
+            qsizetype l = 0;
+            int m = 0;
+            if (!quickColumn(q.refColumns[i], values[i], l, m))
+                return false;
+            total += q.occurrences[i] * l;
+            signs += q.occurrences[i] * m;
+        }
+        // The long road refuses a text longer than this, or nested deeper (one level for the
+        // whole and at most one for each sign and parenthesis).
+        if (total > kLongestExpansion || 1 + signs > kDeepestNesting)
+            return false;
+        const Outcome o = q.statement->run(values.data());
+        if (o.failed)
+            return false;
+        quickState[k] = 2;
+        value = quickValue[k] = o.value;
+        length = quickLength[k] = total + 2;
+        marks = quickMarks[k] = signs + 1;
+        return true;
+    }
+
+    std::optional<Exact> quickOwn(int c)
+    {
+        const size_t n = ctx.overviewItems.size();
+        if (quickState.size() != n) {
+            quickState.assign(n, 0);
+            quickValue.assign(n, Exact());
+            quickLength.assign(n, 0);
+            quickMarks.assign(n, 0);
+        } else {
+            for (const int e : quickEntered)
+                quickState[static_cast<size_t>(e)] = 0;
+        }
+        quickEntered.clear();
+        Exact v;
+        qsizetype length = 0;
+        int marks = 0;
+        if (!quickColumn(c, v, length, marks))
+            return std::nullopt;
+        return v;
+    }
+
     SideValue parameter(const QString& name) const
     {
         if (name == QStringLiteral("月份"))
@@ -351,6 +507,11 @@ Outcome OverviewEvaluator::evaluateColumn(const OverviewRow& row, int column)
     if (d->formulaOf(column).isEmpty()) {
         Outcome o;
         o.value = numberValue(d->cell(column));
+        return o;
+    }
+    if (const std::optional<Exact> v = d->quickOwn(column)) {
+        Outcome o;
+        o.value = *v;
         return o;
     }
     try {

@@ -231,13 +231,7 @@ struct PaySheetEvaluator::Impl
                 f.refItems[k] = itemOf(c.refs[k], false);
             f.refsLayout = layout;
         }
-        Exact local[16];
-        std::vector<Exact> many;
-        Exact* values = local;
-        if (c.refs.size() > 16) {
-            many.resize(c.refs.size());
-            values = many.data();
-        }
+        RefValues values(c.refs.size());
         for (size_t k = 0; k < c.refs.size(); ++k) {
             const int i = f.refItems[k];
             if (i < 0) // the replacement stops: never a value from elsewhere
@@ -247,7 +241,7 @@ struct PaySheetEvaluator::Impl
                 return Outcome::failure(referenceFailure(i));
             values[k] = *v;
         }
-        return c.run(values);
+        return c.run(values.data());
     }
 
     // Attendance mapping.

@@ -138,7 +138,22 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const QDate next = fromMonthKey(month).addMonths(1);
     std::vector<QVariant> memberParams{structureText, next};
     const QString scope = typeScope(op, today, memberParams);
-    std::vector<QVariant> standardParams{structureText, next, next, month, next};
+    // Each standard's item comes as its column (the first of its code; -1 for none), so that
+    // a hundred thousand codes need not be read as texts and looked up.
+    QString columnCase = QStringLiteral("CASE W.项目编号");
+    std::vector<QVariant> standardParams;
+    {
+        QSet<QString> coded;
+        for (size_t c = 0; c < sheet.items.size(); ++c) {
+            if (coded.contains(sheet.items[c].code))
+                continue;
+            coded.insert(sheet.items[c].code);
+            columnCase += QStringLiteral(" WHEN ? THEN %1").arg(c);
+            standardParams.push_back(sheet.items[c].code);
+        }
+        columnCase += QStringLiteral(" ELSE -1 END");
+    }
+    standardParams.insert(standardParams.end(), {structureText, next, next, month, next});
     typeScope(op, today, standardParams);
 
     // The memberships a row may come from: those whose department and post exist. A member's own
@@ -211,12 +226,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     // employee (or none) with it.
     ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
                       {QStringLiteral("员工编号"), ColumnBatch::Text},
-                      {QStringLiteral("项目编号"), ColumnBatch::Text},
+                      {QStringLiteral("列"), ColumnBatch::Integer},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
     db.readBatch(QStringLiteral("SELECT W.对应ID, CASE WHEN W.员工编号 = M.员工编号 THEN NULL ELSE W.员工编号 END,"
-                                " W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
-                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
+                                " %1, W.金额, W.顺序 FROM 工资单类型对应员工 M"
+                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID").arg(columnCase) +
                      kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
                  standardParams, rows);
     // Employees other than the memberships' own that standards name: those with a record of a
@@ -282,9 +297,6 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         return rows.number(4, a) < rows.number(4, b);
     };
 
-    QHash<QString, int> columnOf;
-    for (int c = static_cast<int>(sheet.items.size()) - 1; c >= 0; --c)
-        columnOf.insert(sheet.items[static_cast<size_t>(c)].code, c); // the first column of a code
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
     OverviewMember* current = nullptr;
@@ -312,11 +324,10 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
             current = &sheet.members.back();
         }
         for (const size_t r : own) {
-            const auto c = columnOf.constFind(rows.text(2, r));
-            if (c != columnOf.constEnd()) {
+            if (const qint64 c = rows.number(2, r); c >= 0) {
                 const Money amount = Money::fromUnits(rows.number(3, r));
-                current->row.cells[static_cast<size_t>(*c)] = shownAmount(amount);
-                amounts[static_cast<size_t>(*c)] = amount;
+                current->row.cells[static_cast<size_t>(c)] = shownAmount(amount);
+                amounts[static_cast<size_t>(c)] = amount;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "reports/payroll/PayReportRules.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Db.h"
 
 #include <QHash>
@@ -156,14 +157,78 @@ PayPivot pivot(Db& db, const PayPivotRequest& r, Key key)
             }
         };
         if (db.dialect().groupsBySorting()) {
-            // Sheet by sheet: each sorts only its own sheet's rows, found by their index.
+            // The database would sort every row to group them: instead they come as small whole
+            // numbers (the line's place among the ticked departments or months, the item's
+            // column, -1 for an item the report does not show) and are summed here. Sheet by
+            // sheet, each found by its index.
+            std::vector<QVariant> caseParams;
+            QString lineCase;
+            QStringList lineKeys; // by number: the department, or the month
+            if (key == Key::Department) {
+                lineCase = QStringLiteral("CASE i.部门编号");
+                for (const QString& d : departments) {
+                    lineCase += QStringLiteral(" WHEN ? THEN %1").arg(lineKeys.size());
+                    caseParams.push_back(d);
+                    lineKeys << d;
+                }
+                lineCase += QStringLiteral(" END");
+            } else {
+                lineCase = QStringLiteral("?"); // the sheet's month, numbered below
+            }
+            QString itemCase = QStringLiteral("CASE i.工资项目编号");
+            std::vector<QVariant> itemParams;
+            for (auto it = itemColumn.cbegin(); it != itemColumn.cend(); ++it) {
+                itemCase += QStringLiteral(" WHEN ? THEN %1").arg(*it);
+                itemParams.push_back(it.key());
+            }
+            itemCase += QStringLiteral(" ELSE -1 END");
+            const QString from = key == Key::Department
+                                     ? QStringLiteral(" FROM 工资单项目明细 i JOIN 工资单明细 d ON d.明细ID = i.明细ID"
+                                                      " AND d.部门编号 = i.部门编号")
+                                     : QStringLiteral(" FROM 工资单项目明细 i");
+            // Sums by line number and item column; a line counts once any row of it was read.
+            std::vector<std::vector<qint64>> sumsOf;
+            std::vector<char> seen;
             for (const QString& sheet : sheets) {
                 std::vector<QVariant> sheetParams;
+                if (key != Key::Department) {
+                    const QString month = monthOfSheet.value(sheet);
+                    qsizetype n = lineKeys.indexOf(month);
+                    if (n < 0) {
+                        n = lineKeys.size();
+                        lineKeys << month;
+                    }
+                    sheetParams.push_back(static_cast<qint64>(n));
+                } else {
+                    sheetParams = caseParams;
+                }
+                sheetParams.insert(sheetParams.end(), itemParams.begin(), itemParams.end());
                 const QString marks = boundMarks(departments, sheetParams);
                 sheetParams.push_back(sheet);
-                Query q(db, sums + QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 = ?").arg(marks) + employees + group,
-                        sheetParams);
-                add(q);
+                ColumnBatch rows({{QStringLiteral("line"), ColumnBatch::Integer},
+                                  {QStringLiteral("item"), ColumnBatch::Integer},
+                                  {QStringLiteral("amount"), ColumnBatch::Amount}});
+                db.readBatch(QStringLiteral("SELECT %1, %2, i.金额").arg(lineCase, itemCase) + from +
+                                 QStringLiteral(" WHERE i.部门编号 IN (%1) AND i.工资单编号 = ?").arg(marks) + employees,
+                             sheetParams, rows);
+                sumsOf.resize(static_cast<size_t>(lineKeys.size()), std::vector<qint64>(r.items.size(), 0));
+                seen.resize(static_cast<size_t>(lineKeys.size()), 0);
+                for (size_t k = 0; k < rows.rows(); ++k) {
+                    const size_t line = static_cast<size_t>(rows.number(0, k));
+                    seen[line] = 1;
+                    const qint64 item = rows.number(1, k);
+                    if (item >= 0 && !rows.isNull(2, k))
+                        sumsOf[line][static_cast<size_t>(item)] += rows.number(2, k);
+                }
+            }
+            for (size_t n = 0; n < seen.size(); ++n) {
+                if (!seen[n])
+                    continue;
+                const QString& k = lineKeys[static_cast<qsizetype>(n)];
+                const auto it = lineOf(key == Key::Department ? k : QString(), QString(), QString(),
+                                       key == Key::Department ? QString() : k);
+                for (size_t c = 0; c < r.items.size(); ++c)
+                    it->items[c] += Money::fromUnits(sumsOf[n][c]);
             }
         } else {
             Query q(db, sums + where + employees + group, params);
