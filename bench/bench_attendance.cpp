@@ -766,6 +766,9 @@ void fillSheetMembers(q::Db& db)
     q::Transaction t(db);
     db.exec(QStringLiteral(
         "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
+    // The sheet waits at step 1 of its type's path, which must be there for the agreement.
+    db.exec(QStringLiteral("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D001', 'AP1')"),
+            {gType});
     std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
     for (int i = 0; i < kApprovalMembers; ++i) {
         const QString no = memberNo(i);
