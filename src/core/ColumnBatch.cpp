@@ -218,13 +218,13 @@ ColumnBatch::Row& ColumnBatch::Row::momentSeconds(qint64 v)
     return *this;
 }
 
-QDateTime ColumnBatch::moment(int column, size_t row, Qt::TimeSpec spec) const
+QDateTime ColumnBatch::moment(int column, size_t row, Qt::TimeSpec zone) const
 {
     const qint64 n = number(column, row);
     const qint64 day = momentDay(n);
     return QDateTime(QDate::fromJulianDay(day),
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(n - day * kSecondsPerDay) * 1000),
-                     spec);
+                     zone);
 }
 
 int ColumnBatch::dayText(qint64 v, char* out)

@@ -99,7 +99,7 @@ public:
         return data_[static_cast<size_t>(column)].texts[row];
     }
     QDate date(int column, size_t row) const { return QDate::fromJulianDay(number(column, row)); }
-    QDateTime moment(int column, size_t row, Qt::TimeSpec spec = Qt::LocalTime) const;
+    QDateTime moment(int column, size_t row, Qt::TimeSpec zone = Qt::LocalTime) const;
     static qint64 momentNumber(const QDate& day, int secondsOfDay)
     {
         return day.toJulianDay() * kSecondsPerDay + secondsOfDay;
