@@ -836,13 +836,12 @@ void setBoxText(QWidget* w, const QString& t)
 
 void frm员工信息编辑::loadRewardList()
 {
-    const auto rows = loadSideRows(Db::shared(), SideTab::Rewards, personNo_);
+    rewards_ = loadSideRows(Db::shared(), SideTab::Rewards, personNo_);
+    const auto& rows = rewards_;
     MSFlexGrid6->setRows(1);
     rewardRow_ = -1;
-    rewardStamps_.clear();
     const QFontMetrics fm(font());
     for (const SideRow& row : rows) {
-        rewardStamps_[row.id] = row.stamp;
         const int r = MSFlexGrid6->rows();
         MSFlexGrid6->setRows(r + 1);
         const auto& v = row.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
@@ -862,13 +861,16 @@ void frm员工信息编辑::loadRewardList()
 
 void frm员工信息编辑::rewardGridClick(int row)
 {
-    if (row < 1 || row >= MSFlexGrid6->rows())
+    if (row < 1 || row > static_cast<int>(rewards_.size()))
         return;
-    (MSFlexGrid6->textMatrix(row, 1) == QStringLiteral("奖励") ? Option1[0] : Option1[1])->setChecked(true);
-    for (int i = 0; i < 7; ++i)
-        setBoxText(Text35[static_cast<size_t>(i)], MSFlexGrid6->textMatrix(row, i + 2));
-    rewardId_ = MSFlexGrid6->textMatrix(row, 9);
-    rewardStamp_ = rewardStamps_[rewardId_.toLongLong()];
+    const SideRow& listed = rewards_[static_cast<size_t>(row - 1)];
+    const auto& v = listed.values; // 档案编号 奖惩 奖惩名称 奖惩原因 奖惩办法 奖惩日期 批准部门 批准人
+    Option1[v[1].toInt() == 1 ? 0 : 1]->setChecked(true);
+    setBoxText(Text35[0], cellText(v[0]));
+    for (size_t i = 1; i < Text35.size(); ++i)
+        setBoxText(Text35[i], cellText(v[i + 1]));
+    rewardId_ = QString::number(listed.id);
+    rewardStamp_ = listed.stamp;
     rewardRow_ = row;
     MSFlexGrid6->setRow(row);
     Command9->setText(kAddCaption);
@@ -935,11 +937,9 @@ void frm员工信息编辑::rewardSaveClick()
 
 void frm员工信息编辑::rewardDeleteClick()
 {
-    if (rewardRow_ < 1 || rewardRow_ >= MSFlexGrid6->rows())
+    if (rewardRow_ < 1 || rewardRow_ > static_cast<int>(rewards_.size()))
         return;
-    const QString id = MSFlexGrid6->textMatrix(rewardRow_, 9);
-    if (id.isEmpty())
-        return;
+    const QString id = QString::number(rewards_[static_cast<size_t>(rewardRow_ - 1)].id);
     if (Messages::show(QStringLiteral("确定要删除该员工的奖惩记录吗？"), MsgButtons::YesNo, MsgIcon::None,
                        QStringLiteral("删除提醒")) != MsgAnswer::Yes)
         return;

@@ -13,6 +13,7 @@
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/RecordFormBody.h"
+#include "personnel/record/SideRecords.h"
 #include "ui/MdiChild.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -201,7 +203,7 @@ private:
     QPushButton* Command9 = nullptr; // 新增
     QString rewardId_;               // the row the boxes were taken from
     RowStamp rewardStamp_;           // of that row as listed or last written here
-    std::map<qint64, RowStamp> rewardStamps_;
+    std::vector<personnel::SideRow> rewards_; // the rows listed, in the grid's order below its heading
     int rewardRow_ = -1;
 };
 
