@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,9 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 using namespace q;
 using namespace q::formula;
@@ -582,14 +586,15 @@ void BM_PayOverview(benchmark::State& state)
 }
 BENCHMARK(BM_PayOverview)->Unit(benchmark::kMillisecond);
 
-// The floor: the overview's figures by the least a careful engineer reads for them, with the
-// schema's indexes, each statement read once with its values bound and every value taken as text:
+// The floor: the overview's figures by the least a careful engineer reads and keeps for them,
+// with the schema's indexes, each statement read once with its values bound:
 //  - the listed memberships with their own values: the structure's memberships in force (index
 //    on 工资结构), each joined to its employee, department, post and category: one row each;
 //  - their standards in force: the structure's memberships in force joined to their standards
-//    (index on 对应ID) and nothing else, in no order: the client keeps the standards of the
-//    memberships the first statement listed, orders the 5,000 members by department and staff
-//    number, and puts each standard into its item's column.
+//    (index on 对应ID) and nothing else, in no order.
+// The client keeps each member's department and staff number and each standard of a listed
+// membership as whole ten-thousandths in its item's column, and orders the 5,000 members by
+// department (shorter codes first) and staff number. It evaluates no formula and makes no text.
 struct FloorStatement
 {
     std::string sql;
@@ -615,27 +620,117 @@ std::vector<FloorStatement> floorStatements()
          {structure, next, next, kMonth, next}}};
 }
 
-// The rows of each statement.
-std::vector<size_t> floorRead(const std::vector<FloorStatement>& statements)
+// The rows of one statement, read by the database's own client library: SQLite's values in
+// their stored types, the server's as the texts it sends.
+class FloorRows
+{
+public:
+    FloorRows(sqlite3* lite, PGconn* server, const FloorStatement& s)
+    {
+        if (server) {
+            result_ = bench_floor::serverRun(server, s.sql, s.values, PGRES_TUPLES_OK);
+            return;
+        }
+        if (sqlite3_prepare_v2(lite, s.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        for (size_t i = 0; i < s.values.size(); ++i)
+            sqlite3_bind_text(st_, int(i) + 1, s.values[i].data(), int(s.values[i].size()), SQLITE_STATIC);
+    }
+    ~FloorRows()
+    {
+        if (result_)
+            PQclear(result_);
+        sqlite3_finalize(st_);
+    }
+    bool next() { return result_ ? ++row_ < PQntuples(result_) : sqlite3_step(st_) == SQLITE_ROW; }
+    long long integer(int c) const
+    {
+        return result_ ? std::strtoll(PQgetvalue(result_, row_, c), nullptr, 10) : sqlite3_column_int64(st_, c);
+    }
+    // An amount as ten-thousandths: the server sends "123.4500".
+    long long units(int c) const
+    {
+        if (!result_)
+            return sqlite3_column_int64(st_, c);
+        const char* v = PQgetvalue(result_, row_, c);
+        char* end = nullptr;
+        long long whole = std::strtoll(v, &end, 10), part = 0;
+        int places = 0;
+        if (*end == '.')
+            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
+                part = part * 10 + (*end - '0');
+        for (; places < 4; ++places)
+            part *= 10;
+        return whole * 10000 + (v[0] == '-' ? -part : part);
+    }
+    std::string_view text(int c) const
+    {
+        if (result_)
+            return {PQgetvalue(result_, row_, c), size_t(PQgetlength(result_, row_, c))};
+        return {reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), size_t(sqlite3_column_bytes(st_, c))};
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+};
+
+struct FloorMember
+{
+    std::string dept, staffNo;
+    std::vector<long long> amounts; // by column
+};
+
+// The members in their order, and how many amounts were kept.
+std::pair<std::vector<FloorMember>, size_t> floorOverview(const std::vector<FloorStatement>& statements)
 {
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
-    std::vector<size_t> rows;
-    for (const FloorStatement& s : statements)
-        rows.push_back(bench_floor::readAllRows(lite, conn, s.sql, s.values).rows);
-    return rows;
+    std::map<std::string, int, std::less<>> columns;
+    for (int i = 0; i < kOverviewItems; ++i)
+        columns.emplace(overviewItem(i).toStdString(), i);
+    std::vector<FloorMember> members;
+    std::unordered_map<long long, size_t> byMembership;
+    {
+        FloorRows m(lite, conn, statements[0]);
+        while (m.next()) {
+            byMembership.emplace(m.integer(0), members.size());
+            members.push_back({std::string(m.text(2)), std::string(m.text(1)),
+                               std::vector<long long>(size_t(kOverviewItems))});
+        }
+    }
+    size_t kept = 0;
+    {
+        FloorRows w(lite, conn, statements[1]);
+        while (w.next()) {
+            const auto member = byMembership.find(w.integer(0));
+            const auto column = columns.find(w.text(1));
+            if (member == byMembership.end() || column == columns.end())
+                continue;
+            members[member->second].amounts[size_t(column->second)] = w.units(2);
+            ++kept;
+        }
+    }
+    std::sort(members.begin(), members.end(), [](const FloorMember& a, const FloorMember& b) {
+        if (a.dept.size() != b.dept.size())
+            return a.dept.size() < b.dept.size();
+        return std::tie(a.dept, a.staffNo) < std::tie(b.dept, b.staffNo);
+    });
+    return {std::move(members), kept};
 }
 
 void BM_PayOverviewFloor(benchmark::State& state)
 {
     const std::vector<FloorStatement> statements = floorStatements();
-    // Every member, and each member's 30 standing amounts.
-    const std::vector<size_t> expected{size_t(kMembers),
-                                       size_t(kMembers * (kOverviewItems - kOverviewFormulas))};
-    for (auto _ : state)
-        if (floorRead(statements) != expected)
+    for (auto _ : state) {
+        const auto [members, kept] = floorOverview(statements);
+        // Every member, and each member's 30 standing amounts.
+        if (members.size() != size_t(kMembers) || kept != size_t(kMembers * (kOverviewItems - kOverviewFormulas)))
             state.SkipWithError("the statements do not read every member and standard");
+        benchmark::DoNotOptimize(members.data());
+    }
     state.SetItemsProcessed(state.iterations() * kMembers);
 }
 BENCHMARK(BM_PayOverviewFloor)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,8 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace q {
 
@@ -57,6 +59,32 @@ std::optional<qint64> serverDecimal(QString text)
     if (units && next >= QLatin1Char('5'))
         units = fixed::add(*units, text.trimmed().startsWith(QLatin1Char('-')) ? -1 : 1);
     return units;
+}
+
+// serverDecimal of a value as the server sends it, read from its bytes when it is a plain
+// number of at most 14 whole digits and 4 places (every stored amount): a bulk read has a
+// hundred thousand of them.
+std::optional<qint64> serverDecimal(const char* v, int length)
+{
+    const char* p = v;
+    const char* end = v + length;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    int wholeDigits = 0, places = 0;
+    qint64 part = 0;
+    for (; p < end && *p >= '0' && *p <= '9' && wholeDigits <= 14; ++p, ++wholeDigits)
+        whole = whole * 10 + (*p - '0');
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9' && places <= fixed::kPlaces; ++p, ++places)
+            part = part * 10 + (*p - '0');
+    if (p != end || wholeDigits == 0 || wholeDigits > 14 || places > fixed::kPlaces)
+        return serverDecimal(QString::fromLatin1(v, length));
+    for (int i = places; i < fixed::kPlaces; ++i)
+        part *= 10;
+    const qint64 units = whole * fixed::kScale + part;
+    return negative ? -units : units;
 }
 
 // The ten-thousandths of a {MONEY} or {DECIMAL} value, or of a sum of them.
@@ -1070,29 +1098,58 @@ namespace {
 
 // The texts of one column read in bulk: a value equal to the one read just before it in its
 // column (a department's name on each of its employees' rows, a staff number on each of his days)
-// shares that value's QString instead of decoding and allocating its own.
+// shares that value's QString instead of decoding and allocating its own. So does a short value
+// of a column of few distinct ones (an item code on each of a member's standards): a column
+// keeps the first kKept of them, and stops looking once it has met more.
 class RepeatedTexts
 {
 public:
-    explicit RepeatedTexts(int columns)
-        : bytes_(static_cast<size_t>(columns)), texts_(static_cast<size_t>(columns))
-    {
-    }
+    explicit RepeatedTexts(int columns) : columns_(static_cast<size_t>(columns)) {}
     const QString& utf8(int column, const char* v, int length)
     {
-        std::string& last = bytes_[static_cast<size_t>(column)];
-        QString& text = texts_[static_cast<size_t>(column)];
-        if (!text.isNull() && last.size() == static_cast<size_t>(length) &&
-            std::memcmp(last.data(), v, static_cast<size_t>(length)) == 0)
-            return text;
-        last.assign(v, static_cast<size_t>(length));
-        text = length == 0 ? QStringLiteral("") : QString::fromUtf8(v, length);
-        return text;
+        Column& c = columns_[static_cast<size_t>(column)];
+        const std::string_view bytes(v, static_cast<size_t>(length));
+        if (c.lastText && *c.lastBytes == bytes)
+            return *c.lastText;
+        if (c.few && bytes.size() <= kShort) {
+            auto seen = c.kept.find(bytes);
+            if (seen == c.kept.end() && c.kept.size() < kKept)
+                seen = c.kept.emplace(std::string(bytes), decoded(v, length)).first;
+            if (seen != c.kept.end()) {
+                c.lastBytes = &seen->first;
+                c.lastText = &seen->second;
+                return seen->second;
+            }
+            c.few = false; // many distinct values: each is its own
+        }
+        c.ownBytes.assign(bytes);
+        c.ownText = decoded(v, length);
+        c.lastBytes = &c.ownBytes;
+        c.lastText = &c.ownText;
+        return c.ownText;
     }
 
 private:
-    std::vector<std::string> bytes_;
-    std::vector<QString> texts_;
+    static constexpr size_t kShort = 32, kKept = 64;
+    static QString decoded(const char* v, int length)
+    {
+        return length == 0 ? QStringLiteral("") : QString::fromUtf8(v, length);
+    }
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    struct Column
+    {
+        std::unordered_map<std::string, QString, Hash, std::equal_to<>> kept;
+        bool few = true;
+        std::string ownBytes;
+        QString ownText;
+        const std::string* lastBytes = nullptr;
+        const QString* lastText = nullptr;
+    };
+    std::vector<Column> columns_;
 };
 
 } // namespace
@@ -1315,7 +1372,7 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
             }
             case ColumnBatch::Amount:
             case ColumnBatch::Quantity: {
-                const std::optional<qint64> units = serverDecimal(QString::fromLatin1(v, length));
+                const std::optional<qint64> units = serverDecimal(v, length);
                 if (!units)
                     unreadable(v, length, sql);
                 if (rows.type(c) == ColumnBatch::Amount)

@@ -82,7 +82,7 @@ TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
     EXPECT_EQ(e1.membershipId, m1);
     EXPECT_EQ(e1.department, "D1 财务部");
     EXPECT_EQ(e1.member, "E1 张三");
-    EXPECT_EQ(e1.row.cells, (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
+    EXPECT_EQ(e1.row.cellTexts(), (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
     EXPECT_EQ(e1.gross->toString(2), "1000.00");
     EXPECT_EQ(e1.net->toString(2), "1000.00");
     EXPECT_EQ(e1.row.params.workYears->toString(), "16"); // 2026 − 2010
@@ -109,8 +109,8 @@ TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCell
         {m5, money("50"), QDate(2026, 1, 5)});
     const PayOverview sheet = read("202607", handlerOfT1);
     ASSERT_EQ(staffNos(sheet), (QStringList{"E1", "E2", "E5", "E3"}));
-    EXPECT_EQ(sheet.members[0].row.cells, (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
-    EXPECT_EQ(sheet.members[2].row.cells, (std::vector<QString>{"", "", "0.00", ""}));
+    EXPECT_EQ(sheet.members[0].row.cellTexts(), (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
+    EXPECT_EQ(sheet.members[2].row.cellTexts(), (std::vector<QString>{"", "", "0.00", ""}));
 }
 
 TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOverviews)
@@ -122,8 +122,8 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
     const int before = formula::lastPayMonth();
     formula::setLastPayMonth(0); // none set up since the program started
 
-    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cells[2], "1.00");
-    EXPECT_EQ(read("202603", handlerOfT1).members[0].row.cells[2], "2.00");
+    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cellText(2), "1.00");
+    EXPECT_EQ(read("202603", handlerOfT1).members[0].row.cellText(2), "2.00");
 
     // A March sheet is set up: the overview of July reads March, as the sheet does.
     paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 9, 1));
@@ -132,7 +132,7 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
     ASSERT_EQ(sheet.record(0).items[2].code, "A3");
     EXPECT_EQ(sheet.record(0).items[2].amount, Money::whole(2));
     EXPECT_EQ(formula::lastPayMonth(), 3);
-    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cells[2], "2.00");
+    EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cellText(2), "2.00");
     formula::setLastPayMonth(before);
 }
 
@@ -165,8 +165,8 @@ TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
             continue;
         }
         ASSERT_EQ(listed.first(), "E1") << c.month;
-        EXPECT_EQ(sheet.members[0].row.cells[0], c.e1Basic) << c.month;
-        EXPECT_EQ(sheet.members[0].row.cells[2], c.e1Basic == QString("1000.00") ? "100.00" : "120.00")
+        EXPECT_EQ(sheet.members[0].row.cellText(0), c.e1Basic) << c.month;
+        EXPECT_EQ(sheet.members[0].row.cellText(2), c.e1Basic == QString("1000.00") ? "100.00" : "120.00")
             << c.month;
     }
     PayOverview sheet = overviewColumns(db(), s1);

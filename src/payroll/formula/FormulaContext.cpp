@@ -1,5 +1,6 @@
 #include "payroll/formula/FormulaContext.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace q::formula {
@@ -58,6 +59,21 @@ int calendarYears(const QDate& from, const QDate& to)
 int calendarMonths(const QDate& from, const QDate& to)
 {
     return from.isValid() && to.isValid() ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+}
+
+QString OverviewRow::cellText(size_t column) const
+{
+    if (const Money* amount = amountOf(column))
+        return amount->toString(2);
+    return column < cells.size() ? cells[column] : QString();
+}
+
+std::vector<QString> OverviewRow::cellTexts() const
+{
+    std::vector<QString> texts;
+    for (size_t c = 0; c < std::max(cells.size(), amounts.size()); ++c)
+        texts.push_back(cellText(c));
+    return texts;
 }
 
 } // namespace q::formula

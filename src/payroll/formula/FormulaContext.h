@@ -85,13 +85,26 @@ struct OverviewColumn
     QString formula; // 公式, trimmed, empty when none
 };
 
-// One member row of the pay overview: a cell text per column (as the grid shows it) and the
-// member's parameters (MemberParams).
+// One member row of the pay overview: a cell per column (as the grid shows it) and the
+// member's parameters (MemberParams). A cell is its text or, while its text is null, the amount
+// read for it, shown to the 分: an overview of thousands of members makes the texts of its
+// amounts only when they are shown or a formula puts them in.
 struct OverviewRow
 {
     QString staffNo;
-    std::vector<QString> cells; // by column, like overviewItems
+    std::vector<QString> cells;                // by column, like overviewItems
+    std::vector<std::optional<Money>> amounts; // by column, or none
     PersonParams params;
+
+    QString cellText(size_t column) const;
+    std::vector<QString> cellTexts() const;
+    // The amount of a cell that has no text: null for a cell of text or an empty one.
+    const Money* amountOf(size_t column) const
+    {
+        if (column >= amounts.size() || !amounts[column] || (column < cells.size() && !cells[column].isNull()))
+            return nullptr;
+        return &*amounts[column];
+    }
 };
 
 struct FormulaContext

@@ -126,10 +126,7 @@ struct OverviewEvaluator::Impl
         return -1;
     }
 
-    QString cell(int c) const
-    {
-        return static_cast<size_t>(c) < row->cells.size() ? row->cells[static_cast<size_t>(c)] : QString();
-    }
+    QString cell(int c) const { return row->cellText(static_cast<size_t>(c)); }
 
     QString referenceFailure(int c) const
     {
@@ -332,11 +329,28 @@ struct OverviewEvaluator::Impl
         return q;
     }
 
+    // An amount cell on the short road, as its text "digits.dd" would be read; a negative one
+    // takes the long road as its text does.
+    static bool quickAmount(Money amount, Exact& value, qsizetype& length, int& marks)
+    {
+        const Money shown = amount.rounded(2);
+        if (shown.units() < 0)
+            return false;
+        value = Exact::fromMoney(shown);
+        length = 3; // ".dd"
+        for (qint64 whole = shown.units() / fixed::kScale; length == 3 || whole > 0; whole /= 10)
+            ++length;
+        marks = 0;
+        return true;
+    }
+
     // Column c's value on the short road, with the length and the signs and parentheses of
     // the text the long road would put in for it; false where the long road must be taken.
     bool quickColumn(int c, Exact& value, qsizetype& length, int& marks)
     {
         if (formulaOf(c).isEmpty()) {
+            if (const Money* amount = row->amountOf(static_cast<size_t>(c)))
+                return quickAmount(*amount, value, length, marks);
             const QString v = cell(c);
             if (v.isEmpty()) {
                 static const Exact zero = *Exact::parse(u"0");

@@ -180,7 +180,7 @@ void PayOverviewPanel::buildColumns()
     for (int k = 0; k < items; ++k)
         columns.push_back([k, look = shade(2)](const OverviewMember& m, int r, int role) -> QVariant {
             if (role == Qt::DisplayRole)
-                return m.row.cells[static_cast<size_t>(k)];
+                return m.row.cellText(static_cast<size_t>(k));
             if (role == Qt::TextAlignmentRole)
                 return QVariant(Qt::AlignRight | Qt::AlignVCenter);
             return look(r, 3, role);

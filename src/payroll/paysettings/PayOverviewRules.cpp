@@ -36,57 +36,6 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         " AND (T.终止日期 IS NULL OR T.终止日期 > ?))");
 }
 
-// The amount to the 分 as Money::toString(2) writes it, built in one piece: an overview shows
-// a hundred thousand of them.
-QString shownAmount(Money m)
-{
-    const qint64 shown = m.rounded(2).units();
-    quint64 magnitude = shown < 0 ? 0 - static_cast<quint64>(shown) : static_cast<quint64>(shown);
-    magnitude /= 100; // in 分
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
-    for (int digit = 0; digit < 2 || magnitude > 0 || digit == 2; ++digit) {
-        if (digit == 2)
-            *--p = '.';
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    if (shown < 0)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
-}
-
-// completeOverviewRow, told the amounts of the cells that hold one (`known`, by column; none
-// for an empty cell) so that their texts need not be read back.
-void completeRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m, bool restart,
-                 const std::vector<std::optional<Money>>* known)
-{
-    if (restart) {
-        m.gross = Money();
-        m.net = Money();
-    }
-    for (size_t k = 0; k < sheet.items.size(); ++k) {
-        const OverviewItem& item = sheet.items[k];
-        if (item.parameter)
-            continue;
-        QString& cell = m.row.cells[k];
-        Money value;
-        if (!item.formula.isEmpty()) {
-            cell = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.toFixedText(2);
-            value = Money::parse(cell).value_or(Money()).rounded(2);
-        } else if (known) {
-            value = (*known)[k].value_or(Money()).rounded(2);
-        } else {
-            value = Money::parse(cell).value_or(Money()).rounded(2);
-        }
-        const Money signedValue = item.deduction ? -value : value;
-        if (item.gross)
-            m.gross = m.gross.value_or(Money()) + signedValue;
-        m.net = m.net.value_or(Money()) + signedValue;
-    }
-}
-
 } // namespace
 
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
@@ -138,21 +87,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const QDate next = fromMonthKey(month).addMonths(1);
     std::vector<QVariant> memberParams{structureText, next};
     const QString scope = typeScope(op, today, memberParams);
-    // Each standard's item comes as its column (the first of its code; -1 for none), so that
-    // a hundred thousand codes need not be read as texts and looked up.
-    QString columnCase = QStringLiteral("CASE W.项目编号");
+    // Each item code's column: the first of its code.
+    QHash<QString, qint64> columnOf;
+    for (size_t c = 0; c < sheet.items.size(); ++c)
+        if (!columnOf.contains(sheet.items[c].code))
+            columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
     std::vector<QVariant> standardParams;
-    {
-        QSet<QString> coded;
-        for (size_t c = 0; c < sheet.items.size(); ++c) {
-            if (coded.contains(sheet.items[c].code))
-                continue;
-            coded.insert(sheet.items[c].code);
-            columnCase += QStringLiteral(" WHEN ? THEN %1").arg(c);
-            standardParams.push_back(sheet.items[c].code);
-        }
-        columnCase += QStringLiteral(" ELSE -1 END");
-    }
     standardParams.insert(standardParams.end(), {structureText, next, next, month, next});
     typeScope(op, today, standardParams);
 
@@ -226,12 +166,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     // employee (or none) with it.
     ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
                       {QStringLiteral("员工编号"), ColumnBatch::Text},
-                      {QStringLiteral("列"), ColumnBatch::Integer},
+                      {QStringLiteral("列"), ColumnBatch::Text},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
     db.readBatch(QStringLiteral("SELECT W.对应ID, CASE WHEN W.员工编号 = M.员工编号 THEN NULL ELSE W.员工编号 END,"
-                                " %1, W.金额, W.顺序 FROM 工资单类型对应员工 M"
-                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID").arg(columnCase) +
+                                " W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
+                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
                      kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
                  standardParams, rows);
     // Employees other than the memberships' own that standards name: those with a record of a
@@ -300,7 +240,6 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
     OverviewMember* current = nullptr;
-    std::vector<std::optional<Money>> amounts; // the current row's amounts, by column
     for (const size_t k : keyOrder) {
         const auto& [dept, staffNo] = keys[k];
         std::vector<size_t>& own = byMember[keys[k]];
@@ -310,8 +249,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         // departments.
         if (!current || current->row.staffNo != staffNo) {
             if (current)
-                completeRow(sheet, evaluator, *current, false, &amounts);
-            amounts.assign(n, std::nullopt);
+                completeOverviewRow(sheet, evaluator, *current, false);
             OverviewMember m;
             m.membershipId = rows.number(0, own.front());
             const Membership& first = *memberships.constFind(m.membershipId);
@@ -319,27 +257,48 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
             m.member = codeAndName(staffNo, first.name);
             m.row.staffNo = staffNo;
             m.row.cells.assign(n, QString());
+            m.row.amounts.assign(n, std::nullopt);
             m.row.params = first.params;
             sheet.members.push_back(std::move(m));
             current = &sheet.members.back();
         }
         for (const size_t r : own) {
-            if (const qint64 c = rows.number(2, r); c >= 0) {
-                const Money amount = Money::fromUnits(rows.number(3, r));
-                current->row.cells[static_cast<size_t>(c)] = shownAmount(amount);
-                amounts[static_cast<size_t>(c)] = amount;
-            }
+            if (const qint64 c = rows.isNull(2, r) ? -1 : columnOf.value(rows.text(2, r), -1); c >= 0)
+                current->row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows.number(3, r));
         }
     }
     if (current)
-        completeRow(sheet, evaluator, *current, false, &amounts);
+        completeOverviewRow(sheet, evaluator, *current, false);
     return {};
 }
 
 void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart)
 {
-    completeRow(sheet, evaluator, m, restart, nullptr);
+    if (restart) {
+        m.gross = Money();
+        m.net = Money();
+    }
+    for (size_t k = 0; k < sheet.items.size(); ++k) {
+        const OverviewItem& item = sheet.items[k];
+        if (item.parameter)
+            continue;
+        QString& cell = m.row.cells[k];
+        Money value;
+        if (!item.formula.isEmpty()) {
+            const formula::Exact shown = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.rounded(2);
+            cell = shown.toFixedText(2);
+            value = shown.toMoney();
+        } else if (const Money* amount = m.row.amountOf(k)) {
+            value = amount->rounded(2);
+        } else {
+            value = Money::parse(cell).value_or(Money()).rounded(2);
+        }
+        const Money signedValue = item.deduction ? -value : value;
+        if (item.gross)
+            m.gross = m.gross.value_or(Money()) + signedValue;
+        m.net = m.net.value_or(Money()) + signedValue;
+    }
 }
 
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)

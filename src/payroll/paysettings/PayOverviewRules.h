@@ -29,13 +29,13 @@ struct OverviewItem
 };
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId);
 
-// One member row: cells by item, as shown ("0.00" or empty).
+// One member row: cells by item, as shown ("0.00" or empty; formula::OverviewRow::cellText).
 struct OverviewMember
 {
     qint64 membershipId = 0;         // of the row's first record
     QString department;              // "code name"
     QString member;                  // "staff number name"
-    formula::OverviewRow row;        // staffNo, cells by item, the member's parameters
+    formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
     std::optional<Money> gross, net; // empty until an item adds to them
 };
 
