@@ -36,5 +36,5 @@ void cleanAfterRewrites(q::Db& db, const QStringList& tables)
     if (!qt_test::usingPostgres())
         return;
     for (const QString& table : tables)
-        db.exec(QStringLiteral("VACUUM ") + table);
+        db.exec(QStringLiteral("VACUUM ANALYZE ") + table);
 }

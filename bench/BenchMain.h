@@ -16,8 +16,9 @@
 int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill = {});
 
 // For cases that change the same rows again on every run, outside the timing: on PostgreSQL
-// the tables' dead row versions are cleaned away, as the server's own cleaning does in a
-// database in use between two such actions. Nothing to do on SQLite, which writes in place.
+// the tables' dead row versions are cleaned away and their statistics taken anew, as the
+// server's own cleaning does in a database in use between two such actions. Nothing to do on
+// SQLite, which writes in place.
 void cleanAfterRewrites(q::Db& db, const QStringList& tables);
 
 // The shared connection's handle of the database's own client library ("sqlite3*" or

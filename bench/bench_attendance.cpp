@@ -717,6 +717,7 @@ void addMonthPunches(q::Db& db)
         }
     db.insertRows(QStringLiteral("考勤机数据"), {QStringLiteral("CodeNo"), QStringLiteral("时间")}, punches);
     t.commit();
+    cleanAfterRewrites(db, {QStringLiteral("考勤机数据")});
 }
 
 // Only the matching's own punches: the members of the decisions below punch in the same month.
@@ -725,6 +726,7 @@ void removeMonthPunches(q::Db& db)
     db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo NOT LIKE 'B%' "
                            "AND CodeNo NOT LIKE 'CB%'"),
             {QDateTime(kSheetMonth, QTime(0, 0)), QDateTime(kSheetMonth.addMonths(1), QTime(0, 0))});
+    cleanAfterRewrites(db, {QStringLiteral("考勤机数据")});
 }
 
 void BM_MatchMonth(benchmark::State& state)
@@ -738,6 +740,7 @@ void BM_MatchMonth(benchmark::State& state)
                             QDate(2024, 7, 1));
         state.PauseTiming();
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+        cleanAfterRewrites(db, {QStringLiteral("考勤机数据匹配信息")});
         state.ResumeTiming();
     }
     removeMonthPunches(db);
@@ -1047,6 +1050,7 @@ void BM_MatchMonthFloor(benchmark::State& state)
             qint64(days.size()))
             state.SkipWithError("not every day result was written");
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
+        cleanAfterRewrites(db, {QStringLiteral("考勤机数据匹配信息")});
         state.ResumeTiming();
     }
     state.counters["day_rows"] = double(days.size());

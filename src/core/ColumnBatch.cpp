@@ -148,19 +148,21 @@ bool ColumnBatch::fromValues(const QStringList& names, const std::vector<std::ve
     return true;
 }
 
-ColumnBatch ColumnBatch::withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const
+ColumnBatch ColumnBatch::withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const&
+{
+    return ColumnBatch(*this).withLeadingIntegers(name, values);
+}
+
+ColumnBatch ColumnBatch::withLeadingIntegers(const QString& name, const std::vector<qint64>& values) &&
 {
     if (values.size() != rows_)
         throw std::logic_error("a leading column needs one value per row");
-    std::vector<Column> columns;
-    columns.reserve(columns_.size() + 1);
-    columns.push_back({name, Integer});
-    columns.insert(columns.end(), columns_.begin(), columns_.end());
-    ColumnBatch out(std::move(columns));
-    out.data_[0].numbers = values;
-    out.data_[0].nulls.assign(rows_, false);
-    std::copy(data_.begin(), data_.end(), out.data_.begin() + 1);
-    out.rows_ = rows_;
+    Data leading;
+    leading.numbers = values;
+    leading.nulls.assign(rows_, false);
+    ColumnBatch out(std::move(*this));
+    out.columns_.insert(out.columns_.begin(), {name, Integer});
+    out.data_.insert(out.data_.begin(), std::move(leading));
     return out;
 }
 

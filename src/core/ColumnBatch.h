@@ -87,8 +87,9 @@ public:
     // them (Db::insertRows, updateRowsByKey); fewer go as plain statements, one round trip.
     static constexpr size_t kValueRowsForBatch = 100;
     // A copy with one more column in front, an Integer column of one value per row (such as new
-    // rows' identity values drawn beforehand).
-    ColumnBatch withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const;
+    // rows' identity values drawn beforehand); from a batch given up, without copying its values.
+    ColumnBatch withLeadingIntegers(const QString& name, const std::vector<qint64>& values) const&;
+    ColumnBatch withLeadingIntegers(const QString& name, const std::vector<qint64>& values) &&;
 
     bool isNull(int column, size_t row) const { return data_[static_cast<size_t>(column)].nulls[row]; }
     // Integers as they are, amounts and quantities as ten-thousandths, flags as 1 or 0, dates as

@@ -958,10 +958,14 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
     if (!isOpen())
         throw DbError(-1, QStringLiteral("数据库连接未打开"), table);
     // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
+    // Texts are short and often one shared value row after row: each is looked through once.
     for (int c = 0; c < batch.columnCount(); ++c)
         if (batch.type(c) == ColumnBatch::Text)
             for (size_t r = 0; r < batch.rows(); ++r)
-                if (batch.text(c, r).contains(QChar(0)))
+                if (const QString& v = batch.text(c, r);
+                    (r == 0 || v.constData() != batch.text(c, r - 1).constData()) &&
+                    std::char_traits<char16_t>::find(reinterpret_cast<const char16_t*>(v.constData()),
+                                                     static_cast<size_t>(v.size()), u'\0'))
                     throw DbError(-1,
                                   QStringLiteral("输入的内容含有不能保存的控制字符，刚才的操作没有完成。"
                                                  "请删除后重新操作。"),

@@ -119,8 +119,10 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
     return ids;
 }
 
-std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
-                                            const ColumnBatch& batch)
+namespace {
+
+template <class Batch>
+std::vector<qint64> insertReturningIds(Db& db, const QString& table, const QString& idColumn, Batch&& batch)
 {
     checkIdentifiers(table, idColumn);
     std::vector<qint64> ids;
@@ -129,12 +131,26 @@ std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const 
     Transaction t(db);
     if (db.backend() == Backend::PostgreSQL) {
         ids = drawIds(db, table, idColumn, batch.rows());
-        db.insertBatch(table, batch.withLeadingIntegers(idColumn, ids));
+        db.insertBatch(table, std::forward<Batch>(batch).withLeadingIntegers(idColumn, ids));
     } else {
         ids = insertNumbered(db, table, idColumn, batch.rows(), [&] { db.insertBatch(table, batch); });
     }
     t.commit();
     return ids;
+}
+
+} // namespace
+
+std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                            const ColumnBatch& batch)
+{
+    return insertReturningIds(db, table, idColumn, batch);
+}
+
+std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                            ColumnBatch&& batch)
+{
+    return insertReturningIds(db, table, idColumn, std::move(batch));
 }
 
 } // namespace q

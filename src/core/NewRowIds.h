@@ -28,9 +28,11 @@ std::vector<qint64> insertRowsReturningIds(Db& db, const QString& table, const Q
                                            const std::vector<std::vector<QVariant>>& rows);
 
 // The same for rows on the bulk path (Db::insertBatch), which must not name the identity
-// column: its values are taken into a copy of the batch on PostgreSQL, and read back by their
-// order on SQLite.
+// column: its values are taken into a copy of the batch on PostgreSQL (into the batch itself
+// when it is given up), and read back by their order on SQLite.
 std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
                                             const ColumnBatch& batch);
+std::vector<qint64> insertBatchReturningIds(Db& db, const QString& table, const QString& idColumn,
+                                            ColumnBatch&& batch);
 
 } // namespace q

@@ -399,14 +399,17 @@ std::vector<QString> daysNeededAfterPeriod(const EmployeeDays& days)
     if (days.empty())
         return out;
     const QString last = days.back().dayText;
-    for (const EmployeeDay& x : days) {
-        EmployeeDay d = x;
-        completeSchedule(d);
-        if (!d.scheduled())
+    // The date part of a completed time ("yyyyMMdd HH:mm"), or all of it.
+    const auto dateOf = [](const QString& t) { return QStringView(t).left(t.indexOf(u' ')); };
+    for (const EmployeeDay& d : days) {
+        ScheduledTimes t{d.scheduledOn, d.scheduledOff};
+        if (isBareTime(t.on) || isBareTime(t.off))
+            t = completeScheduledTimes(d.dayText, t.on, t.off);
+        if (t.on.isEmpty() || t.off.isEmpty())
             continue;
-        const QString offDate = d.scheduledOff.section(u' ', 0, 0);
-        if (offDate != d.scheduledOn.section(u' ', 0, 0) && offDate > last)
-            out.push_back(offDate);
+        const QStringView offDate = dateOf(t.off);
+        if (offDate != dateOf(t.on) && offDate > QStringView(last))
+            out.push_back(offDate.toString());
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

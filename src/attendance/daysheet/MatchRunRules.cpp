@@ -107,7 +107,7 @@ void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
         addResult(row, *d->day);
     }
     const std::vector<qint64> ids =
-        insertBatchReturningIds(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), batch);
+        insertBatchReturningIds(db, QStringLiteral("考勤机数据匹配信息"), QStringLiteral("ID"), std::move(batch));
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i]->day->resultId = ids[i];
 }

@@ -113,7 +113,7 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     if (rows.rows() == 0)
         return;
     const std::vector<qint64> rowIds =
-        insertBatchReturningIds(db, QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
+        insertBatchReturningIds(db, QStringLiteral("工资单明细"), QStringLiteral("明细ID"), std::move(rows));
 
     ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                        {QStringLiteral("工资单编号"), ColumnBatch::Text},
