@@ -314,7 +314,13 @@ TEST_F(BulkInsert, NewRowsSharingValuesGetThemAllAndTheirIdsInTheRowsOrder)
 // shorter text that starts the same, an empty text beside NULL, one that comes back later.
 TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
 {
-    const QStringList names = {"甲", "甲", "甲乙", "甲", "", "", QString(), "", "甲", "乙", "甲"};
+    QStringList names = {"甲", "甲", "甲乙", "甲", "", "", QString(), "", "甲", "乙", "甲"};
+    // Codes taking turns (a member's item codes), more distinct ones than a column keeps, and
+    // long texts that differ only at their end.
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 70; ++k)
+            names << QStringLiteral("项%1").arg(k % (round == 0 ? 5 : 70))
+                  << QStringLiteral("很长的说明文字").repeated(3) + QString::number(k % 3);
     ColumnBatch written = batch();
     for (qsizetype i = 0; i < names.size(); ++i) {
         ColumnBatch::Row row = written.add().integer(i);

@@ -118,6 +118,43 @@ TEST(FormulaEngineTest, TextsBuiltToExhaustTheEvaluatorFailInstead)
     EXPECT_EQ(deep.reason, kOutOfRange);
 }
 
+TEST(FormulaEngineTest, AnOverviewAmountCountsAsTheTextItShows)
+{
+    // A cell read as an amount and one holding its shown text give every formula the same
+    // outcome: its value, and where the texts put in grow too long, its failure.
+    FormulaContext ctx;
+    ctx.overviewItems = {{"A", {}},
+                         {"B", "[A]*2"},
+                         {"C", "([A]+[B])/3"},
+                         {"D", "if [A]>100 then\r\n[A]\r\nelse\r\n-1\r\nend"},
+                         {"E0", "[A]"}};
+    for (int i = 1; i <= 16; ++i)
+        ctx.overviewItems.push_back({QStringLiteral("E%1").arg(i), QStringLiteral("[E%1]+[E%1]").arg(i - 1)});
+    // 12,000 references to [A]: the text put in is just short enough for a 7-character amount
+    // and too long for an 8-character one.
+    ctx.overviewItems.push_back({"F", QStringLiteral("0") + QStringLiteral("*[A]").repeated(12000)});
+    const size_t n = ctx.overviewItems.size();
+    for (const char* amount : {"0", "0.005", "1234.5", "12345.5", "-5.25", "99999999.9949", "100.004"}) {
+        SCOPED_TRACE(amount);
+        const Money value = Money::parse(QString::fromLatin1(amount)).value();
+        OverviewRow shown, read;
+        shown.cells.assign(n, QString());
+        shown.cells[0] = value.toString(2);
+        read.cells.assign(n, QString());
+        read.amounts.assign(n, std::nullopt);
+        read.amounts[0] = value;
+        EXPECT_EQ(read.cellText(0), shown.cells[0]);
+        OverviewEvaluator fromText(ctx), fromAmount(ctx);
+        for (int c = 1; c < static_cast<int>(n); ++c) {
+            SCOPED_TRACE(c);
+            const Outcome a = fromText.evaluateColumn(shown, c), b = fromAmount.evaluateColumn(read, c);
+            EXPECT_EQ(a.failed, b.failed);
+            EXPECT_EQ(a.reason, b.reason);
+            EXPECT_EQ(a.value.toPlainText(), b.value.toPlainText());
+        }
+    }
+}
+
 TEST(FormulaEngineTest, AFormulaNestedTooDeeplyIsRefusedWithAMessage)
 {
     const QString crlf = QStringLiteral("\r\n");
