@@ -36,6 +36,143 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         " AND (T.终止日期 IS NULL OR T.终止日期 > ?))");
 }
 
+// The memberships a row may come from: those whose department and post exist. A member's own
+// values come with his membership when his employee record and its category exist; a
+// membership without them lists only standards that name another employee who has both.
+struct Membership
+{
+    QString dept, staffNo, deptName;
+    bool recorded = false; // the membership's employee has a record with a known category
+    formula::PersonParams params;
+    QString name;
+};
+
+QHash<qint64, Membership> readMemberships(Db& db, const QString& scope, const std::vector<QVariant>& params,
+                                          const QDate& today)
+{
+    QHash<qint64, Membership> memberships;
+    ColumnBatch m({{QStringLiteral("对应ID"), ColumnBatch::Integer},
+                   {QStringLiteral("部门编号"), ColumnBatch::Text},
+                   {QStringLiteral("员工编号"), ColumnBatch::Text},
+                   {QStringLiteral("职能部门名称"), ColumnBatch::Text},
+                   {QStringLiteral("姓名"), ColumnBatch::Text},
+                   {QStringLiteral("日工资"), ColumnBatch::Amount},
+                   {QStringLiteral("去年平均工资"), ColumnBatch::Amount},
+                   {QStringLiteral("岗位类别代号"), ColumnBatch::Text},
+                   {QStringLiteral("出生日期"), ColumnBatch::Day},
+                   {QStringLiteral("学历"), ColumnBatch::Text},
+                   {QStringLiteral("职称"), ColumnBatch::Text},
+                   {QStringLiteral("户口类型"), ColumnBatch::Text},
+                   {QStringLiteral("入职日期"), ColumnBatch::Day},
+                   {QStringLiteral("参加工作日期"), ColumnBatch::Day},
+                   {QStringLiteral("类别编号"), ColumnBatch::Text},
+                   {QStringLiteral("类别名称"), ColumnBatch::Text}});
+    db.readBatch(QStringLiteral(
+                     "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
+                     " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
+                     " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
+                     " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
+                     " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
+                     " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
+                     " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
+                     kMembershipsInForce + scope,
+                 params, m);
+    const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
+    for (size_t r = 0; r < m.rows(); ++r) {
+        Membership& one = memberships[m.number(0, r)];
+        one.dept = m.text(1, r);
+        one.staffNo = m.text(2, r);
+        if (m.isNull(15, r))
+            continue; // no record, or no category of its name
+        one.recorded = true;
+        one.deptName = m.text(3, r);
+        one.name = m.text(4, r);
+        formula::PersonParams& p = one.params;
+        p = {};
+        if (!m.isNull(5, r))
+            p.dailyWage = Money::fromUnits(m.number(5, r));
+        if (!m.isNull(6, r))
+            p.lastYearAverageWage = Money::fromUnits(m.number(6, r));
+        p.postCategory = m.text(7, r);
+        p.age = Decimal::whole(formula::calendarYears(date(8, r), today));
+        p.education = m.text(9, r);
+        p.title = m.text(10, r);
+        p.householdType = m.text(11, r);
+        p.seniorityMonths = Decimal::whole(formula::calendarMonths(date(12, r), today));
+        p.workYears = Decimal::whole(formula::calendarYears(date(13, r), today));
+        p.employeeCategory = m.text(14, r);
+    }
+    return memberships;
+}
+
+// Employees other than the memberships' own that the standards read (`rows`: 对应ID, and the
+// staff number of a standard naming another employee) name: those with a record of a known
+// category count.
+QSet<QString> recordedOthers(Db& db, const ColumnBatch& rows, const QHash<qint64, Membership>& memberships)
+{
+    QSet<QString> otherRecorded;
+    QStringList others;
+    for (size_t r = 0; r < rows.rows(); ++r)
+        if (!rows.isNull(1, r) && memberships.contains(rows.number(0, r)))
+            others << rows.text(1, r);
+    others.removeDuplicates();
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype from = 0; from < others.size(); from += kPerStatement) {
+        const QStringList part = others.mid(from, kPerStatement);
+        std::vector<QVariant> params(part.begin(), part.end());
+        QString marks = QStringLiteral("?");
+        for (qsizetype i = 1; i < part.size(); ++i)
+            marks += QStringLiteral(", ?");
+        Query q(db,
+                QStringLiteral("SELECT E.工号 FROM 员工档案 E JOIN 员工类别 C ON E.员工类别 = C.类别名称"
+                               " WHERE E.工号 IN (%1)")
+                    .arg(marks),
+                params);
+        while (q.next())
+            otherRecorded.insert(q.str(0));
+    }
+    return otherRecorded;
+}
+
+// The rows of the standards read (`rows`: 对应ID, the staff number of a standard naming another
+// employee) by the member (department, staff number) they list under, the members in the
+// order their first rows came.
+struct MemberRows
+{
+    std::vector<std::pair<QString, QString>> keys;
+    QHash<std::pair<QString, QString>, std::vector<size_t>> rows;
+};
+
+MemberRows rowsByMember(const ColumnBatch& rows, const QHash<qint64, Membership>& memberships,
+                        const QSet<QString>& otherRecorded)
+{
+    MemberRows out;
+    auto& [keys, byMember] = out;
+    qint64 lastOwn = -1; // the membership whose own rows went last into `ownRows`
+    std::vector<size_t>* ownRows = nullptr;
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const qint64 id = rows.number(0, r);
+        const bool own = rows.isNull(1, r);
+        if (own && id == lastOwn) { // a membership's rows come together: the same member as before
+            ownRows->push_back(r);
+            continue;
+        }
+        const auto m = memberships.constFind(id);
+        if (m == memberships.cend() || (own ? !m->recorded : !otherRecorded.contains(rows.text(1, r))))
+            continue;
+        std::pair<QString, QString> key(m->dept, own ? m->staffNo : rows.text(1, r));
+        auto it = byMember.find(key);
+        if (it == byMember.end()) {
+            keys.push_back(key);
+            it = byMember.insert(key, {});
+        }
+        it->push_back(r);
+        lastOwn = own ? id : -1;
+        ownRows = &*it;
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
@@ -96,70 +233,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     standardParams.insert(standardParams.end(), {structureText, next, next, month, next});
     typeScope(op, today, standardParams);
 
-    // The memberships a row may come from: those whose department and post exist. A member's own
-    // values come with his membership when his employee record and its category exist; a
-    // membership without them lists only standards that name another employee who has both.
-    struct Membership
-    {
-        QString dept, staffNo, deptName;
-        bool recorded = false; // the membership's employee has a record with a known category
-        formula::PersonParams params;
-        QString name;
-    };
-    QHash<qint64, Membership> memberships;
-    {
-        ColumnBatch m({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                       {QStringLiteral("部门编号"), ColumnBatch::Text},
-                       {QStringLiteral("员工编号"), ColumnBatch::Text},
-                       {QStringLiteral("职能部门名称"), ColumnBatch::Text},
-                       {QStringLiteral("姓名"), ColumnBatch::Text},
-                       {QStringLiteral("日工资"), ColumnBatch::Amount},
-                       {QStringLiteral("去年平均工资"), ColumnBatch::Amount},
-                       {QStringLiteral("岗位类别代号"), ColumnBatch::Text},
-                       {QStringLiteral("出生日期"), ColumnBatch::Day},
-                       {QStringLiteral("学历"), ColumnBatch::Text},
-                       {QStringLiteral("职称"), ColumnBatch::Text},
-                       {QStringLiteral("户口类型"), ColumnBatch::Text},
-                       {QStringLiteral("入职日期"), ColumnBatch::Day},
-                       {QStringLiteral("参加工作日期"), ColumnBatch::Day},
-                       {QStringLiteral("类别编号"), ColumnBatch::Text},
-                       {QStringLiteral("类别名称"), ColumnBatch::Text}});
-        db.readBatch(QStringLiteral(
-                         "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
-                         " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
-                         " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
-                         " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
-                         " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
-                         " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
-                         " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
-                         kMembershipsInForce + scope,
-                     memberParams, m);
-        const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
-        for (size_t r = 0; r < m.rows(); ++r) {
-            Membership& one = memberships[m.number(0, r)];
-            one.dept = m.text(1, r);
-            one.staffNo = m.text(2, r);
-            if (m.isNull(15, r))
-                continue; // no record, or no category of its name
-            one.recorded = true;
-            one.deptName = m.text(3, r);
-            one.name = m.text(4, r);
-            formula::PersonParams& p = one.params;
-            p = {};
-            if (!m.isNull(5, r))
-                p.dailyWage = Money::fromUnits(m.number(5, r));
-            if (!m.isNull(6, r))
-                p.lastYearAverageWage = Money::fromUnits(m.number(6, r));
-            p.postCategory = m.text(7, r);
-            p.age = Decimal::whole(formula::calendarYears(date(8, r), today));
-            p.education = m.text(9, r);
-            p.title = m.text(10, r);
-            p.householdType = m.text(11, r);
-            p.seniorityMonths = Decimal::whole(formula::calendarMonths(date(12, r), today));
-            p.workYears = Decimal::whole(formula::calendarYears(date(13, r), today));
-            p.employeeCategory = m.text(14, r);
-        }
-    }
+    const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);
 
     // The standards of those memberships, read by membership in no order. A standard that names
     // the membership's own employee comes without his staff number; one that names another
@@ -174,58 +248,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                 " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
                      kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
                  standardParams, rows);
-    // Employees other than the memberships' own that standards name: those with a record of a
-    // known category count.
-    QSet<QString> otherRecorded;
-    {
-        QStringList others;
-        for (size_t r = 0; r < rows.rows(); ++r)
-            if (!rows.isNull(1, r) && memberships.contains(rows.number(0, r)))
-                others << rows.text(1, r);
-        others.removeDuplicates();
-        constexpr qsizetype kPerStatement = 500;
-        for (qsizetype from = 0; from < others.size(); from += kPerStatement) {
-            const QStringList part = others.mid(from, kPerStatement);
-            std::vector<QVariant> params(part.begin(), part.end());
-            QString marks = QStringLiteral("?");
-            for (qsizetype i = 1; i < part.size(); ++i)
-                marks += QStringLiteral(", ?");
-            Query q(db,
-                    QStringLiteral("SELECT E.工号 FROM 员工档案 E JOIN 员工类别 C ON E.员工类别 = C.类别名称"
-                                   " WHERE E.工号 IN (%1)")
-                        .arg(marks),
-                    params);
-            while (q.next())
-                otherRecorded.insert(q.str(0));
-        }
-    }
-
     // The rows of each member, by department and staff number; within a member by 顺序 (NULL
     // where each database puts it: SQLite first, PostgreSQL last), then as read.
-    QHash<std::pair<QString, QString>, std::vector<size_t>> byMember;
-    std::vector<std::pair<QString, QString>> keys;
-    qint64 lastOwn = -1; // the membership whose own rows went last into `ownRows`
-    std::vector<size_t>* ownRows = nullptr;
-    for (size_t r = 0; r < rows.rows(); ++r) {
-        const qint64 id = rows.number(0, r);
-        const bool own = rows.isNull(1, r);
-        if (own && id == lastOwn) { // a membership's rows come together: the same member as before
-            ownRows->push_back(r);
-            continue;
-        }
-        const auto m = memberships.constFind(id);
-        if (m == memberships.cend() || (own ? !m->recorded : !otherRecorded.contains(rows.text(1, r))))
-            continue;
-        std::pair<QString, QString> key(m->dept, own ? m->staffNo : rows.text(1, r));
-        auto it = byMember.find(key);
-        if (it == byMember.end()) {
-            keys.push_back(key);
-            it = byMember.insert(key, {});
-        }
-        it->push_back(r);
-        lastOwn = own ? id : -1;
-        ownRows = &*it;
-    }
+    auto [keys, byMember] = rowsByMember(rows, memberships, recordedOthers(db, rows, memberships));
     std::sort(keys.begin(), keys.end());
     // Departments with shorter codes first.
     const std::vector<size_t> keyOrder = shorterCodesFirst(keys.size(), [&](size_t k) { return keys[k].first; });
