@@ -745,7 +745,9 @@ void BM_MatchMonth(benchmark::State& state)
     }
     removeMonthPunches(db);
 }
-BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond);
+// Five runs each, case and floor: a single run of the month is too short to average out the
+// machine's own noise.
+BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The decisions on an attendance sheet of 2,000 members (June 2024, calendar month): each
 // member has two vouchers in the month, 30 locked roster days and two punches a day, half of
 // them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
@@ -1057,7 +1059,7 @@ void BM_MatchMonthFloor(benchmark::State& state)
     state.counters["punches"] = double(punches);
     removeMonthPunches(db);
 }
-BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
