@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "core/Parallel.h"
 #include "core/Password.h"
 #include "core/Settings.h"
 
@@ -11,7 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
 
 TEST(ConnectionString, MapsServerAndFileToTheirBackends)
 {
@@ -270,4 +274,33 @@ TEST(LoginContext, PostChoiceFieldsInOrder)
     EXPECT_EQ(ctx.OperatorPostCategoryName, "管理");
     EXPECT_EQ(ctx.OperatorPostCode, "P1");
     EXPECT_EQ(q::PostChoice::fromFields({"1"}).姓名, "");
+}
+
+// Every piece is worked exactly once, also past failing slices, and the failure thrown is the
+// one of the lowest failing slice, whichever thread met it first.
+TEST(Parallel, EveryPieceOnceAndTheFirstFailure)
+{
+    for (const size_t threads : {size_t(1), size_t(4)}) {
+        std::vector<std::atomic<int>> worked(1000);
+        std::vector<std::atomic<int>> byThread(threads);
+        try {
+            q::runInSlices(threads, worked.size(), 7, [&](size_t thread, size_t first, size_t last) {
+                ++byThread[thread];
+                for (size_t i = first; i < last; ++i)
+                    ++worked[i];
+                if (first <= 500 && 500 < last)
+                    throw std::runtime_error("500");
+                if (first <= 100 && 100 < last)
+                    throw std::runtime_error("100");
+            });
+            ADD_FAILURE() << "no failure thrown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "100");
+        }
+        for (size_t i = 0; i < worked.size(); ++i)
+            ASSERT_EQ(worked[i].load(), 1) << i;
+        EXPECT_GE(byThread[0].load(), 1); // the calling thread works too
+    }
+    EXPECT_GE(q::threadsFor(0, 64), 1u);
+    EXPECT_LE(q::threadsFor(100000, 64), 4u);
 }

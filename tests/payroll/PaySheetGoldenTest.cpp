@@ -335,6 +335,105 @@ TEST(PaySheetEntry, CorrectableItems)
     EXPECT_FALSE(mayCorrectItem(sheet, 1, 0, allowed)); // no such member
 }
 
+// A sheet large enough to be shared by threads: three structures of other items and formulas,
+// personnel parameters and attendance mappings. Worked out as a whole it is the sheet worked out
+// row by row with one evaluator; a row whose gross overflows fails the whole, and still every
+// other row is worked out.
+PaySheet largeSheet(int members, int overflowing)
+{
+    PaySheet sheet;
+    for (int k = 0; k < members; ++k) {
+        const QString staff = QStringLiteral("E%1").arg(k, 5, 10, QLatin1Char('0'));
+        const int structure = k % 3;
+        Member m;
+        m.staffNo = staff;
+        m.structure = QStringLiteral("S%1 结构").arg(structure);
+        m.cardAmount = Money::whole(1000 + k);
+        std::vector<formula::PayItemEntry> entries;
+        const auto add = [&](const QString& code, const QString& precision, Money amount, bool gross,
+                             bool deduction, const QString& f = {}) {
+            formula::PayItemEntry e;
+            e.code = code;
+            e.precision = precision;
+            e.amount = amount;
+            e.formula = f;
+            entries.push_back(e);
+            ItemInfo info;
+            info.base = amount;
+            info.gross = gross;
+            info.deduction = deduction;
+            m.items.push_back(info);
+        };
+        const Money huge = Money::whole(k == overflowing ? 500000000000000 : 1);
+        add(QStringLiteral("A%1").arg(structure), QStringLiteral("分"), Money::whole(3000 + k % 97), true, false);
+        add(QStringLiteral("B%1").arg(structure), QStringLiteral("元"), Money::whole(200), true, false);
+        add(QStringLiteral("C%1").arg(structure), QStringLiteral("分"), huge, true, false);
+        add(QStringLiteral("H"), QStringLiteral("分"), huge, true, false);
+        add(QStringLiteral("D"), QStringLiteral("分"), Money::whole(k % 13), false, true);
+        add(QStringLiteral("F%1").arg(structure), QStringLiteral("角"), Money(), true, false,
+            QStringLiteral("[A%1]/7+[B%1]*%2").arg(structure).arg(structure + 1));
+        add(QStringLiteral("G"), QStringLiteral("分"), Money(), false, true,
+            QStringLiteral("if {工龄}>5 then\n[F%1]*0.05\nelse\n[D]+1\nend").arg(structure));
+        sheet.addMember(m, entries);
+        formula::PersonParams p;
+        p.staffNo = staff;
+        p.dailyWage = Money::whole(100 + k % 50);
+        p.workYears = Decimal::parse(QString::number(k % 10));
+        sheet.context.personnelParams.push_back(p);
+        formula::AttendanceQuantity a;
+        a.staffNo = staff;
+        a.attendanceItemCode = QStringLiteral("0001");
+        a.quantity = *Decimal::parse(QString::number(k % 5));
+        a.payItemCode = QStringLiteral("B%1").arg(structure);
+        a.structureCode = QStringLiteral("S%1").arg(structure);
+        a.precision = QStringLiteral("元");
+        a.formula = QStringLiteral("{日工资}");
+        sheet.context.attendance.push_back(a);
+    }
+    return sheet;
+}
+
+// Each row's amounts, gross, net and card amount as text.
+std::vector<QString> rowsOf(const PaySheet& sheet)
+{
+    std::vector<QString> out;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& member = sheet.members[static_cast<size_t>(m)];
+        QString row = member.gross.toString() + u' ' + member.net.toString() + u' ' + member.actualCard.toString();
+        for (const formula::PayItemEntry& e : sheet.record(m).items)
+            row += u' ' + e.amount.toString();
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(PaySheetCalculation, ALargeSheetIsWorkedOutAsRowByRow)
+{
+    for (const int overflowing : {-1, 1234}) {
+        PaySheet byRows = largeSheet(3000, overflowing);
+        formula::PaySheetEvaluator evaluator(byRows.context);
+        int failures = 0;
+        for (int m = 0; m < byRows.size(); ++m) {
+            try {
+                computeMember(byRows, evaluator, m);
+            } catch (const std::overflow_error&) {
+                ++failures;
+            }
+        }
+        EXPECT_EQ(failures, overflowing < 0 ? 0 : 1);
+
+        PaySheet whole = largeSheet(3000, overflowing);
+        if (overflowing < 0)
+            computeSheet(whole);
+        else
+            EXPECT_THROW(computeSheet(whole), std::overflow_error);
+        const std::vector<QString> got = rowsOf(whole), want = rowsOf(byRows);
+        for (size_t m = 0; m < want.size(); ++m)
+            EXPECT_EQ(got[m].toStdString(), want[m].toStdString()) << "row " << m;
+        EXPECT_NE(rowsOf(whole), rowsOf(largeSheet(3000, overflowing))) << "nothing was worked out";
+    }
+}
+
 std::vector<QString> caseFiles()
 {
     std::vector<QString> out;

@@ -2,14 +2,11 @@
 
 #include "core/ColumnBatch.h"
 #include "core/NewRowIds.h"
+#include "core/Parallel.h"
 #include "core/RowCheck.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 namespace q::att {
 
@@ -148,35 +145,10 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
 
 void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchTolerances& tol, const QDate& today)
 {
-    std::vector<std::exception_ptr> failures(jobs.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            try {
-                jobs[i].matched = matchEmployeeDays(*jobs[i].days, jobs[i].input, scope, tol, today);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        }
-    };
-    // A few helpers at most: the machine is shared with the user's other programs.
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min({cores - 1, size_t(3), jobs.size() / 64});
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t h = 0; h < helpers; ++h) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the others do the work
-        }
-    }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& f : failures)
-        if (f)
-            std::rethrow_exception(f);
+    runInSlices(threadsFor(jobs.size(), 64), jobs.size(), 1, [&](size_t, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            jobs[i].matched = matchEmployeeDays(*jobs[i].days, jobs[i].input, scope, tol, today);
+    });
 }
 
 void storeDays(Db& db, const std::vector<DayToStore>& days)

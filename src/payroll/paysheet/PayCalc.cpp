@@ -1,5 +1,9 @@
 #include "payroll/paysheet/PayCalc.h"
 
+#include "core/Parallel.h"
+
+#include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace q::paysheet {
@@ -108,9 +112,28 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
 
 void computeSheet(PaySheet& sheet)
 {
-    formula::PaySheetEvaluator evaluator(sheet.context);
-    for (int m = 0; m < sheet.size(); ++m)
-        computeMember(sheet, evaluator, m);
+    // Rows are worked out each on its own: a few threads share them, each with an evaluator of
+    // its own. The evaluators are made before the threads start (the first one indexes the
+    // shared context; the threads only read it). A row that fails does not keep the others from
+    // being worked out; the failure of the first such row is thrown.
+    const size_t rows = static_cast<size_t>(sheet.size());
+    const size_t threads = threadsFor(rows, 256);
+    std::vector<std::unique_ptr<formula::PaySheetEvaluator>> evaluators;
+    for (size_t t = 0; t < threads; ++t)
+        evaluators.push_back(std::make_unique<formula::PaySheetEvaluator>(sheet.context));
+    runInSlices(threads, rows, 32, [&](size_t thread, size_t first, size_t last) {
+        std::exception_ptr failure;
+        for (size_t m = first; m < last; ++m) {
+            try {
+                computeMember(sheet, *evaluators[thread], static_cast<int>(m));
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    });
 }
 
 const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets)
@@ -166,9 +189,9 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
         taxable += bonuses.value(member.staffNo);
         const Money tax = incomeTax(taxable, member.foreign, settings);
         net -= tax;
-        // computeSheet below works the net out again; this one is what a row keeps when it is
-        // not reached there, because an earlier row's sums overflow: its net then still agrees
-        // with the tax just put into its tax item.
+        // computeSheet below works the net out again; this one is what a row keeps when its
+        // recomputation there fails (its sums overflow): its net then still agrees with the tax
+        // just put into its tax item.
         member.net = net.isNegative() ? Money() : net.rounded(2);
         if (taxSlot >= 0)
             entries[static_cast<size_t>(taxSlot)].amount = tax;

@@ -79,7 +79,8 @@ struct PaySheet
 // net and card amount. Items with neither keep their amount: a hand correction, a kept
 // correction or an estimated tax outlasts it.
 void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m);
-// Every member, with one evaluator.
+// Every member: the rows of a large sheet are shared by a few threads, each with its own
+// evaluator. A failing row does not stop the others; the first failure is thrown afterwards.
 void computeSheet(PaySheet& sheet);
 
 // Income tax of a taxable income: above the allowance of the member's kind, by the first bracket

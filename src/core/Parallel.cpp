@@ -1,0 +1,51 @@
+#include "core/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace q {
+
+size_t threadsFor(size_t pieces, size_t perThread)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return 1 + std::min({cores - 1, size_t(3), pieces / std::max<size_t>(perThread, 1)});
+}
+
+void runInSlices(size_t threads, size_t count, size_t slice,
+                 const std::function<void(size_t thread, size_t first, size_t last)>& work)
+{
+    slice = std::max<size_t>(slice, 1);
+    const size_t slices = (count + slice - 1) / slice;
+    std::vector<std::exception_ptr> failures(slices);
+    std::atomic<size_t> next{0};
+    const auto run = [&](size_t thread) {
+        for (size_t s = next++; s < slices; s = next++) {
+            try {
+                work(thread, s * slice, std::min(count, (s + 1) * slice));
+            } catch (...) {
+                failures[s] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads > 0 ? threads - 1 : 0);
+    for (size_t t = 1; t < threads && t < slices; ++t) {
+        try {
+            helpers.emplace_back(run, t);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the others do the work
+        }
+    }
+    run(0);
+    for (std::thread& h : helpers)
+        h.join();
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+}
+
+} // namespace q
