@@ -15,25 +15,22 @@ size_t threadsFor(size_t pieces, size_t perThread)
     return 1 + std::min({cores - 1, size_t(3), pieces / std::max<size_t>(perThread, 1)});
 }
 
-void runInSlices(size_t threads, size_t count, size_t slice,
-                 const std::function<void(size_t thread, size_t first, size_t last)>& work)
+void runEach(size_t threads, size_t count, const std::function<void(size_t thread, size_t i)>& work)
 {
-    slice = std::max<size_t>(slice, 1);
-    const size_t slices = (count + slice - 1) / slice;
-    std::vector<std::exception_ptr> failures(slices);
+    std::vector<std::exception_ptr> failures(count);
     std::atomic<size_t> next{0};
     const auto run = [&](size_t thread) {
-        for (size_t s = next++; s < slices; s = next++) {
+        for (size_t i = next++; i < count; i = next++) {
             try {
-                work(thread, s * slice, std::min(count, (s + 1) * slice));
+                work(thread, i);
             } catch (...) {
-                failures[s] = std::current_exception();
+                failures[i] = std::current_exception();
             }
         }
     };
     std::vector<std::thread> helpers;
     helpers.reserve(threads > 0 ? threads - 1 : 0);
-    for (size_t t = 1; t < threads && t < slices; ++t) {
+    for (size_t t = 1; t < threads && t < count; ++t) {
         try {
             helpers.emplace_back(run, t);
         } catch (const std::system_error&) {

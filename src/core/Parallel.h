@@ -12,12 +12,11 @@ namespace q {
 // than the machine has cores.
 size_t threadsFor(size_t pieces, size_t perThread);
 
-// Calls work(thread, first, last) for consecutive slices [first, last) of [0, count), `slice`
-// pieces each, on `threads` threads (the calling one is thread 0). A thread keeps its number
-// for all its slices, so that it can use state of its own. Every slice is worked even when
-// another one fails; afterwards the failure of the lowest failing slice is thrown. When no
-// helper thread can be started, the calling thread does all the work.
-void runInSlices(size_t threads, size_t count, size_t slice,
-                 const std::function<void(size_t thread, size_t first, size_t last)>& work);
+// Calls work(thread, i) for every i of [0, count) on `threads` threads (the calling one is
+// thread 0). A thread keeps its number for all its pieces, so that it can use state of its own.
+// Every piece is worked even when another one fails; afterwards the failure of the lowest
+// failing piece is thrown. When no helper thread can be started, the calling thread does all
+// the work.
+void runEach(size_t threads, size_t count, const std::function<void(size_t thread, size_t i)>& work);
 
 } // namespace q

@@ -276,21 +276,20 @@ TEST(LoginContext, PostChoiceFieldsInOrder)
     EXPECT_EQ(q::PostChoice::fromFields({"1"}).姓名, "");
 }
 
-// Every piece is worked exactly once, also past failing slices, and the failure thrown is the
-// one of the lowest failing slice, whichever thread met it first.
+// Every piece is worked exactly once, also past failing pieces, and the failure thrown is the
+// one of the lowest failing piece, whichever thread met it first.
 TEST(Parallel, EveryPieceOnceAndTheFirstFailure)
 {
     for (const size_t threads : {size_t(1), size_t(4)}) {
         std::vector<std::atomic<int>> worked(1000);
         std::vector<std::atomic<int>> byThread(threads);
         try {
-            q::runInSlices(threads, worked.size(), 7, [&](size_t thread, size_t first, size_t last) {
+            q::runEach(threads, worked.size(), [&](size_t thread, size_t i) {
                 ++byThread[thread];
-                for (size_t i = first; i < last; ++i)
-                    ++worked[i];
-                if (first <= 500 && 500 < last)
+                ++worked[i];
+                if (i == 500)
                     throw std::runtime_error("500");
-                if (first <= 100 && 100 < last)
+                if (i == 100)
                     throw std::runtime_error("100");
             });
             ADD_FAILURE() << "no failure thrown";

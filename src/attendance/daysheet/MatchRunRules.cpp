@@ -145,9 +145,8 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
 
 void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchTolerances& tol, const QDate& today)
 {
-    runInSlices(threadsFor(jobs.size(), 64), jobs.size(), 1, [&](size_t, size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i)
-            jobs[i].matched = matchEmployeeDays(*jobs[i].days, jobs[i].input, scope, tol, today);
+    runEach(threadsFor(jobs.size(), 64), jobs.size(), [&](size_t, size_t i) {
+        jobs[i].matched = matchEmployeeDays(*jobs[i].days, jobs[i].input, scope, tol, today);
     });
 }
 

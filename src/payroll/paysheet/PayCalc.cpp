@@ -2,7 +2,6 @@
 
 #include "core/Parallel.h"
 
-#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -121,18 +120,8 @@ void computeSheet(PaySheet& sheet)
     std::vector<std::unique_ptr<formula::PaySheetEvaluator>> evaluators;
     for (size_t t = 0; t < threads; ++t)
         evaluators.push_back(std::make_unique<formula::PaySheetEvaluator>(sheet.context));
-    runInSlices(threads, rows, 32, [&](size_t thread, size_t first, size_t last) {
-        std::exception_ptr failure;
-        for (size_t m = first; m < last; ++m) {
-            try {
-                computeMember(sheet, *evaluators[thread], static_cast<int>(m));
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+    runEach(threads, rows, [&](size_t thread, size_t m) {
+        computeMember(sheet, *evaluators[thread], static_cast<int>(m));
     });
 }
 
