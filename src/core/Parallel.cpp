@@ -17,10 +17,13 @@ size_t threadsFor(size_t pieces, size_t perThread)
 
 void runEach(size_t threads, size_t count, const std::function<void(size_t thread, size_t i)>& work)
 {
+    if (count == 0)
+        return;
     std::vector<std::exception_ptr> failures(count);
-    std::atomic<size_t> next{0};
-    const auto run = [&](size_t thread) {
-        for (size_t i = next++; i < count; i = next++) {
+    // The calling thread holds the first piece before any helper starts: it always works too.
+    std::atomic<size_t> next{1};
+    const auto run = [&](size_t thread, size_t i) {
+        for (; i < count; i = next++) {
             try {
                 work(thread, i);
             } catch (...) {
@@ -32,12 +35,12 @@ void runEach(size_t threads, size_t count, const std::function<void(size_t threa
     helpers.reserve(threads > 0 ? threads - 1 : 0);
     for (size_t t = 1; t < threads && t < count; ++t) {
         try {
-            helpers.emplace_back(run, t);
+            helpers.emplace_back([&run, &next, t] { run(t, next++); });
         } catch (const std::system_error&) {
             break; // no thread to be had: the others do the work
         }
     }
-    run(0);
+    run(0, 0);
     for (std::thread& h : helpers)
         h.join();
     for (const std::exception_ptr& f : failures)
