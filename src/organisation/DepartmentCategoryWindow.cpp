@@ -34,7 +34,7 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     List1 = placed<QListWidget>(Frame1, "List1", 90, 270, 2820, 4240);
 
     // Boxes that feed a column take no more than the column holds.
-    const int lx = 3250, fx = 4600, fw = 3600;
+    const int lx = 3250, fx = 4600, fw = 3400;
     txtNumber =
         textBox(this, "txtNumber", fx, 270, fw, columnLength(db, table, QStringLiteral("部门类别代号")));
     captioned(this, QStringLiteral("部门类别编号"), txtNumber, lx);
@@ -44,9 +44,12 @@ frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类�
     captioned(this, QStringLiteral("设置日期"), DTPicker1, lx);
     txtMemo = memoBox(this, "txtMemo", fx, 1470, fw, 1000, columnLength(db, table, QStringLiteral("备注")));
     captioned(this, QStringLiteral("备注信息"), txtMemo, lx);
-    label(this, QStringLiteral("*为必填字段"), lx, 2600, 3000);
-    label(this, QStringLiteral("部门类别编号不能重复"), lx, 2900, 3000);
-    label(this, QStringLiteral("部门类别名称不能重复"), lx, 3200, 3000);
+    // The code and the name must be filled: each carries the mark the hint below explains.
+    redLabel(this, QStringLiteral("*"), fx + fw + 60, 300, 120);
+    redLabel(this, QStringLiteral("*"), fx + fw + 60, 700, 120);
+    redLabel(this, QStringLiteral("*为必填字段"), lx, 2600, 3000);
+    redLabel(this, QStringLiteral("部门类别编号不能重复"), lx, 2900, 3000);
+    redLabel(this, QStringLiteral("部门类别名称不能重复"), lx, 3200, 3000);
 
     cmdAdd = button(this, "cmdAdd", QStringLiteral("新增"), lx, 4000, 1100, 360);
     cmdOk = button(this, "cmdOk", QStringLiteral("确定"), lx + 1220, 4000, 1100, 360);

@@ -92,6 +92,7 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     captioned(Frame2, QStringLiteral("部门名称"), txtBM_Name, lx);
     cobBM_Type = combo(Frame2, "cobBM_Type", fx, 1020, fw);
     captioned(Frame2, QStringLiteral("部门类别"), cobBM_Type, lx);
+    refillWhenOpened(cobBM_Type, [this] { FillDepartmentCategories(); });
     cobBM_Header = combo(Frame2, "cobBM_Header", fx, 1380, 2500);
     captioned(Frame2, QStringLiteral("上级部门"), cobBM_Header, lx);
     cmdBM_Change = cmd(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2560, 1350, 1300);

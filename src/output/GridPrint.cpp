@@ -33,6 +33,28 @@ void printCentred(PrinterCanvas& p, const QString& text, double y)
     p.print(text);
 }
 
+// The printer gives no words of its own when it cannot start; what the clerk can act on is
+// whether a printer is there at all, and for a file target why the file cannot be written.
+QString whyPrintingCannotStart(const QPrinter& printer)
+{
+    const QString name = printer.printerName();
+    const QString file = printer.outputFileName();
+    // Without an installed printer Qt falls back to a PDF target that names no file.
+    if (name.isEmpty() && (printer.outputFormat() == QPrinter::NativeFormat || file.isEmpty()))
+        return QStringLiteral("没有安装打印机");
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+        QFile probe(file);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::Append))
+            return QStringLiteral("不能写入文件%1（%2）").arg(file, probe.errorString());
+        probe.close();
+        if (!existed)
+            probe.remove();
+        return QStringLiteral("不能写入文件%1").arg(file);
+    }
+    return QStringLiteral("打印机%1不可用").arg(name);
+}
+
 } // namespace
 
 QPrinter& ProgramPrinter()
@@ -137,15 +159,8 @@ double PrinterCanvas::textHeight() const
 QPainter& PrinterCanvas::painter()
 {
     if (!painter_.isActive()) {
-        if (!painter_.begin(&printer_)) {
-            const QString name = printer_.printerName();
-            throw PrintError(QStringLiteral("不能开始打印：%1")
-                                 .arg(name.isEmpty() && printer_.outputFormat() == QPrinter::NativeFormat
-                                          ? QStringLiteral("没有可用的打印机")
-                                      : name.isEmpty() ? printer_.outputFileName()
-                                                       : name)
-                                 .toStdString());
-        }
+        if (!painter_.begin(&printer_))
+            throw PrintError(QStringLiteral("不能开始打印：%1").arg(whyPrintingCannotStart(printer_)).toStdString());
         painter_.setPen(QPen(Qt::black, 0));
     }
     return painter_;

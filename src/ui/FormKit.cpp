@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
+#include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/PasteGuard.h"
 
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -152,6 +155,58 @@ QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width
     auto* c = placed<QComboBox>(parent, name, left, top, width, height);
     atLeastHintHeight(c);
     return c;
+}
+
+namespace {
+
+class RefillOnOpen : public QObject
+{
+public:
+    RefillOnOpen(QComboBox* box, std::function<void()> fill) : QObject(box), box_(box), fill_(std::move(fill))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || (e->type() == QEvent::KeyPress && opensPopup(*static_cast<QKeyEvent*>(e))))
+            guard(box_->window(), [this] { refill(); });
+        return false;
+    }
+
+private:
+    static bool opensPopup(const QKeyEvent& k)
+    {
+        return k.key() == Qt::Key_F4 ||
+               ((k.key() == Qt::Key_Down || k.key() == Qt::Key_Up) && (k.modifiers() & Qt::AltModifier));
+    }
+
+    void refill()
+    {
+        const QVariant chosen = box_->currentIndex() >= 0 ? box_->currentData() : QVariant();
+        int found = -1;
+        {
+            const QSignalBlocker quiet(box_);
+            fill_();
+            if (chosen.isValid())
+                found = box_->findData(chosen);
+            box_->setCurrentIndex(found);
+        }
+        // The entry chosen is gone: the window hears that nothing is chosen any more.
+        if (chosen.isValid() && found < 0)
+            Q_EMIT box_->currentIndexChanged(-1);
+    }
+
+    QComboBox* box_;
+    std::function<void()> fill_;
+};
+
+} // namespace
+
+void refillWhenOpened(QComboBox* box, std::function<void()> fill)
+{
+    new RefillOnOpen(box, std::move(fill));
 }
 
 namespace {

@@ -54,6 +54,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -131,6 +132,10 @@ void limitPlainText(QPlainTextEdit* box, int maxChars);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width = 1095, int height = 375);
 QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width, int height = kLineTwips);
+// A pick list of rows that another window may add or change: each time the user opens it
+// (a click, F4 or Alt+arrow), fill() runs again inside the window's failure guard and the entry
+// chosen before (by its data) stays chosen. fill() clears the box and adds the entries.
+void refillWhenOpened(QComboBox* box, std::function<void()> fill);
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width = 0);
 QRadioButton* option(QWidget* parent, const char* name, const QString& caption, int left, int top,

@@ -90,6 +90,21 @@ TEST_F(DepartmentWindowTest, RegisteredUnderItsMenuNames)
     EXPECT_TRUE(WindowRegistry::instance().has(QStringLiteral("frm部门类别")));
 }
 
+TEST_F(DepartmentWindowTest, TheCategoryListShowsACategoryAddedMeanwhileAndKeepsTheChoice)
+{
+    open();
+    QComboBox* box = combo("cobBM_Type");
+    choose(box, QStringLiteral("C2 生产"));
+    // Added in the category window while this one stays open.
+    ASSERT_EQ(addDepartmentCategory(db(), {QStringLiteral("C3"), QStringLiteral("后勤"), QDate(2026, 1, 1), {}},
+                                    QStringLiteral("U")),
+              QString());
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->hidePopup();
+    EXPECT_GE(box->findData(QStringLiteral("C3")), 0);
+    EXPECT_EQ(box->currentData().toString(), QStringLiteral("C2"));
+}
+
 TEST_F(DepartmentWindowTest, LoadShowsTheFirstDepartmentWithItsOffices)
 {
     open();

@@ -312,3 +312,26 @@ TEST_F(GridPrint, FailedRunIsCancelledAndThePrinterServesAgain)
     q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
     EXPECT_EQ(pdfPages(pdf).size(), 1u);
 }
+
+TEST_F(GridPrint, APrinterThatCannotStartSaysWhy)
+{
+    auto g = makeGrid(1);
+    const auto failure = [&] {
+        try {
+            q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+        } catch (const q::PrintError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    // With no printer installed Qt's printer is a PDF target without a file.
+    q::ProgramPrinter().setOutputFileName(QString());
+    EXPECT_EQ(failure(), QStringLiteral("不能开始打印：没有安装打印机"));
+
+    const QString missing = dir.filePath(QStringLiteral("missing/out.pdf"));
+    q::ProgramPrinter().setOutputFileName(missing);
+    const QString said = failure();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("不能开始打印：不能写入文件") + missing + QStringLiteral("（")))
+        << said.toStdString();
+    EXPECT_FALSE(said.endsWith(QStringLiteral("（）"))) << said.toStdString();
+}

@@ -609,6 +609,16 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
     EXPECT_FALSE(enabled("Command1"));
 }
 
+TEST_F(PaySheetWindowTest, APayDayOnWhichNoStructureItemIsPaidBuildsNothingAndSaysWhy)
+{
+    sql("UPDATE 工资结构明细 SET 发放日期 = 0");
+    window();
+    q::Messages::clearLog();
+    choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
+    EXPECT_TRUE(q::Messages::lastText().contains("没有发放日期为")) << q::Messages::lastText().toStdString();
+    EXPECT_FALSE(enabled("Command1"));
+}
+
 TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyOpenHandlerRows)
 {
     const QDate today = QDate::currentDate();

@@ -492,12 +492,11 @@ void frm考勤表::buildSettingsPanel()
         auto* row =
             panel(Picture6, QStringLiteral("Picture13_%1").arg(gi).toUtf8().constData(), 120, gy, 11100, 420);
         AutoGroup grp{d.rule, {}, nullptr};
-        int ox = 1500;
         label(row, QString::fromUtf8(d.caption), 60, 60, 1300);
         for (AutoChoice c : d.choices) {
-            auto* o = option(row, nullptr, autoChoiceCaption(c), ox, 60, 1300);
+            // One column per choice on every row, so that a choice stands under the same choice.
+            auto* o = option(row, nullptr, autoChoiceCaption(c), 1500 + 1350 * static_cast<int>(c), 60, 1300);
             grp.options.push_back({c, o});
-            ox += 1350;
         }
         if (d.item) {
             grp.item = combo(row, nullptr, 0, 0, 2200);

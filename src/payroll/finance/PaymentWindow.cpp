@@ -116,6 +116,7 @@ frm工资财务处理::frm工资财务处理() : MdiChild(ids::frm工资财务�
 
     Frame2 = overPanel(this, "Frame2", QStringLiteral("生成文件"), 4320, 6300, 10425, 1155, true);
     Combo1 = combo(Frame2, "Combo1", 0, 330, 2600);
+    refillWhenOpened(Combo1, [this] { fillBanks(); });
     Text1 = textBox(Frame2, "Text1", 0, 330, 4200, 260);
     Command12 = button(Frame2, "Command12", QStringLiteral("…"), 0, 330, 400, 300);
     flow(Frame2, 120, 330,
@@ -168,11 +169,16 @@ void frm工资财务处理::onLoad()
         TreeView2->clearNodes();
         for (const PaymentTableEntry& t : paymentTablesOfYear(db, QDate::currentDate().year()))
             TreeView2->addNode({}, QStringLiteral("G") + t.number, paymentTableText(t));
-        Combo1->clear();
-        for (const BankEntry& b : bankEntries(db))
-            Combo1->addItem(b.name, b.id);
-        Combo1->setCurrentIndex(-1);
+        fillBanks();
     });
+}
+
+void frm工资财务处理::fillBanks()
+{
+    Combo1->clear();
+    for (const BankEntry& b : bankEntries(Db::shared()))
+        Combo1->addItem(b.name, b.id);
+    Combo1->setCurrentIndex(-1);
 }
 
 void frm工资财务处理::resizeEvent(QResizeEvent* e)

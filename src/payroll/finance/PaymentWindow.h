@@ -38,6 +38,7 @@ private:
     void Check1_Click();
     void Command1_Click(); // builds the lists
     void showList(int which);
+    void fillBanks(); // the banks of the bank-file formats, none chosen
     void Command4_Click();  // print
     void Command5_Click();  // export
     void Command6_Click();  // confirms the payment

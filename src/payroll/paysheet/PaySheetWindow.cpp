@@ -436,6 +436,13 @@ void frm工资单::LoadTypeSheets()
         Messages::plain(Combo1->currentText() + kNoStructuresTail);
         return;
     }
+    if (*area == 0) {
+        // Nothing of the structures is paid on this day: a sheet built would hold zeros only.
+        Command1->setEnabled(false);
+        Messages::plain(QStringLiteral("%1类别所对应的工资结构中没有发放日期为%2日的工资项目，请先在工资结构设置中设置工资项目的发放日期")
+                            .arg(Combo1->currentText(), QString::number(Text1_2->text().toInt())));
+        return;
+    }
     itemArea_ = *area;
     Command1->setEnabled(true);
 }
