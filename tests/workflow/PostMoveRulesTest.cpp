@@ -6,6 +6,7 @@
 #include "PostMoveFixture.h"
 
 #include "core/LoginContext.h"
+#include "payroll/paysettings/PayDetailRules.h"
 
 #include <functional>
 #include <thread>
@@ -340,6 +341,79 @@ TEST_F(PostMoves, NoPayTypeForTheNewPostEndsTheOldMembershipAndTellsTheOperator)
     EXPECT_EQ(r.refusal, QString());
     EXPECT_EQ(r.notices, QStringList{kNoPayTypeNotice});
     EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''"});
+}
+
+// The bank and transfer settings saved in the pay settings travel with the membership: the
+// new post's membership reads back exactly what the old one held, whole net to the card and
+// the agency's transfer included, and so does every other carried column.
+TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
+{
+    holds("101", true);
+    const qint64 old = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    q::BankInput in;
+    in.card = "6222020000000001";
+    in.toCard = "1200.50";
+    in.lastYearAverage = "4800.25";
+    in.transfer = "500";
+    in.account = "3100-8899";
+    in.unit = "沪东劳务公司";
+    in.tax = true;
+    in.allToCard = true;
+    ASSERT_EQ(q::saveMembershipBank(db(), {"D1", "101", true}, old, in, false), QString());
+    sql("UPDATE 工资单类型对应员工 SET 日工资 = 150.75 WHERE 对应ID = ?", {old});
+
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    const qint64 carried =
+        value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 终止日期 IS NULL").toLongLong();
+    ASSERT_NE(carried, old);
+    const auto bank = q::readMembershipBank(db(), carried);
+    ASSERT_TRUE(bank);
+    EXPECT_TRUE(bank->allToCard);
+    EXPECT_TRUE(bank->tax);
+    EXPECT_EQ(bank->transfer.toString(2), "500.00");
+    EXPECT_EQ(bank->account, in.account);
+    EXPECT_EQ(bank->unit, in.unit);
+    EXPECT_EQ(bank->card, in.card);
+    EXPECT_EQ(bank->toCard.toString(2), "1200.50");
+    EXPECT_EQ(bank->lastYearAverage.toString(2), "4800.25");
+    const QString columns = "员工编号, 员工类别, 入卡金额, 卡号, 工资结构, 岗位情况, 去年平均工资, 日工资, "
+                            "计税, 全部入卡, 划账金额, 对方账号, 单位名称";
+    const QStringList before = lines("SELECT " + columns + " FROM 工资单类型对应员工 WHERE 对应ID = " +
+                                     QString::number(old));
+    EXPECT_EQ(lines("SELECT " + columns + " FROM 工资单类型对应员工 WHERE 对应ID = " +
+                    QString::number(carried)),
+              before);
+}
+
+// A post paid through two memberships (the main pay carried onto a post paid part-time) is
+// left with both: each is carried to the new post with its standards, none stays open on the
+// post left.
+TEST_F(PostMoves, ATransferOffAPostPaidTwiceCarriesBothMemberships)
+{
+    holds("101", true);
+    const qint64 partTime = holds("201", false);
+    PostMove change = transfer("101", "201");
+    change.kind = MoveKind::MainChange;
+    change.chosenHolding = partTime;
+    ASSERT_EQ(makePostMove(db(), change, kOp).refusal, QString());
+    ASSERT_EQ(value("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL",
+                    {partTime})
+                  .toInt(),
+              2);
+
+    const MoveResult r = makePostMove(db(), transfer("201", "202"), kOp);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL",
+                    {partTime})
+                  .toInt(),
+              0);
+    EXPECT_EQ(lines("SELECT 岗位编号, 岗位情况, 开始日期 FROM 工资单类型对应员工 WHERE 岗位员工ID = " +
+                    QString::number(r.newHolding) + " AND 终止日期 IS NULL ORDER BY 对应ID"),
+              (QStringList{"202 兼职岗位 2026-04-30", "202 主要岗位 2026-04-30"}));
+    EXPECT_EQ(lines("SELECT s.项目编号 FROM 工资福利待遇 s JOIN 工资单类型对应员工 m ON s.对应ID = m.对应ID "
+                    "WHERE m.岗位员工ID = " +
+                    QString::number(r.newHolding) + " ORDER BY s.ID"),
+              (QStringList{"P1", "P1"}));
 }
 
 // Two clerks fill the same vacant post with different employees at once: one succeeds.

@@ -229,59 +229,74 @@ const QString kCopiedStandardColumns = QStringLiteral(
     "员工编号, 项目编号, 项目名称, 金额, 发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, "
     "扣项, 备注, 顺序, 精度, 执行年月, 设置日期");
 
-// Carries the first open membership of holding `oldId` to holding `newId` on `newPost` with
-// its current pay standards, after ending it.
+// Carries every open membership of holding `oldId` to holding `newId` on `newPost`, each with
+// its current pay standards, after ending it. A holding may be paid through more than one
+// membership (a main change onto a post paid part-time leaves two open on it): none of them
+// stays open on a post the employee leaves. The month test of each is made before any of them
+// is ended, so that the memberships of one holding move by the same dates.
 void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const QString& category,
               const PayDates& p, Variant v, QStringList& notices)
 {
-    Query old(db,
-              QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
-                  kCopiedMembershipFields.join(QStringLiteral(", ")) +
-                  QStringLiteral(
-                      " FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL ORDER BY 对应ID") +
-                  db.dialect().limit(1),
-              {oldId});
-    if (!old.next())
-        return;
-    const qint64 oldMembership = old.value(0).toLongLong();
-    const QString staffNo = old.str(1);
-    std::vector<QVariant> copied;
-    for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
-        const QVariant value = old.value(3 + i);
-        // An empty text is carried as Null, like a Null.
-        copied.push_back(value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant()
-                                                                                            : value);
+    struct Carried
+    {
+        qint64 membership = 0;
+        std::vector<QVariant> copied;
+        bool endedThisMonth = false;
+    };
+    std::vector<Carried> carried;
+    {
+        Query old(db,
+                  QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
+                      kCopiedMembershipFields.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL "
+                                     "ORDER BY 对应ID"),
+                  {oldId});
+        while (old.next()) {
+            Carried c;
+            c.membership = old.value(0).toLongLong();
+            for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
+                const QVariant value = old.value(3 + i);
+                // An empty text is carried as Null, like a Null.
+                c.copied.push_back(
+                    value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
+            }
+            c.endedThisMonth = payEndedThisMonth(db, old.str(1), old.value(2), p.date);
+            carried.push_back(std::move(c));
+        }
     }
-    const bool test = payEndedThisMonth(db, staffNo, old.value(2), p.date);
+    if (carried.empty())
+        return;
     (void)v; // both dialogs carry by the same date rules
-    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
-    const QDate start = test || p.payOnOldPost ? p.date.addMonths(1) : p.date;
-    db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
-            {end, oldMembership});
+    for (const Carried& c : carried)
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
+                {c.endedThisMonth || !p.payOnOldPost ? p.date.addMonths(-1) : p.date, c.membership});
     const auto type = payTypeFor(db, newPost, category);
     if (!type) {
         notices << kNoPayTypeNotice;
         return;
     }
     // The copy is made even when the employee is paid on the new post already (a part-time
-    // membership of the post that becomes the main one, or the first of two memberships carried
+    // membership of the post that becomes the main one, or the memberships of two posts carried
     // to one new post): each membership keeps its own pay, none is lost.
-    std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
-    values.insert(values.end(), copied.begin(), copied.end());
-    QStringList marks;
-    for (size_t i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    const qint64 newMembership = db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, 岗位员工ID, %1) "
-            "VALUES (%2)")
-            .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        values, QStringLiteral("对应ID"));
-    db.exec(QStringLiteral(
-                "INSERT INTO 工资福利待遇 (对应ID, %1) SELECT ?, %1 FROM 工资福利待遇 WHERE 对应ID = ? AND "
-                "终止日期 IS NULL ORDER BY ID")
-                .arg(kCopiedStandardColumns),
-            {newMembership, oldMembership});
+    for (const Carried& c : carried) {
+        const QDate start = c.endedThisMonth || p.payOnOldPost ? p.date.addMonths(1) : p.date;
+        std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
+        values.insert(values.end(), c.copied.begin(), c.copied.end());
+        QStringList marks;
+        for (size_t i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        const qint64 newMembership = db.insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, 岗位员工ID, %1) "
+                "VALUES (%2)")
+                .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values, QStringLiteral("对应ID"));
+        db.exec(QStringLiteral(
+                    "INSERT INTO 工资福利待遇 (对应ID, %1) SELECT ?, %1 FROM 工资福利待遇 WHERE 对应ID = ? AND "
+                    "终止日期 IS NULL ORDER BY ID")
+                    .arg(kCopiedStandardColumns),
+                {newMembership, c.membership});
+    }
 }
 
 // Ends every open membership of holding `oldId`.
