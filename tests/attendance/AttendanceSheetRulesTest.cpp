@@ -24,7 +24,8 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     juneCalendar(); // 10 weekend days and one public holiday: 19 working days
     memberFrom("E1", "P1", {2024, 1, 1});
     memberFrom("E2", "P2", {2024, 6, 20});                      // began in the month: on the sheet
-    memberFrom("E0", "P0", {2024, 1, 1}, {2024, 6, 15});        // ends within the month: not
+    memberFrom("E0", "P0", {2024, 1, 1}, {2024, 6, 15});        // ends within the month: on it
+    memberFrom("E8", "P0", {2024, 1, 1}, {2024, 5, 31});        // ended the month before: not
     memberFrom("E10", "P1", {2024, 1, 1}, {}, true);            // regular day shift
     memberFrom("E9", "P2", {2024, 1, 1}, {}, false, true, 160); // kept by hours, no roster
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
@@ -39,7 +40,7 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     QStringList staff;
     for (const auto& r : m.rows)
         staff << r.staffNo;
-    EXPECT_EQ(staff, (QStringList{"E1", "E2", "E9", "E10"})); // 9 before 10
+    EXPECT_EQ(staff, (QStringList{"E0", "E1", "E2", "E9", "E10"})); // 9 before 10
     EXPECT_EQ(rowOf(m, "E1")->scheduled, dec(2));
     EXPECT_TRUE(rowOf(m, "E1")->hasRoster);
     EXPECT_EQ(rowOf(m, "E2")->scheduled, dec(19)); // no roster: the working days

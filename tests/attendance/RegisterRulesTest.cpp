@@ -276,7 +276,9 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     postCategory("C2", "管理");
     catPost("P3", "D1", "C2", "E10");
     memberFrom("E10", "P3", QDate(2024, 1, 1));
-    memberFrom("E0", "P0", QDate(2024, 1, 1), QDate(2024, 6, 1)); // ended on the day: not listed
+    // Lists go by months, as the monthly sheet does: ended in May, E0 is listed every day of
+    // May, the last one too, and on no day of June.
+    memberFrom("E0", "P0", QDate(2024, 1, 1), QDate(2024, 5, 10));
     EXPECT_EQ(registerPostCategories(db(), "D1"), (QStringList{"C1 工人", "C2 管理"}));
 
     const QDate day(2024, 6, 10);
@@ -291,6 +293,8 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1", "C2"}, day)),
               (QStringList{"E1 姓名E1", "E10 姓名E10", "E2 姓名E2"}));
     EXPECT_TRUE(registerStaffByCategory(db(), group, "D1", {}, day).empty());
+    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, QDate(2024, 5, 31))),
+              (QStringList{"E0 姓名E0", "E1 姓名E1", "E2 姓名E2"}));
 
     sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
     const qint64 team = db().insertReturningId(

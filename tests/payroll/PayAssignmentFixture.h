@@ -32,6 +32,8 @@ protected:
             "'D1', 'PC')");
         sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)", {true});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
+        sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (7, 'PC')");
+        sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (7, 'C1')");
         sql("INSERT INTO 工资项目 (项目编号, 项目名称, 合同约定项) VALUES ('A1', '小计工资', 1), ('A2', "
             "'奖金', 0)");
         structure("S1", "月薪结构");

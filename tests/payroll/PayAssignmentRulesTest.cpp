@@ -117,6 +117,25 @@ TEST_F(PayAssignmentRules, SaveWritesAttendanceMembershipAndStandardsTogether)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇"), 2);
 }
 
+// The attendance membership opens in the type whose scope covers the post's category and the
+// employee's category as well as the department, not in the first type of the department; with
+// none covering all three the save is refused.
+TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategory)
+{
+    sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (5, 'D1'), (6, 'D1')");
+    sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (5, 'XX'), (6, 'PC')");
+    sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (5, 'C1'), (6, 'C9')");
+    ASSERT_EQ(saveAssignment(db(), input(), nullptr), QString());
+    EXPECT_EQ(value("SELECT 考勤ID FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'").toInt(), 7);
+
+    sql("DELETE FROM 员工考勤部门设置");
+    sql("DELETE FROM 工资福利待遇");
+    sql("DELETE FROM 工资单类型对应员工");
+    sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");
+    EXPECT_EQ(saveAssignment(db(), input(), nullptr), kNoAttendanceScope);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 0);
+}
+
 // The standard hours of an hour-based membership are a quantity: stored and read back exactly.
 TEST_F(PayAssignmentRules, StandardHoursAreStoredAndReadBackExactly)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Two departments covered by one attendance type each and by one pay-sheet type, four posts,
-// and readers that print every table a post move writes, one line per row.
+// Two departments covered by one attendance type each (post category 01, employee category
+// C1) and by one pay-sheet type, four posts, and readers that print every table a post move
+// writes, one line per row.
 
 #include "PostFixture.h"
 
@@ -24,6 +25,8 @@ protected:
             sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
                 {QString::fromLatin1(no), QStringLiteral("员工") + no});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
+        sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (1, '01'), (2, '01')");
+        sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (1, 'C1'), (2, 'C1')");
         sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
         sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
         sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");

@@ -6,6 +6,7 @@
 #include "PostMoveFixture.h"
 
 #include "core/LoginContext.h"
+#include "payroll/paysettings/PayDetailRules.h"
 
 #include <functional>
 #include <thread>
@@ -112,8 +113,8 @@ const MoveCase kMoves[] = {
            "102 P1 202601 2026-01-01 -\n102 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 调岗 102 201 2026-03-31 OP1")},
     // The former main post stays held as a part-time post; its pay and attendance go to the new
-    // main post; the moved part-time post's attendance then ends a month early, since the
-    // former main post's ended this month.
+    // main post; the moved part-time post's attendance ends on the move day as well: March
+    // stays on both old posts' sheets.
     {"PartTimeToMain",
      [](PostMoveTable& t) {
          t.holds("101", true);
@@ -122,7 +123,7 @@ const MoveCase kMoves[] = {
      [](PostMoveTable& t) { return t.run(t.move(MoveKind::PartTimeToMain, "201", "202")); },
      split("101 E1 兼 2026-01-01 - -\n201 E1 兼 2026-01-01 2026-03-31 调换岗位\n202 E1 主 2026-03-31 - -\n|\n"
            "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
-           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 202 E1 主要岗位 2026-04-30 - 1\n|\n"
            "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 202 202 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n|\n"
@@ -134,13 +135,14 @@ const MoveCase kMoves[] = {
      },
      [](PostMoveTable& t) { return t.mainChangeTo("201"); },
      split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
-           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 - 1\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
            "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 主职调整 101 201 2026-03-31 OP1")},
     // The main pay is carried onto a post where the employee is paid part-time already: both
-    // memberships stay open on it, each with its own standards.
+    // memberships stay open on it, each with its own standards. Its part-time attendance ends
+    // where the main one carried onto it begins, so the post is on each month's sheet once.
     {"MainChangeOntoAPaidPost",
      [](PostMoveTable& t) {
          t.holds("101", true);
@@ -148,7 +150,7 @@ const MoveCase kMoves[] = {
      },
      [](PostMoveTable& t) { return t.mainChangeTo("201"); },
      split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
-           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 - 1\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 201 E1 主要岗位 2026-04-30 - 1\n|\n"
            "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 - ''\n"
            "T1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
@@ -156,7 +158,8 @@ const MoveCase kMoves[] = {
            "201 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 主职调整 101 201 2026-03-31 OP1")},
     // Both paid posts are carried to the new main post: the former main post's membership, and
-    // the moved part-time post's, which ends a month early since the first one ended this month.
+    // the moved part-time post's, which ends a month early since the first one ended this month
+    // (the pay's month rule); the attendance of both old posts keeps March.
     {"PartTimeToMainCarriesBothMemberships",
      [](PostMoveTable& t) {
          t.holds("101", true);
@@ -166,7 +169,7 @@ const MoveCase kMoves[] = {
      split(
          "101 E1 兼 2026-01-01 - -\n201 E1 兼 2026-01-01 2026-03-31 调换岗位\n202 E1 主 2026-03-31 - -\n|\n"
          "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
-         "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
          "2 D2 202 E1 主要岗位 2026-04-30 - 1\n|\n"
          "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 2026-02-28 ''\n"
          "T1 D2 202 202 主要岗位 2026-04-30 - -\nT1 D2 202 202 兼职岗位 2026-04-30 - -\n|\n"
@@ -316,7 +319,7 @@ TEST_F(PostMoves, LeavingTheMainPostWhileHoldingOthersOrAPostNotHeldIsRefused)
 }
 
 // The exit dialog's main-post change writes no log row, carries the pay always and ends the
-// former main post's attendance by its own month rule.
+// former main post's attendance.
 TEST_F(PostMoves, ExitMainChangeCarriesPayAndAttendanceWithoutLog)
 {
     holds("101", true);
@@ -340,6 +343,78 @@ TEST_F(PostMoves, NoPayTypeForTheNewPostEndsTheOldMembershipAndTellsTheOperator)
     EXPECT_EQ(r.refusal, QString());
     EXPECT_EQ(r.notices, QStringList{kNoPayTypeNotice});
     EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''"});
+}
+
+// The bank and transfer settings saved in the pay settings travel with the membership: the
+// new post's membership reads back exactly what the old one held, whole net to the card and
+// the agency's transfer included, and so does every other carried column.
+TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
+{
+    holds("101", true);
+    const qint64 old = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    q::BankInput in;
+    in.card = "6222020000000001";
+    in.toCard = "1200.50";
+    in.lastYearAverage = "4800.25";
+    in.transfer = "500";
+    in.account = "3100-8899";
+    in.unit = "沪东劳务公司";
+    in.tax = true;
+    in.allToCard = true;
+    ASSERT_EQ(q::saveMembershipBank(db(), {"D1", "101", true}, old, in, false), QString());
+    sql("UPDATE 工资单类型对应员工 SET 日工资 = 150.75 WHERE 对应ID = ?", {old});
+
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    const qint64 carried = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 终止日期 IS NULL").toLongLong();
+    ASSERT_NE(carried, old);
+    const auto bank = q::readMembershipBank(db(), carried);
+    ASSERT_TRUE(bank);
+    EXPECT_TRUE(bank->allToCard);
+    EXPECT_TRUE(bank->tax);
+    EXPECT_EQ(bank->transfer.toString(2), "500.00");
+    EXPECT_EQ(bank->account, in.account);
+    EXPECT_EQ(bank->unit, in.unit);
+    EXPECT_EQ(bank->card, in.card);
+    EXPECT_EQ(bank->toCard.toString(2), "1200.50");
+    EXPECT_EQ(bank->lastYearAverage.toString(2), "4800.25");
+    const QString columns = "员工编号, 员工类别, 入卡金额, 卡号, 工资结构, 岗位情况, 去年平均工资, 日工资, "
+                            "计税, 全部入卡, 划账金额, 对方账号, 单位名称";
+    const QStringList before =
+        lines("SELECT " + columns + " FROM 工资单类型对应员工 WHERE 对应ID = " + QString::number(old));
+    EXPECT_EQ(
+        lines("SELECT " + columns + " FROM 工资单类型对应员工 WHERE 对应ID = " + QString::number(carried)),
+        before);
+}
+
+// A post paid through two memberships (the main pay carried onto a post paid part-time) is
+// left with both: each is carried to the new post with its standards, none stays open on the
+// post left.
+TEST_F(PostMoves, ATransferOffAPostPaidTwiceCarriesBothMemberships)
+{
+    holds("101", true);
+    const qint64 partTime = holds("201", false);
+    PostMove change = transfer("101", "201");
+    change.kind = MoveKind::MainChange;
+    change.chosenHolding = partTime;
+    ASSERT_EQ(makePostMove(db(), change, kOp).refusal, QString());
+    ASSERT_EQ(
+        value("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL", {partTime})
+            .toInt(),
+        2);
+
+    const MoveResult r = makePostMove(db(), transfer("201", "202"), kOp);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL", {partTime})
+            .toInt(),
+        0);
+    EXPECT_EQ(lines("SELECT 岗位编号, 岗位情况, 开始日期 FROM 工资单类型对应员工 WHERE 岗位员工ID = " +
+                    QString::number(r.newHolding) + " AND 终止日期 IS NULL ORDER BY 对应ID"),
+              (QStringList{"202 兼职岗位 2026-04-30", "202 主要岗位 2026-04-30"}));
+    EXPECT_EQ(lines("SELECT s.项目编号 FROM 工资福利待遇 s JOIN 工资单类型对应员工 m ON s.对应ID = m.对应ID "
+                    "WHERE m.岗位员工ID = " +
+                    QString::number(r.newHolding) + " ORDER BY s.ID"),
+              (QStringList{"P1", "P1"}));
 }
 
 // Two clerks fill the same vacant post with different employees at once: one succeeds.

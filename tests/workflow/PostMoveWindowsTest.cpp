@@ -158,6 +158,25 @@ TEST_F(PostMoveWindows, TransferOfTheMainPostAsksForANewMainPostFirst)
     EXPECT_EQ(mainPosts().first(), "E1 202");
 }
 
+// A transfer onto a post whose category no attendance type of its department covers is made,
+// and the clerk is told that the new post has no attendance yet.
+TEST_F(PostMoveWindows, ATransferOntoAPostNoAttendanceTypeCoversTellsTheClerk)
+{
+    sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')");
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = '10' WHERE 岗位代号 = '202'");
+    holds("101", true, false);
+    MdiChild* win = entry("E1", "101");
+    chooseDepartment("D2");
+    auto* posts = ctl<QComboBox>(win, "Combo1");
+    ASSERT_EQ(posts->count(), 2);
+    choose(posts, 1); // 202
+    press(win, "cmdSave");
+    EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
+              (QStringList{wf::kNoAttendanceTypeNotice, "员工入岗/调岗处理成功，请核对！"}));
+    EXPECT_EQ(mainPosts().first(), "E1 202");
+    EXPECT_EQ(lines("SELECT 岗位编号 FROM 员工考勤部门设置 WHERE 终止日期 IS NULL"), QStringList());
+}
+
 TEST_F(PostMoveWindows, CostSplitSharesAreTypedCellByCellAndSavedWhenTheyMake100)
 {
     holds("101", true, false);

@@ -279,8 +279,12 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     m.items = readItemColumns(db);
 
-    // Memberships that began in the end month or earlier and do not end within it.
+    // Memberships that began in the end month or earlier and did not end before it: a
+    // membership ending within the month (a post left or moved off, the month kept on the old
+    // post) is on this month's sheet, and one starting within it too, so that a move puts each
+    // month of the employee on the sheet of exactly one of the two.
     const QDate after = nextMonth(p.end);
+    const QDate monthStart(p.end.year(), p.end.month(), 1);
     Query q(db,
             QStringLiteral(
                 "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
@@ -291,7 +295,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                 "WHERE m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?) "
                 "ORDER BY d.职能部门编号, %1, e.工号, m.ID")
                 .arg(db.dialect().length(QStringLiteral("e.工号"))),
-            {in.groupId, after, after});
+            {in.groupId, after, monthStart});
     while (q.next()) {
         SheetRow r;
         r.deptCode = q.str(0);

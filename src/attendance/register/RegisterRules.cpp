@@ -19,9 +19,18 @@ const QString kMembersOfMonth = QStringLiteral("FROM 员工考勤部门设置 m 
                                                "WHERE m.考勤ID = ? AND m.部门编号 = ? AND %1 <= ? "
                                                "AND (m.终止日期 IS NULL OR %2 >= ?)");
 
-// Membership on a day: set up on or before it, not ended by it.
-const QString kMembersOnDay = QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND m.设置日期 <= ? "
-                                             "AND (m.终止日期 IS NULL OR m.终止日期 > ?)");
+// Membership on a day, by months as the monthly sheet takes it: set up in the day's month or
+// earlier and not ended before that month. A moved employee is then in the list of the
+// department whose sheet holds him that month, every day of it. Binds the type, the department,
+// the first day of the next month and the first day of the day's month (membersOnDay).
+const QString kMembersOnDay = QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND m.设置日期 < ? "
+                                             "AND (m.终止日期 IS NULL OR m.终止日期 >= ?)");
+
+std::vector<QVariant> membersOnDay(qint64 groupId, const QString& deptCode, const QDate& day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {groupId, deptCode, first.addMonths(1), first};
+}
 
 QString quantityOf(const Query& q, int column)
 {
@@ -293,7 +302,7 @@ std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QSt
     if (categoryCodes.isEmpty())
         return out;
     QStringList marks;
-    std::vector<QVariant> params{groupId, deptCode, day, day};
+    std::vector<QVariant> params = membersOnDay(groupId, deptCode, day);
     for (const QString& c : categoryCodes) {
         marks << QStringLiteral("?");
         params.push_back(c);
@@ -354,7 +363,11 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
                 QStringLiteral(
                     " AND b.班组ID = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?) "
                     "ORDER BY e.工号"),
-            std::vector<QVariant>{groupId, deptCode, day, day, teamId, day, day});
+            [&] {
+                std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
+                p.insert(p.end(), {teamId, day, day});
+                return p;
+            }());
     else
         // One entry per qualifying membership: an employee with two posts is listed twice.
         q = std::make_unique<Query>(
@@ -366,7 +379,11 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
                                "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
                                "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
                                "WHERE k.部门编号 = ? AND b.终止日期 IS NULL) ORDER BY e.工号"),
-            std::vector<QVariant>{groupId, deptCode, day, day, deptCode});
+            [&] {
+                std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
+                p.push_back(deptCode);
+                return p;
+            }());
     while (q->next())
         out.push_back({q->str(0), q->str(1)});
     return out;

@@ -331,12 +331,20 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
                    {structureCodeOf(in.structureText)}))
         return kStructureGone;
     const auto post = currentPost(db, in.who);
+    // The attendance type is the one whose membership window would take him: its current scope
+    // covers the post's department, post category and the employee's category.
     const QVariant scope =
-        post ? db.scalar(
-                   QStringLiteral("SELECT 考勤ID FROM 考勤范围设置 WHERE 部门编号 = ? AND 终止日期 IS NULL "
-                                  "ORDER BY 考勤范围ID"),
-                   {post->dept})
-             : QVariant();
+        post
+            ? db.scalar(QStringLiteral(
+                            "SELECT s.考勤ID FROM 考勤范围设置 s WHERE s.部门编号 = ? AND s.终止日期 IS NULL "
+                            "AND EXISTS (SELECT 1 FROM 考勤岗位类别范围设置 c WHERE c.考勤ID = s.考勤ID AND "
+                            "c.岗位类别编号 = ? AND c.终止日期 IS NULL) "
+                            "AND EXISTS (SELECT 1 FROM 考勤员工类别范围设置 e WHERE e.考勤ID = s.考勤ID AND "
+                            "e.员工类别编号 = ? AND e.终止日期 IS NULL) "
+                            "AND NOT EXISTS (SELECT 1 FROM 考勤部门设置 g WHERE g.考勤ID = s.考勤ID AND "
+                            "g.终止日期 IS NOT NULL) ORDER BY s.考勤ID, s.考勤范围ID"),
+                        {post->dept, post->postCategory, post->categoryCode})
+            : QVariant();
     if (!scope.isValid())
         return kNoAttendanceScope;
     const QString postKind = post->main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位");

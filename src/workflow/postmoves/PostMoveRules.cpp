@@ -104,9 +104,14 @@ QString postOfHolding(Db& db, qint64 id)
 }
 
 // ---- attendance membership
-
-// Which dialog's date rules apply: the exit dialog ignores the month test in some places.
-enum class Variant { Entry, Exit };
+//
+// The monthly sheets and the register's daily lists take a membership for every month from
+// the month of its 设置日期 to the month of its 终止日期. A move keeps each month of the
+// employee on exactly one membership of the post moved: the month of the move stays with the
+// old post when 当月仍在原岗位的考勤表中 is ticked (the old membership ends on the move day, the
+// new one starts a month later) and goes to the new post when it is not (the old one ends a
+// month earlier, the new one starts on the move day). A new membership never starts before the
+// one it follows: after two moves in one month the month stays where the first move put it.
 
 struct AttendanceDates
 {
@@ -115,64 +120,97 @@ struct AttendanceDates
     bool stayOnOldPost = true; // K
 };
 
-bool attendanceEndedThisMonth(Db& db, const AttendanceDates& a)
+QDate attendanceEnd(const AttendanceDates& a)
 {
-    const QDate first = firstOfMonth(a.date);
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 终止日期 >= ? AND "
-                                    "终止日期 <= ?"),
-                     {a.staffNo, first, first.addMonths(1).addDays(-1)});
+    return a.stayOnOldPost ? a.date : a.date.addMonths(-1);
 }
 
-QDate attendanceEnd(const AttendanceDates& a, bool monthTest)
+// The start of the membership that follows one starting on `oldStart` (invalid = not known).
+QDate attendanceStart(const AttendanceDates& a, const QDate& oldStart)
 {
-    return monthTest || !a.stayOnOldPost ? a.date.addMonths(-1) : a.date;
+    const QDate start = a.stayOnOldPost ? a.date.addMonths(1) : a.date;
+    return oldStart.isValid() && oldStart > start ? oldStart : start;
 }
 
 // Ends the open memberships of the post left.
-void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a, Variant v)
+void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a)
 {
-    const bool test = v == Variant::Entry && attendanceEndedThisMonth(db, a);
     db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 岗位编号 = ? AND 员工编号 = ? AND "
                            "终止日期 IS NULL"),
-            {attendanceEnd(a, test), post, a.staffNo});
+            {attendanceEnd(a), post, a.staffNo});
 }
 
-// Ends the membership of the old post and opens one in the attendance type covering the new
-// post's department.
-void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
-                    const AttendanceDates& a, Variant v)
+// The attendance type that takes the holder of `post` as a member, with the post's department:
+// the one whose current scope covers the post's department, post category and the employee's
+// category (`categoryCode`), as the membership window offers new members; a type known to be
+// ended is passed over. None when no type covers all three.
+std::optional<std::pair<qint64, QString>> coveringAttendanceType(Db& db, const QString& post,
+                                                                 const QString& categoryCode)
 {
-    const bool test = attendanceEndedThisMonth(db, a);
-    Query old(db,
-              QStringLiteral(
-                  "SELECT ID, 常日班 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND 员工编号 = ? AND 终止日期 "
-                  "IS NULL ORDER BY ID") +
-                  db.dialect().limit(1),
-              {oldPost, a.staffNo});
-    if (!old.next())
+    Query q(db,
+            QStringLiteral(
+                "SELECT s.考勤ID, p.职能部门代号 FROM 考勤范围设置 s JOIN 岗位信息new p ON s.部门编号 = "
+                "p.职能部门代号 WHERE p.岗位代号 = ? AND s.终止日期 IS NULL "
+                "AND EXISTS (SELECT 1 FROM 考勤岗位类别范围设置 c WHERE c.考勤ID = s.考勤ID AND "
+                "c.岗位类别编号 = p.岗位类别代号 AND c.终止日期 IS NULL) "
+                "AND EXISTS (SELECT 1 FROM 考勤员工类别范围设置 e WHERE e.考勤ID = s.考勤ID AND "
+                "e.员工类别编号 = ? AND e.终止日期 IS NULL) "
+                "AND NOT EXISTS (SELECT 1 FROM 考勤部门设置 g WHERE g.考勤ID = s.考勤ID AND g.终止日期 IS "
+                "NOT NULL) "
+                "ORDER BY s.考勤ID, s.考勤范围ID") +
+                db.dialect().limit(1),
+            {post, categoryCode});
+    if (!q.next())
+        return std::nullopt;
+    return std::make_pair(q.value(0).toLongLong(), q.str(1));
+}
+
+// Ends the memberships of the old post and opens one in the attendance type covering the new
+// post, from the first open one's 常日班; without such a type the operator is told that the new
+// post has no attendance. Every open membership of the old post ends: one left open would keep
+// the employee on that post's sheets after he left it. A membership the employee already has on
+// the new post (a main change onto a post he attends part-time) ends with them, so that the post
+// is on each month's sheet once.
+void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
+                    const QString& categoryCode, const AttendanceDates& a, QStringList& notices)
+{
+    std::vector<qint64> ended;
+    bool dayShift = false;
+    QDate lastStart;
+    for (Query old(db,
+                   QStringLiteral("SELECT ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
+                                  "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+                   {oldPost, a.staffNo});
+         old.next();) {
+        if (ended.empty())
+            dayShift = old.value(1).toInt() != 0;
+        const QDate start = old.date(2);
+        if (start.isValid() && (!lastStart.isValid() || start > lastStart))
+            lastStart = start;
+        ended.push_back(old.value(0).toLongLong());
+    }
+    if (ended.empty())
         return;
-    const qint64 oldId = old.value(0).toLongLong();
-    const bool dayShift = old.value(1).toInt() != 0;
-    // A scope still in force comes before an ended one.
-    Query type(db,
-               QStringLiteral(
-                   "SELECT s.考勤ID, p.职能部门代号 FROM 考勤范围设置 s JOIN 岗位信息new p ON s.部门编号 = "
-                   "p.职能部门代号 WHERE p.岗位代号 = ? ORDER BY CASE WHEN s.终止日期 IS NULL THEN 0 ELSE 1 "
-                   "END, s.考勤范围ID") +
-                   db.dialect().limit(1),
-               {newPost});
-    if (!type.next()) {
-        endMemberships(db, {oldId}, attendanceEnd(a, test));
+    const auto type = coveringAttendanceType(db, newPost, categoryCode);
+    if (type)
+        for (Query there(
+                 db,
+                 QStringLiteral("SELECT ID FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND 员工编号 = ? AND "
+                                "终止日期 IS NULL ORDER BY ID"),
+                 {newPost, a.staffNo});
+             there.next();)
+            ended.push_back(there.value(0).toLongLong());
+    endMemberships(db, ended, attendanceEnd(a));
+    if (!type) {
+        notices << kNoAttendanceTypeNotice;
         return;
     }
-    endMemberships(db, {oldId}, attendanceEnd(a, v == Variant::Entry && test));
     NewMemberRow row;
-    row.deptCode = type.str(1);
+    row.deptCode = type->second;
     row.postCode = newPost;
     row.staffNo = a.staffNo;
     row.holding = holding;
-    const QDate start = a.stayOnOldPost ? a.date.addMonths(1) : a.date;
-    const std::vector<qint64> ids = addMemberships(db, type.value(0).toLongLong(), {row}, start);
+    const std::vector<qint64> ids = addMemberships(db, type->first, {row}, attendanceStart(a, lastStart));
     setDayShift(db, ids, dayShift);
 }
 
@@ -229,59 +267,74 @@ const QString kCopiedStandardColumns = QStringLiteral(
     "员工编号, 项目编号, 项目名称, 金额, 发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, "
     "扣项, 备注, 顺序, 精度, 执行年月, 设置日期");
 
-// Carries the first open membership of holding `oldId` to holding `newId` on `newPost` with
-// its current pay standards, after ending it.
+// Carries every open membership of holding `oldId` to holding `newId` on `newPost`, each with
+// its current pay standards, after ending it. A holding may be paid through more than one
+// membership (a main change onto a post paid part-time leaves two open on it): none of them
+// stays open on a post the employee leaves. The month test of each is made before any of them
+// is ended, so that the memberships of one holding move by the same dates.
 void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const QString& category,
-              const PayDates& p, Variant v, QStringList& notices)
+              const PayDates& p, QStringList& notices)
 {
-    Query old(db,
-              QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
-                  kCopiedMembershipFields.join(QStringLiteral(", ")) +
-                  QStringLiteral(
-                      " FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL ORDER BY 对应ID") +
-                  db.dialect().limit(1),
-              {oldId});
-    if (!old.next())
-        return;
-    const qint64 oldMembership = old.value(0).toLongLong();
-    const QString staffNo = old.str(1);
-    std::vector<QVariant> copied;
-    for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
-        const QVariant value = old.value(3 + i);
-        // An empty text is carried as Null, like a Null.
-        copied.push_back(value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant()
-                                                                                            : value);
+    struct Carried
+    {
+        qint64 membership = 0;
+        std::vector<QVariant> copied;
+        bool endedThisMonth = false;
+    };
+    std::vector<Carried> carried;
+    {
+        Query old(db,
+                  QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
+                      kCopiedMembershipFields.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL "
+                                     "ORDER BY 对应ID"),
+                  {oldId});
+        while (old.next()) {
+            Carried c;
+            c.membership = old.value(0).toLongLong();
+            for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
+                const QVariant value = old.value(3 + i);
+                // An empty text is carried as Null, like a Null.
+                c.copied.push_back(
+                    value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
+            }
+            c.endedThisMonth = payEndedThisMonth(db, old.str(1), old.value(2), p.date);
+            carried.push_back(std::move(c));
+        }
     }
-    const bool test = payEndedThisMonth(db, staffNo, old.value(2), p.date);
-    (void)v; // both dialogs carry by the same date rules
-    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
-    const QDate start = test || p.payOnOldPost ? p.date.addMonths(1) : p.date;
-    db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
-            {end, oldMembership});
+    if (carried.empty())
+        return;
+    for (const Carried& c : carried)
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
+                {c.endedThisMonth || !p.payOnOldPost ? p.date.addMonths(-1) : p.date, c.membership});
     const auto type = payTypeFor(db, newPost, category);
     if (!type) {
         notices << kNoPayTypeNotice;
         return;
     }
     // The copy is made even when the employee is paid on the new post already (a part-time
-    // membership of the post that becomes the main one, or the first of two memberships carried
+    // membership of the post that becomes the main one, or the memberships of two posts carried
     // to one new post): each membership keeps its own pay, none is lost.
-    std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
-    values.insert(values.end(), copied.begin(), copied.end());
-    QStringList marks;
-    for (size_t i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    const qint64 newMembership = db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, 岗位员工ID, %1) "
-            "VALUES (%2)")
-            .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        values, QStringLiteral("对应ID"));
-    db.exec(QStringLiteral(
+    for (const Carried& c : carried) {
+        const QDate start = c.endedThisMonth || p.payOnOldPost ? p.date.addMonths(1) : p.date;
+        std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
+        values.insert(values.end(), c.copied.begin(), c.copied.end());
+        QStringList marks;
+        for (size_t i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        const qint64 newMembership = db.insertReturningId(
+            QStringLiteral("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, "
+                           "岗位员工ID, %1) "
+                           "VALUES (%2)")
+                .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values, QStringLiteral("对应ID"));
+        db.exec(
+            QStringLiteral(
                 "INSERT INTO 工资福利待遇 (对应ID, %1) SELECT ?, %1 FROM 工资福利待遇 WHERE 对应ID = ? AND "
                 "终止日期 IS NULL ORDER BY ID")
                 .arg(kCopiedStandardColumns),
-            {newMembership, oldMembership});
+            {newMembership, c.membership});
+    }
 }
 
 // Ends every open membership of holding `oldId`.
@@ -309,7 +362,7 @@ void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QSt
     if (m.endPay)
         endPay(db, oldId, p);
     else
-        carryPay(db, newId, oldId, newPost, category, p, Variant::Entry, notices);
+        carryPay(db, newId, oldId, newPost, category, p, notices);
 }
 
 } // namespace
@@ -442,13 +495,13 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
             log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, m.targetPost, m.date, operatorNo);
             if (mainId)
                 carryOrEnd(db, m, r.newHolding, mainId, m.targetPost, category, r.notices);
-            moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, a, Variant::Entry);
+            moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, category, a, r.notices);
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
-            endPostAttendance(db, m.currentPost, a, Variant::Entry);
+            endPostAttendance(db, m.currentPost, a);
         } else {
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
-            moveAttendance(db, m.targetPost, m.currentPost, toMain ? kMainPostHolding : kPartTimeHolding, a,
-                           Variant::Entry);
+            moveAttendance(db, m.targetPost, m.currentPost, toMain ? kMainPostHolding : kPartTimeHolding,
+                           category, a, r.notices);
         }
         break;
     }
@@ -463,7 +516,7 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, chosen->postCode, m.date, operatorNo);
         if (mainId)
             carryOrEnd(db, m, chosen->id, mainId, chosen->postCode, category, r.notices);
-        moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, a, Variant::Entry);
+        moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category, a, r.notices);
         break;
     }
     }
@@ -494,7 +547,7 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         setMainPost(db, e.staffNo, QVariant());
     log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
         QDate::currentDate(), operatorNo);
-    endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost}, Variant::Exit);
+    endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost});
     t.commit();
     return {};
 }
@@ -515,11 +568,11 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
     const qint64 mainId = c.holdings.mainId;
     const QString mainPost = mainId ? postOfHolding(db, mainId) : QString();
     switchMain(db, c.staffNo, mainId, chosen->id, chosen->postCode);
+    const QString category = employeeCategoryCode(db, c.staffNo);
     if (mainId)
-        carryPay(db, chosen->id, mainId, chosen->postCode, employeeCategoryCode(db, c.staffNo),
-                 {c.date, c.payOnOldPost}, Variant::Exit, r.notices);
-    moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, {c.staffNo, c.date, c.attendOnOldPost},
-                   Variant::Exit);
+        carryPay(db, chosen->id, mainId, chosen->postCode, category, {c.date, c.payOnOldPost}, r.notices);
+    moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category,
+                   {c.staffNo, c.date, c.attendOnOldPost}, r.notices);
     t.commit();
     return r;
 }

@@ -120,6 +120,10 @@ inline const QString kExitDateMissing = QStringLiteral("离岗日期必须填写
 // Told after the failure of an exit: being one transaction, it left nothing written.
 inline const QString kPostHandlingFailed = QStringLiteral("员工岗位处理失败！");
 inline const QString kNoPayTypeNotice = QStringLiteral("未获得新岗位的岗位类别，不能保留原福利待遇");
+// Told when no attendance type covers the new post's department, post category and the
+// employee's category: the old post's attendance has ended and none was opened.
+inline const QString kNoAttendanceTypeNotice = QStringLiteral(
+    "没有考勤类型包含新岗位的部门、岗位类别和员工类别，新岗位的考勤没有设置。请在员工考勤部门设置中处理。");
 
 // ---- personnel cost split
 

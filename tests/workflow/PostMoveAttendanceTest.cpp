@@ -1,0 +1,177 @@
+// A post move and the attendance around it: the type the new membership opens in, and the
+// months of the employee on the monthly sheets and in the register's daily staff lists, read
+// through the sheet and register rules themselves.
+
+#include "PostMoveFixture.h"
+
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/register/RegisterRules.h"
+#include "attendance/setup/MembershipRules.h"
+
+#include <functional>
+
+using namespace q::wf;
+
+namespace {
+
+const QString kOp = QStringLiteral("OP1");
+
+class PostMoveAttendance : public qt_test::PostMoveTest
+{
+public:
+    using qt_test::DbTest::db;
+    using qt_test::PostMoveTest::seenNow;
+    PostMove transfer(const QString& from, const QString& to, const QString& staff = QStringLiteral("E1"),
+                      const QDate& date = QDate(2026, 3, 31))
+    {
+        PostMove m;
+        m.kind = MoveKind::Transfer;
+        m.staffNo = staff;
+        m.currentPost = from;
+        m.targetPost = to;
+        m.holdings = seenNow(staff);
+        m.date = date;
+        return m;
+    }
+    // E1's rows on the sheets of types 1 and 2 built for `month`, as "type:post".
+    QStringList onSheets(const QDate& month)
+    {
+        QStringList out;
+        for (const qint64 type : {1, 2})
+            for (const q::att::SheetRow& r : q::att::buildSheet(db(), {type, month, 0, 0}).model.rows)
+                if (r.staffNo == "E1")
+                    out << QString::number(type) + ":" + r.postCode;
+        return out;
+    }
+    // The departments whose register lists E1 on `day`; both daily lists must agree.
+    QStringList inRegister(const QDate& day)
+    {
+        QStringList out;
+        for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}}) {
+            bool byCategory = false, byTeam = false;
+            for (const q::att::StaffPick& p : q::att::registerStaffByCategory(db(), type, dept, {"01"}, day))
+                byCategory = byCategory || p.staffNo == "E1";
+            for (const q::att::StaffPick& p : q::att::registerStaffByTeam(db(), type, dept, 0, day))
+                byTeam = byTeam || p.staffNo == "E1";
+            EXPECT_EQ(byCategory, byTeam) << q::isoDate(day).toStdString() << " " << dept;
+            if (byCategory)
+                out << QString::number(type);
+        }
+        return out;
+    }
+    // For February to May: the sheets E1 is on, checked against the register on the days
+    // around `moveDay` and at the month's ends, where each day must name the type of its sheet.
+    QStringList monthsAround(int moveDay)
+    {
+        QStringList out;
+        for (int month = 2; month <= 5; ++month) {
+            const QDate first(2026, month, 1);
+            const QStringList sheets = onSheets(first);
+            QStringList types;
+            for (const QString& s : sheets)
+                types << s.section(':', 0, 0);
+            types.removeDuplicates();
+            for (const int d : {1, moveDay - 1, moveDay, moveDay + 1, first.daysInMonth()})
+                EXPECT_EQ(inRegister(QDate(2026, month, d)), types)
+                    << q::isoDate(QDate(2026, month, d)).toStdString();
+            out << sheets.join(',');
+        }
+        return out;
+    }
+};
+
+struct MonthsCase
+{
+    const char* name;
+    std::function<void(PostMoveAttendance&)> act; // the moves, after E1 holds 101 and 201 part-time
+    QStringList expected;                         // E1's sheets for February to May
+};
+
+} // namespace
+
+// The new attendance membership opens in the type that covers the new post's department, post
+// category and the employee's category, the type whose membership window would otherwise offer
+// him as a new member; with no such type the old one ends and the operator is told.
+TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
+{
+    // D2 is covered by type 2 (post category 01) and type 3 (post category 10); 202 is of 10.
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = '10' WHERE 岗位代号 = '202'");
+    sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (3, 'D2')");
+    sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (3, '10')");
+    sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (3, 'C1')");
+    holds("101", true, false);
+    const MoveResult r = makePostMove(db(), transfer("101", "202"), kOp);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.notices, QStringList());
+    EXPECT_EQ(attendanceRows().last(), "3 D2 202 E1 主要岗位 2026-04-30 - 1");
+    EXPECT_TRUE(q::loadNewMembers(db(), 3, q::NewMemberOrder::StaffNo).empty());
+    EXPECT_TRUE(q::loadNewMembers(db(), 2, q::NewMemberOrder::StaffNo).empty());
+
+    // E2's category is covered by no type of D2.
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C2', '临时工')");
+    sql("UPDATE 员工档案 SET 员工类别 = '临时工' WHERE 工号 = 'E2'");
+    holds("102", true, false, "E2");
+    const MoveResult uncovered = makePostMove(db(), transfer("102", "201", "E2"), kOp);
+    ASSERT_EQ(uncovered.refusal, QString());
+    EXPECT_EQ(uncovered.notices, QStringList{kNoAttendanceTypeNotice});
+    EXPECT_EQ(
+        lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E2' ORDER BY ID"),
+        QStringList{"1 102 2026-03-31"});
+}
+
+// Every month of the employee is on exactly one sheet of each post he moves off or onto, ticked
+// or not, and the register lists him every day of that month in that sheet's department.
+TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
+{
+    const MonthsCase cases[] = {
+        {"transfer, March kept on the old post",
+         [](PostMoveAttendance& t) {
+             EXPECT_EQ(makePostMove(t.db(), t.transfer("101", "202", "E1", QDate(2026, 3, 15)), kOp).refusal,
+                       QString());
+         },
+         {"1:101,2:201", "1:101,2:201", "2:201,2:202", "2:201,2:202"}},
+        {"transfer, March on the new post",
+         [](PostMoveAttendance& t) {
+             PostMove m = t.transfer("101", "202", "E1", QDate(2026, 3, 15));
+             m.attendOnOldPost = false;
+             EXPECT_EQ(makePostMove(t.db(), m, kOp).refusal, QString());
+         },
+         {"1:101,2:201", "2:201,2:202", "2:201,2:202", "2:201,2:202"}},
+        {"part-time exit, March kept",
+         [](PostMoveAttendance& t) {
+             EXPECT_EQ(
+                 leavePost(t.db(), {"E1", "201", t.seenNow(), QDate(2026, 3, 15), "支援结束", true}, kOp),
+                 QString());
+         },
+         {"1:101,2:201", "1:101,2:201", "1:101", "1:101"}},
+        {"part-time exit, March not kept",
+         [](PostMoveAttendance& t) {
+             EXPECT_EQ(
+                 leavePost(t.db(), {"E1", "201", t.seenNow(), QDate(2026, 3, 15), "支援结束", false}, kOp),
+                 QString());
+         },
+         {"1:101,2:201", "1:101", "1:101", "1:101"}},
+        // Two moves in March: the first keeps March on 101, the second would give March to its
+        // new post; March stays where the first move put it and 102 starts with April.
+        {"two moves in one month",
+         [](PostMoveAttendance& t) {
+             EXPECT_EQ(makePostMove(t.db(), t.transfer("101", "202", "E1", QDate(2026, 3, 15)), kOp).refusal,
+                       QString());
+             PostMove m = t.transfer("202", "102", "E1", QDate(2026, 3, 20));
+             m.attendOnOldPost = false;
+             EXPECT_EQ(makePostMove(t.db(), m, kOp).refusal, QString());
+         },
+         {"1:101,2:201", "1:101,2:201", "1:102,2:201", "1:102,2:201"}},
+    };
+    for (const MonthsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM 员工考勤部门设置");
+        sql("DELETE FROM 员工岗位调动信息");
+        sql("DELETE FROM 岗位员工new");
+        sql("UPDATE 岗位信息new SET 工号 = NULL");
+        holds("101", true, false);
+        holds("201", false, false);
+        c.act(*this);
+        EXPECT_EQ(monthsAround(15), c.expected);
+    }
+}
