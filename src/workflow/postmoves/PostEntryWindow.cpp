@@ -79,7 +79,8 @@ frm员工入岗::frm员工入岗() : MdiChild(ids::frm员工入岗)
     comOK = button(this, "comOK", QStringLiteral("▼"), 4185, 660, 375, 300);
     Combo1 = combo(this, "Combo1", 1260, 1080, 3300);
     captioned(this, QStringLiteral("岗位信息"), Combo1, 240);
-    dtpIn = dateBox(this, "dtpIn", 1260, 1500, 1800, QStringLiteral("MM月dd日"));
+    // The year shows too: a move may be dated into another year than today's.
+    dtpIn = dateBox(this, "dtpIn", 1260, 1500, 2400, QStringLiteral("yyyy年MM月dd日"));
     Label1_2 = captioned(this, QStringLiteral("入岗日期"), dtpIn, 240, "Label1_2");
     txtRGSM =
         textBox(this, "txtRGSM", 1260, 1920, 3300, columnLength(Db::shared(), "岗位员工new", "入岗说明"));
