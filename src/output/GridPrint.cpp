@@ -35,12 +35,18 @@ void printCentred(PrinterCanvas& p, const QString& text, double y)
 
 // The printer gives no words of its own when it cannot start; what the clerk can act on is
 // whether a printer is there at all, and for a file target why the file cannot be written.
+// Without an installed printer Qt falls back to a PDF target that names no file.
+bool hasTarget(const QPrinter& printer)
+{
+    return !printer.printerName().isEmpty() ||
+           (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty());
+}
+
 QString whyPrintingCannotStart(const QPrinter& printer)
 {
     const QString name = printer.printerName();
     const QString file = printer.outputFileName();
-    // Without an installed printer Qt falls back to a PDF target that names no file.
-    if (name.isEmpty() && (printer.outputFormat() == QPrinter::NativeFormat || file.isEmpty()))
+    if (!hasTarget(printer))
         return QStringLiteral("没有安装打印机");
     if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
         QFile probe(file);
@@ -159,7 +165,9 @@ double PrinterCanvas::textHeight() const
 QPainter& PrinterCanvas::painter()
 {
     if (!painter_.isActive()) {
-        if (!painter_.begin(&printer_))
+        // Without a printer nothing is begun: a PDF target without a file would stay busy
+        // after its failed start and refuse every later setting of the program's printer.
+        if (!hasTarget(printer_) || !painter_.begin(&printer_))
             throw PrintError(QStringLiteral("不能开始打印：%1").arg(whyPrintingCannotStart(printer_)).toStdString());
         painter_.setPen(QPen(Qt::black, 0));
     }

@@ -334,4 +334,9 @@ TEST_F(GridPrint, APrinterThatCannotStartSaysWhy)
     EXPECT_TRUE(said.startsWith(QStringLiteral("不能开始打印：不能写入文件") + missing + QStringLiteral("（")))
         << said.toStdString();
     EXPECT_FALSE(said.endsWith(QStringLiteral("（）"))) << said.toStdString();
+
+    // After either failure the printer takes a file again and prints.
+    q::ProgramPrinter().setOutputFileName(pdf);
+    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    EXPECT_EQ(pdfPages(pdf).size(), 1u);
 }
