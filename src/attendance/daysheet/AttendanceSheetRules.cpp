@@ -46,14 +46,16 @@ struct RosterDay
     QString dayText, on, off;
 };
 
-// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed.
+// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed:
+// one per employee and day, which is what the roster holds (of rows doubled before it held
+// that, the newest counts, as the roster windows show it).
 QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey, const QString& toKey,
                                                   const QSet<QString>& staff)
 {
     QHash<QString, std::vector<RosterDay>> out;
     Query q(db,
             QStringLiteral("SELECT 工号, 日期, 上班时间, 下班时间 FROM 员工工作时间表 "
-                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期"),
+                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期, ID"),
             {fromKey, toKey});
     while (q.next()) {
         const QString s = q.str(0);
@@ -61,7 +63,11 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
             continue;
         const QString day = q.str(1);
         const ScheduledTimes t = completeScheduledTimes(day, q.str(2).trimmed(), q.str(3).trimmed());
-        out[s].push_back({day, t.on, t.off});
+        std::vector<RosterDay>& days = out[s];
+        if (!days.empty() && days.back().dayText == day)
+            days.back() = {day, t.on, t.off};
+        else
+            days.push_back({day, t.on, t.off});
     }
     return out;
 }
