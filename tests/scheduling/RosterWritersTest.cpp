@@ -6,6 +6,8 @@
 #include "SchedFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/plan/PlanRules.h"
 #include "scheduling/rulerosters/RuleRosterRules.h"
@@ -242,6 +244,58 @@ TEST_F(RosterWriters, ASlotWhoseOnEqualsItsOffLastsTheShiftsDaysInEveryWriter)
     EXPECT_EQ(days(), (QStringList{QStringLiteral("20240601  H 20240601 08:00 20240602 08:00 0"),
                                    QStringLiteral("20240602  G 20240602 08:00 20240604 08:00 0"),
                                    QStringLiteral("20240603  N 22:00 06:00 0")}));
+}
+
+// A database whose roster doubled days before it held one row a day.
+class RosterRowsMigration : public qt_test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        target_ = qt_test::createEmptyDatabase();
+        old_.open(target_);
+    }
+    void TearDown() override
+    {
+        old_.close();
+        qt_test::dropEmptyDatabase(target_);
+        DbTest::TearDown();
+    }
+    ConnectionTarget target_;
+    Db old_{QStringLiteral("old_database")};
+};
+
+TEST_F(RosterRowsMigration, ADoubledDayKeepsItsLockedRowElseItsNewestAndNoneCanBeAddedAgain)
+{
+    std::vector<SchemaFile> before;
+    for (const SchemaFile& f : bundledSchemaFiles()) {
+        if (f.name.startsWith(QStringLiteral("09_4_")))
+            break;
+        before.push_back(f);
+    }
+    ASSERT_LT(before.size(), bundledSchemaFiles().size());
+    applySchema(old_, before);
+    const auto row = [&](const char* staff, const char* day, const char* team, int locked) {
+        old_.exec(
+            QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 班组编号, 审批) VALUES (?, ?, ?, ?)"),
+            {QString::fromLatin1(staff), QString::fromLatin1(day), QString::fromLatin1(team), locked});
+    };
+    row("E1", "20240603", "A", 0);
+    row("E1", "20240603", "B", 1); // counted by a submitted sheet
+    row("E1", "20240603", "C", 0);
+    row("E1", "20240604", "A", 0);
+    row("E1", "20240604", "K", 0); // the newest
+    row("E2", "20240603", "A", 0);
+
+    applySchema(old_);
+    QStringList kept;
+    Query q(old_, QStringLiteral("SELECT 工号, 日期, 班组编号 FROM 员工工作时间表 ORDER BY 工号, 日期"));
+    while (q.next())
+        kept << q.str(0) + QLatin1Char(' ') + q.str(1) + QLatin1Char(' ') + q.str(2);
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("E1 20240603 B"), QStringLiteral("E1 20240604 K"),
+                                 QStringLiteral("E2 20240603 A")}));
+    EXPECT_THROW(row("E2", "20240603", "B", 0), DbError);
 }
 
 } // namespace
