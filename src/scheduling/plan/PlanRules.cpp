@@ -207,19 +207,24 @@ StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
     stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
     // A month's rows are thousands, and each value read costs more than the database's own
     // work: the key, the times and the marks come as one value each.
+    // Two reads, each on an index of its own: the rows of the category's teams, and the other
+    // rows of their members.
+    const auto rows = [](const char* ownTeam) {
+        return QStringLiteral(
+                   "SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
+                   "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
+                   "+ %1, 工号 FROM 员工工作时间表 r WHERE ")
+            .arg(QString::fromLatin1(ownTeam));
+    };
     Query q(
         db,
-        QStringLiteral("SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
-                       "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
-                       "+ CASE WHEN 班组编号 IN (") +
-            kCategoryTeams +
-            QStringLiteral(") THEN 4 ELSE 0 END, 工号 FROM 员工工作时间表 WHERE 日期 >= ? AND 日期 <= ? AND "
-                           "(班组编号 IN (") +
-            kCategoryTeams +
+        rows("4") + QStringLiteral("班组编号 IN (") + kCategoryTeams +
+            QStringLiteral(") AND 日期 >= ? AND 日期 <= ? UNION ALL ") + rows("0") +
             QStringLiteral(
-                ") OR 工号 IN (SELECT m.工号 FROM 班组人员设置 m JOIN 班组设置 s ON s.ID = m.班组ID "
-                "WHERE s.班组类别编号 = ?)) ORDER BY ID"),
-        {month.category, month.first, month.last, month.category, month.category});
+                "工号 IN (SELECT m.工号 FROM 班组人员设置 m JOIN 班组设置 s ON s.ID = m.班组ID "
+                "WHERE s.班组类别编号 = ?) AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 "
+                "FROM 班组设置 t WHERE t.班组编号 = r.班组编号 AND t.班组类别编号 = ?) ORDER BY 1"),
+        {month.category, month.first, month.last, month.category, month.first, month.last, month.category});
     while (q.next()) {
         const int marks = q.integer(4);
         stored.rows.push_back({q.value(0).toLongLong(), q.str(5), q.isNull(2) ? QString() : q.str(2),
