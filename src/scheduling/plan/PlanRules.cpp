@@ -200,39 +200,60 @@ struct StoredRoster
     QHash<QString, qsizetype> byMemberDay; // member|day
 };
 
+// The stored rows as the plan meets them: the key, the times and the marks come as one value
+// each (a month's rows are thousands, and each value read costs more than the database's own
+// work); `ownTeam` is 4 for rows of the category's teams, else 0.
+QString storedRows(const QString& ownTeam)
+{
+    return QStringLiteral(
+               "SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
+               "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END + %1, "
+               "工号 FROM 员工工作时间表 r WHERE ")
+        .arg(ownTeam);
+}
+
+void addStoredRows(Query& q, StoredRoster& stored)
+{
+    while (q.next()) {
+        const int marks = q.integer(4);
+        stored.rows.push_back({q.value(0).toLongLong(), q.str(5), q.isNull(2) ? QString() : q.str(2),
+                               q.str(3), (marks & 4) != 0, (marks & 1) != 0, (marks & 2) != 0});
+        stored.byMemberDay.insert(q.str(1), static_cast<qsizetype>(stored.rows.size()) - 1);
+    }
+}
+
+// The month's rows of the category's teams.
 StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
 {
     StoredRoster stored;
     stored.rows.reserve(expected);
     stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
-    // A month's rows are thousands, and each value read costs more than the database's own
-    // work: the key, the times and the marks come as one value each.
-    // Two reads, each on an index of its own: the rows of the category's teams, and the other
-    // rows of their members.
-    const auto rows = [](const char* ownTeam) {
-        return QStringLiteral(
-                   "SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
-                   "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
-                   "+ %1, 工号 FROM 员工工作时间表 r WHERE ")
-            .arg(QString::fromLatin1(ownTeam));
-    };
-    Query q(
-        db,
-        rows("4") + QStringLiteral("班组编号 IN (") + kCategoryTeams +
-            QStringLiteral(") AND 日期 >= ? AND 日期 <= ? UNION ALL ") + rows("0") +
-            QStringLiteral(
-                "工号 IN (SELECT m.工号 FROM 班组人员设置 m JOIN 班组设置 s ON s.ID = m.班组ID "
-                "WHERE s.班组类别编号 = ?) AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 "
-                "FROM 班组设置 t WHERE t.班组编号 = r.班组编号 AND t.班组类别编号 = ?) ORDER BY 1"),
-        {month.category, month.first, month.last, month.category, month.first, month.last, month.category});
-    while (q.next()) {
-        const int marks = q.integer(4);
-        stored.rows.push_back({q.value(0).toLongLong(), q.str(5), q.isNull(2) ? QString() : q.str(2),
-                               q.str(3), (marks & 4) != 0, (marks & 1) != 0, (marks & 2) != 0});
-        if (!q.isNull(1))
-            stored.byMemberDay.insert(q.str(1), static_cast<qsizetype>(stored.rows.size()) - 1);
-    }
+    Query q(db,
+            storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
+                QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+            {month.category, month.first, month.last});
+    addStoredRows(q, stored);
     return stored;
+}
+
+// Adds the month's other rows of the members (another window's, or another category's team's):
+// a plan's row on such a day replaces it.
+void readOtherRowsOf(Db& db, const MonthSpan& month, const QStringList& staff, StoredRoster& stored)
+{
+    constexpr qsizetype kSlice = 500;
+    for (qsizetype from = 0; from < staff.size(); from += kSlice) {
+        const QStringList slice = staff.mid(from, kSlice);
+        std::vector<QVariant> params(slice.begin(), slice.end());
+        params.insert(params.end(), {month.first, month.last, month.category});
+        Query q(db,
+                storedRows(QStringLiteral("0")) +
+                    QStringLiteral("工号 IN (%1) AND 日期 >= ? AND 日期 <= ? "
+                                   "AND NOT EXISTS (SELECT 1 FROM 班组设置 t WHERE "
+                                   "t.班组编号 = r.班组编号 AND t.班组类别编号 = ?)")
+                        .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                params);
+        addStoredRows(q, stored);
+    }
 }
 
 // team|member|day of the month's covers.
@@ -270,6 +291,18 @@ void insertRosterRows(Db& db, const std::vector<const RosterRow*>& rows)
 QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
 {
     StoredRoster stored = readStoredRoster(db, month, roster.size());
+    {
+        // Only a day the category's teams did not hold may hold another window's row.
+        QStringList staff;
+        QSet<QString> listed;
+        for (const RosterRow& r : roster)
+            if (!listed.contains(r.staff) &&
+                !stored.byMemberDay.contains(r.staff + QLatin1Char('|') + r.day)) {
+                listed.insert(r.staff);
+                staff << r.staff;
+            }
+        readOtherRowsOf(db, month, staff, stored);
+    }
     const QSet<QString> covered = readCovers(db, month);
     std::vector<const RosterRow*> added;
     std::vector<Retimed> retimed;
