@@ -181,9 +181,9 @@ void replaceDuties(Db& db, const MonthSpan& month, const std::vector<DutyRow>& d
     db.insertBatch(QStringLiteral("班组上岗设置"), rows);
 }
 
-// The month's stored roster rows that the plan may meet: those of the category's teams, and
-// any row of a member of them (written by another window, or by another category's plan),
-// one per member and day.
+// The month's stored roster rows that the plan may meet, one per member and day: those of the
+// category's teams, and a member's row of another window (or of another category's plan) on a
+// day the plan gives him that his teams did not hold.
 struct StoredRoster
 {
     struct Row
