@@ -218,7 +218,7 @@ TEST_F(SheetTest, MonthCheckAndDeletion)
 TEST_F(SheetTest, SubmissionWritesTheFirstStepAndLocksTheRosterOnce)
 {
     memberFrom("E1", "P1", {2024, 1, 1});
-    memberFrom("E2", "P2", {2024, 1, 1}, {2024, 3, 1}); // ended: locked all the same
+    memberFrom("E2", "P2", {2024, 1, 1}, {2024, 3, 1}); // ended before June: on no line, not locked
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
     roster("E2", "20240603", "20240603 08:00", "20240603 17:00");
     roster("E1", "20240701", "20240701 08:00", "20240701 17:00");
@@ -234,7 +234,8 @@ TEST_F(SheetTest, SubmissionWritesTheFirstStepAndLocksTheRosterOnce)
     EXPECT_TRUE(submitSheet(db(), m.sheetId, sc, now).isEmpty());
     EXPECT_EQ(submitSheet(db(), m.sheetId, sc, now), kAlreadySubmitted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 = 'E1'"), 1);
     const auto trail = approvalTrail(db(), m.sheetNumber);
     ASSERT_EQ(trail.size(), 1u);
     EXPECT_EQ(trail[0].step, 1);

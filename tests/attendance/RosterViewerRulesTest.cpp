@@ -72,11 +72,10 @@ TEST_F(RosterViewerRulesTest, DaysAreShadedByTheRosterAndMarkedByPunches)
     roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
     roster("E1", "20240605", QVariant(), QVariant(), 1);    // leave
     roster("E1", "20240606", "20240606 08:00", QVariant()); // no off time: rest
-    roster("E1", "20240607", "20240607 08:00", "20240607 17:00", 1);
-    roster("E1", "20240607", "20240607 09:00", "20240607 18:00"); // working row beside leave
+    // (The roster holds one row a day: of a day doubled before it did, the later row holds.)
+    roster("E1", "20240607", "20240607 09:00", "20240607 18:00");
     roster("E1", "20240701", "20240701 08:00", "20240701 17:00"); // another month
-    roster("E1", "20240611", "20240611 08:00", "20240611 17:00");
-    roster("E1", "20240611", "20240611 20:00", "20240612 08:00"); // of two working rows the later holds
+    roster("E1", "20240611", "20240611 20:00", "20240612 08:00");
     punch("E1", QDateTime(QDate(2024, 6, 4), QTime(7, 58)));
     punch("E1", QDateTime(QDate(2024, 6, 4), QTime(17, 2)));
     punch("E1", QDateTime(QDate(2024, 6, 9), QTime(0, 0)));     // a register row

@@ -41,8 +41,7 @@ TEST_F(CarryForwardQuery, ListsTheDepartmentsEmployeesWithTheirDaysAndRules)
         "INSERT INTO 班次规则设置 (工号, 班次规则, 设置日期) VALUES ('9', 'A,A,01', '2020-01-05')"));
     sql(QStringLiteral("INSERT INTO 班次规则设置 (工号, 班次规则, 设置日期, 终止日期) "
                        "VALUES ('10', 'OLD', '2019-01-05', '2020-01-05')"));
-    day(QStringLiteral("9"), QStringLiteral("20200201"), QStringLiteral("X"));
-    day(QStringLiteral("9"), QStringLiteral("20200201"), QStringLiteral("A"));    // the later row counts
+    day(QStringLiteral("9"), QStringLiteral("20200201"), QStringLiteral("A"));
     day(QStringLiteral("9"), QStringLiteral("20200203"), QStringLiteral("B"), 1); // a rest row
     day(QStringLiteral("10"), QStringLiteral("20200202"), QStringLiteral("N"));
     day(QStringLiteral("10"), QStringLiteral("20200301"), QStringLiteral("N")); // after the period

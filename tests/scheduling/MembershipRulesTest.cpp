@@ -94,11 +94,11 @@ TEST_F(MembershipRulesTest, ALeavingMemberLosesHisRosterFromTheChosenEndDate)
     employee(QStringLiteral("E2"), QStringLiteral("李四"));
     const int m1 = member(teamA, QStringLiteral("E1"), QDate(2024, 1, 1));
     const int m2 = member(teamA, QStringLiteral("E2"), QDate(2024, 1, 1), QDate(2024, 2, 1));
-    for (const char* day : {"20240309", "20240310", "20240311"}) {
+    for (const char* day : {"20240309", "20240310", "20240311"})
         rosterRow(QStringLiteral("E1"), QStringLiteral("A"), QString::fromLatin1(day));
+    for (const char* day : {"20240312", "20240313", "20240314"}) // (one roster row a day)
         rosterRow(QStringLiteral("E1"), QStringLiteral("B"),
                   QString::fromLatin1(day)); // another team's rows stay
-    }
     sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 = '20240311' AND 班组编号 = 'A'"));
     sql(QStringLiteral(
         "INSERT INTO 员工顶班设置 (工号, 班组编号, 日期, 顶班人工号) VALUES ('E2', 'A', '20240310', 'E1')"));

@@ -8,6 +8,7 @@
 #include "core/RowCheck.h"
 #include "scheduling/calendar/ClerkGroup.h"
 #include "scheduling/calendar/PersonRosterWindow.h"
+#include "scheduling/shifts/RosterLocks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -275,6 +276,19 @@ TEST_F(PersonRosterWindowTest, AnotherUsersChangeIsRefusedAndTheCalendarReadAgai
     EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")),
               QStringLiteral("20240612 22:00|20240613 07:00|N|0"));
     EXPECT_EQ(w->roster()[0].days[11].offTime, QStringLiteral("20240613 07:00"));
+}
+
+TEST_F(PersonRosterWindowTest, ADayASubmittedSheetLocksIsRefusedWithTheRosterWritersMessage)
+{
+    openJune();
+    sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE ID = ?"), {night});
+    clickDay(0, 11);
+    ctl<QCheckBox>(w.get(), "Check5")->click();
+    press("Label2_2");
+    // Refused as it is: nothing to read again.
+    EXPECT_EQ(messageTexts(), QStringList{lockedDaysRefusal(QStringLiteral("张三"))});
+    EXPECT_EQ(stored(QStringLiteral("E1"), QStringLiteral("20240612")),
+              QStringLiteral("20240612 22:00|20240613 06:00|N|0"));
 }
 
 TEST_F(PersonRosterWindowTest, FollowingDaysPastTheHoldingLandInTheRowTheOtherGridRowShows)

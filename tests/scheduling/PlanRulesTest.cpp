@@ -118,10 +118,9 @@ TEST_F(PlanRulesTest, ResavingKeepsTheMarksOfRowsThatStayAndTheirCovers)
     const qint64 kept =
         db().scalar(QStringLiteral("SELECT ID FROM 员工工作时间表 WHERE 日期 = '20240601'")).toLongLong();
 
-    // Day 1 moves to the night slot, day 2 (locked) and day 3 are taken off.
+    // Day 1 moves to the night slot, day 2 (locked) stays as it is and day 3 is taken off.
     p.setPlaced(rowOf(p, "A", day), 1, false);
     p.setPlaced(rowOf(p, "A", night), 1, true);
-    p.setPlaced(rowOf(p, "A", day), 2, false);
     p.setPlaced(rowOf(p, "A", day), 3, false);
     ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
 
@@ -136,7 +135,7 @@ TEST_F(PlanRulesTest, ResavingKeepsTheMarksOfRowsThatStayAndTheirCovers)
     EXPECT_EQ(rosterCount(QStringLiteral("日期 = '20240602' AND 审批 = 1")), 1);
     EXPECT_EQ(rosterCount(QStringLiteral("日期 = '20240603'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置 WHERE 日期 = '20240603'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 2);
 }
 
 TEST_F(PlanRulesTest, ResavingTakesAPersonalShiftCodeOffTheTeamsRows)

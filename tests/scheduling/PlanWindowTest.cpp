@@ -3,6 +3,7 @@
 
 #include "core/LoginContext.h"
 #include "scheduling/plan/PlanWindow.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "ui/FormKit.h"
 #include "ui/Twips.h"
 
@@ -143,6 +144,20 @@ TEST_F(PlanWindowTest, SaveStoresThePlanAndATeamWithoutMembersIsRefused)
     QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
     EXPECT_EQ(messageTexts().last(), QStringLiteral("在20240602B B组班组没有设置成员，保存终止"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 1);
+}
+
+TEST_F(PlanWindowTest, TakingOffADayASubmittedSheetLocksIsRefusedAndChangesNothing)
+{
+    openJune();
+    clickCell(grid1, 2, 3);
+    clickCell(grid1, 2, 4);
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 = '20240601'"));
+    clickCell(grid1, 2, 3); // off again
+    QTest::mouseClick(ctl<QPushButton>(w.get(), "Command8"), Qt::LeftButton);
+    EXPECT_EQ(messageTexts(), QStringList{lockedDaysRefusal(QStringLiteral("张三"))});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 2);
 }
 
 TEST_F(PlanWindowTest, RefreshDiscardsUnsavedCells)

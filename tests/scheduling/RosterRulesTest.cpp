@@ -53,10 +53,14 @@ TEST_F(RosterRulesTest, SwapCrossesMembershipsAndHandsOverTheDaysOfTheRange)
         "INSERT INTO 员工顶班设置 (工号, 班组编号, 日期, 顶班人工号) VALUES ('E9', 'A', '20240305', 'E1')"));
     ASSERT_EQ(swapMembers(db(), swap(QDate(2024, 3, 1), QDate(2024, 3, 10))), QString());
 
-    EXPECT_EQ(rows("E2", "A"), 9); // days 2 to 10; the locked day 1 stays with E1
+    // Days 2 to 10; on the locked day 1 neither hands his row over (one row a day each).
+    EXPECT_EQ(rows("E2", "A"), 9);
     EXPECT_EQ(rows("E1", "A"), 3);
-    EXPECT_EQ(rows("E1", "B"), 10);
-    EXPECT_EQ(rows("E2", "B"), 2);
+    EXPECT_EQ(rows("E1", "B"), 9);
+    EXPECT_EQ(rows("E2", "B"), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 工号, 日期 FROM 员工工作时间表 "
+                                   "GROUP BY 工号, 日期 HAVING COUNT(*) > 1) d")),
+              0);
     EXPECT_EQ(text(QStringLiteral("SELECT 顶班人工号 FROM 员工顶班设置")), QStringLiteral("E2"));
 
     EXPECT_EQ(text(QStringLiteral(

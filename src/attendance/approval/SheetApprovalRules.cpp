@@ -187,9 +187,53 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
 
 namespace {
 
+// A rejected day sheet releases the roster days its submission locked: the days in its period
+// of the people on it, all but those another submitted or approved day sheet holds (a person
+// on the sheets of two attendance types, or a period that overlaps the neighbouring month's
+// of another type). An hour sheet locks no roster day and releases none.
+void releaseRosterDays(Db& db, const ApprovalSheet& sheet)
+{
+    if (sheet.byHours)
+        return;
+    const Period& p = sheet.period;
+    db.exec(
+        QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
+            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+        {key(p.start), key(p.end), sheet.number});
+    // A period lies within its month and the one before, so only the sheets of the months
+    // around this one can share a day with it.
+    std::vector<qint64> others;
+    {
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 "
+                "WHERE s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) "
+                "AND s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND ") +
+                db.dialect().isOneOf(QStringLiteral("x.员工编号"), kStaffOfSheet),
+            {sheet.id, p.month.addMonths(-1).toString(QStringLiteral("yyyyMM")), p.monthKey(),
+             p.month.addMonths(1).toString(QStringLiteral("yyyyMM")), sheet.number});
+        while (q.next())
+            others.push_back(q.value(0).toLongLong());
+    }
+    for (qint64 id : others) {
+        const auto other = readApprovalSheet(db, id);
+        if (!other)
+            continue;
+        const QDate from = std::max(p.start, other->period.start), to = std::min(p.end, other->period.end);
+        if (from > to)
+            continue;
+        db.exec(QStringLiteral(
+                    "UPDATE 员工工作时间表 SET 审批 = 1 WHERE 审批 = 0 AND 日期 BETWEEN ? AND ? AND ") +
+                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet) + QStringLiteral(" AND ") +
+                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
+                {key(from), key(to), sheet.number, other->number});
+    }
+}
+
 // The attendance flow on the approval step engine, with the sheet's completion actions: the
 // final approval audits the valid vouchers of the sheet's staff in its period, a rejection
-// releases their punches (staff number or card) and roster days in it.
+// releases their punches (staff number or card) and the roster days its submission locked.
 approval::ApprovalStepEngine sheetEngine(Db& db, const Decision& d, approval::Asker& asker)
 {
     approval::ApprovalFlowSpec f = approval::monthlySheetFlow();
@@ -219,10 +263,7 @@ approval::ApprovalStepEngine sheetEngine(Db& db, const Decision& d, approval::As
             QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
                 punchCodes,
             {from, until, ref.stepKey, p.start, p.end, ref.stepKey});
-        db.exec(QStringLiteral(
-                    "UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
-                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
-                {key(p.start), key(p.end), ref.stepKey});
+        releaseRosterDays(db, *sheet);
     };
     return approval::ApprovalStepEngine(db, std::move(f),
                                         {d.operatorName, d.operatorDept, {}, d.operatorPost}, asker,

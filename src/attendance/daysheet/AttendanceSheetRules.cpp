@@ -46,14 +46,16 @@ struct RosterDay
     QString dayText, on, off;
 };
 
-// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed.
+// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed:
+// one per employee and day, which is what the roster holds (of rows doubled before it held
+// that, the newest counts, as the roster windows show it).
 QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey, const QString& toKey,
                                                   const QSet<QString>& staff)
 {
     QHash<QString, std::vector<RosterDay>> out;
     Query q(db,
             QStringLiteral("SELECT 工号, 日期, 上班时间, 下班时间 FROM 员工工作时间表 "
-                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期"),
+                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期, ID"),
             {fromKey, toKey});
     while (q.next()) {
         const QString s = q.str(0);
@@ -61,7 +63,11 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
             continue;
         const QString day = q.str(1);
         const ScheduledTimes t = completeScheduledTimes(day, q.str(2).trimmed(), q.str(3).trimmed());
-        out[s].push_back({day, t.on, t.off});
+        std::vector<RosterDay>& days = out[s];
+        if (!days.empty() && days.back().dayText == day)
+            days.back() = {day, t.on, t.off};
+        else
+            days.push_back({day, t.on, t.off});
     }
     return out;
 }
@@ -740,11 +746,17 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kAlreadySubmitted); !r.isEmpty())
         return r;
     approval::ApprovalFlowSpec flow = approval::monthlySheetFlow();
-    // Submitted, the roster days of the type's members in the period are locked for approval.
-    flow.afterSubmit = [&ctx](Db& db, const approval::RequestRef&) {
-        db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND 工号 IN "
-                               "(SELECT DISTINCT 员工编号 FROM 员工考勤部门设置 WHERE 考勤ID = ?)"),
-                {key(ctx.period.start), key(ctx.period.end), ctx.groupId});
+    // Submitted, the roster days in the period of the people on this sheet are locked for
+    // approval: the sheet holds them, and a rejection releases exactly these (what another
+    // sheet holds stays locked). Members who had left the type before the sheet's month are
+    // on no line of it and keep their days.
+    flow.afterSubmit = [&ctx](Db& db, const approval::RequestRef& ref) {
+        db.exec(
+            QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND ") +
+                db.dialect().isOneOf(QStringLiteral("工号"),
+                                     QStringLiteral("SELECT x.员工编号 FROM 考勤表详细 x JOIN 考勤表 s ON "
+                                                    "s.考勤表编号 = x.考勤表编号 WHERE s.考勤表ID = ?")),
+            {key(ctx.period.start), key(ctx.period.end), ref.key});
     };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine(db, std::move(flow), {{}, ctx.operatorDeptCode, {}, {}}, asker, now);

@@ -3,10 +3,12 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 #include <map>
 
@@ -87,6 +89,7 @@ struct ShownCheck
 {
     QString refusal;
     QHash<QString, qint64> latest; // staff + '|' + day -> the row the calendar reads for it
+    QSet<qint64> locked;           // rows of days held by a submitted attendance sheet
 };
 
 QString dayKeyOf(const QString& staff, const QString& day)
@@ -112,12 +115,14 @@ ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
     for (const auto& [staff, span] : spans) {
         Query r(db,
                 QStringLiteral(
-                    "SELECT ID, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假 FROM 员工工作时间表 "
+                    "SELECT ID, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假, 审批 FROM 员工工作时间表 "
                     "WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ?"),
                 {staff, span.first, span.second});
         while (r.next()) {
             StoredRow s{staff, r.str(1), r.str(2), r.str(3), r.str(4), r.str(5), r.boolean(6) ? 1 : 0};
             const qint64 id = r.value(0).toLongLong();
+            if (r.integer(7) != 0)
+                out.locked.insert(id);
             qint64& latest = out.latest[dayKeyOf(staff, s.day)];
             latest = std::max(latest, id);
             byId.insert(id, s);
@@ -152,6 +157,13 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     const ShownCheck shown = checkShownRows(db, writes);
     if (!shown.refusal.isEmpty())
         return shown.refusal;
+    // A day a submitted attendance sheet holds is not rewritten: the whole action is refused,
+    // as every roster writer refuses it.
+    for (const RosterWrite& w : writes) {
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(dayKeyOf(w.staffNo, w.day), 0);
+        if (id != 0 && shown.locked.contains(id))
+            return lockedDaysRefusalOf(db, w.staffNo);
+    }
 
     // A write without a row of its own reaches a day its grid row does not show (the days
     // after a holding's end, or another employee's days in a uniform roster): the row the

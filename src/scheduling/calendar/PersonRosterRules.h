@@ -66,9 +66,11 @@ struct RosterWrite
 // Writes all of them in one transaction. Before anything is written it checks that every row
 // shown is still as shown and that no row has appeared on a day shown without one; when
 // another user changed the roster meanwhile nothing is written and the refusal
-// (kRowChangedByOtherUser or kRowDeletedByOtherUser) is returned. A day is never doubled: a
-// write without a row of its own (a day outside the holding its grid row shows) updates the
-// row the person holds on that day (the later by ID), and one day written twice by the
+// (kRowChangedByOtherUser or kRowDeletedByOtherUser) is returned; a write on a day whose row a
+// submitted attendance sheet locks (审批 = 1) refuses the whole action with the roster
+// writers' one message (RosterLocks.h). A day is never doubled (the database holds one row
+// per employee and day): a write without a row of its own (a day outside the holding its grid
+// row shows) updates the row the person holds on that day, and one day written twice by the
 // action gets a single new row.
 QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes);
 

@@ -1027,6 +1027,9 @@ bool frm按人员排班调整::confirmSpecialTimes(QLabel* shiftField, const QSt
 void frm按人员排班调整::offerReload(const QString& refusal)
 {
     Messages::info(refusal);
+    // A day locked by a submitted sheet is refused as it is: reading it again changes nothing.
+    if (refusal != kRowChangedByOtherUser && refusal != kRowDeletedByOtherUser)
+        return;
     if (Messages::ask(kReloadQuestion))
         获取排班信息();
 }

@@ -6,6 +6,7 @@
 #include "core/RowCheck.h"
 #include "scheduling/plan/CycleEngine.h"
 #include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 #include <QHash>
@@ -120,13 +121,14 @@ struct PlannedRows
 
 // What the plan asks for, in the order the grids show the cells: one duty row per team, slot
 // and day (the database holds it to that: a cell met twice is written once), and a roster row
-// for each member of the team on the day. Returns the refusal of a planned cell whose team has
-// no member on its day.
+// for each member of the team on the day. A member has one roster row a day: when two teams he
+// belongs to are on duty the same day, the first cell in the grid's order (the earlier slot)
+// gives it. Returns the refusal of a planned cell whose team has no member on its day.
 QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Member>>& members,
                     PlannedRows& out)
 {
     const std::vector<Member> noMembers;
-    QSet<QString> dutyKeys;
+    QSet<QString> dutyKeys, memberDays;
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
         const QString dayText = dayKey(date);
@@ -147,8 +149,12 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
             for (const Member& m : found == members.cend() ? noMembers : *found) {
                 if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
                     continue;
-                out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
                 anyone = true;
+                const QString memberDay = m.staff + QLatin1Char('|') + dayText;
+                if (memberDays.contains(memberDay))
+                    continue;
+                memberDays.insert(memberDay);
+                out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
             }
             if (!anyone)
                 return QStringLiteral("在") + dayText + row.teamText() +
@@ -175,55 +181,79 @@ void replaceDuties(Db& db, const MonthSpan& month, const std::vector<DutyRow>& d
     db.insertBatch(QStringLiteral("班组上岗设置"), rows);
 }
 
-// The month's stored roster rows of the category's teams in ID order; the rows of one member,
-// day and team are chained in that order, so that the plan's rows take them first to last.
+// The month's stored roster rows that the plan may meet, one per member and day: those of the
+// category's teams, and a member's row of another window (or of another category's plan) on a
+// day the plan gives him that his teams did not hold.
 struct StoredRoster
 {
     struct Row
     {
         qint64 id;
+        QString staff, team;
         QString times; // 上班时间|下班时间
+        bool ownTeam;  // a row of one of the category's teams
         bool locked;   // taken by a submitted attendance sheet
         bool hasShift;
-        qsizetype next = -1; // the next stored row of the same member, day and team
         bool taken = false;
     };
-    struct Chain
-    {
-        qsizetype first = -1, last = -1;
-    };
     std::vector<Row> rows;
-    QHash<QString, Chain> chains; // member|day|team
+    QHash<QString, qsizetype> byMemberDay; // member|day
 };
 
+// The stored rows as the plan meets them: the key, the times and the marks come as one value
+// each (a month's rows are thousands, and each value read costs more than the database's own
+// work); `ownTeam` is 4 for rows of the category's teams, else 0.
+QString storedRows(const QString& ownTeam)
+{
+    return QStringLiteral(
+               "SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
+               "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END + %1, "
+               "工号 FROM 员工工作时间表 r WHERE ")
+        .arg(ownTeam);
+}
+
+void addStoredRows(Query& q, StoredRoster& stored)
+{
+    while (q.next()) {
+        const int marks = q.integer(4);
+        stored.rows.push_back({q.value(0).toLongLong(), q.str(5), q.isNull(2) ? QString() : q.str(2),
+                               q.str(3), (marks & 4) != 0, (marks & 1) != 0, (marks & 2) != 0});
+        stored.byMemberDay.insert(q.str(1), static_cast<qsizetype>(stored.rows.size()) - 1);
+    }
+}
+
+// The month's rows of the category's teams.
 StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
 {
     StoredRoster stored;
     stored.rows.reserve(expected);
-    stored.chains.reserve(static_cast<qsizetype>(expected));
-    // A month's rows are thousands, and each value read costs more than the database's own
-    // work: the key, the times and the marks come as one value each.
-    Query q(
-        db,
-        QStringLiteral("SELECT ID, 工号 || '|' || 日期 || '|' || 班组编号, 上班时间 || '|' || 下班时间, "
-                       "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END "
-                       "FROM 员工工作时间表 WHERE 班组编号 IN (") +
-            kCategoryTeams + QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
-        {month.category, month.first, month.last});
-    while (q.next()) {
-        const auto at = static_cast<qsizetype>(stored.rows.size());
-        const int marks = q.integer(3);
-        stored.rows.push_back({q.value(0).toLongLong(), q.str(2), (marks & 1) != 0, (marks & 2) != 0});
-        if (q.isNull(1))
-            continue; // no plan's row is its
-        StoredRoster::Chain& c = stored.chains[q.str(1)];
-        if (c.first < 0)
-            c.first = at;
-        else
-            stored.rows[static_cast<size_t>(c.last)].next = at;
-        c.last = at;
-    }
+    stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
+    Query q(db,
+            storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
+                QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+            {month.category, month.first, month.last});
+    addStoredRows(q, stored);
     return stored;
+}
+
+// Adds the month's other rows of the members (another window's, or another category's team's):
+// a plan's row on such a day replaces it.
+void readOtherRowsOf(Db& db, const MonthSpan& month, const QStringList& staff, StoredRoster& stored)
+{
+    constexpr qsizetype kSlice = 500;
+    for (qsizetype from = 0; from < staff.size(); from += kSlice) {
+        const QStringList slice = staff.mid(from, kSlice);
+        std::vector<QVariant> params(slice.begin(), slice.end());
+        params.insert(params.end(), {month.first, month.last, month.category});
+        Query q(db,
+                storedRows(QStringLiteral("0")) +
+                    QStringLiteral("工号 IN (%1) AND 日期 >= ? AND 日期 <= ? "
+                                   "AND NOT EXISTS (SELECT 1 FROM 班组设置 t WHERE "
+                                   "t.班组编号 = r.班组编号 AND t.班组类别编号 = ?)")
+                        .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                params);
+        addStoredRows(q, stored);
+    }
 }
 
 // team|member|day of the month's covers.
@@ -252,50 +282,85 @@ void insertRosterRows(Db& db, const std::vector<const RosterRow*>& rows)
     db.insertBatch(QStringLiteral("员工工作时间表"), batch);
 }
 
-// The roster is brought to the plan row by row, so that rows which stay keep their marks:
-// a plan's row takes the next stored row of its member, day and team and gives it its times,
-// or is added; stored rows no plan's row took are removed, with the covers of them.
-void bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
+// The roster is brought to the plan row by row, so that rows which stay keep their marks: a
+// plan's row takes its member's stored row of the day when that is a row of the same team and
+// gives it its times; a row of another team or of another window on that day is replaced; a
+// row of the category's teams that no plan's row took is removed, with its cover. A day held
+// by a submitted attendance sheet is never changed: a plan that would change one is refused
+// (nothing is written) with the name of the first such member, in the grid's order.
+QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
 {
     StoredRoster stored = readStoredRoster(db, month, roster.size());
+    {
+        // Only a day the category's teams did not hold may hold another window's row.
+        QStringList staff;
+        QSet<QString> listed;
+        for (const RosterRow& r : roster)
+            if (!listed.contains(r.staff) &&
+                !stored.byMemberDay.contains(r.staff + QLatin1Char('|') + r.day)) {
+                listed.insert(r.staff);
+                staff << r.staff;
+            }
+        readOtherRowsOf(db, month, staff, stored);
+    }
     const QSet<QString> covered = readCovers(db, month);
     std::vector<const RosterRow*> added;
     std::vector<Retimed> retimed;
-    Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
-                                            "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
+    std::vector<qint64> removedIds;
+    std::vector<const RosterRow*> retimedCovers;
     for (const RosterRow& r : roster) {
-        auto it = stored.chains.find(r.staff + QLatin1Char('|') + r.day + QLatin1Char('|') + r.team);
-        if (it == stored.chains.end() || it->first < 0) {
+        const auto it = stored.byMemberDay.constFind(r.staff + QLatin1Char('|') + r.day);
+        if (it == stored.byMemberDay.constEnd()) {
             added.push_back(&r);
             continue;
         }
-        StoredRoster::Row& e = stored.rows[static_cast<size_t>(it->first)];
-        it->first = e.next;
+        StoredRoster::Row& e = stored.rows[static_cast<size_t>(*it)];
         e.taken = true;
-        if (e.locked)
-            continue;
         const bool moved = e.times.size() != r.on.size() + 1 + r.off.size() || !e.times.startsWith(r.on) ||
                            !e.times.endsWith(r.off) || e.times.at(r.on.size()) != QLatin1Char('|');
+        const bool sameTeam = e.ownTeam && e.team == r.team;
+        if (e.locked) {
+            if (!sameTeam || moved)
+                return lockedDaysRefusalOf(db, r.staff);
+            continue;
+        }
+        if (!sameTeam) {
+            removedIds.push_back(e.id);
+            added.push_back(&r);
+            continue;
+        }
         if (moved || e.hasShift)
             retimed.push_back({e.id, r.on, r.off});
         if (moved && !covered.isEmpty() &&
             covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
-            retimeCover.run({r.on.right(5), r.off.right(5), r.team, r.staff, r.day});
+            retimedCovers.push_back(&r);
     }
+    for (const StoredRoster::Row& e : stored.rows)
+        if (!e.taken && e.ownTeam) {
+            if (e.locked)
+                return lockedDaysRefusalOf(db, e.staff);
+            removedIds.push_back(e.id);
+        }
+    // A replaced row goes before its day's new row comes: the roster holds one row a day.
+    removeRosterRows(db, removedIds);
     insertRosterRows(db, added);
     retimeRosterRows(db, retimed);
-    std::vector<qint64> removedIds;
-    for (const StoredRoster::Row& e : stored.rows)
-        if (!e.taken && !e.locked)
-            removedIds.push_back(e.id);
-    removeRosterRows(db, removedIds);
+    if (!retimedCovers.empty()) {
+        Prepared retimeCover(db, QStringLiteral("UPDATE 员工顶班设置 SET 上班时间 = ?, 下班时间 = ? "
+                                                "WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
+        for (const RosterRow* r : retimedCovers)
+            retimeCover.run({r->on.right(5), r->off.right(5), r->team, r->staff, r->day});
+    }
     if (!removedIds.empty())
-        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 IN (") + kCategoryTeams +
+        db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 日期 >= ? AND 日期 <= ? AND (班组编号 IN (") +
+                    kCategoryTeams +
                     QStringLiteral(
-                        ") AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
+                        ") OR 顶班人工号 IN (SELECT m.工号 FROM 班组人员设置 m JOIN 班组设置 s ON s.ID = "
+                        "m.班组ID WHERE s.班组类别编号 = ?)) AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
                         "WHERE r.班组编号 = 员工顶班设置.班组编号 AND r.工号 = 员工顶班设置.顶班人工号 "
                         "AND r.日期 = 员工顶班设置.日期)"),
-                {month.category, month.first, month.last});
+                {month.first, month.last, month.category, month.category});
+    return {};
 }
 
 } // namespace
@@ -365,7 +430,8 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan)
     if (!refusal.isEmpty())
         return refusal;
     replaceDuties(db, month, planned.duties);
-    bringRosterToPlan(db, month, planned.roster);
+    if (const QString locked = bringRosterToPlan(db, month, planned.roster); !locked.isEmpty())
+        return locked; // nothing is written: the transaction is not committed
     t.commit();
     return {};
 }

@@ -5,12 +5,14 @@
 //
 // The save is one transaction, which waits for the other writers of the roster (it takes the
 // lock they take) and writes one duty row per team, slot and day. A planned cell whose team
-// has no member on its day refuses the save before anything is written. Roster rows whose
-// member, day and team stay keep their row, their leave, cover and 审批 marks (their times
-// follow the plan, and a shift code written on them by the per-person calendar is taken
-// off: the plan's rows carry none); rows locked by a submitted attendance sheet (审批 = 1)
-// are never deleted or changed; covers (员工顶班设置) of roster rows that go are deleted with
-// them.
+// has no member on its day refuses the save before anything is written. The roster holds one
+// row per member and day, whichever window wrote it: a planned member's day takes his stored
+// row when it is one of the same team (it keeps its leave, cover and 审批 marks; its times
+// follow the plan, and a shift code written on it by the per-person calendar is taken off: the
+// plan's rows carry none), and replaces a row of another team or window; rows of the
+// category's teams that the plan no longer asks for go, with their covers (员工顶班设置). A day
+// locked by a submitted attendance sheet (审批 = 1) that the save would change, replace or
+// remove refuses the whole save with the roster writers' one message (RosterLocks.h).
 
 #include "core/Db.h"
 #include "scheduling/plan/PlanModel.h"

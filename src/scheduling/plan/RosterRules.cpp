@@ -78,18 +78,45 @@ QString swapMembers(Db& db, const SwapRequest& s)
     // The days are handed over in both directions at once; rows of the two teams never mix.
     const QString first = dayKey(s.from);
     const QString last = dayKey(s.to);
-    const QString handOver =
-        QStringLiteral("UPDATE 员工工作时间表 SET 工号 = ? WHERE 工号 = ? AND 班组编号 = ? "
-                       "AND 日期 >= ? AND 日期 <= ? AND 审批 = 0");
+    // A day on which either of them holds a row locked by a submitted attendance sheet is not
+    // handed over either way: both keep their rows of it. On the other days, one roster row a
+    // day: a row the taker holds on a day handed to him (another window's, or one of a third
+    // team) gives way.
+    const auto open = [](const QString& alias) {
+        return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 z WHERE z.工号 IN (?, ?) "
+                              "AND z.日期 = %1.日期 AND z.审批 <> 0)")
+            .arg(alias);
+    };
+    const QString inTheWay =
+        QStringLiteral(
+            "DELETE FROM 员工工作时间表 WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ? AND 班组编号 <> ? "
+            "AND EXISTS (SELECT 1 FROM 员工工作时间表 g WHERE g.工号 = ? AND g.班组编号 = ? "
+            "AND g.日期 = 员工工作时间表.日期)") +
+        open(QStringLiteral("员工工作时间表"));
+    db.exec(inTheWay, {s.bStaff, first, last, teamB, s.aStaff, teamA, s.aStaff, s.bStaff});
+    db.exec(inTheWay, {s.aStaff, first, last, teamA, s.bStaff, teamB, s.aStaff, s.bStaff});
     const QString handCovers =
         QStringLiteral("UPDATE 员工顶班设置 SET 顶班人工号 = ? WHERE 顶班人工号 = ? AND 班组编号 = ? "
-                       "AND 日期 >= ? AND 日期 <= ? AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r "
-                       "WHERE r.工号 = ? AND r.班组编号 = 员工顶班设置.班组编号 "
-                       "AND r.日期 = 员工顶班设置.日期 AND r.审批 <> 0)");
-    db.exec(handCovers, {s.bStaff, s.aStaff, teamA, first, last, s.aStaff});
-    db.exec(handOver, {s.bStaff, s.aStaff, teamA, first, last});
-    db.exec(handCovers, {s.aStaff, s.bStaff, teamB, first, last, s.bStaff});
-    db.exec(handOver, {s.aStaff, s.bStaff, teamB, first, last});
+                       "AND 日期 >= ? AND 日期 <= ?") +
+        open(QStringLiteral("员工顶班设置"));
+    db.exec(handCovers, {s.bStaff, s.aStaff, teamA, first, last, s.aStaff, s.bStaff});
+    db.exec(handCovers, {s.aStaff, s.bStaff, teamB, first, last, s.aStaff, s.bStaff});
+    // A's days step aside under a name no employee has (one per row), so that B's days of the
+    // same dates can become A's before A's become B's.
+    const QString aside = QStringLiteral("'#' || CAST(ID AS VARCHAR(20))");
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = %1 WHERE 工号 = ? AND 班组编号 = ? "
+                           "AND 日期 >= ? AND 日期 <= ?")
+                    .arg(aside) +
+                open(QStringLiteral("员工工作时间表")),
+            {s.aStaff, teamA, first, last, s.aStaff, s.bStaff});
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = ? WHERE 工号 = ? AND 班组编号 = ? "
+                           "AND 日期 >= ? AND 日期 <= ?") +
+                open(QStringLiteral("员工工作时间表")),
+            {s.aStaff, s.bStaff, teamB, first, last, s.aStaff, s.bStaff});
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = ? WHERE 工号 = %1 AND 班组编号 = ? "
+                           "AND 日期 >= ? AND 日期 <= ?")
+                .arg(aside),
+            {s.bStaff, teamA, first, last});
     t.commit();
     return {};
 }

@@ -49,6 +49,8 @@ inline const QString kSwapNeedsMember = QStringLiteral("请选择对调的员工
 inline const QString kSwapDatesReversed = QStringLiteral("调班的开始日期不能晚于结束日期！");
 // Crosses the two members over for the range and hands each one's roster days of his own
 // team within the range to the other, in one transaction; covers of those days follow them.
+// A day handed over replaces the row the taker holds on it (the roster keeps one row per
+// employee and day); a day on which either holds a locked row is handed over neither way.
 QString swapMembers(Db& db, const SwapRequest& s);
 
 // ---- leave

@@ -71,7 +71,7 @@ std::vector<SlotTimes> slotTimes(const SlotList& list)
 {
     std::vector<SlotTimes> out;
     for (const ShiftSlot& s : list)
-        out.push_back({s.code, s.on, s.off});
+        out.push_back({s.code, s.on, s.off, s.days.trimmed().toInt()});
     return out;
 }
 

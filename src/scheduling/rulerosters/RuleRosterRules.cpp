@@ -249,6 +249,24 @@ std::vector<ShiftSlot> currentShifts(Db& db)
     return out;
 }
 
+namespace {
+
+// A shift that starts and ends at the same time of day lasts whole days, as many as the shift
+// master says (it refuses such a shift with 间隔天数 0); the times alone would make it a duty of
+// no length.
+int slotDays(const ShiftSlot& s)
+{
+    if (s.on == s.off) {
+        bool ok = false;
+        const int days = s.days.trimmed().toInt(&ok);
+        if (ok && days > 0)
+            return days;
+    }
+    return s.on > s.off ? 1 : 0;
+}
+
+} // namespace
+
 QString addCategorySlots(Db& db, const QString& category, const std::vector<ShiftSlot>& shifts,
                          const QDate& today)
 {
@@ -266,8 +284,8 @@ QString addCategorySlots(Db& db, const QString& category, const std::vector<Shif
         db.exec(QStringLiteral(
                     "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, "
                     "间隔天数, 起始日期) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {category, s.code, QString(s.name).remove(QLatin1Char(' ')), s.on, s.off,
-                 s.on > s.off ? 1 : 0, QDateTime(today, QTime(0, 0))});
+                {category, s.code, QString(s.name).remove(QLatin1Char(' ')), s.on, s.off, slotDays(s),
+                 QDateTime(today, QTime(0, 0))});
     }
     t.commit();
     return {};
@@ -281,11 +299,6 @@ bool endCategorySlot(Db& db, qint64 id, const QDate& today)
 }
 
 // ---- writing a period's roster
-
-QString lockedDaysRefusal(const QString& name)
-{
-    return QStringLiteral("员工[") + name + QStringLiteral("]在该时间已经提交了考勤表，无法保存排班数据！");
-}
 
 QString unknownCodeRefusal(const QString& code)
 {
@@ -333,7 +346,9 @@ QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<Ros
         staff << l.staffNo;
     staff = distinctTexts(staff);
     Transaction t(db);
-    lockEmployees(db, staff);
+    // As every roster writer: a team plan, a calendar edit or another period save of the same
+    // days waits, and then sees what this one wrote.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     if (QString refusal = firstLockedEmployee(db, lines, first, last, true); !refusal.isEmpty())
         return refusal;
     for (const RosterLine& l : lines)
@@ -354,7 +369,12 @@ QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<Ros
             const SlotTimes* s = findSlot(code);
             if (!s)
                 return unknownCodeRefusal(code);
-            rows.push_back({category, code, l.staffNo, s->on, s->off, rosterDay(first.addDays(i))});
+            const QDate day = first.addDays(i);
+            if (s->on != s->off || s->days <= 0)
+                rows.push_back({category, code, l.staffNo, s->on, s->off, rosterDay(day)});
+            else
+                rows.push_back({category, code, l.staffNo, rosterDay(day) + QLatin1Char(' ') + s->on,
+                                rosterDay(day.addDays(s->days)) + QLatin1Char(' ') + s->off, rosterDay(day)});
         }
     std::vector<QVariant> params;
     for (const QString& s : staff)
@@ -362,6 +382,10 @@ QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<Ros
     params.push_back(rosterDay(first));
     params.push_back(rosterDay(last));
     db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE 工号 IN (%1) AND 日期 >= ? AND 日期 <= ?")
+                .arg(placeholders(staff.size())),
+            params);
+    // The covers of team days that went with them have nothing left to cover.
+    db.exec(QStringLiteral("DELETE FROM 员工顶班设置 WHERE 顶班人工号 IN (%1) AND 日期 >= ? AND 日期 <= ?")
                 .arg(placeholders(staff.size())),
             params);
     if (!rows.empty())

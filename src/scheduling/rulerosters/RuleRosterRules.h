@@ -11,6 +11,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "scheduling/shifts/RosterLocks.h"
 
 #include <QDate>
 #include <QString>
@@ -89,8 +90,9 @@ std::vector<ShiftSlot> currentShifts(Db& db);
 
 inline const QString kNoTeamCategory = QStringLiteral("尚未设置班组类别，请设置！");
 // Adds a slot for each shift whose code the category has no open slot of yet (checked in the
-// transaction), starting today; 间隔天数 1 when the shift starts later than it ends. Returns
-// the refusal, or nothing done when the category is empty.
+// transaction), starting today; 间隔天数 1 when the shift starts later than it ends, the
+// shift's own 间隔天数 when it starts and ends at the same time of day (a 24-hour duty), else
+// 0. Returns the refusal, or nothing done when the category is empty.
 QString addCategorySlots(Db& db, const QString& category, const std::vector<ShiftSlot>& shifts,
                          const QDate& today);
 // Ends an open slot on today; false when it had ended already or is gone.
@@ -107,10 +109,10 @@ struct RosterLine
 struct SlotTimes
 {
     QString code, on, off; // "HH:MM"
+    int days = 0;          // 间隔天数: read only for equal times, which alone tell no length
 };
 
 inline const QString kEmptyDayCode = QStringLiteral("班次不能为空，请设置班次！");
-QString lockedDaysRefusal(const QString& name);
 QString unknownCodeRefusal(const QString& code);
 
 // The first employee, in line order, with a day of the period in a submitted attendance sheet
@@ -121,8 +123,13 @@ QString lockedRosterRefusal(Db& db, const std::vector<RosterLine>& lines, const 
 // Replaces the employees' rows inside the period, in one transaction: the right, the locked
 // days (again, under lock), an empty day code (also in a carried-forward grid, whose cells a
 // month change empties), a working code that no slot carries; then every row of
-// these employees inside the period goes and each working day gets one row with the first
-// slot's times; a rest day ("01") gets none. Two writers of the same employees take turns.
+// these employees inside the period goes (whichever window wrote it, with the covers of the
+// team days among them) and each working day gets one row with the first slot's times; a rest
+// day ("01") gets none. The times are bare "HH:MM", as the readers complete them (an off time
+// before the on time ends the next day); a slot whose times are equal (a 24-hour duty from
+// 08:00 to 08:00) writes both moments with their dates, "YYYYMMDD HH:MM", the off moment its
+// 间隔天数 later, as bare times would tell a duty of no length.
+// Every roster writer takes its turn on the roster's table lock.
 QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<RosterLine>& lines,
                           const QDate& first, const QDate& last, const QString& category,
                           const std::vector<SlotTimes>& slots);

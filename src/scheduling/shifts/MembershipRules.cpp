@@ -4,6 +4,7 @@
 #include "core/RowCheck.h"
 #include "scheduling/shifts/Prepared.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace q {
@@ -117,18 +118,28 @@ std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>
         db.exec(QStringLiteral("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, 起始日期, 终止日期) "
                                "VALUES (?, ?, ?, 0, ?, NULL)"),
                 {teamId, m.staffNo, m.postCode, start});
-        QSet<QString> onRoster; // days already on his roster for the team
+        // One roster row a day: the team's duty replaces the row he holds on its day, unless it
+        // is already this duty or a submitted attendance sheet locks it.
+        QHash<QString, std::pair<qint64, bool>> held; // day -> his row, whether it stays
         {
-            Query r(db,
-                    QStringLiteral("SELECT 日期, 上班时间 FROM 员工工作时间表 WHERE 班组编号 = ? AND 工号 = "
-                                   "? AND 日期 >= ?"),
-                    {team, m.staffNo, dayKey(start)});
+            Query r(
+                db,
+                QStringLiteral("SELECT 日期, ID, 班组编号, 上班时间, 审批 FROM 员工工作时间表 WHERE 工号 = ? "
+                               "AND 日期 >= ?"),
+                {m.staffNo, dayKey(start)});
             while (r.next())
-                onRoster.insert(r.str(0) + QLatin1Char('|') + r.str(1));
+                held.insert(r.str(0), {r.value(1).toLongLong(), r.integer(4) != 0 || r.str(2) == team});
         }
+        QSet<QString> given;
         for (const Duty& d : duties) {
-            if (onRoster.contains(d.day + QLatin1Char('|') + d.on))
+            if (given.contains(d.day))
                 continue;
+            given.insert(d.day);
+            if (const auto h = held.constFind(d.day); h != held.constEnd()) {
+                if (h->second)
+                    continue;
+                db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID = ?"), {h->first});
+            }
             insertRoster.run({team, m.staffNo, d.on, d.off, d.day});
         }
         added.push_back(m.staffNo);

@@ -1,0 +1,173 @@
+// Where the roster writers meet the monthly sheet: the sheet counts days, not rows, whichever
+// windows wrote them; a submission locks the roster days of the people on its own sheet and a
+// rejection releases exactly those, never what another sheet holds; a roster save beside a
+// submission waits and is refused; a 24-hour rule-roster shift is read as 24 hours.
+
+#include "SheetFixture.h"
+
+#include "attendance/approval/SheetApprovalRules.h"
+#include "scheduling/plan/PlanRules.h"
+#include "scheduling/rulerosters/RuleRosterRules.h"
+
+#include <QThread>
+
+using namespace q;
+using namespace q::att;
+
+namespace {
+
+// D1's clerk post P0 keeps types T1 and T2 and may write rosters; both types go to P2 for
+// approval. Team category C1 with team K, a night slot 20:00-08:00 of the next morning.
+class RosterSheetSeams : public qt_test::SheetTest
+{
+protected:
+    qint64 group2 = 0;
+    int teamK = 0, nightSlot = 0;
+
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        group2 = type("T2", "D1");
+        clerk(group2, "P0");
+        for (qint64 g : {group, group2})
+            sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+                {g});
+        sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('C1', '轮班', 'D1')");
+        teamK = int(db().insertReturningId(
+            "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 颜色, 起始日期) "
+            "VALUES ('K', 'C1', 'K组', 5, 255, ?)",
+            {QDate(2020, 1, 1)}));
+        nightSlot = int(db().insertReturningId(
+            "INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, 下班时间, 间隔天数, 容量, 起始日期) "
+            "VALUES ('C1', '20:00:00', '08:00:00', 1, 1, ?)",
+            {QDateTime(QDate(2020, 1, 1), QTime(0, 0))}));
+    }
+    // The rule roster's save for the staff of June's days first to last, every day the code.
+    QString ruleRoster(Db& d, const QStringList& staff, int first, int last, const QString& code = "A",
+                       const std::vector<SlotTimes>& slots = {{"A", "08:00", "17:00"}})
+    {
+        std::vector<RosterLine> lines;
+        for (const QString& s : staff) {
+            QStringList codes;
+            for (int n = first; n <= last; ++n)
+                codes << code;
+            lines.push_back({s, "姓名" + s, codes});
+        }
+        return writePeriodRoster(d, login(), lines, QDate(2024, 6, first), QDate(2024, 6, last), "C1", slots);
+    }
+    // Built, saved and submitted through the sheet's rules; returns the sheet's ID.
+    qint64 submitted(qint64 type)
+    {
+        SheetModel m = buildSheet(db(), {type, june, 0, 1}).model;
+        EXPECT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+        EXPECT_EQ(submitSheet(db(), m.sheetId, {type, false, "D1", m.period},
+                              QDateTime(QDate(2024, 7, 1), QTime(9, 0))),
+                  QString());
+        return m.sheetId;
+    }
+    void reject(qint64 sheetId)
+    {
+        const qint64 step =
+            value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 s ON s.考勤表编号 = a.考勤表编号 "
+                  "WHERE s.考勤表ID = ? AND a.审批日期 IS NULL",
+                  {sheetId})
+                .toLongLong();
+        ASSERT_EQ(
+            disagreeSheet(db(), {sheetId, step, "不对", "D1", "P2", "李审批", QDate(2024, 7, 2)}).outcome,
+            Outcome::Rejected);
+    }
+    int locked(const QString& staff)
+    {
+        return count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 = ?", {staff});
+    }
+};
+
+TEST_F(RosterSheetSeams, ARejectionReleasesExactlyWhatItsOwnSubmissionLocked)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    member(group2, "D1", "P1", "E1", false); // E1 is on the sheets of both types
+    memberFrom("E2", "P2", {2024, 1, 1});
+    memberFrom("E9", "P2", {2024, 1, 1}, {2024, 3, 1}); // left the type in March
+    ASSERT_EQ(ruleRoster(db(), {"E1", "E2", "E9"}, 3, 4), QString());
+
+    const qint64 t1 = submitted(group);
+    EXPECT_EQ(locked("E1"), 2);
+    EXPECT_EQ(locked("E2"), 2);
+    EXPECT_EQ(locked("E9"), 0); // on no line of the sheet
+    const qint64 t2 = submitted(group2);
+
+    reject(t2);
+    EXPECT_EQ(locked("E1"), 2); // T1's sheet still holds them
+    EXPECT_EQ(locked("E2"), 2);
+    EXPECT_EQ(ruleRoster(db(), {"E1"}, 3, 4), lockedDaysRefusal("姓名E1"));
+    EXPECT_EQ(ruleRoster(db(), {"E9"}, 3, 4, "01"), QString());
+
+    reject(t1);
+    EXPECT_EQ(locked("E1"), 0);
+    EXPECT_EQ(locked("E2"), 0);
+    EXPECT_EQ(ruleRoster(db(), {"E1"}, 3, 4, "01"), QString());
+}
+
+TEST_F(RosterSheetSeams, TheSheetCountsEachDayOnceWhicheverWindowsWroteIt)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, 起始日期) VALUES (?, 'E1', 'P1', 0, ?)",
+        {teamK, QDate(2024, 1, 1)});
+    ASSERT_EQ(ruleRoster(db(), {"E1"}, 1, 30), QString());
+    PlanModel plan = loadMonthPlan(db(), "C1", june);
+    plan.setPlaced(plan.findRow("K", nightSlot), 3, true);
+    plan.setPlaced(plan.findRow("K", nightSlot), 4, true);
+    ASSERT_EQ(saveMonthPlan(db(), "C1", plan), QString());
+
+    const SheetModel m = build().model;
+    ASSERT_EQ(m.rows.size(), 1u);
+    EXPECT_EQ(m.rows[0].scheduled, Decimal::whole(30));
+    EXPECT_EQ(m.rows[0].days[1].scheduledOn, QStringLiteral("20240602 08:00"));
+    EXPECT_EQ(m.rows[0].days[2].scheduledOn, QStringLiteral("20240603 20:00"));
+    EXPECT_EQ(m.rows[0].days[2].scheduledOff, QStringLiteral("20240604 08:00"));
+    EXPECT_TRUE(m.rows[0].days[2].nightShift);
+}
+
+TEST_F(RosterSheetSeams, ARosterSaveBesideASubmissionWaitsAndIsRefused)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    ASSERT_EQ(ruleRoster(db(), {"E1"}, 3, 4), QString());
+    SheetModel m = build().model;
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+    QString failure, theirs;
+    {
+        Transaction t(db());
+        ASSERT_EQ(submitSheet(db(), m.sheetId, {group, false, "D1", m.period}, QDateTime::currentDateTime()),
+                  QString());
+        std::thread other = otherClerk([&](Db& o) { theirs = ruleRoster(o, {"E1"}, 1, 30, "01"); }, failure);
+        QThread::msleep(300); // the other clerk is waiting for this transaction by now
+        t.commit();
+        other.join();
+    }
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(theirs, lockedDaysRefusal("姓名E1"));
+    EXPECT_EQ(locked("E1"), 2);
+}
+
+TEST_F(RosterSheetSeams, ATwentyFourHourRuleRosterShiftIsReadAsTwentyFourHours)
+{
+    memberFrom("E2", "P2", {2024, 1, 1}, {}, false, true, 160);
+    ShiftSlot allDay;
+    allDay.code = "H";
+    allDay.name = "全天";
+    allDay.on = "08:00";
+    allDay.off = "08:00";
+    allDay.days = "1"; // as the shift master holds it: it refuses such a shift with 0
+    ASSERT_EQ(addCategorySlots(db(), "C1", {allDay}, QDate(2024, 5, 1)), QString());
+    std::vector<SlotTimes> slots; // as the rule-roster window lists the category's slots
+    for (const ShiftSlot& s : openCategorySlots(db(), "C1", QDate(2024, 5, 1)))
+        slots.push_back({s.code, s.on, s.off, s.days.toInt()});
+    ASSERT_EQ(ruleRoster(db(), {"E2"}, 3, 4, "H", slots), QString());
+
+    const SheetModel m = build().model;
+    ASSERT_EQ(m.rows.size(), 1u);
+    EXPECT_EQ(m.rows[0].scheduledAmount, Decimal::whole(46)); // two days of 24 hours less the breaks
+    EXPECT_EQ(m.rows[0].days[2].scheduledOff, QStringLiteral("20240604 08:00"));
+}
+
+} // namespace
