@@ -236,10 +236,7 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     if (!r.next())
         return out;
     out.found = true;
-    QVariantMap row;
-    const QSqlRecord rec = r.raw().record();
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
+    const QVariantMap row = recordRow(r);
     out.staffNumber = row.value(QStringLiteral("工号")).toString();
     out.values = displayValues(row);
     out.docType = row.value(QStringLiteral("证件名"));
@@ -259,6 +256,25 @@ QVariant recordColumnValue(const Query& r, int i, const QString& column)
     if (!isAmountColumn(column))
         return r.value(i);
     return r.isNull(i) ? QVariant() : QVariant::fromValue(r.money(i));
+}
+
+QVariantMap recordRow(const Query& r)
+{
+    static const QHash<QString, QString> spelled = [] {
+        QHash<QString, QString> h;
+        for (const RecordField& f : recordFields())
+            h.insert(f.column.toLower(), f.column);
+        return h;
+    }();
+    QVariantMap row;
+    const int n = r.columnCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = r.columnName(i);
+        const QString column = spelled.value(name.toLower(), name);
+        if (!row.contains(column)) // the first of equal names, as Query::value reads them
+            row.insert(column, recordColumnValue(r, i, column));
+    }
+    return row;
 }
 
 bool recordChangedSince(Db& db, const RowStamp& stamp)
