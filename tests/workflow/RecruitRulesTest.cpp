@@ -4,6 +4,8 @@
 #include "PostFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
 #include <thread>
@@ -202,7 +204,10 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_EQ(e.money(4), *Money::parse(u"3500.5"));
     EXPECT_EQ(e.str(5), QStringLiteral("上海"));
     EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
-    EXPECT_TRUE(e.isNull(7));
+    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his post, as a hire's
+    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(), QStringLiteral("R1"));
+    EXPECT_TRUE(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '1'").isNull()); // not copied
+    EXPECT_TRUE(verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
     Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
                   "员工代号 = 'R1'");
     ASSERT_TRUE(p.next());
@@ -215,6 +220,43 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_FALSE(p.next());
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
+}
+
+TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt)
+{
+    const auto offered = [&] { return q::personnel::postChoices(db(), QString(), QStringLiteral("D1 财务部")); };
+    ASSERT_TRUE(offered().contains(QStringLiteral("1 会计")));
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    EXPECT_FALSE(offered().contains(QStringLiteral("1 会计")));
+    stored(QStringLiteral("R2"));
+    EXPECT_EQ(addTargetPost(db(), {"R2", "1", true, QDate(2025, 3, 1), {}, {}}, "OP1"), kTargetPostTaken);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
+}
+
+TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    struct Case
+    {
+        const char* taken; // how the post is taken meanwhile
+        QString refusal;
+    } cases[] = {
+        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'", kReviewPostTaken},
+        {"UPDATE 岗位信息new SET 拟入岗员工编号 = 'LS-000001' WHERE 岗位代号 = '1'", kReviewPostTaken},
+        {"INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')", kReviewPostTaken},
+        {"DELETE FROM 岗位信息new WHERE 岗位代号 = '1'", kReviewPostGone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        sql(QString::fromUtf8(c.taken));
+        EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), c.refusal);
+        EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
+        sql("DELETE FROM 岗位员工new");
+    }
 }
 
 TEST_F(RecruitRulesTest, FailedApprovalLeavesNothingWritten)

@@ -3,6 +3,8 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -76,6 +78,13 @@ bool passed(const ReviewColumns& c)
 {
     return c.reviewed && c.result != 0;
 }
+
+// A post of 岗位信息new (unaliased) that nobody holds or is reserved for, in the table and in an
+// open post row.
+const QString kPostFree =
+    QStringLiteral("COALESCE(岗位信息new.工号, '') = '' AND COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
+                   "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
+                   "AND 岗位员工new.离岗日期 IS NULL)");
 
 } // namespace
 
@@ -278,9 +287,10 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
 {
     Query q(
         db,
-        QStringLiteral(
-            "SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND 岗位代号 NOT IN "
-            "(SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) ORDER BY 岗位ID"),
+        QStringLiteral("SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND ") +
+            kPostFree +
+            QStringLiteral(" AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
+                           "ORDER BY 岗位ID"),
         {departmentCode});
     std::vector<OfferedPost> posts;
     while (q.next())
@@ -307,7 +317,8 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
     // backs this check.
     lockTableForNewCodes(db, QStringLiteral("招聘岗位员工new"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 岗位代号 = ? AND 离职日期 IS NULL"),
-                  {t.post}))
+                  {t.post}) ||
+        !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree, {t.post}))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
@@ -371,6 +382,11 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
         if (!ok)
             return kCardNotNumber;
     }
+    // Hashing takes a while: done before the transaction.
+    QVariant passwordHash;
+    if (pass)
+        if (const QString password = personnel::defaultEmployeePassword(db); !password.isEmpty())
+            passwordHash = hashPassword(password);
     Transaction t(db);
     const auto state = lockRecruit(db, staffNo);
     if (!state)
@@ -415,8 +431,27 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
             values.emplace_back(v);
         }
     }
-    columns << QStringLiteral("员工卡号") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
-    values.insert(values.end(), {cardNo, operatorNo, updateStamp(now)});
+    // The first target post becomes his post, as a hire's reserved post does: its holder, his
+    // record's post and his post row; further ones are not copied. It is locked and must still
+    // be free: a post taken since it was targeted is never held twice.
+    Query post(
+        db,
+        QStringLiteral(
+            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
+            "ORDER BY ID"),
+        {staffNo});
+    post.next();
+    const QString postCode = post.str(0);
+    const std::vector<QVariant> occupancy = {postCode,      staffNo,       post.boolean(1), post.value(2),
+                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
+    const Dialect d = db.dialect();
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ?") + d.forUpdate(), {postCode}))
+        return kReviewPostGone;
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree, {postCode}))
+        return kReviewPostTaken;
+    columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("员工卡号")
+            << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    values.insert(values.end(), {postCode, passwordHash, cardNo, operatorNo, updateStamp(now)});
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -425,16 +460,7 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     db.exec(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
-    // The first target post becomes the post occupancy; further ones are not copied.
-    Query post(
-        db,
-        QStringLiteral(
-            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
-            "ORDER BY ID"),
-        {staffNo});
-    post.next();
-    const std::vector<QVariant> occupancy = {post.str(0),   staffNo,       post.boolean(1), post.value(2),
-                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, postCode});
     db.exec(QStringLiteral(
                 "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
                 "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

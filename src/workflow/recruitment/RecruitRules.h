@@ -102,7 +102,7 @@ struct OfferedPost
 {
     QString code, label; // label: 岗位名称(主要职责), "无" for no duties
 };
-// The posts of the department that no open target row holds.
+// The posts of the department that nobody holds or is reserved for and no open target row holds.
 std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode);
 
 struct TargetPost
@@ -112,6 +112,7 @@ struct TargetPost
     QDate entry;
     QString note, remark; // empty: stored as Null
 };
+// Refuses (kTargetPostTaken) a post held, reserved or targeted by another.
 QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo);
 // One line per target post, each ended by CR LF: 部门-岗位(主要) or (兼职).
 QString recruitPostLines(Db& db, const QString& staffNo);
@@ -125,6 +126,8 @@ inline const QString kCardNotNumber = QStringLiteral("员工卡号中只能输�
 inline const QString kReviewPassed = QStringLiteral("审核成功,员工数据已经进入人事员工档案中!");
 inline const QString kAlreadyApproved = QStringLiteral("该人员已经通过审核,不能重复审核!");
 inline const QString kPayNotAmount = QStringLiteral("拟岗位薪资不是金额,不能转入员工档案!");
+inline const QString kReviewPostTaken = QStringLiteral("员工的岗位已有员工或已被预留,不能审核通过!");
+inline const QString kReviewPostGone = QStringLiteral("员工的岗位已被删除,不能审核通过!");
 QString employeeExistsText(const QString& staffNo);
 
 // Category and name of the recruit's first target post, for the review panel.
@@ -135,9 +138,11 @@ struct ReviewPost
 std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo);
 
 // Records the review in one transaction. Passed: the employee row is made from the stored
-// recruit record and the card number, and the first target post becomes a post occupancy
-// row; both carry the operator. Refuses a recruit gone, already passed, without target
-// posts, or whose staff number an employee already has.
+// recruit record, the card number and the first password (the database's default, as for a
+// hire), and the first target post becomes his post as a hire's does: his record's 岗位编号,
+// the post's holder and a post occupancy row; the rows carry the operator. Refuses a recruit
+// gone, already passed, without target posts, whose staff number an employee already has, or
+// whose post was deleted or is held or reserved by another person since it was targeted.
 QString recordReview(Db& db, const QString& staffNo, bool passed, const QString& cardNo,
                      const QString& operatorNo);
 
