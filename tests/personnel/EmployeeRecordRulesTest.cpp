@@ -131,13 +131,18 @@ TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
 }
 
-TEST_F(EmployeeRecordRules, AStaffNumberIsTakenOnlyByAStoredRecord)
+TEST_F(EmployeeRecordRules, AStaffNumberIsTakenByARecordARecruitOrAStagedHire)
 {
     employee("E001");
-    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('E002', '员工录用')");
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('LS-000002', '员工录用')");
+    sql("INSERT INTO 招聘人员信息 (工号, 姓名) VALUES ('R003', '王五')");
     EXPECT_TRUE(staffNumberTaken(db(), "E001"));
-    EXPECT_FALSE(staffNumberTaken(db(), "E002")); // a staged copy holds no number
+    EXPECT_TRUE(staffNumberTaken(db(), "LS-000002"));
+    EXPECT_TRUE(staffNumberTaken(db(), "R003"));
     EXPECT_FALSE(staffNumberTaken(db(), "E003"));
+    // The save refuses the recruit's number: his photo and side rows are kept under it.
+    EXPECT_EQ(saveNewRecord(db(), newRecord("R003")).refusal, kStaffNumberTaken);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R003'"));
 }
 
 TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnythingIsWritten)

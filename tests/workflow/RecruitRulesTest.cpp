@@ -6,6 +6,7 @@
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
 #include <thread>
@@ -163,6 +164,36 @@ TEST_F(RecruitRulesTest, RecruitWithTargetPostsIsNotDeleted)
     EXPECT_EQ(deleteRecruit(db(), QStringLiteral("R1")), recruitLinkedText(QStringLiteral("R1")));
     EXPECT_EQ(deleteRecruit(db(), QStringLiteral("R2")), QString());
     EXPECT_EQ(listed(), (QStringList{"R1:未审核"}));
+}
+
+TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecruitsIsNoOnesElse)
+{
+    person(QStringLiteral("E1"), QStringLiteral("张三"));
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('LS-000001', '员工录用')");
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("E1")), QStringLiteral("OP1")), kRecruitNoTaken);
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("LS-000001")), QStringLiteral("OP1")), kRecruitNoTaken);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息").toInt(), 0);
+    stored(QStringLiteral("R1"));
+    EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1")), q::desk::kNumberTaken);
+}
+
+TEST_F(RecruitRulesTest, ADeletedRecruitTakesHisPhotoAndSideRowsWithHim)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    for (const QString& no : {QStringLiteral("R1"), QStringLiteral("R2")}) {
+        storeRecruitPhoto(db(), no, {QByteArray("photo"), ".png"});
+        addRecruitSideRow(db(), RecruitSide::Relations, no, {"李母", "母亲", "", "", "", ""}, "OP1");
+        addRecruitSideRow(db(), RecruitSide::Education, no, {"2008-2012", "大学", "会计", "本科"}, "OP1");
+        addRecruitSideRow(db(), RecruitSide::WorkHistory, no, {"2012-2020", "会计", "某公司", "", ""}, "OP1");
+    }
+    ASSERT_EQ(deleteRecruit(db(), QStringLiteral("R1")), QString());
+    for (const char* table : {"员工照片", "社会关系new", "教育经历new", "工作经历new"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R1'").arg(QString::fromUtf8(table))), 0)
+            << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R2'").arg(QString::fromUtf8(table))), 1)
+            << table;
+    }
 }
 
 TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)

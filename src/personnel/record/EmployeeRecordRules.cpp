@@ -296,7 +296,7 @@ QString defaultEmployeePassword(Db& db)
 
 bool staffNumberTaken(Db& db, const QString& staffNumber)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNumber});
+    return staffNumberHeld(db, staffNumber);
 }
 
 NewRecordResult saveNewRecord(Db& db, const NewRecord& in)

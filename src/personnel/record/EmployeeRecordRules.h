@@ -116,7 +116,8 @@ bool recordChangedSince(Db& db, const RowStamp& stamp);
 inline const QString kDefaultPasswordSetting = QStringLiteral("员工默认密码");
 QString defaultEmployeePassword(Db& db);
 
-// Whether a record keeps this staff number already.
+// Whether the staff number is held already: by a record, a recruit or a staged request
+// (staffNumberHeld).
 bool staffNumberTaken(Db& db, const QString& staffNumber);
 
 struct NewRecord

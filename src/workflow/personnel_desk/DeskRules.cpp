@@ -522,7 +522,7 @@ QString checkTypedStaffNumber(Db& db, const QString& number)
 {
     if (number.trimmed().isEmpty())
         return kNumberMissing;
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {number}))
+    if (personnel::staffNumberHeld(db, number))
         return kNumberTaken;
     return {};
 }

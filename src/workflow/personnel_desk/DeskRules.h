@@ -135,7 +135,8 @@ struct DrawnNumber
 // The next number by the rule of the category, for the post's department and category; the
 // refusal when the category has no rule or counter.
 DrawnNumber drawStaffNumber(Db& db, const StaffNumberAsk& ask);
-// The refusal of a typed number: blank, or already some employee's staff number.
+// The refusal of a typed number: blank, or held already by an employee, a recruit or a staged
+// request (personnel::staffNumberHeld).
 QString checkTypedStaffNumber(Db& db, const QString& number);
 inline const QString kNumberMissing = QStringLiteral("请输入员工工号");
 inline const QString kNumberTaken = QStringLiteral("员工编号已经被使用，请输入另外的员工编号");

@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/Password.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -205,10 +206,12 @@ std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo)
 QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo)
 {
     Transaction t(db);
-    // Two users storing the same staff number at once: the second waits and is refused.
+    // Two users storing the same staff number at once: the second waits and is refused. The
+    // savers of new employee records take the employee table's lock too, so a number is not given
+    // to a recruit and an employee at once.
     lockTableForNewCodes(db, kRecruits);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"),
-                  {valueOf(r, QStringLiteral("工号"))}))
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (personnel::staffNumberHeld(db, valueOf(r, QStringLiteral("工号"))))
         return kRecruitNoTaken;
     QStringList columns;
     std::vector<QVariant> values;
@@ -272,6 +275,14 @@ QString deleteRecruit(Db& db, const QString& staffNo)
     if (recruitHasTargetPosts(db, staffNo))
         return recruitLinkedText(staffNo);
     db.exec(QStringLiteral("DELETE FROM 招聘人员信息 WHERE 工号 = ?"), {staffNo});
+    // His photo and side rows go with him, so that they never pass to the next holder of the
+    // number; under an employee's number (kept from before numbers were checked across the
+    // register) they are the employee's.
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo})) {
+        for (RecruitSide side : {RecruitSide::Relations, RecruitSide::Education, RecruitSide::WorkHistory})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE 工号 = ?").arg(recruitSide(side).table), {staffNo});
+        deleteRecruitPhoto(db, staffNo);
+    }
     t.commit();
     return {};
 }

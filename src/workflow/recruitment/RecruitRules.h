@@ -77,7 +77,8 @@ struct LoadedRecruit
 };
 std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo);
 
-// Stores a new recruit; refuses a staff number already in the register.
+// Stores a new recruit; refuses a staff number held already by an employee, a recruit or a
+// staged request (personnel::staffNumberHeld).
 QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo);
 // Rewrites the recruit read as `loaded`; refuses one another user changed or deleted since,
 // and one that passed the review.
@@ -85,7 +86,7 @@ QString saveRecruitChange(Db& db, const RecruitRecord& r, const QString& operato
 
 QString recruitLinkedText(const QString& staffNo); // "员工…已经与岗位关联,不能删除!"
 bool recruitHasTargetPosts(Db& db, const QString& staffNo);
-// Deletes the recruit's row (his photo and side lists stay); refuses one with target posts.
+// Deletes the recruit with his photo and side lists; refuses one with target posts.
 QString deleteRecruit(Db& db, const QString& staffNo);
 
 // ---- target posts
