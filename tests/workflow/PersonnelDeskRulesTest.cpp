@@ -293,6 +293,38 @@ TEST_F(DeskRules, ADrawnNumberAdvancesTheCounterOnlyWhenApplied)
     EXPECT_EQ(drawStaffNumber(db(), other).refusal, kNoNumberRule);
 }
 
+TEST_F(DeskRules, TheHireGetsTheDrawnNumberConfirmedOrTheAgreementSaysWhyNot)
+{
+    numberRule();
+    const qint64 id = submitted(Kind::Hire);
+    const DrawnNumber d = drawStaffNumber(db(), *staffNumberAsk(db(), Kind::Hire, id));
+    ASSERT_EQ(d.number, "A0001");
+    const StaffNumberChoice confirmed{d.number, true, d.serial};
+    const struct
+    {
+        const char *meanwhile, *undo;
+        QString refusal;
+    } cases[] = {
+        {"INSERT INTO 招聘人员信息 (工号, 姓名) VALUES ('A0001', '李四')", "DELETE FROM 招聘人员信息",
+         confirmedNumberTaken("A0001")},
+        {"UPDATE 员工工号编码规则名称 SET 编码规则 = 0", "UPDATE 员工工号编码规则名称 SET 编码规则 = 1",
+         confirmedNumberNotDrawn("A0001")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        sql(QString::fromUtf8(c.meanwhile));
+        EXPECT_EQ(agree(Kind::Hire, id, confirmed).refusal, c.refusal);
+        EXPECT_EQ(state(FlowKind::Hire, id), "pending");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三'"), 0);
+        EXPECT_TRUE(value("SELECT 流水号 FROM 员工工号编码规则").isNull()); // the claim is undone
+        sql(QString::fromUtf8(c.undo));
+    }
+    const AgreeResult r = agree(Kind::Hire, id, confirmed);
+    ASSERT_EQ(r.refusal, "");
+    EXPECT_EQ(r.staffNumber, "A0001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三' AND 工号 = 'A0001'"), 1);
+}
+
 TEST_F(DeskRules, AnEmptyPasswordSettingGivesTheNewEmployeeNoPassword)
 {
     sql("UPDATE 系统设置表 SET 值 = '' WHERE 名称 = '员工默认密码'");
