@@ -4,6 +4,7 @@
 #include "PersonnelDeskFixture.h"
 
 #include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "shell/LoginRules.h"
 
 using namespace qt_test;
@@ -377,6 +378,26 @@ TEST_F(DeskRules, AnApprovedChangeIsCopiedOntoItsEmployeeOnly)
     EXPECT_EQ(e.str(3), "hash");
     EXPECT_EQ(e.str(4), "K1");
     EXPECT_EQ(value("SELECT 姓名 FROM 员工档案 WHERE 工号 = 'E2'").toString(), "员工E2");
+}
+
+TEST_F(DeskRules, AnApprovedChangeKeepsTheDocumentTypeAndForeignFlagTheCopyDoesNotCarry)
+{
+    pathStep(FlowKind::RecordChange, 1, "A1");
+    const qint64 employeeId = db().insertReturningId(
+        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 证件名, 外籍) VALUES ('E1', '旧名', 'K1', '护照', 1)", {});
+    const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
+    q::personnel::RecordValues v = loaded.values;
+    v["txtName"] = "新名";
+    const q::personnel::ApprovalCopyResult copy =
+        q::personnel::saveApprovalCopy(db(), {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
+    ASSERT_EQ(copy.refusal, "");
+    ASSERT_EQ(submit(FlowKind::RecordChange, copy.copyId).outcome, Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Change, copy.copyId).refusal, "");
+    q::Query e(db(), "SELECT 姓名, 证件名, 外籍 FROM 员工档案 WHERE 工号 = 'E1'");
+    ASSERT_TRUE(e.next());
+    EXPECT_EQ(e.str(0), "新名");
+    EXPECT_EQ(e.str(1), "护照");
+    EXPECT_TRUE(e.boolean(2));
 }
 
 TEST_F(DeskRules, AChangeOfAMissingEmployeeIsRefusedAndStaysPending)

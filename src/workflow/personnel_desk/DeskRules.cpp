@@ -115,7 +115,8 @@ QStringList hireCopiedColumns()
 
 // The columns an approved record change copies onto the employee's row. The post, the formal
 // number, the bank, the departure, the contribution limits and account types, the position, the
-// submitter and the password stay as they are.
+// submitter and the password stay as they are; so do the document type and 外籍, which the copy
+// for approval does not carry.
 QStringList changeCopiedColumns()
 {
     return QStringLiteral(
@@ -131,7 +132,7 @@ QStringList changeCopiedColumns()
                "居住所在地街道 "
                "户口所在地邮编 录用日期 社保缴纳日期 公积金缴纳日期 补充公积金缴纳日期 退工日期 培训协议 "
                "社保转出日期 公积金转出日期 补充公积金转出日期 专业 毕业院校 工作小时制 年休假天数 户口类型 "
-               "档案保管起始日期 档案保管结束日期 累计工龄 证件名 外籍")
+               "档案保管起始日期 档案保管结束日期 累计工龄")
         .split(QLatin1Char(' '));
 }
 
