@@ -6,6 +6,7 @@
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/SideRecords.h"
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
@@ -288,6 +289,49 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
         sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
         sql("DELETE FROM 岗位员工new");
     }
+}
+
+TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
+{
+    const struct
+    {
+        const char *text, *start, *end;
+    } cases[] = {
+        {"2008-2012", "2008", "2012"},
+        {"2008.9 - 2012.7", "2008.9", "2012.7"},
+        {"2008-09 - 2012-07", "2008-09", "2012-07"},
+        {"2012年7月至2020年6月", "2012年7月", "2020年6月"},
+        {"2001~2003", "2001", "2003"},
+        {"2008-09-01", "2008-09-01", ""},
+        {"四年", "四年", ""},
+        {"  ", "", ""},
+    };
+    for (const auto& c : cases) {
+        const RecruitPeriod p = recruitPeriod(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.start, QString::fromUtf8(c.start)) << c.text;
+        EXPECT_EQ(p.end, QString::fromUtf8(c.end)) << c.text;
+    }
+}
+
+TEST_F(RecruitRulesTest, APassedRecruitsStudyAndWorkPeriodsShowInHisRecord)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    addRecruitSideRow(db(), RecruitSide::Education, "R1", {"2008-2012", "大学", "会计", "本科"}, "OP1");
+    addRecruitSideRow(db(), RecruitSide::WorkHistory, "R1", {"2012年7月至2020年6月", "会计", "某公司", "", ""},
+                      "OP1");
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    using q::personnel::SideTab;
+    const auto education = q::personnel::loadSideRows(db(), SideTab::Education, "R1");
+    ASSERT_EQ(education.size(), 1u);
+    EXPECT_EQ(education[0].values[0].toString(), "2008");
+    EXPECT_EQ(education[0].values[1].toString(), "2012");
+    EXPECT_EQ(education[0].values[2].toString(), "大学");
+    const auto work = q::personnel::loadSideRows(db(), SideTab::WorkHistory, "R1");
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].values[0].toString(), "2012年7月");
+    EXPECT_EQ(work[0].values[1].toString(), "2020年6月");
+    EXPECT_EQ(work[0].values[2].toString(), "某公司");
 }
 
 TEST_F(RecruitRulesTest, FailedApprovalLeavesNothingWritten)

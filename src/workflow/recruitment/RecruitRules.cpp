@@ -87,7 +87,56 @@ const QString kPostFree =
                    "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
                    "AND 岗位员工new.离岗日期 IS NULL)");
 
+// The passed recruit's study and work rows as the employee record reads them: each period text
+// cut into start and end, where the row holds neither yet. A bound longer than its column keeps
+// what fits (the whole text stays in the register's column).
+void carryPeriods(Db& db, const QString& staffNo)
+{
+    const struct
+    {
+        const char *table, *period, *start, *end;
+    } lists[] = {{"教育经历new", "学习时间", "开始时间", "结束时间"}, {"工作经历new", "工作时间", "起始日期", "终止日期"}};
+    for (const auto& l : lists) {
+        const QString table = QString::fromUtf8(l.table), start = QString::fromUtf8(l.start),
+                      end = QString::fromUtf8(l.end);
+        std::vector<std::pair<qint64, QString>> rows;
+        for (Query q(db,
+                     QStringLiteral("SELECT ID, %2 FROM %1 WHERE 工号 = ? AND COALESCE(%2, '') <> '' "
+                                    "AND COALESCE(%3, '') = '' AND COALESCE(%4, '') = '' ORDER BY ID")
+                         .arg(table, QString::fromUtf8(l.period), start, end),
+                     {staffNo});
+             q.next();)
+            rows.emplace_back(q.value(0).toLongLong(), q.str(1));
+        if (rows.empty())
+            continue;
+        const int startLength = db.textColumnLength(table, start), endLength = db.textColumnLength(table, end);
+        const auto fit = [](const QString& s, int n) { return n > 0 ? s.left(n) : s; };
+        for (const auto& [id, text] : rows) {
+            const RecruitPeriod p = recruitPeriod(text);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ID = ?").arg(table, start, end),
+                    {fit(p.start, startLength), fit(p.end, endLength), id});
+        }
+    }
+}
+
 } // namespace
+
+RecruitPeriod recruitPeriod(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* separator : {" - ", "~", "～", "至", "到", "—", "－"}) {
+        const QString sep = QString::fromUtf8(separator);
+        if (t.count(sep) == 1) {
+            const qsizetype i = t.indexOf(sep);
+            return {t.left(i).trimmed(), t.mid(i + sep.size()).trimmed()};
+        }
+    }
+    if (t.count(QLatin1Char('-')) == 1) {
+        const qsizetype i = t.indexOf(QLatin1Char('-'));
+        return {t.left(i).trimmed(), t.mid(i + 1).trimmed()};
+    }
+    return {t, {}};
+}
 
 const QStringList& recruitColumns()
 {
@@ -472,6 +521,7 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, postCode});
+    carryPeriods(db, staffNo);
     db.exec(QStringLiteral(
                 "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
                 "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

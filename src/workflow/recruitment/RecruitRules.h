@@ -143,11 +143,22 @@ std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo);
 // hire), and the first target post becomes his post as a hire's does: his record's 岗位编号,
 // the post's holder and a post occupancy row; the rows carry the operator. Refuses a recruit
 // gone, already passed, without target posts, whose staff number an employee already has, or
-// whose post was deleted or is held or reserved by another person since it was targeted.
+// whose post was deleted or is held or reserved by another person since it was targeted. His
+// study and work periods are carried into the columns the record reads (recruitPeriod).
 QString recordReview(Db& db, const QString& staffNo, bool passed, const QString& cardNo,
                      const QString& operatorNo);
 
 // ---- side lists (relations, education, work history) kept under the staff number
+
+// The register keeps a study or work period as one free text (学习时间, 工作时间); the employee
+// record reads a start and an end (开始时间/结束时间, 起始日期/终止日期). A text with one
+// separator (" - ", "~", "至", "到", "—", or a single "-") is cut there; any other text is all
+// start. A passed recruit's periods are carried over so (recordReview).
+struct RecruitPeriod
+{
+    QString start, end;
+};
+RecruitPeriod recruitPeriod(const QString& text);
 
 enum class RecruitSide { Relations, Education, WorkHistory };
 struct RecruitSideDef
