@@ -216,7 +216,8 @@ TEST_F(EmployeeRecordRules, EveryFieldLoadsBackAsSavedAtItsColumnsFullLength)
     const RecordValues fixed{{"cobLB", "正式工"}};
     // A new record: every field the new mode writes.
     NewRecord n = newRecord("E001");
-    n.values = fullLengthValues(db(), "员工档案", [](const RecordField& f) { return f.onNew; }, fixed);
+    n.values = fullLengthValues(
+        db(), "员工档案", [](const RecordField& f) { return f.onNew; }, fixed);
     ASSERT_TRUE(n.values.contains("Text31") && n.values.contains("Text32"));
     const NewRecordResult r = saveNewRecord(db(), n);
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
@@ -230,8 +231,8 @@ TEST_F(EmployeeRecordRules, EveryFieldLoadsBackAsSavedAtItsColumnsFullLength)
     EXPECT_EQ(cell("SELECT 开户银行L FROM 员工档案 WHERE ID = ?", {r.id}).toString(), n.values["Text31"]);
 
     // A change at once: every field that mode writes (the document type and 外籍 among them).
-    RecordValues changed =
-        fullLengthValues(db(), "员工档案", [](const RecordField& f) { return f.onChange; }, fixed);
+    RecordValues changed = fullLengthValues(
+        db(), "员工档案", [](const RecordField& f) { return f.onChange; }, fixed);
     for (QString& v : changed)
         if (v.size() > 1 && v.at(0).unicode() >= 0x4E00)
             v[v.size() - 1] = QChar(0x9FA0); // another text than the new mode's

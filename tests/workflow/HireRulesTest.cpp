@@ -315,11 +315,13 @@ TEST_F(HireRules, EveryFieldLoadsBackAsStagedAtItsColumnsFullLength)
         EXPECT_EQ(first.values.value(it.key()), it.value()) << it.key().toStdString();
 
     // Saved again untouched, the staged row keeps every value.
-    ASSERT_EQ(saveHireChange(db(), s.id, {first.values, "K1 岗位K1", e.browserNode, "op1", {}, {}}, first.stamp)
-                  .refusal,
-              "");
+    ASSERT_EQ(
+        saveHireChange(db(), s.id, {first.values, "K1 岗位K1", e.browserNode, "op1", {}, {}}, first.stamp)
+            .refusal,
+        "");
     EXPECT_EQ(loadHire(db(), s.id).values, first.values);
-    EXPECT_EQ(value("SELECT 银行账号L FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(), e.values["Text32"]);
+    EXPECT_EQ(value("SELECT 银行账号L FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(),
+              e.values["Text32"]);
 }
 
 TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)

@@ -384,12 +384,13 @@ TEST_F(DeskRules, AnApprovedChangeKeepsTheDocumentTypeAndForeignFlagTheCopyDoesN
 {
     pathStep(FlowKind::RecordChange, 1, "A1");
     const qint64 employeeId = db().insertReturningId(
-        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 证件名, 外籍) VALUES ('E1', '旧名', 'K1', '护照', 1)", {});
+        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 证件名, 外籍) VALUES ('E1', '旧名', 'K1', '护照', 1)",
+        {});
     const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
     q::personnel::RecordValues v = loaded.values;
     v["txtName"] = "新名";
-    const q::personnel::ApprovalCopyResult copy =
-        q::personnel::saveApprovalCopy(db(), {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
+    const q::personnel::ApprovalCopyResult copy = q::personnel::saveApprovalCopy(
+        db(), {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
     ASSERT_EQ(copy.refusal, "");
     ASSERT_EQ(submit(FlowKind::RecordChange, copy.copyId).outcome, Outcome::Submitted);
     ASSERT_EQ(agree(Kind::Change, copy.copyId).refusal, "");

@@ -172,7 +172,8 @@ TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecr
     person(QStringLiteral("E1"), QStringLiteral("张三"));
     sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('LS-000001', '员工录用')");
     EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("E1")), QStringLiteral("OP1")), kRecruitNoTaken);
-    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("LS-000001")), QStringLiteral("OP1")), kRecruitNoTaken);
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("LS-000001")), QStringLiteral("OP1")),
+              kRecruitNoTaken);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息").toInt(), 0);
     stored(QStringLiteral("R1"));
     EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1")), q::desk::kNumberTaken);
@@ -190,9 +191,13 @@ TEST_F(RecruitRulesTest, ADeletedRecruitTakesHisPhotoAndSideRowsWithHim)
     }
     ASSERT_EQ(deleteRecruit(db(), QStringLiteral("R1")), QString());
     for (const char* table : {"员工照片", "社会关系new", "教育经历new", "工作经历new"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R1'").arg(QString::fromUtf8(table))), 0)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R1'").arg(QString::fromUtf8(table))),
+            0)
             << table;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R2'").arg(QString::fromUtf8(table))), 1)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R2'").arg(QString::fromUtf8(table))),
+            1)
             << table;
     }
 }
@@ -237,9 +242,11 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_EQ(e.str(5), QStringLiteral("上海"));
     EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
     EXPECT_EQ(e.str(7), QStringLiteral("2")); // his post, as a hire's
-    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(), QStringLiteral("R1"));
+    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(),
+              QStringLiteral("R1"));
     EXPECT_TRUE(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '1'").isNull()); // not copied
-    EXPECT_TRUE(verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
+    EXPECT_TRUE(
+        verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
     Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
                   "员工代号 = 'R1'");
     ASSERT_TRUE(p.next());
@@ -256,7 +263,9 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
 
 TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt)
 {
-    const auto offered = [&] { return q::personnel::postChoices(db(), QString(), QStringLiteral("D1 财务部")); };
+    const auto offered = [&] {
+        return q::personnel::postChoices(db(), QString(), QStringLiteral("D1 财务部"));
+    };
     ASSERT_TRUE(offered().contains(QStringLiteral("1 会计")));
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
@@ -264,7 +273,8 @@ TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt
     EXPECT_FALSE(offered().contains(QStringLiteral("1 会计")));
     stored(QStringLiteral("R2"));
     EXPECT_EQ(addTargetPost(db(), {"R2", "1", true, QDate(2025, 3, 1), {}, {}}, "OP1"), kTargetPostTaken);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
 }
 
 TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice)
@@ -318,8 +328,8 @@ TEST_F(RecruitRulesTest, APassedRecruitsStudyAndWorkPeriodsShowInHisRecord)
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
     addRecruitSideRow(db(), RecruitSide::Education, "R1", {"2008-2012", "大学", "会计", "本科"}, "OP1");
-    addRecruitSideRow(db(), RecruitSide::WorkHistory, "R1", {"2012年7月至2020年6月", "会计", "某公司", "", ""},
-                      "OP1");
+    addRecruitSideRow(db(), RecruitSide::WorkHistory, "R1",
+                      {"2012年7月至2020年6月", "会计", "某公司", "", ""}, "OP1");
     ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
     using q::personnel::SideTab;
     const auto education = q::personnel::loadSideRows(db(), SideTab::Education, "R1");

@@ -556,10 +556,12 @@ StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNum
         if (!r.ok())
             throw Refusal{r.message.isEmpty() ? kNoNumberRule : r.message};
         if (r.number != choice.number) {
-            const bool taken = ask.formal ? db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"),
-                                                      {choice.number})
-                                          : personnel::staffNumberHeld(db, choice.number);
-            throw Refusal{taken ? confirmedNumberTaken(choice.number) : confirmedNumberNotDrawn(choice.number)};
+            const bool taken =
+                ask.formal
+                    ? db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"), {choice.number})
+                    : personnel::staffNumberHeld(db, choice.number);
+            throw Refusal{taken ? confirmedNumberTaken(choice.number)
+                                : confirmedNumberNotDrawn(choice.number)};
         }
         return {r.number, true, r.serial};
     }

@@ -82,10 +82,10 @@ bool passed(const ReviewColumns& c)
 
 // A post of 岗位信息new (unaliased) that nobody holds or is reserved for, in the table and in an
 // open post row.
-const QString kPostFree =
-    QStringLiteral("COALESCE(岗位信息new.工号, '') = '' AND COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
-                   "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
-                   "AND 岗位员工new.离岗日期 IS NULL)");
+const QString kPostFree = QStringLiteral(
+    "COALESCE(岗位信息new.工号, '') = '' AND COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
+    "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
+    "AND 岗位员工new.离岗日期 IS NULL)");
 
 // The passed recruit's study and work rows as the employee record reads them: each period text
 // cut into start and end, where the row holds neither yet. A bound longer than its column keeps
@@ -95,7 +95,8 @@ void carryPeriods(Db& db, const QString& staffNo)
     const struct
     {
         const char *table, *period, *start, *end;
-    } lists[] = {{"教育经历new", "学习时间", "开始时间", "结束时间"}, {"工作经历new", "工作时间", "起始日期", "终止日期"}};
+    } lists[] = {{"教育经历new", "学习时间", "开始时间", "结束时间"},
+                 {"工作经历new", "工作时间", "起始日期", "终止日期"}};
     for (const auto& l : lists) {
         const QString table = QString::fromUtf8(l.table), start = QString::fromUtf8(l.start),
                       end = QString::fromUtf8(l.end);
@@ -109,7 +110,8 @@ void carryPeriods(Db& db, const QString& staffNo)
             rows.emplace_back(q.value(0).toLongLong(), q.str(1));
         if (rows.empty())
             continue;
-        const int startLength = db.textColumnLength(table, start), endLength = db.textColumnLength(table, end);
+        const int startLength = db.textColumnLength(table, start),
+                  endLength = db.textColumnLength(table, end);
         const auto fit = [](const QString& s, int n) { return n > 0 ? s.left(n) : s; };
         for (const auto& [id, text] : rows) {
             const RecruitPeriod p = recruitPeriod(text);
@@ -349,8 +351,9 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
         db,
         QStringLiteral("SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND ") +
             kPostFree +
-            QStringLiteral(" AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
-                           "ORDER BY 岗位ID"),
+            QStringLiteral(
+                " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
+                "ORDER BY 岗位ID"),
         {departmentCode});
     std::vector<OfferedPost> posts;
     while (q.next())
@@ -505,9 +508,11 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     const std::vector<QVariant> occupancy = {postCode,      staffNo,       post.boolean(1), post.value(2),
                                              post.value(3), post.value(4), operatorNo,      updateStamp(now)};
     const Dialect d = db.dialect();
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ?") + d.forUpdate(), {postCode}))
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ?") + d.forUpdate(),
+                   {postCode}))
         return kReviewPostGone;
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree, {postCode}))
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree,
+                   {postCode}))
         return kReviewPostTaken;
     columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("员工卡号")
             << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
