@@ -179,6 +179,32 @@ TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecr
     EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1")), q::desk::kNumberTaken);
 }
 
+TEST_F(RecruitRulesTest, ARecruitAndAnEmployeeSavedAtOnceUnderOneNumberAreNotBothStored)
+{
+    const auto employee = [](const QString& no) {
+        q::personnel::NewRecord n;
+        n.values = {{"txtName", "王五"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+        n.staffNumber = no;
+        n.unplaced = true;
+        n.operatorNo = QStringLiteral("OP2");
+        return n;
+    };
+    ASSERT_EQ(q::personnel::saveNewRecord(db(), employee(QStringLiteral("Y1"))).refusal, QString());
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("Y1")), QStringLiteral("OP1")), kRecruitNoTaken);
+    for (int round = 0; round < 5; ++round) {
+        const QString no = QStringLiteral("X%1").arg(round);
+        const auto [mine, theirs] = twoUsers([&](Db& db, const QString& user) {
+            if (user == QStringLiteral("R1"))
+                return saveNewRecruit(db, record(no), QStringLiteral("OP1"));
+            return q::personnel::saveNewRecord(db, employee(no)).refusal;
+        });
+        EXPECT_TRUE(mine.isEmpty() != theirs.isEmpty()) << mine.toStdString() << " / " << theirs.toStdString();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = ?", {no}).toInt() +
+                      db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", {no}).toInt(),
+                  1);
+    }
+}
+
 TEST_F(RecruitRulesTest, ADeletedRecruitTakesHisPhotoAndSideRowsWithHim)
 {
     stored(QStringLiteral("R1"));
