@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/Leaving.h"
 #include "organisation/NumberChecks.h"
 
 #include <QHash>
@@ -391,9 +392,14 @@ void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const 
             {date, code});
     const QString staffOfDepartment =
         QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
-    if (markDeparted)
-        db.exec(QStringLiteral("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = '部门撤销'") + staffOfDepartment,
-                {day, code});
+    if (markDeparted) {
+        // They leave as anyone leaves: their posts freed, their post rows closed, their contracts ended.
+        QStringList leavers;
+        for (Query q(db, QStringLiteral("SELECT 工号 FROM 员工档案") + staffOfDepartment, {code}); q.next();)
+            leavers << q.str(0);
+        for (const QString& staffNo : leavers)
+            recordLeaving(db, {staffNo, day, QString(), QStringLiteral("部门撤销")});
+    }
     db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();
 }

@@ -137,7 +137,7 @@ void deleteDepartment(Db& db, const QString& code);
 // The checks of a revocation, in order; the refusal text or empty.
 QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason);
 // Ends the department and its open posts and takes the posts away from their staff (and,
-// when markDeparted, records them as departed), in one transaction. Throws DbError; then
+// when markDeparted, they leave the company as recordLeaving says), in one transaction. Throws DbError; then
 // nothing is changed.
 void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted);

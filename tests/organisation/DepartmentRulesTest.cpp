@@ -446,12 +446,41 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
                             "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
                         {when.date()}),
                   departed ? 2 : 0);
-        // Left alone: the holders' rows and the department's open link.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL")), 1);
+        // A leaver's post row is closed on the day; without leaving it stays open. The department's
+        // open link is left alone.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL")),
+                  departed ? 0 : 1);
         EXPECT_EQ(count(QStringLiteral(
                       "SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
                   1);
     }
+}
+
+TEST_F(RevocationTest, AStaffMarkedAsDepartedLeavesAsTheBrowsersDepartureLeavesHim)
+{
+    // E1 holds P1 and a part-time post elsewhere, and has a current contract.
+    sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'P1'"));
+    post(QStringLiteral("Q2"), QStringLiteral("OTHER"));
+    sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'Q2'"));
+    sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('Q2', 'E1', ?)"),
+        {false});
+    sql(QStringLiteral(
+            "INSERT INTO 员工合同信息 (合同编号, 员工编号, 通过, 流转结束日期) VALUES ('HT1', 'E1', ?, ?)"),
+        {true, QDateTime(QDate(2024, 1, 2), QTime(0, 0))});
+    revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), true);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 = 'E1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E1' AND 离岗日期 = ?"),
+                    {when.date()}),
+              2);
+    EXPECT_EQ(
+        Query::toDate(value(QStringLiteral("SELECT 合同中止日期 FROM 员工合同信息 WHERE 合同编号 = 'HT1'"))),
+        when.date());
+    EXPECT_EQ(value(QStringLiteral("SELECT 中止原因 FROM 员工合同信息 WHERE 合同编号 = 'HT1'")).toString(),
+              QStringLiteral("部门撤销"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 离职类别 FROM 员工档案 WHERE 工号 = 'E1'")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 离职日期 IS NULL")),
+              1);
 }
 
 TEST_F(RevocationTest, AFailurePartWayLeavesNothingChanged)

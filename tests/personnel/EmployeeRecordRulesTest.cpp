@@ -4,6 +4,7 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
+#include "FullLengthValues.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
@@ -130,13 +131,18 @@ TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 0);
 }
 
-TEST_F(EmployeeRecordRules, AStaffNumberIsTakenOnlyByAStoredRecord)
+TEST_F(EmployeeRecordRules, AStaffNumberIsTakenByARecordARecruitOrAStagedHire)
 {
     employee("E001");
-    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('E002', '员工录用')");
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('LS-000002', '员工录用')");
+    sql("INSERT INTO 招聘人员信息 (工号, 姓名) VALUES ('R003', '王五')");
     EXPECT_TRUE(staffNumberTaken(db(), "E001"));
-    EXPECT_FALSE(staffNumberTaken(db(), "E002")); // a staged copy holds no number
+    EXPECT_TRUE(staffNumberTaken(db(), "LS-000002"));
+    EXPECT_TRUE(staffNumberTaken(db(), "R003"));
     EXPECT_FALSE(staffNumberTaken(db(), "E003"));
+    // The save refuses the recruit's number: his photo and side rows are kept under it.
+    EXPECT_EQ(saveNewRecord(db(), newRecord("R003")).refusal, kStaffNumberTaken);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R003'"));
 }
 
 TEST_F(EmployeeRecordRules, AnAmountThatIsNoNumberOrTooLargeIsRefusedBeforeAnythingIsWritten)
@@ -199,6 +205,40 @@ TEST_F(EmployeeRecordRules, AnAmountIsStoredAndShownExactlyAsTyped)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.money(0), money("1234.5678"));
     EXPECT_EQ(reviewListRow(db(), copy, 1)[24], "1234.57");
+}
+
+TEST_F(EmployeeRecordRules, EveryFieldLoadsBackAsSavedAtItsColumnsFullLength)
+{
+    const auto compare = [](const RecordValues& typed, const RecordValues& shown, const char* step) {
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            EXPECT_EQ(shown.value(it.key()), it.value()) << step << " " << it.key().toStdString();
+    };
+    const RecordValues fixed{{"cobLB", "正式工"}};
+    // A new record: every field the new mode writes.
+    NewRecord n = newRecord("E001");
+    n.values = fullLengthValues(
+        db(), "员工档案", [](const RecordField& f) { return f.onNew; }, fixed);
+    ASSERT_TRUE(n.values.contains("Text31") && n.values.contains("Text32"));
+    const NewRecordResult r = saveNewRecord(db(), n);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    const LoadedRecord first = loadRecord(db(), r.id, "D1 生产部");
+    compare(n.values, first.values, "new");
+
+    // Saved back untouched, nothing changes: no field loads empty and is written back as Null.
+    ASSERT_TRUE(saveRecordChange(db(), {r.id, first.values, first.stamp, "OP1"}).refusal.isEmpty());
+    const LoadedRecord again = loadRecord(db(), r.id, "D1 生产部");
+    EXPECT_EQ(again.values, first.values);
+    EXPECT_EQ(cell("SELECT 开户银行L FROM 员工档案 WHERE ID = ?", {r.id}).toString(), n.values["Text31"]);
+
+    // A change at once: every field that mode writes (the document type and 外籍 among them).
+    RecordValues changed = fullLengthValues(
+        db(), "员工档案", [](const RecordField& f) { return f.onChange; }, fixed);
+    for (QString& v : changed)
+        if (v.size() > 1 && v.at(0).unicode() >= 0x4E00)
+            v[v.size() - 1] = QChar(0x9FA0); // another text than the new mode's
+    const RecordChangeResult c = saveRecordChange(db(), {r.id, changed, again.stamp, "OP1"});
+    ASSERT_TRUE(c.refusal.isEmpty()) << c.refusal.toStdString();
+    compare(changed, loadRecord(db(), r.id, "D1 生产部").values, "change");
 }
 
 TEST_F(EmployeeRecordRules, AnUnplacedPersonIsSavedWithoutAPost)

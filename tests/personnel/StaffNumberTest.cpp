@@ -258,6 +258,28 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
     }
 }
 
+TEST_F(StaffNumber, ANumberARecruitOrAStagedRequestHoldsIsNeitherProposedNorClaimed)
+{
+    rule("18", 1);
+    category("01", "正式工", "18");
+    for (const char* holder : {"员工档案", "招聘人员信息", "员工档案Temp"}) {
+        SCOPED_TRACE(holder);
+        for (const char* t : {"员工档案", "招聘人员信息", "员工档案Temp", "员工工号编码规则"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        const qint64 id = counter("18", "", "", "", "", 7);
+        sql(QStringLiteral("INSERT INTO %1 (工号, 姓名) VALUES ('18008', '某人')")
+                .arg(QString::fromUtf8(holder)));
+        EXPECT_TRUE(q::personnel::staffNumberHeld(db(), "18008"));
+        EXPECT_FALSE(q::personnel::staffNumberHeld(db(), "18009"));
+        EXPECT_EQ(q::personnel::NextStaffNumber(db(), "正式工", "", "").number, "18009");
+        EXPECT_EQ(q::personnel::ClaimStaffNumber(db(), "正式工", "", "").number, "18009"); // the quick claim
+        sql("UPDATE 员工工号编码规则 SET 流水号 = 7 WHERE ID = ?", {id});
+        sql(QStringLiteral("INSERT INTO %1 (工号, 姓名) VALUES ('18009', '某人')")
+                .arg(QString::fromUtf8(holder)));
+        EXPECT_EQ(q::personnel::ClaimStaffNumber(db(), "正式工", "", "").number, "18010"); // the search
+    }
+}
+
 TEST_F(StaffNumber, ClaimInsideTheCallersTransactionIsUndoneWithIt)
 {
     rule("18", 1);

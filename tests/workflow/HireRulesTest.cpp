@@ -3,6 +3,7 @@
 // photo and the submission with its resubmission after a hand-back.
 
 #include "../approval/FlowFixture.h"
+#include "../personnel/FullLengthValues.h"
 
 #include "core/LoginContext.h"
 #include "personnel/requests/PersonnelRequests.h"
@@ -300,6 +301,27 @@ TEST_F(HireRules, AnotherUsersChangeRightAfterThisWritesCommitIsNotTakenIntoItsS
         changeSideRow(db(), SideList::Relations, s.id, added.id, relation, "op1", rewritten.stamp).refusal,
         q::kRowChangedByOtherUser)
         << "changed";
+}
+
+TEST_F(HireRules, EveryFieldLoadsBackAsStagedAtItsColumnsFullLength)
+{
+    HireEntry e = entry();
+    e.values = qt_test::fullLengthValues(db(), "员工档案Temp", hireConv, {{"cobLB", "正式工"}});
+    ASSERT_TRUE(e.values.contains("Text31") && e.values.contains("Text32"));
+    const HireSaved s = stageHire(db(), e);
+    ASSERT_EQ(s.refusal, "");
+    const LoadedHire first = loadHire(db(), s.id);
+    for (auto it = e.values.cbegin(); it != e.values.cend(); ++it)
+        EXPECT_EQ(first.values.value(it.key()), it.value()) << it.key().toStdString();
+
+    // Saved again untouched, the staged row keeps every value.
+    ASSERT_EQ(
+        saveHireChange(db(), s.id, {first.values, "K1 岗位K1", e.browserNode, "op1", {}, {}}, first.stamp)
+            .refusal,
+        "");
+    EXPECT_EQ(loadHire(db(), s.id).values, first.values);
+    EXPECT_EQ(value("SELECT 银行账号L FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(),
+              e.values["Text32"]);
 }
 
 TEST_F(HireRules, APhotoIsStoredOnceReplacedAndDeleted)

@@ -303,4 +303,18 @@ TEST_F(HireWindow, TheWorkingYearsFollowTheDateOfFirstWork)
     EXPECT_EQ(ctl<QLabel>(w, "Label25")->text(), "工龄：");
 }
 
+TEST_F(HireWindow, TheAgeFollowsTheIdentityNumberNotATypedBirthDate)
+{
+    frm员工录用信息* w = openNew();
+    ASSERT_NE(w, nullptr);
+    const int age = QDate::currentDate().year() - 1980;
+    type(w, "txtID", "110101198002150013");
+    EXPECT_EQ(ctl<QLineEdit>(w, "txtBirth")->text(), "1980-02-15");
+    EXPECT_EQ(ctl<QLabel>(w, "Label13")->text(), QStringLiteral("年龄： %1 岁").arg(age));
+    type(w, "txtBirth", "1990-01-01");
+    EXPECT_EQ(ctl<QLabel>(w, "Label13")->text(), QStringLiteral("年龄： %1 岁").arg(age));
+    type(w, "txtID", "");
+    EXPECT_EQ(ctl<QLabel>(w, "Label13")->text(), "年龄：");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "PersonnelDeskFixture.h"
 
 #include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "shell/LoginRules.h"
 
 using namespace qt_test;
@@ -293,6 +294,38 @@ TEST_F(DeskRules, ADrawnNumberAdvancesTheCounterOnlyWhenApplied)
     EXPECT_EQ(drawStaffNumber(db(), other).refusal, kNoNumberRule);
 }
 
+TEST_F(DeskRules, TheHireGetsTheDrawnNumberConfirmedOrTheAgreementSaysWhyNot)
+{
+    numberRule();
+    const qint64 id = submitted(Kind::Hire);
+    const DrawnNumber d = drawStaffNumber(db(), *staffNumberAsk(db(), Kind::Hire, id));
+    ASSERT_EQ(d.number, "A0001");
+    const StaffNumberChoice confirmed{d.number, true, d.serial};
+    const struct
+    {
+        const char *meanwhile, *undo;
+        QString refusal;
+    } cases[] = {
+        {"INSERT INTO 招聘人员信息 (工号, 姓名) VALUES ('A0001', '李四')", "DELETE FROM 招聘人员信息",
+         confirmedNumberTaken("A0001")},
+        {"UPDATE 员工工号编码规则名称 SET 编码规则 = 0", "UPDATE 员工工号编码规则名称 SET 编码规则 = 1",
+         confirmedNumberNotDrawn("A0001")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        sql(QString::fromUtf8(c.meanwhile));
+        EXPECT_EQ(agree(Kind::Hire, id, confirmed).refusal, c.refusal);
+        EXPECT_EQ(state(FlowKind::Hire, id), "pending");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三'"), 0);
+        EXPECT_TRUE(value("SELECT 流水号 FROM 员工工号编码规则").isNull()); // the claim is undone
+        sql(QString::fromUtf8(c.undo));
+    }
+    const AgreeResult r = agree(Kind::Hire, id, confirmed);
+    ASSERT_EQ(r.refusal, "");
+    EXPECT_EQ(r.staffNumber, "A0001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三' AND 工号 = 'A0001'"), 1);
+}
+
 TEST_F(DeskRules, AnEmptyPasswordSettingGivesTheNewEmployeeNoPassword)
 {
     sql("UPDATE 系统设置表 SET 值 = '' WHERE 名称 = '员工默认密码'");
@@ -345,6 +378,27 @@ TEST_F(DeskRules, AnApprovedChangeIsCopiedOntoItsEmployeeOnly)
     EXPECT_EQ(e.str(3), "hash");
     EXPECT_EQ(e.str(4), "K1");
     EXPECT_EQ(value("SELECT 姓名 FROM 员工档案 WHERE 工号 = 'E2'").toString(), "员工E2");
+}
+
+TEST_F(DeskRules, AnApprovedChangeKeepsTheDocumentTypeAndForeignFlagTheCopyDoesNotCarry)
+{
+    pathStep(FlowKind::RecordChange, 1, "A1");
+    const qint64 employeeId = db().insertReturningId(
+        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 证件名, 外籍) VALUES ('E1', '旧名', 'K1', '护照', 1)",
+        {});
+    const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
+    q::personnel::RecordValues v = loaded.values;
+    v["txtName"] = "新名";
+    const q::personnel::ApprovalCopyResult copy = q::personnel::saveApprovalCopy(
+        db(), {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
+    ASSERT_EQ(copy.refusal, "");
+    ASSERT_EQ(submit(FlowKind::RecordChange, copy.copyId).outcome, Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Change, copy.copyId).refusal, "");
+    q::Query e(db(), "SELECT 姓名, 证件名, 外籍 FROM 员工档案 WHERE 工号 = 'E1'");
+    ASSERT_TRUE(e.next());
+    EXPECT_EQ(e.str(0), "新名");
+    EXPECT_EQ(e.str(1), "护照");
+    EXPECT_TRUE(e.boolean(2));
 }
 
 TEST_F(DeskRules, AChangeOfAMissingEmployeeIsRefusedAndStaysPending)

@@ -4,6 +4,10 @@
 #include "PostFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/record/SideRecords.h"
+#include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
 #include <thread>
@@ -163,6 +167,67 @@ TEST_F(RecruitRulesTest, RecruitWithTargetPostsIsNotDeleted)
     EXPECT_EQ(listed(), (QStringList{"R1:未审核"}));
 }
 
+TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecruitsIsNoOnesElse)
+{
+    person(QStringLiteral("E1"), QStringLiteral("张三"));
+    sql("INSERT INTO 员工档案Temp (工号, 类型) VALUES ('LS-000001', '员工录用')");
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("E1")), QStringLiteral("OP1")), kRecruitNoTaken);
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("LS-000001")), QStringLiteral("OP1")),
+              kRecruitNoTaken);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息").toInt(), 0);
+    stored(QStringLiteral("R1"));
+    EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1")), q::desk::kNumberTaken);
+}
+
+TEST_F(RecruitRulesTest, ARecruitAndAnEmployeeSavedAtOnceUnderOneNumberAreNotBothStored)
+{
+    const auto employee = [](const QString& no) {
+        q::personnel::NewRecord n;
+        n.values = {{"txtName", "王五"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+        n.staffNumber = no;
+        n.unplaced = true;
+        n.operatorNo = QStringLiteral("OP2");
+        return n;
+    };
+    ASSERT_EQ(q::personnel::saveNewRecord(db(), employee(QStringLiteral("Y1"))).refusal, QString());
+    EXPECT_EQ(saveNewRecruit(db(), record(QStringLiteral("Y1")), QStringLiteral("OP1")), kRecruitNoTaken);
+    for (int round = 0; round < 5; ++round) {
+        const QString no = QStringLiteral("X%1").arg(round);
+        const auto [mine, theirs] = twoUsers([&](Db& db, const QString& user) {
+            if (user == QStringLiteral("R1"))
+                return saveNewRecruit(db, record(no), QStringLiteral("OP1"));
+            return q::personnel::saveNewRecord(db, employee(no)).refusal;
+        });
+        EXPECT_TRUE(mine.isEmpty() != theirs.isEmpty()) << mine.toStdString() << " / " << theirs.toStdString();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = ?", {no}).toInt() +
+                      db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", {no}).toInt(),
+                  1);
+    }
+}
+
+TEST_F(RecruitRulesTest, ADeletedRecruitTakesHisPhotoAndSideRowsWithHim)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    for (const QString& no : {QStringLiteral("R1"), QStringLiteral("R2")}) {
+        storeRecruitPhoto(db(), no, {QByteArray("photo"), ".png"});
+        addRecruitSideRow(db(), RecruitSide::Relations, no, {"李母", "母亲", "", "", "", ""}, "OP1");
+        addRecruitSideRow(db(), RecruitSide::Education, no, {"2008-2012", "大学", "会计", "本科"}, "OP1");
+        addRecruitSideRow(db(), RecruitSide::WorkHistory, no, {"2012-2020", "会计", "某公司", "", ""}, "OP1");
+    }
+    ASSERT_EQ(deleteRecruit(db(), QStringLiteral("R1")), QString());
+    for (const char* table : {"员工照片", "社会关系new", "教育经历new", "工作经历new"}) {
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R1'").arg(QString::fromUtf8(table))),
+            0)
+            << table;
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'R2'").arg(QString::fromUtf8(table))),
+            1)
+            << table;
+    }
+}
+
 TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
 {
     stored(QStringLiteral("R1"), QStringLiteral("王五"));
@@ -202,7 +267,12 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_EQ(e.money(4), *Money::parse(u"3500.5"));
     EXPECT_EQ(e.str(5), QStringLiteral("上海"));
     EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
-    EXPECT_TRUE(e.isNull(7));
+    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his post, as a hire's
+    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(),
+              QStringLiteral("R1"));
+    EXPECT_TRUE(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '1'").isNull()); // not copied
+    EXPECT_TRUE(
+        verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
     Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
                   "员工代号 = 'R1'");
     ASSERT_TRUE(p.next());
@@ -215,6 +285,89 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_FALSE(p.next());
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
+}
+
+TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt)
+{
+    const auto offered = [&] {
+        return q::personnel::postChoices(db(), QString(), QStringLiteral("D1 财务部"));
+    };
+    ASSERT_TRUE(offered().contains(QStringLiteral("1 会计")));
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    EXPECT_FALSE(offered().contains(QStringLiteral("1 会计")));
+    stored(QStringLiteral("R2"));
+    EXPECT_EQ(addTargetPost(db(), {"R2", "1", true, QDate(2025, 3, 1), {}, {}}, "OP1"), kTargetPostTaken);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
+}
+
+TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    struct Case
+    {
+        const char* taken; // how the post is taken meanwhile
+        QString refusal;
+    } cases[] = {
+        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'", kReviewPostTaken},
+        {"UPDATE 岗位信息new SET 拟入岗员工编号 = 'LS-000001' WHERE 岗位代号 = '1'", kReviewPostTaken},
+        {"INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')", kReviewPostTaken},
+        {"DELETE FROM 岗位信息new WHERE 岗位代号 = '1'", kReviewPostGone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        sql(QString::fromUtf8(c.taken));
+        EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), c.refusal);
+        EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
+        sql("DELETE FROM 岗位员工new");
+    }
+}
+
+TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
+{
+    const struct
+    {
+        const char *text, *start, *end;
+    } cases[] = {
+        {"2008-2012", "2008", "2012"},
+        {"2008.9 - 2012.7", "2008.9", "2012.7"},
+        {"2008-09 - 2012-07", "2008-09", "2012-07"},
+        {"2012年7月至2020年6月", "2012年7月", "2020年6月"},
+        {"2001~2003", "2001", "2003"},
+        {"2008-09-01", "2008-09-01", ""},
+        {"四年", "四年", ""},
+        {"  ", "", ""},
+    };
+    for (const auto& c : cases) {
+        const RecruitPeriod p = recruitPeriod(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.start, QString::fromUtf8(c.start)) << c.text;
+        EXPECT_EQ(p.end, QString::fromUtf8(c.end)) << c.text;
+    }
+}
+
+TEST_F(RecruitRulesTest, APassedRecruitsStudyAndWorkPeriodsShowInHisRecord)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    addRecruitSideRow(db(), RecruitSide::Education, "R1", {"2008-2012", "大学", "会计", "本科"}, "OP1");
+    addRecruitSideRow(db(), RecruitSide::WorkHistory, "R1",
+                      {"2012年7月至2020年6月", "会计", "某公司", "", ""}, "OP1");
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    using q::personnel::SideTab;
+    const auto education = q::personnel::loadSideRows(db(), SideTab::Education, "R1");
+    ASSERT_EQ(education.size(), 1u);
+    EXPECT_EQ(education[0].values[0].toString(), "2008");
+    EXPECT_EQ(education[0].values[1].toString(), "2012");
+    EXPECT_EQ(education[0].values[2].toString(), "大学");
+    const auto work = q::personnel::loadSideRows(db(), SideTab::WorkHistory, "R1");
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(work[0].values[0].toString(), "2012年7月");
+    EXPECT_EQ(work[0].values[1].toString(), "2020年6月");
+    EXPECT_EQ(work[0].values[2].toString(), "某公司");
 }
 
 TEST_F(RecruitRulesTest, FailedApprovalLeavesNothingWritten)

@@ -218,7 +218,7 @@ TEST_F(RecruitWindowTest, PhotoIsSavedOnlyWhenAFileWasPickedAndValueListsRefillT
     EXPECT_EQ(entries, (QStringList{"汉族", "回族", "满族"}));
 }
 
-TEST_F(RecruitWindowTest, DeleteAsksAndKeepsThePhoto)
+TEST_F(RecruitWindowTest, DeleteAsksAndTakesThePhotoWithTheRecruit)
 {
     enter(QStringLiteral("R1"), QStringLiteral("李四"));
     storeRecruitPhoto(db(), "R1", {QByteArray("x"), ".png"});
@@ -234,5 +234,5 @@ TEST_F(RecruitWindowTest, DeleteAsksAndKeepsThePhoto)
                            QStringLiteral("是否要删除  工号=R1的信息？"), QStringLiteral("删除成功!")}));
     EXPECT_EQ(column(list(), 2), QStringList());
     EXPECT_EQ(box("txtName")->text(), QString());
-    EXPECT_TRUE(recruitPhoto(db(), "R1").has_value());
+    EXPECT_FALSE(recruitPhoto(db(), "R1").has_value()); // never passed on to the number's next holder
 }

@@ -4,6 +4,7 @@
 #include "core/Db.h"
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/Leaving.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
 
@@ -345,16 +346,7 @@ QString departEmployee(Db& db, const Departure& d)
     Transaction t(db);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {d.staffNo}))
         return kEmployeeGone;
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
-            {d.staffNo});
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
-            {d.date, d.staffNo});
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职类别 = ?, 离职原因 = ? "
-                           "WHERE 工号 = ?"),
-            {d.date, d.kind, nullIfEmpty(d.reason), d.staffNo});
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
-                           "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
-            {d.date, d.kind, d.staffNo, true});
+    recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
     t.commit();
     return {};
 }

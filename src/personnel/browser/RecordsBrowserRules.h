@@ -126,7 +126,8 @@ ButtonStates refusedNodeButtons();
 // The company-wide list was checked.
 ButtonStates companyWideButtons(int level);
 // A row of the list was clicked; the tree node that fits the row is of this kind. The
-// record and contract buttons open only at level 1 and above.
+// record and contract buttons open only at level 1 and above: at level 0 they would show the
+// record and contracts of others, which only the personnel right shows.
 ButtonStates rowClickButtons(NodeKind kind, int level);
 
 // The department of a post, none when the post is unknown.

@@ -236,10 +236,7 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     if (!r.next())
         return out;
     out.found = true;
-    QVariantMap row;
-    const QSqlRecord rec = r.raw().record();
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
+    const QVariantMap row = recordRow(r);
     out.staffNumber = row.value(QStringLiteral("工号")).toString();
     out.values = displayValues(row);
     out.docType = row.value(QStringLiteral("证件名"));
@@ -261,6 +258,25 @@ QVariant recordColumnValue(const Query& r, int i, const QString& column)
     return r.isNull(i) ? QVariant() : QVariant::fromValue(r.money(i));
 }
 
+QVariantMap recordRow(const Query& r)
+{
+    static const QHash<QString, QString> spelled = [] {
+        QHash<QString, QString> h;
+        for (const RecordField& f : recordFields())
+            h.insert(f.column.toLower(), f.column);
+        return h;
+    }();
+    QVariantMap row;
+    const int n = r.columnCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = r.columnName(i);
+        const QString column = spelled.value(name.toLower(), name);
+        if (!row.contains(column)) // the first of equal names, as Query::value reads them
+            row.insert(column, recordColumnValue(r, i, column));
+    }
+    return row;
+}
+
 bool recordChangedSince(Db& db, const RowStamp& stamp)
 {
     if (stamp.isNull())
@@ -280,7 +296,7 @@ QString defaultEmployeePassword(Db& db)
 
 bool staffNumberTaken(Db& db, const QString& staffNumber)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNumber});
+    return staffNumberHeld(db, staffNumber);
 }
 
 NewRecordResult saveNewRecord(Db& db, const NewRecord& in)

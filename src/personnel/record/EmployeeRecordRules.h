@@ -100,6 +100,11 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode);
 // Column i, named `column`, of a row of 员工档案 or 员工档案Temp read by r: an amount as a
 // Money (Null stays Null), any other column as the driver gives it.
 QVariant recordColumnValue(const Query& r, int i, const QString& column);
+// The current row of r (员工档案 or 员工档案Temp, with whatever the statement joins) by column
+// name, each value as recordColumnValue reads it. A server may fold the case of the schema's
+// unquoted names (开户银行L comes back as 开户银行l), so names are matched without regard to case
+// and every column of the form is keyed as the form's field table spells it.
+QVariantMap recordRow(const Query& r);
 // Whether the row differs from the stamp taken when it was loaded (changed or deleted).
 bool recordChangedSince(Db& db, const RowStamp& stamp);
 
@@ -111,7 +116,8 @@ bool recordChangedSince(Db& db, const RowStamp& stamp);
 inline const QString kDefaultPasswordSetting = QStringLiteral("员工默认密码");
 QString defaultEmployeePassword(Db& db);
 
-// Whether a record keeps this staff number already.
+// Whether the staff number is held already: by a record, a recruit or a staged request
+// (staffNumberHeld).
 bool staffNumberTaken(Db& db, const QString& staffNumber);
 
 struct NewRecord

@@ -747,8 +747,11 @@ void RecordFormBody::connectHandlers(const std::function<void(int)>& photoClicke
             name->setText(QString(t).remove(QLatin1Char(' ')));
     });
     QObject::connect(lineEdit("txtID"), &QLineEdit::textChanged, window_, [this] { txtID_Change(); });
-    QObject::connect(lineEdit("txtBirth"), &QLineEdit::textChanged, window_,
-                     [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
+    // The record form's age follows the birth date as typed; the hiring form's follows only the
+    // identity number (its derivation sets the caption, the birth date it fills changes nothing).
+    if (form_ == PersonForm::Record)
+        QObject::connect(lineEdit("txtBirth"), &QLineEdit::textChanged, window_,
+                         [this](const QString& t) { Label13->setText(ageCaption(t, QDate::currentDate())); });
     QObject::connect(lineEdit("TxtGZRQ"), &QLineEdit::textChanged, window_, [this](const QString& t) {
         Label25->setText(workingYearsCaption(t, QDate::currentDate()));
     });

@@ -25,6 +25,15 @@ struct Counter
     qint64 last = 0;
 };
 
+// The condition that the number given by the SQL expression `number` is free.
+QString numberFree(bool formal, const QString& number)
+{
+    if (formal)
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM 员工档案 WHERE 正式工号 = %1)").arg(number);
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 held WHERE held.工号 = %2)")
+        .arg(staffNumbersHeld(), number);
+}
+
 QString serialColumn(bool formal)
 {
     return formal ? QStringLiteral("正式流水号") : QStringLiteral("流水号");
@@ -117,8 +126,9 @@ Source findSource(Db& db, const QString& categoryName, const QString& dept, cons
 StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter, bool formal)
 {
     const QString prefix = staffNumberPrefix(rule.option, rule.code, counter.deptText, counter.postText);
-    const QString usedSql = formal ? QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?")
-                                   : QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?");
+    const QString usedSql =
+        formal ? QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?")
+               : QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld());
     StaffNumberResult out;
     qint64 serial = counter.last + 1;
     for (int tries = 0; tries < kStaffNumberMaxTries && serial <= std::numeric_limits<qint32>::max();
@@ -139,6 +149,18 @@ StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter, bo
 }
 
 } // namespace
+
+QString staffNumbersHeld()
+{
+    return QStringLiteral("(SELECT 工号 FROM 员工档案 UNION ALL SELECT 工号 FROM 招聘人员信息 "
+                          "UNION ALL SELECT 工号 FROM 员工档案Temp)");
+}
+
+bool staffNumberHeld(Db& db, const QString& number)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld()),
+                     {number});
+}
 
 bool isStaffNumberOption(int option)
 {
@@ -204,8 +226,8 @@ std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal
     const QVariant serial = db.scalar(
         QStringLiteral(
             "UPDATE 员工工号编码规则 SET %1 = COALESCE(%1, 0) + 1 WHERE ID = ? AND COALESCE(%1, 0) < ? "
-            "AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %2 = %3) RETURNING %1")
-            .arg(col, formal ? QStringLiteral("正式工号") : QStringLiteral("工号"), number),
+            "AND %2 RETURNING %1")
+            .arg(col, numberFree(formal, number)),
         {s.counter.id, std::numeric_limits<qint32>::max(), prefix, width, QString(width, QLatin1Char('0'))});
     if (!serial.isValid())
         return std::nullopt;
@@ -244,11 +266,10 @@ std::optional<StaffNumberResult> serverQuickClaim(Db& db, const QString& categor
             "COALESCE(岗位, '') AS 岗位 FROM f) "
             "UPDATE 员工工号编码规则 u SET %2 = COALESCE(u.%2, 0) + 1 FROM s "
             "WHERE u.ID = s.计数ID AND COALESCE(s.规则, 0) >= 0 AND COALESCE(s.规则, 0) < ? "
-            "AND COALESCE(u.%2, 0) < ? AND NOT EXISTS (SELECT 1 FROM 员工档案 WHERE %3 = %4) "
-            "RETURNING u.%2, %5, u.ID")
+            "AND COALESCE(u.%2, 0) < ? AND %3 "
+            "RETURNING u.%2, %4, u.ID")
             .arg(ruleAndCounterSelect(formal), col,
-                 formal ? QStringLiteral("正式工号") : QStringLiteral("工号"),
-                 numberOf(QStringLiteral("COALESCE(u.%1, 0) + 1").arg(col)),
+                 numberFree(formal, numberOf(QStringLiteral("COALESCE(u.%1, 0) + 1").arg(col))),
                  numberOf(QStringLiteral("u.%1").arg(col)));
     // Each number binds the default mask twice (for its width).
     Query r(db, sql,

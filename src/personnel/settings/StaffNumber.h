@@ -46,12 +46,21 @@ struct StaffNumberResult
     bool ok() const { return outcome == Outcome::Ok; }
 };
 
+// A staff number is held by an employee (员工档案), by a recruit of the register (招聘人员信息;
+// one who passed is an employee under the same number) and by a staged request (员工档案Temp: a
+// hire's temporary number, a change copy's employee). The recruit's photo and side rows are kept
+// under his number, so a number any of them holds is never handed out or typed in for another.
+// As SQL: a derived table of one column 工号 (to be given an alias), without bound values.
+QString staffNumbersHeld();
+bool staffNumberHeld(Db& db, const QString& number);
+
 // How many taken numbers the search steps over before it gives up.
 inline constexpr int kStaffNumberMaxTries = 10000;
 
 // The next staff number of the employee category (by name) for the department and
-// post category (either may be empty). Reserves nothing: the counter is unchanged.
-// formal: counts with 正式流水号 and tests 员工档案.正式工号. Throws DbError.
+// post category (either may be empty), one nobody holds (staffNumberHeld). Reserves nothing:
+// the counter is unchanged. formal: counts with 正式流水号 and tests 员工档案.正式工号 instead.
+// Throws DbError.
 StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                   const QString& postCategoryCode, bool formal = false);
 

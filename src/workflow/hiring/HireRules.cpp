@@ -370,10 +370,7 @@ LoadedHire loadHire(Db& db, qint64 id)
     Query r(db, QStringLiteral("SELECT * FROM 员工档案Temp WHERE ID = ?"), {id});
     if (!r.next())
         return out;
-    QVariantMap row;
-    const QSqlRecord rec = r.raw().record();
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i), recordColumnValue(r, i, rec.fieldName(i)));
+    const QVariantMap row = personnel::recordRow(r);
     const auto text = [&](const char* column) {
         const QVariant v = row.value(QString::fromUtf8(column));
         return v.isNull() ? QString() : v.toString();

@@ -115,7 +115,8 @@ QStringList hireCopiedColumns()
 
 // The columns an approved record change copies onto the employee's row. The post, the formal
 // number, the bank, the departure, the contribution limits and account types, the position, the
-// submitter and the password stay as they are.
+// submitter and the password stay as they are; so do the document type and 外籍, which the copy
+// for approval does not carry.
 QStringList changeCopiedColumns()
 {
     return QStringLiteral(
@@ -131,7 +132,7 @@ QStringList changeCopiedColumns()
                "居住所在地街道 "
                "户口所在地邮编 录用日期 社保缴纳日期 公积金缴纳日期 补充公积金缴纳日期 退工日期 培训协议 "
                "社保转出日期 公积金转出日期 补充公积金转出日期 专业 毕业院校 工作小时制 年休假天数 户口类型 "
-               "档案保管起始日期 档案保管结束日期 累计工龄 证件名 外籍")
+               "档案保管起始日期 档案保管结束日期 累计工龄")
         .split(QLatin1Char(' '));
 }
 
@@ -518,31 +519,52 @@ DrawnNumber drawStaffNumber(Db& db, const StaffNumberAsk& ask)
     return {r.number, {}, r.serial};
 }
 
+QString confirmedNumberTaken(const QString& number)
+{
+    return QStringLiteral("确认的员工编号%1已经被使用，请重新审批并确定员工编号").arg(number);
+}
+
+QString confirmedNumberNotDrawn(const QString& number)
+{
+    return QStringLiteral("工号编号规则已改变，自动获取的员工编号已不是确认的%1，请重新审批并确定员工编号")
+        .arg(number);
+}
+
 QString checkTypedStaffNumber(Db& db, const QString& number)
 {
     if (number.trimmed().isEmpty())
         return kNumberMissing;
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {number}))
+    if (personnel::staffNumberHeld(db, number))
         return kNumberTaken;
     return {};
 }
 
 namespace {
 
-// Inside the decision's transaction: the number the request gets for good. A drawn number is
-// drawn again with the counter row locked and the counter advanced; a typed one is checked free
-// with the employee table locked for new numbers.
+// Inside the decision's transaction: the number the approver confirmed, for good, or a refusal
+// that says why it cannot be had. A drawn number is claimed by the rule with the counter row
+// locked and the counter advanced, and must come out as the number confirmed: when it was taken
+// meanwhile or the rule changed, the claim is undone with the decision. A typed one is checked
+// free with the employee table locked for new numbers.
 StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNumberChoice& choice)
 {
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (choice.drawn) {
         const PostCodes post = postCodes(db, ask.postCode);
         const personnel::StaffNumberResult r =
             personnel::ClaimStaffNumber(db, ask.categoryName, post.dept, post.category, ask.formal);
         if (!r.ok())
             throw Refusal{r.message.isEmpty() ? kNoNumberRule : r.message};
+        if (r.number != choice.number) {
+            const bool taken =
+                ask.formal
+                    ? db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"), {choice.number})
+                    : personnel::staffNumberHeld(db, choice.number);
+            throw Refusal{taken ? confirmedNumberTaken(choice.number)
+                                : confirmedNumberNotDrawn(choice.number)};
+        }
         return {r.number, true, r.serial};
     }
-    lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (const QString refusal = checkTypedStaffNumber(db, choice.number); !refusal.isEmpty())
         throw Refusal{refusal};
     return choice;

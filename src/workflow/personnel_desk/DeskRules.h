@@ -135,12 +135,18 @@ struct DrawnNumber
 // The next number by the rule of the category, for the post's department and category; the
 // refusal when the category has no rule or counter.
 DrawnNumber drawStaffNumber(Db& db, const StaffNumberAsk& ask);
-// The refusal of a typed number: blank, or already some employee's staff number.
+// The refusal of a typed number: blank, or held already by an employee, a recruit or a staged
+// request (personnel::staffNumberHeld).
 QString checkTypedStaffNumber(Db& db, const QString& number);
 inline const QString kNumberMissing = QStringLiteral("请输入员工工号");
 inline const QString kNumberTaken = QStringLiteral("员工编号已经被使用，请输入另外的员工编号");
 inline const QString kNoNumberRule =
     QStringLiteral("该员工对应的员工类别没有设置过工号编号规则，不能采用自动编号");
+
+// Why an agreement refuses the number the approver confirmed after drawing it: it was taken
+// since, or the rule no longer draws it (changed meanwhile). Nothing of the decision is written.
+QString confirmedNumberTaken(const QString& number);
+QString confirmedNumberNotDrawn(const QString& number);
 
 // ---- the decisions
 
@@ -161,7 +167,9 @@ struct AgreeResult
 bool agreeNeedsStaffNumber(Db& db, const approval::Operator& op, const DeskDecision& d, bool formalNumbers);
 // Agrees without asking: closes the step and opens the next one, or ends the request approved
 // and applies it. `number` is required when the agreement ends a hire (or a confirmation with
-// formal numbers); without it the agreement is refused and nothing is written.
+// formal numbers); without it the agreement is refused and nothing is written. The request
+// gets exactly the number confirmed, or the agreement is refused with the reason and nothing
+// is written (confirmedNumberTaken, confirmedNumberNotDrawn, kNumberTaken).
 AgreeResult agreeRequest(Db& db, const approval::Operator& op, const DeskDecision& d,
                          const std::optional<StaffNumberChoice>& number, bool formalNumbers,
                          const QDateTime& now = QDateTime::currentDateTime());

@@ -3,6 +3,9 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/Password.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -77,7 +80,65 @@ bool passed(const ReviewColumns& c)
     return c.reviewed && c.result != 0;
 }
 
+// A post of 岗位信息new (unaliased) that nobody holds or is reserved for, in the table and in an
+// open post row.
+const QString kPostFree = QStringLiteral(
+    "COALESCE(岗位信息new.工号, '') = '' AND COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
+    "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
+    "AND 岗位员工new.离岗日期 IS NULL)");
+
+// The passed recruit's study and work rows as the employee record reads them: each period text
+// cut into start and end, where the row holds neither yet. A bound longer than its column keeps
+// what fits (the whole text stays in the register's column).
+void carryPeriods(Db& db, const QString& staffNo)
+{
+    const struct
+    {
+        const char *table, *period, *start, *end;
+    } lists[] = {{"教育经历new", "学习时间", "开始时间", "结束时间"},
+                 {"工作经历new", "工作时间", "起始日期", "终止日期"}};
+    for (const auto& l : lists) {
+        const QString table = QString::fromUtf8(l.table), start = QString::fromUtf8(l.start),
+                      end = QString::fromUtf8(l.end);
+        std::vector<std::pair<qint64, QString>> rows;
+        for (Query q(db,
+                     QStringLiteral("SELECT ID, %2 FROM %1 WHERE 工号 = ? AND COALESCE(%2, '') <> '' "
+                                    "AND COALESCE(%3, '') = '' AND COALESCE(%4, '') = '' ORDER BY ID")
+                         .arg(table, QString::fromUtf8(l.period), start, end),
+                     {staffNo});
+             q.next();)
+            rows.emplace_back(q.value(0).toLongLong(), q.str(1));
+        if (rows.empty())
+            continue;
+        const int startLength = db.textColumnLength(table, start),
+                  endLength = db.textColumnLength(table, end);
+        const auto fit = [](const QString& s, int n) { return n > 0 ? s.left(n) : s; };
+        for (const auto& [id, text] : rows) {
+            const RecruitPeriod p = recruitPeriod(text);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE ID = ?").arg(table, start, end),
+                    {fit(p.start, startLength), fit(p.end, endLength), id});
+        }
+    }
+}
+
 } // namespace
+
+RecruitPeriod recruitPeriod(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* separator : {" - ", "~", "～", "至", "到", "—", "－"}) {
+        const QString sep = QString::fromUtf8(separator);
+        if (t.count(sep) == 1) {
+            const qsizetype i = t.indexOf(sep);
+            return {t.left(i).trimmed(), t.mid(i + sep.size()).trimmed()};
+        }
+    }
+    if (t.count(QLatin1Char('-')) == 1) {
+        const qsizetype i = t.indexOf(QLatin1Char('-'));
+        return {t.left(i).trimmed(), t.mid(i + 1).trimmed()};
+    }
+    return {t, {}};
+}
 
 const QStringList& recruitColumns()
 {
@@ -196,10 +257,12 @@ std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo)
 QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo)
 {
     Transaction t(db);
-    // Two users storing the same staff number at once: the second waits and is refused.
+    // Two users storing the same staff number at once: the second waits and is refused. The
+    // savers of new employee records take the employee table's lock too, so a number is not given
+    // to a recruit and an employee at once.
     lockTableForNewCodes(db, kRecruits);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"),
-                  {valueOf(r, QStringLiteral("工号"))}))
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (personnel::staffNumberHeld(db, valueOf(r, QStringLiteral("工号"))))
         return kRecruitNoTaken;
     QStringList columns;
     std::vector<QVariant> values;
@@ -263,6 +326,14 @@ QString deleteRecruit(Db& db, const QString& staffNo)
     if (recruitHasTargetPosts(db, staffNo))
         return recruitLinkedText(staffNo);
     db.exec(QStringLiteral("DELETE FROM 招聘人员信息 WHERE 工号 = ?"), {staffNo});
+    // His photo and side rows go with him, so that they never pass to the next holder of the
+    // number; under an employee's number (kept from before numbers were checked across the
+    // register) they are the employee's.
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo})) {
+        for (RecruitSide side : {RecruitSide::Relations, RecruitSide::Education, RecruitSide::WorkHistory})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE 工号 = ?").arg(recruitSide(side).table), {staffNo});
+        deleteRecruitPhoto(db, staffNo);
+    }
     t.commit();
     return {};
 }
@@ -278,9 +349,11 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
 {
     Query q(
         db,
-        QStringLiteral(
-            "SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND 岗位代号 NOT IN "
-            "(SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) ORDER BY 岗位ID"),
+        QStringLiteral("SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND ") +
+            kPostFree +
+            QStringLiteral(
+                " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
+                "ORDER BY 岗位ID"),
         {departmentCode});
     std::vector<OfferedPost> posts;
     while (q.next())
@@ -307,7 +380,8 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
     // backs this check.
     lockTableForNewCodes(db, QStringLiteral("招聘岗位员工new"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 岗位代号 = ? AND 离职日期 IS NULL"),
-                  {t.post}))
+                  {t.post}) ||
+        !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree, {t.post}))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
@@ -371,6 +445,11 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
         if (!ok)
             return kCardNotNumber;
     }
+    // Hashing takes a while: done before the transaction.
+    QVariant passwordHash;
+    if (pass)
+        if (const QString password = personnel::defaultEmployeePassword(db); !password.isEmpty())
+            passwordHash = hashPassword(password);
     Transaction t(db);
     const auto state = lockRecruit(db, staffNo);
     if (!state)
@@ -415,8 +494,29 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
             values.emplace_back(v);
         }
     }
-    columns << QStringLiteral("员工卡号") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
-    values.insert(values.end(), {cardNo, operatorNo, updateStamp(now)});
+    // The first target post becomes his post, as a hire's reserved post does: its holder, his
+    // record's post and his post row; further ones are not copied. It is locked and must still
+    // be free: a post taken since it was targeted is never held twice.
+    Query post(
+        db,
+        QStringLiteral(
+            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
+            "ORDER BY ID"),
+        {staffNo});
+    post.next();
+    const QString postCode = post.str(0);
+    const std::vector<QVariant> occupancy = {postCode,      staffNo,       post.boolean(1), post.value(2),
+                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
+    const Dialect d = db.dialect();
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ?") + d.forUpdate(),
+                   {postCode}))
+        return kReviewPostGone;
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree,
+                   {postCode}))
+        return kReviewPostTaken;
+    columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("员工卡号")
+            << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    values.insert(values.end(), {postCode, passwordHash, cardNo, operatorNo, updateStamp(now)});
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -425,16 +525,8 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     db.exec(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
-    // The first target post becomes the post occupancy; further ones are not copied.
-    Query post(
-        db,
-        QStringLiteral(
-            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
-            "ORDER BY ID"),
-        {staffNo});
-    post.next();
-    const std::vector<QVariant> occupancy = {post.str(0),   staffNo,       post.boolean(1), post.value(2),
-                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, postCode});
+    carryPeriods(db, staffNo);
     db.exec(QStringLiteral(
                 "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
                 "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

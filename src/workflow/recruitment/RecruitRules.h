@@ -77,7 +77,8 @@ struct LoadedRecruit
 };
 std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo);
 
-// Stores a new recruit; refuses a staff number already in the register.
+// Stores a new recruit; refuses a staff number held already by an employee, a recruit or a
+// staged request (personnel::staffNumberHeld).
 QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo);
 // Rewrites the recruit read as `loaded`; refuses one another user changed or deleted since,
 // and one that passed the review.
@@ -85,7 +86,7 @@ QString saveRecruitChange(Db& db, const RecruitRecord& r, const QString& operato
 
 QString recruitLinkedText(const QString& staffNo); // "员工…已经与岗位关联,不能删除!"
 bool recruitHasTargetPosts(Db& db, const QString& staffNo);
-// Deletes the recruit's row (his photo and side lists stay); refuses one with target posts.
+// Deletes the recruit with his photo and side lists; refuses one with target posts.
 QString deleteRecruit(Db& db, const QString& staffNo);
 
 // ---- target posts
@@ -102,7 +103,7 @@ struct OfferedPost
 {
     QString code, label; // label: 岗位名称(主要职责), "无" for no duties
 };
-// The posts of the department that no open target row holds.
+// The posts of the department that nobody holds or is reserved for and no open target row holds.
 std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode);
 
 struct TargetPost
@@ -112,6 +113,7 @@ struct TargetPost
     QDate entry;
     QString note, remark; // empty: stored as Null
 };
+// Refuses (kTargetPostTaken) a post held, reserved or targeted by another.
 QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo);
 // One line per target post, each ended by CR LF: 部门-岗位(主要) or (兼职).
 QString recruitPostLines(Db& db, const QString& staffNo);
@@ -125,6 +127,8 @@ inline const QString kCardNotNumber = QStringLiteral("员工卡号中只能输�
 inline const QString kReviewPassed = QStringLiteral("审核成功,员工数据已经进入人事员工档案中!");
 inline const QString kAlreadyApproved = QStringLiteral("该人员已经通过审核,不能重复审核!");
 inline const QString kPayNotAmount = QStringLiteral("拟岗位薪资不是金额,不能转入员工档案!");
+inline const QString kReviewPostTaken = QStringLiteral("员工的岗位已有员工或已被预留,不能审核通过!");
+inline const QString kReviewPostGone = QStringLiteral("员工的岗位已被删除,不能审核通过!");
 QString employeeExistsText(const QString& staffNo);
 
 // Category and name of the recruit's first target post, for the review panel.
@@ -135,13 +139,26 @@ struct ReviewPost
 std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo);
 
 // Records the review in one transaction. Passed: the employee row is made from the stored
-// recruit record and the card number, and the first target post becomes a post occupancy
-// row; both carry the operator. Refuses a recruit gone, already passed, without target
-// posts, or whose staff number an employee already has.
+// recruit record, the card number and the first password (the database's default, as for a
+// hire), and the first target post becomes his post as a hire's does: his record's 岗位编号,
+// the post's holder and a post occupancy row; the rows carry the operator. Refuses a recruit
+// gone, already passed, without target posts, whose staff number an employee already has, or
+// whose post was deleted or is held or reserved by another person since it was targeted. His
+// study and work periods are carried into the columns the record reads (recruitPeriod).
 QString recordReview(Db& db, const QString& staffNo, bool passed, const QString& cardNo,
                      const QString& operatorNo);
 
 // ---- side lists (relations, education, work history) kept under the staff number
+
+// The register keeps a study or work period as one free text (学习时间, 工作时间); the employee
+// record reads a start and an end (开始时间/结束时间, 起始日期/终止日期). A text with one
+// separator (" - ", "~", "至", "到", "—", or a single "-") is cut there; any other text is all
+// start. A passed recruit's periods are carried over so (recordReview).
+struct RecruitPeriod
+{
+    QString start, end;
+};
+RecruitPeriod recruitPeriod(const QString& text);
 
 enum class RecruitSide { Relations, Education, WorkHistory };
 struct RecruitSideDef

@@ -1,0 +1,27 @@
+#pragma once
+// An employee leaving the company, whichever window records it (the records browser's
+// departure, a department's revocation with its staff marked as departed): the one place that
+// says what a leaver's rows become, so that the headcount, the pay settings and the post
+// register all see him gone alike.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+
+namespace q {
+
+struct Leaving
+{
+    QString staffNo;
+    QDate date;     // 离职日期, and the day his posts and current contracts end
+    QString kind;   // 离职类别; empty = Null
+    QString reason; // 离职原因; empty = Null
+};
+// Inside the caller's transaction: frees every post the person holds or is reserved for as
+// holder, closes his open post rows on the day, marks his record as departed without a post
+// and terminates his current (approved, fully routed) contracts, giving the kind as their
+// reason, or the leaving reason when no kind is given. Throws DbError.
+void recordLeaving(Db& db, const Leaving& l);
+
+} // namespace q
