@@ -233,4 +233,31 @@ TEST_F(PunchSeamsTest, ACardKeptOnlyOnTheRecordIsItsCarriers)
     EXPECT_EQ(hourDayOf(hourDays(), "E2", 5).punchCount, 2);
 }
 
+// A re-import replaces the punches it brought before; the day items typed in the register stay
+// and still reach the sheet.
+TEST_F(PunchSeamsTest, AReimportReplacesItsPunchesAndKeepsWhatTheRegisterTyped)
+{
+    registerDay(QDate(2024, 6, 4), {{"E1", "01|事假|8|"}});
+    registerDay(QDate(2024, 6, 5), {{"E1", ""}});
+    std::vector<ReadEntry> entries{{"E1", "姓名E1", true, true}};
+    const auto importOf = [&](const QStringList& times) {
+        std::vector<ExternalPunch> punches;
+        for (const QString& t : times)
+            punches.push_back({"E1", "姓名E1", t, {}});
+        importPunches(db(), entries, punches, at(1, 0), QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59)));
+    };
+    importOf({"2024-06-03 08:00:00", "2024-06-03 17:00:00", "2024-06-05 08:00:00"});
+    importOf({"2024-06-03 08:00:00", "2024-06-03 17:30:00"});
+
+    EXPECT_EQ(loadRegisterDay(db(), "E1", QDate(2024, 6, 4)),
+              (std::vector<RegisterEntry>{{"01", "事假", "8", ""}}));
+    EXPECT_EQ(loadRegisterDay(db(), "E1", QDate(2024, 6, 5)),
+              (std::vector<RegisterEntry>{{"", "正常", "1", ""}}));
+    const SheetModel m = matched();
+    EXPECT_EQ(dayOf(m, "E1", 3).punchCount, 2);
+    EXPECT_EQ(dayOf(m, "E1", 3).actualOff, QStringLiteral("2024-06-03 17:30"));
+    EXPECT_EQ(dayOf(m, "E1", 5).punchCount, 0);
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 1);
+}
+
 } // namespace qt_test
