@@ -224,13 +224,20 @@ TEST_F(PunchSeamsTest, ATerminalsPunchesAreTheCardHoldersOfTheDayInEveryReader)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0"), 3);
 }
 
-// A card the history never saw (typed into the record form) is its carrier's.
+// A card the history never saw (typed into the record form) is its carrier's; a staff number
+// typed as a card stays its employee's number.
 TEST_F(PunchSeamsTest, ACardKeptOnlyOnTheRecordIsItsCarriers)
 {
     sql("UPDATE 员工档案 SET 员工卡号 = 'CCCC0003' WHERE 工号 = 'E2'");
+    sql("UPDATE 员工档案 SET 员工卡号 = 'E2' WHERE 工号 = 'E1'");
     terminalPunches({{"CCCC0003", at(5, 8, 0)}, {"CCCC0003", at(5, 17, 0)}});
-    EXPECT_EQ(dayOf(matched(), "E2", 5).punchCount, 2);
-    EXPECT_EQ(hourDayOf(hourDays(), "E2", 5).punchCount, 2);
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES ('E2', ?, 1)", {at(5, 12)});
+    const SheetModel m = matched();
+    EXPECT_EQ(dayOf(m, "E2", 5).punchCount, 3);
+    EXPECT_EQ(dayOf(m, "E1", 5).punchCount, 0);
+    const auto days = hourDays();
+    EXPECT_EQ(hourDayOf(days, "E2", 5).punchCount, 3);
+    EXPECT_EQ(hourDayOf(days, "E1", 5).punchCount, 0);
 }
 
 // A re-import replaces the punches it brought before; the day items typed in the register stay

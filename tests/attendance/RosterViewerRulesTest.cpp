@@ -123,8 +123,8 @@ TEST_F(RosterViewerRulesTest, TheCardHoldersPunchesMarkHisDaysAndTheRegistersEnt
     memberFrom("E2", "P2", QDate(2024, 1, 1));
     sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'CARD7', ?)", {QDate(2024, 6, 1)});
     punch("CARD7", QDateTime(QDate(2024, 6, 10), QTime(8, 0)));
-    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 12), {{"E1", ""}, {"E2", "01|事假|8|"}}, "clerk",
-                              QDate(2024, 6, 12)),
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 12), {{"E1", ""}, {"E2", "01|事假|8|"}},
+                              "clerk", QDate(2024, 6, 12)),
               QString());
 
     const auto rows = june(db());

@@ -178,9 +178,10 @@ TEST_F(ApprovalTest, RejectionReleasesACardsPunchesOnlyOnTheDaysTheSheetsStaffHe
     sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('009001', 'K9', ?, ?)",
         {QDate(2024, 5, 1), QDate(2024, 6, 10)});
     sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E9', 'K9', ?)", {QDate(2024, 6, 10)});
-    const qint64 his = db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) VALUES "
-                                              "('K9', ?, 1, 7)",
-                                              {QDateTime(QDate(2024, 6, 9), QTime(8, 0))});
+    const qint64 his =
+        db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) VALUES "
+                               "('K9', ?, 1, 7)",
+                               {QDateTime(QDate(2024, 6, 9), QTime(8, 0))});
     const qint64 others = db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) "
                                                  "VALUES ('K9', ?, 1, 7)",
                                                  {QDateTime(QDate(2024, 6, 10), QTime(8, 0))});

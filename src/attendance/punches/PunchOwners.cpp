@@ -67,11 +67,14 @@ PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
             out.cards_[r.card].push_back({it != staffOf.cend() ? it->second : r.listedNo, r.start, r.end});
         }
     }
-    // A card the history never saw is the card of whoever carries it, the employed first.
-    Query q(db, QStringLiteral("SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
-                               "AND e.员工卡号 <> '' AND e.工号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
-                               "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) "
-                               "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
+    // A card the history never saw is the card of whoever carries it, the employed first; a
+    // "card" that is someone's 工号 is that employee's number, never a card.
+    Query q(db, QStringLiteral(
+                    "SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
+                    "AND e.员工卡号 <> '' AND e.工号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                    "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) AND NOT EXISTS (SELECT 1 FROM 员工档案 o "
+                    "WHERE o.工号 = e.员工卡号) "
+                    "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
     while (q.next()) {
         std::vector<Holding>& h = out.cards_[q.str(0)];
         if (h.empty())

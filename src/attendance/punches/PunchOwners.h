@@ -15,8 +15,8 @@
 // empty or after it). The history lists an employee by the number the card issue listed him
 // by (his 正式工号, else 临时工号, else 工号, with at least six digits), which is turned back
 // into his 工号 here. A card that the history never saw (one typed into the record form) is
-// the card of the employee who carries it as 员工卡号. A row under a code that is no card held
-// on its day is filed under that code as a 工号.
+// the card of the employee who carries it as 员工卡号, unless it is someone's 工号. A row under
+// a code that is no card held on its day is filed under that code as a 工号.
 //
 // Database failures are thrown as DbError.
 
