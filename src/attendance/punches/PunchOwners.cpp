@@ -6,12 +6,16 @@
 
 #include <QPair>
 
+#include <algorithm>
+
 namespace q::att {
 
 QString clockPunchCondition(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("(COALESCE(%1考勤项目编号, '') = '' AND COALESCE(%1考勤项目名称, '') = '')").arg(a);
+    return QStringLiteral("((%1考勤项目编号 IS NULL OR %1考勤项目编号 = '') AND (%1考勤项目名称 IS NULL OR "
+                          "%1考勤项目名称 = ''))")
+        .arg(a);
 }
 
 bool isClockPunch(const QString& itemCode, const QString& itemName)
@@ -148,21 +152,49 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
 {
     if (staffNos.isEmpty() || until <= from)
         return;
-    const PunchOwners owners = PunchOwners::read(db, from.date(), until.addSecs(-1).date());
-    std::vector<qint64> ids;
-    Query q(
-        db,
-        QStringLiteral("SELECT ID, CodeNo, 时间 FROM 考勤机数据 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ?"),
-        {from, until});
-    while (q.next()) {
-        const QDateTime t = q.dateTime(2);
-        if (t.isValid() && staffNos.contains(owners.ownerOf(q.str(1), t.date())))
-            ids.push_back(q.value(0).toLongLong());
+    const QDate first = from.date(), last = until.addSecs(-1).date();
+    const PunchOwners owners = PunchOwners::read(db, first, last);
+    // A sheet releases tens of thousands of rows: a code that is the staff's on every day goes
+    // in a list of codes, a card that changed hands within the period by the runs of days on
+    // which one of them held it.
+    QStringList whole;
+    const auto release = [&](const QString& code, const QDate& runStart, const QDate& runEnd) {
+        const QDateTime a = std::max(from, QDateTime(runStart, QTime(0, 0)));
+        const QDateTime b = std::min(until, QDateTime(runEnd.addDays(1), QTime(0, 0)));
+        db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND CodeNo = ? AND 时间 >= ? "
+                               "AND 时间 < ?"),
+                {code, a, b});
+    };
+    for (const QString& code : owners.codesOf(staffNos)) {
+        if (!owners.isCard(code)) {
+            whole << code;
+            continue;
+        }
+        std::vector<std::pair<QDate, QDate>> runs;
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            if (!staffNos.contains(owners.ownerOf(code, d)))
+                continue;
+            if (!runs.empty() && runs.back().second.addDays(1) == d)
+                runs.back().second = d;
+            else
+                runs.emplace_back(d, d);
+        }
+        if (runs.size() == 1 && runs.front().first == first && runs.front().second == last)
+            whole << code;
+        else
+            for (const auto& [a, b] : runs)
+                release(code, a, b);
     }
-    std::sort(ids.begin(), ids.end());
-    forIdSlices(ids, [&](const QString& m, const std::vector<QVariant>& values) {
-        db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE ID IN (%1)").arg(m), values);
-    });
+    for (qsizetype at = 0; at < whole.size(); at += kIdSlice) {
+        const QStringList part = whole.mid(at, kIdSlice);
+        std::vector<QVariant> params{from, until};
+        params.insert(params.end(), part.begin(), part.end());
+        db.exec(
+            QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND "
+                           "CodeNo IN (%1)")
+                .arg(marks(part.size())),
+            params);
+    }
 }
 
 } // namespace q::att
