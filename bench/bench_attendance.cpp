@@ -968,8 +968,10 @@ std::vector<StoredDay> storedDays(q::Db& db)
 const char* const kFloorColumns =
     "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
     "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
+// The condition is the matching's: a clock punch names no item (PunchOwners.h).
 const char* const kFloorPunches = "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND "
-                                  "(考勤项目编号 IS NULL OR 考勤项目编号 = '')";
+                                  "((考勤项目编号 IS NULL OR 考勤项目编号 = '') AND (考勤项目名称 IS NULL OR "
+                                  "考勤项目名称 = ''))";
 
 void sqliteMatchFloor(const std::vector<StoredDay>& days)
 {

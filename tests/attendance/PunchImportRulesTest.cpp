@@ -205,8 +205,9 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         SCOPED_TRACE(c.manyOthers);
         sql("DELETE FROM 考勤机数据");
         // 甲's punch of 00:00 stored twice, that of 08:00 taken by a sheet, that of the 31st with the
-        // wrong marker and once more with an item typed on it; 乙's punch of 08:00 as the import
-        // writes it and one of the 5th the terminal no longer holds; someone else's; a terminal's.
+        // wrong marker, and a day item on the 31st (it names an item: no punch, and it stays); 乙's
+        // punch of 08:00 as the import writes it and one of the 5th the terminal no longer holds;
+        // someone else's; a terminal's.
         sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号, 读取, 考勤项目编号) VALUES "
             "('000123', ?, 1, 0, NULL), ('000123', ?, 1, 0, NULL), ('000123', ?, 1, 1, NULL), "
             "('000123', ?, 0, 0, NULL), ('000123', ?, 1, 0, '01'), ('T77', ?, 0, 0, NULL), "
@@ -240,8 +241,8 @@ TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRow
         got.sort();
         QStringList expected({"000123|12-01 00:00||1|0|", "000123|12-01 08:00|7||0|",
                               "000123|12-01 08:00||1|0|", "000123|12-31 00:00||1|0|",
-                              "000124|12-01 08:00||1|0|", "T77|12-01 00:00||0|0|", "T77|12-01 08:00||0|0|",
-                              "T77|12-31 00:00||0|0|"});
+                              "000123|12-31 00:00||1|0|01", "000124|12-01 08:00||1|0|",
+                              "T77|12-01 00:00||0|0|", "T77|12-01 08:00||0|0|", "T77|12-31 00:00||0|0|"});
         if (!othersStored)
             expected.removeAll("000124|12-01 08:00||1|0|");
         EXPECT_EQ(got, expected) << oldRows;

@@ -2,6 +2,7 @@
 
 #include "SheetFixture.h"
 
+#include "attendance/register/RegisterRules.h"
 #include "attendance/register/RosterViewerRules.h"
 
 using namespace q;
@@ -111,6 +112,37 @@ TEST_F(RosterViewerRulesTest, DaysAreShadedByTheRosterAndMarkedByPunches)
         return s == RosterShade::None;
     })) << "no roster in the month";
     EXPECT_TRUE(std::none_of(e2.punched.begin(), e2.punched.end(), [](bool b) { return b; }));
+}
+
+// The grid and the day detail mark clock punches, a terminal's under the card's holder of the
+// day; a day saved in the register is no punch.
+TEST_F(RosterViewerRulesTest, TheCardHoldersPunchesMarkHisDaysAndTheRegistersEntriesDoNot)
+{
+    memberFrom("E1", "P1", QDate(2024, 1, 1));
+    memberFrom("E2", "P2", QDate(2024, 1, 1));
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'CARD7', ?)", {QDate(2024, 6, 1)});
+    punch("CARD7", QDateTime(QDate(2024, 6, 10), QTime(8, 0)));
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 12), {{"E1", ""}, {"E2", "01|事假|8|"}},
+                              "clerk", QDate(2024, 6, 12)),
+              QString());
+
+    const auto rows = june(db());
+    ASSERT_EQ(rows.size(), 2u);
+    const auto daysOf = [](const RosterViewerRow& r) {
+        QList<int> out;
+        for (int d = 0; d < 30; ++d)
+            if (r.punched[size_t(d)])
+                out << d + 1;
+        return out;
+    };
+    EXPECT_EQ(daysOf(rows[0]), QList<int>{});
+    EXPECT_EQ(daysOf(rows[1]), QList<int>{10});
+    EXPECT_EQ(punchesOn(db(), "E2", {"20240610", "20240612"}),
+              std::vector<QDateTime>{QDateTime(QDate(2024, 6, 10), QTime(8, 0))});
+    EXPECT_TRUE(punchesOn(db(), "E1", {"20240612"}).empty());
+    const auto month = monthPunches(db(), "E2", QDate(2024, 6, 1), 30);
+    EXPECT_EQ(month[9], std::vector<QTime>{QTime(8, 0)});
+    EXPECT_TRUE(month[11].empty());
 }
 
 TEST_F(RosterViewerRulesTest, RegularDayShiftRowsAreComposedFromTheShiftTimes)

@@ -169,6 +169,29 @@ TEST_F(ApprovalTest, RejectionReleasesPunchesAndRosterDaysOfTheWholePeriod)
             << r.staff << " " << r.day;
 }
 
+// A card listed under E1's 正式工号 passes to E9 (not on the sheet) on 10 June: the rejection
+// releases its punches of E1's days and keeps those of E9's.
+TEST_F(ApprovalTest, RejectionReleasesACardsPunchesOnlyOnTheDaysTheSheetsStaffHeldIt)
+{
+    cutOff(25);
+    sql("UPDATE 员工档案 SET 正式工号 = '9001' WHERE 工号 = 'E1'");
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('009001', 'K9', ?, ?)",
+        {QDate(2024, 5, 1), QDate(2024, 6, 10)});
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E9', 'K9', ?)", {QDate(2024, 6, 10)});
+    const qint64 his =
+        db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) VALUES "
+                               "('K9', ?, 1, 7)",
+                               {QDateTime(QDate(2024, 6, 9), QTime(8, 0))});
+    const qint64 others = db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) "
+                                                 "VALUES ('K9', ?, 1, 7)",
+                                                 {QDateTime(QDate(2024, 6, 10), QTime(8, 0))});
+
+    const qint64 step = waitingStep(0, "D1", "H0");
+    ASSERT_EQ(disagreeSheet(db(), decision(step, "D1", "H0", "不对")).outcome, Outcome::Rejected);
+    EXPECT_EQ(value("SELECT 读取 FROM 考勤机数据 WHERE ID = ?", {his}).toInt(), 0);
+    EXPECT_EQ(value("SELECT 读取 FROM 考勤机数据 WHERE ID = ?", {others}).toInt(), 1);
+}
+
 TEST_F(ApprovalTest, APeriodFollowsTheSheetsKind)
 {
     struct C

@@ -2,6 +2,7 @@
 
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
+#include "attendance/punches/PunchOwners.h"
 #include "core/Dates.h"
 
 #include <QTime>
@@ -250,19 +251,12 @@ approval::ApprovalStepEngine sheetEngine(Db& db, const Decision& d, approval::As
         const Period& p = sheet->period;
         // The whole last day: every punch before the midnight that ends the period.
         const QDateTime from(p.start, QTime(0, 0)), until(p.end.addDays(1), QTime(0, 0));
-        // A member's punches are stored under the staff number or under a card held in the period.
-        const QString cardsOfStaff =
-            QStringLiteral(
-                "SELECT c.CodeNo FROM 员工考勤卡信息 c WHERE c.CodeNo IS NOT NULL "
-                "AND (c.终止日期 IS NULL OR c.终止日期 >= ?) AND (c.开始日期 IS NULL OR c.开始日期 <= ?) "
-                "AND c.工号 IN (") +
-            kStaffOfSheet + QLatin1Char(')');
-        const QString punchCodes = db.dialect().isOneOf(
-            QStringLiteral("CodeNo"), kStaffOfSheet + QStringLiteral(" UNION ALL ") + cardsOfStaff);
-        db.exec(
-            QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND ") +
-                punchCodes,
-            {from, until, ref.stepKey, p.start, p.end, ref.stepKey});
+        // A member's rows stand under his staff number, or under a card he held on their day.
+        QSet<QString> staff;
+        Query members(db, kStaffOfSheet, {ref.stepKey});
+        while (members.next())
+            staff.insert(members.str(0));
+        releaseRowsOf(db, staff, from, until);
         releaseRosterDays(db, *sheet);
     };
     return approval::ApprovalStepEngine(db, std::move(f),
@@ -383,23 +377,11 @@ QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, con
     const QDateTime start(day, a);
     // An off time before the on time lies on the next day (a night shift).
     const QDateTime end = QDateTime(b < a ? day.addDays(1) : day, b).addSecs(60);
-    QString card = staffNo;
-    Query c(db,
-            QStringLiteral("SELECT CodeNo FROM 员工考勤卡信息 WHERE 工号 = ? AND CodeNo IS NOT NULL "
-                           "AND (终止日期 IS NULL OR 终止日期 > ?) ORDER BY ID"),
-            {staffNo, day});
-    if (c.next())
-        card = c.str(0);
     QStringList out;
-    Query q(
-        db,
-        QStringLiteral(
-            "SELECT 时间 FROM 考勤机数据 WHERE CodeNo IN (?, ?) AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-        {card, staffNo, start, end});
-    while (q.next()) {
-        const QString t = q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        if (out.isEmpty() || out.back() != t)
-            out << t;
+    for (const QDateTime& t : clockPunchesOf(db, staffNo, start, end)) {
+        const QString shown = t.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (out.isEmpty() || out.back() != shown)
+            out << shown;
     }
     return out;
 }

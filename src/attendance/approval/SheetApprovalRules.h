@@ -151,8 +151,9 @@ struct DayDetail
 };
 DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day);
 
-// The punches ("YYYY-MM-DD HH:MM", one per minute) of the staff number or its card of that
-// day between the two times "HH:MM" (both minutes included).
+// The clock punches ("YYYY-MM-DD HH:MM", one per minute) of the employee between the two times
+// "HH:MM" of the day (both minutes included): those under his staff number and those of the
+// cards he held on their day (PunchOwners.h).
 QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, const QString& from,
                            const QString& to);
 

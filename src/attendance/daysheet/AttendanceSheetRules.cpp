@@ -1,6 +1,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 
 #include "attendance/daysheet/MatchRunRules.h"
+#include "attendance/punches/PunchOwners.h"
 #include "core/NewRowIds.h"
 
 #include "approval/ApprovalFlows.h"
@@ -950,12 +951,9 @@ QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& da
     QSet<QString> seen;
     QStringList out;
     for (const QDate& d : days) {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-                {staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))});
-        while (q.next()) {
-            const QString t = q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        for (const QDateTime& at :
+             clockPunchesOf(db, staffNo, QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0)))) {
+            const QString t = at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
             if (!seen.contains(t)) {
                 seen.insert(t);
                 out << t;

@@ -204,7 +204,8 @@ inline const QString kNotMatchedYet = kNoDayResultYet;
 QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice, const QString& punch,
                      const QString& nextOff, const PunchTolerances& tol, const QDate& today);
 
-// The distinct punch minutes ("YYYY-MM-DD HH:MM") of a staff number on the given days.
+// The distinct clock punch minutes ("YYYY-MM-DD HH:MM") of an employee (his own and his
+// cards') on the given days.
 QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& days);
 
 } // namespace q::att

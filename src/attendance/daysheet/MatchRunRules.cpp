@@ -1,5 +1,7 @@
 #include "attendance/daysheet/MatchRunRules.h"
 
+#include "attendance/punches/PunchOwners.h"
+
 #include "core/ColumnBatch.h"
 #include "core/NewRowIds.h"
 #include "core/Parallel.h"
@@ -119,25 +121,30 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
     // punches: they are read typed, without a value object per column.
     ColumnBatch rows(
         {{QStringLiteral("CodeNo"), ColumnBatch::Text}, {QStringLiteral("时间"), ColumnBatch::Moment}});
-    db.readBatch(QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? "
-                                "AND (考勤项目编号 IS NULL OR 考勤项目编号 = '')"),
+    db.readBatch(QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
+                     clockPunchCondition(),
                  {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)}, rows);
+    // A terminal's punch stands under its card: it is the punch of the card's holder on its day.
+    const PunchOwners owners = PunchOwners::read(db, from, to.addDays(-1));
     // The rows of one employee mostly come one after another: look each code up once.
     QString code;
     int index = -1;
+    bool card = false;
     for (size_t r = 0; r < rows.rows(); ++r) {
         if (rows.isNull(0, r) || rows.isNull(1, r))
             continue;
-        if (rows.text(0, r) != code) {
-            code = rows.text(0, r);
-            index = indexOf.value(code, -1);
-        }
-        if (index < 0)
-            continue;
         const qint64 seconds = rows.number(1, r);
         const qint64 day = ColumnBatch::momentDay(seconds);
+        if (rows.text(0, r) != code) {
+            code = rows.text(0, r);
+            card = owners.isCard(code);
+            index = card ? -1 : indexOf.value(code, -1);
+        }
+        const int at = card ? indexOf.value(owners.ownerOf(code, QDate::fromJulianDay(day)), -1) : index;
+        if (at < 0)
+            continue;
         const int minutes = static_cast<int>((seconds - day * ColumnBatch::kSecondsPerDay) / 60);
-        out[size_t(index)].push_back(
+        out[size_t(at)].push_back(
             QDateTime(QDate::fromJulianDay(day), QTime(minutes / 60, minutes % 60), Qt::UTC));
     }
     return out;

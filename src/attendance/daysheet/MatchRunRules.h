@@ -15,9 +15,9 @@
 
 namespace q::att {
 
-// The punches from day `from` up to (not including) day `to` of the staff numbers in
-// `indexOf`, listed by their index there; typed day items are no punches. Each time is cut to
-// the minute, as UTC.
+// The clock punches (PunchOwners.h) from day `from` up to (not including) day `to` of the staff
+// numbers in `indexOf`, listed by their index there: those filed under the staff number and
+// those of the cards each held on the punch's day. Each time is cut to the minute, as UTC.
 std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const QDate& to,
                                                 const QHash<QString, int>& indexOf);
 

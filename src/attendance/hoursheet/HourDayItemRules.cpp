@@ -3,6 +3,7 @@
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/punches/PunchOwners.h"
 
 #include <vector>
 
@@ -13,12 +14,9 @@ static const QString kTable = QStringLiteral("考勤机数据匹配信息");
 QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
 {
     QStringList out;
-    Query q(db,
-            QStringLiteral(
-                "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-            {staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
-    while (q.next())
-        out << q.dateTime(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (const QDateTime& t :
+         clockPunchesOf(db, staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))))
+        out << t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return out;
 }
 

@@ -14,7 +14,8 @@
 
 namespace q::att {
 
-// The employee's punches of the day, in time order, as "yyyy-MM-dd HH:mm:ss".
+// The employee's clock punches of the day (his own and his cards'), in time order, as
+// "yyyy-MM-dd HH:mm:ss".
 QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day);
 
 struct HourDayItem

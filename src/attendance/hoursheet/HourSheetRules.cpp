@@ -3,6 +3,7 @@
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/punches/PunchOwners.h"
 #include "core/Codes.h"
 
 #include <cmath>
@@ -457,15 +458,21 @@ std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const Ho
 {
     std::vector<HourPunch> out;
     const std::set<QString> wanted(staffNos.begin(), staffNos.end());
+    // The day after the period closes the night shift of its last day.
+    const QDate until = p.last.addDays(2);
+    // Only clock punches; a terminal's punch is its card holder's on its day.
+    const PunchOwners owners = PunchOwners::read(db, p.first, until.addDays(-1));
     Query q(db,
             QStringLiteral(
                 "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IS NOT NULL "
-                "ORDER BY CodeNo, 时间"),
-            {QDateTime(p.first, QTime(0, 0)), QDateTime(p.last.addDays(2), QTime(0, 0))});
+                "AND ") +
+                clockPunchCondition() + QStringLiteral(" ORDER BY CodeNo, 时间"),
+            {QDateTime(p.first, QTime(0, 0)), QDateTime(until, QTime(0, 0))});
     while (q.next()) {
-        const QString code = q.str(0);
-        if (wanted.count(code))
-            out.push_back({code, q.value(1).toDateTime()});
+        const QDateTime at = q.value(1).toDateTime();
+        const QString staffNo = owners.ownerOf(q.str(0), at.date());
+        if (wanted.count(staffNo))
+            out.push_back({staffNo, at});
     }
     return out;
 }

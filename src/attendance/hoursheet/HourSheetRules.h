@@ -144,8 +144,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // days, at the roster's times.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
-// The punches stored under the staff numbers in the period, and on the morning after it for a
-// night shift of the last day.
+// The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the
+// period, and on the morning after it for a night shift of the last day.
 std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& period);
 // The days of the period with a stored day result for the staff number.
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);

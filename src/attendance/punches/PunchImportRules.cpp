@@ -1,5 +1,6 @@
 #include "attendance/punches/PunchImportRules.h"
 
+#include "attendance/punches/PunchOwners.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
@@ -243,7 +244,8 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
     return out;
 }
 
-// Which stored rows of the period an import compares with its punches: the statement tails
+// Which stored rows of the period an import compares with its punches (the clock punches it
+// filed, never a terminal's punch nor a day item a clerk typed): the statement tails
 // (" FROM … WHERE …") that read them, slice by slice, with their values, and whether a row read
 // under its code is one of the employees imported (a tail may read a few rows more).
 using StatementTails = std::vector<std::pair<QString, std::vector<QVariant>>>;
@@ -264,9 +266,9 @@ StatementTails tailsOfCodes(const QStringList& codes, const QDateTime& start, co
         std::vector<QVariant> params{start, end};
         params.insert(params.end(), part.begin(), part.end());
         tails.emplace_back(
-            QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"
-                           " AND CodeNo IN (SELECT column1 FROM (VALUES %1) AS codes)")
-                .arg(valueList(part.size())),
+            QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL AND %1"
+                           " AND CodeNo IN (SELECT column1 FROM (VALUES %2) AS codes)")
+                .arg(att::clockPunchCondition(), valueList(part.size())),
             std::move(params));
     }
     return tails;
@@ -292,7 +294,8 @@ StoredSelection rowsOfPeriod(std::function<bool(const QString&)> ours, const QDa
 {
     StoredSelection sel;
     sel.tails.emplace_back(
-        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL"),
+        QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL AND ") +
+            att::clockPunchCondition(),
         std::vector<QVariant>{start, end});
     sel.ours = std::move(ours);
     sel.removal = [start, end](const QSet<QString>& codes) {

@@ -1,5 +1,7 @@
 #include "attendance/register/RegisterRules.h"
 
+#include "attendance/punches/PunchOwners.h"
+
 #include "core/RowCheck.h"
 #include "personnel/settings/DocumentTypes.h"
 
@@ -176,7 +178,7 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     };
     while (q.next()) {
         const QDateTime at = q.dateTime(1);
-        if (at.time() != QTime(0, 0))
+        if (at.time() != QTime(0, 0) || isClockPunch(q.str(2), q.str(3)))
             continue; // a time-clock punch, not a typed row
         const QString staff = q.str(0);
         if (staff != current) {
@@ -197,9 +199,9 @@ std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const
 {
     std::vector<RegisterEntry> out;
     Query q(db,
-            QStringLiteral(
-                "SELECT 考勤项目编号, 考勤项目名称, 数量, 备注 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? "
-                "ORDER BY ID"),
+            QStringLiteral("SELECT 考勤项目编号, 考勤项目名称, 数量, 备注 FROM 考勤机数据 WHERE CodeNo = ? "
+                           "AND 时间 = ? AND NOT ") +
+                clockPunchCondition() + QStringLiteral(" ORDER BY ID"),
             {staffNo, QDateTime(day, QTime(0, 0))});
     while (q.next())
         out.push_back(entryOf(q, 0));
@@ -233,6 +235,9 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
         for (const RegisterEntry& e : *entries) {
             if (e.isBlank())
                 continue;
+            // A row that names no item would be read as a clock punch at midnight.
+            if (e.code.isEmpty() && e.name.isEmpty())
+                return QStringLiteral("%1 的考勤数据格式不正确，无法保存。").arg(c.staffNo);
             const auto qty =
                 e.quantity.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(e.quantity);
             if (!qty)
@@ -254,8 +259,10 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     if (registerMonthLocked(db, groupId, deptCode, day.toString(QStringLiteral("yyyyMM"))))
         return kRegisterMonthLocked;
     const QDateTime midnight(day, QTime(0, 0));
+    // What the register typed for the day goes; a clock punch at midnight stays.
     for (const RegisterCell& c : cells)
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ?"),
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND NOT ") +
+                    clockPunchCondition(),
                 {c.staffNo, midnight});
     for (const Row& r : rows)
         db.exec(QStringLiteral(

@@ -84,7 +84,7 @@ QDate weekStart(const QDate& day);
 std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode,
                                           const QDate& sunday, const QDate& picked);
 
-// The stored entries of one employee and day, as the cell editor starts from them.
+// The stored typed entries of one employee and day, as the cell editor starts from them.
 std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day);
 
 // Whether a sheet of the type, department and month keeps the register from changing that
@@ -99,9 +99,10 @@ struct RegisterCell
 
 // Saves one day for every listed employee in one transaction: each employee's typed rows of
 // the day are replaced by the cell's entries ("正常" with quantity 1 for an empty cell);
-// entries of four empty fields are passed over; punches at a time of day stay. Refuses with
+// entries of four empty fields are passed over; clock punches stay, one at midnight too (every
+// row the register writes names its item, so no reader takes it for a punch). Refuses with
 // kRegisterMonthLocked when the month became locked since the column was chosen, and with a
-// message when a cell's text cannot be read (nothing is written then).
+// message when a cell's text cannot be read or an entry names no item (nothing is written then).
 QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
                         const std::vector<RegisterCell>& cells, const QString& operatorNo,
                         const QDate& today);

@@ -1,6 +1,7 @@
 #include "attendance/register/RosterViewerRules.h"
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
+#include "attendance/punches/PunchOwners.h"
 #include "attendance/register/RegisterRules.h"
 #include "core/ColumnBatch.h"
 #include "core/Money.h"
@@ -275,10 +276,14 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         p.insert(p.end(), members.params.begin(), members.params.end());
         ColumnBatch punches(
             {{QStringLiteral("CodeNo"), ColumnBatch::Text}, d.storedMomentColumn(QStringLiteral("时间"))});
+        // Clock punches only, the terminals' under the card its holder carried on the day.
         db.readBatch(QStringLiteral("SELECT CodeNo, ") + d.storedMoment(QStringLiteral("时间")) +
-                         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND CodeNo IN (") +
-                         staffOfRows + QStringLiteral(")"),
+                         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
+                         clockPunchCondition() + QStringLiteral(" AND (CodeNo IN (") + staffOfRows +
+                         QStringLiteral(") OR CodeNo IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) "
+                                        "OR CodeNo IN (SELECT e.员工卡号 FROM 员工档案 e))"),
                      p, punches);
+        const PunchOwners owners = PunchOwners::read(db, first, first.addDays(days - 1));
         const qint64 firstDay = first.toJulianDay();
         const QString* last = nullptr;
         const std::vector<int>* targets = nullptr;
@@ -287,8 +292,18 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
             if (moment < 0)
                 continue;
             const qint64 day = moment / 86400 - firstDay + 1;
-            if (day < 1 || day > days || !rowsOf(allRowsOf, punches.text(0, i), last, targets))
+            if (day < 1 || day > days)
                 continue;
+            if (const QString& code = punches.text(0, i); owners.isCard(code)) {
+                const auto it =
+                    allRowsOf.constFind(owners.ownerOf(code, QDate::fromJulianDay(moment / 86400)));
+                if (it == allRowsOf.cend())
+                    continue;
+                targets = &*it;
+                last = nullptr;
+            } else if (!rowsOf(allRowsOf, code, last, targets)) {
+                continue;
+            }
             for (int r : *targets)
                 rows[size_t(r)].punched[size_t(day - 1)] = true;
         }
@@ -362,12 +377,9 @@ std::vector<QDateTime> punchesOn(Db& db, const QString& staffNo, const QStringLi
         const QDate day = QDate::fromString(key, QStringLiteral("yyyyMMdd"));
         if (!day.isValid() || (&key != &dayKeys.first() && key == dayKeys.first()))
             continue;
-        Query q(db,
-                QStringLiteral(
-                    "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-                {staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
-        while (q.next())
-            out.push_back(q.dateTime(0));
+        const auto punches =
+            clockPunchesOf(db, staffNo, QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)));
+        out.insert(out.end(), punches.begin(), punches.end());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -378,12 +390,8 @@ std::vector<std::vector<QTime>> monthPunches(Db& db, const QString& staffNo, con
     std::vector<std::vector<QTime>> out(size_t(std::max(days, 0)));
     if (days <= 0)
         return out;
-    Query q(db,
-            QStringLiteral(
-                "SELECT 时间 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 >= ? AND 时间 < ? ORDER BY 时间"),
-            {staffNo, QDateTime(first, QTime(0, 0)), QDateTime(first.addDays(days), QTime(0, 0))});
-    while (q.next()) {
-        const QDateTime t = q.dateTime(0);
+    for (const QDateTime& t : clockPunchesOf(db, staffNo, QDateTime(first, QTime(0, 0)),
+                                             QDateTime(first.addDays(days), QTime(0, 0)))) {
         const qint64 i = first.daysTo(t.date());
         if (i >= 0 && i < days)
             out[size_t(i)].push_back(t.time());

@@ -42,7 +42,7 @@ struct RosterViewerRow
     bool regularDayShift = false;
     std::vector<RosterShade> shade;  // per day
     std::vector<QString> rosterText; // per day: on time, CR LF, off time; empty when none
-    std::vector<bool> punched;       // per day: a row of 考勤机数据 under the staff number
+    std::vector<bool> punched;       // per day: a clock punch of the employee (PunchOwners.h)
 };
 
 struct RosterMonthQuery
@@ -84,9 +84,9 @@ DayMatch readDayMatch(Db& db, const QString& staffNo, const QDate& day, const st
 // else the rostered times' days, else the clicked day (also for roster times without a day).
 std::pair<QString, QString> punchDays(const QDate& clicked, const QString& rosterOn, const QString& rosterOff,
                                       const DayMatch& match);
-// The punches of the staff number on the given days ("YYYYMMDD"), in time order.
+// The clock punches of the employee on the given days ("YYYYMMDD"), in time order.
 std::vector<QDateTime> punchesOn(Db& db, const QString& staffNo, const QStringList& dayKeys);
-// Per day of the month (index day - 1) the punch times, in order: one statement.
+// Per day of the month (index day - 1) the employee's clock punch times, in order.
 std::vector<std::vector<QTime>> monthPunches(Db& db, const QString& staffNo, const QDate& first, int days);
 
 } // namespace q::att
