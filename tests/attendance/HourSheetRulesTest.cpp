@@ -3,6 +3,7 @@
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 #include "core/LoginContext.h"
 
 #include <thread>
@@ -29,7 +30,7 @@ protected:
         memberFrom("E10", "P3", QDate(2024, 1, 1), {}, true);
         memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 3, 1), true);
         juneCalendar(); // 11 non-working days: 19 working days
-        sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+        saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
     }
     HourSheet fresh() { return newHourSheet(db(), group, june, 0); }
     HourSaveContext saveCtx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }

@@ -3,6 +3,7 @@
 #include "WindowDriver.h"
 
 #include "attendance/hoursheet/HourSheetWindow.h"
+#include "scheduling/shifts/ShiftRules.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
 
@@ -30,7 +31,7 @@ protected:
         sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         juneCalendar();
-        sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+        q::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
         sql("INSERT INTO 工时项目对应考勤项目设置 (工时项目名称, 考勤项目编号) VALUES ('平时加班小时', "
             "'11')");
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",

@@ -4,6 +4,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "core/Codes.h"
+#include "core/Dates.h"
 
 #include <cmath>
 
@@ -28,12 +29,16 @@ QString textOf(const Query& q, int i)
     return q.isNull(i) ? QString() : plainNumber(q.decimal(i));
 }
 
-// A roster time as "HH:MM": older rows carry the date in front ("YYYYMMDD HH:MM").
+// A stored time of day as "HH:MM": roster rows may carry the date in front ("YYYYMMDD HH:MM"),
+// and the regular day shift is kept as its window writes it ("HH:MM:SS"). A text that is no time
+// of day stays as it is (the matching reads it as 0).
 QString rosterTime(const QString& stored)
 {
     const QString t = stored.trimmed();
     const int blank = t.lastIndexOf(QLatin1Char(' '));
-    return blank < 0 ? t : t.mid(blank + 1);
+    const QString time = blank < 0 ? t : t.mid(blank + 1);
+    const QString clock = clockText(time);
+    return clock.isEmpty() ? time : clock;
 }
 
 QString stateOf(const Query& q, int submitted, int decided, int approved)
@@ -412,8 +417,8 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
             QStringLiteral(
                 "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 WHERE 终止日期 IS NULL ORDER BY ID"));
         if (q.next()) {
-            regularOn = q.str(0).trimmed();
-            regularOff = q.str(1).trimmed();
+            regularOn = rosterTime(q.str(0));
+            regularOff = rosterTime(q.str(1));
         }
     }
     std::vector<HourLineDays> out;

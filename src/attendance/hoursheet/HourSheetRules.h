@@ -140,8 +140,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // ---- the day table of the period
 
 // The days of every line with their schedules: a regular day-shift line is scheduled on every
-// day that is no stored non-working day, at the regular times; any other line on its roster
-// days, at the roster's times.
+// day that is no stored non-working day, at the regular times; any other line on its working
+// roster days (休假 = 0), at the roster's times. Times are "HH:MM" however they are stored.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
 // The punches stored under the staff numbers in the period, and on the morning after it for a
