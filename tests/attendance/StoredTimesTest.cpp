@@ -151,4 +151,58 @@ TEST_F(StoredTimesTest, ANewDatabaseMatchesARegularWeekdayAgainstTheTimesTheWind
     EXPECT_EQ(d.overtimeHours, dec(0.67));
 }
 
+// The hour sheet reads the same stored times: the regular day shift as its window stores it and
+// a calendar roster of working and rest days. Only working days are counted and planned.
+TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
+{
+    juneCalendar(); // 19 working days
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
+    ShiftForm day{QStringLiteral("D8"), QStringLiteral("白班"), QTime(8, 0), QTime(17, 30), QStringLiteral("0"),
+                  QStringLiteral("1"), kButtonFaceColour, QDateTime(june, QTime(0, 0))};
+    ASSERT_EQ(saveShift(db(), day, std::nullopt).refusal, QString());
+    holds("P2", "E2", true);
+    for (int d : {3, 4})
+        calendarDay("E2", QDate(2024, 6, d), QStringLiteral("D8"));
+    for (int d : {5, 8})
+        calendarDay("E2", QDate(2024, 6, d), QString()); // rest days: 休假 = 1, no times
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2' AND 休假 = 1"), 2);
+    memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
+    memberFrom("E2", "P2", QDate(2024, 1, 1));
+
+    const HourSheet s = newHourSheet(db(), group, june, 0);
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+    EXPECT_EQ(s.lines[0].workingDays, QStringLiteral("19"));
+    EXPECT_EQ(s.lines[1].staffNo, QStringLiteral("E2"));
+    EXPECT_EQ(s.lines[1].workingDays, QStringLiteral("2")) << "two working days, the rest days left out";
+
+    const HourSheetPeriod p = hourSheetPeriod(0, june);
+    std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);
+    const HourDay& regular = days[0].days[2]; // 3 June
+    EXPECT_TRUE(regular.scheduled);
+    EXPECT_EQ(regular.planOn, QStringLiteral("08:00"));
+    EXPECT_EQ(regular.planOff, QStringLiteral("17:00"));
+    const HourDay& rostered = days[1].days[2];
+    EXPECT_TRUE(rostered.scheduled);
+    EXPECT_EQ(rostered.planOn, QStringLiteral("08:00"));
+    EXPECT_EQ(rostered.planOff, QStringLiteral("17:30"));
+    EXPECT_FALSE(days[1].days[4].scheduled) << "a weekday kept as a rest day";
+    EXPECT_EQ(std::count_if(days[1].days.begin(), days[1].days.end(), [](const HourDay& d) { return d.scheduled; }),
+              2);
+
+    punches("E1", QDate(2024, 6, 3), {QTime(7, 55), QTime(17, 5)});
+    punches("E2", QDate(2024, 6, 3), {QTime(7, 58), QTime(17, 31)});
+    punches("E2", QDate(2024, 6, 5), {QTime(9, 0), QTime(12, 0)});
+    assignHourPunches(days, hourPunches(db(), {QStringLiteral("E1"), QStringLiteral("E2")}, p));
+    const HourLineMatch e1 = matchHourLine(days[0].days, {});
+    EXPECT_EQ(e1.attendedDays, 1);
+    EXPECT_EQ(e1.hours, 9);
+    const HourLineMatch e2 = matchHourLine(days[1].days, {});
+    EXPECT_EQ(e2.attendedDays, 1);
+    EXPECT_EQ(e2.hours, 9);
+    EXPECT_EQ(e2.marks[3], HourDayMark::Absent) << "4 June is planned and was not punched";
+    EXPECT_EQ(e2.marks[4], HourDayMark::Overtime) << "a punched rest day is no absent working day";
+}
+
 } // namespace qt_test
