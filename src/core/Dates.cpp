@@ -90,10 +90,11 @@ int secondOfDay(QStringView s)
     const qsizetype colon = s.indexOf(u':');
     if (colon < 1 || colon > 2)
         return -1;
-    const qsizetype rest = s.size() - colon - 1; // "MM" or "MM:SS"
-    if (rest != 2 && !(rest == 5 && s.at(colon + 3) == u':'))
+    const qsizetype second = s.indexOf(u':', colon + 1);
+    const qsizetype minuteDigits = (second < 0 ? s.size() : second) - colon - 1;
+    if (minuteDigits < 1 || minuteDigits > 2 || (second >= 0 && s.size() - second - 1 != 2))
         return -1;
-    const int h = num(0, colon), m = num(colon + 1, 2), sec = rest == 5 ? num(colon + 4, 2) : 0;
+    const int h = num(0, colon), m = num(colon + 1, minuteDigits), sec = second < 0 ? 0 : num(second + 1, 2);
     if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
         return -1;
     return (h * 60 + m) * 60 + sec;

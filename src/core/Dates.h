@@ -24,9 +24,10 @@ qint64 momentOfText(QStringView s);
 
 // A stored time of day. The windows store "hh:mm:ss" (班次设置, 班组时间段设置, 常日班上下班时间设置),
 // the rosters, the vouchers and older rows "HH:MM", so every reader of a stored time of day goes
-// through these three and both forms mean the same. Taken: "H:MM" or "HH:MM", optionally
-// followed by ":SS", 24-hour, blanks around it ignored; anything else (an empty text, a date in
-// front, "24:00", a letter) is no time of day.
+// through these three and both forms mean the same. Taken: hours and minutes of one or two
+// digits each ("8:5" is 08:05, as the roster calendar accepts what is typed), optionally followed
+// by ":SS", 24-hour, blanks around it ignored; anything else (an empty text, a date in front,
+// "24:00", a letter) is no time of day.
 // The time, seconds kept; invalid for a text that is no time of day.
 QTime timeOfDay(QStringView s);
 // Minutes after midnight, seconds cut; -1 for a text that is no time of day. Made for tens of

@@ -82,12 +82,18 @@ TEST(HourMatching, AShiftCountsTheHourBoundariesItPasses)
         const char *on, *off;
         int hours;
     } cases[] = {
-        {"08:00", "17:00", 9},  {"08:30", "17:00", 9}, {"08:00", "17:30", 9},
-        {"20:00", "08:00", 12}, {"22:00", "06:00", 8}, {"", "", 0},
+        {"08:00", "17:00", 9},
+        {"08:30", "17:00", 9},
+        {"08:00", "17:30", 9},
+        {"20:00", "08:00", 12},
+        {"22:00", "06:00", 8},
+        {"", "", 0},
         // An end equal to the start is the same day's, not the next day's: no hour passes.
-        {"08:00", "08:00", 0},  {"20:00:00", "20:00", 0},
+        {"08:00", "08:00", 0},
+        {"20:00:00", "20:00", 0},
         // The setting windows' "HH:MM:SS" means the same as "HH:MM".
-        {"08:00:00", "17:30:00", 9}, {"20:00:00", "08:00:00", 12},
+        {"08:00:00", "17:30:00", 9},
+        {"20:00:00", "08:00:00", 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.on) + "-" + c.off);
@@ -107,7 +113,8 @@ TEST(HourMatching, EachKindOfDayCountsAndIsMarked)
     } cases[] = {
         {"punctual", punched(scheduled("20240305", "08:00", "17:00"), 2, "07:55", "17:05"), 1, 9, 0, M::None},
         // Punches on the planned minutes themselves are punctual; one minute off is not.
-        {"on the dot", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "17:00"), 1, 9, 0, M::None},
+        {"on the dot", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "17:00"), 1, 9, 0,
+         M::None},
         {"a minute late", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:01", "17:00"), 1, 0, 0,
          M::LateOrEarly},
         {"a minute early", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "16:59"), 1, 0, 0,
@@ -133,8 +140,8 @@ TEST(HourMatching, EachKindOfDayCountsAndIsMarked)
         // A plan whose off time equals its on time is a day: punctual, no hour, no night.
         {"off equal to on", punched(scheduled("20240305", "08:00:00", "08:00"), 2, "07:50", "08:10"), 1, 0, 0,
          M::None},
-        {"off equal to on, left early", punched(scheduled("20240305", "20:00", "20:00"), 2, "19:50", "19:59"), 1,
-         0, 0, M::LateOrEarly},
+        {"off equal to on, left early", punched(scheduled("20240305", "20:00", "20:00"), 2, "19:50", "19:59"),
+         1, 0, 0, M::LateOrEarly},
         {"times with seconds", punched(scheduled("20240305", "08:00:00", "17:00:00"), 2, "08:00", "17:00"), 1,
          9, 0, M::None},
     };

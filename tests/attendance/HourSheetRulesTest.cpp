@@ -3,8 +3,8 @@
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
-#include "scheduling/shifts/ShiftRules.h"
 #include "core/LoginContext.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <thread>
 

@@ -31,7 +31,8 @@ protected:
     void punches(const QString& staff, const QDate& day, std::initializer_list<QTime> times)
     {
         for (const QTime& t : times)
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES (?, ?, 1)", {staff, QDateTime(day, t)});
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES (?, ?, 1)",
+                {staff, QDateTime(day, t)});
     }
     // What the per-person calendar saves for a day of `staff` with the panel filled from the
     // shift `code` as the calendar offers it (a working day), or a rest day when code is empty.
@@ -39,8 +40,8 @@ protected:
     {
         if (count("SELECT COUNT(*) FROM 岗位类别 WHERE 岗位类别编号 = 'C1'") == 0)
             postCategory("C1", "生产");
-        const auto entries = loadRosterDays(db(), {QStringLiteral("D1"), {QStringLiteral("C1")}, june,
-                                                   QDate(2024, 6, 30)});
+        const auto entries =
+            loadRosterDays(db(), {QStringLiteral("D1"), {QStringLiteral("C1")}, june, QDate(2024, 6, 30)});
         const auto e = std::find_if(entries.begin(), entries.end(),
                                     [&](const EmployeeRosterDays& x) { return x.staffNo == staff; });
         ASSERT_NE(e, entries.end());
@@ -62,6 +63,19 @@ protected:
         }
         ASSERT_EQ(writeRosterDays(db(), daySaveWrites(*e, int(june.daysTo(day)), s, 0)), QString());
     }
+    // A shift as the 班次设置 window hands it to its rules.
+    ShiftForm shift(const QString& code, const QString& name, const QTime& on, const QTime& off,
+                    const QString& dayOffset)
+    {
+        return {code,
+                name,
+                on,
+                off,
+                dayOffset,
+                QStringLiteral("1"),
+                kButtonFaceColour,
+                QDateTime(june, QTime(0, 0))};
+    }
     const DayRecord& dayOf(const SheetModel& m, const QString& staff, int dayOfJune)
     {
         for (const SheetRow& r : m.rows)
@@ -82,8 +96,7 @@ TEST_F(StoredTimesTest, TimesSavedByTheSettingWindowsAreMatchedByTheDaySheet)
     juneCalendar();
     saveDayShift(db(), {QTime(8, 30), QTime(17, 0)});
     ASSERT_EQ(text("SELECT 上班时间 FROM 常日班上下班时间设置"), QStringLiteral("08:30:00"));
-    ShiftForm night{QStringLiteral("N1"), QStringLiteral("夜班"), QTime(20, 0), QTime(8, 0), QStringLiteral("1"),
-                    QStringLiteral("1"), kButtonFaceColour, QDateTime(june, QTime(0, 0))};
+    ShiftForm night = shift("N1", "夜班", QTime(20, 0), QTime(8, 0), "1");
     ASSERT_EQ(saveShift(db(), night, std::nullopt).refusal, QString());
     ASSERT_EQ(text("SELECT 下班时间 FROM 班次设置"), QStringLiteral("08:00:00"));
     holds("P2", "E2", true);
@@ -158,8 +171,7 @@ TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
     juneCalendar(); // 19 working days
     sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
     saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
-    ShiftForm day{QStringLiteral("D8"), QStringLiteral("白班"), QTime(8, 0), QTime(17, 30), QStringLiteral("0"),
-                  QStringLiteral("1"), kButtonFaceColour, QDateTime(june, QTime(0, 0))};
+    ShiftForm day = shift("D8", "白班", QTime(8, 0), QTime(17, 30), "0");
     ASSERT_EQ(saveShift(db(), day, std::nullopt).refusal, QString());
     holds("P2", "E2", true);
     for (int d : {3, 4})
@@ -188,8 +200,9 @@ TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
     EXPECT_EQ(rostered.planOn, QStringLiteral("08:00"));
     EXPECT_EQ(rostered.planOff, QStringLiteral("17:30"));
     EXPECT_FALSE(days[1].days[4].scheduled) << "a weekday kept as a rest day";
-    EXPECT_EQ(std::count_if(days[1].days.begin(), days[1].days.end(), [](const HourDay& d) { return d.scheduled; }),
-              2);
+    EXPECT_EQ(
+        std::count_if(days[1].days.begin(), days[1].days.end(), [](const HourDay& d) { return d.scheduled; }),
+        2);
 
     punches("E1", QDate(2024, 6, 3), {QTime(7, 55), QTime(17, 5)});
     punches("E2", QDate(2024, 6, 3), {QTime(7, 58), QTime(17, 31)});

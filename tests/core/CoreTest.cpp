@@ -234,12 +234,12 @@ TEST(Dates, StoredTimesOfDayMeanTheSameWithOrWithoutSeconds)
     const struct
     {
         const char* text;
-        int minute;         // minuteOfDay
-        const char* clock;  // clockText
-        QTime time;         // timeOfDay
+        int minute;        // minuteOfDay
+        const char* clock; // clockText
+        QTime time;        // timeOfDay
     } cases[] = {
-        {"08:00", 480, "08:00", QTime(8, 0)},          // rosters, vouchers, older rows
-        {"08:00:00", 480, "08:00", QTime(8, 0)},       // what the setting windows store
+        {"08:00", 480, "08:00", QTime(8, 0)},           // rosters, vouchers, older rows
+        {"08:00:00", 480, "08:00", QTime(8, 0)},        // what the setting windows store
         {"17:35:59", 1055, "17:35", QTime(17, 35, 59)}, // seconds are cut, never rounded
         {"8:05", 485, "08:05", QTime(8, 5)},
         {" 23:59:00 ", 1439, "23:59", QTime(23, 59)},
@@ -247,8 +247,10 @@ TEST(Dates, StoredTimesOfDayMeanTheSameWithOrWithoutSeconds)
         {"24:00", -1, "", QTime()},
         {"08:60", -1, "", QTime()},
         {"08:00:60", -1, "", QTime()},
-        {"08:0", -1, "", QTime()},
+        {"8:5", 485, "08:05", QTime(8, 5)}, // typed into the roster calendar's boxes
+        {"08:000", -1, "", QTime()},
         {"08:00:0", -1, "", QTime()},
+        {"08:", -1, "", QTime()},
         {"080:00", -1, "", QTime()},
         {"0800", -1, "", QTime()},
         {"08:00 ", 480, "08:00", QTime(8, 0)},

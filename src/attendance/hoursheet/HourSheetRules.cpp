@@ -134,8 +134,9 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 {
     // Working days only: the per-person calendar keeps a rest or leave day as a row with 休假 = 1.
     return db
-        .scalar(QStringLiteral("SELECT COUNT(DISTINCT 日期) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? "
-                               "AND ? AND 休假 = 0"),
+        .scalar(QStringLiteral(
+                    "SELECT COUNT(DISTINCT 日期) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? "
+                    "AND ? AND 休假 = 0"),
                 {staffNo, p.first.toString(kKey), p.last.toString(kKey)})
         .toInt();
 }
