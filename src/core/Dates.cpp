@@ -71,4 +71,57 @@ qint64 momentOfText(QStringView s)
     return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + sec;
 }
 
+namespace {
+
+// Seconds after midnight of a time of day text, -1 when it is none.
+int secondOfDay(QStringView s)
+{
+    s = s.trimmed();
+    const auto num = [&](qsizetype at, qsizetype len) {
+        int n = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    const qsizetype colon = s.indexOf(u':');
+    if (colon < 1 || colon > 2)
+        return -1;
+    const qsizetype second = s.indexOf(u':', colon + 1);
+    const qsizetype minuteDigits = (second < 0 ? s.size() : second) - colon - 1;
+    if (minuteDigits < 1 || minuteDigits > 2 || (second >= 0 && s.size() - second - 1 != 2))
+        return -1;
+    const int h = num(0, colon), m = num(colon + 1, minuteDigits), sec = second < 0 ? 0 : num(second + 1, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+        return -1;
+    return (h * 60 + m) * 60 + sec;
+}
+
+} // namespace
+
+QTime timeOfDay(QStringView s)
+{
+    const int sec = secondOfDay(s);
+    return sec < 0 ? QTime() : QTime(sec / 3600, sec / 60 % 60, sec % 60);
+}
+
+int minuteOfDay(QStringView s)
+{
+    const int sec = secondOfDay(s);
+    return sec < 0 ? -1 : sec / 60;
+}
+
+QString clockText(QStringView s)
+{
+    const int m = minuteOfDay(s);
+    if (m < 0)
+        return {};
+    const char text[5] = {char('0' + m / 600), char('0' + m / 60 % 10), ':', char('0' + m % 60 / 10),
+                          char('0' + m % 10)};
+    return QString::fromLatin1(text, 5);
+}
+
 } // namespace q

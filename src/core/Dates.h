@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 
 namespace q {
 
@@ -20,5 +21,19 @@ QDate fromMonthKey(const QString& yyyymm); // first day of that month
 // Julian day count; -1 for a text of any other form or naming no moment. Made for tens of
 // thousands of stored times: no date-time object is built.
 qint64 momentOfText(QStringView s);
+
+// A stored time of day. The windows store "hh:mm:ss" (班次设置, 班组时间段设置, 常日班上下班时间设置),
+// the rosters, the vouchers and older rows "HH:MM", so every reader of a stored time of day goes
+// through these three and both forms mean the same. Taken: hours and minutes of one or two
+// digits each ("8:5" is 08:05, as the roster calendar accepts what is typed), optionally followed
+// by ":SS", 24-hour, blanks around it ignored; anything else (an empty text, a date in front,
+// "24:00", a letter) is no time of day.
+// The time, seconds kept; invalid for a text that is no time of day.
+QTime timeOfDay(QStringView s);
+// Minutes after midnight, seconds cut; -1 for a text that is no time of day. Made for tens of
+// thousands of roster times: no time object is built.
+int minuteOfDay(QStringView s);
+// The time as "HH:MM" (seconds cut); empty for a text that is no time of day.
+QString clockText(QStringView s);
 
 } // namespace q

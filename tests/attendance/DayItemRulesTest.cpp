@@ -4,6 +4,7 @@
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/vouchers/PublicLeaveRules.h"
 #include "attendance/vouchers/VoucherRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -394,7 +395,7 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
 TEST_F(DayItemTest, AutomaticProcessingSaysWhenItsSettingsLeaveEveryDayAlone)
 {
     memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
-    sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+    saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // "08:00:00", as its window stores it
     holiday(202406, 1, "双休日");
     for (int d = 1; d <= 30; ++d)
         for (const QTime& t : {QTime(7, 55), QTime(17, 35)})

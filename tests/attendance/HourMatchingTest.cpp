@@ -82,8 +82,18 @@ TEST(HourMatching, AShiftCountsTheHourBoundariesItPasses)
         const char *on, *off;
         int hours;
     } cases[] = {
-        {"08:00", "17:00", 9},  {"08:30", "17:00", 9}, {"08:00", "17:30", 9},
-        {"20:00", "08:00", 12}, {"22:00", "06:00", 8}, {"", "", 0},
+        {"08:00", "17:00", 9},
+        {"08:30", "17:00", 9},
+        {"08:00", "17:30", 9},
+        {"20:00", "08:00", 12},
+        {"22:00", "06:00", 8},
+        {"", "", 0},
+        // An end equal to the start is the same day's, not the next day's: no hour passes.
+        {"08:00", "08:00", 0},
+        {"20:00:00", "20:00", 0},
+        // The setting windows' "HH:MM:SS" means the same as "HH:MM".
+        {"08:00:00", "17:30:00", 9},
+        {"20:00:00", "08:00:00", 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.on) + "-" + c.off);
@@ -103,7 +113,8 @@ TEST(HourMatching, EachKindOfDayCountsAndIsMarked)
     } cases[] = {
         {"punctual", punched(scheduled("20240305", "08:00", "17:00"), 2, "07:55", "17:05"), 1, 9, 0, M::None},
         // Punches on the planned minutes themselves are punctual; one minute off is not.
-        {"on the dot", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "17:00"), 1, 9, 0, M::None},
+        {"on the dot", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "17:00"), 1, 9, 0,
+         M::None},
         {"a minute late", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:01", "17:00"), 1, 0, 0,
          M::LateOrEarly},
         {"a minute early", punched(scheduled("20240305", "08:00", "17:00"), 2, "08:00", "16:59"), 1, 0, 0,
@@ -126,6 +137,13 @@ TEST(HourMatching, EachKindOfDayCountsAndIsMarked)
          M::None},
         {"late night", punched(scheduled("20240305", "20:00", "08:00"), 2, "20:10", "08:05"), 1, 0, 0,
          M::LateOrEarly},
+        // A plan whose off time equals its on time is a day: punctual, no hour, no night.
+        {"off equal to on", punched(scheduled("20240305", "08:00:00", "08:00"), 2, "07:50", "08:10"), 1, 0, 0,
+         M::None},
+        {"off equal to on, left early", punched(scheduled("20240305", "20:00", "20:00"), 2, "19:50", "19:59"),
+         1, 0, 0, M::LateOrEarly},
+        {"times with seconds", punched(scheduled("20240305", "08:00:00", "17:00:00"), 2, "08:00", "17:00"), 1,
+         9, 0, M::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +253,10 @@ TEST(HourMatching, PunchesGoToTheirDaysAndANightsMorningPunchToTheDayBefore)
          {free("20240310"), scheduled("20240311", "08:00", "17:00")},
          {punch("A1", "20240310 09:00"), punch("A1", "20240310 17:00"), punch("A1", "20240311 07:58")},
          {{2, "09:00", "17:00"}, {1, "07:58", ""}}},
+        {"off equal to on is a day: the next morning's punch opens its own day",
+         {scheduled("20240310", "08:00", "08:00"), free("20240311")},
+         {punch("A1", "20240310 07:50"), punch("A1", "20240310 08:10"), punch("A1", "20240311 07:00")},
+         {{2, "07:50", "08:10"}, {1, "07:00", ""}}},
         {"three punches",
          {scheduled("20240310", "08:00", "17:00")},
          {punch("A1", "20240310 07:58"), punch("A1", "20240310 12:01"), punch("A1", "20240310 17:32")},

@@ -4,6 +4,7 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
 #include "core/LoginContext.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <thread>
 
@@ -29,7 +30,7 @@ protected:
         memberFrom("E10", "P3", QDate(2024, 1, 1), {}, true);
         memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 3, 1), true);
         juneCalendar(); // 11 non-working days: 19 working days
-        sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+        saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
     }
     HourSheet fresh() { return newHourSheet(db(), group, june, 0); }
     HourSaveContext saveCtx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
@@ -93,14 +94,14 @@ TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
 {
     roster("E2", "20240603", "08:00", "17:00");
     roster("E2", "20240604", "08:00", "17:00");
-    roster("E2", "20240608", "", "", 1); // a rest-day row counts too
+    roster("E2", "20240608", "", "", 1); // a rest-day row is no working day
     roster("E2", "20240701", "08:00", "17:00");
     const HourSheet s = fresh();
     struct Want
     {
         const char *post, *staff, *working;
         bool regular;
-    } want[] = {{"P1", "E1", "19", true}, {"P1", "E2", "19", true}, {"P2", "E2", "3", false}};
+    } want[] = {{"P1", "E1", "19", true}, {"P1", "E2", "19", true}, {"P2", "E2", "2", false}};
     ASSERT_EQ(s.lines.size(), std::size(want));
     for (size_t i = 0; i < s.lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -114,6 +115,33 @@ TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
         EXPECT_EQ(l.items.size(), 3u);
     }
     EXPECT_EQ(s.state, QStringLiteral("未提交"));
+}
+
+// With a cut-off day the period reaches into the month before: its working days leave out the
+// non-working days of the period's own days, of both months, and none outside it.
+TEST_F(HourSheetTest, TheWorkingDaysLeaveOutTheNonWorkingDaysOfThePeriod)
+{
+    holiday(202412, 25, "国定假日"); // before the period 26 Dec - 25 Jan
+    holiday(202412, 28, "双休日");
+    holiday(202412, 29, "双休日");
+    holiday(202501, 1, "国定假日");
+    holiday(202501, 4, "双休日");
+    holiday(202501, 5, "双休日");
+    holiday(202501, 26, "双休日"); // after it
+    const QDate january(2025, 1, 1);
+    struct Case
+    {
+        int cutOff;
+        int working;
+    } cases[] = {{25, 31 - 5}, {0, 31 - 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutOff);
+        EXPECT_EQ(workingDaysOfMonth(db(), january, c.cutOff), c.working);
+        const HourSheet s = newHourSheet(db(), group, january, c.cutOff);
+        ASSERT_EQ(s.lines.size(), 3u);
+        for (const HourSheetLine& l : s.lines) // two regular lines and one without roster
+            EXPECT_EQ(l.workingDays, QString::number(c.working)) << l.staffNo.toStdString();
+    }
 }
 
 TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)

@@ -3,6 +3,8 @@
 #include "WindowDriver.h"
 
 #include "attendance/hoursheet/HourSheetWindow.h"
+#include "scheduling/shifts/ShiftRules.h"
+#include "scheduling/shifts/ShiftWindows.h"
 #include "ui/KeyedTree.h"
 #include "ui/Twips.h"
 
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <memory>
 
 using namespace q;
@@ -30,7 +33,7 @@ protected:
         sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         juneCalendar();
-        sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:00', '17:00')");
+        q::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
         sql("INSERT INTO 工时项目对应考勤项目设置 (工时项目名称, 考勤项目编号) VALUES ('平时加班小时', "
             "'11')");
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
@@ -163,6 +166,32 @@ TEST_F(HourSheetWindowTest, ANewSheetIsMatchedSavedAndSubmitted)
     answerNext(MsgAnswer::No);
     press(w.get(), "Command4");
     EXPECT_EQ(messageTexts().last(), QStringLiteral("考勤表已经建立，不能新建！，是否要查看考勤表？"));
+}
+
+// The regular day shift as a clerk sets it in its window (with seconds, 07:45:30 to 17:20) is
+// what the sheet plans: the punches at 07:50 and 17:10 are late and early on every working day.
+TEST_F(HourSheetWindowTest, TheRegularDayShiftSavedInItsWindowIsWhatTheSheetMatches)
+{
+    {
+        frm常日班上下班时间设置 setting;
+        setting.ensureLoaded();
+        setting.show();
+        auto* on = ctl<QTimeEdit>(&setting, "DTPicker1");
+        auto* off = ctl<QTimeEdit>(&setting, "DTPicker2");
+        EXPECT_EQ(on->time(), QTime(8, 0)) << "the stored times are shown";
+        EXPECT_EQ(off->time(), QTime(17, 0));
+        on->setTime(QTime(7, 45, 30));
+        off->setTime(QTime(17, 20));
+        press(&setting, "Command1");
+        EXPECT_EQ(messageTexts().last(), QStringLiteral("设置完成！"));
+    }
+    ASSERT_EQ(db().scalar("SELECT 上班时间 FROM 常日班上下班时间设置").toString(), QStringLiteral("07:45:30"));
+    matched();
+    FlexGrid* g = grid("MSFlexGrid1");
+    EXPECT_EQ(g->textMatrix(2, 7), QStringLiteral("19")) << "every working day attended";
+    EXPECT_EQ(g->textMatrix(2, 9), QString()) << "none of them punctual";
+    EXPECT_EQ(grid("MSFlexGrid2")->cellBackColor(1, dayCol(QStringLiteral("20240603"))),
+              Frm月工时考勤表::colourOf(HourDayMark::LateOrEarly));
 }
 
 // Cell entry as the clerk keys it in: Enter recomputes 出勤天数, derives overtime and lunch days

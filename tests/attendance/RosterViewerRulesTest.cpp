@@ -59,6 +59,8 @@ TEST_F(RosterViewerRulesTest, NonWorkingDaysAndDayShiftTimes)
     EXPECT_EQ(std::count(days.begin(), days.end(), 0), 28);
     EXPECT_EQ(nonWorkingDays(db(), "20x4", "12", 31), std::vector<int>(31, 0)) << "a year that is no number";
 
+    EXPECT_EQ(readDayShiftTimes(db()).start, "08:00") << "a new database's regular day shift, 08:00:00";
+    sql("DELETE FROM 常日班上下班时间设置");
     EXPECT_EQ(readDayShiftTimes(db()).start, "09:00");
     sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('08:30', NULL)");
     EXPECT_EQ(readDayShiftTimes(db()).start, "08:30");
@@ -156,7 +158,7 @@ TEST_F(RosterViewerRulesTest, RegularDayShiftRowsAreComposedFromTheShiftTimes)
     EXPECT_EQ(rows[0].shade[0], RosterShade::Rest);
     EXPECT_EQ(rows[0].rosterText[0], "");
     EXPECT_EQ(rows[0].shade[2], RosterShade::Day);
-    EXPECT_EQ(rows[0].rosterText[4], "20240605 09:00\r\n20240605 17:00");
+    EXPECT_EQ(rows[0].rosterText[4], "20240605 08:00\r\n20240605 17:00"); // a new database's times
 }
 
 // Kept as the viewer has always listed: only open memberships count, so an ended membership

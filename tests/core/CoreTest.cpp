@@ -229,6 +229,43 @@ TEST(Dates, MomentsAreCountedForWholeSecondsOfOneFormOnly)
         EXPECT_EQ(q::momentOfText(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+TEST(Dates, StoredTimesOfDayMeanTheSameWithOrWithoutSeconds)
+{
+    const struct
+    {
+        const char* text;
+        int minute;        // minuteOfDay
+        const char* clock; // clockText
+        QTime time;        // timeOfDay
+    } cases[] = {
+        {"08:00", 480, "08:00", QTime(8, 0)},           // rosters, vouchers, older rows
+        {"08:00:00", 480, "08:00", QTime(8, 0)},        // what the setting windows store
+        {"17:35:59", 1055, "17:35", QTime(17, 35, 59)}, // seconds are cut, never rounded
+        {"8:05", 485, "08:05", QTime(8, 5)},
+        {" 23:59:00 ", 1439, "23:59", QTime(23, 59)},
+        {"00:00", 0, "00:00", QTime(0, 0)},
+        {"24:00", -1, "", QTime()},
+        {"08:60", -1, "", QTime()},
+        {"08:00:60", -1, "", QTime()},
+        {"8:5", 485, "08:05", QTime(8, 5)}, // typed into the roster calendar's boxes
+        {"08:000", -1, "", QTime()},
+        {"08:00:0", -1, "", QTime()},
+        {"08:", -1, "", QTime()},
+        {"080:00", -1, "", QTime()},
+        {"0800", -1, "", QTime()},
+        {"08:00 ", 480, "08:00", QTime(8, 0)},
+        {"20261102 08:00", -1, "", QTime()}, // a dated roster time is read by the roster's reader
+        {"8:o0", -1, "", QTime()},
+        {"", -1, "", QTime()},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(q::minuteOfDay(text), c.minute) << c.text;
+        EXPECT_EQ(q::clockText(text), QString::fromUtf8(c.clock)) << c.text;
+        EXPECT_EQ(q::timeOfDay(text), c.time) << c.text;
+    }
+}
+
 TEST(DatabaseFiles, OnlyAnEmbeddedFileThatIsNotThereIsMissing)
 {
     QTemporaryDir dir;

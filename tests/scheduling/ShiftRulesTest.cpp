@@ -95,6 +95,12 @@ TEST_F(ShiftRulesTest, EditsRefuseToOverwriteAnotherUsersChange)
 
 TEST_F(ShiftRulesTest, DayShiftTimesAreOneRow)
 {
+    // A new database holds the times the window shows before anything is saved there, in the
+    // form the window stores.
+    EXPECT_EQ(readDayShift(db())->start, QTime(8, 0));
+    EXPECT_EQ(readDayShift(db())->end, QTime(17, 0));
+    EXPECT_EQ(text(QStringLiteral("SELECT 上班时间 FROM 常日班上下班时间设置")), QStringLiteral("08:00:00"));
+    sql(QStringLiteral("DELETE FROM 常日班上下班时间设置")); // emptied by other means
     EXPECT_FALSE(readDayShift(db()));
     saveDayShift(db(), {QTime(18, 0), QTime(8, 0)});
     saveDayShift(db(), {QTime(8, 30), QTime(17, 0)});

@@ -1,5 +1,7 @@
 #include "attendance/daysheet/DayMatching.h"
 
+#include "core/Dates.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -39,15 +41,11 @@ QDate dayOf(const QString& s)
     return QDate(y, m, d);
 }
 
-// "HH:MM" → minutes of the day, -1 when the text is not such a time.
-int minuteOf(const QString& s)
+// A stored time of day ("HH:MM" or "HH:MM:SS") → minutes of the day, -1 when the text is not
+// such a time.
+int minuteOf(QStringView s)
 {
-    if (s.size() != 5 || s.at(2) != u':')
-        return -1;
-    const int h = digits(s, 0, 2), m = digits(s, 3, 2);
-    if (h < 0 || h > 23 || m < 0 || m > 59)
-        return -1;
-    return h * 60 + m;
+    return minuteOfDay(s);
 }
 
 // Texts are composed by hand: a matching run writes tens of thousands of them.
@@ -99,7 +97,7 @@ Moment scheduledMoment(const QString& s)
     if (blank == 8) {
         m.datePart = s.left(8);
         m.date = dayOf(m.datePart);
-        m.minute = minuteOf(s.mid(9));
+        m.minute = minuteOf(QStringView(s).mid(9));
     }
     if (!m.date.isValid() || m.minute < 0)
         refuse(QStringLiteral("排班时间"), s);
@@ -108,10 +106,10 @@ Moment scheduledMoment(const QString& s)
 
 qint64 actualMinute(const QString& s)
 {
-    if (s.size() == 16 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ') {
+    if (s.size() >= 16 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ') {
         const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
         const QDate date = y < 0 || mo < 0 || d < 0 ? QDate() : QDate(y, mo, d);
-        const int minute = minuteOf(s.mid(11));
+        const int minute = minuteOf(QStringView(s).mid(11));
         if (date.isValid() && minute >= 0)
             return absoluteMinute(date, minute);
     }
@@ -123,10 +121,16 @@ bool isBareTime(const QString& s)
     return !s.isEmpty() && !s.contains(u' ');
 }
 
-// Dates a roster day's bare times in place.
+// Already "YYYYMMDD HH:MM" (or empty): nothing to complete. Most days of a run are.
+bool isCompleted(const QString& s)
+{
+    return s.isEmpty() || (s.size() == 14 && s.at(8) == u' ' && s.at(11) == u':');
+}
+
+// Dates a roster day's bare times and writes every time as "HH:MM", in place.
 void completeSchedule(EmployeeDay& d)
 {
-    if (isBareTime(d.scheduledOn) || isBareTime(d.scheduledOff)) {
+    if (!isCompleted(d.scheduledOn) || !isCompleted(d.scheduledOff)) {
         const ScheduledTimes t = completeScheduledTimes(d.dayText, d.scheduledOn, d.scheduledOff);
         d.scheduledOn = t.on;
         d.scheduledOff = t.off;
@@ -368,6 +372,21 @@ QString plainNumber(double v)
 
 } // namespace
 
+namespace {
+
+// A dated time "YYYYMMDD <time of day>" with its time written "HH:MM"; unchanged when its time
+// cannot be read, so that the engine refuses it by its stored text.
+QString withClockTime(const QString& dated)
+{
+    const int blank = dated.indexOf(u' ');
+    if (blank < 0)
+        return dated;
+    const QString clock = clockText(QStringView(dated).mid(blank + 1));
+    return clock.isEmpty() ? dated : dated.left(blank + 1) + clock;
+}
+
+} // namespace
+
 ScheduledTimes completeScheduledTimes(const QString& day, const QString& on, const QString& off)
 {
     ScheduledTimes t{on.trimmed(), off.trimmed()};
@@ -375,13 +394,23 @@ ScheduledTimes completeScheduledTimes(const QString& day, const QString& on, con
     if (!date.isValid())
         return t;
     const bool bareOn = isBareTime(t.on), bareOff = isBareTime(t.off);
+    // Times of day are read in every form they are stored in ("HH:MM", the setting windows'
+    // "HH:MM:SS") and written "HH:MM"; one that cannot be read stays as it is.
+    const auto clock = [](const QString& time) {
+        const QString c = clockText(time);
+        return c.isEmpty() ? time : c;
+    };
     if (bareOn)
-        t.on = day + u' ' + t.on;
+        t.on = day + u' ' + clock(t.on);
+    else
+        t.on = withClockTime(t.on);
     if (bareOff) {
         // A bare end earlier than a bare start ends the next morning.
-        const bool nextDay = bareOn && minuteOf(off.trimmed()) >= 0 && minuteOf(on.trimmed()) >= 0 &&
-                             minuteOf(off.trimmed()) < minuteOf(on.trimmed());
-        t.off = dayText(nextDay ? date.addDays(1) : date) + u' ' + t.off;
+        const int onMinute = minuteOf(t.on.mid(9)), offMinute = minuteOf(t.off);
+        const bool nextDay = bareOn && onMinute >= 0 && offMinute >= 0 && offMinute < onMinute;
+        t.off = dayText(nextDay ? date.addDays(1) : date) + u' ' + clock(t.off);
+    } else {
+        t.off = withClockTime(t.off);
     }
     return t;
 }
@@ -403,7 +432,7 @@ std::vector<QString> daysNeededAfterPeriod(const EmployeeDays& days)
     const auto dateOf = [](const QString& t) { return QStringView(t).left(t.indexOf(u' ')); };
     for (const EmployeeDay& d : days) {
         ScheduledTimes t{d.scheduledOn, d.scheduledOff};
-        if (isBareTime(t.on) || isBareTime(t.off))
+        if (!isCompleted(t.on) || !isCompleted(t.off))
             t = completeScheduledTimes(d.dayText, t.on, t.off);
         if (t.on.isEmpty() || t.off.isEmpty())
             continue;

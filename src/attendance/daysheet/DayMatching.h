@@ -12,9 +12,11 @@
 //   scheduled   "YYYYMMDD HH:MM"   (a night shift's end carries the next date)
 //   actual      "YYYY-MM-DD HH:MM" or empty
 //   day         "YYYYMMDD"
-// Rosters written by older tools hold a bare "HH:MM": the engine dates such times in place
-// with completeScheduledTimes() (the roster day; an end earlier than the start the next day),
-// so the stored result carries the completed texts.
+// Rosters written by older tools hold a bare "HH:MM", and the regular day shift is stored as its
+// window writes it, "HH:MM:SS": the engine dates such times in place with
+// completeScheduledTimes() (the roster day; an end earlier than the start the next day) and
+// writes every time of day "HH:MM" (core minuteOfDay reads both forms), so the stored result
+// carries the completed texts.
 //
 // A scheduled or actual text that is not a valid date and time is refused with
 // DayDataError, whose text names the value.
@@ -117,7 +119,8 @@ struct ScheduledTimes
 
 // Completes a roster row's times for the roster day `dayText`: "YYYYMMDD HH:MM" stays as it
 // is; a bare "HH:MM" takes the roster day's date, and a bare end earlier than the start the
-// next day's. Empty stays empty (a day without scheduled work).
+// next day's. A time of day stored with seconds ("08:00:00", bare or dated) is written
+// "HH:MM". Empty stays empty (a day without scheduled work).
 ScheduledTimes completeScheduledTimes(const QString& dayText, const QString& on, const QString& off);
 
 // The shift ends on a later date than it starts (夜班): both times present and the end's date

@@ -2,6 +2,7 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/items/PeriodRules.h"
+#include "core/Dates.h"
 
 #include <algorithm>
 
@@ -11,19 +12,10 @@ namespace {
 
 const QString kDayKeyFormat = QStringLiteral("yyyyMMdd");
 
-// Minutes after midnight of an "HH:MM" text; -1 when it is none.
+// Minutes after midnight of a stored time of day ("HH:MM" or "HH:MM:SS"); -1 when it is none.
 int minutesOf(const QString& time)
 {
-    const QString t = time.trimmed();
-    const int colon = t.indexOf(QLatin1Char(':'));
-    if (colon < 1)
-        return -1;
-    bool okH = false, okM = false;
-    const int h = t.left(colon).toInt(&okH);
-    const int m = t.mid(colon + 1, 2).toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
-        return -1;
-    return h * 60 + m;
+    return minuteOfDay(time);
 }
 
 struct OpenDay

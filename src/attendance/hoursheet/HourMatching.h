@@ -5,8 +5,9 @@
 // shift, hands the punches of the period to assignHourPunches() and turns each line's days
 // into the sheet's hour figures with matchHourLine() and applyHourMatch().
 //
-// Time texts are "HH:MM" (24-hour) and are compared by their HHMM value (08:30 -> 830, an
-// empty text -> 0); day keys are "YYYYMMDD".
+// Time texts are "HH:MM" (24-hour; "HH:MM:SS" as the setting windows store it means the same,
+// core minuteOfDay) and are compared by their HHMM value (08:30 -> 830, an empty text -> 0);
+// day keys are "YYYYMMDD".
 
 #include <QDate>
 #include <QDateTime>
@@ -30,7 +31,8 @@ struct HourSheetPeriod
 };
 HourSheetPeriod hourSheetPeriod(int cutoffDay, const QDate& month);
 
-// "HH:MM" read as the number HHMM; 0 for an empty or unreadable text.
+// "HH:MM" (or "HH:MM:SS") read as the number HHMM, seconds cut; 0 for an empty or unreadable
+// text.
 int hhmmValue(const QString& time);
 // The hour boundaries passed by a shift from `on` to `off` (minutes ignored; an end earlier
 // than the start lies on the next day): 08:30-17:00 -> 9, 20:00-08:00 -> 12.

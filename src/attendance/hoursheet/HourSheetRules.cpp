@@ -5,6 +5,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "core/Codes.h"
+#include "core/Dates.h"
 
 #include <cmath>
 
@@ -29,12 +30,16 @@ QString textOf(const Query& q, int i)
     return q.isNull(i) ? QString() : plainNumber(q.decimal(i));
 }
 
-// A roster time as "HH:MM": older rows carry the date in front ("YYYYMMDD HH:MM").
+// A stored time of day as "HH:MM": roster rows may carry the date in front ("YYYYMMDD HH:MM"),
+// and the regular day shift is kept as its window writes it ("HH:MM:SS"). A text that is no time
+// of day stays as it is (the matching reads it as 0).
 QString rosterTime(const QString& stored)
 {
     const QString t = stored.trimmed();
     const int blank = t.lastIndexOf(QLatin1Char(' '));
-    return blank < 0 ? t : t.mid(blank + 1);
+    const QString time = blank < 0 ? t : t.mid(blank + 1);
+    const QString clock = clockText(time);
+    return clock.isEmpty() ? time : clock;
 }
 
 QString stateOf(const Query& q, int submitted, int decided, int approved)
@@ -111,19 +116,29 @@ std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QStrin
 
 int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
 {
-    const int days = hourSheetPeriod(cutOffDay, month).days();
-    const int yyyymm = month.year() * 100 + month.month();
-    return days -
-           db.scalar(QStringLiteral("SELECT COUNT(*) FROM 年度假期设置 WHERE 年月 = ?"), {yyyymm}).toInt();
+    // The non-working days of the period, which with a cut-off day reaches into the month
+    // before: the rows of both months are read and their days counted once each, when in it.
+    const HourSheetPeriod p = hourSheetPeriod(cutOffDay, month);
+    std::set<QDate> off;
+    Query q(db, QStringLiteral("SELECT 年月, 日期 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?"),
+            {p.first.year() * 100 + p.first.month(), p.last.year() * 100 + p.last.month()});
+    while (q.next()) {
+        const int yyyymm = q.integer(0);
+        const QDate d(yyyymm / 100, yyyymm % 100, q.integer(1));
+        if (d.isValid() && d >= p.first && d <= p.last)
+            off.insert(d);
+    }
+    return p.days() - int(off.size());
 }
 
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 {
+    // Working days only: the per-person calendar keeps a rest or leave day as a row with 休假 = 1.
     return db
-        .scalar(
-            QStringLiteral(
-                "SELECT COUNT(DISTINCT 日期) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? AND ?"),
-            {staffNo, p.first.toString(kKey), p.last.toString(kKey)})
+        .scalar(QStringLiteral(
+                    "SELECT COUNT(DISTINCT 日期) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 BETWEEN ? "
+                    "AND ? AND 休假 = 0"),
+                {staffNo, p.first.toString(kKey), p.last.toString(kKey)})
         .toInt();
 }
 
@@ -413,8 +428,8 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
             QStringLiteral(
                 "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 WHERE 终止日期 IS NULL ORDER BY ID"));
         if (q.next()) {
-            regularOn = q.str(0).trimmed();
-            regularOff = q.str(1).trimmed();
+            regularOn = rosterTime(q.str(0));
+            regularOff = rosterTime(q.str(1));
         }
     }
     std::vector<HourLineDays> out;
@@ -434,9 +449,10 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
             d.days.push_back(day);
         }
         if (!l.regularDayShift) {
+            // Only working days are planned: a rest or leave day (休假 = 1) has no shift to keep.
             Query q(db,
                     QStringLiteral("SELECT 日期, 上班时间, 下班时间 FROM 员工工作时间表 WHERE 工号 = ? AND "
-                                   "日期 BETWEEN ? AND ? "
+                                   "日期 BETWEEN ? AND ? AND 休假 = 0 "
                                    "ORDER BY ID"),
                     {l.staffNo, keys.front(), keys.back()});
             while (q.next()) {

@@ -59,15 +59,16 @@ struct HourSheet
     bool isNew() const { return sheetId == 0; }
 };
 
-// The number of days of the period less the non-working days stored for the month.
+// The number of days of the period less the non-working days stored for the period's days
+// (with a cut-off day those of the month before's end too).
 int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);
-// The distinct roster days of a staff number in the period.
+// The distinct working roster days (休假 = 0) of a staff number in the period.
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 
 // The lines of a new (or rebuilt) sheet: every open membership of the type whose department
 // and post category are attended by hours, by department then post; an employee with two such
-// posts gets two lines. Working and attended days are the month's working days for a regular
-// day shift, else the roster days (the month's working days when there are none).
+// posts gets two lines. Working and attended days are the period's working days for a regular
+// day shift, else the working roster days (the period's working days when there are none).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 // A new sheet of the month, not stored.
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
@@ -140,8 +141,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // ---- the day table of the period
 
 // The days of every line with their schedules: a regular day-shift line is scheduled on every
-// day that is no stored non-working day, at the regular times; any other line on its roster
-// days, at the roster's times.
+// day that is no stored non-working day, at the regular times; any other line on its working
+// roster days (休假 = 0), at the roster's times. Times are "HH:MM" however they are stored.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
 // The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the

@@ -1,7 +1,10 @@
 #include "attendance/hoursheet/HourVoucherRules.h"
 
 #include "attendance/hoursheet/HourSheetRules.h"
+#include "core/Dates.h"
 #include "core/RowCheck.h"
+
+#include <algorithm>
 
 namespace q::att {
 
@@ -53,7 +56,9 @@ bool isPublicHoliday(Db& db, const QString& dayKey)
 
 int hourVoucherHours(const QString& on, const QString& off)
 {
-    return off.section(QLatin1Char(':'), 0, 0).toInt() - on.section(QLatin1Char(':'), 0, 0).toInt();
+    // An unreadable time counts as hour 0, as an empty one does.
+    const auto hour = [](const QString& t) { return std::max(0, minuteOfDay(t)) / 60; };
+    return hour(off) - hour(on);
 }
 
 QString hourVoucherNumber(int year, qint64 serial)

@@ -4,6 +4,7 @@
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/register/RegisterRules.h"
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/Money.h"
 
 #include <QHash>
@@ -101,8 +102,8 @@ QString hhmm(const QString& stored, const QString& fallback)
 {
     if (stored.trimmed().isEmpty())
         return fallback;
-    const QTime t = QTime::fromString(stored.trimmed().left(5), QStringLiteral("H:mm"));
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : fallback;
+    const QString clock = clockText(stored);
+    return clock.isEmpty() ? fallback : clock;
 }
 
 } // namespace

@@ -25,15 +25,9 @@ QString timeText(const QTime& t)
     return t.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QTime parseTime(const QString& s0)
+QTime parseTime(const QString& s)
 {
-    const QString s = s0.trimmed();
-    for (const char* f : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
-        const QTime t = QTime::fromString(s, QString::fromLatin1(f));
-        if (t.isValid())
-            return t;
-    }
-    return {};
+    return timeOfDay(s);
 }
 
 // ---- shifts

@@ -25,7 +25,8 @@ inline constexpr qint64 kButtonFaceColour = 0x8000000FLL;
 double leadingNumber(const QString& text);
 // A team count or capacity as typed: its leading whole number, at least 1.
 int countAtLeastOne(const QString& text);
-// "hh:mm:ss" of a time; a stored time text back as a time ("HH:MM" and "HH:MM:SS").
+// "hh:mm:ss" of a time, the form these windows store; a stored time text back as a time
+// ("HH:MM" and "HH:MM:SS", core timeOfDay: the one reader of stored times of day).
 QString timeText(const QTime& t);
 QTime parseTime(const QString& s);
 
