@@ -13,8 +13,11 @@
 //                                                       same staff number is the one that counts)
 //   attendance <staff no> <code> <quantity> [-> <pay item> <structure code> <精度> := <F>]
 //   bonus <staff no> <amount>                           untaxed bonuses in the tax base
-//   keep-item <staff no> <item> <amount>                a kept item correction
-//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=..   a kept bank correction
+//   keep-item <staff no> <item> <amount> [by-staff-no]  a kept item correction of the member row
+//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no]
+//                                                       a kept bank correction of the member row;
+//                                                       by-staff-no: one kept before corrections
+//                                                       named their row (no membership)
 //   apply                                               applies the kept corrections
 //   compute                                             computes every row
 //   estimate [=> <message>]                             the income-tax estimate
@@ -164,6 +167,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.cardNo = p.value(QStringLiteral("cardno"));
             m.payee = p.value(QStringLiteral("payee"));
             m.account = p.value(QStringLiteral("account"));
+            m.membershipId = sheet.size() + 1;
             sheet.addMember(m, {});
         } else if (word == QStringLiteral("item")) {
             formula::PayItemEntry e;
@@ -206,11 +210,16 @@ TEST_P(PaySheetGoldenTest, CaseFile)
         } else if (word == QStringLiteral("bonus")) {
             bonuses.insert(w[1], money(w[2]));
         } else if (word == QStringLiteral("keep-item")) {
-            keptItems.push_back({w[1], w[2], money(w[3])});
+            const qint64 membership = w.contains(QStringLiteral("by-staff-no"))
+                                          ? 0
+                                          : sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
+            keptItems.push_back({nth(w[1]).first, w[2], money(w[3]), membership});
         } else if (word == QStringLiteral("keep-card")) {
             CardCorrection c;
-            c.staffNo = w[1];
+            c.staffNo = nth(w[1]).first;
             const auto p = pairsOf(w.mid(2));
+            if (!p.contains(QStringLiteral("by-staff-no")))
+                c.membershipId = sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
             if (p.contains(QStringLiteral("card")))
                 c.cardAmount = money(p.value(QStringLiteral("card")));
             if (p.contains(QStringLiteral("transfer")))

@@ -675,11 +675,12 @@ TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
     const PaySheetKey key{"T1", "202406", 5};
     EXPECT_EQ(key.batchDate(), "20240605");
     const QDateTime first(QDate(2024, 6, 20), QTime(9, 0)), later(QDate(2024, 6, 21), QTime(10, 0));
-    keepItemCorrection(db(), key, "001", "A01", Money::whole(10), "OP1", first);
-    keepItemCorrection(db(), key, "001", "A01", Money::whole(12), "OP2", later);
-    keepCardCorrection(db(), key, "001", CardField::CardAmount, {}, Money::whole(300), "OP1", first);
-    keepCardCorrection(db(), key, "001", CardField::TransferAmount, {}, Money::whole(50), "OP2", later);
-    keepCardCorrection(db(), key, "001", CardField::CardNo, "6222'01", {}, "OP2", later);
+    const KeptRow row{41, "001"};
+    keepItemCorrection(db(), key, row, "A01", Money::whole(10), "OP1", first);
+    keepItemCorrection(db(), key, row, "A01", Money::whole(12), "OP2", later);
+    keepCardCorrection(db(), key, row, CardField::CardAmount, {}, Money::whole(300), "OP1", first);
+    keepCardCorrection(db(), key, row, CardField::TransferAmount, {}, Money::whole(50), "OP2", later);
+    keepCardCorrection(db(), key, row, CardField::CardNo, "6222'01", {}, "OP2", later);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资修改值"), 1);
     EXPECT_EQ(value("SELECT CzyDH FROM 工资修改值").toString(), "OP2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资入卡划账信息修改"), 1);
@@ -688,12 +689,64 @@ TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
     const KeptCorrections k = readKeptCorrections(db(), "T1", key.batchDate());
     ASSERT_EQ(k.items.size(), 1u);
     EXPECT_EQ(k.items[0].value, Money::whole(12));
+    EXPECT_EQ(k.items[0].membershipId, 41);
     ASSERT_EQ(k.cards.size(), 1u);
+    EXPECT_EQ(k.cards[0].membershipId, 41);
     EXPECT_EQ(k.cards[0].cardAmount, Money::whole(300));
     EXPECT_EQ(k.cards[0].transferAmount, Money::whole(50));
     EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6222'01"));
     EXPECT_FALSE(k.cards[0].payee.has_value());
     EXPECT_TRUE(readKeptCorrections(db(), "T1", "20240601").items.empty());
+}
+
+// An employee on two posts corrects the second row's A01 from 2000 to 2100: built anew, the
+// correction comes back on that row and his main pay stays. A correction kept before the rows
+// were told apart (no membership) still lands on his first row.
+TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 second = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {second});
+    standard(main, "A01", 5000, "g", 1);
+    standard(main, "B01", 300, "g", 2);
+    standard(second, "A01", 2000, "g", 1);
+    standard(second, "B01", 100, "g", 2);
+
+    const PaySheetKey key{"T1", "202406", 1};
+    PaySheet typed = built();
+    const auto rowOf = [](const PaySheet& s, qint64 membership) {
+        for (int m = 0; m < s.size(); ++m)
+            if (s.members[static_cast<size_t>(m)].membershipId == membership)
+                return m;
+        throw std::runtime_error("no such row");
+    };
+    const int m = rowOf(typed, second);
+    ASSERT_EQ(correctItem(typed, m, 0, "2100"), QString());
+    const Member& p = typed.members[static_cast<size_t>(m)];
+    keepItemCorrection(db(), key, {p.membershipId, p.staffNo}, "A01", Money::whole(2100), "OP1", QDateTime());
+    ASSERT_EQ(correctCardAmount(typed, m, "1000"), QString());
+    keepCardCorrection(db(), key, {p.membershipId, p.staffNo}, CardField::CardNo, "6200-2", {}, "OP1",
+                       QDateTime());
+    // Kept by an earlier version: the staff number only.
+    sql("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值) VALUES ('T1', '20240601', '001', "
+        "'B01', ?)",
+        {QVariant::fromValue(Money::whole(333))});
+
+    PaySheet again = built();
+    const KeptCorrections kept = readKeptCorrections(db(), "T1", key.batchDate());
+    applyItemCorrections(again, kept.items);
+    applyCardCorrections(again, kept.cards);
+    computeSheet(again);
+    const auto itemsOf = [&](qint64 membership) {
+        const int r = rowOf(again, membership);
+        QStringList out;
+        for (const auto& e : again.record(r).items)
+            out << e.code + u' ' + e.amount.toString(2);
+        return out << again.members[static_cast<size_t>(r)].cardNo;
+    };
+    EXPECT_EQ(itemsOf(main), (QStringList{"A01 5000.00", "B01 333.00", "62001"}));
+    EXPECT_EQ(itemsOf(second), (QStringList{"A01 2100.00", "B01 100.00", "6200-2"}));
 }
 
 // A post move carries every open membership to the new assignment, so an employee may hold two

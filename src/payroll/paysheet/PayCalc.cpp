@@ -190,18 +190,43 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
     return {};
 }
 
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+namespace {
+
+// The row each correction lands on, in the order to apply them: those found by staff number
+// first, so that a row's own correction is the one that stays.
+template <typename Correction>
+std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
+                                                        const std::vector<Correction>& corrections)
 {
     QHash<QString, int> firstOf;
-    for (int m = sheet.size() - 1; m >= 0; --m)
-        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
-    for (const ItemCorrection& c : corrections) {
-        const int m = firstOf.value(c.staffNo, -1);
-        if (m < 0)
-            continue;
+    QHash<qint64, int> rowOf;
+    for (int m = sheet.size() - 1; m >= 0; --m) {
+        const Member& member = sheet.members[static_cast<size_t>(m)];
+        firstOf.insert(member.staffNo, m);
+        if (member.membershipId != 0)
+            rowOf.insert(member.membershipId, m);
+    }
+    std::vector<std::pair<int, const Correction*>> out;
+    for (const bool own : {false, true}) {
+        for (const Correction& c : corrections) {
+            if ((c.membershipId != 0) != own)
+                continue;
+            const int m = own ? rowOf.value(c.membershipId, -1) : firstOf.value(c.staffNo, -1);
+            if (m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo)
+                out.emplace_back(m, &c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+{
+    for (const auto& [m, c] : landings(sheet, corrections)) {
         for (formula::PayItemEntry& e : sheet.record(m).items) {
-            if (e.code == c.itemCode) {
-                e.amount = c.value;
+            if (e.code == c->itemCode) {
+                e.amount = c->value;
                 break;
             }
         }
@@ -210,24 +235,18 @@ void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& co
 
 void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections)
 {
-    QHash<QString, int> firstOf;
-    for (int m = sheet.size() - 1; m >= 0; --m)
-        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
-    for (const CardCorrection& c : corrections) {
-        const int m = firstOf.value(c.staffNo, -1);
-        if (m < 0)
-            continue;
+    for (const auto& [m, c] : landings(sheet, corrections)) {
         Member& member = sheet.members[static_cast<size_t>(m)];
-        if (c.payee)
-            member.payee = *c.payee;
-        if (c.account)
-            member.account = *c.account;
-        if (c.transferAmount)
-            member.transferAmount = *c.transferAmount;
-        if (c.cardNo)
-            member.cardNo = *c.cardNo;
-        if (c.cardAmount)
-            member.actualCard = *c.cardAmount;
+        if (c->payee)
+            member.payee = *c->payee;
+        if (c->account)
+            member.account = *c->account;
+        if (c->transferAmount)
+            member.transferAmount = *c->transferAmount;
+        if (c->cardNo)
+            member.cardNo = *c->cardNo;
+        if (c->cardAmount)
+            member.actualCard = *c->cardAmount;
     }
 }
 

@@ -105,11 +105,14 @@ inline const QString kNoTaxItem =
 // Returns kNoTaxItem, changing nothing, when no tax item is set.
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses);
 
-// Hand corrections kept for the batch, applied again to a sheet built anew.
+// Hand corrections kept for the batch, applied again to a sheet built anew. A correction belongs
+// to the row of its membership (对应ID); one kept before rows were told apart (membershipId 0)
+// goes to the first row with its staff number.
 struct ItemCorrection
 {
     QString staffNo, itemCode;
     Money value;
+    qint64 membershipId = 0;
 };
 // A Null column of the kept row was never corrected: the member keeps his own value there.
 struct CardCorrection
@@ -117,9 +120,11 @@ struct CardCorrection
     QString staffNo;
     std::optional<Money> cardAmount, transferAmount;
     std::optional<QString> cardNo, payee, account;
+    qint64 membershipId = 0;
 };
-// The first member with the staff number, and his first item with the code; corrections that
-// match nothing are skipped.
+// Each correction goes to the row of its membership (or, without one, to the first row of its
+// staff number), and there to the first item with the code; a row's own corrections outrank
+// those found by staff number. Corrections that match nothing are skipped.
 void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections);
 void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections);
 

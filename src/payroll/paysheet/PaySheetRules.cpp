@@ -523,19 +523,19 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
 {
     KeptCorrections k;
     {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT 工号, 工资项目, 值 FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
-            {typeCode, batchDate});
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 工号, 工资项目, 值, 对应ID FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? "
+                    "ORDER BY ID"),
+                {typeCode, batchDate});
         while (q.next())
-            k.items.push_back({q.str(0), q.str(1), q.money(2)});
+            k.items.push_back({q.str(0), q.str(1), q.money(2), q.isNull(3) ? 0 : q.value(3).toLongLong()});
     }
-    Query q(
-        db,
-        QStringLiteral("SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额 FROM 工资入卡划账信息修改 "
-                       "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
-        {typeCode, batchDate});
+    Query q(db,
+            QStringLiteral(
+                "SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额, 对应ID FROM 工资入卡划账信息修改 "
+                "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
+            {typeCode, batchDate});
     while (q.next()) {
         CardCorrection c;
         c.staffNo = q.str(0);
@@ -549,28 +549,28 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
             c.account = q.str(4);
         if (!q.isNull(5))
             c.transferAmount = q.money(5);
+        c.membershipId = q.isNull(6) ? 0 : q.value(6).toLongLong();
         k.cards.push_back(std::move(c));
     }
     return k;
 }
 
-void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, const QString& itemCode,
+void keepItemCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, const QString& itemCode,
                         Money value, const QString& operatorNo, const QDateTime& now)
 {
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资修改值"));
     const QVariant v = QVariant::fromValue(value);
     if (db.exec(QStringLiteral("UPDATE 工资修改值 SET 值 = ?, CzyDH = ?, UpdateDate = ? "
-                               "WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ? AND 工资项目 = ?"),
-                {v, operatorNo, now, key.typeCode, key.batchDate(), staffNo, itemCode}) == 0)
-        db.exec(
-            QStringLiteral("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值, CzyDH, UpdateDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {key.typeCode, key.batchDate(), staffNo, itemCode, v, operatorNo, now});
+                               "WHERE 工资单类别 = ? AND 日期 = ? AND 对应ID = ? AND 工资项目 = ?"),
+                {v, operatorNo, now, key.typeCode, key.batchDate(), row.membershipId, itemCode}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 对应ID, 工资项目, 值, CzyDH, "
+                               "UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {key.typeCode, key.batchDate(), row.staffNo, row.membershipId, itemCode, v, operatorNo, now});
     t.commit();
 }
 
-void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
+void keepCardCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now)
 {
     const QString column = cardFieldColumn(field);
@@ -578,14 +578,13 @@ void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资入卡划账信息修改"));
     if (db.exec(QStringLiteral(
-                    "UPDATE 工资入卡划账信息修改 SET %1 = ? WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ?")
+                    "UPDATE 工资入卡划账信息修改 SET %1 = ? WHERE 工资单类别 = ? AND 日期 = ? AND 对应ID = ?")
                     .arg(column),
-                {v, key.typeCode, key.batchDate(), staffNo}) == 0)
-        db.exec(
-            QStringLiteral("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, %1, CzyDH, UpdateDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(column),
-            {key.typeCode, key.batchDate(), staffNo, v, operatorNo, now});
+                {v, key.typeCode, key.batchDate(), row.membershipId}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, 对应ID, %1, CzyDH, "
+                               "UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                    .arg(column),
+                {key.typeCode, key.batchDate(), row.staffNo, row.membershipId, v, operatorNo, now});
     t.commit();
 }
 
