@@ -163,7 +163,8 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.allToCard = p.contains(QStringLiteral("allcard"));
             m.cardAmount = money(p.value(QStringLiteral("card"), QStringLiteral("0")));
             m.actualCard = m.cardAmount;
-            m.transferAmount = money(p.value(QStringLiteral("transfer"), QStringLiteral("0")));
+            m.transferSet = m.transferAmount =
+                money(p.value(QStringLiteral("transfer"), QStringLiteral("0")));
             m.cardNo = p.value(QStringLiteral("cardno"));
             m.payee = p.value(QStringLiteral("payee"));
             m.account = p.value(QStringLiteral("account"));

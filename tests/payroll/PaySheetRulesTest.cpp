@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <QFile>
@@ -809,6 +810,78 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     };
     EXPECT_EQ(taxOf("001"), (QStringList{"5000.00 350.00 4650.00", "2000.00 0.00 2000.00", "7000.00 350.00"}));
     EXPECT_EQ(taxOf("002"), taxOf("001"));
+}
+
+// The month end from the pay sheet to the bank file. 001 sends all of his net to his card and
+// 500 of it to an agency; 002's card amount is above his net and his standing transfer of 2000
+// is above it too; on the second pay day he has no item at all. Card and transfer never exceed a
+// row's net on the sheet, after the final tax and in the payment lists, and no cash line is
+// negative: the agencies get 500 + 300 and 1500, the cards 4350 and nothing, and 002's second
+// pay day transfers nothing.
+TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheBankFile)
+{
+    const qint64 a = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 b = member("002", QDate(2024, 1, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9558', 划账金额 = ? "
+        "WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(500)), a});
+    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 对应ID = ?", {a});
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9559', 划账金额 = ? "
+        "WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(2000)), b});
+    standard(a, "A01", 5000, "gt", 1);
+    standard(a, "T01", 0, "d", 2);
+    standard(b, "A01", 1500, "gt", 1);
+    standard(b, "T01", 0, "d", 2);
+    standard(a, "B01", 300, "g", 3, "202401", QVariant(), 2); // 001 alone is paid on the 2nd
+
+    QStringList sheets;
+    for (const int payDay : {1, 2}) {
+        PaySheet s = buildPaySheet(db(), {"T1", "202406", payDay}, kToday);
+        computeSheet(s);
+        const SaveResult saved = savePaySheet(db(), s, {});
+        ASSERT_EQ(saved.refusal, QString());
+        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+            {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+        sheets << saved.number;
+    }
+    // Each row's "net card transfer" as stored.
+    const auto rows = [&](const QString& number) {
+        QStringList out;
+        for (Query q(db(),
+                     "SELECT 员工编号, 实发金额, 入卡金额, 划账金额 FROM 工资单明细 WHERE 工资单编号 = ? "
+                     "ORDER BY 员工编号",
+                     {number});
+             q.next();)
+            out << q.str(0) + u' ' + q.money(1).toString(2) + u' ' + q.money(2).toString(2) + u' ' +
+                       q.money(3).toString(2);
+        return out;
+    };
+    // The sheet's estimate: (5000 − 3500) × 10 % for 001.
+    EXPECT_EQ(rows(sheets[0]), (QStringList{"001 4850.00 4350.00 500.00", "002 1500.00 0.00 1500.00"}));
+    EXPECT_EQ(rows(sheets[1]), (QStringList{"001 300.00 0.00 300.00", "002 0.00 0.00 0.00"}));
+
+    for (const QString& number : sheets) {
+        ASSERT_EQ(disbursement::saveFinalTax(db(), number, QDate(2024, 7, 5)).refusal, QString());
+        ASSERT_EQ(
+            disbursement::confirmPayment(db(), number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
+            QString());
+    }
+    // The final tax keeps the estimate; the amounts stay within the nets.
+    EXPECT_EQ(rows(sheets[0]), (QStringList{"001 4850.00 4350.00 500.00", "002 1500.00 0.00 1500.00"}));
+    EXPECT_EQ(rows(sheets[1]), (QStringList{"001 300.00 0.00 300.00", "002 0.00 0.00 0.00"}));
+
+    const PaymentLists lists = buildPaymentLists(db(), sheets);
+    QStringList paid;
+    for (const CardRow& c : lists.cards)
+        paid << QStringLiteral("card ") + c.staffNo + u' ' + c.amount.toString(2);
+    for (const CashRow& c : lists.cash)
+        paid << QStringLiteral("cash ") + c.staffNo + u' ' + c.amount.toString(2);
+    for (const TransferRow& t : lists.transfers)
+        paid << QStringLiteral("transfer ") + t.staffNo + u' ' + t.account + u' ' + t.amount.toString(2);
+    EXPECT_EQ(paid,
+              (QStringList{"card 001 4350.00", "transfer 001 9558 800.00", "transfer 002 9559 1500.00"}));
+    EXPECT_EQ(bankCardList(lists).total, "4350.00");
 }
 
 } // namespace

@@ -158,14 +158,18 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
                          {QStringLiteral("员工编号"), ColumnBatch::Text},
                          {QStringLiteral("外籍"), ColumnBatch::Integer},
                          {QStringLiteral("计税"), ColumnBatch::Integer},
-                         {QStringLiteral("全部入卡"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
-                                "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
-                                "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
-                 {number}, members);
+                         {QStringLiteral("全部入卡"), ColumnBatch::Integer},
+                         {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                         {QStringLiteral("划账金额"), ColumnBatch::Amount}});
+    db.readBatch(
+        QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡, m.入卡金额, m.划账金额 "
+                       "FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
+                       "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
+        {number}, members);
     QHash<qint64, size_t> lineOfRow;
     out.lines.resize(members.rows());
     std::vector<bool> foreign(members.rows()), allToCard(members.rows());
+    std::vector<Money> card(members.rows()), transfer(members.rows());
     for (size_t r = 0; r < members.rows(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.rowId = members.number(0, r);
@@ -173,6 +177,8 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
         foreign[r] = members.number(2, r) != 0;
         l.taxed = !members.isNull(3, r) && members.number(3, r) != 0;
         allToCard[r] = !members.isNull(4, r) && members.number(4, r) != 0;
+        card[r] = members.isNull(5, r) ? Money() : Money::fromUnits(members.number(5, r));
+        transfer[r] = members.isNull(6, r) ? Money() : Money::fromUnits(members.number(6, r));
         lineOfRow.insert(l.rowId, r);
     }
 
@@ -272,8 +278,12 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
     for (size_t r = 0; r < out.lines.size(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.net = net[r].isNegative() ? Money() : net[r].rounded(2);
-        if (allToCard[r])
-            l.card = l.net;
+        // The new net holds the card and the transfer as the pay sheet does.
+        const paysheet::Payout paid = paysheet::payoutOf(l.net, card[r], transfer[r], allToCard[r]);
+        if (paid.card != card[r])
+            l.card = paid.card;
+        if (paid.transfer != transfer[r])
+            l.transfer = paid.transfer;
         out.sheetNet += l.net;
     }
     return w;
@@ -438,6 +448,8 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
     ColumnBatch cards({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                        {QStringLiteral("入卡金额"), ColumnBatch::Amount},
                        {QStringLiteral("实际入卡金额"), ColumnBatch::Amount}});
+    ColumnBatch transfers({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                           {QStringLiteral("划账金额"), ColumnBatch::Amount}});
     rows.reserve(w.result.lines.size());
     for (const FinalTaxLine& l : w.result.lines) {
         if (l.taxItemId != 0)
@@ -447,11 +459,15 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
         rows.add().integer(l.rowId).money(l.net).money(l.tax);
         if (l.card)
             cards.add().integer(l.rowId).money(*l.card).money(*l.card);
+        if (l.transfer)
+            transfers.add().integer(l.rowId).money(*l.transfer);
     }
     db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), taxItems);
     db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
     if (cards.rows() > 0)
         db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), cards);
+    if (transfers.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), transfers);
 
     const std::vector<ColumnBatch::Column> figureColumns{
         {QStringLiteral("收入合计"), ColumnBatch::Amount},
@@ -503,8 +519,7 @@ Money cardAfterTransfer(Money net, Money card, Money transfer)
     return net >= transfer ? net - transfer : Money();
 }
 
-CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
-                              bool confirmed)
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed)
 {
     using paysheet::CardField;
     if (!paysheet::isAmount(field)) {
@@ -515,8 +530,8 @@ CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field
     if (!amount)
         return {.refusal = kEnterANumber};
     if (field == CardField::TransferAmount) {
-        if (*amount > net && !confirmed)
-            return {.question = kTransferAboveNetQuestion};
+        if (*amount > net)
+            return {.refusal = kTransferAboveNet};
         e.transfer = amount->rounded(2);
         const Money card = e.card.value_or(Money());
         if (net < card + *e.transfer)
@@ -543,6 +558,18 @@ QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEnt
     Transaction t(db);
     if (QString refusal = disbursementRefusal(readHead(db, number, true)); !refusal.isEmpty())
         return refusal;
+    // Card and transfer together within the row's net as stored, however the entries were made.
+    for (const CardEntry& e : entries) {
+        Query q(db, QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 明细ID = ? AND 工资单编号 = ?"),
+                {e.rowId, number});
+        if (!q.next())
+            continue;
+        const Money net = q.money(0), transfer = e.transfer.value_or(Money());
+        if (transfer > net)
+            return kTransferAboveNet;
+        if (QString refusal = cardAmountRefusal(net, e.card.value_or(Money()), transfer); !refusal.isEmpty())
+            return refusal;
+    }
     auto amount = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
     for (const CardEntry& e : entries) {
         const std::vector<QVariant> values{amount(e.card), nullIfEmpty(e.cardNo), nullIfEmpty(e.payee),

@@ -99,14 +99,22 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
     }
     member.gross = gross;
     member.net = net;
-    if (net.isNegative()) {
+    if (net.isNegative())
         member.cardAmount = Money();
-        member.actualCard = Money();
-    } else if (member.allToCard) {
-        member.actualCard = net;
-    } else {
-        member.actualCard = net > member.cardAmount ? member.cardAmount : net;
-    }
+    const Payout out = payoutOf(net, member.cardAmount, member.transferSet, member.allToCard);
+    member.actualCard = out.card;
+    member.transferAmount = out.transfer;
+}
+
+Payout payoutOf(Money net, Money card, Money transfer, bool allToCard)
+{
+    const auto between = [](Money v, Money high) { return v.isNegative() ? Money() : v > high ? high : v; };
+    const Money pays = net.isNegative() ? Money() : net;
+    Payout out;
+    out.transfer = between(transfer, pays);
+    const Money rest = pays - out.transfer;
+    out.card = allToCard ? rest : between(card, rest);
+    return out;
 }
 
 void computeSheet(PaySheet& sheet)
@@ -242,7 +250,7 @@ void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& co
         if (c->account)
             member.account = *c->account;
         if (c->transferAmount)
-            member.transferAmount = *c->transferAmount;
+            member.transferSet = member.transferAmount = *c->transferAmount;
         if (c->cardNo)
             member.cardNo = *c->cardNo;
         if (c->cardAmount)
@@ -296,7 +304,7 @@ QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Mone
     Member& member = sheet.members.at(static_cast<size_t>(m));
     if (member.net.rounded(2) < *amount + member.actualCard)
         return kCardAndTransferAboveNet;
-    member.transferAmount = *amount;
+    member.transferSet = member.transferAmount = *amount;
     if (value)
         *value = *amount;
     return {};

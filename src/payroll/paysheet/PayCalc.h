@@ -46,7 +46,8 @@ struct Member
     bool foreign = false;           // 外籍: taxed with the foreigners' allowance and brackets
     Money cardAmount;               // 入卡金额, as configured (set to 0 by a negative net)
     Money actualCard;               // 实际入卡金额, what this sheet pays to the card
-    Money transferAmount;           // 划账金额
+    Money transferSet;              // 划账金额 as the membership gives it or as corrected
+    Money transferAmount;           // 划账金额 this sheet transfers: transferSet, at most the net
     QString cardNo, payee, account; // 卡号, 单位名称 (shown as 劳务代理公司), 对方账号
     Money gross, net;               // 应发, 实发
     std::vector<ItemInfo> items;    // in step with the engine's items
@@ -74,10 +75,20 @@ struct PaySheet
     static int monthOf(const QString& period);
 };
 
+// What a row pays out of its net besides cash: the transfer first, at most what the row pays
+// (nothing from a net not above 0), then the card: all the rest with 全部入卡, else the card
+// amount up to the rest. Card and transfer together never exceed the net, so the cash rest is
+// never negative.
+struct Payout
+{
+    Money card, transfer;
+};
+Payout payoutOf(Money net, Money card, Money transfer, bool allToCard);
+
 // One member's row as the calculation works it out: attendance-mapped amounts (an amount other
 // than 0 replaces the item's amount), every formula item (if-formulas resolved first), gross,
-// net and card amount. Items with neither keep their amount: a hand correction, a kept
-// correction or an estimated tax outlasts it.
+// net, card amount and transfer (payoutOf). Items with neither keep their amount: a hand
+// correction, a kept correction or an estimated tax outlasts it.
 void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m);
 // Every member: the rows of a large sheet are shared by a few threads, each with its own
 // evaluator. A failing row does not stop the others; the first failure is thrown afterwards.

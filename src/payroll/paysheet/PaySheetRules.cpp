@@ -456,7 +456,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         m.allToCard = q.integer(6) != 0;
         m.cardAmount = q.money(7);
         m.actualCard = m.cardAmount;
-        m.transferAmount = q.money(8);
+        m.transferSet = m.transferAmount = q.money(8);
         m.payee = q.str(9);
         m.account = q.str(10);
         m.cardNo = q.str(11);
@@ -661,7 +661,7 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             current.allToCard = q.integer(9) != 0;
             current.cardAmount = q.money(10);
             current.actualCard = q.money(11);
-            current.transferAmount = q.money(12);
+            current.transferSet = current.transferAmount = q.money(12);
             current.cardNo = q.str(13);
             current.payee = q.str(14);
             current.account = q.str(15);
