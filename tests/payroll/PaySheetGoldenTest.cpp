@@ -5,7 +5,7 @@
 //   period 202406                               the sheet's month ({月份} is its month number)
 //   tax <item code> <allowance> <foreign allowance>
 //   bracket resident|foreign <from> <to> <rate %> <quick deduction>
-//   member <staff no> <structure code> [foreign] [allcard] [card=<amount>] [transfer=<amount>]
+//   member <staff no> <structure code> [foreign] [taxed] [allcard] [card=<amount>] [transfer=<amount>]
 //          [cardno=<text>] [payee=<text>] [account=<text>]
 //   item <code> <精度> <amount> <flags> [:= <formula>]   flags: g 应发 d 扣项 t 计税 p 参数 s 显示,
 //                                                       "-" for none; the item goes to the last member
@@ -160,6 +160,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.structure = w[2] + QStringLiteral(" 结构") + w[2];
             const auto p = pairsOf(w.mid(3));
             m.foreign = p.contains(QStringLiteral("foreign"));
+            m.taxed = p.contains(QStringLiteral("taxed"));
             m.allToCard = p.contains(QStringLiteral("allcard"));
             m.cardAmount = money(p.value(QStringLiteral("card"), QStringLiteral("0")));
             m.actualCard = m.cardAmount;

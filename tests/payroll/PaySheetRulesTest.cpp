@@ -671,6 +671,45 @@ TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
         Money::whole(155));
 }
 
+// 001 is paid on two memberships, the second one taxed (计税), and has a bonus of 1000 paid in
+// the month: the estimate counts it once, on his taxed row, when the sheet is saved and when the
+// stored sheet is saved again in place.
+TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
+{
+    const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
+    for (const auto& [membership, base] : {std::pair{main, 5000}, std::pair{taxed, 4500}}) {
+        standard(membership, "A01", base, "gt", 1);
+        standard(membership, "T01", 0, "d", 2);
+    }
+    sql("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 金额, 日期, 计算所得税, 全年分摊) "
+        "VALUES ('B1', '001', ?, ?, 1, 0)",
+        {QVariant::fromValue(Money::whole(1000)), QDate(2024, 6, 10)});
+    // Each row's "tax net" as stored: (5000 − 3500) × 10 % and (4500 + 1000 − 3500) × 10 %.
+    const auto stored = [&] {
+        QStringList out;
+        for (Query q(
+                 db(),
+                 "SELECT I.金额, R.实发金额 FROM 工资单明细 R JOIN 工资单项目明细 I ON I.明细ID = R.明细ID "
+                 "WHERE I.工资项目编号 = 'T01' ORDER BY R.对应ID");
+             q.next();)
+            out << q.money(0).toString(2) + u' ' + q.money(1).toString(2);
+        return out;
+    };
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+
+    auto loaded = loadPaySheet(db(), saved.number, kToday);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(
+        savePaySheet(db(), loaded->sheet, {SaveMode::Update, saved.number, {}, {}, loaded->stamp}).refusal,
+        QString());
+    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+}
+
 TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
 {
     const PaySheetKey key{"T1", "202406", 5};

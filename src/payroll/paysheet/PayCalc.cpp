@@ -166,6 +166,23 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
 {
     if (settings.itemCode.isEmpty())
         return kNoTaxItem;
+    // The row of each employee that takes his bonuses.
+    QHash<QString, int> bonusRow;
+    const auto hasTaxItem = [&](int m) {
+        for (const formula::PayItemEntry& e : sheet.record(m).items)
+            if (e.code == settings.itemCode)
+                return true;
+        return false;
+    };
+    for (const int pass : {0, 1, 2}) {
+        for (int m = 0; m < sheet.size(); ++m) {
+            const Member& member = sheet.members[static_cast<size_t>(m)];
+            if (bonusRow.contains(member.staffNo) || !bonuses.contains(member.staffNo))
+                continue;
+            if (pass == 2 || (pass == 0 && member.taxed) || (pass == 1 && hasTaxItem(m)))
+                bonusRow.insert(member.staffNo, m);
+        }
+    }
     for (int m = 0; m < sheet.size(); ++m) {
         Member& member = sheet.members[static_cast<size_t>(m)];
         std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
@@ -183,7 +200,8 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
             if ((info.gross || info.deduction) && !info.parameter)
                 net += info.deduction ? -amount : amount;
         }
-        taxable += bonuses.value(member.staffNo);
+        if (bonusRow.value(member.staffNo, -1) == m)
+            taxable += bonuses.value(member.staffNo);
         const Money tax = incomeTax(taxable, member.foreign, settings);
         net -= tax;
         // computeSheet below works the net out again; this one is what a row keeps when its

@@ -44,6 +44,7 @@ struct Member
     QString structure;              // the membership's 工资结构 text, "code name"
     bool allToCard = false;         // 全部入卡: the whole net goes to the card
     bool foreign = false;           // 外籍: taxed with the foreigners' allowance and brackets
+    bool taxed = false;             // the membership's 计税: the row that takes the income tax
     Money cardAmount;               // 入卡金额, as configured (set to 0 by a negative net)
     Money actualCard;               // 实际入卡金额, what this sheet pays to the card
     Money transferSet;              // 划账金额 as the membership gives it or as corrected
@@ -111,9 +112,11 @@ Money bracketTax(Money excess, const TaxBracket& b, int places);
 
 inline const QString kNoTaxItem =
     QStringLiteral("系统未设置个人所得税对应工资项目，请先设置这个对应的工资项目");
-// The estimate of the whole sheet: per member the taxable items (deductions subtracted) and his
-// untaxed bonuses (by staff number), the tax into his tax item, then every row computed again.
-// Returns kNoTaxItem, changing nothing, when no tax item is set.
+// The estimate of the whole sheet: per member the taxable items (deductions subtracted), the tax
+// into his tax item, then every row computed again. An employee's untaxed bonuses (by staff
+// number) count once, on the row that takes his tax: his first row of a taxed membership (计税),
+// else his first row with the tax item, else his first row. Returns kNoTaxItem, changing nothing,
+// when no tax item is set.
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses);
 
 // Hand corrections kept for the batch, applied again to a sheet built anew. A correction belongs

@@ -433,17 +433,18 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         r = end;
     }
 
-    Query q(db,
-            QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
-                           "M.全部入卡, M.入卡金额, "
-                           "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍 FROM 工资单类型对应员工 M "
-                           "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
-                           "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-                           "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
-                membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
-                    .arg(d.monthKey(QStringLiteral("M.开始日期"))),
-            {key.typeCode, key.period, key.period});
+    Query q(
+        db,
+        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
+                       "M.全部入卡, M.入卡金额, "
+                       "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM 工资单类型对应员工 M "
+                       "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
+                       "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
+                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
+            membershipsOfMonth(db, QStringLiteral("M")) +
+            QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
+                .arg(d.monthKey(QStringLiteral("M.开始日期"))),
+        {key.typeCode, key.period, key.period});
     std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
@@ -461,6 +462,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         m.account = q.str(10);
         m.cardNo = q.str(11);
         m.foreign = q.integer(12) != 0;
+        m.taxed = q.integer(13) != 0;
         std::vector<formula::PayItemEntry> entries;
         const auto range = standardsOf.value(m.membershipId, {0, 0});
         for (size_t r = range.first; r < range.second && entries.size() < static_cast<size_t>(kMaxItems);
@@ -630,8 +632,10 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "SELECT R.明细ID, R.对应ID, R.员工编号, R.姓名, R.部门编号, R.岗位编号, R.工资结构, R.应发金额, "
             "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
             "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
-            "I.扣项, I.显示项, I.应发项, I.参数项 FROM 工资单明细 R "
-            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
+            "I.扣项, I.显示项, I.应发项, I.参数项, C.计税 FROM 工资单明细 R "
+            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
+            "LEFT JOIN 工资单类型对应员工 C ON C.对应ID = R.对应ID "
+            "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
     Member current;
     std::vector<formula::PayItemEntry> entries;
@@ -666,6 +670,7 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             current.payee = q.str(14);
             current.account = q.str(15);
             current.foreign = q.integer(16) != 0;
+            current.taxed = !q.isNull(29) && q.integer(29) != 0;
         }
         if (entries.size() >= static_cast<size_t>(kMaxItems))
             continue;
