@@ -254,6 +254,27 @@ TEST_F(DisburseRulesTest, AfterTheFinalTaxCardAndTransferStayWithinTheNewNet)
     EXPECT_EQ(lists.cardTotal() + lists.transferTotal(), money("26430"));
 }
 
+// A's row has no tax item on this pay day: nothing is withheld, the month's row counts his
+// income and no tax, and the handler is told whose tax waits for a later sheet.
+TEST_F(DisburseRulesTest, TaxThatASheetCannotWithholdIsNamedAndWaitsForALaterSheet)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "8000"}});
+    member(s, "B", {{"BASE", "8000"}, {"TAX", "0"}});
+    const FinalTax t = saveFinalTax(db(), s, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(t.lines[0].tax, Money());
+    EXPECT_EQ(t.lines[0].waiting, Money::whole(90));
+    EXPECT_EQ(t.lines[1].tax, Money::whole(90));
+    EXPECT_EQ(t.lines[1].waiting, Money());
+    EXPECT_EQ(taxWaitingNotice(t), kTaxWaitingHeading + QStringLiteral("\r\nA 姓名A 90.00"));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'A'")), Money());
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'A'")),
+              Money::whole(8000));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 员工编号 = 'A'")),
+              Money::whole(8000));
+}
+
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
 {
     const QString s = paySheet("202612-00000001", "202612");

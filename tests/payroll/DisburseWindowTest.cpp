@@ -208,6 +208,20 @@ TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
     EXPECT_EQ(g->textMatrix(1, g->cols() - 7), QStringLiteral("8810"));
 }
 
+// B's row has no tax item on this sheet: the saved final tax tells the handler that his tax
+// waits for a later sheet of the month.
+TEST_F(DisburseWindowTest, TheHandlerIsToldWhoseTaxWaitsForALaterSheet)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    member(s, "B", {{"BASE", "8000"}});
+    openSheet(s);
+    answerNext(MsgAnswer::Yes);
+    click("Command1");
+    EXPECT_EQ(messageTexts(),
+              (QStringList{kFinalTaxSaveQuestion, kTaxWaitingHeading + QStringLiteral("\r\nB 姓名B 90.00")}));
+}
+
 TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)
 {
     const QString s = paySheet("202612-00000001", "202612");

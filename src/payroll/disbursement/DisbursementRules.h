@@ -96,9 +96,14 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // employee and month); the month's tax is worked out on that sum, and this sheet withholds what
 // the month's earlier disbursements have not. So an employee in two sheets of a month is taxed
 // on the sum of both, and a disbursement that finds nothing new keeps the month's row as it is.
-// A month's tax that comes out below what was withheld already (a later taxable deduction) is no
-// refund: the sheet withholds nothing, and the month's row keeps the tax withheld, so that a
-// later sheet of the month is charged against what was really withheld.
+// The month's row keeps, beside the figures of the month's income, what the month's sheets have
+// withheld (金额), in whole 分: each sheet withholds the month's tax brought to 分 less that, so
+// what a month's sheets withhold adds up to the month's tax to the 分. A month's tax that comes
+// out below what was withheld already (a later taxable deduction) is no refund: the sheet
+// withholds nothing, and the month's row keeps the tax withheld. A row without the tax item
+// withholds nothing either: the month's row counts its income but not its tax, which waits for a
+// later sheet of the month (FinalTaxLine::waiting, taxWaitingNotice); that sheet withholds it
+// even when it brings no new income.
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 
@@ -109,7 +114,8 @@ struct TaxFigures
     Money taxable;   // 应纳税所得额: income less the allowance; 0 when not above it
     Decimal rate;    // 适用税率 of the bracket applied, per cent
     Money deduction; // 速算扣除数 of the bracket applied
-    Money tax;       // the tax at four places; 0 when not above 1
+    Money tax;       // monthTaxFigures: the tax at four places, 0 when not above 1; as stored in
+                     // the month's row and in FinalTaxLine::month: what the month's sheets withheld
     bool operator==(const TaxFigures&) const = default;
 };
 TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings);
@@ -117,12 +123,13 @@ TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettin
 struct FinalTaxLine
 {
     qint64 rowId = 0; // 明细ID
-    QString staffNo;
+    QString staffNo, name;
     bool taxed = false;        // the membership's 计税
     Money newIncome;           // income found untaxed by this disbursement
     TaxFigures month;          // the month's figures after it (taxed members only)
     bool monthRowKept = false; // nothing new: the month's stored row stays as it is
     Money tax;                 // withheld by this sheet, to 分 (0 for members not taxed)
+    Money waiting;             // due but not withheld, the row having no tax item: a later sheet's
     Money net;                 // 实发金额 recomputed with that tax, to 分, never below 0
     qint64 taxItemId = 0;      // the row's first item of the tax item; 0 when it has none
     // Further items of the tax item on the row: the estimate left in them is cleared (0), so
@@ -142,6 +149,11 @@ struct FinalTax
 };
 // Works the final tax out without writing anything.
 FinalTax computeFinalTax(Db& db, const QString& number);
+// What the handler is told of the tax that waits for a later sheet of the month: one line per row
+// with such tax ("工号 姓名 金额"); empty when there is none.
+QString taxWaitingNotice(const FinalTax& tax);
+inline const QString kTaxWaitingHeading = QStringLiteral(
+    "以下员工在本工资单中没有所得税项目，本月应扣的个人所得税未扣缴，将由本月以后的工资单扣缴：");
 // Works it out again inside one transaction and saves it: the tax item and net of every row, the
 // month's tax rows, the marks (计税日期 = today) on exactly the pay items and bonus lines that it
 // summed, and the sheet's net and 所得税计算日期. The card and transfer amounts are the card and

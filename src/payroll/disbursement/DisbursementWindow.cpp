@@ -603,6 +603,8 @@ void frm工资发放::Command10_Click()
     // What was saved is what the grid shows, also when the data changed since the computation.
     showTaxResult(t);
     taxSaved();
+    if (const QString waiting = taxWaitingNotice(t); !waiting.isEmpty())
+        Messages::info(waiting, Messages::programTitle());
 }
 
 // ---- confirmation and export
