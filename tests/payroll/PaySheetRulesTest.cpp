@@ -356,6 +356,46 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
         Money::whole(5000));
 }
 
+// A sheet saved in place right after its re-fetched save, with the stamp that save returned:
+// its new rows and items are written. Rows that are not the stored sheet's are refused, and
+// nothing of the save is written.
+TEST_F(PaySheetRules, AnInPlaceSaveAfterARefetchedSaveWritesItsItemsOrNothing)
+{
+    twoMembers();
+    PaySheet s = built();
+    const SaveResult added = savePaySheet(db(), s, {});
+    const auto loaded = loadPaySheet(db(), added.number, kToday);
+    ASSERT_TRUE(loaded);
+    PaySheet sheet = loaded->sheet; // its items know their stored keys
+    const SaveResult refetched =
+        savePaySheet(db(), sheet, {SaveMode::Refresh, added.number, {}, {}, loaded->stamp});
+    ASSERT_EQ(refetched.refusal, QString());
+    ASSERT_EQ(correctItem(sheet, 0, 0, "6000"), QString());
+    const SaveResult updated =
+        savePaySheet(db(), sheet, {SaveMode::Update, added.number, {}, {}, refetched.stamp});
+    ASSERT_EQ(updated.refusal, QString());
+    const qint64 row = sheet.members[0].rowId;
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {row}),
+              Money::whole(6000));
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'F01'", {row}),
+              Money::whole(600));
+
+    // A member row the stored sheet does not hold.
+    PaySheet foreignRows = sheet;
+    foreignRows.members[1].rowId = row + 1000;
+    ASSERT_EQ(correctItem(foreignRows, 0, 0, "7000"), QString());
+    const auto saves = [&] {
+        return count("SELECT 修改次数 FROM 工资单 WHERE 工资单编号 = ?", {added.number});
+    };
+    const int before = saves();
+    EXPECT_EQ(
+        savePaySheet(db(), foreignRows, {SaveMode::Update, added.number, {}, {}, updated.stamp}).refusal,
+        kRowChangedByOtherUser);
+    EXPECT_EQ(saves(), before);
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {row}),
+              Money::whole(6000));
+}
+
 TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSavesInPlace)
 {
     twoMembers();

@@ -136,6 +136,9 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     for (int m = 0; m < sheet.size(); ++m) {
         Member& p = sheet.members[static_cast<size_t>(m)];
         p.rowId = rowIds[static_cast<size_t>(m)];
+        // New item rows: their keys are read when an in-place save needs them (resolveItemIds).
+        for (ItemInfo& info : p.items)
+            info.rowId = 0;
         const auto& entries = sheet.record(m).items;
         for (size_t i = 0; i < entries.size(); ++i) {
             const formula::PayItemEntry& e = entries[i];
@@ -166,33 +169,46 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     db.insertBatch(QStringLiteral("工资单项目明细"), items);
 }
 
-// The stored items' keys of the sheet's members, by member row and slot, for those not known yet.
-void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
+// The stored keys of the sheet's items, by member row and slot, read inside the saving
+// transaction whatever the members held before (a re-fetched save gave the rows new keys and their
+// items too). False when a member row or one of its items is not stored under the sheet: an
+// in-place save would not write it, so it writes nothing.
+bool resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
 {
     QHash<qint64, int> memberOfRow;
-    bool missing = false;
     for (int m = 0; m < sheet.size(); ++m) {
-        const Member& p = sheet.members[static_cast<size_t>(m)];
+        Member& p = sheet.members[static_cast<size_t>(m)];
         memberOfRow.insert(p.rowId, m);
-        for (const ItemInfo& info : p.items)
-            missing = missing || info.rowId == 0;
+        for (ItemInfo& info : p.items)
+            info.rowId = 0;
     }
-    if (!missing)
-        return;
-    ColumnBatch ids({{QStringLiteral("ID"), ColumnBatch::Integer},
-                     {QStringLiteral("明细ID"), ColumnBatch::Integer},
+    ColumnBatch ids({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                     {QStringLiteral("ID"), ColumnBatch::Integer},
                      {QStringLiteral("序"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT ID, 明细ID, 序 FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number},
-                 ids);
+    db.readBatch(QStringLiteral("SELECT R.明细ID, I.ID, I.序 FROM 工资单明细 R "
+                                "LEFT JOIN 工资单项目明细 I ON I.明细ID = R.明细ID WHERE R.工资单编号 = ?"),
+                 {number}, ids);
+    std::vector<bool> stored(sheet.members.size());
     for (size_t r = 0; r < ids.rows(); ++r) {
-        const int m = memberOfRow.value(ids.number(1, r), -1);
+        const int m = memberOfRow.value(ids.number(0, r), -1);
         if (m < 0)
+            continue;
+        stored[static_cast<size_t>(m)] = true;
+        if (ids.isNull(1, r))
             continue;
         std::vector<ItemInfo>& items = sheet.members[static_cast<size_t>(m)].items;
         const qint64 slot = ids.number(2, r);
         if (slot >= 0 && slot < static_cast<qint64>(items.size()))
-            items[static_cast<size_t>(slot)].rowId = ids.number(0, r);
+            items[static_cast<size_t>(slot)].rowId = ids.number(1, r);
     }
+    for (size_t m = 0; m < sheet.members.size(); ++m) {
+        if (!stored[m])
+            return false;
+        for (const ItemInfo& info : sheet.members[m].items)
+            if (info.rowId == 0)
+                return false;
+    }
+    return true;
 }
 
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
@@ -754,8 +770,12 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         break;
     case SaveMode::Update:
         result.number = request.number;
+        // Rows that are not the stored sheet's would be written nowhere: nothing is written.
+        if (!resolveItemIds(db, sheet, result.number)) {
+            result.refusal = kRowChangedByOtherUser;
+            return result;
+        }
         db.exec(kSavedHeader, {gross, net, remark, result.number});
-        resolveItemIds(db, sheet, result.number);
         updateRows(db, sheet);
         break;
     }

@@ -134,7 +134,9 @@ struct SaveResult
 // in-place save of a sheet that another handler saved, re-fetched or changed since it was loaded
 // is refused with kRowChangedByOtherUser and writes nothing: another handler's corrections are
 // never overwritten unseen. Afterwards every member holds his stored row's key, so the next save
-// can be an Update (which reads the items' keys it does not know yet).
+// can be an Update, with the stamp this save returned; an Update reads the stored items' keys
+// and is refused in the same way, writing nothing, when a member row or item of the sheet is not
+// stored under it (a save never reports success for what it did not write).
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.
