@@ -609,15 +609,24 @@ QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEnt
     if (QString refusal = disbursementRefusal(readHead(db, number, true)); !refusal.isEmpty())
         return refusal;
     // Card and transfer together within the row's net as stored, however the entries were made.
+    QHash<qint64, Money> netOf;
+    {
+        ColumnBatch nets({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                          {QStringLiteral("实发金额"), ColumnBatch::Amount}});
+        db.readBatch(QStringLiteral("SELECT 明细ID, 实发金额 FROM 工资单明细 WHERE 工资单编号 = ?"), {number},
+                     nets);
+        for (size_t r = 0; r < nets.rows(); ++r)
+            netOf.insert(nets.number(0, r),
+                         nets.isNull(1, r) ? Money() : Money::fromUnits(nets.number(1, r)));
+    }
     for (const CardEntry& e : entries) {
-        Query q(db, QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 明细ID = ? AND 工资单编号 = ?"),
-                {e.rowId, number});
-        if (!q.next())
+        const auto net = netOf.constFind(e.rowId);
+        if (net == netOf.cend())
             continue;
-        const Money net = q.money(0), transfer = e.transfer.value_or(Money());
-        if (transfer > net)
+        const Money transfer = e.transfer.value_or(Money());
+        if (transfer > *net)
             return kTransferAboveNet;
-        if (QString refusal = cardAmountRefusal(net, e.card.value_or(Money()), transfer); !refusal.isEmpty())
+        if (QString refusal = cardAmountRefusal(*net, e.card.value_or(Money()), transfer); !refusal.isEmpty())
             return refusal;
     }
     auto amount = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
