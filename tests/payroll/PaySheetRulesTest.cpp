@@ -960,7 +960,25 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
         paid << QStringLiteral("transfer ") + t.staffNo + u' ' + t.account + u' ' + t.amount.toString(2);
     EXPECT_EQ(paid,
               (QStringList{"card 001 4350.00", "transfer 001 9558 800.00", "transfer 002 9559 1500.00"}));
-    EXPECT_EQ(bankCardList(lists).total, "4350.00");
+
+    // Finance pays exactly those lists, and the bank file pays the card amount only.
+    const q::PaymentConfirmation confirmed = q::confirmPayment(db(), sheets, "出纳", QDate(2024, 7, 6));
+    ASSERT_EQ(confirmed.refusal, QString());
+    EXPECT_EQ(confirmed.lists.cashTotal(), Money());
+    sql("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, "
+        "日期格式, "
+        "总数格式, 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀) VALUES ('工商银行', '总数|金额', "
+        "'|', 1, "
+        "1, 1, '0.00', 'yyyymmdd', '0', '卡号,金额', ',', '0.00', 1, '.txt')");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const BankFileWrite written = writeBankFile(
+        db(), db().scalar("SELECT MAX(ID) FROM 银行入卡文件格式").toLongLong(), bankCardList(confirmed.lists),
+        QDate(2024, 7, 6), dir.filePath("六月"), [](const QString&) { return true; });
+    ASSERT_TRUE(written.written) << written.failure.toStdString();
+    QFile file(dir.filePath("六月.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1|4350.00\r\n62001,4350.00\r\n"));
 }
 
 } // namespace
