@@ -6,6 +6,8 @@
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -777,6 +779,48 @@ TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
     EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6222'01"));
     EXPECT_FALSE(k.cards[0].payee.has_value());
     EXPECT_TRUE(readKeptCorrections(db(), "T1", "20240601").items.empty());
+}
+
+// A database whose corrections were kept by staff number: the upgrade that keeps them by row
+// keeps every one of them, as corrections of no row (they fall back to the staff number's first
+// row), and a row's own correction of the same item can be kept beside it.
+TEST_F(PaySheetRules, CorrectionsKeptBeforeTheyNamedTheirRowSurviveTheUpgrade)
+{
+    const ConnectionTarget target = qt_test::createEmptyDatabase();
+    {
+        Db old(QStringLiteral("kept_upgrade"));
+        old.open(target);
+        std::vector<SchemaFile> before;
+        for (const SchemaFile& f : bundledSchemaFiles()) {
+            if (f.name == QStringLiteral("23_6_kept_corrections_per_row"))
+                break;
+            before.push_back(f);
+        }
+        applySchema(old, before);
+        old.exec(
+            "INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值) VALUES ('T1', '20240601', '001', "
+            "'A01', ?), ('T1', '20240601', '001', 'B01', ?)",
+            {QVariant::fromValue(Money::whole(5500)), QVariant::fromValue(Money::whole(70))});
+        old.exec("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, 卡号) VALUES ('T1', '20240601', "
+                 "'001', "
+                 "'6200')");
+        EXPECT_TRUE(applySchema(old).contains(QStringLiteral("23_6_kept_corrections_per_row")));
+
+        const PaySheetKey key{"T1", "202406", 1};
+        keepItemCorrection(old, key, {7, "001"}, "A01", Money::whole(2100), "OP1", QDateTime());
+        const KeptCorrections k = readKeptCorrections(old, "T1", key.batchDate());
+        QStringList items;
+        for (const ItemCorrection& c : k.items)
+            items << QStringLiteral("%1 %2 %3 %4")
+                         .arg(c.staffNo, c.itemCode, c.value.toString(2))
+                         .arg(c.membershipId);
+        EXPECT_EQ(items, (QStringList{"001 A01 5500.00 0", "001 B01 70.00 0", "001 A01 2100.00 7"}));
+        ASSERT_EQ(k.cards.size(), 1u);
+        EXPECT_EQ(k.cards[0].membershipId, 0);
+        EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6200"));
+        old.close();
+    }
+    qt_test::dropEmptyDatabase(target);
 }
 
 // An employee on two posts corrects the second row's A01 from 2000 to 2100: built anew, the
