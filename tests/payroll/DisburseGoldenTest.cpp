@@ -3,8 +3,10 @@
 // .expected file. Lines of a case ("#" starts a comment):
 //
 //   sheet <number> <period> <pay day> [pending]     an approved sheet (pending: not yet approved)
-//   member <staff no> taxed|untaxed <item>=<amount> ...   a row of the last sheet; items as in
-//                                                   DisburseFixture.h
+//   member <staff no> taxed|untaxed [foreign] <item>=<amount> ...   a row of the last sheet; items
+//                                                   as in DisburseFixture.h; foreign: 外籍
+//   foreign-allowance <amount>                      the foreigners' allowance
+//   foreign-bracket <from> <to> <rate %> <quick>    a bracket of the foreigners' table
 //   bonus <staff no> <amount> <paid yyyy-mm-dd>     a paid bonus line counted with the monthly pay
 //   approve <number>                                approves a pending sheet
 //   disburse <number> <yyyy-mm-dd>                  saves the sheet's final tax on that day
@@ -46,15 +48,27 @@ protected:
             if (w[0] == "sheet" && w.size() >= 4) {
                 sheet = paySheet(w[1], w[2], w[3].toInt(), !w.contains(QStringLiteral("pending")));
             } else if (w[0] == "member" && w.size() >= 3) {
+                const bool foreign = w.contains(QStringLiteral("foreign"));
+                const QStringList given = w.mid(foreign ? 4 : 3);
                 std::vector<QByteArray> amounts;
                 std::vector<std::pair<QString, const char*>> items;
-                amounts.reserve(static_cast<size_t>(w.size()));
-                for (const QString& item : w.mid(3))
+                amounts.reserve(static_cast<size_t>(given.size()));
+                for (const QString& item : given)
                     amounts.push_back(item.section(QLatin1Char('='), 1).toLatin1());
-                for (qsizetype i = 3; i < w.size(); ++i)
-                    items.push_back({w[i].section(QLatin1Char('='), 0, 0),
-                                     amounts[static_cast<size_t>(i - 3)].constData()});
-                member(sheet, w[1], items, w[2] == "taxed");
+                for (qsizetype i = 0; i < given.size(); ++i)
+                    items.push_back({given[i].section(QLatin1Char('='), 0, 0),
+                                     amounts[static_cast<size_t>(i)].constData()});
+                const qint64 row = member(sheet, w[1], items, w[2] == "taxed");
+                if (foreign)
+                    sql(QStringLiteral("UPDATE 工资单明细 SET 外籍 = 1 WHERE 明细ID = ?"), {row});
+            } else if (w[0] == "foreign-allowance" && w.size() == 2) {
+                sql(QStringLiteral("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '外籍起征基数'"), {w[1]});
+            } else if (w[0] == "foreign-bracket" && w.size() == 5) {
+                sql(QStringLiteral(
+                        "INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数, 备注) "
+                        "VALUES (?, ?, ?, ?, '外籍')"),
+                    {QVariant::fromValue(*Money::parse(w[1])), QVariant::fromValue(*Money::parse(w[2])),
+                     QVariant::fromValue(*Decimal::parse(w[3])), QVariant::fromValue(*Money::parse(w[4]))});
             } else if (w[0] == "bonus" && w.size() == 4) {
                 paidBonus(w[1], w[2].toLatin1().constData(), QDate::fromString(w[3], Qt::ISODate),
                           QStringLiteral("J%1").arg(++bonuses));
@@ -121,6 +135,7 @@ TEST_F(DisburseGoldenTest, EveryCaseGivesItsExpectedTaxAndMonthRows)
         for (const char* table :
              {"员工个人所得税", "奖金单详细", "工资单项目明细", "工资单明细", "工资单", "工资单类型对应员工"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        sql(QStringLiteral("DELETE FROM 所得税设置 WHERE 备注 = '外籍'"));
         SCOPED_TRACE(name.toStdString());
         const QString failure = run(dir.filePath(name));
         ASSERT_EQ(failure.toStdString(), "");

@@ -219,6 +219,62 @@ TEST_F(DisburseRulesTest, AWholeNetToCardMemberHasTheNewNetOnHisCardAndNoneInCas
     EXPECT_EQ(lists.cash[0].staffNo, QStringLiteral("B"));
 }
 
+// The final tax lowers each net of 9000 by 190; card and transfer stay within the new net: A's
+// whole net to his card is the net less his transfer, B's card gives way to his transfer, and C,
+// who sent all of it to an agency, sends the new net. Nothing is left to pay in cash, and nothing
+// below 0.
+TEST_F(DisburseRulesTest, AfterTheFinalTaxCardAndTransferStayWithinTheNewNet)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const auto row = [&](const QString& staffNo, bool allToCard, const char* card, const char* transfer) {
+        const qint64 r = member(s, staffNo, {{"BASE", "9000"}, {"TAX", "0"}});
+        sql(QStringLiteral(
+                "UPDATE 工资单明细 SET 全部入卡 = ?, 入卡金额 = ?, 实际入卡金额 = ?, 划账金额 = ?, "
+                "实发金额 = ?, 单位名称 = 'U', 对方账号 = '9558' WHERE 明细ID = ?"),
+            {allToCard ? 1 : 0, QVariant::fromValue(money(card)), QVariant::fromValue(money(card)),
+             QVariant::fromValue(money(transfer)), QVariant::fromValue(money("9000")), r});
+    };
+    row("A", true, "8500", "500");
+    row("B", false, "8600", "400");
+    row("C", false, "0", "9000");
+
+    ASSERT_EQ(saveFinalTax(db(), s, kToday).refusal, QString());
+    QStringList stored;
+    for (Query q(db(),
+                 QStringLiteral("SELECT 员工编号, 实发金额, 入卡金额, 实际入卡金额, 划账金额 FROM 工资单明细 "
+                                "ORDER BY 明细ID"));
+         q.next();)
+        stored << QStringList{q.str(0), q.money(1).toString(2), q.money(2).toString(2),
+                              q.money(3).toString(2), q.money(4).toString(2)}
+                      .join(u' ');
+    EXPECT_EQ(stored, (QStringList{"A 8810.00 8310.00 8310.00 500.00", "B 8810.00 8410.00 8410.00 400.00",
+                                   "C 8810.00 0.00 0.00 8810.00"}));
+    const PaymentLists lists = buildPaymentLists(db(), {s});
+    EXPECT_TRUE(lists.cash.empty());
+    EXPECT_EQ(lists.cardTotal() + lists.transferTotal(), money("26430"));
+}
+
+// A's row has no tax item on this pay day: nothing is withheld, the month's row counts his
+// income and no tax, and the handler is told whose tax waits for a later sheet.
+TEST_F(DisburseRulesTest, TaxThatASheetCannotWithholdIsNamedAndWaitsForALaterSheet)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "8000"}});
+    member(s, "B", {{"BASE", "8000"}, {"TAX", "0"}});
+    const FinalTax t = saveFinalTax(db(), s, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(t.lines[0].tax, Money());
+    EXPECT_EQ(t.lines[0].waiting, Money::whole(90));
+    EXPECT_EQ(t.lines[1].tax, Money::whole(90));
+    EXPECT_EQ(t.lines[1].waiting, Money());
+    EXPECT_EQ(taxWaitingNotice(t), kTaxWaitingHeading + QStringLiteral("\r\nA 姓名A 90.00"));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'A'")), Money());
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'A'")),
+              Money::whole(8000));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 员工编号 = 'A'")),
+              Money::whole(8000));
+}
+
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -268,7 +324,7 @@ TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
             << c.card << " " << c.transfer;
 }
 
-TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefusedOrAsksFirst)
+TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefused)
 {
     using paysheet::CardField;
     const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
@@ -280,26 +336,24 @@ TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefusedOrAsksFirst)
         std::optional<Money> card, transfer; // before
         CardField field;
         const char* typed;
-        bool yes; // the clerk's answer to the question
-        QString refusal, question;
+        QString refusal;
         std::optional<Money> cardAfter, transferAfter;
     };
     // The row's net is 3000 throughout.
     const Case cases[] = {
-        {no, no, card, "1-2", false, kEnterANumber, {}, no, no},                 // no number
-        {no, no, transfer, "500", false, {}, {}, no, m("500")},                  // within the net
-        {no, m("500"), card, "2600", false, above, {}, no, m("500")},            // above net − transfer
-        {no, m("500"), card, "1000.005", false, {}, {}, m("1000.01"), m("500")}, // kept to 分
-        {m("10"), no, card, "", false, {}, {}, m("0"), no},                      // empty is 0
-        {m("1000"), no, transfer, "3500", false, {}, kTransferAboveNetQuestion, m("1000"), no}, // asks
-        {m("1000"), no, transfer, "3500", true, {}, {}, m("0"), m("3500")},    // yes: no card left
-        {m("1000"), no, transfer, "2800", false, {}, {}, m("200"), m("2800")}, // the card made to fit
+        {no, no, card, "1-2", kEnterANumber, no, no},                        // no number
+        {no, no, transfer, "500", {}, no, m("500")},                         // within the net
+        {no, m("500"), card, "2600", above, no, m("500")},                   // above net − transfer
+        {no, m("500"), card, "1000.005", {}, m("1000.01"), m("500")},        // kept to 分
+        {m("10"), no, card, "", {}, m("0"), no},                             // empty is 0
+        {m("1000"), no, transfer, "3500", kTransferAboveNet, m("1000"), no}, // more than the row pays
+        {m("1000"), no, transfer, "3000", {}, m("0"), m("3000")},            // all of it: no card left
+        {m("1000"), no, transfer, "2800", {}, m("200"), m("2800")},          // the card made to fit
     };
     for (const Case& c : cases) {
         CardEntry e{.card = c.card, .transfer = c.transfer};
-        const CardValueEntry r = enterCardValue(e, *m("3000"), c.field, QString::fromLatin1(c.typed), c.yes);
+        const CardValueEntry r = enterCardValue(e, *m("3000"), c.field, QString::fromLatin1(c.typed));
         EXPECT_EQ(r.refusal, c.refusal) << c.typed;
-        EXPECT_EQ(r.question, c.question) << c.typed;
         EXPECT_EQ(e.card, c.cardAfter) << c.typed;
         EXPECT_EQ(e.transfer, c.transferAfter) << c.typed;
     }
@@ -314,6 +368,8 @@ TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestT
     const QString s = paySheet("202612-00000001", "202612");
     const qint64 a = member(s, "A", {{"BASE", "9000"}});
     const qint64 ma = membership("T1", "A", true);
+    sql(QStringLiteral("UPDATE 工资单明细 SET 实发金额 = ? WHERE 明细ID = ?"),
+        {QVariant::fromValue(money("9000")), a});
     const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
     struct Refused
     {
@@ -323,6 +379,9 @@ TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestT
         {{a, ma, m("100"), {}, "", "", ""}, kCardNumberMissing},
         {{a, ma, {}, m("-5"), "6222", "代理", ""}, kTransferPayeeMissing},
         {{a, ma, {}, m("5"), "6222", "", "622"}, kTransferPayeeMissing},
+        // Within the net of 9000, however the entry was made.
+        {{a, ma, {}, m("9000.01"), "6222", "代理", "622"}, kTransferAboveNet},
+        {{a, ma, m("8800"), m("300"), "6222", "代理", "622"}, kCardAboveNetLessTransfer + "8700.00"},
     };
     for (const Refused& r : refused)
         EXPECT_EQ(saveCardEntries(db(), s, {r.entry}, true), r.refusal);

@@ -208,6 +208,20 @@ TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
     EXPECT_EQ(g->textMatrix(1, g->cols() - 7), QStringLiteral("8810"));
 }
 
+// B's row has no tax item on this sheet: the saved final tax tells the handler that his tax
+// waits for a later sheet of the month.
+TEST_F(DisburseWindowTest, TheHandlerIsToldWhoseTaxWaitsForALaterSheet)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "9000"}, {"TAX", "0"}});
+    member(s, "B", {{"BASE", "8000"}});
+    openSheet(s);
+    answerNext(MsgAnswer::Yes);
+    click("Command1");
+    EXPECT_EQ(messageTexts(),
+              (QStringList{kFinalTaxSaveQuestion, kTaxWaitingHeading + QStringLiteral("\r\nB 姓名B 90.00")}));
+}
+
 TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -232,9 +246,14 @@ TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)
     typeInto(g, 1, cols - 6, QStringLiteral("2600"));
     EXPECT_EQ(messageTexts().last(), kCardAboveNetLessTransfer + QStringLiteral("2500.00"));
     QTest::keyClick(box("Text2"), Qt::Key_Escape);
-    // A transfer above B's net is taken after Yes, and his card cell becomes 0.
-    answerNext(MsgAnswer::Yes);
+    // A transfer above B's net is refused: the row cannot transfer more than it pays. All of his
+    // net is taken, and his card cell becomes 0.
+    typeInto(g, 2, cols - 6, QStringLiteral("300"));
     typeInto(g, 2, cols - 2, QStringLiteral("1200"));
+    EXPECT_EQ(messageTexts().last(), kTransferAboveNet);
+    EXPECT_EQ(g->textMatrix(2, cols - 2), QString());
+    QTest::keyClick(box("Text2"), Qt::Key_Escape);
+    typeInto(g, 2, cols - 2, QStringLiteral("1000"));
     EXPECT_EQ(g->textMatrix(2, cols - 6), QStringLiteral("0.00"));
     EXPECT_FALSE(box("Text2")->isVisible()); // the last row: the editor goes away
 
@@ -251,7 +270,7 @@ TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)
     EXPECT_EQ(value(QStringLiteral("SELECT 单位名称 FROM 工资单明细 WHERE 明细ID = ?"), {a}).toString(),
               QStringLiteral("代理'公司"));
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 划账金额 FROM 工资单明细 WHERE 明细ID = ?"), {b}),
-              money("1200"));
+              money("1000"));
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 入卡金额 FROM 工资单明细 WHERE 明细ID = ?"), {b}), q::Money());
     EXPECT_TRUE(
         value(QStringLiteral("SELECT 单位名称 FROM 工资单类型对应员工 WHERE 员工编号 = 'A'")).isNull());

@@ -58,15 +58,17 @@ TEST_F(PaymentRules, TheListsSplitEachLineIntoCardCashAndTransfer)
         {kSheet1}); // no employee record: left out
     const PaymentLists l = buildPaymentLists(db(), {kSheet1, kSheet2});
     // 张三's two lines to one card add up; his second line leaves no cash.
+    // 王五's line was stored with more to his card than his net: the card is paid his net and no
+    // cash line is negative.
     EXPECT_EQ(cardTexts(l),
-              (QStringList{"E1 张三 6222001 1300.50 110101199001011234", "E3 王五 6222003 150.00 "}));
-    // 李四's card amount has no card number: cash. 王五 gets more to his card than his net.
-    EXPECT_EQ(cashTexts(l), (QStringList{"E1 200.00", "E2 800.00", "E3 -50.00"}));
+              (QStringList{"E1 张三 6222001 1300.50 110101199001011234", "E3 王五 6222003 100.00 "}));
+    // 李四's card amount has no card number: cash.
+    EXPECT_EQ(cashTexts(l), (QStringList{"E1 200.00", "E2 800.00"}));
     EXPECT_EQ(transferTexts(l), (QStringList{"E2 劳务公司 9558001 100.00"}));
     const CardList bank = bankCardList(l);
-    EXPECT_EQ(bank.total, QStringLiteral("1450.50"));
+    EXPECT_EQ(bank.total, QStringLiteral("1400.50"));
     EXPECT_EQ(bank.rows[0].amount, QStringLiteral("1300.50"));
-    EXPECT_EQ(money(l.cashTotal()), QStringLiteral("950.00"));
+    EXPECT_EQ(money(l.cashTotal()), QStringLiteral("1000.00"));
 }
 
 TEST_F(PaymentRules, UnpaidSheetsAreThoseHandedOverAndNotPaid)
@@ -106,7 +108,7 @@ TEST_F(PaymentRules, AConfirmationStoresANumberedTableAndMarksExactlyTheListedSh
 
     // Read back: the same rows, without identity numbers.
     const PaymentLists back = loadPaymentTable(db(), c.number);
-    EXPECT_EQ(cardTexts(back), (QStringList{"E1 张三 6222001 800.00 ", "E3 王五 6222003 150.00 "}));
+    EXPECT_EQ(cardTexts(back), (QStringList{"E1 张三 6222001 800.00 ", "E3 王五 6222003 100.00 "}));
     EXPECT_EQ(cashTexts(back), cashTexts(c.lists));
     EXPECT_EQ(transferTexts(back), (QStringList{"E2 劳务公司 9558001 100.00"}));
     EXPECT_EQ(back.cards[0].id, c.lists.cards[0].id);

@@ -103,9 +103,9 @@ TEST_F(PaymentWindowTest, ChosenSheetsAreListedConfirmedOnceAndShownAgain)
     tick(kSheet2);
     click("Command1");
     EXPECT_EQ(rowsOf("MSFlexGrid1"), (QStringList{"1|E1|张三|6222001|1300.50|110101199001011234|",
-                                                  "2|E3|王五|6222003|150.00||", "|||合计|1450.50||"}));
+                                                  "2|E3|王五|6222003|100.00||", "|||合计|1400.50||"}));
     EXPECT_EQ(rowsOf("MSFlexGrid2"),
-              (QStringList{"1|E1|张三|200.00|", "2|E2|李四|800.00|", "3|E3|王五|-50.00|", "||合计|950.00|"}));
+              (QStringList{"1|E1|张三|200.00|", "2|E2|李四|800.00|", "||合计|1000.00|"}));
     click("Command8");
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_1")->text(), QStringLiteral("划账清单"));
     EXPECT_EQ(rowsOf("MSFlexGrid3"), (QStringList{"1|E2|李四|劳务公司|9558001|100.00|", "||||合计|100.00|"}));
@@ -165,8 +165,8 @@ TEST_F(PaymentWindowTest, TheBankFileIsWrittenFromTheCardListAndReplacesAFileOnl
     EXPECT_EQ(messageTexts().last(), QStringLiteral("生成文件成功！"));
     QFile f(path + ".txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QStringEncoder("GBK").encode(QStringLiteral("2,1450.50\r\n6222001,张三,1300.50\r\n"
-                                                                       "6222003,王五,150.00\r\n")));
+    EXPECT_EQ(f.readAll(), QStringEncoder("GBK").encode(QStringLiteral("2,1400.50\r\n6222001,张三,1300.50\r\n"
+                                                                       "6222003,王五,100.00\r\n")));
     f.close();
 
     // The file exists now: No keeps it as it is; a folder that is not there is refused.

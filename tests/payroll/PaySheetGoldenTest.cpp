@@ -5,7 +5,7 @@
 //   period 202406                               the sheet's month ({月份} is its month number)
 //   tax <item code> <allowance> <foreign allowance>
 //   bracket resident|foreign <from> <to> <rate %> <quick deduction>
-//   member <staff no> <structure code> [foreign] [allcard] [card=<amount>] [transfer=<amount>]
+//   member <staff no> <structure code> [foreign] [taxed] [allcard] [card=<amount>] [transfer=<amount>]
 //          [cardno=<text>] [payee=<text>] [account=<text>]
 //   item <code> <精度> <amount> <flags> [:= <formula>]   flags: g 应发 d 扣项 t 计税 p 参数 s 显示,
 //                                                       "-" for none; the item goes to the last member
@@ -13,8 +13,11 @@
 //                                                       same staff number is the one that counts)
 //   attendance <staff no> <code> <quantity> [-> <pay item> <structure code> <精度> := <F>]
 //   bonus <staff no> <amount>                           untaxed bonuses in the tax base
-//   keep-item <staff no> <item> <amount>                a kept item correction
-//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=..   a kept bank correction
+//   keep-item <staff no> <item> <amount> [by-staff-no]  a kept item correction of the member row
+//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no]
+//                                                       a kept bank correction of the member row;
+//                                                       by-staff-no: one kept before corrections
+//                                                       named their row (no membership)
 //   apply                                               applies the kept corrections
 //   compute                                             computes every row
 //   estimate [=> <message>]                             the income-tax estimate
@@ -157,13 +160,16 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.structure = w[2] + QStringLiteral(" 结构") + w[2];
             const auto p = pairsOf(w.mid(3));
             m.foreign = p.contains(QStringLiteral("foreign"));
+            m.taxed = p.contains(QStringLiteral("taxed"));
             m.allToCard = p.contains(QStringLiteral("allcard"));
             m.cardAmount = money(p.value(QStringLiteral("card"), QStringLiteral("0")));
             m.actualCard = m.cardAmount;
-            m.transferAmount = money(p.value(QStringLiteral("transfer"), QStringLiteral("0")));
+            m.transferSet = m.transferAmount =
+                money(p.value(QStringLiteral("transfer"), QStringLiteral("0")));
             m.cardNo = p.value(QStringLiteral("cardno"));
             m.payee = p.value(QStringLiteral("payee"));
             m.account = p.value(QStringLiteral("account"));
+            m.membershipId = sheet.size() + 1;
             sheet.addMember(m, {});
         } else if (word == QStringLiteral("item")) {
             formula::PayItemEntry e;
@@ -206,11 +212,16 @@ TEST_P(PaySheetGoldenTest, CaseFile)
         } else if (word == QStringLiteral("bonus")) {
             bonuses.insert(w[1], money(w[2]));
         } else if (word == QStringLiteral("keep-item")) {
-            keptItems.push_back({w[1], w[2], money(w[3])});
+            const qint64 membership = w.contains(QStringLiteral("by-staff-no"))
+                                          ? 0
+                                          : sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
+            keptItems.push_back({nth(w[1]).first, w[2], money(w[3]), membership});
         } else if (word == QStringLiteral("keep-card")) {
             CardCorrection c;
-            c.staffNo = w[1];
+            c.staffNo = nth(w[1]).first;
             const auto p = pairsOf(w.mid(2));
+            if (!p.contains(QStringLiteral("by-staff-no")))
+                c.membershipId = sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
             if (p.contains(QStringLiteral("card")))
                 c.cardAmount = money(p.value(QStringLiteral("card")));
             if (p.contains(QStringLiteral("transfer")))

@@ -6,7 +6,10 @@
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <QFile>
@@ -355,6 +358,46 @@ TEST_F(PaySheetRules, UpdateWritesCorrectionsInPlaceAndRefreshReplacesTheRows)
         Money::whole(5000));
 }
 
+// A sheet saved in place right after its re-fetched save, with the stamp that save returned:
+// its new rows and items are written. Rows that are not the stored sheet's are refused, and
+// nothing of the save is written.
+TEST_F(PaySheetRules, AnInPlaceSaveAfterARefetchedSaveWritesItsItemsOrNothing)
+{
+    twoMembers();
+    PaySheet s = built();
+    const SaveResult added = savePaySheet(db(), s, {});
+    const auto loaded = loadPaySheet(db(), added.number, kToday);
+    ASSERT_TRUE(loaded);
+    PaySheet sheet = loaded->sheet; // its items know their stored keys
+    const SaveResult refetched =
+        savePaySheet(db(), sheet, {SaveMode::Refresh, added.number, {}, {}, loaded->stamp});
+    ASSERT_EQ(refetched.refusal, QString());
+    ASSERT_EQ(correctItem(sheet, 0, 0, "6000"), QString());
+    const SaveResult updated =
+        savePaySheet(db(), sheet, {SaveMode::Update, added.number, {}, {}, refetched.stamp});
+    ASSERT_EQ(updated.refusal, QString());
+    const qint64 row = sheet.members[0].rowId;
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {row}),
+              Money::whole(6000));
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'F01'", {row}),
+              Money::whole(600));
+
+    // A member row the stored sheet does not hold.
+    PaySheet foreignRows = sheet;
+    foreignRows.members[1].rowId = row + 1000;
+    ASSERT_EQ(correctItem(foreignRows, 0, 0, "7000"), QString());
+    const auto saves = [&] {
+        return count("SELECT 修改次数 FROM 工资单 WHERE 工资单编号 = ?", {added.number});
+    };
+    const int before = saves();
+    EXPECT_EQ(
+        savePaySheet(db(), foreignRows, {SaveMode::Update, added.number, {}, {}, updated.stamp}).refusal,
+        kRowChangedByOtherUser);
+    EXPECT_EQ(saves(), before);
+    EXPECT_EQ(storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 明细ID = ? AND 工资项目编号 = 'A01'", {row}),
+              Money::whole(6000));
+}
+
 TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSavesInPlace)
 {
     twoMembers();
@@ -670,16 +713,56 @@ TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
         Money::whole(155));
 }
 
+// 001 is paid on two memberships, the second one taxed (计税), and has a bonus of 1000 paid in
+// the month: the estimate counts it once, on his taxed row, when the sheet is saved and when the
+// stored sheet is saved again in place.
+TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
+{
+    const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
+    for (const auto& [membership, base] : {std::pair{main, 5000}, std::pair{taxed, 4500}}) {
+        standard(membership, "A01", base, "gt", 1);
+        standard(membership, "T01", 0, "d", 2);
+    }
+    sql("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 金额, 日期, 计算所得税, 全年分摊) "
+        "VALUES ('B1', '001', ?, ?, 1, 0)",
+        {QVariant::fromValue(Money::whole(1000)), QDate(2024, 6, 10)});
+    // Each row's "tax net" as stored: (5000 − 3500) × 10 % and (4500 + 1000 − 3500) × 10 %.
+    const auto stored = [&] {
+        QStringList out;
+        for (Query q(
+                 db(),
+                 "SELECT I.金额, R.实发金额 FROM 工资单明细 R JOIN 工资单项目明细 I ON I.明细ID = R.明细ID "
+                 "WHERE I.工资项目编号 = 'T01' ORDER BY R.对应ID");
+             q.next();)
+            out << q.money(0).toString(2) + u' ' + q.money(1).toString(2);
+        return out;
+    };
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+
+    auto loaded = loadPaySheet(db(), saved.number, kToday);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(
+        savePaySheet(db(), loaded->sheet, {SaveMode::Update, saved.number, {}, {}, loaded->stamp}).refusal,
+        QString());
+    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+}
+
 TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
 {
     const PaySheetKey key{"T1", "202406", 5};
     EXPECT_EQ(key.batchDate(), "20240605");
     const QDateTime first(QDate(2024, 6, 20), QTime(9, 0)), later(QDate(2024, 6, 21), QTime(10, 0));
-    keepItemCorrection(db(), key, "001", "A01", Money::whole(10), "OP1", first);
-    keepItemCorrection(db(), key, "001", "A01", Money::whole(12), "OP2", later);
-    keepCardCorrection(db(), key, "001", CardField::CardAmount, {}, Money::whole(300), "OP1", first);
-    keepCardCorrection(db(), key, "001", CardField::TransferAmount, {}, Money::whole(50), "OP2", later);
-    keepCardCorrection(db(), key, "001", CardField::CardNo, "6222'01", {}, "OP2", later);
+    const KeptRow row{41, "001"};
+    keepItemCorrection(db(), key, row, "A01", Money::whole(10), "OP1", first);
+    keepItemCorrection(db(), key, row, "A01", Money::whole(12), "OP2", later);
+    keepCardCorrection(db(), key, row, CardField::CardAmount, {}, Money::whole(300), "OP1", first);
+    keepCardCorrection(db(), key, row, CardField::TransferAmount, {}, Money::whole(50), "OP2", later);
+    keepCardCorrection(db(), key, row, CardField::CardNo, "6222'01", {}, "OP2", later);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资修改值"), 1);
     EXPECT_EQ(value("SELECT CzyDH FROM 工资修改值").toString(), "OP2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资入卡划账信息修改"), 1);
@@ -688,12 +771,106 @@ TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
     const KeptCorrections k = readKeptCorrections(db(), "T1", key.batchDate());
     ASSERT_EQ(k.items.size(), 1u);
     EXPECT_EQ(k.items[0].value, Money::whole(12));
+    EXPECT_EQ(k.items[0].membershipId, 41);
     ASSERT_EQ(k.cards.size(), 1u);
+    EXPECT_EQ(k.cards[0].membershipId, 41);
     EXPECT_EQ(k.cards[0].cardAmount, Money::whole(300));
     EXPECT_EQ(k.cards[0].transferAmount, Money::whole(50));
     EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6222'01"));
     EXPECT_FALSE(k.cards[0].payee.has_value());
     EXPECT_TRUE(readKeptCorrections(db(), "T1", "20240601").items.empty());
+}
+
+// A database whose corrections were kept by staff number: the upgrade that keeps them by row
+// keeps every one of them, as corrections of no row (they fall back to the staff number's first
+// row), and a row's own correction of the same item can be kept beside it.
+TEST_F(PaySheetRules, CorrectionsKeptBeforeTheyNamedTheirRowSurviveTheUpgrade)
+{
+    const ConnectionTarget target = qt_test::createEmptyDatabase();
+    {
+        Db old(QStringLiteral("kept_upgrade"));
+        old.open(target);
+        std::vector<SchemaFile> before;
+        for (const SchemaFile& f : bundledSchemaFiles()) {
+            if (f.name == QStringLiteral("23_6_kept_corrections_per_row"))
+                break;
+            before.push_back(f);
+        }
+        applySchema(old, before);
+        old.exec(
+            "INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值) VALUES ('T1', '20240601', '001', "
+            "'A01', ?), ('T1', '20240601', '001', 'B01', ?)",
+            {QVariant::fromValue(Money::whole(5500)), QVariant::fromValue(Money::whole(70))});
+        old.exec("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, 卡号) VALUES ('T1', '20240601', "
+                 "'001', "
+                 "'6200')");
+        EXPECT_TRUE(applySchema(old).contains(QStringLiteral("23_6_kept_corrections_per_row")));
+
+        const PaySheetKey key{"T1", "202406", 1};
+        keepItemCorrection(old, key, {7, "001"}, "A01", Money::whole(2100), "OP1", QDateTime());
+        const KeptCorrections k = readKeptCorrections(old, "T1", key.batchDate());
+        QStringList items;
+        for (const ItemCorrection& c : k.items)
+            items << QStringLiteral("%1 %2 %3 %4")
+                         .arg(c.staffNo, c.itemCode, c.value.toString(2))
+                         .arg(c.membershipId);
+        EXPECT_EQ(items, (QStringList{"001 A01 5500.00 0", "001 B01 70.00 0", "001 A01 2100.00 7"}));
+        ASSERT_EQ(k.cards.size(), 1u);
+        EXPECT_EQ(k.cards[0].membershipId, 0);
+        EXPECT_EQ(k.cards[0].cardNo, QStringLiteral("6200"));
+        old.close();
+    }
+    qt_test::dropEmptyDatabase(target);
+}
+
+// An employee on two posts corrects the second row's A01 from 2000 to 2100: built anew, the
+// correction comes back on that row and his main pay stays. A correction kept before the rows
+// were told apart (no membership) still lands on his first row.
+TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 second = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {second});
+    standard(main, "A01", 5000, "g", 1);
+    standard(main, "B01", 300, "g", 2);
+    standard(second, "A01", 2000, "g", 1);
+    standard(second, "B01", 100, "g", 2);
+
+    const PaySheetKey key{"T1", "202406", 1};
+    PaySheet typed = built();
+    const auto rowOf = [](const PaySheet& s, qint64 membership) {
+        for (int m = 0; m < s.size(); ++m)
+            if (s.members[static_cast<size_t>(m)].membershipId == membership)
+                return m;
+        throw std::runtime_error("no such row");
+    };
+    const int m = rowOf(typed, second);
+    ASSERT_EQ(correctItem(typed, m, 0, "2100"), QString());
+    const Member& p = typed.members[static_cast<size_t>(m)];
+    keepItemCorrection(db(), key, {p.membershipId, p.staffNo}, "A01", Money::whole(2100), "OP1", QDateTime());
+    ASSERT_EQ(correctCardAmount(typed, m, "1000"), QString());
+    keepCardCorrection(db(), key, {p.membershipId, p.staffNo}, CardField::CardNo, "6200-2", {}, "OP1",
+                       QDateTime());
+    // Kept by an earlier version: the staff number only.
+    sql("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值) VALUES ('T1', '20240601', '001', "
+        "'B01', ?)",
+        {QVariant::fromValue(Money::whole(333))});
+
+    PaySheet again = built();
+    const KeptCorrections kept = readKeptCorrections(db(), "T1", key.batchDate());
+    applyItemCorrections(again, kept.items);
+    applyCardCorrections(again, kept.cards);
+    computeSheet(again);
+    const auto itemsOf = [&](qint64 membership) {
+        const int r = rowOf(again, membership);
+        QStringList out;
+        for (const auto& e : again.record(r).items)
+            out << e.code + u' ' + e.amount.toString(2);
+        return out << again.members[static_cast<size_t>(r)].cardNo;
+    };
+    EXPECT_EQ(itemsOf(main), (QStringList{"A01 5000.00", "B01 333.00", "62001"}));
+    EXPECT_EQ(itemsOf(second), (QStringList{"A01 2100.00", "B01 100.00", "6200-2"}));
 }
 
 // A post move carries every open membership to the new assignment, so an employee may hold two
@@ -756,6 +933,96 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     };
     EXPECT_EQ(taxOf("001"), (QStringList{"5000.00 350.00 4650.00", "2000.00 0.00 2000.00", "7000.00 350.00"}));
     EXPECT_EQ(taxOf("002"), taxOf("001"));
+}
+
+// The month end from the pay sheet to the bank file. 001 sends all of his net to his card and
+// 500 of it to an agency; 002's card amount is above his net and his standing transfer of 2000
+// is above it too; on the second pay day he has no item at all. Card and transfer never exceed a
+// row's net on the sheet, after the final tax and in the payment lists, and no cash line is
+// negative: the agencies get 500 + 300 and 1500, the cards 4350 and nothing, and 002's second
+// pay day transfers nothing.
+TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheBankFile)
+{
+    const qint64 a = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 b = member("002", QDate(2024, 1, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9558', 划账金额 = ? "
+        "WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(500)), a});
+    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 对应ID = ?", {a});
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9559', 划账金额 = ? "
+        "WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(2000)), b});
+    standard(a, "A01", 5000, "gt", 1);
+    standard(a, "T01", 0, "d", 2);
+    standard(b, "A01", 1500, "gt", 1);
+    standard(b, "T01", 0, "d", 2);
+    standard(a, "B01", 300, "g", 3, "202401", QVariant(), 2); // 001 alone is paid on the 2nd
+
+    QStringList sheets;
+    for (const int payDay : {1, 2}) {
+        PaySheet s = buildPaySheet(db(), {"T1", "202406", payDay}, kToday);
+        computeSheet(s);
+        const SaveResult saved = savePaySheet(db(), s, {});
+        ASSERT_EQ(saved.refusal, QString());
+        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+            {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+        sheets << saved.number;
+    }
+    // Each row's "net card transfer" as stored.
+    const auto rows = [&](const QString& number) {
+        QStringList out;
+        for (Query q(db(),
+                     "SELECT 员工编号, 实发金额, 入卡金额, 划账金额 FROM 工资单明细 WHERE 工资单编号 = ? "
+                     "ORDER BY 员工编号",
+                     {number});
+             q.next();)
+            out << q.str(0) + u' ' + q.money(1).toString(2) + u' ' + q.money(2).toString(2) + u' ' +
+                       q.money(3).toString(2);
+        return out;
+    };
+    // The sheet's estimate: (5000 − 3500) × 10 % for 001.
+    EXPECT_EQ(rows(sheets[0]), (QStringList{"001 4850.00 4350.00 500.00", "002 1500.00 0.00 1500.00"}));
+    EXPECT_EQ(rows(sheets[1]), (QStringList{"001 300.00 0.00 300.00", "002 0.00 0.00 0.00"}));
+
+    for (const QString& number : sheets) {
+        ASSERT_EQ(disbursement::saveFinalTax(db(), number, QDate(2024, 7, 5)).refusal, QString());
+        ASSERT_EQ(
+            disbursement::confirmPayment(db(), number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
+            QString());
+    }
+    // The final tax keeps the estimate; the amounts stay within the nets.
+    EXPECT_EQ(rows(sheets[0]), (QStringList{"001 4850.00 4350.00 500.00", "002 1500.00 0.00 1500.00"}));
+    EXPECT_EQ(rows(sheets[1]), (QStringList{"001 300.00 0.00 300.00", "002 0.00 0.00 0.00"}));
+
+    const PaymentLists lists = buildPaymentLists(db(), sheets);
+    QStringList paid;
+    for (const CardRow& c : lists.cards)
+        paid << QStringLiteral("card ") + c.staffNo + u' ' + c.amount.toString(2);
+    for (const CashRow& c : lists.cash)
+        paid << QStringLiteral("cash ") + c.staffNo + u' ' + c.amount.toString(2);
+    for (const TransferRow& t : lists.transfers)
+        paid << QStringLiteral("transfer ") + t.staffNo + u' ' + t.account + u' ' + t.amount.toString(2);
+    EXPECT_EQ(paid,
+              (QStringList{"card 001 4350.00", "transfer 001 9558 800.00", "transfer 002 9559 1500.00"}));
+
+    // Finance pays exactly those lists, and the bank file pays the card amount only.
+    const q::PaymentConfirmation confirmed = q::confirmPayment(db(), sheets, "出纳", QDate(2024, 7, 6));
+    ASSERT_EQ(confirmed.refusal, QString());
+    EXPECT_EQ(confirmed.lists.cashTotal(), Money());
+    sql("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, "
+        "日期格式, "
+        "总数格式, 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀) VALUES ('工商银行', '总数|金额', "
+        "'|', 1, "
+        "1, 1, '0.00', 'yyyymmdd', '0', '卡号,金额', ',', '0.00', 1, '.txt')");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const BankFileWrite written = writeBankFile(
+        db(), db().scalar("SELECT MAX(ID) FROM 银行入卡文件格式").toLongLong(), bankCardList(confirmed.lists),
+        QDate(2024, 7, 6), dir.filePath("六月"), [](const QString&) { return true; });
+    ASSERT_TRUE(written.written) << written.failure.toStdString();
+    QFile file(dir.filePath("六月.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1|4350.00\r\n62001,4350.00\r\n"));
 }
 
 } // namespace

@@ -543,6 +543,32 @@ TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKee
     EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
 }
 
+// 001 holds a second membership of his post, paid 2000. Its A01 corrected to 2100 comes back on
+// that row when the sheet is fetched anew; his first row keeps his 5000.
+TEST_F(PaySheetWindowTest, AKeptCorrectionOfAnEmployeesSecondRowComesBackOnThatRow)
+{
+    const qint64 second = db().insertReturningId(
+        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
+        "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', 'P1', '001', '正式工', ?, "
+        "'S01 基本', 0, '62009', '', '')",
+        {QDate(2020, 1, 1)}, QStringLiteral("对应ID"));
+    standard(second, "A01", 2000, "gs", 1);
+    window();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->textMatrix(2, 5), "2000.00");
+    correct(2, 5, "2100");
+    correct(2, fromRight(5), "6299");
+    click("Command2");
+    answerNext(MsgAnswer::Yes);
+    answerNext(MsgAnswer::Yes);
+    click("Command1");
+    EXPECT_EQ(g->textMatrix(1, 5), "5000.00");
+    EXPECT_EQ(g->textMatrix(2, 5), "2100.00");
+    EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
+    EXPECT_EQ(g->textMatrix(2, fromRight(5)), "6299");
+}
+
 TEST_F(PaySheetWindowTest, TwoHandlersBuildingTheSameBatchGetOneSheet)
 {
     window();

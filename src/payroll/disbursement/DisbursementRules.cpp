@@ -132,6 +132,19 @@ struct MonthRow
     TaxFigures figures;
 };
 
+// The month's tax its stored figures charge: 应纳税所得额 × 税率 / 100 − 速算扣除数 at four places,
+// nothing when not above 1 (as monthTaxFigures works it out).
+Money figuresTax(const TaxFigures& f)
+{
+    if (!(f.taxable > Money()))
+        return Money();
+    TaxBracket b;
+    b.rate = f.rate;
+    b.deduction = f.deduction;
+    const Money tax = paysheet::bracketTax(f.taxable, b, 4);
+    return tax > Money::whole(1) ? tax : Money();
+}
+
 // The final tax worked out, with what a save writes besides the lines.
 struct FinalTaxWork
 {
@@ -156,23 +169,32 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
 
     ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                          {QStringLiteral("员工编号"), ColumnBatch::Text},
+                         {QStringLiteral("姓名"), ColumnBatch::Text},
                          {QStringLiteral("外籍"), ColumnBatch::Integer},
                          {QStringLiteral("计税"), ColumnBatch::Integer},
-                         {QStringLiteral("全部入卡"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
-                                "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
-                                "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
-                 {number}, members);
+                         {QStringLiteral("全部入卡"), ColumnBatch::Integer},
+                         {QStringLiteral("入卡金额"), ColumnBatch::Amount},
+                         {QStringLiteral("划账金额"), ColumnBatch::Amount}});
+    db.readBatch(
+        QStringLiteral(
+            "SELECT m.明细ID, m.员工编号, m.姓名, m.外籍, c.计税, m.全部入卡, m.入卡金额, m.划账金额 "
+            "FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
+            "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
+        {number}, members);
     QHash<qint64, size_t> lineOfRow;
     out.lines.resize(members.rows());
     std::vector<bool> foreign(members.rows()), allToCard(members.rows());
+    std::vector<Money> card(members.rows()), transfer(members.rows());
     for (size_t r = 0; r < members.rows(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.rowId = members.number(0, r);
         l.staffNo = members.text(1, r);
-        foreign[r] = members.number(2, r) != 0;
-        l.taxed = !members.isNull(3, r) && members.number(3, r) != 0;
-        allToCard[r] = !members.isNull(4, r) && members.number(4, r) != 0;
+        l.name = members.text(2, r);
+        foreign[r] = members.number(3, r) != 0;
+        l.taxed = !members.isNull(4, r) && members.number(4, r) != 0;
+        allToCard[r] = !members.isNull(5, r) && members.number(5, r) != 0;
+        card[r] = members.isNull(6, r) ? Money() : Money::fromUnits(members.number(6, r));
+        transfer[r] = members.isNull(7, r) ? Money() : Money::fromUnits(members.number(7, r));
         lineOfRow.insert(l.rowId, r);
     }
 
@@ -189,44 +211,13 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
                                           {q.money(2), q.money(3), q.decimal(4), q.money(5), q.money(6)}});
     }
 
-    QSet<QString> counted; // an employee's new income counts once, on his first taxed row
-    for (size_t r = 0; r < out.lines.size(); ++r) {
-        FinalTaxLine& l = out.lines[r];
-        if (!l.taxed)
-            continue;
-        if (counted.contains(l.staffNo)) {
-            l.monthRowKept = true;
-            l.month = w.monthRows.value(l.staffNo).figures;
-            continue;
-        }
-        counted.insert(l.staffNo);
-        l.newIncome = income.value(l.staffNo);
-        const auto stored = w.monthRows.constFind(l.staffNo);
-        if (stored != w.monthRows.cend() && l.newIncome.isZero()) {
-            l.monthRowKept = true;
-            l.month = stored->figures;
-            continue;
-        }
-        const Money before = stored == w.monthRows.cend() ? Money() : stored->figures.income;
-        const Money taxedBefore = stored == w.monthRows.cend() ? Money() : stored->figures.tax;
-        l.month = monthTaxFigures(before + l.newIncome, foreign[r], settings);
-        const Money due = l.month.tax - taxedBefore;
-        if (due.isNegative()) {
-            // No refund through a sheet: the month's row keeps what its sheets have withheld, so
-            // that a later sheet of the month is charged against that and not the lower figure.
-            l.tax = Money();
-            l.month.tax = taxedBefore;
-        } else {
-            l.tax = due.rounded(2);
-        }
-        w.monthRows[l.staffNo].figures = l.month;
-        w.monthRowsToWrite.insert(l.staffNo);
-    }
-
-    // Each row's net again: its gross and deduction items (parameters left out), with the tax in
-    // its first tax item. Only the tax items are read one by one; the others come summed by row
-    // and sign.
-    std::vector<Money> net(out.lines.size());
+    // The tax items of each row: the first one takes the tax; the estimate the pay sheet may have
+    // left in a further one is cleared, so that the net deducts the tax once.
+    struct TaxSlot
+    {
+        bool counts = false, deduction = false; // the first tax item's part in the net
+    };
+    std::vector<TaxSlot> taxSlot(out.lines.size());
     {
         ColumnBatch taxItems({{QStringLiteral("ID"), ColumnBatch::Integer},
                               {QStringLiteral("明细ID"), ColumnBatch::Integer},
@@ -241,19 +232,74 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
             if (line == lineOfRow.cend())
                 continue;
             FinalTaxLine& l = out.lines[*line];
-            // The first tax item takes the tax; the estimate the pay sheet may have left in a
-            // further one is cleared, so that the net deducts the tax once.
-            Money amount;
-            if (l.taxItemId == 0) {
-                l.taxItemId = taxItems.number(0, i);
-                amount = l.tax;
-            } else {
+            if (l.taxItemId != 0) {
                 l.clearedTaxItemIds.push_back(taxItems.number(0, i));
+                continue;
             }
+            l.taxItemId = taxItems.number(0, i);
             const bool deduction = taxItems.number(2, i) == 1;
-            if ((deduction || taxItems.number(3, i) == 1) && taxItems.number(4, i) != 1)
-                net[*line] += deduction ? -amount : amount;
+            taxSlot[*line] = {(deduction || taxItems.number(3, i) == 1) && taxItems.number(4, i) != 1,
+                              deduction};
         }
+    }
+
+    QSet<QString> counted; // an employee's new income counts once, on his first taxed row
+    for (size_t r = 0; r < out.lines.size(); ++r) {
+        FinalTaxLine& l = out.lines[r];
+        if (!l.taxed)
+            continue;
+        if (counted.contains(l.staffNo)) {
+            l.monthRowKept = true;
+            l.month = w.monthRows.value(l.staffNo).figures;
+            continue;
+        }
+        counted.insert(l.staffNo);
+        l.newIncome = income.value(l.staffNo);
+        const auto stored = w.monthRows.constFind(l.staffNo);
+        const bool storedBefore = stored != w.monthRows.cend();
+        // The month's row holds what the month's sheets have withheld (金额) beside the figures of
+        // its income. Withheld amounts are whole 分, and so is the month's tax they add up to.
+        const Money withheld = storedBefore ? stored->figures.tax.rounded(2) : Money();
+        Money monthTax;
+        if (storedBefore && l.newIncome.isZero()) {
+            // Nothing new: what the month's figures charge beyond what was withheld is still due.
+            l.month = stored->figures;
+            monthTax = figuresTax(stored->figures);
+        } else {
+            l.month = monthTaxFigures((storedBefore ? stored->figures.income : Money()) + l.newIncome,
+                                      foreign[r], settings);
+            monthTax = l.month.tax;
+        }
+        const Money due = monthTax.rounded(2) - withheld;
+        // A month's tax below what was withheld (a later taxable deduction) is no refund: the
+        // sheet withholds nothing and the month's row keeps the tax withheld.
+        l.month.tax = withheld;
+        if (due > Money()) {
+            if (l.taxItemId != 0) {
+                l.tax = due;
+                l.month.tax = withheld + due;
+            } else {
+                // No tax item on this row: nothing is withheld now; a later sheet of the month
+                // with one withholds it.
+                l.waiting = due;
+            }
+        }
+        if (storedBefore && l.newIncome.isZero() && l.tax.isZero()) {
+            l.monthRowKept = true;
+            l.month = stored->figures;
+            continue;
+        }
+        w.monthRows[l.staffNo].figures = l.month;
+        w.monthRowsToWrite.insert(l.staffNo);
+    }
+
+    // Each row's net again: its gross and deduction items (parameters left out), with the tax in
+    // its first tax item. The other items come summed by row and sign.
+    std::vector<Money> net(out.lines.size());
+    for (size_t r = 0; r < out.lines.size(); ++r)
+        if (taxSlot[r].counts)
+            net[r] += taxSlot[r].deduction ? -out.lines[r].tax : out.lines[r].tax;
+    {
         ColumnBatch sums({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                           {QStringLiteral("扣项"), ColumnBatch::Integer},
                           {QStringLiteral("金额"), ColumnBatch::Amount}});
@@ -272,8 +318,12 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
     for (size_t r = 0; r < out.lines.size(); ++r) {
         FinalTaxLine& l = out.lines[r];
         l.net = net[r].isNegative() ? Money() : net[r].rounded(2);
-        if (allToCard[r])
-            l.card = l.net;
+        // The new net holds the card and the transfer as the pay sheet does.
+        const paysheet::Payout paid = paysheet::payoutOf(l.net, card[r], transfer[r], allToCard[r]);
+        if (paid.card != card[r])
+            l.card = paid.card;
+        if (paid.transfer != transfer[r])
+            l.transfer = paid.transfer;
         out.sheetNet += l.net;
     }
     return w;
@@ -406,6 +456,16 @@ TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettin
     return f;
 }
 
+QString taxWaitingNotice(const FinalTax& tax)
+{
+    QStringList lines;
+    for (const FinalTaxLine& l : tax.lines)
+        if (l.waiting > Money())
+            lines << QStringLiteral("%1 %2 %3").arg(l.staffNo, l.name, l.waiting.toString(2));
+    return lines.isEmpty() ? QString()
+                           : kTaxWaitingHeading + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+}
+
 FinalTax computeFinalTax(Db& db, const QString& number)
 {
     const SheetHead head = readHead(db, number, false);
@@ -438,6 +498,8 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
     ColumnBatch cards({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                        {QStringLiteral("入卡金额"), ColumnBatch::Amount},
                        {QStringLiteral("实际入卡金额"), ColumnBatch::Amount}});
+    ColumnBatch transfers({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                           {QStringLiteral("划账金额"), ColumnBatch::Amount}});
     rows.reserve(w.result.lines.size());
     for (const FinalTaxLine& l : w.result.lines) {
         if (l.taxItemId != 0)
@@ -447,11 +509,15 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
         rows.add().integer(l.rowId).money(l.net).money(l.tax);
         if (l.card)
             cards.add().integer(l.rowId).money(*l.card).money(*l.card);
+        if (l.transfer)
+            transfers.add().integer(l.rowId).money(*l.transfer);
     }
     db.updateBatch(QStringLiteral("工资单项目明细"), QStringLiteral("ID"), taxItems);
     db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), rows);
     if (cards.rows() > 0)
         db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), cards);
+    if (transfers.rows() > 0)
+        db.updateBatch(QStringLiteral("工资单明细"), QStringLiteral("明细ID"), transfers);
 
     const std::vector<ColumnBatch::Column> figureColumns{
         {QStringLiteral("收入合计"), ColumnBatch::Amount},
@@ -503,8 +569,7 @@ Money cardAfterTransfer(Money net, Money card, Money transfer)
     return net >= transfer ? net - transfer : Money();
 }
 
-CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
-                              bool confirmed)
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed)
 {
     using paysheet::CardField;
     if (!paysheet::isAmount(field)) {
@@ -515,8 +580,8 @@ CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field
     if (!amount)
         return {.refusal = kEnterANumber};
     if (field == CardField::TransferAmount) {
-        if (*amount > net && !confirmed)
-            return {.question = kTransferAboveNetQuestion};
+        if (*amount > net)
+            return {.refusal = kTransferAboveNet};
         e.transfer = amount->rounded(2);
         const Money card = e.card.value_or(Money());
         if (net < card + *e.transfer)
@@ -543,6 +608,27 @@ QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEnt
     Transaction t(db);
     if (QString refusal = disbursementRefusal(readHead(db, number, true)); !refusal.isEmpty())
         return refusal;
+    // Card and transfer together within the row's net as stored, however the entries were made.
+    QHash<qint64, Money> netOf;
+    {
+        ColumnBatch nets({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                          {QStringLiteral("实发金额"), ColumnBatch::Amount}});
+        db.readBatch(QStringLiteral("SELECT 明细ID, 实发金额 FROM 工资单明细 WHERE 工资单编号 = ?"), {number},
+                     nets);
+        for (size_t r = 0; r < nets.rows(); ++r)
+            netOf.insert(nets.number(0, r),
+                         nets.isNull(1, r) ? Money() : Money::fromUnits(nets.number(1, r)));
+    }
+    for (const CardEntry& e : entries) {
+        const auto net = netOf.constFind(e.rowId);
+        if (net == netOf.cend())
+            continue;
+        const Money transfer = e.transfer.value_or(Money());
+        if (transfer > *net)
+            return kTransferAboveNet;
+        if (QString refusal = cardAmountRefusal(*net, e.card.value_or(Money()), transfer); !refusal.isEmpty())
+            return refusal;
+    }
     auto amount = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
     for (const CardEntry& e : entries) {
         const std::vector<QVariant> values{amount(e.card), nullIfEmpty(e.cardNo), nullIfEmpty(e.payee),

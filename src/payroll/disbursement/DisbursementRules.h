@@ -34,8 +34,7 @@ inline const QString kCardEntriesQuestion =
 inline const QString kCardNumberMissing = QStringLiteral("你还有员工没有设置卡号，请核对");
 inline const QString kTransferPayeeMissing =
     QStringLiteral("你还有员工没有设置劳务代理公司或划账的银行账号，请核对");
-inline const QString kTransferAboveNetQuestion =
-    QStringLiteral("划账金额不能超过实发金额，划账金额是否正确？");
+inline const QString kTransferAboveNet = QStringLiteral("划账金额不能超过实发金额");
 inline const QString kCardAboveNetLessTransfer = QStringLiteral("扣除划账金额后，入卡金额不能大于");
 inline const QString kConfirmPaymentQuestion =
     QStringLiteral("请确认本工资单的个人所得税已经计算完成和入卡金额核对完成，并保存成功。\r\n"
@@ -97,9 +96,14 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // employee and month); the month's tax is worked out on that sum, and this sheet withholds what
 // the month's earlier disbursements have not. So an employee in two sheets of a month is taxed
 // on the sum of both, and a disbursement that finds nothing new keeps the month's row as it is.
-// A month's tax that comes out below what was withheld already (a later taxable deduction) is no
-// refund: the sheet withholds nothing, and the month's row keeps the tax withheld, so that a
-// later sheet of the month is charged against what was really withheld.
+// The month's row keeps, beside the figures of the month's income, what the month's sheets have
+// withheld (金额), in whole 分: each sheet withholds the month's tax brought to 分 less that, so
+// what a month's sheets withhold adds up to the month's tax to the 分. A month's tax that comes
+// out below what was withheld already (a later taxable deduction) is no refund: the sheet
+// withholds nothing, and the month's row keeps the tax withheld. A row without the tax item
+// withholds nothing either: the month's row counts its income but not its tax, which waits for a
+// later sheet of the month (FinalTaxLine::waiting, taxWaitingNotice); that sheet withholds it
+// even when it brings no new income.
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 
@@ -110,7 +114,8 @@ struct TaxFigures
     Money taxable;   // 应纳税所得额: income less the allowance; 0 when not above it
     Decimal rate;    // 适用税率 of the bracket applied, per cent
     Money deduction; // 速算扣除数 of the bracket applied
-    Money tax;       // the tax at four places; 0 when not above 1
+    Money tax;       // monthTaxFigures: the tax at four places, 0 when not above 1; as stored in
+                     // the month's row and in FinalTaxLine::month: what the month's sheets withheld
     bool operator==(const TaxFigures&) const = default;
 };
 TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings);
@@ -118,20 +123,22 @@ TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettin
 struct FinalTaxLine
 {
     qint64 rowId = 0; // 明细ID
-    QString staffNo;
+    QString staffNo, name;
     bool taxed = false;        // the membership's 计税
     Money newIncome;           // income found untaxed by this disbursement
     TaxFigures month;          // the month's figures after it (taxed members only)
     bool monthRowKept = false; // nothing new: the month's stored row stays as it is
     Money tax;                 // withheld by this sheet, to 分 (0 for members not taxed)
+    Money waiting;             // due but not withheld, the row having no tax item: a later sheet's
     Money net;                 // 实发金额 recomputed with that tax, to 分, never below 0
     qint64 taxItemId = 0;      // the row's first item of the tax item; 0 when it has none
     // Further items of the tax item on the row: the estimate left in them is cleared (0), so
     // the tax is deducted once.
     std::vector<qint64> clearedTaxItemIds;
-    // 入卡金额 after it, for a member whose whole net goes to the card (全部入卡): that net.
-    // None for the others, whose card amount is the card and transfer data's own.
-    std::optional<Money> card;
+    // 入卡金额 and 划账金额 after it, where the new net changes them (paysheet::payoutOf): the
+    // card of a member whose whole net goes to the card (全部入卡) is the net less the transfer,
+    // and card and transfer together never exceed the net. None where they stay as they are.
+    std::optional<Money> card, transfer;
 };
 struct FinalTax
 {
@@ -142,13 +149,17 @@ struct FinalTax
 };
 // Works the final tax out without writing anything.
 FinalTax computeFinalTax(Db& db, const QString& number);
+// What the handler is told of the tax that waits for a later sheet of the month: one line per row
+// with such tax ("工号 姓名 金额"); empty when there is none.
+QString taxWaitingNotice(const FinalTax& tax);
+inline const QString kTaxWaitingHeading = QStringLiteral(
+    "以下员工在本工资单中没有所得税项目，本月应扣的个人所得税未扣缴，将由本月以后的工资单扣缴：");
 // Works it out again inside one transaction and saves it: the tax item and net of every row, the
 // month's tax rows, the marks (计税日期 = today) on exactly the pay items and bonus lines that it
-// summed, and the sheet's net and 所得税计算日期. The card amounts are not written (they are the
-// card and transfer data's own), except for members whose whole net goes to the card, whose
-// 入卡金额 follows their new net. Refused when the sheet is not approved, was handed over, or has
-// its final tax saved already; final-tax saves of all sheets wait for each other, so no income is
-// taxed twice.
+// summed, and the sheet's net and 所得税计算日期. The card and transfer amounts are the card and
+// transfer data's own and are written only where the new net changes them (FinalTaxLine). Refused when the
+// sheet is not approved, was handed over, or has its final tax saved already; final-tax saves of all sheets
+// wait for each other, so no income is taxed twice.
 FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today);
 
 // ---- Card and transfer data ----
@@ -170,24 +181,22 @@ struct CardEntry
 // Saves every row's card and transfer data in one transaction, and with keepInMemberships also
 // into the memberships, so later sheets start from them. Refused, with nothing written, when a
 // row pays to a card without a card number, transfers (any amount but 0) without agency or
-// account, or the sheet has left disbursement.
+// account, transfers more than its net (kTransferAboveNet) or pays card and transfer together
+// above it (cardAmountRefusal), or the sheet has left disbursement.
 QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEntry>& entries,
                         bool keepInMemberships);
 
 // What a value typed into a row's card or transfer cell did.
 struct CardValueEntry
 {
-    QString refusal;  // to show; nothing changed
-    QString question; // to ask first (kTransferAboveNetQuestion); nothing changed until entered
-                      // again with the answer yes
+    QString refusal; // to show; nothing changed
 };
 // Enters `typed` into `field` of the row `e`, whose net is `net`: an amount that is no number is
 // refused (kEnterANumber; empty is 0), a card amount that with the transfer exceeds the net is
-// refused (cardAmountRefusal), a transfer above the net is entered only after a yes
-// (`confirmed`) and lowers the card amount to fit (cardAfterTransfer). Amounts are entered at 分,
-// texts as typed.
-CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed,
-                              bool confirmed = false);
+// refused (cardAmountRefusal), a transfer above the net is refused (kTransferAboveNet: the row
+// cannot transfer more than it pays), and a transfer within it lowers the card amount to fit
+// (cardAfterTransfer). Amounts are entered at 分, texts as typed.
+CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed);
 
 // ---- Payment confirmation ----
 

@@ -486,12 +486,7 @@ void frm工资发放::Text2_Enter()
     CardEntry& e = edits_[i];
     const Money net = records_.records[i].net;
     const QString typed = Text2->text().trimmed();
-    CardValueEntry entered = enterCardValue(e, net, *field, typed);
-    if (!entered.question.isEmpty()) {
-        if (!Messages::ask(entered.question, Messages::programTitle()))
-            return;
-        entered = enterCardValue(e, net, *field, typed, true);
-    }
+    const CardValueEntry entered = enterCardValue(e, net, *field, typed);
     if (!entered.refusal.isEmpty()) {
         Messages::info(entered.refusal, Messages::programTitle());
         return;
@@ -608,6 +603,8 @@ void frm工资发放::Command10_Click()
     // What was saved is what the grid shows, also when the data changed since the computation.
     showTaxResult(t);
     taxSaved();
+    if (const QString waiting = taxWaitingNotice(t); !waiting.isEmpty())
+        Messages::info(waiting, Messages::programTitle());
 }
 
 // ---- confirmation and export

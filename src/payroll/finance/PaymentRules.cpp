@@ -2,6 +2,7 @@
 
 #include "core/NewRowIds.h"
 #include "core/RowCheck.h"
+#include "payroll/paysheet/PayCalc.h"
 
 namespace q {
 
@@ -93,10 +94,13 @@ PaymentLists buildPaymentLists(Db& db, const QStringList& sheetNumbers)
     while (r.next()) {
         const QString staffNo = r.str(0);
         const Money net = r.money(1);
-        const Money toCard = r.money(2);
         const QString cardNo = r.str(4);
         const QString name = r.str(5);
-        const Money transfer = r.money(8);
+        // Card and transfer never pay more than the line's net, also for lines stored before the
+        // sheets held them to it: the cash rest is never negative.
+        const paysheet::Payout paid = paysheet::payoutOf(net, r.money(2), r.money(8), false);
+        const Money toCard = paid.card;
+        const Money transfer = paid.transfer;
 
         // A card amount without a card number is paid in cash.
         Money cardPart;
@@ -110,7 +114,7 @@ PaymentLists buildPaymentLists(Db& db, const QStringList& sheetNumbers)
                 cards.push_back({staffNo, name, cardNo, toCard, r.str(3)});
             }
         }
-        const Money cashPart = net - cardPart - transfer;
+        const Money cashPart = (net.isNegative() ? Money() : net) - cardPart - transfer;
         if (!cashPart.isZero()) {
             if (!lists.cash.empty() && lists.cash.back().staffNo == staffNo)
                 lists.cash.back().amount += cashPart;

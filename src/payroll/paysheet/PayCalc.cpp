@@ -99,14 +99,22 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
     }
     member.gross = gross;
     member.net = net;
-    if (net.isNegative()) {
+    if (net.isNegative())
         member.cardAmount = Money();
-        member.actualCard = Money();
-    } else if (member.allToCard) {
-        member.actualCard = net;
-    } else {
-        member.actualCard = net > member.cardAmount ? member.cardAmount : net;
-    }
+    const Payout out = payoutOf(net, member.cardAmount, member.transferSet, member.allToCard);
+    member.actualCard = out.card;
+    member.transferAmount = out.transfer;
+}
+
+Payout payoutOf(Money net, Money card, Money transfer, bool allToCard)
+{
+    const auto between = [](Money v, Money high) { return v.isNegative() ? Money() : v > high ? high : v; };
+    const Money pays = net.isNegative() ? Money() : net;
+    Payout out;
+    out.transfer = between(transfer, pays);
+    const Money rest = pays - out.transfer;
+    out.card = allToCard ? rest : between(card, rest);
+    return out;
 }
 
 void computeSheet(PaySheet& sheet)
@@ -158,6 +166,23 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
 {
     if (settings.itemCode.isEmpty())
         return kNoTaxItem;
+    // The row of each employee that takes his bonuses.
+    QHash<QString, int> bonusRow;
+    const auto hasTaxItem = [&](int m) {
+        for (const formula::PayItemEntry& e : sheet.record(m).items)
+            if (e.code == settings.itemCode)
+                return true;
+        return false;
+    };
+    for (const int pass : {0, 1, 2}) {
+        for (int m = 0; m < sheet.size(); ++m) {
+            const Member& member = sheet.members[static_cast<size_t>(m)];
+            if (bonusRow.contains(member.staffNo) || !bonuses.contains(member.staffNo))
+                continue;
+            if (pass == 2 || (pass == 0 && member.taxed) || (pass == 1 && hasTaxItem(m)))
+                bonusRow.insert(member.staffNo, m);
+        }
+    }
     for (int m = 0; m < sheet.size(); ++m) {
         Member& member = sheet.members[static_cast<size_t>(m)];
         std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
@@ -175,7 +200,8 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
             if ((info.gross || info.deduction) && !info.parameter)
                 net += info.deduction ? -amount : amount;
         }
-        taxable += bonuses.value(member.staffNo);
+        if (bonusRow.value(member.staffNo, -1) == m)
+            taxable += bonuses.value(member.staffNo);
         const Money tax = incomeTax(taxable, member.foreign, settings);
         net -= tax;
         // computeSheet below works the net out again; this one is what a row keeps when its
@@ -190,18 +216,43 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
     return {};
 }
 
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+namespace {
+
+// The row each correction lands on, in the order to apply them: those found by staff number
+// first, so that a row's own correction is the one that stays.
+template <typename Correction>
+std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
+                                                        const std::vector<Correction>& corrections)
 {
     QHash<QString, int> firstOf;
-    for (int m = sheet.size() - 1; m >= 0; --m)
-        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
-    for (const ItemCorrection& c : corrections) {
-        const int m = firstOf.value(c.staffNo, -1);
-        if (m < 0)
-            continue;
+    QHash<qint64, int> rowOf;
+    for (int m = sheet.size() - 1; m >= 0; --m) {
+        const Member& member = sheet.members[static_cast<size_t>(m)];
+        firstOf.insert(member.staffNo, m);
+        if (member.membershipId != 0)
+            rowOf.insert(member.membershipId, m);
+    }
+    std::vector<std::pair<int, const Correction*>> out;
+    for (const bool own : {false, true}) {
+        for (const Correction& c : corrections) {
+            if ((c.membershipId != 0) != own)
+                continue;
+            const int m = own ? rowOf.value(c.membershipId, -1) : firstOf.value(c.staffNo, -1);
+            if (m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo)
+                out.emplace_back(m, &c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+{
+    for (const auto& [m, c] : landings(sheet, corrections)) {
         for (formula::PayItemEntry& e : sheet.record(m).items) {
-            if (e.code == c.itemCode) {
-                e.amount = c.value;
+            if (e.code == c->itemCode) {
+                e.amount = c->value;
                 break;
             }
         }
@@ -210,24 +261,18 @@ void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& co
 
 void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections)
 {
-    QHash<QString, int> firstOf;
-    for (int m = sheet.size() - 1; m >= 0; --m)
-        firstOf.insert(sheet.members[static_cast<size_t>(m)].staffNo, m);
-    for (const CardCorrection& c : corrections) {
-        const int m = firstOf.value(c.staffNo, -1);
-        if (m < 0)
-            continue;
+    for (const auto& [m, c] : landings(sheet, corrections)) {
         Member& member = sheet.members[static_cast<size_t>(m)];
-        if (c.payee)
-            member.payee = *c.payee;
-        if (c.account)
-            member.account = *c.account;
-        if (c.transferAmount)
-            member.transferAmount = *c.transferAmount;
-        if (c.cardNo)
-            member.cardNo = *c.cardNo;
-        if (c.cardAmount)
-            member.actualCard = *c.cardAmount;
+        if (c->payee)
+            member.payee = *c->payee;
+        if (c->account)
+            member.account = *c->account;
+        if (c->transferAmount)
+            member.transferSet = member.transferAmount = *c->transferAmount;
+        if (c->cardNo)
+            member.cardNo = *c->cardNo;
+        if (c->cardAmount)
+            member.actualCard = *c->cardAmount;
     }
 }
 
@@ -277,7 +322,7 @@ QString correctTransferAmount(PaySheet& sheet, int m, const QString& typed, Mone
     Member& member = sheet.members.at(static_cast<size_t>(m));
     if (member.net.rounded(2) < *amount + member.actualCard)
         return kCardAndTransferAboveNet;
-    member.transferAmount = *amount;
+    member.transferSet = member.transferAmount = *amount;
     if (value)
         *value = *amount;
     return {};

@@ -44,9 +44,11 @@ struct Member
     QString structure;              // the membership's 工资结构 text, "code name"
     bool allToCard = false;         // 全部入卡: the whole net goes to the card
     bool foreign = false;           // 外籍: taxed with the foreigners' allowance and brackets
+    bool taxed = false;             // the membership's 计税: the row that takes the income tax
     Money cardAmount;               // 入卡金额, as configured (set to 0 by a negative net)
     Money actualCard;               // 实际入卡金额, what this sheet pays to the card
-    Money transferAmount;           // 划账金额
+    Money transferSet;              // 划账金额 as the membership gives it or as corrected
+    Money transferAmount;           // 划账金额 this sheet transfers: transferSet, at most the net
     QString cardNo, payee, account; // 卡号, 单位名称 (shown as 劳务代理公司), 对方账号
     Money gross, net;               // 应发, 实发
     std::vector<ItemInfo> items;    // in step with the engine's items
@@ -74,10 +76,20 @@ struct PaySheet
     static int monthOf(const QString& period);
 };
 
+// What a row pays out of its net besides cash: the transfer first, at most what the row pays
+// (nothing from a net not above 0), then the card: all the rest with 全部入卡, else the card
+// amount up to the rest. Card and transfer together never exceed the net, so the cash rest is
+// never negative.
+struct Payout
+{
+    Money card, transfer;
+};
+Payout payoutOf(Money net, Money card, Money transfer, bool allToCard);
+
 // One member's row as the calculation works it out: attendance-mapped amounts (an amount other
 // than 0 replaces the item's amount), every formula item (if-formulas resolved first), gross,
-// net and card amount. Items with neither keep their amount: a hand correction, a kept
-// correction or an estimated tax outlasts it.
+// net, card amount and transfer (payoutOf). Items with neither keep their amount: a hand
+// correction, a kept correction or an estimated tax outlasts it.
 void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m);
 // Every member: the rows of a large sheet are shared by a few threads, each with its own
 // evaluator. A failing row does not stop the others; the first failure is thrown afterwards.
@@ -100,16 +112,21 @@ Money bracketTax(Money excess, const TaxBracket& b, int places);
 
 inline const QString kNoTaxItem =
     QStringLiteral("系统未设置个人所得税对应工资项目，请先设置这个对应的工资项目");
-// The estimate of the whole sheet: per member the taxable items (deductions subtracted) and his
-// untaxed bonuses (by staff number), the tax into his tax item, then every row computed again.
-// Returns kNoTaxItem, changing nothing, when no tax item is set.
+// The estimate of the whole sheet: per member the taxable items (deductions subtracted), the tax
+// into his tax item, then every row computed again. An employee's untaxed bonuses (by staff
+// number) count once, on the row that takes his tax: his first row of a taxed membership (计税),
+// else his first row with the tax item, else his first row. Returns kNoTaxItem, changing nothing,
+// when no tax item is set.
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses);
 
-// Hand corrections kept for the batch, applied again to a sheet built anew.
+// Hand corrections kept for the batch, applied again to a sheet built anew. A correction belongs
+// to the row of its membership (对应ID); one kept before rows were told apart (membershipId 0)
+// goes to the first row with its staff number.
 struct ItemCorrection
 {
     QString staffNo, itemCode;
     Money value;
+    qint64 membershipId = 0;
 };
 // A Null column of the kept row was never corrected: the member keeps his own value there.
 struct CardCorrection
@@ -117,9 +134,11 @@ struct CardCorrection
     QString staffNo;
     std::optional<Money> cardAmount, transferAmount;
     std::optional<QString> cardNo, payee, account;
+    qint64 membershipId = 0;
 };
-// The first member with the staff number, and his first item with the code; corrections that
-// match nothing are skipped.
+// Each correction goes to the row of its membership (or, without one, to the first row of its
+// staff number), and there to the first item with the code; a row's own corrections outrank
+// those found by staff number. Corrections that match nothing are skipped.
 void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections);
 void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections);
 

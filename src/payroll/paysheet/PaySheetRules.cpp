@@ -136,6 +136,9 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     for (int m = 0; m < sheet.size(); ++m) {
         Member& p = sheet.members[static_cast<size_t>(m)];
         p.rowId = rowIds[static_cast<size_t>(m)];
+        // New item rows: their keys are read when an in-place save needs them (resolveItemIds).
+        for (ItemInfo& info : p.items)
+            info.rowId = 0;
         const auto& entries = sheet.record(m).items;
         for (size_t i = 0; i < entries.size(); ++i) {
             const formula::PayItemEntry& e = entries[i];
@@ -166,33 +169,46 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
     db.insertBatch(QStringLiteral("工资单项目明细"), items);
 }
 
-// The stored items' keys of the sheet's members, by member row and slot, for those not known yet.
-void resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
+// The stored keys of the sheet's items, by member row and slot, read inside the saving
+// transaction whatever the members held before (a re-fetched save gave the rows new keys and their
+// items too). False when a member row or one of its items is not stored under the sheet: an
+// in-place save would not write it, so it writes nothing.
+bool resolveItemIds(Db& db, PaySheet& sheet, const QString& number)
 {
     QHash<qint64, int> memberOfRow;
-    bool missing = false;
     for (int m = 0; m < sheet.size(); ++m) {
-        const Member& p = sheet.members[static_cast<size_t>(m)];
+        Member& p = sheet.members[static_cast<size_t>(m)];
         memberOfRow.insert(p.rowId, m);
-        for (const ItemInfo& info : p.items)
-            missing = missing || info.rowId == 0;
+        for (ItemInfo& info : p.items)
+            info.rowId = 0;
     }
-    if (!missing)
-        return;
-    ColumnBatch ids({{QStringLiteral("ID"), ColumnBatch::Integer},
-                     {QStringLiteral("明细ID"), ColumnBatch::Integer},
+    ColumnBatch ids({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                     {QStringLiteral("ID"), ColumnBatch::Integer},
                      {QStringLiteral("序"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT ID, 明细ID, 序 FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number},
-                 ids);
+    db.readBatch(QStringLiteral("SELECT R.明细ID, I.ID, I.序 FROM 工资单明细 R "
+                                "LEFT JOIN 工资单项目明细 I ON I.明细ID = R.明细ID WHERE R.工资单编号 = ?"),
+                 {number}, ids);
+    std::vector<bool> stored(sheet.members.size());
     for (size_t r = 0; r < ids.rows(); ++r) {
-        const int m = memberOfRow.value(ids.number(1, r), -1);
+        const int m = memberOfRow.value(ids.number(0, r), -1);
         if (m < 0)
+            continue;
+        stored[static_cast<size_t>(m)] = true;
+        if (ids.isNull(1, r))
             continue;
         std::vector<ItemInfo>& items = sheet.members[static_cast<size_t>(m)].items;
         const qint64 slot = ids.number(2, r);
         if (slot >= 0 && slot < static_cast<qint64>(items.size()))
-            items[static_cast<size_t>(slot)].rowId = ids.number(0, r);
+            items[static_cast<size_t>(slot)].rowId = ids.number(1, r);
     }
+    for (size_t m = 0; m < sheet.members.size(); ++m) {
+        if (!stored[m])
+            return false;
+        for (const ItemInfo& info : sheet.members[m].items)
+            if (info.rowId == 0)
+                return false;
+    }
+    return true;
 }
 
 // Writes every row's money and bank columns and every item amount of a stored sheet in place.
@@ -433,17 +449,18 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         r = end;
     }
 
-    Query q(db,
-            QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
-                           "M.全部入卡, M.入卡金额, "
-                           "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍 FROM 工资单类型对应员工 M "
-                           "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
-                           "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-                           "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
-                membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
-                    .arg(d.monthKey(QStringLiteral("M.开始日期"))),
-            {key.typeCode, key.period, key.period});
+    Query q(
+        db,
+        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
+                       "M.全部入卡, M.入卡金额, "
+                       "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM 工资单类型对应员工 M "
+                       "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
+                       "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
+                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
+            membershipsOfMonth(db, QStringLiteral("M")) +
+            QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
+                .arg(d.monthKey(QStringLiteral("M.开始日期"))),
+        {key.typeCode, key.period, key.period});
     std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
@@ -456,11 +473,12 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         m.allToCard = q.integer(6) != 0;
         m.cardAmount = q.money(7);
         m.actualCard = m.cardAmount;
-        m.transferAmount = q.money(8);
+        m.transferSet = m.transferAmount = q.money(8);
         m.payee = q.str(9);
         m.account = q.str(10);
         m.cardNo = q.str(11);
         m.foreign = q.integer(12) != 0;
+        m.taxed = q.integer(13) != 0;
         std::vector<formula::PayItemEntry> entries;
         const auto range = standardsOf.value(m.membershipId, {0, 0});
         for (size_t r = range.first; r < range.second && entries.size() < static_cast<size_t>(kMaxItems);
@@ -523,19 +541,19 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
 {
     KeptCorrections k;
     {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT 工号, 工资项目, 值 FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
-            {typeCode, batchDate});
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 工号, 工资项目, 值, 对应ID FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? "
+                    "ORDER BY ID"),
+                {typeCode, batchDate});
         while (q.next())
-            k.items.push_back({q.str(0), q.str(1), q.money(2)});
+            k.items.push_back({q.str(0), q.str(1), q.money(2), q.isNull(3) ? 0 : q.value(3).toLongLong()});
     }
-    Query q(
-        db,
-        QStringLiteral("SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额 FROM 工资入卡划账信息修改 "
-                       "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
-        {typeCode, batchDate});
+    Query q(db,
+            QStringLiteral(
+                "SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额, 对应ID FROM 工资入卡划账信息修改 "
+                "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
+            {typeCode, batchDate});
     while (q.next()) {
         CardCorrection c;
         c.staffNo = q.str(0);
@@ -549,28 +567,28 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
             c.account = q.str(4);
         if (!q.isNull(5))
             c.transferAmount = q.money(5);
+        c.membershipId = q.isNull(6) ? 0 : q.value(6).toLongLong();
         k.cards.push_back(std::move(c));
     }
     return k;
 }
 
-void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, const QString& itemCode,
+void keepItemCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, const QString& itemCode,
                         Money value, const QString& operatorNo, const QDateTime& now)
 {
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资修改值"));
     const QVariant v = QVariant::fromValue(value);
     if (db.exec(QStringLiteral("UPDATE 工资修改值 SET 值 = ?, CzyDH = ?, UpdateDate = ? "
-                               "WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ? AND 工资项目 = ?"),
-                {v, operatorNo, now, key.typeCode, key.batchDate(), staffNo, itemCode}) == 0)
-        db.exec(
-            QStringLiteral("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值, CzyDH, UpdateDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {key.typeCode, key.batchDate(), staffNo, itemCode, v, operatorNo, now});
+                               "WHERE 工资单类别 = ? AND 日期 = ? AND 对应ID = ? AND 工资项目 = ?"),
+                {v, operatorNo, now, key.typeCode, key.batchDate(), row.membershipId, itemCode}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 对应ID, 工资项目, 值, CzyDH, "
+                               "UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {key.typeCode, key.batchDate(), row.staffNo, row.membershipId, itemCode, v, operatorNo, now});
     t.commit();
 }
 
-void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
+void keepCardCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now)
 {
     const QString column = cardFieldColumn(field);
@@ -578,14 +596,13 @@ void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, 
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("工资入卡划账信息修改"));
     if (db.exec(QStringLiteral(
-                    "UPDATE 工资入卡划账信息修改 SET %1 = ? WHERE 工资单类别 = ? AND 日期 = ? AND 工号 = ?")
+                    "UPDATE 工资入卡划账信息修改 SET %1 = ? WHERE 工资单类别 = ? AND 日期 = ? AND 对应ID = ?")
                     .arg(column),
-                {v, key.typeCode, key.batchDate(), staffNo}) == 0)
-        db.exec(
-            QStringLiteral("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, %1, CzyDH, UpdateDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(column),
-            {key.typeCode, key.batchDate(), staffNo, v, operatorNo, now});
+                {v, key.typeCode, key.batchDate(), row.membershipId}) == 0)
+        db.exec(QStringLiteral("INSERT INTO 工资入卡划账信息修改 (工资单类别, 日期, 工号, 对应ID, %1, CzyDH, "
+                               "UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                    .arg(column),
+                {key.typeCode, key.batchDate(), row.staffNo, row.membershipId, v, operatorNo, now});
     t.commit();
 }
 
@@ -631,8 +648,10 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "SELECT R.明细ID, R.对应ID, R.员工编号, R.姓名, R.部门编号, R.岗位编号, R.工资结构, R.应发金额, "
             "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
             "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
-            "I.扣项, I.显示项, I.应发项, I.参数项 FROM 工资单明细 R "
-            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
+            "I.扣项, I.显示项, I.应发项, I.参数项, C.计税 FROM 工资单明细 R "
+            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
+            "LEFT JOIN 工资单类型对应员工 C ON C.对应ID = R.对应ID "
+            "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
     Member current;
     std::vector<formula::PayItemEntry> entries;
@@ -662,11 +681,12 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             current.allToCard = q.integer(9) != 0;
             current.cardAmount = q.money(10);
             current.actualCard = q.money(11);
-            current.transferAmount = q.money(12);
+            current.transferSet = current.transferAmount = q.money(12);
             current.cardNo = q.str(13);
             current.payee = q.str(14);
             current.account = q.str(15);
             current.foreign = q.integer(16) != 0;
+            current.taxed = !q.isNull(29) && q.integer(29) != 0;
         }
         if (entries.size() >= static_cast<size_t>(kMaxItems))
             continue;
@@ -750,8 +770,12 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         break;
     case SaveMode::Update:
         result.number = request.number;
+        // Rows that are not the stored sheet's would be written nowhere: nothing is written.
+        if (!resolveItemIds(db, sheet, result.number)) {
+            result.refusal = kRowChangedByOtherUser;
+            return result;
+        }
         db.exec(kSavedHeader, {gross, net, remark, result.number});
-        resolveItemIds(db, sheet, result.number);
         updateRows(db, sheet);
         break;
     }

@@ -73,13 +73,19 @@ struct KeptCorrections
     std::vector<CardCorrection> cards;
 };
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
-// Keeps a corrected item amount: one row per type, batch date, member and item, the last value
-// with its operator and time.
-void keepItemCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, const QString& itemCode,
+// The sheet row a correction was typed on: its membership (对应ID) and staff number.
+struct KeptRow
+{
+    qint64 membershipId = 0;
+    QString staffNo;
+};
+// Keeps a corrected item amount: one row per type, batch date, membership and item, the last
+// value with its operator and time.
+void keepItemCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, const QString& itemCode,
                         Money value, const QString& operatorNo, const QDateTime& now);
-// Keeps one corrected card or transfer value; the member's row keeps the operator and time of
+// Keeps one corrected card or transfer value; the membership's row keeps the operator and time of
 // its first correction.
-void keepCardCorrection(Db& db, const PaySheetKey& key, const QString& staffNo, CardField field,
+void keepCardCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, CardField field,
                         const QString& text, Money amount, const QString& operatorNo, const QDateTime& now);
 
 // The stamp of a stored sheet's header. Every save of the sheet changes it (修改次数 counts the
@@ -128,7 +134,9 @@ struct SaveResult
 // in-place save of a sheet that another handler saved, re-fetched or changed since it was loaded
 // is refused with kRowChangedByOtherUser and writes nothing: another handler's corrections are
 // never overwritten unseen. Afterwards every member holds his stored row's key, so the next save
-// can be an Update (which reads the items' keys it does not know yet).
+// can be an Update, with the stamp this save returned; an Update reads the stored items' keys
+// and is refused in the same way, writing nothing, when a member row or item of the sheet is not
+// stored under it (a save never reports success for what it did not write).
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.

@@ -906,8 +906,9 @@ void frm工资单::Text4_Enter()
         const QString refusal = correctItem(sheet_, m, slot, typed, &value);
         if (!refusal.isEmpty())
             return Messages::plain(refusal);
-        keepItemCorrection(db, sheetKey(), p.staffNo, sheet_.record(m).items[static_cast<size_t>(slot)].code,
-                           value, login().OperatorNo, now);
+        keepItemCorrection(db, sheetKey(), {p.membershipId, p.staffNo},
+                           sheet_.record(m).items[static_cast<size_t>(slot)].code, value, login().OperatorNo,
+                           now);
         for (PaySheetModel* model : {full_, compact_}) {
             model->markTyped(m, slot);
             model->markRecomputed(m);
@@ -936,7 +937,8 @@ void frm工资单::Text4_Enter()
         correctBankText(sheet_, m, field, typed);
     if (!refusal.isEmpty())
         return Messages::plain(refusal);
-    keepCardCorrection(db, sheetKey(), p.staffNo, field, typed, value, login().OperatorNo, now);
+    keepCardCorrection(db, sheetKey(), {p.membershipId, p.staffNo}, field, typed, value, login().OperatorNo,
+                       now);
     if (isAmount(field))
         full_->markTyped(m, field == CardField::CardAmount ? PaySheetModel::kCardCell
                                                            : PaySheetModel::kTransferCell);
