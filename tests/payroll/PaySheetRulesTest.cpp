@@ -6,6 +6,8 @@
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
+#include "personnel/settings/EmployeeCategories.h"
+#include "payroll/bonus/BudgetAccounts.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
@@ -756,6 +758,33 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     };
     EXPECT_EQ(taxOf("001"), (QStringList{"5000.00 350.00 4650.00", "2000.00 0.00 2000.00", "7000.00 350.00"}));
     EXPECT_EQ(taxOf("002"), taxOf("001"));
+}
+
+// A category renamed in its settings reaches the pay membership's copy, which the pay sheet joins
+// by name for the formula parameters, and the cost accounts' category lists.
+TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAccounts)
+{
+    const qint64 m = member("001", QDate(2024, 1, 1), QVariant());
+    standard(m, "A01", 5000, "gt", 1);
+    sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = '001'");
+    sql("INSERT INTO 工资项目对应财务科目索引 (编号, 财务科目编号, 岗位属性) VALUES ('M1', '5501', 'X')");
+    sql("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'A01')");
+    sql("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '正式工')");
+
+    const auto loaded = personnel::readEmployeeCategory(db(), "C1");
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(personnel::changeEmployeeCategory(db(), &*loaded, {"C1", "在编职工", "", false}), QString());
+
+    PaySheet s;
+    s.typeCode = "T1";
+    s.period = "202406";
+    s.payDay = 1;
+    loadParamsAndAttendance(db(), s, kToday);
+    const formula::PersonParams* p = s.context.paramsOf("001");
+    ASSERT_NE(p, nullptr) << "the membership's category follows the rename";
+    EXPECT_EQ(p->employeeCategory, "C1");
+    EXPECT_EQ(budgetAccountFor(readAccountMapping(db()), "A01", "在编职工", "X"), "5501");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工类别 = '正式工'"), 0);
 }
 
 } // namespace
