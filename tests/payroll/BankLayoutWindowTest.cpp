@@ -120,11 +120,12 @@ TEST_F(BankLayoutWindowTest, ADataFormatWithoutDataTokensIsAskedAtSavingAndRefus
 
     // the file writer refuses the stored layout and writes nothing
     QTemporaryDir out;
-    const CardList list{{{QStringLiteral("张三"), QStringLiteral("6222001"), QStringLiteral("86.40"), QString(),
-                          QStringLiteral("E1")}},
+    const CardList list{{{QStringLiteral("张三"), QStringLiteral("6222001"), QStringLiteral("86.40"),
+                          QString(), QStringLiteral("E1")}},
                         QStringLiteral("86.40")};
-    const BankFileWrite written = writeBankFile(db(), id, list, QDate(2026, 12, 15),
-                                                out.filePath(QStringLiteral("pay")), [](const QString&) { return true; });
+    const BankFileWrite written =
+        writeBankFile(db(), id, list, QDate(2026, 12, 15), out.filePath(QStringLiteral("pay")),
+                      [](const QString&) { return true; });
     EXPECT_FALSE(written.written);
     EXPECT_EQ(written.failure, noDataTokenRefusal(readBankLayout(db(), id)));
     EXPECT_TRUE(written.failure.contains(QStringLiteral("“卡号 金额 姓名”")));

@@ -94,9 +94,10 @@ TEST_F(PaymentRules, ANameGbkCannotWriteStopsTheBankFileAndNamesTheEmployeeAndTh
             writeBankFile(db(), bank, bankCardList(buildPaymentLists(db(), {kSheet1, kSheet2})), kDay,
                           out.filePath(QStringLiteral("pay")), [](const QString&) { return true; });
         EXPECT_FALSE(w.written) << c.name;
-        EXPECT_EQ(w.failure, QStringLiteral("员工E3 %1的姓名“%1”中的“%2”不能用银行文件的GBK编码写入，文件没有生成。"
-                                            "请改用银行能读的字后再生成。")
-                                 .arg(name, QString::fromUtf8(c.character)));
+        EXPECT_EQ(w.failure,
+                  QStringLiteral("员工E3 %1的姓名“%1”中的“%2”不能用银行文件的GBK编码写入，文件没有生成。"
+                                 "请改用银行能读的字后再生成。")
+                      .arg(name, QString::fromUtf8(c.character)));
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
     }
     // a name GBK writes goes through as before

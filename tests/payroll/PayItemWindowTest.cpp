@@ -167,16 +167,16 @@ TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsR
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '车工', 'D1')");
     sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
     int payDay = 0;
-    for (const auto& [sheet, period, a2] :
-         std::vector<std::tuple<QString, QString, QString>>{{"202601-00000001", "202601", "200"},
-                                                            {"202602-00000001", "202602", "250"}}) {
-        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过) VALUES (?, 'T1', ?, "
+    for (const auto& [sheet, period, a2] : std::vector<std::tuple<QString, QString, QString>>{
+             {"202601-00000001", "202601", "200"}, {"202602-00000001", "202602", "250"}}) {
+        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过) VALUES (?, "
+            "'T1', ?, "
             "?, 1, 1)",
             {sheet, period, ++payDay});
-        const qint64 row = db().insertReturningId(
-            "INSERT INTO 工资单明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 姓名, 应发金额, 实发金额) VALUES "
-            "(?, 'D1', 'P1', 'E01', '张三', 1200, 1100)",
-            {sheet}, "明细ID");
+        const qint64 row = db().insertReturningId("INSERT INTO 工资单明细 (工资单编号, 部门编号, 岗位编号, "
+                                                  "员工编号, 姓名, 应发金额, 实发金额) VALUES "
+                                                  "(?, 'D1', 'P1', 'E01', '张三', 1200, 1100)",
+                                                  {sheet}, "明细ID");
         for (const auto& [code, name, amount] : std::vector<std::tuple<QString, QString, QString>>{
                  {"A1", "岗位工资", "1000"}, {"A2", "绩效工资", a2}})
             sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "

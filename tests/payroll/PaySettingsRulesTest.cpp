@@ -195,8 +195,8 @@ TEST_F(PaySettingsRulesTest, PaySettingsAssignmentPaySheetAndDisbursementAgreeOn
     sql("DELETE FROM 工资事务处理人设置");
     const QDate today = QDate::currentDate();
     const auto handlerFrom = [&](const QString& staffNo, const QDate& start) {
-        const q::HandlerAddResult r =
-            q::addPayHandler(db(), {"T2", "OD 财务部", "OP 会计", QStringLiteral("人") + staffNo, staffNo, start});
+        const q::HandlerAddResult r = q::addPayHandler(
+            db(), {"T2", "OD 财务部", "OP 会计", QStringLiteral("人") + staffNo, staffNo, start});
         EXPECT_EQ(r.refusal, QString());
         return r.id;
     };

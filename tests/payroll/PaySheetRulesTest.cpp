@@ -6,11 +6,11 @@
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
-#include "personnel/settings/EmployeeCategories.h"
 #include "payroll/bonus/BudgetAccounts.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -799,9 +799,9 @@ TEST_F(PaySheetRules, AttendedDaysAndHoursMappedToAPayItemComeFromTheApprovedShe
         bool approved;
         int expected;
     };
-    for (const Case& c : {Case{kAttendanceDaysQuantity, "100", true, 2150},
-                          Case{kAttendanceHoursQuantity, "10", true, 1720},
-                          Case{kAttendanceDaysQuantity, "100", false, 0}}) {
+    for (const Case& c :
+         {Case{kAttendanceDaysQuantity, "100", true, 2150}, Case{kAttendanceHoursQuantity, "10", true, 1720},
+          Case{kAttendanceDaysQuantity, "100", false, 0}}) {
         sql("DELETE FROM 工资项目对应考勤项目");
         sql("DELETE FROM 考勤表详细");
         sql("DELETE FROM 考勤表");
@@ -811,11 +811,14 @@ TEST_F(PaySheetRules, AttendedDaysAndHoursMappedToAPayItemComeFromTheApprovedShe
             standard(m, "A02", 0, "gt", 2);
         }
         qint64 id = 0;
-        ASSERT_EQ(addAttendanceMapping(db(), {0, "S01", "A02", c.quantity.code, c.rate, "分"}, &id), QString());
-        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES ('00000001', 1, "
+        ASSERT_EQ(addAttendanceMapping(db(), {0, "S01", "A02", c.quantity.code, c.rate, "分"}, &id),
+                  QString());
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES "
+            "('00000001', 1, "
             "'202406', ?, ?, 1)",
             {c.approved ? QVariant(QDate(2024, 6, 30)) : QVariant(), c.approved ? 1 : 0});
-        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 出勤天数, 实际出勤小时) VALUES ('00000001', '001', ?, ?)",
+        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 出勤天数, 实际出勤小时) VALUES ('00000001', "
+            "'001', ?, ?)",
             {QVariant::fromValue(*Decimal::parse(u"21.5")), QVariant::fromValue(Decimal::whole(172))});
         const PaySheet s = built();
         EXPECT_EQ(amountOf(s, "001", "A02"), Money::whole(c.expected))

@@ -81,7 +81,8 @@ TEST_F(PayStructureRules, ACodeWithABlankInsideIsRefusedAndARenameMovesOnlyItsOw
     for (const char* code : {"A B", "A\tB", "A\u3000B"})
         EXPECT_EQ(addPayStructure(db(), QString::fromUtf8(code), "名", {}, "0"), kStructureCodeBlank) << code;
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资结构"), 2);
-    EXPECT_EQ(addPayStructure(db(), " A2 ", "名", {}, "0"), QString()) << "blanks around the code are trimmed";
+    EXPECT_EQ(addPayStructure(db(), " A2 ", "名", {}, "0"), QString())
+        << "blanks around the code are trimmed";
 
     member("A 月薪");
     member("AB 计件");

@@ -71,8 +71,8 @@ TEST_F(PayReportAgencyRulesTest, OnlyApprovedSheetsOfTheMonthArePaid)
     for (const char* notPaid : {"S4", "S5"})
         line(notPaid, m, "D1", "P1", "E001", "3000", "3000", {{"A1", "3000"}});
     const AgencyList list = agencyTransferList(db(), request({"甲劳务"}, {"A1"}));
-    EXPECT_EQ(cells(list).front(),
-              (QStringList{"1", "总部", "E001", "张三", "110101198005010011", "岗位P1", "甲劳务", "3000.00"}));
+    EXPECT_EQ(cells(list).front(), (QStringList{"1", "总部", "E001", "张三", "110101198005010011", "岗位P1",
+                                                "甲劳务", "3000.00"}));
     sql("UPDATE 工资单 SET 审批通过 = 1 WHERE 工资单编号 = 'S5'");
     EXPECT_EQ(cells(agencyTransferList(db(), request({"甲劳务"}, {"A1"}))).front().last(), "6000.00");
 }

@@ -55,9 +55,11 @@ protected:
     void sheet(const QString& no, const QString& type, const QString& month, const QVariant& approved = 1,
                int payDay = 1)
     {
-        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过, 审批日期) VALUES (?, "
+        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过, 审批日期) "
+            "VALUES (?, "
             "?, ?, ?, 1, ?, ?)",
-            {no, type, month, payDay, approved, approved.isNull() ? QVariant() : QVariant(QDate(2024, 7, 1))});
+            {no, type, month, payDay, approved,
+             approved.isNull() ? QVariant() : QVariant(QDate(2024, 7, 1))});
     }
     void line(const QString& sheetNo, qint64 membership, const QString& dept, const QString& post,
               const QString& staffNo, const QString& gross, const QString& net,

@@ -290,7 +290,9 @@ std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const Q
     std::vector<QVariant> params;
     const QString handled = handledTypesCondition(QStringLiteral("t.类型编号"), {deptCode, postCode, staffNo},
                                                   QDate::currentDate(), params);
-    Query q(db, QStringLiteral("SELECT t.类型编号, t.类型名称 FROM 工资单类型 t WHERE %1 ORDER BY t.类型编号").arg(handled),
+    Query q(db,
+            QStringLiteral("SELECT t.类型编号, t.类型名称 FROM 工资单类型 t WHERE %1 ORDER BY t.类型编号")
+                .arg(handled),
             params);
     while (q.next())
         out.push_back({q.str(0).trimmed(), q.str(1).trimmed()});

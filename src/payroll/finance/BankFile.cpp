@@ -130,9 +130,8 @@ QString nonGbkRefusal(const BankLayout& layout, const CardList& list)
         const QString& value;
     };
     for (const CardPayment& row : list.rows) {
-        const Field fields[] = {{"姓名", "姓名", row.name},
-                                {"卡号", "卡号", row.cardNo},
-                                {"身份证", "身份证号码", row.idNumber}};
+        const Field fields[] = {
+            {"姓名", "姓名", row.name}, {"卡号", "卡号", row.cardNo}, {"身份证", "身份证号码", row.idNumber}};
         for (const Field& f : fields) {
             if (!uses(f.token))
                 continue;
@@ -143,8 +142,8 @@ QString nonGbkRefusal(const BankLayout& layout, const CardList& list)
                          QString::fromUtf8(f.label), f.value, c);
         }
     }
-    for (const QString& text : {layout.headerFormat, layout.dataFormat, layout.headerSeparator,
-                                layout.dataSeparator})
+    for (const QString& text :
+         {layout.headerFormat, layout.dataFormat, layout.headerSeparator, layout.dataSeparator})
         if (const QString c = firstNonGbk(text); !c.isEmpty())
             return QStringLiteral("银行“%1”的文件格式中的“%2”不能用银行文件的GBK编码写入，文件没有生成。")
                 .arg(layout.bank, c);

@@ -7,8 +7,8 @@ namespace {
 const QString kCategoryTable = QStringLiteral("工资分类");
 const QString kItemTable = QStringLiteral("工资项目");
 const QString kCategoryColumns = QStringLiteral("分类编号, 分类名称, 备注, 奖金类");
-const QString kItemColumns =
-    QStringLiteral("项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, 人事费用, 合同约定项, 工资福利变动提醒");
+const QString kItemColumns = QStringLiteral(
+    "项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, 人事费用, 合同约定项, 工资福利变动提醒");
 
 PayCategory categoryOf(const Query& q)
 {
@@ -157,7 +157,8 @@ QString addPayItem(Db& db, const PayItem& item)
     db.exec(QStringLiteral("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, "
                            "人事费用, 合同约定项, 工资福利变动提醒) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {code, item.category, item.name.trimmed(), nullIfEmpty(item.notes.trimmed()), item.companyPaid,
-             flag(item.editable), flag(item.personnelCost), flag(item.contractual), flag(item.changeReminder)});
+             flag(item.editable), flag(item.personnelCost), flag(item.contractual),
+             flag(item.changeReminder)});
     orderReminder(db, item, code);
     t.commit();
     return {};

@@ -115,13 +115,14 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
             db, QStringLiteral("SELECT 类型编号, 类型名称 FROM 工资单类型 ORDER BY 类型编号"));
     else {
         std::vector<QVariant> params{today};
-        const QString handled =
-            handledTypesCondition(QStringLiteral("T.类型编号"), {op.dept, op.post, op.staffNo}, today, params);
-        q = std::make_unique<Query>(db,
-                                    QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE "
-                                                   "(T.终止日期 IS NULL OR T.终止日期 > ?) AND %1 ORDER BY T.类型编号")
-                                        .arg(handled),
-                                    params);
+        const QString handled = handledTypesCondition(QStringLiteral("T.类型编号"),
+                                                      {op.dept, op.post, op.staffNo}, today, params);
+        q = std::make_unique<Query>(
+            db,
+            QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE "
+                           "(T.终止日期 IS NULL OR T.终止日期 > ?) AND %1 ORDER BY T.类型编号")
+                .arg(handled),
+            params);
     }
     return typesOf(*q);
 }
@@ -130,13 +131,14 @@ std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QS
                                            const QString& staffNo, const QString& month)
 {
     std::vector<QVariant> params{month};
-    const QString handled =
-        handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo}, QDate::currentDate(), params);
-    Query q(db,
-            QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE (T.终止日期 IS NULL OR %1 > ?) "
-                           "AND %2 ORDER BY T.类型编号")
-                .arg(db.dialect().monthKey(QStringLiteral("T.终止日期")), handled),
-            params);
+    const QString handled = handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo},
+                                                  QDate::currentDate(), params);
+    Query q(
+        db,
+        QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE (T.终止日期 IS NULL OR %1 > ?) "
+                       "AND %2 ORDER BY T.类型编号")
+            .arg(db.dialect().monthKey(QStringLiteral("T.终止日期")), handled),
+        params);
     return typesOf(q);
 }
 

@@ -402,8 +402,9 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     };
     QHash<QString, std::vector<PseudoMapping>> pseudoMappings;
     for (Query w(db,
-                 QStringLiteral("SELECT 考勤项目编号, 设定公式, 工资项目编号, 精度, 结构编号 FROM 工资项目对应考勤项目 "
-                                "WHERE 考勤项目编号 IN (?, ?) ORDER BY ID"),
+                 QStringLiteral(
+                     "SELECT 考勤项目编号, 设定公式, 工资项目编号, 精度, 结构编号 FROM 工资项目对应考勤项目 "
+                     "WHERE 考勤项目编号 IN (?, ?) ORDER BY ID"),
                  {kAttendanceDaysQuantity.code, kAttendanceHoursQuantity.code});
          w.next();)
         pseudoMappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
@@ -412,19 +413,20 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
                            "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
                            "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
                            "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
-                membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID"),
+                membershipsOfMonth(db, QStringLiteral("M")) +
+                QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID"),
             {sheet.period, sheet.typeCode, sheet.period});
     while (d.next()) {
         const QString staffNo = d.str(0).trimmed();
-        for (const auto& [code, column] : {std::pair{kAttendanceDaysQuantity.code, 1},
-                                           std::pair{kAttendanceHoursQuantity.code, 2}}) {
+        for (const auto& [code, column] :
+             {std::pair{kAttendanceDaysQuantity.code, 1}, std::pair{kAttendanceHoursQuantity.code, 2}}) {
             if (d.isNull(column))
                 continue;
             const std::vector<PseudoMapping> unmapped{{}};
             const auto found = pseudoMappings.constFind(code);
             for (const PseudoMapping& m : found == pseudoMappings.cend() ? unmapped : *found)
-                sheet.context.attendance.push_back(
-                    {staffNo, code, d.decimal(column), m.formula, m.payItemCode, m.precision, m.structureCode});
+                sheet.context.attendance.push_back({staffNo, code, d.decimal(column), m.formula,
+                                                    m.payItemCode, m.precision, m.structureCode});
         }
     }
     sheet.context.reindex();

@@ -282,7 +282,8 @@ bool handlesPayType(Db& db, const QString& dept, const QString& post, const QStr
     if (allTypes)
         return db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode});
     std::vector<QVariant> params{typeCode, today};
-    const QString handled = handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo}, today, params);
+    const QString handled =
+        handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo}, today, params);
     return db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 T WHERE T.类型编号 = ? "
                                     "AND (T.终止日期 IS NULL OR T.终止日期 > ?) AND ") +
                          handled,
@@ -328,7 +329,8 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     lockTableForNewCodes(db, kMembershipTable);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode}))
         return kTypeInvalid;
-    if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorStaffNo, in.operatorHandlesAll, typeCode))
+    if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorStaffNo, in.operatorHandlesAll,
+                        typeCode))
         return kNotTypeHandler;
     if (!db.exists(QStringLiteral("SELECT 1 FROM 工资结构 WHERE 结构编号 = ? AND 终止日期 IS NULL"),
                    {structureCodeOf(in.structureText)}))

@@ -78,10 +78,11 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
     if (oldName != c.name &&
         !db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别名称 = ? AND 类别编号 <> ?"),
                    {oldName, code}))
-        for (const char* table : {"员工档案", "员工档案Temp", "招聘人员信息", "工资单类型对应员工", "工资项目对应员工",
-                                  "奖金单详细", "员工工号编码规则"})
-            db.exec(QStringLiteral("UPDATE %1 SET 员工类别 = ? WHERE 员工类别 = ?").arg(QString::fromUtf8(table)),
-                    {c.name, oldName});
+        for (const char* table : {"员工档案", "员工档案Temp", "招聘人员信息", "工资单类型对应员工",
+                                  "工资项目对应员工", "奖金单详细", "员工工号编码规则"})
+            db.exec(
+                QStringLiteral("UPDATE %1 SET 员工类别 = ? WHERE 员工类别 = ?").arg(QString::fromUtf8(table)),
+                {c.name, oldName});
     t.commit();
     return {};
 }

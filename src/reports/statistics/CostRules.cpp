@@ -54,8 +54,8 @@ CostResult personnelCost(Db& db, const CostRequest& r)
         std::vector<QVariant> params;
         const QString source = ledgerSource(db, r, params);
         Query items(db,
-                    QStringLiteral("SELECT DISTINCT COALESCE(人事费用.项目, ''), 工资项目.项目名称") + source +
-                        QStringLiteral(" ORDER BY 1"),
+                    QStringLiteral("SELECT DISTINCT COALESCE(人事费用.项目, ''), 工资项目.项目名称") +
+                        source + QStringLiteral(" ORDER BY 1"),
                     params);
         bool withoutItem = false;
         while (items.next()) {
