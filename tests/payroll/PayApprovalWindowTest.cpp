@@ -329,6 +329,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
         {QDate(2020, 1, 1)});
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
+    q::login().OperatorNo = "OE"; // the handler row names him
     auto* win = open<q::frm工资单>();
     win->resize(1280, 800);
     qt_test::choose(ctl<QComboBox>(win, "Combo1"), "T1 月薪");
