@@ -175,7 +175,7 @@ void fillPayYear(q::Db& db)
     qint64 line = kPayFirstLine;
     for (int m = 1; m <= 12; ++m) {
         const QString sheet = QStringLiteral("PY2024%1").arg(m, 2, 10, QLatin1Char('0'));
-        sheets.push_back({sheet, QStringLiteral("T1"), sheet.mid(2), 1, m});
+        sheets.push_back({sheet, QStringLiteral("T1"), sheet.mid(2), 1, m, 1});
         for (int i = 0; i < kPayMembers; ++i, ++line) {
             const QString dept = payDepartment(i % kPayDepartments);
             const QString staffNo = people[size_t(i)][0].toString();
@@ -190,8 +190,8 @@ void fillPayYear(q::Db& db)
     db.insertRows(QStringLiteral("职能部门new"), {"职能部门编号", "职能部门名称"}, departments);
     db.insertRows(QStringLiteral("员工档案"), {"工号", "姓名"}, people);
     db.insertRows(QStringLiteral("工资项目"), {"项目编号", "项目名称", "分类编号"}, items);
-    db.insertRows(QStringLiteral("工资单"), {"工资单编号", "工资单类别编号", "年月", "发放日期", "流水号"},
-                  sheets);
+    db.insertRows(QStringLiteral("工资单"),
+                  {"工资单编号", "工资单类别编号", "年月", "发放日期", "流水号", "审批通过"}, sheets);
     db.insertRows(QStringLiteral("工资单明细"),
                   {"明细ID", "工资单编号", "部门编号", "员工编号", "应发金额", "实发金额"}, lines);
     db.insertRows(QStringLiteral("工资单项目明细"),
@@ -250,9 +250,10 @@ void BM_PayYearPivotFloor(benchmark::State& state)
     sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     // The sheets' numbers, read once before the timing: the runs read them again.
     std::vector<std::string> sheetNumbers;
-    for (q::Query q(q::Db::shared(),
-                    QStringLiteral("SELECT 工资单编号 FROM 工资单 WHERE 年月 BETWEEN ? AND ?"),
-                    {QStringLiteral("202401"), QStringLiteral("202412")});
+    for (q::Query q(
+             q::Db::shared(),
+             QStringLiteral("SELECT 工资单编号 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = 1"),
+             {QStringLiteral("202401"), QStringLiteral("202412")});
          q.next();)
         sheetNumbers.push_back(q.str(0).toStdString());
     std::string sheets;
@@ -295,7 +296,9 @@ void BM_PayYearPivotFloor(benchmark::State& state)
         return out;
     };
     std::vector<Statement> statements{
-        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?", {"202401", "202412"}, 12}};
+        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = 1",
+         {"202401", "202412"},
+         12}};
     // the department summary
     for (Statement& s : sums(ownLines, "", "i.部门编号, i.工资项目编号", departmentGroups))
         statements.push_back(std::move(s));

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 using namespace q;
 using namespace qt_test;
@@ -96,6 +97,48 @@ TEST_F(BankLayoutWindowTest, AnotherUsersSaveInBetweenIsNotOverwritten)
     click("Command2");
     EXPECT_EQ(messageTexts(), QStringList{kRowChangedByOtherUser});
     EXPECT_EQ(stored("数据格式"), QStringLiteral("卡号,金额"));
+}
+
+TEST_F(BankLayoutWindowTest, ADataFormatWithoutDataTokensIsAskedAtSavingAndRefusedAtWriting)
+{
+    const qint64 id = addBank(db(), QStringLiteral("工商银行"));
+    open<frm银行入卡文件格式设置>();
+    choose(0);
+    // blanks between the tokens but a comma as the separator: one literal token
+    box("Text3")->setText(QStringLiteral("卡号 金额 姓名"));
+    box("Text4")->setText(QStringLiteral(","));
+    ctl<QCheckBox>(w.get(), "Check3")->setChecked(true);
+    box("Text7")->setText(QStringLiteral(".txt"));
+    answerNext(MsgAnswer::No);
+    click("Command2");
+    EXPECT_EQ(messageTexts(), QStringList{kNoDataTokenQuestion});
+    EXPECT_TRUE(stored("数据格式").isEmpty()) << "No keeps the stored layout";
+    answerNext(MsgAnswer::Yes);
+    click("Command2");
+    EXPECT_EQ(stored("数据格式"), QStringLiteral("卡号 金额 姓名"));
+    EXPECT_EQ(messageTexts().size(), 2);
+
+    // the file writer refuses the stored layout and writes nothing
+    QTemporaryDir out;
+    const CardList list{{{QStringLiteral("张三"), QStringLiteral("6222001"), QStringLiteral("86.40"),
+                          QString(), QStringLiteral("E1")}},
+                        QStringLiteral("86.40")};
+    const BankFileWrite written =
+        writeBankFile(db(), id, list, QDate(2026, 12, 15), out.filePath(QStringLiteral("pay")),
+                      [](const QString&) { return true; });
+    EXPECT_FALSE(written.written);
+    EXPECT_EQ(written.failure, noDataTokenRefusal(readBankLayout(db(), id)));
+    EXPECT_TRUE(written.failure.contains(QStringLiteral("“卡号 金额 姓名”")));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // a separator that cuts it gives the data tokens: saved without the question, and written
+    box("Text4")->setText(QStringLiteral(" "));
+    click("Command2");
+    EXPECT_EQ(messageTexts().size(), 2) << "no new question";
+    EXPECT_EQ(stored("数据分隔符"), QStringLiteral(" "));
+    EXPECT_TRUE(writeBankFile(db(), id, list, QDate(2026, 12, 15), out.filePath(QStringLiteral("pay")),
+                              [](const QString&) { return true; })
+                    .written);
 }
 
 TEST(BankLayoutChecks, SavingAsksAndRefusesInItsOrder)

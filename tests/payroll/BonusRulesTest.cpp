@@ -9,6 +9,7 @@
 #include "payroll/bonus/BonusListRules.h"
 #include "payroll/bonus/BonusPayment.h"
 #include "payroll/bonus/BudgetAccounts.h"
+#include "reports/statistics/CostRules.h"
 
 #include <QSet>
 #include <functional>
@@ -479,6 +480,27 @@ TEST_F(BonusRulesTest, PaymentPostsEachCostSourceToItsColumns)
         EXPECT_EQ(QStringList({r.str(0), r.str(1), r.str(2), r.str(3)}), c.itemAccountDeptBudgetAccount);
         EXPECT_EQ(r.integer(4), c.budget);
     }
+}
+
+TEST_F(BonusRulesTest, EveryPostedBonusCostIsCountedByThePersonnelCostStatistics)
+{
+    mapping("B01", "在编", "A1", "5501");
+    QStringList shown;
+    for (const BonusCostSource source :
+         {BonusCostSource::OwnDept, BonusCostSource::ChosenDept, BonusCostSource::NonBudget}) {
+        const QString number = sheet(source);
+        line(number, "E1", "张三", "K1", "1", source == BonusCostSource::OwnDept ? "100" : "10");
+        approve(number);
+        ASSERT_EQ(payBonusSheet(db(), number, QDate(2026, 12, 9)).refusal, QString());
+    }
+    const reports::CostResult r = reports::personnelCost(db(), {{"D1"}, "202612"});
+    ASSERT_EQ(r.refusal, QString());
+    for (const auto& item : r.items)
+        shown << item.name;
+    EXPECT_EQ(shown, (QStringList{"年终奖", reports::kCostWithoutItem}));
+    ASSERT_EQ(r.detail.size(), 1u);
+    EXPECT_EQ(r.detail[0].amounts, (std::vector<Money>{money("100"), money("20")}));
+    EXPECT_EQ(r.summary[0].amounts, r.detail[0].amounts) << "nothing posted is left out of the sum";
 }
 
 TEST_F(BonusRulesTest, PaymentIsRefusedWholeWhenALineCannotBePostedOrTheMappingIsMissing)

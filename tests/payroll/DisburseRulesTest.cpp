@@ -465,7 +465,7 @@ TEST_F(DisburseRulesTest, TheWindowListsAndLoadsTheHandlersApprovedSheets)
     sql(QStringLiteral(
             "INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 终止日期) "
             "VALUES ('T1', 'D1', 'P1', 'H2', ?)"),
-        {kToday});
+        {QDate::currentDate()}); // ended today: no longer in force
     EXPECT_EQ(disbursementTypes(db(), "D1", "P1", "H"), (std::vector<CodeName>{{"T1", "月薪"}}));
     EXPECT_TRUE(disbursementTypes(db(), "D1", "P1", "H2").empty()); // his authority ended
     EXPECT_TRUE(disbursementTypes(db(), "D1", "P2", "H").empty());  // another post

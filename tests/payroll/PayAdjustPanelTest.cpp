@@ -37,6 +37,7 @@ protected:
         PayAdjustTest::SetUp();
         login().OperatorDeptCode = "OD";
         login().OperatorPostCode = "OP";
+        login().OperatorNo = "OE"; // the handler of T1
         host = std::make_unique<QWidget>();
         host->resize(1400, 900);
     }

@@ -258,6 +258,34 @@ TEST_F(PayApprovalWindowTest, TheBatchAgreesToTheTickedSheetsOneAtATime)
     EXPECT_EQ(ctl<QPushButton>(win, "Command4")->property("tag").toString(), "");
 }
 
+TEST_F(PayApprovalWindowTest, TheBatchNamesEachSheetItCouldNotAgreeToAndWhy)
+{
+    const QString first = sheet(1), second = sheet(2), third = sheet(3);
+    auto* win = window();
+    ctl<QTimer>(win, "Timer1")->setInterval(0);
+    list();
+    tick(first);
+    tick(second);
+    tick(third);
+    // Between the listing and the batch, another approver at the post decides two of them.
+    q::approval::AgreeingAsker asker;
+    q::approval::ApprovalStepEngine other(db(), q::approval::paySheetFlow(), {"李主管", "DA", "审核部", "A1"},
+                                          asker);
+    for (const QString& n : {first, third})
+        ASSERT_TRUE(other.decide({openStep(n), n}, false, "不同意").done());
+    answerNext(MsgAnswer::No);
+    answerNext(MsgAnswer::Yes);
+    click("Command4");
+    runBatch(win);
+    const QString told = q::approval::kBatchDone + "\n以下2张工资单没有审批同意：\n" + first + "：" +
+                         q::approval::kAlreadyDecided + "\n" + third + "：" + q::approval::kAlreadyDecided;
+    EXPECT_TRUE(messageTexts().contains(told)) << messageTexts().join(" | ").toStdString();
+    EXPECT_FALSE(messageTexts().contains(q::approval::kBatchDone)) << "never done without a word";
+    EXPECT_EQ(trailOf(second), "1/A1/+,2/A2/o");
+    EXPECT_EQ(q::batchEndMessage(q::approval::kBatchDone, {}), q::approval::kBatchDone)
+        << "all agreed: the message as before";
+}
+
 TEST_F(PayApprovalWindowTest, TheBatchOffersTheComparisonWindowFirst)
 {
     const QString number = sheet(1);
@@ -301,6 +329,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
         {QDate(2020, 1, 1)});
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
+    q::login().OperatorNo = "OE"; // the handler row names him
     auto* win = open<q::frm工资单>();
     win->resize(1280, 800);
     qt_test::choose(ctl<QComboBox>(win, "Combo1"), "T1 月薪");

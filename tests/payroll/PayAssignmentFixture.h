@@ -56,6 +56,7 @@ protected:
         in.dayShift = true;
         in.operatorDept = "OD";
         in.operatorPost = "OP";
+        in.operatorStaffNo = "OE";
         for (const q::AssignmentLine& l : q::structureAssignmentLines(db(), s1))
             in.lines.push_back(l.line);
         return in;

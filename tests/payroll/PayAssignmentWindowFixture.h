@@ -28,6 +28,7 @@ protected:
         PayAssignmentTest::SetUp();
         q::login().OperatorDeptCode = "OD"; // the handler of T1
         q::login().OperatorPostCode = "OP";
+        q::login().OperatorNo = "OE";
     }
     q::frm员工对应工资项目设置* openFor(const QString& staffNo, const QString& post)
     {

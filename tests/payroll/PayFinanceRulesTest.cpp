@@ -5,6 +5,7 @@
 
 #include "core/LoginContext.h"
 #include "payroll/finance/AccountMappingRules.h"
+#include "payroll/finance/BankLayoutRules.h"
 #include "payroll/finance/PaymentRules.h"
 
 #include <QDir>
@@ -69,6 +70,45 @@ TEST_F(PaymentRules, TheListsSplitEachLineIntoCardCashAndTransfer)
     EXPECT_EQ(bank.total, QStringLiteral("1400.50"));
     EXPECT_EQ(bank.rows[0].amount, QStringLiteral("1300.50"));
     EXPECT_EQ(money(l.cashTotal()), QStringLiteral("1000.00"));
+}
+
+TEST_F(PaymentRules, ANameGbkCannotWriteStopsTheBankFileAndNamesTheEmployeeAndTheCharacter)
+{
+    twoSheets();
+    const qint64 bank = addBank(db(), QStringLiteral("工商银行"));
+    BankLayout l;
+    l.dataFormat = QStringLiteral("卡号,姓名,金额");
+    l.dataSeparator = QStringLiteral(",");
+    l.dataKeepsDecimals = true;
+    l.dataSuffix = QStringLiteral(".txt");
+    ASSERT_EQ(saveBankLayout(db(), bank, l, stampBank(db(), bank)), QString());
+    struct Case
+    {
+        const char* name;
+        const char* character;
+    };
+    // a character of CJK extension A and one outside the basic plane (a surrogate pair)
+    for (const Case& c : {Case{"刘䶮", "䶮"}, Case{"王𠮷", "𠮷"}}) {
+        const QString name = QString::fromUtf8(c.name);
+        sql(QStringLiteral("UPDATE 员工档案 SET 姓名 = ? WHERE 工号 = 'E3'"), {name});
+        QTemporaryDir out;
+        const BankFileWrite w =
+            writeBankFile(db(), bank, bankCardList(buildPaymentLists(db(), {kSheet1, kSheet2})), kDay,
+                          out.filePath(QStringLiteral("pay")), [](const QString&) { return true; });
+        EXPECT_FALSE(w.written) << c.name;
+        EXPECT_EQ(w.failure,
+                  QStringLiteral("员工E3 %1的姓名“%1”中的“%2”不能用银行文件的GBK编码写入，文件没有生成。"
+                                 "请改用银行能读的字后再生成。")
+                      .arg(name, QString::fromUtf8(c.character)));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
+    }
+    // a name GBK writes goes through as before
+    sql(QStringLiteral("UPDATE 员工档案 SET 姓名 = '王五' WHERE 工号 = 'E3'"));
+    QTemporaryDir out;
+    const BankFileWrite w =
+        writeBankFile(db(), bank, bankCardList(buildPaymentLists(db(), {kSheet1, kSheet2})), kDay,
+                      out.filePath(QStringLiteral("pay")), [](const QString&) { return true; });
+    EXPECT_TRUE(w.written) << w.failure.toStdString();
 }
 
 TEST_F(PaymentRules, UnpaidSheetsAreThoseHandedOverAndNotPaid)

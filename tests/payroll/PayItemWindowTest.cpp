@@ -5,6 +5,7 @@
 #include "LayoutCheck.h"
 #include "payroll/items/PayItemRules.h"
 #include "payroll/items/PayItemWindow.h"
+#include "reports/paycompare/PayCompareRules.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -157,6 +158,71 @@ TEST_F(PayItemWindowTest, TheDisplayOrderIsSetOnceForEachItemAndSavedAsListed)
     EXPECT_EQ(messageTexts().last(), "保存顺序成功！");
     EXPECT_EQ(value("SELECT 项目编号 FROM 工资项目 WHERE 顺序 = 1").toString(), "A2");
     EXPECT_EQ(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A1'").toInt(), 2);
+}
+
+TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsReminderMode)
+{
+    seed();
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')");
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '车工', 'D1')");
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+    int payDay = 0;
+    for (const auto& [sheet, period, a2] : std::vector<std::tuple<QString, QString, QString>>{
+             {"202601-00000001", "202601", "200"}, {"202602-00000001", "202602", "250"}}) {
+        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过) VALUES (?, "
+            "'T1', ?, "
+            "?, 1, 1)",
+            {sheet, period, ++payDay});
+        const qint64 row = db().insertReturningId("INSERT INTO 工资单明细 (工资单编号, 部门编号, 岗位编号, "
+                                                  "员工编号, 姓名, 应发金额, 实发金额) VALUES "
+                                                  "(?, 'D1', 'P1', 'E01', '张三', 1200, 1100)",
+                                                  {sheet}, "明细ID");
+        for (const auto& [code, name, amount] : std::vector<std::tuple<QString, QString, QString>>{
+                 {"A1", "岗位工资", "1000"}, {"A2", "绩效工资", a2}})
+            sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
+                "工资项目名称, 显示项, 序, 金额) VALUES (?, ?, 'D1', 'P1', 'E01', ?, ?, 1, ?, ?)",
+                {row, sheet, code, name, code.right(1).toInt(), QVariant::fromValue(*Money::parse(amount))});
+    }
+    const paycompare::ComparisonRequest request{"T1 月薪",
+                                                {"202602-00000001", "202602"},
+                                                {"202601-00000001", "202601"},
+                                                paycompare::ItemBasis::ReminderItems,
+                                                paycompare::ItemBasis::ReminderItems};
+    EXPECT_EQ(paycompare::runComparison(db(), request).refusal, paycompare::kNoReminderItems);
+
+    open<frm工资项目>();
+    clickNode("XA2");
+    auto* reminder = ctl<QCheckBox>(w.get(), "Check6");
+    EXPECT_FALSE(reminder->isChecked());
+    reminder->setChecked(true);
+    click("Command1_4");
+    EXPECT_EQ(messageTexts(), QStringList());
+    // the item had no display order: it is put last and listed, as the comparison needs
+    EXPECT_EQ(value("SELECT 工资福利变动提醒 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 1);
+    EXPECT_EQ(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 1);
+    auto* order = ctl<QListWidget>(w.get(), "List1");
+    ASSERT_EQ(order->count(), 1);
+    EXPECT_EQ(order->item(0)->text(), "A2 绩效工资");
+
+    const paycompare::ComparisonRun run = paycompare::runComparison(db(), request);
+    EXPECT_EQ(run.refusal, QString());
+    ASSERT_TRUE(run.grid.has_value());
+    QStringList headings;
+    for (const auto& c : run.grid->columns)
+        headings << c.heading;
+    EXPECT_EQ(headings, (QStringList{"序", "部门", "岗位", "员工编号", "姓名", "绩效工资", "提醒项小计"}));
+    EXPECT_EQ(run.grid->itemOfColumn(5)->code, "A2");
+
+    // shown again as stored; untick: the comparison has no reminder again, the order stays
+    clickNode("XA1");
+    EXPECT_FALSE(reminder->isChecked());
+    clickNode("XA2");
+    EXPECT_TRUE(reminder->isChecked());
+    reminder->setChecked(false);
+    click("Command1_4");
+    EXPECT_EQ(value("SELECT 工资福利变动提醒 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 0);
+    EXPECT_EQ(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 1);
+    EXPECT_EQ(paycompare::runComparison(db(), request).refusal, paycompare::kNoReminderItems);
 }
 
 TEST_F(PayItemWindowTest, ClosingWithoutAnIncomeTaxItemOffersToStay)

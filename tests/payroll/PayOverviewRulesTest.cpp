@@ -13,7 +13,7 @@ namespace {
 class PayOverviewRules : public qt_test::PayAdjustTest
 {
 protected:
-    const OverviewOperator handlerOfT1{"OD", "OP", false};
+    const OverviewOperator handlerOfT1{"OD", "OP", "OE", false};
 
     PayOverview read(const QString& month, const OverviewOperator& op)
     {
@@ -87,8 +87,8 @@ TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
     EXPECT_EQ(e1.net->toString(2), "1000.00");
     EXPECT_EQ(e1.row.params.workYears->toString(), "16"); // 2026 − 2010
     EXPECT_EQ(e1.row.params.employeeCategory, "C1");
-    EXPECT_EQ(staffNos(read("202607", {"XX", "YY", true})), (QStringList{"E1", "E2", "E4", "E3"}));
-    EXPECT_TRUE(read("202607", {"XX", "YY", false}).members.empty());
+    EXPECT_EQ(staffNos(read("202607", {"XX", "YY", "ZZ", true})), (QStringList{"E1", "E2", "E4", "E3"}));
+    EXPECT_TRUE(read("202607", {"XX", "YY", "ZZ", false}).members.empty());
 }
 
 TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)

@@ -45,6 +45,7 @@ protected:
             {QDate(2020, 1, 1)});
         q::login().OperatorDeptCode = QStringLiteral("OD");
         q::login().OperatorPostCode = QStringLiteral("OP");
+        q::login().OperatorNo = QStringLiteral("OE");
         for (const char* p : {"P11", "P12", "P21"})
             postIn(QString::fromUtf8(p), QStringLiteral("D") + QChar::fromLatin1(p[1]),
                    QStringLiteral("PC1"));
@@ -54,7 +55,10 @@ protected:
 
     QDate m(int months, int day = 1) const { return month0.addMonths(months).addDays(day - 1); }
     QString month(int months = 0) const { return q::monthKey(m(months)); }
-    q::PayOperator handler() const { return {QStringLiteral("OD"), QStringLiteral("OP"), false}; }
+    q::PayOperator handler() const
+    {
+        return {QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE"), false};
+    }
 
     void person(const QString& no, const QString& name, const QString& category = QStringLiteral("正式工"))
     {

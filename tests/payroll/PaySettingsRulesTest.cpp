@@ -2,6 +2,10 @@
 
 #include "PaySettingsFixture.h"
 
+#include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/sheettypes/PayHandlerRules.h"
+#include "payroll/structures/PayAssignmentRules.h"
+
 #include <map>
 
 using namespace qt_test;
@@ -179,9 +183,44 @@ TEST_F(PaySettingsRulesTest, TypesOfferedAreThoseTheOperatorHandles)
     };
     // A handler row ending today no longer counts; an ended type neither; T1 named twice once.
     EXPECT_EQ(texts(q::handledPayTypes(db(), handler())), QStringList{"T1 月薪"});
-    EXPECT_EQ(texts(q::handledPayTypes(db(), {"OD", "X", false})), QStringList{});
-    EXPECT_EQ(texts(q::handledPayTypes(db(), {"X", "X", true})),
+    EXPECT_EQ(texts(q::handledPayTypes(db(), {"OD", "X", "OE", false})), QStringList{});
+    EXPECT_EQ(texts(q::handledPayTypes(db(), {"X", "X", "", true})),
               (QStringList{"T1 月薪", "T2 计件", "T3 旧"}));
+}
+
+// Pay settings, member assignment, the pay sheet and disbursement ask one rule: the handler row
+// names department, post and staff number, and is in force today.
+TEST_F(PaySettingsRulesTest, PaySettingsAssignmentPaySheetAndDisbursementAgreeOnWhoHandlesAType)
+{
+    sql("DELETE FROM 工资事务处理人设置");
+    const QDate today = QDate::currentDate();
+    const auto handlerFrom = [&](const QString& staffNo, const QDate& start) {
+        const q::HandlerAddResult r = q::addPayHandler(
+            db(), {"T2", "OD 财务部", "OP 会计", QStringLiteral("人") + staffNo, staffNo, start});
+        EXPECT_EQ(r.refusal, QString());
+        return r.id;
+    };
+    // Four answers for one operator: pay settings' list and check, the pay sheet, disbursement.
+    const auto answers = [&](const QString& staffNo) {
+        QStringList out;
+        for (const auto& t : q::handledPayTypes(db(), {"OD", "OP", staffNo, false}))
+            out << "settings:" + t.code;
+        if (q::handlesPayType(db(), "OD", "OP", staffNo, false, "T2"))
+            out << "assignment:T2";
+        for (const auto& t : q::paySheetTypesOffered(db(), "OD", "OP", staffNo, today.toString("yyyyMM")))
+            out << "sheet:" + t.code;
+        for (const auto& t : q::disbursement::disbursementTypes(db(), "OD", "OP", staffNo))
+            out << "disbursement:" + t.code;
+        return out;
+    };
+    const QStringList all{"settings:T2", "assignment:T2", "sheet:T2", "disbursement:T2"};
+    handlerFrom("H1", today.addMonths(1)); // starts next month
+    EXPECT_EQ(answers("H1"), QStringList{}) << "not yet his, anywhere";
+    const qint64 current = handlerFrom("H2", today);
+    EXPECT_EQ(answers("H2"), all);
+    EXPECT_EQ(answers("H3"), QStringList{}) << "the post's next holder is no handler until named";
+    ASSERT_EQ(q::endPayHandler(db(), q::stampPayHandler(db(), current), today), QString());
+    EXPECT_EQ(answers("H2"), QStringList{}) << "ended today: no longer his, anywhere";
 }
 
 TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMembership)
@@ -195,7 +234,7 @@ TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMemb
     EXPECT_THROW(q::addNewMembers(db(), handler(), "T1", rows, m(0, 5), true, nullptr), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1'"), 0);
 
-    EXPECT_EQ(q::addNewMembers(db(), {"OD", "X", false}, "T1", rows, m(0, 5), true, nullptr),
+    EXPECT_EQ(q::addNewMembers(db(), {"OD", "X", "OE", false}, "T1", rows, m(0, 5), true, nullptr),
               q::kNotYourType);
     EXPECT_EQ(q::addNewMembers(db(), handler(), "", rows, m(0, 5), true, nullptr), q::kNoPayRight);
 }

@@ -8,9 +8,12 @@
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
+#include "payroll/bonus/BudgetAccounts.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -1023,6 +1026,70 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
     QFile file(dir.filePath("六月.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("1|4350.00\r\n62001,4350.00\r\n"));
+
+// A category renamed in its settings reaches the pay membership's copy, which the pay sheet joins
+// by name for the formula parameters, and the cost accounts' category lists.
+TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAccounts)
+{
+    const qint64 m = member("001", QDate(2024, 1, 1), QVariant());
+    standard(m, "A01", 5000, "gt", 1);
+    sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = '001'");
+    sql("INSERT INTO 工资项目对应财务科目索引 (编号, 财务科目编号, 岗位属性) VALUES ('M1', '5501', 'X')");
+    sql("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'A01')");
+    sql("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '正式工')");
+
+    const auto loaded = personnel::readEmployeeCategory(db(), "C1");
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(personnel::changeEmployeeCategory(db(), &*loaded, {"C1", "在编职工", "", false}), QString());
+
+    PaySheet s;
+    s.typeCode = "T1";
+    s.period = "202406";
+    s.payDay = 1;
+    loadParamsAndAttendance(db(), s, kToday);
+    const formula::PersonParams* p = s.context.paramsOf("001");
+    ASSERT_NE(p, nullptr) << "the membership's category follows the rename";
+    EXPECT_EQ(p->employeeCategory, "C1");
+    EXPECT_EQ(budgetAccountFor(readAccountMapping(db()), "A01", "在编职工", "X"), "5501");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工类别 = '正式工'"), 0);
+}
+
+// The mapping window's two quantities beside the attendance items read the approved sheet's
+// attended days and hours.
+TEST_F(PaySheetRules, AttendedDaysAndHoursMappedToAPayItemComeFromTheApprovedSheet)
+{
+    struct Case
+    {
+        const CodeName& quantity;
+        const char* rate;
+        bool approved;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{kAttendanceDaysQuantity, "100", true, 2150}, Case{kAttendanceHoursQuantity, "10", true, 1720},
+          Case{kAttendanceDaysQuantity, "100", false, 0}}) {
+        sql("DELETE FROM 工资项目对应考勤项目");
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表");
+        if (!db().exists("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = '001'")) {
+            const qint64 m = member("001", QDate(2024, 1, 1), QVariant());
+            standard(m, "A01", 5000, "gt", 1);
+            standard(m, "A02", 0, "gt", 2);
+        }
+        qint64 id = 0;
+        ASSERT_EQ(addAttendanceMapping(db(), {0, "S01", "A02", c.quantity.code, c.rate, "分"}, &id),
+                  QString());
+        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES "
+            "('00000001', 1, "
+            "'202406', ?, ?, 1)",
+            {c.approved ? QVariant(QDate(2024, 6, 30)) : QVariant(), c.approved ? 1 : 0});
+        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 出勤天数, 实际出勤小时) VALUES ('00000001', "
+            "'001', ?, ?)",
+            {QVariant::fromValue(*Decimal::parse(u"21.5")), QVariant::fromValue(Decimal::whole(172))});
+        const PaySheet s = built();
+        EXPECT_EQ(amountOf(s, "001", "A02"), Money::whole(c.expected))
+            << c.quantity.name.toStdString() << (c.approved ? " approved" : " not approved");
+    }
 }
 
 } // namespace

@@ -645,7 +645,7 @@ TEST_F(PaySheetWindowTest, APayDayOnWhichNoStructureItemIsPaidBuildsNothingAndSa
     EXPECT_FALSE(enabled("Command1"));
 }
 
-TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyOpenHandlerRows)
+TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyHandlerRowsInForceToday)
 {
     const QDate today = QDate::currentDate();
     const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
@@ -657,8 +657,9 @@ TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyOpenHandlerRows
     } cases[] = {
         {"T2", monthEnd, QDate(2020, 1, 1), QVariant(), false},           // the type ends this month
         {"T3", monthEnd.addDays(1), QDate(2020, 1, 1), QVariant(), true}, // it ends next month
-        {"T4", QVariant(), QDate(2020, 1, 1), today.addYears(1), false},  // the handler row has an end
-        {"T5", QVariant(), today.addMonths(1), QVariant(), true},         // an open row that starts later
+        {"T4", QVariant(), QDate(2020, 1, 1), today.addYears(1), true},   // the handler row ends later
+        {"T5", QVariant(), today.addMonths(1), QVariant(), false},        // a row that starts later
+        {"T6", QVariant(), QDate(2020, 1, 1), today, false},              // a row ended today
     };
     QStringList expected{"T1 月薪"};
     for (const Case& c : cases) {

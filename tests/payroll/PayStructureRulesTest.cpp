@@ -73,6 +73,28 @@ TEST_F(PayStructureRules, TheCodeBeforeTheFirstBlankNamesTheStructure)
     EXPECT_EQ(readPayStructure(db(), s)->minimumWage, Money::parse(u"1500.5"));
 }
 
+TEST_F(PayStructureRules, ACodeWithABlankInsideIsRefusedAndARenameMovesOnlyItsOwnMembers)
+{
+    const qint64 a = newStructure("A", "月薪");
+    const qint64 ab = newStructure("AB", "计件");
+    // "A B" would be stored in a membership as "A B 名" and read back as structure A.
+    for (const char* code : {"A B", "A\tB", "A\u3000B"})
+        EXPECT_EQ(addPayStructure(db(), QString::fromUtf8(code), "名", {}, "0"), kStructureCodeBlank) << code;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资结构"), 2);
+    EXPECT_EQ(addPayStructure(db(), " A2 ", "名", {}, "0"), QString())
+        << "blanks around the code are trimmed";
+
+    member("A 月薪");
+    member("AB 计件");
+    member("A 月薪", true);
+    EXPECT_EQ(changePayStructure(db(), a, "新月薪", "", "0", stampPayStructure(db(), a)), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资结构 = 'A 新月薪'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资结构 = 'AB 计件'"), 1);
+    EXPECT_EQ(changePayStructure(db(), ab, "新计件", "", "0", stampPayStructure(db(), ab)), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资结构 = 'AB 新计件'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资结构 = 'A 新月薪'"), 2);
+}
+
 TEST_F(PayStructureRules, HeaderChecksAndAStaleEditIsRefused)
 {
     const qint64 s = newStructure("S1");

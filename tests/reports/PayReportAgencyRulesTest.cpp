@@ -63,6 +63,20 @@ TEST_F(PayReportAgencyRulesTest, ByDepartmentEachPostAndUnitIsARowWithSubtotalsA
                   {"", "合计", "3", "4500.00", "1800.01", "-200.00"}}));
 }
 
+TEST_F(PayReportAgencyRulesTest, OnlyApprovedSheetsOfTheMonthArePaid)
+{
+    const qint64 m = member("T1", "E001", "甲劳务");
+    sheet("S4", "T1", "202405", 0, 2);          // rejected
+    sheet("S5", "T1", "202405", QVariant(), 3); // a draft of another pay day
+    for (const char* notPaid : {"S4", "S5"})
+        line(notPaid, m, "D1", "P1", "E001", "3000", "3000", {{"A1", "3000"}});
+    const AgencyList list = agencyTransferList(db(), request({"甲劳务"}, {"A1"}));
+    EXPECT_EQ(cells(list).front(), (QStringList{"1", "总部", "E001", "张三", "110101198005010011", "岗位P1",
+                                                "甲劳务", "3000.00"}));
+    sql("UPDATE 工资单 SET 审批通过 = 1 WHERE 工资单编号 = 'S5'");
+    EXPECT_EQ(cells(agencyTransferList(db(), request({"甲劳务"}, {"A1"}))).front().last(), "6000.00");
+}
+
 TEST_F(PayReportAgencyRulesTest, ByUnitZeroRowsAndEmptyGroupsAreLeftOut)
 {
     // 乙劳务's one row has no A1: dropped, and its group with it.

@@ -9,7 +9,7 @@
 //   202406, sheet S3 (type T1): L5 D1 E001 gross 5100 net 4100: A1 3100, A2 1000.005
 //                               L6 D2 E002 gross 2000 net 1800: A1 1500, A2 500
 // Memberships (agency units): E001 "甲劳务"; E002 on T1 none (Null), on T2 "乙劳务" with a CR LF;
-// E999 all blanks.
+// E999 all blanks. Every sheet is approved unless a test adds one in another state.
 
 #include "ReportFixture.h"
 #include "core/Db.h"
@@ -51,10 +51,15 @@ protected:
             "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 单位名称) VALUES (?, ?, ?)",
             {type, staffNo, unit}, QStringLiteral("对应ID"));
     }
-    void sheet(const QString& no, const QString& type, const QString& month)
+    // approved: 1 approved, 0 rejected (both with 审批日期), Null a draft or a sheet waiting.
+    void sheet(const QString& no, const QString& type, const QString& month, const QVariant& approved = 1,
+               int payDay = 1)
     {
-        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号) VALUES (?, ?, ?, 1, 1)",
-            {no, type, month});
+        sql("INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 审批通过, 审批日期) "
+            "VALUES (?, "
+            "?, ?, ?, 1, ?, ?)",
+            {no, type, month, payDay, approved,
+             approved.isNull() ? QVariant() : QVariant(QDate(2024, 7, 1))});
     }
     void line(const QString& sheetNo, qint64 membership, const QString& dept, const QString& post,
               const QString& staffNo, const QString& gross, const QString& net,

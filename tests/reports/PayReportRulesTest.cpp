@@ -82,6 +82,34 @@ TEST_F(PayReportRulesTest, TheDepartmentSummarySumsItemsAndPayOverTheMonths)
                   {"9200.00", "3300.01", "50.00", "14500.00", "12100.00"}}));
 }
 
+TEST_F(PayReportRulesTest, OnlyApprovedSheetsCountNotARejectedOneBesideItsReplacementNorADraft)
+{
+    // S1 is approved; beside it in May a rejected sheet of the same type (its replacement is S1)
+    // and a draft of another pay day each pay E001 A1 3000 again.
+    sheet("S4", "T1", "202405", 0, 3);
+    sheet("S5", "T1", "202405", QVariant(), 2);
+    const qint64 m = member("T1", "E001", "甲劳务");
+    for (const char* rejectedOrDraft : {"S4", "S5"})
+        line(rejectedOrDraft, m, "D1", "P1", "E001", "3000", "3000", {{"A1", "3000"}});
+    const PayPivotRequest r = request({"D1"}, {"A1"});
+    EXPECT_EQ(shown(departmentPaySummary(db(), r)),
+              (std::vector<QStringList>{{"总部", "6100.00", "10100.00", "8100.00"},
+                                        {"6100.00", "10100.00", "8100.00"}}));
+    EXPECT_EQ(shown(employeePayDetail(db(), r)),
+              (std::vector<QStringList>{{"总部", "E001", "张三", "6100.00", "10100.00", "8100.00"},
+                                        {"6100.00", "10100.00", "8100.00"}}));
+    EXPECT_EQ(shown(monthPaySummary(db(), r)),
+              (std::vector<QStringList>{{"202405", "3000.00", "5000.00", "4000.00"},
+                                        {"202406", "3100.00", "5100.00", "4100.00"},
+                                        {"6100.00", "10100.00", "8100.00"}}));
+    EXPECT_EQ(shown(employeeMonthPay(db(), r)).front(),
+              (QStringList{"总部", "E001", "张三", "202405", "3000.00", "5000.00", "4000.00"}));
+    // approved, the replacement counts like any sheet
+    sql("UPDATE 工资单 SET 审批通过 = 1 WHERE 工资单编号 = 'S5'");
+    EXPECT_EQ(shown(departmentPaySummary(db(), r)).front(),
+              (QStringList{"总部", "9100.00", "13100.00", "11100.00"}));
+}
+
 TEST_F(PayReportRulesTest, TheDepartmentSummaryCountsOnlyTheDepartmentsOwnLines)
 {
     // E999's line moves to D3 while its item row still names D2: it is D2's item row on

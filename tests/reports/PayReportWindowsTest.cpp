@@ -93,7 +93,7 @@ TEST_F(PayReportWindowsTest, TheSummaryIsRunFromTheTicksExportedAndPrinted)
     press(w.get(), "Command5");
     frmToExcel* x = frmToExcel::loadedInstance();
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->tag(), "年月范围：2024年05月-2024年06月");
+    EXPECT_EQ(x->tag(), "年月范围：2024年05月-2024年06月（只计审批通过的工资单）");
     const QString book = dir.filePath("汇总.xlsx");
     x->findChild<QLineEdit*>("Text1(0)")->setText(book);
     press(x, "Command2");
@@ -198,7 +198,7 @@ TEST_F(PayReportWindowsTest, TheAgencyListIsGroupedByDepartmentAndSummarised)
     press(w.get(), "Command5");
     frmToExcel* x = frmToExcel::loadedInstance();
     ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->tag(), "统计年月：2024年05月");
+    EXPECT_EQ(x->tag(), "统计年月：2024年05月（只计审批通过的工资单）");
     EXPECT_EQ(x->findChild<QLineEdit*>("Text1(1)")->text(), "人事工资汇总统计");
 }
 

@@ -1,5 +1,7 @@
 #include "payroll/disbursement/DisbursementRules.h"
 
+#include "payroll/sheettypes/PayHandlerRules.h"
+
 #include "core/ColumnBatch.h"
 #include "core/RowCheck.h"
 #include "payroll/bonus/BudgetAccounts.h"
@@ -335,13 +337,13 @@ std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const Q
                                         const QString& staffNo)
 {
     std::vector<CodeName> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT h.工资单类型编号, t.类型名称 FROM 工资事务处理人设置 h "
-                       "JOIN 工资单类型 t ON h.工资单类型编号 = t.类型编号 "
-                       "WHERE h.终止日期 IS NULL AND h.部门编号 = ? AND h.岗位编号 = ? AND h.员工编号 = ? "
-                       "ORDER BY h.ID"),
-        {deptCode, postCode, staffNo});
+    std::vector<QVariant> params;
+    const QString handled = handledTypesCondition(QStringLiteral("t.类型编号"), {deptCode, postCode, staffNo},
+                                                  QDate::currentDate(), params);
+    Query q(db,
+            QStringLiteral("SELECT t.类型编号, t.类型名称 FROM 工资单类型 t WHERE %1 ORDER BY t.类型编号")
+                .arg(handled),
+            params);
     while (q.next())
         out.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
     return out;

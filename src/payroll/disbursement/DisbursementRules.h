@@ -40,9 +40,9 @@ inline const QString kConfirmPaymentQuestion =
     QStringLiteral("请确认本工资单的个人所得税已经计算完成和入卡金额核对完成，并保存成功。\r\n"
                    "(一旦发放确认后，就不能修改任何数据了)");
 
-// The pay-sheet types the operator handles: one per open handler row (终止日期 empty) naming his
-// department, post and staff number together, in the order the rows were entered (a type named
-// twice is listed twice); empty for an operator who acts in no post, the super user among them.
+// The pay-sheet types the operator handles today (handledTypesCondition: his department, post
+// and staff number together, in force on the day), each once, by code; empty for an operator who
+// acts in no post, the super user among them. An ended type's approved sheets are still his.
 std::vector<CodeName> disbursementTypes(Db& db, const QString& deptCode, const QString& postCode,
                                         const QString& staffNo);
 

@@ -85,6 +85,73 @@ QStringList formatTokens(const QString& format, const QString& separator)
     return format.split(separator, Qt::KeepEmptyParts);
 }
 
+bool dataFormatHoldsData(const BankLayout& layout)
+{
+    const QStringList tokens = formatTokens(layout.dataFormat, layout.dataSeparator);
+    return std::any_of(tokens.begin(), tokens.end(), [](const QString& t) {
+        return t == QStringLiteral("卡号") || t == QStringLiteral("姓名") || t == QStringLiteral("金额") ||
+               t == QStringLiteral("身份证");
+    });
+}
+
+QString noDataTokenRefusal(const BankLayout& layout)
+{
+    return QStringLiteral("银行“%1”的数据格式“%2”按数据分隔符“%3”分开后没有“卡号”、“姓名”、“金额”或“身份证”，"
+                          "每行只会写这段文字，文件没有生成。请先在银行入卡文件格式设置中改正数据格式。")
+        .arg(layout.bank, layout.dataFormat, layout.dataSeparator);
+}
+
+QString firstNonGbk(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        QStringEncoder gbk("GBK");
+        const QByteArray bytes = gbk.encode(c);
+        if (gbk.hasError())
+            return c;
+        i += n;
+    }
+    return {};
+}
+
+namespace {
+
+// The refusal for the first text of the lines that GBK cannot encode: an employee's value names
+// the employee, the field and the character; else it is the layout's own text.
+QString nonGbkRefusal(const BankLayout& layout, const CardList& list)
+{
+    const QStringList tokens = formatTokens(layout.dataFormat, layout.dataSeparator);
+    const auto uses = [&](const char* token) { return tokens.contains(QString::fromUtf8(token)); };
+    struct Field
+    {
+        const char* token;
+        const char* label;
+        const QString& value;
+    };
+    for (const CardPayment& row : list.rows) {
+        const Field fields[] = {
+            {"姓名", "姓名", row.name}, {"卡号", "卡号", row.cardNo}, {"身份证", "身份证号码", row.idNumber}};
+        for (const Field& f : fields) {
+            if (!uses(f.token))
+                continue;
+            if (const QString c = firstNonGbk(f.value); !c.isEmpty())
+                return QStringLiteral("员工%1的%2“%3”中的“%4”不能用银行文件的GBK编码写入，文件没有生成。"
+                                      "请改用银行能读的字后再生成。")
+                    .arg(row.staffNo.isEmpty() ? row.name : row.staffNo + u' ' + row.name,
+                         QString::fromUtf8(f.label), f.value, c);
+        }
+    }
+    for (const QString& text :
+         {layout.headerFormat, layout.dataFormat, layout.headerSeparator, layout.dataSeparator})
+        if (const QString c = firstNonGbk(text); !c.isEmpty())
+            return QStringLiteral("银行“%1”的文件格式中的“%2”不能用银行文件的GBK编码写入，文件没有生成。")
+                .arg(layout.bank, c);
+    return QStringLiteral("银行文件中有GBK编码不能写入的字，文件没有生成。");
+}
+
+} // namespace
+
 QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDate& today)
 {
     QStringList values;
@@ -137,6 +204,8 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
 {
     if (QString refused = bankSuffixRefusal(layout); !refused.isEmpty())
         throw std::invalid_argument(refused.toStdString());
+    if (!dataFormatHoldsData(layout))
+        throw std::invalid_argument(noDataTokenRefusal(layout).toStdString());
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const QString folder = path.left(cut);
     const QString name = path.mid(cut);
@@ -162,6 +231,9 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
                 {folder + QStringLiteral("D") + name + layout.headerSuffix, gbk.encode(headerLine)});
         files.push_back({folder + name + layout.dataSuffix, gbk.encode(data)});
     }
+    // The encoder writes "?" for what GBK lacks: a file that pays a wrong name is refused whole.
+    if (gbk.hasError())
+        throw std::invalid_argument(nonGbkRefusal(layout, list).toStdString());
     return files;
 }
 

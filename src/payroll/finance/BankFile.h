@@ -40,6 +40,7 @@ QString bankSuffixRefusal(const BankLayout& layout);
 struct CardPayment
 {
     QString name, cardNo, amount, idNumber;
+    QString staffNo; // names the employee in a refusal; never written
 };
 struct CardList
 {
@@ -57,6 +58,17 @@ struct BankFileOut
 // The format cut at every separator, exactly (an empty separator: one token).
 QStringList formatTokens(const QString& format, const QString& separator);
 
+// Whether the data format, cut at its separator, holds at least one of the data tokens. One
+// that holds none writes the same literal text on every line and pays nobody: saving such a
+// layout asks first, and writing a file with it is refused (noDataTokenRefusal).
+bool dataFormatHoldsData(const BankLayout& layout);
+QString noDataTokenRefusal(const BankLayout& layout);
+inline const QString kNoDataTokenQuestion = QStringLiteral(
+    "数据格式按数据分隔符分开后没有“卡号”、“姓名”、“金额”或“身份证”，每行只会写这段文字。确定这样保存吗？");
+
+// The first character of the text that GBK has no code for (a whole surrogate pair), or empty.
+QString firstNonGbk(const QString& text);
+
 // The lines of the transfer file. Throws std::invalid_argument with the text to show when an
 // amount of the list is not a plain amount.
 QString bankHeaderLine(const BankLayout& layout, const CardList& list, const QDate& today);
@@ -65,7 +77,9 @@ QString bankDataLine(const BankLayout& layout, const CardPayment& row);
 // The files of a list for `path` (a folder, then the base name): one file folder + name + the
 // data suffix, or a header file folder + "D" + name + header suffix and the data file. A layout
 // without a header format writes no header line (and no header file). Throws
-// std::invalid_argument with bankSuffixRefusal when a suffix would leave the folder.
+// std::invalid_argument with the text to show when a suffix would leave the folder
+// (bankSuffixRefusal), when the data format holds no data token (noDataTokenRefusal), or when a
+// character GBK cannot encode would be written as "?" (the employee and the character named).
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
                                    const QString& path);
 

@@ -68,6 +68,8 @@ std::vector<LayoutCheck> layoutChecks(const BankLayout& l)
         checks.push_back({QStringLiteral("请输入数据金额格式"), false});
         return checks;
     }
+    if (!dataFormatHoldsData(l))
+        checks.push_back({kNoDataTokenQuestion, true});
     if (l.dataSuffix.isEmpty())
         checks.push_back({QStringLiteral("确定数据文件无后缀名"), true});
     return checks;

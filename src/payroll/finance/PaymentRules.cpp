@@ -136,7 +136,7 @@ CardList bankCardList(const PaymentLists& lists)
     CardList out;
     out.rows.reserve(lists.cards.size());
     for (const CardRow& c : lists.cards)
-        out.rows.push_back({c.name, c.cardNo, c.amount.rounded(2).toString(2), c.idNumber});
+        out.rows.push_back({c.name, c.cardNo, c.amount.rounded(2).toString(2), c.idNumber, c.staffNo});
     out.total = lists.cardTotal().rounded(2).toString(2);
     return out;
 }

@@ -7,8 +7,8 @@ namespace {
 const QString kCategoryTable = QStringLiteral("工资分类");
 const QString kItemTable = QStringLiteral("工资项目");
 const QString kCategoryColumns = QStringLiteral("分类编号, 分类名称, 备注, 奖金类");
-const QString kItemColumns =
-    QStringLiteral("项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, 人事费用, 合同约定项");
+const QString kItemColumns = QStringLiteral(
+    "项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, 人事费用, 合同约定项, 工资福利变动提醒");
 
 PayCategory categoryOf(const Query& q)
 {
@@ -17,8 +17,8 @@ PayCategory categoryOf(const Query& q)
 
 PayItem itemOf(const Query& q)
 {
-    return {q.str(0).trimmed(), q.str(1),          q.str(2).trimmed(), q.str(3),
-            q.boolean(4),       q.integer(5) != 0, q.integer(6) != 0,  q.integer(7) != 0};
+    return {q.str(0).trimmed(), q.str(1),          q.str(2).trimmed(), q.str(3),         q.boolean(4),
+            q.integer(5) != 0,  q.integer(6) != 0, q.integer(7) != 0,  q.integer(8) != 0};
 }
 
 std::vector<PayItem> itemsOf(Db& db, const QString& sql)
@@ -35,6 +35,17 @@ bool shows(const RowStamp& loaded, const QString& code)
     // A stamp of the code that found no row is a row shown and then deleted: the change goes
     // on to be refused as deleted, not skipped as if nothing were shown.
     return !loaded.isNull() && !loaded.keyValues.empty() && loaded.keyValues.front().toString() == code;
+}
+
+// A change reminder is read by the comparison only with a display order: one without is put
+// last, and an order already given stays.
+void orderReminder(Db& db, const PayItem& item, const QString& code)
+{
+    if (!item.changeReminder)
+        return;
+    db.exec(QStringLiteral("UPDATE 工资项目 SET 顺序 = (SELECT COALESCE(MAX(顺序), 0) + 1 FROM 工资项目)"
+                           " WHERE 项目编号 = ? AND 顺序 IS NULL"),
+            {code});
 }
 
 int flag(bool on)
@@ -144,9 +155,11 @@ QString addPayItem(Db& db, const PayItem& item)
     if (db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 项目编号 = ?"), {code}))
         return kPayItemTaken;
     db.exec(QStringLiteral("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称, 备注, 公司代缴, 允许修改, "
-                           "人事费用, 合同约定项) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "人事费用, 合同约定项, 工资福利变动提醒) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {code, item.category, item.name.trimmed(), nullIfEmpty(item.notes.trimmed()), item.companyPaid,
-             flag(item.editable), flag(item.personnelCost), flag(item.contractual)});
+             flag(item.editable), flag(item.personnelCost), flag(item.contractual),
+             flag(item.changeReminder)});
+    orderReminder(db, item, code);
     t.commit();
     return {};
 }
@@ -163,9 +176,10 @@ QString changePayItem(Db& db, const PayItem& item, const RowStamp& loaded)
         return r;
     db.exec(QStringLiteral(
                 "UPDATE 工资项目 SET 项目名称 = ?, 备注 = ?, 公司代缴 = ?, 允许修改 = ?, 人事费用 = ?, "
-                "合同约定项 = ? WHERE 项目编号 = ?"),
+                "合同约定项 = ?, 工资福利变动提醒 = ? WHERE 项目编号 = ?"),
             {item.name.trimmed(), nullIfEmpty(item.notes.trimmed()), item.companyPaid, flag(item.editable),
-             flag(item.personnelCost), flag(item.contractual), code});
+             flag(item.personnelCost), flag(item.contractual), flag(item.changeReminder), code});
+    orderReminder(db, item, code);
     t.commit();
     return {};
 }

@@ -40,6 +40,9 @@ struct PayItem
     bool editable = false;      // 允许修改: the amount may be changed by hand in the pay sheet
     bool personnelCost = false; // 人事费用
     bool contractual = false;   // 合同约定项
+    // 工资福利变动提醒: a column of the pay comparison's reminder mode, which reads only items
+    // that also have a display order.
+    bool changeReminder = false;
 };
 
 // The refusals.
@@ -70,9 +73,12 @@ QString changePayCategory(Db& db, const PayCategory& c, const RowStamp& loaded);
 QString deletePayCategory(Db& db, const QString& code);
 
 // Adds the item under its category (code and name trimmed; an empty one is kPayKeyEmpty; a code
-// already stored is kPayItemTaken). 顺序 stays Null.
+// already stored is kPayItemTaken). 顺序 stays Null, unless the item is a change reminder: it is
+// put last in the display order.
 QString addPayItem(Db& db, const PayItem& item);
-// Writes name, remark and the four flags of the item shown; code, category and order stay.
+// Writes name, remark and the five flags of the item shown; code and category stay. A change
+// reminder without a display order is put last in the order, in the same transaction, so that
+// the comparison reads it; any other order stays.
 QString changePayItem(Db& db, const PayItem& item, const RowStamp& loaded);
 // Deletes the item unless an employee's pay standard or a pay structure line names it, ended
 // rows included (kPayItemInUse).

@@ -89,10 +89,12 @@ frm工资项目::frm工资项目() : MdiChild(ids::frm工资项目)
     Check4 = checkBox(Frame3, "Check4", QStringLiteral("计人事费用项目"), 3300, 2560);
     for (QCheckBox* c : {Check5, Check2, Check1, Check4})
         c->setToolTip(QStringLiteral("例如四金中的一部分"));
-    Command1[6] = button(Frame3, "Command1_6", kAddItem, 1300, 3100, 1100);
-    Command1[4] = button(Frame3, "Command1_4", QStringLiteral("保存"), 2500, 3100, 1100);
-    Command1[7] = button(Frame3, "Command1_7", QStringLiteral("删除"), 3700, 3100, 1100);
-    Command1[5] = button(Frame3, "Command1_5", QStringLiteral("退出(&E)"), 4900, 3100, 1100);
+    Check6 = checkBox(Frame3, "Check6", QStringLiteral("工资福利变动提醒项目"), 1300, 2900);
+    Check6->setToolTip(QStringLiteral("工资福利变动比较的提醒方式列出此项目；项目按显示顺序参加提醒"));
+    Command1[6] = button(Frame3, "Command1_6", kAddItem, 1300, 3250, 1100);
+    Command1[4] = button(Frame3, "Command1_4", QStringLiteral("保存"), 2500, 3250, 1100);
+    Command1[7] = button(Frame3, "Command1_7", QStringLiteral("删除"), 3700, 3250, 1100);
+    Command1[5] = button(Frame3, "Command1_5", QStringLiteral("退出(&E)"), 4900, 3250, 1100);
 
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 120, 6960, 11910, 1000, QStringLiteral("项目编号"));
     StatusBar1 = operatorStatusBar(this);
@@ -252,6 +254,7 @@ void frm工资项目::showItem(const QString& code)
     Check2->setChecked(it->editable);
     Check4->setChecked(it->personnelCost);
     Check5->setChecked(it->contractual);
+    Check6->setChecked(it->changeReminder);
     const QString parent = TreeView1->parentKey(QStringLiteral("X") + code);
     if (parent != kTaxNode)
         showCategory(parent.mid(1));
@@ -401,7 +404,22 @@ PayItem frm工资项目::itemBoxes() const
     it.editable = Check2->isChecked();
     it.personnelCost = Check4->isChecked();
     it.contractual = Check5->isChecked();
+    it.changeReminder = Check6->isChecked();
     return it;
+}
+
+void frm工资项目::listReminder(const PayItem& it)
+{
+    if (!it.changeReminder)
+        return;
+    const std::optional<PayItem> stored = readPayItem(Db::shared(), it.code);
+    if (!stored)
+        return;
+    const QString prefix = stored->code + QLatin1Char(' ');
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->text().startsWith(prefix))
+            return;
+    List1->addItem(prefix + stored->name);
 }
 
 void frm工资项目::Command1_4_Click()
@@ -420,6 +438,7 @@ void frm工资项目::Command1_4_Click()
         // Only a stored item reaches the tree: a failed write is reported by the guard and
         // leaves the tree and the adding mode as they were.
         TreeView1->addNode(SelectedNodeKey, QStringLiteral("X") + it.code, nodeText(it.code, it.name));
+        listReminder(it);
         endItemAdding();
         return;
     }
@@ -428,6 +447,7 @@ void frm工资项目::Command1_4_Click()
     item_ = stampPayItem(Db::shared(), it.code);
     if (QTreeWidgetItem* n = TreeView1->node(QStringLiteral("X") + it.code))
         n->setText(0, nodeText(it.code, it.name));
+    listReminder(it);
 }
 
 void frm工资项目::Command1_7_Click()

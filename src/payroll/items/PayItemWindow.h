@@ -51,6 +51,9 @@ private:
     // Empty boxes fail the check: the message, the focus to the box, true.
     bool emptyBox(QLineEdit* box);
     PayItem itemBoxes() const;
+    // A change reminder saved has a display order (the rules give one when it had none): the
+    // list shows it without losing the order being edited.
+    void listReminder(const PayItem& it);
     void enable(std::initializer_list<int> on, std::initializer_list<int> off);
     // Shows another user's change and offers to read the node again.
     void refuse(const QString& refusal, const QString& nodeKey);
@@ -61,7 +64,7 @@ private:
     QGroupBox *Frame2, *Frame3;
     QLineEdit *Text1_0, *Text1_1, *Text1_3, *Text1_4;
     QPlainTextEdit *Text1_2, *Text1_5;
-    QCheckBox *Check1, *Check2, *Check3, *Check4, *Check5;
+    QCheckBox *Check1, *Check2, *Check3, *Check4, *Check5, *Check6;
     QPushButton* Command1[8];
     FlexGrid* MSFlexGrid1;
     QStatusBar* StatusBar1;

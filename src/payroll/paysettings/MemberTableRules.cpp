@@ -1,5 +1,7 @@
 #include "payroll/paysettings/MemberTableRules.h"
 
+#include "payroll/sheettypes/PayHandlerRules.h"
+
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
@@ -94,7 +96,7 @@ std::vector<CodeName> typesOf(Query& q)
 
 bool handles(Db& db, const PayOperator& op, const QString& typeCode)
 {
-    return handlesPayType(db, op.dept, op.post, op.allTypes, typeCode);
+    return handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, typeCode);
 }
 
 } // namespace
@@ -111,28 +113,32 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op)
     if (op.allTypes)
         q = std::make_unique<Query>(
             db, QStringLiteral("SELECT 类型编号, 类型名称 FROM 工资单类型 ORDER BY 类型编号"));
-    else
+    else {
+        std::vector<QVariant> params{today};
+        const QString handled = handledTypesCondition(QStringLiteral("T.类型编号"),
+                                                      {op.dept, op.post, op.staffNo}, today, params);
         q = std::make_unique<Query>(
             db,
-            QStringLiteral(
-                "SELECT DISTINCT T.类型编号, T.类型名称 FROM 工资事务处理人设置 H JOIN 工资单类型 T ON "
-                "T.类型编号 = H.工资单类型编号 WHERE H.部门编号 = ? AND H.岗位编号 = ? AND H.开始日期 <= ? "
-                "AND (H.终止日期 IS NULL OR H.终止日期 > ?) AND (T.终止日期 IS NULL OR T.终止日期 > ?) "
-                "ORDER BY T.类型编号"),
-            std::vector<QVariant>{op.dept, op.post, today, today, today});
+            QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE "
+                           "(T.终止日期 IS NULL OR T.终止日期 > ?) AND %1 ORDER BY T.类型编号")
+                .arg(handled),
+            params);
+    }
     return typesOf(*q);
 }
 
 std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
-                                           const QString& month)
+                                           const QString& staffNo, const QString& month)
 {
+    std::vector<QVariant> params{month};
+    const QString handled = handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo},
+                                                  QDate::currentDate(), params);
     Query q(
         db,
         QStringLiteral("SELECT T.类型编号, T.类型名称 FROM 工资单类型 T WHERE (T.终止日期 IS NULL OR %1 > ?) "
-                       "AND T.类型编号 IN (SELECT H.工资单类型编号 FROM 工资事务处理人设置 H "
-                       "WHERE H.终止日期 IS NULL AND H.部门编号 = ? AND H.岗位编号 = ?) ORDER BY T.类型编号")
-            .arg(db.dialect().monthKey(QStringLiteral("T.终止日期"))),
-        {month, dept, post});
+                       "AND %2 ORDER BY T.类型编号")
+            .arg(db.dialect().monthKey(QStringLiteral("T.终止日期")), handled),
+        params);
     return typesOf(q);
 }
 

@@ -25,24 +25,23 @@
 
 namespace q {
 
-// The operator's standing: his department and post, and whether he holds the special right
-// '工资管理' (every pay-sheet type is his).
+// The operator's standing: his department, post and staff number, and whether he holds the
+// special right '工资管理' (every pay-sheet type is his).
 struct PayOperator
 {
-    QString dept, post;
+    QString dept, post, staffNo;
     bool allTypes = false;
 };
 
 // The pay-sheet types the operator handles, by code: with the right every type, ended ones
-// too; otherwise the types named for his department and post by a handler row current today
-// and not ended themselves.
+// too; otherwise the types he handles today (handledTypesCondition) and not ended themselves.
 std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op);
-// The pay-sheet types the pay-sheet window offers in month `month` ("YYYYMM"): those named for
-// the department and post by a handler row without an end date (its start is not compared),
-// whose own end lies in a later month than `month` or is not set, so that a type ending in the
-// month is no longer offered. No special right widens this list.
+// The pay-sheet types the pay-sheet window offers in month `month` ("YYYYMM"): those the
+// operator (department, post and staff number) handles today (handledTypesCondition), whose own
+// end lies in a later month than `month` or is not set, so that a type ending in the month is
+// no longer offered. No special right widens this list.
 std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
-                                           const QString& month);
+                                           const QString& staffNo, const QString& month);
 
 // Whether a pay item of the income-tax category exists: without one nothing keeps the income
 // tax of an employee paid under several structures computed in one place.

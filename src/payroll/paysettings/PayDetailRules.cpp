@@ -181,7 +181,7 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
     const QString type = lockMembershipType(db, membershipId);
     if (type.isEmpty())
         return kRowDeletedByOtherUser;
-    if (!handlesPayType(db, op.dept, op.post, op.allTypes, type))
+    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
         return kNotYourType;
     if (in.tax) {
         const bool elsewhere =
@@ -289,7 +289,7 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
         return kRowDeletedByOtherUser;
     if (!locked->open)
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
-    if (!handlesPayType(db, op.dept, op.post, op.allTypes, type))
+    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
         return kNotYourType;
     if (QString r = checkPayStandardEntry(change.entry, locked->row.month); !r.isEmpty())
         return r;

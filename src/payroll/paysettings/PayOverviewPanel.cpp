@@ -49,7 +49,7 @@ int leadingNumber(const QString& text)
 OverviewOperator currentOperator()
 {
     const LoginContext& who = login();
-    return {who.OperatorDeptCode, who.OperatorPostCode,
+    return {who.OperatorDeptCode, who.OperatorPostCode, who.OperatorNo,
             HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost)};
 }
 

@@ -1,5 +1,7 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 
+#include "payroll/sheettypes/PayHandlerRules.h"
+
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
@@ -22,18 +24,18 @@ const QString kMembershipsInForce =
 const QString kInForce = QStringLiteral(" AND W.设置日期 < ? AND W.执行年月 <= ?"
                                         " AND (W.终止日期 IS NULL OR W.终止日期 >= ?)");
 
-// The memberships' types the operator handles: every type with the right, otherwise those of
-// his current handler rows.
+// The memberships' types the operator handles: every type with the right, otherwise those he
+// handles today (handledTypesCondition) and not ended themselves.
 QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QVariant>& params)
 {
     if (op.allTypes)
         return {};
-    params.insert(params.end(), {op.dept, op.post, today, today, today});
-    return QStringLiteral(
-        " AND M.工资单类型编号 IN (SELECT H.工资单类型编号 FROM 工资事务处理人设置 H JOIN 工资单类型 T"
-        " ON T.类型编号 = H.工资单类型编号 WHERE H.部门编号 = ? AND H.岗位编号 = ?"
-        " AND H.开始日期 <= ? AND (H.终止日期 IS NULL OR H.终止日期 > ?)"
-        " AND (T.终止日期 IS NULL OR T.终止日期 > ?))");
+    params.push_back(today);
+    const QString handled =
+        handledTypesCondition(QStringLiteral("T.类型编号"), {op.dept, op.post, op.staffNo}, today, params);
+    return QStringLiteral(" AND M.工资单类型编号 IN (SELECT T.类型编号 FROM 工资单类型 T"
+                          " WHERE (T.终止日期 IS NULL OR T.终止日期 > ?) AND %1)")
+        .arg(handled);
 }
 
 // The memberships a row may come from: those whose department and post exist. A member's own

@@ -46,10 +46,10 @@ struct PayOverview
     std::vector<OverviewMember> members;
 };
 
-// Who asks: the operator's department and post, and whether he may handle every type.
+// Who asks: the operator's department, post and staff number, and whether he may handle every type.
 struct OverviewOperator
 {
-    QString dept, post;
+    QString dept, post, staffNo;
     bool allTypes = false;
 };
 

@@ -707,8 +707,8 @@ void frm员工工资福利待遇设定::Form_Activate()
 
 void frm员工工资福利待遇设定::所负责的部门和员工类别(bool hasRight)
 {
-    const std::vector<CodeName> types =
-        handledPayTypes(Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, hasRight});
+    const std::vector<CodeName> types = handledPayTypes(
+        Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, hasRight});
     Command13->setEnabled(true);
     if (types.empty()) {
         if (!hasRight) {
@@ -1028,7 +1028,8 @@ void frm员工工资福利待遇设定::Command39_Click()
     if (!end.isValid())
         return Messages::plain(kBadEndDate);
     if (const QString r = endMemberships(
-            Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_},
+            Db::shared(),
+            {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, payManagementRight_},
             state_.typeCode, {id}, end, true);
         !r.isEmpty())
         return Messages::plain(r);
@@ -1163,7 +1164,8 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
     }
     std::vector<WrittenStandard> written;
     const QString r = savePayStandard(
-        Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_},
+        Db::shared(),
+        {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, payManagementRight_},
         {state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked()}, &written);
     if (!r.isEmpty())
         return Messages::plain(r);
@@ -1204,7 +1206,8 @@ void frm员工工资福利待遇设定::Command22_Click()
         return;
     const BankInput in{Text13->text(), Text14->text(), Text15->text(),      Text19->text(),
                        Text23->text(), Text24->text(), Check4->isChecked(), Check12->isChecked()};
-    const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_};
+    const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
+                         payManagementRight_};
     QString r = saveMembershipBank(Db::shared(), op, state_.detailMembership, in, false);
     if (r == kTaxElsewhereQuestion) {
         if (!Messages::ask(m->name + kTaxElsewhereQuestion))
@@ -1240,7 +1243,8 @@ void frm员工工资福利待遇设定::addNewEmployees(bool all)
     }
     std::vector<AddedMember> added;
     if (const QString r = addNewMembers(
-            Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_},
+            Db::shared(),
+            {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, payManagementRight_},
             state_.typeCode, input, DTPicker1->date(), Check3->isChecked(), &added);
         !r.isEmpty())
         return Messages::plain(r);
@@ -1331,7 +1335,8 @@ void frm员工工资福利待遇设定::stopDeparted(bool all)
     for (const int r : rows)
         ids.push_back(state_.tables.departed[departedRows_->at(r)].membershipId);
     if (const QString r = endMemberships(
-            Db::shared(), {login().OperatorDeptCode, login().OperatorPostCode, payManagementRight_},
+            Db::shared(),
+            {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, payManagementRight_},
             state_.typeCode, ids, end, false);
         !r.isEmpty())
         return Messages::plain(r);

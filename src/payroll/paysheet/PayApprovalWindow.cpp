@@ -398,6 +398,7 @@ void frm工资单审批::Command4_Click()
     }
     std::vector<QVariant> keys;
     batchNodes_.clear();
+    batchRefused_.clear();
     for (QTreeWidgetItem* n : nodesInOrder(TreeView2)) {
         const QString key = TreeView2->keyOf(n);
         if (isSheetKey(key) && n->checkState(0) == Qt::Checked) {
@@ -433,9 +434,12 @@ void frm工资单审批::batchTick()
                 w->endBatch(false);
         }
     } failure{this};
+    const QString number = batchNodes_.at(batch_->done()).mid(1);
     showSheet(batchNodes_.at(batch_->done()));
     Text1->setPlainText(approval::kBatchOpinion);
-    batch_->approveNext();
+    if (const approval::EngineResult r = batch_->approveNext(); !r.done())
+        batchRefused_ << number + QStringLiteral("：") +
+                             (r.message.isEmpty() ? QStringLiteral("审批已取消") : r.message);
     trail_->reset({});
     Text1->clear();
     Text2->clear();
@@ -443,10 +447,18 @@ void frm工资单审批::batchTick()
     Timer1->start();
 }
 
+QString batchEndMessage(const QString& finished, const QStringList& refused)
+{
+    if (refused.isEmpty())
+        return finished;
+    return finished + QStringLiteral("\n以下%1张工资单没有审批同意：\n").arg(refused.size()) +
+           refused.join(QLatin1Char('\n'));
+}
+
 void frm工资单审批::endBatch(bool finished)
 {
     Timer1->stop();
-    const QString message = batch_ ? batch_->finishedMessage() : QString();
+    const QString message = batchEndMessage(batch_ ? batch_->finishedMessage() : QString(), batchRefused_);
     batch_.reset();
     batchEngine_.reset();
     batchAsker_.reset();

@@ -52,6 +52,8 @@ class MessagesAsker;
 // The batch marker's texts.
 inline const QString kBatchCalledBack = QStringLiteral("调用返回");
 inline const QString kBatchCalling = QStringLiteral("批量审批调用");
+// The batch's closing message: the engine's, and each sheet it could not agree to with the reason.
+QString batchEndMessage(const QString& finished, const QStringList& refused);
 
 class frm工资单审批 : public MdiChild
 {
@@ -105,6 +107,8 @@ private:
     std::unique_ptr<approval::ApprovalStepEngine> batchEngine_;
     std::unique_ptr<approval::BatchApproval> batch_;
     QStringList batchNodes_;
+    // The sheets the batch could not agree to, each "number：why", told when it ends.
+    QStringList batchRefused_;
 
     QFrame* Picture1;
     QDateEdit* DTPicker1;

@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
+#include "payroll/items/AttendanceMappingRules.h"
+
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/NewRowIds.h"
@@ -405,6 +407,43 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         r.precision = a.str(5);
         r.structureCode = a.str(6);
         sheet.context.attendance.push_back(std::move(r));
+    }
+    // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
+    // ("0000") and 出勤工时 ("1111"), are no records: they are the approved sheet's 出勤天数 and
+    // 实际出勤小时 of each person, read like a record of that code (once per mapping row, or once
+    // unmapped for formulas that name them).
+    struct PseudoMapping
+    {
+        QString formula, payItemCode, precision, structureCode;
+    };
+    QHash<QString, std::vector<PseudoMapping>> pseudoMappings;
+    for (Query w(db,
+                 QStringLiteral(
+                     "SELECT 考勤项目编号, 设定公式, 工资项目编号, 精度, 结构编号 FROM 工资项目对应考勤项目 "
+                     "WHERE 考勤项目编号 IN (?, ?) ORDER BY ID"),
+                 {kAttendanceDaysQuantity.code, kAttendanceHoursQuantity.code});
+         w.next();)
+        pseudoMappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
+    Query d(db,
+            QStringLiteral("SELECT D.员工编号, D.出勤天数, D.实际出勤小时 "
+                           "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
+                           "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                           "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
+                membershipsOfMonth(db, QStringLiteral("M")) +
+                QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID"),
+            {sheet.period, sheet.typeCode, sheet.period});
+    while (d.next()) {
+        const QString staffNo = d.str(0).trimmed();
+        for (const auto& [code, column] :
+             {std::pair{kAttendanceDaysQuantity.code, 1}, std::pair{kAttendanceHoursQuantity.code, 2}}) {
+            if (d.isNull(column))
+                continue;
+            const std::vector<PseudoMapping> unmapped{{}};
+            const auto found = pseudoMappings.constFind(code);
+            for (const PseudoMapping& m : found == pseudoMappings.cend() ? unmapped : *found)
+                sheet.context.attendance.push_back({staffNo, code, d.decimal(column), m.formula,
+                                                    m.payItemCode, m.precision, m.structureCode});
+        }
     }
     sheet.context.reindex();
 }

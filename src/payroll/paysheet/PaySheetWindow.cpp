@@ -327,7 +327,7 @@ void frm工资单::onLoad()
         Text1_1->setText(twoDigits(today.month()));
         Text1_2->setText(twoDigits(today.day()));
     }
-    types_ = paySheetTypesOffered(db, login().OperatorDeptCode, login().OperatorPostCode,
+    types_ = paySheetTypesOffered(db, login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
                                   today.toString(QStringLiteral("yyyyMM")));
     for (const CodeName& t : types_)
         Combo1->addItem(t.code + QLatin1Char(' ') + t.name);

@@ -115,4 +115,14 @@ QString deletePayHandler(Db& db, const RowStamp& stamp)
     return {};
 }
 
+QString handledTypesCondition(const QString& typeColumn, const PayHandlerKey& who, const QDate& day,
+                              std::vector<QVariant>& params)
+{
+    params.insert(params.end(), {who.dept, who.post, who.staffNo, day, day});
+    return typeColumn +
+           QStringLiteral(" IN (SELECT H.工资单类型编号 FROM 工资事务处理人设置 H WHERE H.部门编号 = ?"
+                          " AND H.岗位编号 = ? AND H.员工编号 = ? AND (H.开始日期 IS NULL OR H.开始日期 <= ?)"
+                          " AND (H.终止日期 IS NULL OR H.终止日期 > ?))");
+}
+
 } // namespace q

@@ -62,6 +62,20 @@ struct HandlerAddResult
     qint64 id = 0;
 };
 HandlerAddResult addPayHandler(Db& db, const PayHandlerForm& f);
+// Who handles a pay-sheet type on a day, the one rule that pay settings, member assignment, the
+// pay sheet and disbursement follow: a handler row of the type naming the operator's department,
+// post and staff number, started on or before the day (a row kept without a start counts from
+// always) and not ended by it (a row ended on a day no longer holds on that day). Whether the
+// type itself is still in force is each caller's own test.
+struct PayHandlerKey
+{
+    QString dept, post, staffNo;
+};
+// The condition "<typeColumn> IN (the types `who` handles on `day`)", its values appended to
+// `params` in the order they are marked.
+QString handledTypesCondition(const QString& typeColumn, const PayHandlerKey& who, const QDate& day,
+                              std::vector<QVariant>& params);
+
 // Ends the handler's authority on `day`; the row stays.
 QString endPayHandler(Db& db, const RowStamp& stamp, const QDate& day);
 QString deletePayHandler(Db& db, const RowStamp& stamp);

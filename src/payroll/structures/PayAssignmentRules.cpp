@@ -1,5 +1,7 @@
 #include "payroll/structures/PayAssignmentRules.h"
 
+#include "payroll/sheettypes/PayHandlerRules.h"
+
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
@@ -273,17 +275,19 @@ std::optional<QString> standardNote(Db& db, qint64 membershipId, const QString& 
     return q.str(0);
 }
 
-bool handlesPayType(Db& db, const QString& dept, const QString& post, bool allTypes, const QString& typeCode)
+bool handlesPayType(Db& db, const QString& dept, const QString& post, const QString& staffNo, bool allTypes,
+                    const QString& typeCode)
 {
     const QDate today = QDate::currentDate();
     if (allTypes)
         return db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode});
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 工资事务处理人设置 H JOIN 工资单类型 T ON T.类型编号 = "
-                       "H.工资单类型编号 WHERE H.工资单类型编号 = ? AND H.部门编号 = ? AND H.岗位编号 = ? "
-                       "AND H.开始日期 <= ? AND (H.终止日期 IS NULL OR H.终止日期 > ?) "
-                       "AND (T.终止日期 IS NULL OR T.终止日期 > ?)"),
-        {typeCode, dept, post, today, today, today});
+    std::vector<QVariant> params{typeCode, today};
+    const QString handled =
+        handledTypesCondition(QStringLiteral("T.类型编号"), {dept, post, staffNo}, today, params);
+    return db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 T WHERE T.类型编号 = ? "
+                                    "AND (T.终止日期 IS NULL OR T.终止日期 > ?) AND ") +
+                         handled,
+                     params);
 }
 
 QString checkAssignmentInput(const AssignmentInput& in)
@@ -325,7 +329,8 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     lockTableForNewCodes(db, kMembershipTable);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode}))
         return kTypeInvalid;
-    if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorHandlesAll, typeCode))
+    if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorStaffNo, in.operatorHandlesAll,
+                        typeCode))
         return kNotTypeHandler;
     if (!db.exists(QStringLiteral("SELECT 1 FROM 工资结构 WHERE 结构编号 = ? AND 终止日期 IS NULL"),
                    {structureCodeOf(in.structureText)}))

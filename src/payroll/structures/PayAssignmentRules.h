@@ -92,9 +92,11 @@ PayHistory payHistory(Db& db, qint64 membershipId);
 std::optional<QString> standardNote(Db& db, qint64 membershipId, const QString& staffNo, const QString& month,
                                     const QString& itemCode);
 
-// Whether the operator (department, post) handles the pay-sheet type; `allTypes`: the operator
-// holds the right to handle every type.
-bool handlesPayType(Db& db, const QString& dept, const QString& post, bool allTypes, const QString& typeCode);
+// Whether the operator (department, post and staff number) handles the pay-sheet type today by
+// handledTypesCondition, the type not ended; `allTypes`: the operator holds the right to handle
+// every type.
+bool handlesPayType(Db& db, const QString& dept, const QString& post, const QString& staffNo, bool allTypes,
+                    const QString& typeCode);
 
 struct AssignmentInput
 {
@@ -110,7 +112,7 @@ struct AssignmentInput
     QString card, toCard, lastYearAverage, transfer, account, unit;
     bool allToCard = false, tax = false;
     std::vector<StructureLine> lines; // the pay lines with the amounts typed
-    QString operatorDept, operatorPost;
+    QString operatorDept, operatorPost, operatorStaffNo;
     bool operatorHandlesAll = false;
 };
 

@@ -513,6 +513,7 @@ void frm员工对应工资项目设置::Command4_Click()
     }
     in.operatorDept = login().OperatorDeptCode;
     in.operatorPost = login().OperatorPostCode;
+    in.operatorStaffNo = login().OperatorNo;
     if (QString r = checkAssignmentInput(in); !r.isEmpty()) {
         Messages::plain(r);
         if (r == kChooseStructure)

@@ -157,6 +157,8 @@ QString addPayStructure(Db& db, const QString& code, const QString& name, const 
     const QString c = code.trimmed();
     if (c.isEmpty())
         return kStructureCodeEmpty;
+    if (std::any_of(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); }))
+        return kStructureCodeBlank;
     if (name.trimmed().isEmpty())
         return kStructureNameEmpty;
     const auto wage = wageOf(minimumWage);

@@ -62,6 +62,9 @@ int payDayOf(const QString& shown);           // the number before the first bla
 inline const QString kStructureCodeEmpty = QStringLiteral("请输入工资结构编号");
 inline const QString kStructureNameEmpty = QStringLiteral("请输入工资结构名称");
 inline const QString kMinimumWageInvalid = QStringLiteral("最低标准非法");
+// A membership stores "code name" and is read back by the text before its first blank, so a
+// blank inside a code would name another structure (or none).
+inline const QString kStructureCodeBlank = QStringLiteral("工资结构编号中不能有空格，请输入新的工资结构编号");
 inline const QString kStructureCodeTaken = QStringLiteral(" 工资结构编号已经存在，请输入新的工资结构编号");
 inline const QString kStructureUsedNoAdd = QStringLiteral("已经被采用，不能增加工资项目");
 inline const QString kStructureUsedNoRemove = QStringLiteral("已经被采用，不能删除工资项目");
@@ -79,7 +82,8 @@ RowStamp stampPayStructure(Db& db, qint64 id);
 // Whether a membership, open or ended, names the structure's code.
 bool structureInUse(Db& db, qint64 id);
 
-// Adds a structure (code, name trimmed; minimum wage as typed). On success *newId is its ID.
+// Adds a structure (code, name trimmed; minimum wage as typed; a code with a blank inside is
+// kStructureCodeBlank). On success *newId is its ID.
 QString addPayStructure(Db& db, const QString& code, const QString& name, const QString& notes,
                         const QString& minimumWage, qint64* newId = nullptr);
 // Writes name, description and minimum wage of the structure loaded with `loaded`, and the new

@@ -70,12 +70,19 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
                 "UPDATE 员工类别 SET 类别名称 = ?, 备注 = ?, 人事部门修改 = ?, CzyDH = ?, Updatedate = ?"
                 " WHERE 类别编号 = ?"),
             {c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp(), code});
-    // Records name their category; they follow a rename unless another category
+    // Every stored copy names its category: records, staged hires and changes, recruits, pay
+    // memberships (the pay sheet joins them by name for the formula parameters), the cost
+    // accounts' category lists, bonus lines (the cost posting finds their account by it) and the
+    // staff-number counters. All follow a rename in this transaction, unless another category
     // still carries the old name (then they may belong to that one).
     if (oldName != c.name &&
         !db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别名称 = ? AND 类别编号 <> ?"),
                    {oldName, code}))
-        db.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = ? WHERE 员工类别 = ?"), {c.name, oldName});
+        for (const char* table : {"员工档案", "员工档案Temp", "招聘人员信息", "工资单类型对应员工",
+                                  "工资项目对应员工", "奖金单详细", "员工工号编码规则"})
+            db.exec(
+                QStringLiteral("UPDATE %1 SET 员工类别 = ? WHERE 员工类别 = ?").arg(QString::fromUtf8(table)),
+                {c.name, oldName});
     t.commit();
     return {};
 }

@@ -95,8 +95,11 @@ AgencyList agencyTransferList(Db& db, const AgencyListRequest& r)
         " JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s ON s.工资单编号 = d.工资单编号"
         " JOIN 员工档案 e ON e.工号 = i.员工编号 JOIN 工资单类型对应员工 u ON u.对应ID = d.对应ID"
         " JOIN 岗位信息new p ON p.岗位代号 = d.岗位编号");
-    sql += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 = ?").arg(agencyMarks(departments, params));
+    // Only approved sheets pay: a draft or a rejected sheet beside its replacement counts nothing.
+    sql += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 = ? AND s.审批通过 = ?")
+               .arg(agencyMarks(departments, params));
     params.push_back(r.month);
+    params.push_back(1);
     if (!r.categories.isEmpty())
         sql += QStringLiteral(" AND e.员工类别 IN (%1)").arg(agencyMarks(r.categories, params));
     sql +=

@@ -2,7 +2,8 @@
 // The agency staff transfer list of one pay month (no widgets here): what employees of the
 // ticked departments, of the chosen employee categories and of the chosen labour-agency units
 // (单位名称 of their pay-sheet membership) were paid, one row per department, employee, post and
-// unit with the month's sum of each chosen pay item over every sheet of the month; grouped by
+// unit with the month's sum of each chosen pay item over every approved sheet of the month (审批通过
+// = 1; drafts and rejected sheets pay nothing); grouped by
 // department or by unit, each group closed by a subtotal with its head count, the list by a
 // grand total; and the summary of the subtotals.
 //

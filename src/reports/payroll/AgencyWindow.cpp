@@ -274,14 +274,15 @@ void FrmRpt劳务员工划账明细::Command5_Click()
 {
     ExportGridToExcel(gridInView(), viewTitle(), viewTitle(),
                       QStringLiteral("统计年月：") +
-                          DTPicker1->date().toString(QStringLiteral("yyyy年MM月")));
+                          DTPicker1->date().toString(QStringLiteral("yyyy年MM月")) + kApprovedSheetsOnly);
 }
 
 void FrmRpt劳务员工划账明细::Command7_Click()
 {
     try {
         PrintGrid(gridInView(), printScaleTwips, viewTitle(),
-                  QStringLiteral("统计年月：") + DTPicker1->date().toString(QStringLiteral("yyyy年MM月")),
+                  QStringLiteral("统计年月：") + DTPicker1->date().toString(QStringLiteral("yyyy年MM月")) +
+                      kApprovedSheetsOnly,
                   false, 0);
     } catch (const PrintError& e) {
         Messages::exclamation(QString::fromUtf8(e.what()), Messages::programTitle());

@@ -91,8 +91,13 @@ std::optional<PivotScope> pivotScope(Db& db, const PayPivotRequest& r, Key key)
     if (s.departments.isEmpty())
         return std::nullopt;
     {
-        Query q(db, QStringLiteral("SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ?"),
-                {r.firstMonth.toString(QStringLiteral("yyyyMM")), r.lastMonth.toString(QStringLiteral("yyyyMM"))});
+        // Money paid: a draft, a sheet waiting for approval and a rejected one (whose replacement
+        // is another sheet of the month) count nothing.
+        Query q(
+            db,
+            QStringLiteral("SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = ?"),
+            {r.firstMonth.toString(QStringLiteral("yyyyMM")), r.lastMonth.toString(QStringLiteral("yyyyMM")),
+             1});
         while (q.next()) {
             s.monthOfSheet.insert(q.str(0), q.str(1));
             s.sheets << q.str(0);

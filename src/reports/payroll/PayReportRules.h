@@ -3,7 +3,9 @@
 // the pivots of ticked pay items by department, by employee, by month and by employee and
 // month, each with gross (应发金额) and net (实发金额) pay and a total row.
 //
-// Every sheet of a month counts, whatever its state and type. Item sums are the sums of
+// Every approved sheet (审批通过 = 1) of a month counts, whatever its type: drafts, sheets waiting
+// for approval and rejected ones pay nothing and count nothing (kApprovedSheetsOnly tells it in the
+// printed and exported heading). Item sums are the sums of
 // 工资单项目明细.金额 of the ticked departments (by the item row's own 部门编号); gross and net are
 // sums of 工资单明细 lines, each line counted once. Amounts are exact (Money); a cell shows its
 // amount to the 分, and a total adds the amounts as shown. Every code, name and month is bound.
@@ -23,6 +25,9 @@ class Db;
 }
 
 namespace q::reports {
+
+// What the payroll reports' headings add: only approved sheets are counted.
+inline const QString kApprovedSheetsOnly = QStringLiteral("（只计审批通过的工资单）");
 
 // ---- the pay-item picker
 

@@ -422,7 +422,7 @@ QString PayReportFrame::subtitle() const
 {
     const QString f = QStringLiteral("yyyy年MM月");
     return QStringLiteral("年月范围：") + DTPicker1->date().toString(f) + QLatin1Char('-') +
-           DTPicker2->date().toString(f);
+           DTPicker2->date().toString(f) + kApprovedSheetsOnly;
 }
 
 void PayReportFrame::exportGrid()

@@ -18,14 +18,16 @@ QString marks(const QStringList& values, std::vector<QVariant>& params)
     return m.join(QStringLiteral(", "));
 }
 
-// The joins and conditions both statements share, with their values appended to `params`.
+// The joins and conditions both statements share, with their values appended to `params`. Every
+// posted row counts: one whose item is Null (a bonus posted to a chosen department or as
+// non-budget) or names no pay item still has its own column.
 QString ledgerSource(Db& db, const CostRequest& r, std::vector<QVariant>& params)
 {
     QString sql =
         QStringLiteral(" FROM 人事费用 INNER JOIN 岗位信息new ON 人事费用.岗位编号 = 岗位信息new.岗位代号"
                        " INNER JOIN 员工档案 ON 人事费用.员工编号 = 员工档案.工号"
                        " LEFT JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                       " INNER JOIN 工资项目 ON 人事费用.项目 = 工资项目.项目编号"
+                       " LEFT JOIN 工资项目 ON 人事费用.项目 = 工资项目.项目编号"
                        " LEFT JOIN 职能部门new ON 人事费用.部门编号 = 职能部门new.职能部门编号");
     sql += QStringLiteral(" WHERE 人事费用.部门编号 IN (%1)").arg(marks(r.departments, params));
     sql += QStringLiteral(" AND %1 = ?").arg(db.dialect().monthKey(QStringLiteral("人事费用.日期")));
@@ -52,12 +54,22 @@ CostResult personnelCost(Db& db, const CostRequest& r)
         std::vector<QVariant> params;
         const QString source = ledgerSource(db, r, params);
         Query items(db,
-                    QStringLiteral("SELECT DISTINCT 人事费用.项目, 工资项目.项目名称") + source +
-                        QStringLiteral(" ORDER BY 人事费用.项目"),
+                    QStringLiteral("SELECT DISTINCT COALESCE(人事费用.项目, ''), 工资项目.项目名称") +
+                        source + QStringLiteral(" ORDER BY 1"),
                     params);
+        bool withoutItem = false;
         while (items.next()) {
+            if (items.str(0).isEmpty()) {
+                withoutItem = true;
+                continue;
+            }
             column.insert(items.str(0), out.items.size());
-            out.items.push_back({items.str(0), items.str(1)});
+            out.items.push_back({items.str(0), items.isNull(1) ? items.str(0) : items.str(1)});
+        }
+        // Rows posted without an item come last, under a heading of their own.
+        if (withoutItem) {
+            column.insert(QString(), out.items.size());
+            out.items.push_back({QString(), kCostWithoutItem});
         }
     }
     if (out.items.empty())
@@ -92,7 +104,7 @@ CostResult personnelCost(Db& db, const CostRequest& r)
             out.detail.push_back({dept, post, staffNo, rows.str(4), std::vector<Money>(n)});
             ++out.summary.back().people;
         }
-        const auto it = column.constFind(rows.str(5));
+        const auto it = column.constFind(rows.isNull(5) ? QString() : rows.str(5));
         if (it == column.cend())
             continue;
         const Money amount = rows.money(6);

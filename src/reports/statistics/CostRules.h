@@ -1,7 +1,9 @@
 #pragma once
 // Personnel cost of one month (no widgets here): the cost ledger's postings (人事费用) of the
-// ticked departments summed per pay item for each employee in a post, and per department.
-// Every value is bound; database failures come back as DbError.
+// ticked departments summed per pay item for each employee in a post, and per department. Every
+// posting counts: those without a pay item (a bonus charged to a chosen department or as
+// non-budget) make the last column, kCostWithoutItem; an item code no pay item has is shown by
+// its code. Every value is bound; database failures come back as DbError.
 
 #include "core/Money.h"
 #include "reports/summaries/SummaryRules.h"
@@ -15,6 +17,8 @@ class Db;
 }
 
 namespace q::reports {
+
+inline const QString kCostWithoutItem = QStringLiteral("其他(未列项目)");
 
 struct CostRequest
 {
