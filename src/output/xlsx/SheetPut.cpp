@@ -12,6 +12,9 @@
 #include <optional>
 #include <set>
 
+// putWorksheet (output/XlsxPackage.h): one pass that gathers the edits of the parts that change
+// and then writes the package, every other part copied still compressed.
+
 namespace q::xlsx {
 
 namespace {
