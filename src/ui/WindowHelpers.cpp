@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <array>
@@ -434,6 +435,22 @@ void fillCheckList(QListWidget* list, const QList<std::pair<QString, QString>>& 
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, code);
     }
+}
+
+QStringList selectedTexts(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            out << list->item(i)->text();
+    return out;
+}
+
+void selectAll(QListWidget* list, bool on)
+{
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(on);
 }
 
 void tickAll(QListWidget* list, bool on)

@@ -2,13 +2,15 @@
 // Small helpers every window uses on its grids, trees and child windows: centring a
 // child window, fitting grid columns to their texts, painting one grid row, colouring the
 // control that has the focus, the placeholder child of trees that load a level only when
-// it is opened, and the mouse-wheel hook of grids.
+// it is opened, the mouse-wheel hook of grids, and the entries of multi-selection lists and
+// check lists.
 
 #include "ui/Kit.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -103,6 +105,12 @@ void WheelScrollGrid(FlexGrid* grid, int delta);
 QList<QTreeWidgetItem*> allNodes(QTreeWidget* tree);
 
 void connectListChoice(QListWidget* list, const std::function<void(QListWidgetItem*)>& onChoose);
+
+// ---- multi-selection lists
+// The texts of the selected entries, in list order.
+QStringList selectedTexts(const QListWidget* list);
+// Selects or deselects every entry; the list's own signals stay quiet, the caller acts once.
+void selectAll(QListWidget* list, bool on);
 
 // ---- check lists and check trees
 // A list offered for ticking keeps each entry's code in the entry's data (Qt::UserRole), never

@@ -251,6 +251,23 @@ TEST(WheelHook, HookingAnotherControlReleasesTheFirst)
     setWheelGrid(nullptr);
 }
 
+TEST(SelectionLists, SelectedTextsComeInListOrderAndSelectingAllStaysQuiet)
+{
+    QListWidget list;
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    list.addItems({QStringLiteral("经理"), QStringLiteral("主管"), QStringLiteral("员工")});
+    list.item(2)->setSelected(true);
+    list.item(0)->setSelected(true);
+    EXPECT_EQ(selectedTexts(&list), (QStringList{QStringLiteral("经理"), QStringLiteral("员工")}));
+    int changes = 0;
+    QObject::connect(&list, &QListWidget::itemSelectionChanged, [&] { ++changes; });
+    for (const bool on : {true, false}) {
+        selectAll(&list, on);
+        EXPECT_EQ(selectedTexts(&list).size(), on ? 3 : 0);
+    }
+    EXPECT_EQ(changes, 0) << "the caller acts once, after the change";
+}
+
 TEST(CheckLists, EntriesKeepTheirCodesApartFromTheTextAndAreTickedAllAtOnce)
 {
     struct Entry

@@ -14,6 +14,7 @@
 #include "ui/Guard.h"
 #include "ui/InputChecks.h"
 #include "ui/Messages.h"
+#include "ui/WindowHelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 
 namespace q {

@@ -9,6 +9,7 @@
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

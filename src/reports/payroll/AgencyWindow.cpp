@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -41,15 +42,6 @@ void selectEvery(QListWidget* list, bool on)
 {
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setSelected(on);
-}
-
-QStringList selectedTexts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            out << list->item(i)->text();
-    return out;
 }
 
 void paintRow(FlexGrid* grid, int r)
