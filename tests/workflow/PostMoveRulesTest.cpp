@@ -361,7 +361,7 @@ TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
     in.unit = "沪东劳务公司";
     in.tax = true;
     in.allToCard = true;
-    ASSERT_EQ(q::saveMembershipBank(db(), {"D1", "101", true}, old, in, false), QString());
+    ASSERT_EQ(q::saveMembershipBank(db(), {"D1", "101", {}, true}, old, in, false), QString());
     sql("UPDATE 工资单类型对应员工 SET 日工资 = 150.75 WHERE 对应ID = ?", {old});
 
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
