@@ -1026,6 +1026,7 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
     QFile file(dir.filePath("六月.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("1|4350.00\r\n62001,4350.00\r\n"));
+}
 
 // A category renamed in its settings reaches the pay membership's copy, which the pay sheet joins
 // by name for the formula parameters, and the cost accounts' category lists.
