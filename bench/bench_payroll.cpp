@@ -574,7 +574,7 @@ void BM_PayOverview(benchmark::State& state)
     for (auto _ : state) {
         PayOverview sheet = overviewColumns(db, structure);
         const QString refused =
-            readPayOverview(db, kStructureText, QString::fromLatin1(kMonth), {{}, {}, true}, sheet);
+            readPayOverview(db, kStructureText, QString::fromLatin1(kMonth), {{}, {}, {}, true}, sheet);
         if (!refused.isEmpty())
             state.SkipWithError(refused.toStdString().c_str());
         rows = sheet.members.size();
