@@ -19,7 +19,7 @@ namespace qt_test {
 namespace {
 
 const PunchTolerances kNoTolerance = PunchTolerances::fromStored(0, 0, 0, 0);
-const QDate kJulyFirst(2024, 7, 1); // "today": every day of June is matched
+const QDate kToday(2024, 7, 1); // "today": every day of June is matched
 
 class StoredTimesTest : public SheetTest
 {
@@ -115,7 +115,7 @@ TEST_F(StoredTimesTest, TimesSavedByTheSettingWindowsAreMatchedByTheDaySheet)
     SheetModel m = build().model;
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
     int matched = 0;
-    ASSERT_NO_THROW(matched = runMatching(db(), m, MatchScope::All, kNoTolerance, kJulyFirst));
+    ASSERT_NO_THROW(matched = runMatching(db(), m, MatchScope::All, kNoTolerance, kToday));
     EXPECT_EQ(matched, 3 * 30);
 
     const DayRecord& e1 = dayOf(m, "E1", 3);
@@ -157,7 +157,7 @@ TEST_F(StoredTimesTest, ANewDatabaseMatchesARegularWeekdayAgainstTheTimesTheWind
     punches("E1", QDate(2024, 6, 3), {QTime(7, 55), QTime(17, 35)});
     SheetModel m = build().model;
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
-    runMatching(db(), m, MatchScope::All, kNoTolerance, kJulyFirst);
+    runMatching(db(), m, MatchScope::All, kNoTolerance, kToday);
     const DayRecord& d = dayOf(m, "E1", 3);
     EXPECT_EQ(d.scheduledOn, QStringLiteral("20240603 08:00"));
     EXPECT_EQ(d.overtimeType, kOvertimeWeekday);
