@@ -99,26 +99,13 @@ Calendar readCalendar(Db& db, const Period& p)
     return c;
 }
 
-struct NormalShift
-{
-    QString on, off;
-};
-
-NormalShift readNormalShift(Db& db)
-{
-    Query q(db, QStringLiteral("SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 ORDER BY ID"));
-    if (q.next())
-        return {q.str(0).trimmed(), q.str(1).trimmed()};
-    return {};
-}
-
 // Fills the rows' days with the period's days and their schedules: the regular day shift for
 // rows without roster (or of the regular day shift), the roster otherwise.
 void fillSchedules(Db& db, SheetModel& m)
 {
     const Period& p = m.period;
     const Calendar cal = readCalendar(db, p);
-    const NormalShift normal = readNormalShift(db);
+    const RegularShift normal = readRegularShift(db);
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
     for (auto& row : m.rows) {
         row.days.assign(size_t(p.days()), DayRecord{});
@@ -257,6 +244,15 @@ void refreshRowTotals(Db& db, SheetModel& m, int row)
     const auto totals = readItemTotals(db, m.period, {r.staffNo});
     const auto it = totals.find(r.staffNo);
     applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
+}
+
+RegularShift readRegularShift(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 "
+                               "ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期 DESC, ID"));
+    if (q.next())
+        return {q.str(0).trimmed(), q.str(1).trimmed()};
+    return {};
 }
 
 BuildResult buildSheet(Db& db, const BuildInput& in)

@@ -429,17 +429,8 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
                 holidays.insert(key);
         }
     }
-    QString regularOn, regularOff;
-    {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 WHERE 终止日期 IS NULL ORDER BY ID"));
-        if (q.next()) {
-            regularOn = rosterTime(q.str(0));
-            regularOff = rosterTime(q.str(1));
-        }
-    }
+    const RegularShift regular = readRegularShift(db);
+    const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
