@@ -350,14 +350,17 @@ TEST_F(HourSheetTest, ThePeriodsFirstAndLastDayBelongToItAndTheDaysAroundItDoNot
               (std::set<QString>{QStringLiteral("20240526"), QStringLiteral("20240625")}));
 }
 
-TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTodaysMembershipInOneGo)
+// A rebuild takes the memberships of the sheet's month as they are now: one ended before the
+// month is gone, one begun in it is added.
+TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTheMonthsMembershipInOneGo)
 {
     HourSheet s = fresh();
     s.lines[0].items[0] = QStringLiteral("8");
     s.lines[0].figures.actualHours = QStringLiteral("150");
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
     auto stored = readHourSheet(db(), s.sheetId);
-    sql("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 员工编号 = 'E2' AND 岗位编号 = 'P1'", {june});
+    sql("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 员工编号 = 'E2' AND 岗位编号 = 'P1'",
+        {june.addDays(-1)});
     memberFrom("E0", "P0", QDate(2024, 6, 1));
 
     const HourSaveResult r = rebuildHourSheet(db(), stored->sheet, june, 0, stored->stamp);

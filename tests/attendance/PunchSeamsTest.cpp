@@ -158,6 +158,22 @@ TEST_F(PunchSeamsTest, TheRegistersEntriesAreNoPunchesForTheMatchingOrTheHourShe
               QStringList{"2024-06-03 17:05"});
 }
 
+// The approval's day pane lists the punches between the times it shows, as the matching stored
+// them: the actual times, or the planned off time where the off punch is missing.
+TEST_F(PunchSeamsTest, TheApprovalsPunchListReadsTheTimesTheMatchingStored)
+{
+    const QDate day(2024, 6, 3);
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?), ('E1', ?), ('E2', ?)",
+        {at(3, 7, 58), at(3, 17, 2), at(3, 7, 55)});
+    matched();
+    const DayDetail both = dayDetailOf(db(), "E1", day);
+    EXPECT_EQ(punchesBetween(db(), "E1", day, both.actualOn, both.actualOff),
+              (QStringList{"2024-06-03 07:58", "2024-06-03 17:02"}));
+    const DayDetail one = dayDetailOf(db(), "E2", day);
+    ASSERT_EQ(one.actualOff, QStringLiteral("无"));
+    EXPECT_EQ(punchesBetween(db(), "E2", day, one.actualOn, one.planOff), QStringList{"2024-06-03 07:55"});
+}
+
 // A clock punch of exactly midnight is a punch: the register neither shows it nor removes it.
 TEST_F(PunchSeamsTest, ARegisterSaveKeepsAClockPunchOfMidnight)
 {

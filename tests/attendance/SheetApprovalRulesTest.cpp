@@ -379,6 +379,24 @@ TEST_F(ApprovalTest, TheDaysPunchListTakesTheValidCardAndEachMinuteOnce)
     EXPECT_EQ(punchesBetween(db(), "E1", day, "08:00", "17:00"),
               (QStringList{"2024-06-05 08:00", "2024-06-05 17:00"}));
     EXPECT_TRUE(punchesBetween(db(), "E1", day, "无", "17:00").isEmpty());
+
+    // The times as the day pane gets them: stored in either form, typed without a leading zero,
+    // or dated as the matching keeps its planned and actual times.
+    struct Case
+    {
+        const char *from, *to;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"8:00", "17:00:00", {"2024-06-05 08:00", "2024-06-05 17:00"}},
+        {"20240605 8:00", "2024-06-05 17:00", {"2024-06-05 08:00", "2024-06-05 17:00"}},
+        {"7:59:30", "08:00", {"2024-06-05 07:59", "2024-06-05 08:00"}},
+        {"17:01", "7:59", {"2024-06-05 17:01"}}, // to the next morning
+        {"24:00", "17:00", {}},
+        {"", "17:00", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(punchesBetween(db(), "E1", day, c.from, c.to), c.expected) << c.from << " " << c.to;
 }
 
 TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)

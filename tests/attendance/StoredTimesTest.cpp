@@ -19,7 +19,7 @@ namespace qt_test {
 namespace {
 
 const PunchTolerances kNoTolerance = PunchTolerances::fromStored(0, 0, 0, 0);
-const QDate kMatchedBy(2024, 7, 1); // "today": every day of June is matched
+const QDate kToday(2024, 7, 1); // "today": every day of June is matched
 
 class StoredTimesTest : public SheetTest
 {
@@ -115,7 +115,7 @@ TEST_F(StoredTimesTest, TimesSavedByTheSettingWindowsAreMatchedByTheDaySheet)
     SheetModel m = build().model;
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
     int matched = 0;
-    ASSERT_NO_THROW(matched = runMatching(db(), m, MatchScope::All, kNoTolerance, kMatchedBy));
+    ASSERT_NO_THROW(matched = runMatching(db(), m, MatchScope::All, kNoTolerance, kToday));
     EXPECT_EQ(matched, 3 * 30);
 
     const DayRecord& e1 = dayOf(m, "E1", 3);
@@ -157,7 +157,7 @@ TEST_F(StoredTimesTest, ANewDatabaseMatchesARegularWeekdayAgainstTheTimesTheWind
     punches("E1", QDate(2024, 6, 3), {QTime(7, 55), QTime(17, 35)});
     SheetModel m = build().model;
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
-    runMatching(db(), m, MatchScope::All, kNoTolerance, kMatchedBy);
+    runMatching(db(), m, MatchScope::All, kNoTolerance, kToday);
     const DayRecord& d = dayOf(m, "E1", 3);
     EXPECT_EQ(d.scheduledOn, QStringLiteral("20240603 08:00"));
     EXPECT_EQ(d.overtimeType, kOvertimeWeekday);
@@ -216,6 +216,41 @@ TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
     EXPECT_EQ(e2.hours, 9);
     EXPECT_EQ(e2.marks[3], HourDayMark::Absent) << "4 June is planned and was not punched";
     EXPECT_EQ(e2.marks[4], HourDayMark::Overtime) << "a punched rest day is no absent working day";
+}
+
+// The day sheet and the hour sheet plan a regular day-shift member by the same row of
+// 常日班上下班时间设置: the one in force, though a row that has ended comes first; when every row
+// has ended, the one that ended last.
+TEST_F(StoredTimesTest, BothSheetsPlanTheRegularShiftInForce)
+{
+    juneCalendar();
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
+    const auto plannedOn3June = [&](const QString& on, const QString& off) {
+        const SheetModel m = build().model;
+        EXPECT_EQ(dayOf(m, "E1", 3).scheduledOn, "20240603 " + on);
+        EXPECT_EQ(dayOf(m, "E1", 3).scheduledOff, "20240603 " + off);
+        const HourSheet s = newHourSheet(db(), group, june, 0);
+        const std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, hourSheetPeriod(0, june));
+        ASSERT_EQ(days.size(), 1u);
+        EXPECT_EQ(days[0].days[2].planOn, on);
+        EXPECT_EQ(days[0].days[2].planOff, off);
+    };
+    // An older database: the window's row ended in March, a later row holds the times in force.
+    saveDayShift(db(), {QTime(7, 0), QTime(16, 0)});
+    sql("UPDATE 常日班上下班时间设置 SET 终止日期 = ?", {QDate(2024, 3, 31)});
+    sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间) VALUES ('8:30', '17:30:00')");
+    {
+        SCOPED_TRACE("one row in force");
+        plannedOn3June("08:30", "17:30");
+    }
+    sql("UPDATE 常日班上下班时间设置 SET 终止日期 = ? WHERE 终止日期 IS NULL", {QDate(2024, 5, 31)});
+    sql("INSERT INTO 常日班上下班时间设置 (上班时间, 下班时间, 终止日期) VALUES ('06:00:00', '15:00:00', ?)",
+        {QDate(2023, 12, 31)});
+    {
+        SCOPED_TRACE("every row ended");
+        plannedOn3June("08:30", "17:30");
+    }
 }
 
 } // namespace qt_test

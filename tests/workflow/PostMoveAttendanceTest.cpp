@@ -5,6 +5,8 @@
 #include "PostMoveFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/items/HourBasedRules.h"
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/MembershipRules.h"
 
@@ -42,6 +44,23 @@ public:
                 if (r.staffNo == "E1")
                     out << QString::number(type) + ":" + r.postCode;
         return out;
+    }
+    // E1's lines on the hour sheets of types 1 and 2 built for `month`, as "type:post".
+    QStringList onHourSheets(const QDate& month)
+    {
+        QStringList out;
+        for (const qint64 type : {1, 2})
+            for (const q::att::HourSheetLine& l : q::att::hourSheetLines(db(), type, month, 0))
+                if (l.staffNo == "E1")
+                    out << QString::number(type) + ":" + l.postCode;
+        return out;
+    }
+    void startOver()
+    {
+        sql("DELETE FROM 员工考勤部门设置");
+        sql("DELETE FROM 员工岗位调动信息");
+        sql("DELETE FROM 岗位员工new");
+        sql("UPDATE 岗位信息new SET 工号 = NULL");
     }
     // The departments whose register lists E1 on `day`; both daily lists must agree.
     QStringList inRegister(const QDate& day)
@@ -165,13 +184,35 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
     };
     for (const MonthsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sql("DELETE FROM 员工考勤部门设置");
-        sql("DELETE FROM 员工岗位调动信息");
-        sql("DELETE FROM 岗位员工new");
-        sql("UPDATE 岗位信息new SET 工号 = NULL");
+        startOver();
         holds("101", true, false);
         holds("201", false, false);
         c.act(*this);
         EXPECT_EQ(monthsAround(15), c.expected);
+    }
+}
+
+// Both departments attended by hours: the hour sheets take their members by the same months as
+// the day sheets, so that a mover's month is on the hour sheet of exactly one type, ticked or
+// not, and on the one whose day sheet holds him.
+TEST_F(PostMoveAttendance, EachMonthIsOnOneHourSheet)
+{
+    ASSERT_EQ(q::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp), QString());
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "March kept on the old post" : "March on the new post");
+        startOver();
+        holds("101", true, false);
+        PostMove m = transfer("101", "202", "E1", QDate(2026, 3, 15));
+        m.attendOnOldPost = kept;
+        ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+        QStringList months;
+        for (int month = 2; month <= 5; ++month) {
+            const QDate first(2026, month, 1);
+            months << onHourSheets(first).join(',');
+            EXPECT_EQ(onHourSheets(first), onSheets(first)) << month;
+        }
+        const QStringList expected = kept ? QStringList{"1:101", "1:101", "2:202", "2:202"}
+                                          : QStringList{"1:101", "2:202", "2:202", "2:202"};
+        EXPECT_EQ(months, expected);
     }
 }

@@ -19,9 +19,14 @@ QString key(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString hhmm(const QString& t)
+// The time of day of a time the day pane shows: a stored or typed time ("8:05", "08:00:00"), or
+// a dated one as the matching stores it ("YYYYMMDD HH:MM" planned, "YYYY-MM-DD HH:MM" punched),
+// whose date is left aside. Seconds cut; invalid for a text that names no time of day.
+QTime shownTimeOfDay(const QString& shown)
 {
-    return t.trimmed().left(5);
+    const QString t = shown.trimmed();
+    const int minute = minuteOfDay(QStringView(t).mid(t.lastIndexOf(QLatin1Char(' ')) + 1));
+    return minute < 0 ? QTime() : QTime(minute / 60, minute % 60);
 }
 
 // The sheet's staff, as a sub-select bound to the sheet number.
@@ -370,8 +375,8 @@ DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day)
 QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, const QString& from,
                            const QString& to)
 {
-    const QTime a = QTime::fromString(hhmm(from), QStringLiteral("HH:mm"));
-    QTime b = QTime::fromString(hhmm(to), QStringLiteral("HH:mm"));
+    const QTime a = shownTimeOfDay(from);
+    const QTime b = shownTimeOfDay(to);
     if (!a.isValid() || !b.isValid())
         return {};
     const QDateTime start(day, a);

@@ -152,8 +152,11 @@ struct DayDetail
 DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day);
 
 // The clock punches ("YYYY-MM-DD HH:MM", one per minute) of the employee between the two times
-// "HH:MM" of the day (both minutes included): those under his staff number and those of the
-// cards he held on their day (PunchOwners.h).
+// of the day (both minutes included), each read as the day pane shows it: a time of day in any
+// stored form ("8:05", "08:00", "08:00:00") or a dated time of the matching, whose date is left
+// aside (an off time before the on time lies on the next day); a text that names no time
+// gives no punches. Those under his staff number and those of the cards he held on their day
+// (PunchOwners.h).
 QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, const QString& from,
                            const QString& to);
 

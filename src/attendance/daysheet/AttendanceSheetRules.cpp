@@ -2,6 +2,7 @@
 
 #include "attendance/daysheet/MatchRunRules.h"
 #include "attendance/punches/PunchOwners.h"
+#include "attendance/setup/MembershipRules.h"
 #include "core/NewRowIds.h"
 
 #include "approval/ApprovalFlows.h"
@@ -34,12 +35,6 @@ QDateTime moment(const QString& scheduled)
     const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
     const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
     return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
-}
-
-// The first day of the month after the one of `d`.
-QDate nextMonth(const QDate& d)
-{
-    return QDate(d.year(), d.month(), 1).addMonths(1);
 }
 
 struct RosterDay
@@ -104,26 +99,13 @@ Calendar readCalendar(Db& db, const Period& p)
     return c;
 }
 
-struct NormalShift
-{
-    QString on, off;
-};
-
-NormalShift readNormalShift(Db& db)
-{
-    Query q(db, QStringLiteral("SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 ORDER BY ID"));
-    if (q.next())
-        return {q.str(0).trimmed(), q.str(1).trimmed()};
-    return {};
-}
-
 // Fills the rows' days with the period's days and their schedules: the regular day shift for
 // rows without roster (or of the regular day shift), the roster otherwise.
 void fillSchedules(Db& db, SheetModel& m)
 {
     const Period& p = m.period;
     const Calendar cal = readCalendar(db, p);
-    const NormalShift normal = readNormalShift(db);
+    const RegularShift normal = readRegularShift(db);
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
     for (auto& row : m.rows) {
         row.days.assign(size_t(p.days()), DayRecord{});
@@ -264,6 +246,15 @@ void refreshRowTotals(Db& db, SheetModel& m, int row)
     applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
 }
 
+RegularShift readRegularShift(Db& db)
+{
+    Query q(db, QStringLiteral("SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 "
+                               "ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 ELSE 1 END, 终止日期 DESC, ID"));
+    if (q.next())
+        return {q.str(0).trimmed(), q.str(1).trimmed()};
+    return {};
+}
+
 BuildResult buildSheet(Db& db, const BuildInput& in)
 {
     BuildResult res;
@@ -286,12 +277,13 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     m.items = readItemColumns(db);
 
-    // Memberships that began in the end month or earlier and did not end before it: a
-    // membership ending within the month (a post left or moved off, the month kept on the old
-    // post) is on this month's sheet, and one starting within it too, so that a move puts each
-    // month of the employee on the sheet of exactly one of the two.
-    const QDate after = nextMonth(p.end);
-    const QDate monthStart(p.end.year(), p.end.month(), 1);
+    // The memberships that count for the sheet's month: one ending within the month (a post
+    // left or moved off, the month kept on the old post) is on this month's sheet, and one
+    // starting within it too, so that a move puts each month of the employee on the sheet of
+    // exactly one of the two.
+    std::vector<QVariant> values{in.groupId};
+    for (QVariant& v : membershipMonthValues(p.month))
+        values.push_back(std::move(v));
     Query q(db,
             QStringLiteral(
                 "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
@@ -299,10 +291,10 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                 "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
                 "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
                 "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                "WHERE m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?) "
-                "ORDER BY d.职能部门编号, %1, e.工号, m.ID")
-                .arg(db.dialect().length(QStringLiteral("e.工号"))),
-            {in.groupId, after, monthStart});
+                "WHERE m.考勤ID = ? AND %1 "
+                "ORDER BY d.职能部门编号, %2, e.工号, m.ID")
+                .arg(membershipMonthCondition(), db.dialect().length(QStringLiteral("e.工号"))),
+            values);
     while (q.next()) {
         SheetRow r;
         r.deptCode = q.str(0);
@@ -398,14 +390,17 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         Decimal quantity;
     };
     std::vector<Typed> typed;
+    std::vector<QVariant> values{groupId, QDateTime(p.start, QTime(0, 0)),
+                                 QDateTime(p.end.addDays(1), QTime(0, 0))};
+    for (QVariant& v : membershipMonthValues(p.month))
+        values.push_back(std::move(v));
     Query q(db,
             QStringLiteral("SELECT m.员工编号, k.时间, k.考勤项目编号, k.数量 FROM 员工考勤部门设置 m "
                            "JOIN 考勤机数据 k ON m.员工编号 = k.CodeNo "
                            "WHERE m.考勤ID = ? AND k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND m.设置日期 < ? "
-                           "AND (m.终止日期 IS NULL OR m.终止日期 >= ?) ORDER BY k.ID, m.ID"),
-            {groupId, QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0)),
-             nextMonth(p.month), QDate(p.end.year(), p.end.month(), 1)});
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID, m.ID")
+                .arg(membershipMonthCondition()),
+            values);
     while (q.next())
         typed.push_back({q.str(0), q.dateTime(1).date(), q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});

@@ -49,6 +49,17 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year);
 
 // ---- building
 
+// The regular day shift in force (常日班上下班时间设置), by which the day sheet and the hour
+// sheet both plan their regular day-shift members: the first row without an end date; when
+// every row has one, the row that ended last, so that a member is never left without a shift
+// while a row is there. The times as stored ("HH:MM" or "HH:MM:SS"), trimmed; both empty when
+// the table is.
+struct RegularShift
+{
+    QString on, off;
+};
+RegularShift readRegularShift(Db& db);
+
 // The attendance items with their categories, as the sheet's columns.
 std::vector<ItemColumn> readItemColumns(Db& db);
 

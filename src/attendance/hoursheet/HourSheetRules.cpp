@@ -4,6 +4,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/punches/PunchOwners.h"
+#include "attendance/setup/MembershipRules.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
 
@@ -147,7 +148,13 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     const int w = workingDaysOfMonth(db, month, cutOffDay);
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     std::vector<HourSheetLine> out;
-    // A membership is one line however many open hour settings match it.
+    // The memberships that count for the sheet's month, as on the day sheet: a post moved off
+    // or left within the month keeps its line for the month, and a new one starts with its
+    // first month, so that each month of an employee is on one sheet. A membership is one line
+    // however many open hour settings match it.
+    std::vector<QVariant> values{groupId};
+    for (QVariant& v : membershipMonthValues(month))
+        values.push_back(std::move(v));
     Query q(db,
             QStringLiteral(
                 "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, m.常日班, "
@@ -155,10 +162,11 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
                 "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
                 "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
                 "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                "WHERE m.考勤ID = ? AND m.终止日期 IS NULL AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
+                "WHERE m.考勤ID = ? AND %1 AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
                 "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
-                "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID"),
-            {groupId});
+                "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
+                .arg(membershipMonthCondition()),
+            values);
     while (q.next()) {
         HourSheetLine l;
         l.deptCode = q.str(0);
@@ -421,17 +429,8 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
                 holidays.insert(key);
         }
     }
-    QString regularOn, regularOff;
-    {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 WHERE 终止日期 IS NULL ORDER BY ID"));
-        if (q.next()) {
-            regularOn = rosterTime(q.str(0));
-            regularOff = rosterTime(q.str(1));
-        }
-    }
+    const RegularShift regular = readRegularShift(db);
+    const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;

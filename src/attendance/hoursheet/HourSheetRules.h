@@ -33,7 +33,7 @@ struct HourClerk
 };
 std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode);
 
-// One line of the hour sheet: one current member post of the type.
+// One line of the hour sheet: one member post of the type in the sheet's month.
 struct HourSheetLine
 {
     QString deptCode, deptName;
@@ -65,8 +65,9 @@ int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);
 // The distinct working roster days (休假 = 0) of a staff number in the period.
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 
-// The lines of a new (or rebuilt) sheet: every open membership of the type whose department
-// and post category are attended by hours, by department then post; an employee with two such
+// The lines of a new (or rebuilt) sheet: every membership of the type that counts for the
+// sheet's month (membershipMonthCondition) whose department and post category are attended by
+// hours, by department then post; an employee with two such
 // posts gets two lines. Working and attended days are the period's working days for a regular
 // day shift, else the working roster days (the period's working days when there are none).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);

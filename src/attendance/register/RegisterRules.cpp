@@ -1,6 +1,7 @@
 #include "attendance/register/RegisterRules.h"
 
 #include "attendance/punches/PunchOwners.h"
+#include "attendance/setup/MembershipRules.h"
 
 #include "core/RowCheck.h"
 #include "personnel/settings/DocumentTypes.h"
@@ -15,23 +16,24 @@ namespace q::att {
 
 namespace {
 
+// The memberships of the type and the department that count for the month of a day (the
+// membership's month rule, as the monthly sheet takes it): a moved employee is in the list of
+// the department whose sheet holds him that month, every day of it. Binds the type, the
+// department and membershipMonthValues (membersOnDay).
+const QString kMembersOnDay =
+    QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND ") + membershipMonthCondition();
+
 const QString kMembersOfMonth = QStringLiteral("FROM 员工考勤部门设置 m "
                                                "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                                               "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                                               "WHERE m.考勤ID = ? AND m.部门编号 = ? AND %1 <= ? "
-                                               "AND (m.终止日期 IS NULL OR %2 >= ?)");
-
-// Membership on a day, by months as the monthly sheet takes it: set up in the day's month or
-// earlier and not ended before that month. A moved employee is then in the list of the
-// department whose sheet holds him that month, every day of it. Binds the type, the department,
-// the first day of the next month and the first day of the day's month (membersOnDay).
-const QString kMembersOnDay = QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND m.设置日期 < ? "
-                                             "AND (m.终止日期 IS NULL OR m.终止日期 >= ?)");
+                                               "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
+                                kMembersOnDay;
 
 std::vector<QVariant> membersOnDay(qint64 groupId, const QString& deptCode, const QDate& day)
 {
-    const QDate first(day.year(), day.month(), 1);
-    return {groupId, deptCode, first.addMonths(1), first};
+    std::vector<QVariant> values{groupId, deptCode};
+    for (QVariant& v : membershipMonthValues(day))
+        values.push_back(std::move(v));
+    return values;
 }
 
 QString quantityOf(const Query& q, int column)
@@ -134,11 +136,8 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     std::vector<RegisterRow> rows;
     if (deptCode.isEmpty())
         return rows;
-    const Dialect d = db.dialect();
-    const QString month = picked.toString(QStringLiteral("yyyyMM"));
-    const QString members = kMembersOfMonth.arg(d.monthKey(QStringLiteral("m.设置日期")),
-                                                d.monthKey(QStringLiteral("m.终止日期")));
-    const std::vector<QVariant> memberParams{groupId, deptCode, month, month};
+    const QString& members = kMembersOfMonth;
+    const std::vector<QVariant> memberParams = membersOnDay(groupId, deptCode, picked);
 
     QMap<QString, int> rowOf;
     {
