@@ -229,7 +229,8 @@ TEST_F(PersonRosterWindowTest, UnpaddedTimesAreComparedAsTimesAndStoredPadded)
 {
     openJune();
     clickDay(1, 2); // E2, 3 June, no row stored
-    const auto type = [&](const char* onHour, const char* onMinute, const char* offHour, const char* offMinute) {
+    const auto type = [&](const char* onHour, const char* onMinute, const char* offHour,
+                          const char* offMinute) {
         box("Label6_1")->setText(QString::fromLatin1(onHour));
         box("Label6_3")->setText(QString::fromLatin1(onMinute));
         box("Label6_5")->setText(QString::fromLatin1(offHour));

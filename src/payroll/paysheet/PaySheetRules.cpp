@@ -632,7 +632,8 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
             "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
             "I.扣项, I.显示项, I.应发项, I.参数项 FROM 工资单明细 R "
-            "LEFT JOIN 工资单项目明细 I ON R.明细ID = I.明细ID WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
+            "LEFT JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
+            "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
     Member current;
     std::vector<formula::PayItemEntry> entries;
