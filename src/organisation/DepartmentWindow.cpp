@@ -93,10 +93,12 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     cobBM_Type = combo(Frame2, "cobBM_Type", fx, 1020, fw);
     captioned(Frame2, QStringLiteral("部门类别"), cobBM_Type, lx);
     refillWhenOpened(cobBM_Type, [this] { FillDepartmentCategories(); });
-    cobBM_Header = combo(Frame2, "cobBM_Header", fx, 1380, 2500);
+    cobBM_Header = combo(Frame2, "cobBM_Header", fx, 1380, 2200);
     captioned(Frame2, QStringLiteral("上级部门"), cobBM_Header, lx);
-    cmdBM_Change = cmd(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2560, 1350, 1300);
-    laJB = label(Frame2, QString(), fx + 3920, 1410, 500, "laJB");
+    cmdBM_Change = cmd(Frame2, "cmdBM_Change", QStringLiteral("上级部门调整"), fx + 2260, 1350, 1300);
+    // The level is the number alone (it is what the save writes); its caption says what it is.
+    laJB = label(Frame2, QString(), fx + 4020, 1410, 400, "laJB");
+    captioned(Frame2, QStringLiteral("级别"), laJB, fx + 3620, "laJBCaption");
     txtBM_Count = textBox(Frame2, "txtBM_Count", fx, 1740, 1500, 50);
     captioned(Frame2, QStringLiteral("编制人数"), txtBM_Count, lx);
     DTPicker1 = dateBox(Frame2, "DTPicker1", fx + 2950, 1740, 1500);
@@ -145,9 +147,10 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     Text3 = textBox(Picture3, "Text3", 1400, 470, 3700, 0);
     Text3->setReadOnly(true);
     captioned(Picture3, QStringLiteral("原上级部门"), Text3, 200);
-    Combo1 = combo(Picture3, "Combo1", 1400, 850, 3000);
+    Combo1 = combo(Picture3, "Combo1", 1400, 850, 2500);
     captioned(Picture3, QStringLiteral("新上级部门"), Combo1, 200);
-    lblLevel = label(Picture3, QString(), 4500, 880, 600, "lblLevel");
+    lblLevel = label(Picture3, QString(), 4400, 880, 700, "lblLevel");
+    captioned(Picture3, QStringLiteral("级别"), lblLevel, 4000, "lblLevelCaption");
     DTPicker3 = dateTimeBox(Picture3, "DTPicker3", 1400, 1230, 2000);
     captioned(Picture3, QStringLiteral("起始时间"), DTPicker3, 200);
     Text2 = textBox(Picture3, "Text2", 1400, 1610, 3700,

@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "OrgFixture.h"
 #include "WindowDriver.h"
 
@@ -133,6 +134,33 @@ TEST_F(DepartmentWindowTest, NodeClickShowsTheOpenParent)
     EXPECT_EQ(label("laJB")->text(), QStringLiteral("1"));
     EXPECT_EQ(combo("Combo2")->count(), 0);
     EXPECT_EQ(office(QStringLiteral("G1"))->checkState(0), Qt::Unchecked);
+}
+
+// The level is shown as a bare number; a caption on its line, just before it, says what it is,
+// in the window and in the parent-change panel, and nothing overlaps or is cut.
+TEST_F(DepartmentWindowTest, TheLevelNumbersAreCaptioned)
+{
+    const auto captionedBy = [this](const char* number, const char* caption) {
+        QLabel* n = label(number);
+        QLabel* c = label(caption);
+        EXPECT_EQ(c->text(), QStringLiteral("级别"));
+        EXPECT_TRUE(c->isVisibleTo(n->parentWidget()));
+        EXPECT_EQ(c->parentWidget(), n->parentWidget());
+        EXPECT_LE(c->geometry().right(), n->x());
+        EXPECT_GE(c->x(), n->x() - 60); // beside it, not across the window
+        EXPECT_EQ(c->geometry().center().y(), n->geometry().center().y());
+    };
+    open();
+    click(QStringLiteral("$A1"));
+    EXPECT_EQ(label("laJB")->text(), QStringLiteral("1"));
+    captionedBy("laJB", "laJBCaption");
+    EXPECT_EQ(qt_test::layoutFaults(w.get()), QStringList());
+    click(QStringLiteral("$A"));
+    press(button("cmdBM_Change"));
+    choose(combo("Combo1"), QStringLiteral("B 乙"));
+    EXPECT_EQ(label("lblLevel")->text(), QStringLiteral("1"));
+    captionedBy("lblLevel", "lblLevelCaption");
+    EXPECT_EQ(qt_test::layoutFaults(widget("Picture3")), QStringList());
 }
 
 TEST_F(DepartmentWindowTest, AddingADepartmentUnderAParent)

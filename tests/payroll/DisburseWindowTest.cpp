@@ -188,6 +188,30 @@ TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNe
     x->close();
 }
 
+// A member without pay standards is stored without items: he is listed with his money and bank
+// columns where the others have theirs, and his pay statement holds his gross and net.
+TEST_F(DisburseWindowTest, AMemberWithoutItemsIsListedWithHisColumnsInPlace)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "100"}, {"TAX", "1"}});
+    const qint64 c = member(s, "C", {});
+    sql(QStringLiteral("UPDATE 工资单明细 SET 应发金额 = 0, 实发金额 = 0 WHERE 明细ID = ?"), {c});
+    FlexGrid* g = openSheet(s);
+    ASSERT_EQ(g->rows(), 4); // bar, A, C, totals
+    const int cols = g->cols();
+    EXPECT_EQ(cols, 5 + 2 + 8);
+    EXPECT_EQ(g->rowTexts(2).mid(3, 2), (QStringList{"C", "姓名C"}));
+    EXPECT_EQ(g->rowTexts(2).mid(5, 2), (QStringList{"", ""}));
+    EXPECT_EQ(g->rowTexts(2).mid(cols - 8, 4), (QStringList{"0", "0", "100", "6222C"}));
+    EXPECT_EQ(g->rowTexts(1).mid(cols - 6, 2), (QStringList{"100", "6222A"}));
+    const SheetRecords r = loadSheetRecords(db(), s);
+    ASSERT_EQ(r.records.size(), 2u);
+    QStringList headings;
+    for (const StatementCell& cell : statementCells(r.records[1]))
+        headings << cell.heading;
+    EXPECT_EQ(headings, (QStringList{"工号", "姓名", "应发", "实发"}));
+}
+
 TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
 {
     const QString s = paySheet("202612-00000001", "202612");

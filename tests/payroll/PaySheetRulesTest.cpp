@@ -401,7 +401,7 @@ TEST_F(PaySheetRules, AnInPlaceSaveAfterARefetchedSaveWritesItsItemsOrNothing)
               Money::whole(6000));
 }
 
-TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSavesInPlace)
+TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredAndLoadedAndTheSheetStillSavesInPlace)
 {
     twoMembers();
     member("003", QDate(2024, 1, 1), QVariant()); // no standard of the pay day
@@ -412,13 +412,21 @@ TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredButNotLoadedAndTheSheetStillSav
 
     auto loaded = loadPaySheet(db(), number, kToday);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->sheet.size(), 2);
+    ASSERT_EQ(loaded->sheet.size(), 3);
+    int none = -1;
+    for (int m = 0; m < loaded->sheet.size(); ++m)
+        if (loaded->sheet.members[static_cast<size_t>(m)].staffNo == "003")
+            none = m;
+    ASSERT_GE(none, 0);
+    EXPECT_TRUE(loaded->sheet.members[static_cast<size_t>(none)].items.empty());
+    EXPECT_TRUE(loaded->sheet.record(none).items.empty());
     ASSERT_EQ(correctItem(loaded->sheet, 0, 0, "5100"), QString());
     EXPECT_EQ(savePaySheet(db(), loaded->sheet, {SaveMode::Update, number, {}, {}, loaded->stamp}).refusal,
               QString());
     EXPECT_EQ(
         storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = '001' AND 工资项目编号 = 'A01'", {}),
         Money::whole(5100));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {number}), 3);
 }
 
 TEST_F(PaySheetRules, ANewSheetStandsOnlyBesideRejectedSheetsOrOtherPayDays)

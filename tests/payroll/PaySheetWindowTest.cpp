@@ -680,3 +680,29 @@ TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyHandlerRowsInFo
 }
 
 } // namespace
+
+// A member without pay standards is on the sheet with no items: his row keeps the money and bank
+// columns where the others have theirs, and a stored sheet shows him again when it is loaded.
+TEST_F(PaySheetWindowTest, AMemberWithoutPayStandardsKeepsHisRowAndColumnsWhenTheSheetIsLoaded)
+{
+    member("004", "D1", "S01 基本"); // no 工资福利待遇 rows
+    window();
+    build();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    // 001, 004 (D1), 002, S02's bar, 003, the totals.
+    ASSERT_EQ(column(g, 3), (QStringList{"001", "004", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(cells(2, 5, 3), (QStringList{"", "", ""}));
+    EXPECT_EQ(money(2), (QStringList{"0.00", "0.00", "0", "62004", "", "", "0"}));
+    click("Command2");
+    const QString number = storedNumber();
+    clickNode(tree("TreeView1"), "N" + period);
+    clickNode(tree("TreeView1"), "G" + number);
+    ASSERT_EQ(column(g, 3), (QStringList{"001", "004", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(cells(2, 5, 3), (QStringList{"", "", ""}));
+    EXPECT_EQ(money(2), (QStringList{"0", "0", "0", "62004", "", "", "0"}));
+    EXPECT_EQ(money(1), (QStringList{"5500", "5500", "5500", "62001", "", "", "0"}));
+    EXPECT_EQ(cells(6, fromRight(8), 2), (QStringList{"14000.00", "14000.00"}));
+    // Saved again, he stays.
+    click("Command2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 员工编号 = '004'"), 1);
+}

@@ -343,9 +343,30 @@ TEST_F(EmployeeRecordWindow, OnA1280PixelScreenThePanelScrollsOnlyUpAndDownAndNo
     };
     for (const char* b : {"comImage(0)", "comImage(1)", "comImage(2)"})
         EXPECT_TRUE(shown(button(b))) << b;
-    area->ensureWidgetVisible(button("Command1"));
-    QApplication::processEvents();
-    EXPECT_TRUE(shown(button("Command1")));
+}
+
+// 保存 lies in the bar under the panel: on the first tab it is in sight without scrolling
+// whatever the screen, where the panel is taller than the window; on the side tabs, which
+// save with their own 确定, it is not shown.
+TEST_F(EmployeeRecordWindow, SaveIsInSightWithoutScrollingOnTheFirstTab)
+{
+    openNew();
+    // what a maximised form gets of a 1600×1000 screen and of a 1280×760 one
+    for (const QSize size : {QSize(1600, 860), QSize(1280, 650)}) {
+        w->resize(size);
+        w->show();
+        QApplication::processEvents();
+        auto* area = ctl<QScrollArea>("Picture1");
+        ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+        QPushButton* save = button("Command1");
+        EXPECT_TRUE(save->isVisible()) << size.width();
+        EXPECT_TRUE(w->rect().contains(QRect(save->mapTo(w.get(), QPoint()), save->size()))) << size.width();
+        EXPECT_EQ(save->text(), "保存");
+    }
+    tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(button("Command1")->isVisible());
+    tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(button("Command1")->isVisible());
 }
 
 TEST_F(EmployeeRecordWindow, ANewPersonWithoutNumberGetsOneGeneratedOnYes)

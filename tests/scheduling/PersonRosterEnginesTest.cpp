@@ -35,8 +35,10 @@ TEST(PersonRosterEngines, TypedTimesAreCheckedBeforeAnythingIsWritten)
         {"20150808", "08:00", "20150808", "17:00", {}},
         {"20150808", "22:00", "20150809", "06:00", {}}, // a night shift
         {"20150808", "08:00", "20150808", "08:00", kOnNotBeforeOff},
-        {"20150808", "8:30", "20150808", "17:30", kOnNotBeforeOff}, // compared as texts
-        {"20150808", "17:00", "20150807", "18:00", {}},             // an earlier off date passes
+        {"20150808", "8:30", "20150808", "17:30", {}}, // compared as times, not as texts
+        {"20150808", "17:00", "20150808", "8:0", kOnNotBeforeOff},
+        {"20150808", "9:5", "20150808", "09:05", kOnNotBeforeOff},
+        {"20150808", "17:00", "20150807", "18:00", {}}, // an earlier off date passes
         {"20150808", "25:00", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:x0", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:00'); DELETE", "20150808", "17:00", kOnTimeInvalid},
@@ -52,6 +54,14 @@ TEST(PersonRosterEngines, TypedTimesAreCheckedBeforeAnythingIsWritten)
     DaySetting rest = working("", "", "", "");
     rest.rest = true;
     EXPECT_EQ(checkDayTimes(rest), QString());
+}
+
+TEST(PersonRosterEngines, TimesAreHandedOnPaddedAsTheyAreStored)
+{
+    const DaySetting s = working("20150808", "8:5", "20150808", "17:0");
+    EXPECT_EQ(s.onTime(), QStringLiteral("08:05"));
+    EXPECT_EQ(s.offTime(), QStringLiteral("17:00"));
+    EXPECT_EQ(working("20150808", "08:x0", "20150808", "17:00").onTime(), QStringLiteral("08:x0")); // refused
 }
 
 TEST(PersonRosterEngines, FollowingDaysCountReadsTheLeadingNumberRoundedHalfToEven)

@@ -204,7 +204,7 @@ TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAske
     Q_EMIT list->itemClicked(list->item(1));
     EXPECT_EQ(box("Label6_1")->text(), QStringLiteral("08"));
     EXPECT_EQ(text("Label6_8")->text(), QStringLiteral("A 早班"));
-    box("Label6_1")->setText(QStringLiteral("8")); // the same hour, compared as text
+    box("Label6_1")->setText(QStringLiteral("17")); // on at the off time
     press("Label2_2");
     EXPECT_EQ(messageTexts().value(0), kOnNotBeforeOff);
     box("Label6_1")->setText(QStringLiteral("09"));
@@ -221,6 +221,31 @@ TEST_F(PersonRosterWindowTest, TypedTimesAreCheckedAndTimesUnlikeTheShiftAreAske
               QStringLiteral("20240605 09:00|20240605 17:00|∅|0"));
     EXPECT_EQ(w->roster()[1].days[4].onTime, QStringLiteral("20240605 09:00"));
     EXPECT_EQ(w->calendar()->cellColour(1, 4), kPlainDayColour);
+}
+
+// Hours and minutes typed without their leading zero are times like any other: 8:00 is before
+// 17:00, and the day is stored as "HH:MM".
+TEST_F(PersonRosterWindowTest, UnpaddedTimesAreComparedAsTimesAndStoredPadded)
+{
+    openJune();
+    clickDay(1, 2); // E2, 3 June, no row stored
+    const auto type = [&](const char* onHour, const char* onMinute, const char* offHour,
+                          const char* offMinute) {
+        box("Label6_1")->setText(QString::fromLatin1(onHour));
+        box("Label6_3")->setText(QString::fromLatin1(onMinute));
+        box("Label6_5")->setText(QString::fromLatin1(offHour));
+        box("Label6_7")->setText(QString::fromLatin1(offMinute));
+        Messages::clearLog();
+        press("Label2_2");
+    };
+    type("17", "0", "8", "00");
+    EXPECT_EQ(messageTexts().value(0), kOnNotBeforeOff);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2'")), 0);
+    type("8", "5", "17", "0");
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_EQ(stored(QStringLiteral("E2"), QStringLiteral("20240603")),
+              QStringLiteral("20240603 08:05|20240603 17:00|∅|0"));
+    EXPECT_EQ(w->roster()[1].days[2].onTime, QStringLiteral("20240603 08:05"));
 }
 
 // The extra periods of a day (连班, 再连班) are typed while their box is ticked; a shift chosen

@@ -395,7 +395,7 @@ SheetRecords loadSheetRecords(Db& db, const QString& number)
             "p.岗位名称, d.职能部门名称, c.计税, "
             "i.ID, i.工资项目编号, i.工资项目名称, i.基础金额, i.金额, i.计税项, i.显示项, i.扣项, i.应发项, "
             "i.参数项, i.公式, i.精度 "
-            "FROM 工资单明细 m JOIN 工资单项目明细 i ON i.明细ID = m.明细ID "
+            "FROM 工资单明细 m LEFT JOIN 工资单项目明细 i ON i.明细ID = m.明细ID "
             "JOIN 岗位信息new p ON p.岗位代号 = m.岗位编号 "
             "JOIN 职能部门new d ON d.职能部门编号 = m.部门编号 "
             "JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
@@ -429,7 +429,8 @@ SheetRecords loadSheetRecords(Db& db, const QString& number)
             r.taxed = q.integer(18) != 0;
             s.records.push_back(std::move(r));
         }
-        if (s.records.back().items.size() >= static_cast<size_t>(paysheet::kMaxItems))
+        // A member without pay standards was stored without items: his row alone.
+        if (q.isNull(19) || s.records.back().items.size() >= static_cast<size_t>(paysheet::kMaxItems))
             continue;
         s.records.back().items.push_back({q.value(19).toLongLong(), q.str(20), q.str(21), q.str(29),
                                           q.str(30), q.integer(25) != 0, q.integer(27) != 0,

@@ -688,7 +688,7 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
             "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
             "I.扣项, I.显示项, I.应发项, I.参数项, C.计税 FROM 工资单明细 R "
-            "JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
+            "LEFT JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
             "LEFT JOIN 工资单类型对应员工 C ON C.对应ID = R.对应ID "
             "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
@@ -727,7 +727,8 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             current.foreign = q.integer(16) != 0;
             current.taxed = !q.isNull(29) && q.integer(29) != 0;
         }
-        if (entries.size() >= static_cast<size_t>(kMaxItems))
+        // A member without pay standards was stored without items: his row alone.
+        if (q.isNull(17) || entries.size() >= static_cast<size_t>(kMaxItems))
             continue;
         formula::PayItemEntry e;
         e.code = q.str(18);

@@ -48,7 +48,7 @@ const QString kCancelAddCaption = QStringLiteral("取消新增");
 const QString kChooseRowToDelete = QStringLiteral("请先在列表中选择要删除的记录！");
 // Label/box pairs to a line of the first tab's personal data: four where the window is wide
 // enough for them, three on a narrower screen (1280 pixels), so that the panel scrolls only up
-// and down there and the photo buttons and 保存 are never cut.
+// and down there and the photo buttons are never cut.
 constexpr int kWidePairs = 4;
 constexpr int kNarrowPairs = 3;
 
@@ -106,6 +106,10 @@ QWidget* frm员工信息编辑::buildBar()
     Label5_1->setObjectName(QStringLiteral("Label5(1)"));
     Label5_1->setStyleSheet(QStringLiteral("color: red;"));
     Label5_1->hide();
+    // 保存 stands in the bar, beside 新增, so that it is never scrolled out of sight: the panel
+    // is taller than a maximised form on most screens. It saves the record of the first tab and is
+    // shown while that tab is; the side tabs save their rows with their own 确定.
+    Command1 = plainButton(bar, "Command1", QStringLiteral("保存"));
     Command6 = plainButton(bar, "Command6", kAddCaption);
     Command6->setEnabled(false);
     Command5 = plainButton(bar, "Command5", QStringLiteral("关闭"));
@@ -113,8 +117,11 @@ QWidget* frm员工信息编辑::buildBar()
     barLayout->addSpacing(20);
     barLayout->addWidget(Label5_1);
     barLayout->addStretch(1);
+    Command1->setMinimumWidth(90);
     Command6->setMinimumWidth(90);
     Command5->setMinimumWidth(90);
+    barLayout->addWidget(Command1);
+    barLayout->addSpacing(8);
     barLayout->addWidget(Command6);
     barLayout->addSpacing(8);
     barLayout->addWidget(Command5);
@@ -124,6 +131,7 @@ QWidget* frm员工信息编辑::buildBar()
 void frm员工信息编辑::connectHandlers()
 {
     on(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { Command1->setVisible(tab == 0); });
     on(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     on(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     on(Check10, &QCheckBox::clicked, this, [this] { Check10_Click(); });
@@ -181,13 +189,7 @@ void frm员工信息编辑::buildBasicPage(QWidget* page)
     lower->addWidget(body_.fieldFrame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2),
                      2);
     v->addLayout(lower);
-    auto* last = new QHBoxLayout;
-    last->addWidget(
-        body_.fieldFrame("Frame3", QStringLiteral("以下数据不必输入"), FieldGroup::NotRequired, 3), 1);
-    Command1 = plainButton(page, "Command1", QStringLiteral("保存"));
-    Command1->setMinimumWidth(90);
-    last->addWidget(Command1, 0, Qt::AlignBottom);
-    v->addLayout(last);
+    v->addWidget(body_.fieldFrame("Frame3", QStringLiteral("以下数据不必输入"), FieldGroup::NotRequired, 3));
 }
 
 void frm员工信息编辑::buildSideTabs()

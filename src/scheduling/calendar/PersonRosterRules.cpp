@@ -39,7 +39,24 @@ bool validClock(const QString& hour, const QString& minute)
            minute.toInt() < 60;
 }
 
+QString storedClock(const QString& hour, const QString& minute)
+{
+    const QString typed = hour + QLatin1Char(':') + minute;
+    const QString padded = clockText(typed);
+    return padded.isEmpty() ? typed : padded;
+}
+
 } // namespace
+
+QString DaySetting::onTime() const
+{
+    return storedClock(onHour, onMinute);
+}
+
+QString DaySetting::offTime() const
+{
+    return storedClock(offHour, offMinute);
+}
 
 QString checkDayTimes(const DaySetting& s)
 {
@@ -49,7 +66,7 @@ QString checkDayTimes(const DaySetting& s)
         return kOnTimeInvalid;
     if (!validClock(s.offHour, s.offMinute) || !dayOf(s.offDate).isValid())
         return kOffTimeInvalid;
-    if (s.onTime() >= s.offTime() && s.onDate >= s.offDate)
+    if (minuteOfDay(s.onTime()) >= minuteOfDay(s.offTime()) && s.onDate >= s.offDate)
         return kOnNotBeforeOff;
     return {};
 }

@@ -35,14 +35,17 @@ struct DaySetting
     QString shiftText;                   // "code name"; empty: no shift
     QString teamText;                    // "code name"; blank: no team
 
-    QString onTime() const { return onHour + QLatin1Char(':') + onMinute; }
-    QString offTime() const { return offHour + QLatin1Char(':') + offMinute; }
+    // The times as stored: "HH:MM", padded whatever was typed ("8:5" is "08:05"); a time that
+    // is no time of day stays as typed (checkDayTimes refuses it).
+    QString onTime() const;
+    QString offTime() const;
 };
 
 // The checks of a working day before anything is written (none for a rest day): the on time
 // and the off date and time must be real, as typed (hours and minutes of one or two digits;
-// the dates "YYYYMMDD"), and an on time that is not earlier than the off time, both compared
-// as texts, is refused when the on date is not earlier than the off date.
+// the dates "YYYYMMDD"), and an on time that is not earlier than the off time, compared as
+// times of day (8:00 is before 17:00), is refused when the on date is not earlier than the off
+// date.
 QString checkDayTimes(const DaySetting& s);
 
 // The following-days count as typed: the number it starts with (0 when none), rounded to
