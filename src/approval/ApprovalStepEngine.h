@@ -141,7 +141,7 @@ private:
     // path has no row left at all, in force or ended (its rows were deleted while the request
     // waited). The end of a path that still has rows is no refusal, nor is a head's step (0)
     // before a path that has none: the head alone decides such a request.
-    QString pathRefusal(const QVariant& selector, int number);
+    QString pathRefusal(const QVariant& selector, int number, bool pathHasRows) const;
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);
@@ -149,7 +149,13 @@ private:
     // The number above which the next path row of the request is looked for, after its step
     // numbered `number` was agreed.
     int nextAbove(const QVariant& stepKeyOfRequest, int number);
-    QString nextPathRowSql() const;
+    struct Route;
+    // Reads in one statement every row of the path `selector` names (ended ones too) and from
+    // them where agreeing to the step numbered `number` leads. With `lock`, inside the decision's
+    // transaction, the rows are kept from writers until it ends: a path deleted meanwhile is
+    // either still whole for the decision or already gone, never found and then lost between
+    // two reads.
+    Route routeOf(const QVariant& selector, const QVariant& stepKeyOfRequest, int number, bool lock);
 
     Db& db_;
     ApprovalFlowSpec flow_;
