@@ -179,6 +179,18 @@ QString ApprovalStepEngine::pathLostMessage() const
     return flow_.selector == Selector::PostCategory ? kPostCategoryLost : kPathLost;
 }
 
+QString ApprovalStepEngine::closedPostRefusal(const QVariant& selector, int number, const QString& post,
+                                              bool lock)
+{
+    Query q(db_,
+            QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                (lock ? db_.dialect().forShare() : QString()),
+            {post});
+    if (q.next() && q.isNull(0))
+        return {};
+    return kPathPostClosed.arg(selector.toString()).arg(number).arg(post);
+}
+
 QString ApprovalStepEngine::pathRefusal(const QVariant& selector, int number, bool pathHasRows) const
 {
     if (isNull(selector))
@@ -222,7 +234,8 @@ QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVarian
             f.headMustBeHeld ? QStringLiteral(" JOIN 员工档案 e ON p.工号 = e.工号") : QString();
         Query q(db_,
                 QStringLiteral("SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p%1 "
-                               "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号")
+                               "WHERE p.部门主管 = 1 AND p.终止日期 IS NULL AND p.职能部门代号 = ? "
+                               "ORDER BY p.岗位代号")
                         .arg(held) +
                     db_.dialect().limit(1),
                 {op_.deptCode});
@@ -251,6 +264,8 @@ QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVarian
         number = f.firstStep == FirstStep::LowestAsOwn ? q.integer(0) : 1;
         dept = q.str(1);
         post = q.str(2);
+        if (QString refusal = closedPostRefusal(selector, q.integer(0), post, true); !refusal.isEmpty())
+            return refusal;
     }
     db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                  .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
@@ -385,7 +400,10 @@ EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QStr
     QString refusal = refusalOf(s);
     if (refusal.isEmpty()) {
         const QVariant selector = selectorOf(step.requestKey);
-        refusal = routeOf(selector, s.stepKeyOfRequest, s.number, false).refusal;
+        const Route route = routeOf(selector, s.stepKeyOfRequest, s.number, false);
+        refusal = route.refusal;
+        if (refusal.isEmpty() && route.next)
+            refusal = closedPostRefusal(selector, route.next->number, route.next->post, false);
     }
     if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
@@ -439,9 +457,14 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     // rows kept from the path editors until the decision is written.
     Route route;
     if (agree) {
-        route = routeOf(selectorOf(step.requestKey), s.stepKeyOfRequest, s.number, true);
+        const QVariant selector = selectorOf(step.requestKey);
+        route = routeOf(selector, s.stepKeyOfRequest, s.number, true);
         if (!route.refusal.isEmpty())
             return refuse(route.refusal);
+        if (route.next)
+            if (QString refusal = closedPostRefusal(selector, route.next->number, route.next->post, true);
+                !refusal.isEmpty())
+                return refuse(refusal);
     }
     const QVariant emptyValue = agree ? f.agreeEmptyOpinion : f.rejectEmptyOpinion;
     const QVariant stored = opinion.isEmpty() ? emptyValue : QVariant(opinion);
