@@ -337,6 +337,7 @@ void Db::close()
     }
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
+    lost_ = false;
 }
 
 void Db::open(const ConnectionTarget& t)
@@ -412,6 +413,39 @@ void Db::openHandle()
         d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
+}
+
+bool Db::reopen()
+{
+    // A server that restarts refuses connections for a moment while it recovers: a few tries
+    // within about three seconds, then the next statement tries again.
+    static constexpr int kWaitsMs[] = {0, 200, 400, 800, 1600};
+    for (const int wait : kWaitsMs) {
+        if (wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
+        try {
+            openHandle();
+            lost_ = false;
+            return true;
+        } catch (const DbError&) {
+            handle().close();
+        }
+    }
+    lost_ = true;
+    return false;
+}
+
+void Db::ensureOpen(const QString& sql)
+{
+    if (isOpen())
+        return;
+    if (!lost_)
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    // Lost earlier and not yet back: nothing of a transaction survives a lost session, so the
+    // statement may simply run on the reopened connection.
+    if (!reopen())
+        throw DbError(-1, kConnectionLostNoReopenText, sql, DbError::Kind::ConnectionLost, {});
+    ++generation_;
 }
 
 void Db::setWriteWaitLimit(int ms)
@@ -557,14 +591,8 @@ void Db::fail(const QSqlError& e, const QString& sql)
         depth_ = 0;
         ++generation_;
         dropStatements();
-        QString text = kConnectionLostText;
-        try {
-            QSqlDatabase d = handle();
-            d.close();
-            openHandle();
-        } catch (const DbError&) {
-            text = kConnectionLostNoReopenText;
-        }
+        handle().close();
+        const QString text = reopen() ? kConnectionLostText : kConnectionLostNoReopenText;
         throw DbError(errorNumber(e), text, sql, DbError::Kind::ConnectionLost, detail);
     }
     const Translation tr = translate(e, target_.backend);
@@ -573,8 +601,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
 
 int Db::exec(const QString& sql, const std::vector<QVariant>& params)
 {
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    ensureOpen(sql);
     if (params.empty()) {
         QSqlQuery q(handle());
         run(q, sql, params);
@@ -782,8 +809,7 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
         throw std::logic_error("a bulk row was left without a value for every column");
     if (batch.columnCount() == 0 || batch.rows() == 0)
         return;
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), table);
+    ensureOpen(table);
     // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
     // Texts are short and often one shared value row after row: each is looked through once.
     for (int c = 0; c < batch.columnCount(); ++c)
@@ -917,8 +943,7 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
 
 void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
 {
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    ensureOpen(sql);
     if (target_.backend == Backend::PostgreSQL)
         readBatchFromServer(sql, params, rows);
     else
@@ -1437,8 +1462,7 @@ void Db::rollback()
 
 Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : db_(&db), sql_(sql)
 {
-    if (!db.isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    db.ensureOpen(sql);
     bool prepared = false;
     if (params.empty()) {
         q_ = db.newStatement();

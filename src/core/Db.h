@@ -176,7 +176,9 @@ public:
     // Money and Decimal exactly in the form their columns hold.
     QVariant bindable(const QVariant& v) const;
     // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
-    // left to end.
+    // left to end. A connection that could not be opened again at once is tried again by the
+    // next statement (with a few short waits), so that the program goes on once the server is
+    // back; what the user typed stays in the windows, as after any failed action.
     int generation() const { return generation_; }
 
     // How long a writer waits for another user's write transaction before giving up (SQLite;
@@ -203,6 +205,12 @@ private:
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();
+    // After a lost connection: opens it again, with a few short waits while the server may still
+    // be recovering. False when it stays closed; the next statement then tries again.
+    bool reopen();
+    // Before every statement: a connection lost earlier is opened again; one never opened is a
+    // failure.
+    void ensureOpen(const QString& sql);
     // Inserts the rows as insertRows does; `returned`, when given, receives the values of
     // `returning` of the new rows.
     void insertMany(const QString& table, const QStringList& columns,
@@ -239,6 +247,7 @@ private:
     ConnectionTarget target_;
     int depth_ = 0;
     int generation_ = 0;
+    bool lost_ = false; // the connection was lost and could not be opened again yet
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
     QHash<QString, QHash<QString, ServerColumn>> columnTypes_; // PostgreSQL: table -> column -> type
