@@ -191,7 +191,7 @@ protected:
         q::Transaction t(db);
         for (const qint64 id : ids) {
             if (isSheet(k)) {
-                q::deleteApprovalStep(db, 1, id);
+                EXPECT_EQ(q::deleteApprovalStep(db, 1, q::stampApprovalStep(db, id)).refusal, QString());
             } else {
                 const auto r = q::deleteChainStep(db, q::kHiringSteps, QStringLiteral("C1"),
                                                   q::stampChainStep(db, q::kHiringSteps, id));
