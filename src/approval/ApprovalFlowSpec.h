@@ -166,5 +166,9 @@ inline const QString kNoPost999 = QStringLiteral("999");
 inline const QString kPostCategoryLost =
     QStringLiteral("找不到该申请岗位的岗位类别，无法确定审批路径。请先核对该岗位的岗位信息。");
 inline const QString kPathLost = QStringLiteral("找不到该申请的审批路径，无法确定下一审批环节。");
+// The step a request would go to names a post that was revoked or deleted: nobody could log in
+// on it to decide. %1 the path (its category, type or code), %2 the step's number, %3 the post.
+inline const QString kPathPostClosed =
+    QStringLiteral("审批路径%1的第%2步审批岗位%3已撤销或已删除，无人能够审批。请先修改该审批路径。");
 
 } // namespace q::approval

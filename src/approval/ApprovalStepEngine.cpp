@@ -34,6 +34,18 @@ struct ApprovalStepEngine::State
     int number = 0;
 };
 
+// Where agreeing to a step leads along its path.
+struct ApprovalStepEngine::Route
+{
+    struct Step
+    {
+        int number = 0;
+        QString dept, post;
+    };
+    QString refusal;          // empty: agreeing may go on
+    std::optional<Step> next; // none: agreeing ends the request
+};
+
 ApprovalStepEngine::ApprovalStepEngine(Db& db, ApprovalFlowSpec flow, Operator op, Asker& asker,
                                        QDateTime now)
     : db_(db), flow_(std::move(flow)), op_(std::move(op)), asker_(asker), now_(std::move(now))
@@ -167,13 +179,23 @@ QString ApprovalStepEngine::pathLostMessage() const
     return flow_.selector == Selector::PostCategory ? kPostCategoryLost : kPathLost;
 }
 
-QString ApprovalStepEngine::pathRefusal(const QVariant& selector, int number)
+QString ApprovalStepEngine::closedPostRefusal(const QVariant& selector, int number, const QString& post,
+                                              bool lock)
+{
+    Query q(db_,
+            QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                (lock ? db_.dialect().forShare() : QString()),
+            {post});
+    if (q.next() && q.isNull(0))
+        return {};
+    return kPathPostClosed.arg(selector.toString()).arg(number).arg(post);
+}
+
+QString ApprovalStepEngine::pathRefusal(const QVariant& selector, int number, bool pathHasRows) const
 {
     if (isNull(selector))
         return pathLostMessage();
-    if (number > 0 &&
-        !db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(flow_.pathTable, flow_.pathSelector),
-                    {selector}))
+    if (number > 0 && !pathHasRows)
         return kPathLost;
     return {};
 }
@@ -212,7 +234,8 @@ QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVarian
             f.headMustBeHeld ? QStringLiteral(" JOIN 员工档案 e ON p.工号 = e.工号") : QString();
         Query q(db_,
                 QStringLiteral("SELECT p.职能部门代号, p.岗位代号 FROM 岗位信息new p%1 "
-                               "WHERE p.部门主管 = 1 AND p.职能部门代号 = ? ORDER BY p.岗位代号")
+                               "WHERE p.部门主管 = 1 AND p.终止日期 IS NULL AND p.职能部门代号 = ? "
+                               "ORDER BY p.岗位代号")
                         .arg(held) +
                     db_.dialect().limit(1),
                 {op_.deptCode});
@@ -241,6 +264,8 @@ QString ApprovalStepEngine::openFirstStep(const QVariant& stepKey, const QVarian
         number = f.firstStep == FirstStep::LowestAsOwn ? q.integer(0) : 1;
         dept = q.str(1);
         post = q.str(2);
+        if (QString refusal = closedPostRefusal(selector, q.integer(0), post, true); !refusal.isEmpty())
+            return refusal;
     }
     db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
                  .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
@@ -373,8 +398,13 @@ EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QStr
 {
     const State s = lockedState(step, false);
     QString refusal = refusalOf(s);
-    if (refusal.isEmpty())
-        refusal = pathRefusal(selectorOf(step.requestKey), s.number);
+    if (refusal.isEmpty()) {
+        const QVariant selector = selectorOf(step.requestKey);
+        const Route route = routeOf(selector, s.stepKeyOfRequest, s.number, false);
+        refusal = route.refusal;
+        if (refusal.isEmpty() && route.next)
+            refusal = closedPostRefusal(selector, route.next->number, route.next->post, false);
+    }
     if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
         return refuse(refusal);
@@ -423,26 +453,31 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     if (const QString refusal = refusalOf(s); !refusal.isEmpty())
         return refuse(refusal);
     // Without its path the request can be neither routed nor ended: ending it would skip the
-    // approvers still to come and apply it. The step stays open.
-    const QVariant selector = agree ? selectorOf(step.requestKey) : QVariant();
-    if (agree)
-        if (const QString refusal = pathRefusal(selector, s.number); !refusal.isEmpty())
-            return refuse(refusal);
+    // approvers still to come and apply it. The step stays open. The path is read once, its
+    // rows kept from the path editors until the decision is written.
+    Route route;
+    if (agree) {
+        const QVariant selector = selectorOf(step.requestKey);
+        route = routeOf(selector, s.stepKeyOfRequest, s.number, true);
+        if (!route.refusal.isEmpty())
+            return refuse(route.refusal);
+        if (route.next)
+            if (QString refusal = closedPostRefusal(selector, route.next->number, route.next->post, true);
+                !refusal.isEmpty())
+                return refuse(refusal);
+    }
     const QVariant emptyValue = agree ? f.agreeEmptyOpinion : f.rejectEmptyOpinion;
     const QVariant stored = opinion.isEmpty() ? emptyValue : QVariant(opinion);
     db_.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE ID = ?")
                  .arg(f.stepTable, f.stepApprover, f.stepDate, f.stepOpinion, f.stepResult),
              {op_.name, stamp(f.stepStamp), stored, resultValue(f, agree), step.stepId});
     const RequestRef ref{step.requestKey, s.stepKeyOfRequest};
-    if (agree) {
-        Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
-        if (next.next()) {
-            db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                         .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
-                     {s.stepKeyOfRequest, next.integer(0), next.str(1), next.str(2)});
-            t.commit();
-            return {Outcome::Routed, {}};
-        }
+    if (agree && route.next) {
+        db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                     .arg(f.stepTable, f.stepKey, f.stepNumber, f.stepDept, f.stepPost),
+                 {s.stepKeyOfRequest, route.next->number, route.next->dept, route.next->post});
+        t.commit();
+        return {Outcome::Routed, {}};
     }
     db_.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
                  .arg(f.requestTable, f.decidedColumn, f.resultColumn, f.requestKey),
@@ -455,13 +490,36 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
     return {agree ? Outcome::Approved : Outcome::Rejected, {}};
 }
 
-QString ApprovalStepEngine::nextPathRowSql() const
+ApprovalStepEngine::Route ApprovalStepEngine::routeOf(const QVariant& selector, const QVariant& stepKeyOfRequest,
+                                                      int number, bool lock)
 {
     const ApprovalFlowSpec& f = flow_;
-    const QString inForce = f.pathInForceOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString();
-    return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %1 > ?%6 ORDER BY %1, ID")
-               .arg(f.pathNumber, f.pathDept, f.pathPost, f.pathTable, f.pathSelector, inForce) +
-           db_.dialect().limit(1);
+    Route route;
+    if (isNull(selector)) {
+        route.refusal = pathRefusal(selector, number, false);
+        return route;
+    }
+    const QString inForce = f.pathInForceOnly
+                                ? QStringLiteral("CASE WHEN 终止日期 IS NULL THEN 1 ELSE 0 END")
+                                : QStringLiteral("1");
+    Query q(db_,
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? ORDER BY %1, ID")
+                    .arg(f.pathNumber, f.pathDept, f.pathPost, inForce, f.pathTable, f.pathSelector) +
+                (lock ? db_.dialect().forShare() : QString()),
+            {selector});
+    bool hasRows = false;
+    int above = 0;
+    while (q.next()) {
+        if (!hasRows)
+            above = nextAbove(stepKeyOfRequest, number);
+        hasRows = true;
+        if (!route.next && q.integer(3) != 0 && q.integer(0) > above)
+            route.next = Route::Step{q.integer(0), q.str(1), q.str(2)};
+    }
+    route.refusal = pathRefusal(selector, number, hasRows);
+    if (!route.refusal.isEmpty())
+        route.next.reset();
+    return route;
 }
 
 int ApprovalStepEngine::nextAbove(const QVariant& stepKeyOfRequest, int number)
@@ -481,11 +539,8 @@ bool ApprovalStepEngine::agreeingEnds(const StepRef& step)
     const State s = lockedState(step, false);
     if (!s.stepFound)
         return false;
-    const QVariant selector = selectorOf(step.requestKey);
-    if (!pathRefusal(selector, s.number).isEmpty())
-        return false; // the agreement will be refused
-    Query next(db_, nextPathRowSql(), {selector, nextAbove(s.stepKeyOfRequest, s.number)});
-    return !next.next();
+    const Route route = routeOf(selectorOf(step.requestKey), s.stepKeyOfRequest, s.number, false);
+    return route.refusal.isEmpty() && !route.next; // a refused agreement ends nothing
 }
 
 // ---------------------------------------------------------------- returning

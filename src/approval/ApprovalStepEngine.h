@@ -17,6 +17,9 @@
 // - a request whose path cannot be found (its post gone, or without a category) is neither
 //   submitted nor agreed to: agreeing would otherwise find no next step and end it approved,
 //   skipping the approvers still to come. Disagreeing and handing back need no path.
+// - a request is never sent to a post that was revoked or deleted (nobody can log in on it):
+//   a path step naming one refuses the submission or the agreement with kPathPostClosed, and
+//   the department head's step takes only a head post that is not ended.
 // Database failures are thrown as DbError.
 
 #include "approval/ApprovalFlowSpec.h"
@@ -136,12 +139,16 @@ private:
     // personnel flows: the request's post is gone or has no category).
     QVariant selectorOf(const QVariant& requestKey);
     QString pathLostMessage() const;
+    // The refusal when the path row numbered `number` of the path `selector` names a post that
+    // was revoked or deleted (empty = the post is open). With `lock`, the post row is kept from
+    // writers until the transaction ends.
+    QString closedPostRefusal(const QVariant& selector, int number, const QString& post, bool lock);
     // Why agreeing to the step numbered `number` cannot be routed along the path `selector`
     // names (empty = it can): the selector is Null, or the step was taken from the path and the
     // path has no row left at all, in force or ended (its rows were deleted while the request
     // waited). The end of a path that still has rows is no refusal, nor is a head's step (0)
     // before a path that has none: the head alone decides such a request.
-    QString pathRefusal(const QVariant& selector, int number);
+    QString pathRefusal(const QVariant& selector, int number, bool pathHasRows) const;
     bool headAskedFor(const QVariant& requestKey, const SubmitInput& in);
     QString copyPath(const QVariant& stepKey);
     EngineResult resubmit(const QVariant& requestKey, const QVariant& stepKey);
@@ -149,7 +156,13 @@ private:
     // The number above which the next path row of the request is looked for, after its step
     // numbered `number` was agreed.
     int nextAbove(const QVariant& stepKeyOfRequest, int number);
-    QString nextPathRowSql() const;
+    struct Route;
+    // Reads in one statement every row of the path `selector` names (ended ones too) and from
+    // them where agreeing to the step numbered `number` leads. With `lock`, inside the decision's
+    // transaction, the rows are kept from writers until it ends: a path deleted meanwhile is
+    // either still whole for the decision or already gone, never found and then lost between
+    // two reads.
+    Route routeOf(const QVariant& selector, const QVariant& stepKeyOfRequest, int number, bool lock);
 
     Db& db_;
     ApprovalFlowSpec flow_;

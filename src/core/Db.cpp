@@ -299,179 +299,6 @@ bool ConnectionTarget::fileMissing() const
     return backend == Backend::SQLite && !QFileInfo(file).isFile();
 }
 
-// ---------------------------------------------------------------- Dialect
-
-QString Dialect::dayKey(const QString& e) const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("strftime('%Y%m%d', %1)").arg(e)
-                                       : QStringLiteral("to_char(%1, 'YYYYMMDD')").arg(e);
-}
-
-QString Dialect::monthKey(const QString& e) const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("strftime('%Y%m', %1)").arg(e)
-                                       : QStringLiteral("to_char(%1, 'YYYYMM')").arg(e);
-}
-
-QString Dialect::dateText(const QString& e) const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("strftime('%Y-%m-%d', %1)").arg(e)
-                                       : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(e);
-}
-
-QString Dialect::storedDateTimeText(const QString& column) const
-{
-    return backend_ == Backend::SQLite ? column
-                                       : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
-}
-
-QString Dialect::asDate(const QString& e) const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("date(%1)").arg(e)
-                                       : QStringLiteral("CAST(%1 AS DATE)").arg(e);
-}
-
-QString Dialect::now() const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("datetime('now', 'localtime')")
-                                       : QStringLiteral("LOCALTIMESTAMP(0)");
-}
-
-QString Dialect::today() const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("date('now', 'localtime')")
-                                       : QStringLiteral("CURRENT_DATE");
-}
-
-QString Dialect::length(const QString& e) const
-{
-    return QStringLiteral("length(%1)").arg(e);
-}
-
-QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
-{
-    if (backend_ == Backend::PostgreSQL)
-        return column + QStringLiteral(" = ANY (ARRAY(") + subSelect + QStringLiteral("))");
-    return column + QStringLiteral(" IN (") + subSelect + QLatin1Char(')');
-}
-
-QString Dialect::forUpdate() const
-{
-    return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
-QString Dialect::forUpdateOf(const QString& table) const
-{
-    return backend_ == Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
-}
-
-QString Dialect::storedMoment(const QString& column) const
-{
-    return backend_ == Backend::PostgreSQL
-               ? QStringLiteral("CAST(date_part('epoch', %1) AS BIGINT)").arg(column)
-               : column;
-}
-
-ColumnBatch::Column Dialect::storedMomentColumn(const QString& name) const
-{
-    return {name, backend_ == Backend::PostgreSQL ? ColumnBatch::Integer : ColumnBatch::Text};
-}
-
-qint64 Dialect::storedMomentAt(const ColumnBatch& rows, int column, size_t row) const
-{
-    if (rows.isNull(column, row))
-        return -1;
-    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOfText counts
-    return backend_ == Backend::PostgreSQL ? kUnixEpoch + rows.number(column, row)
-                                           : momentOfText(rows.text(column, row));
-}
-
-bool Dialect::statementsAreRoundTrips() const
-{
-    return backend_ == Backend::PostgreSQL;
-}
-
-bool Dialect::groupsBySorting() const
-{
-    return backend_ == Backend::SQLite;
-}
-
-QString Dialect::limit(int n) const
-{
-    return QStringLiteral(" LIMIT %1").arg(n);
-}
-
-QString Dialect::orderNullsFirst(const QString& e, bool asc) const
-{
-    return e + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" NULLS FIRST");
-}
-
-QString Dialect::orderNullsLast(const QString& e, bool asc) const
-{
-    return e + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + QStringLiteral(" NULLS LAST");
-}
-
-QString Dialect::boolLiteral(bool v) const
-{
-    if (backend_ == Backend::SQLite)
-        return v ? QStringLiteral("1") : QStringLiteral("0");
-    return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
-
-QString Dialect::intDiv(const QString& a, const QString& b) const
-{
-    return QStringLiteral("((%1) / (%2))").arg(a, b);
-}
-
-QString Dialect::toText(const QString& e) const
-{
-    return backend_ == Backend::SQLite ? QStringLiteral("CAST(%1 AS TEXT)").arg(e)
-                                       : QStringLiteral("CAST(%1 AS VARCHAR)").arg(e);
-}
-
-QString Dialect::schemaSql(const QString& neutral) const
-{
-    QString s = neutral;
-    static const QLatin1String serverOnly("{POSTGRESQL}");
-    static const QLatin1String embeddedOnly("{SQLITE}");
-    if (s.trimmed().startsWith(serverOnly)) {
-        if (backend_ == Backend::SQLite)
-            return {};
-        s = s.trimmed().mid(serverOnly.size());
-    } else if (s.trimmed().startsWith(embeddedOnly)) {
-        if (backend_ != Backend::SQLite)
-            return {};
-        s = s.trimmed().mid(embeddedOnly.size());
-    }
-    if (backend_ == Backend::SQLite) {
-        s.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
-        s.replace(QLatin1String("{BOOL}"), QLatin1String("INTEGER"));
-        s.replace(QLatin1String("{DATE}"), QLatin1String("DATE"));
-        s.replace(QLatin1String("{DATETIME}"), QLatin1String("DATETIME"));
-        s.replace(QLatin1String("{BLOB}"), QLatin1String("BLOB"));
-        // Amounts and exact quantities are whole numbers of ten-thousandths: SQLite keeps a
-        // NUMERIC with a fraction as a binary float, and sums of those drift.
-        s.replace(QLatin1String("{MONEY}"), QLatin1String("INTEGER"));
-        s.replace(QLatin1String("{DECIMAL}"), QLatin1String("INTEGER"));
-        s.replace(QLatin1String("{REAL}"), QLatin1String("REAL"));
-        s.replace(QLatin1String("{TRUE}"), QLatin1String("1"));
-        s.replace(QLatin1String("{FALSE}"), QLatin1String("0"));
-    } else {
-        s.replace(QLatin1String("{ID}"),
-                  QLatin1String("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
-        s.replace(QLatin1String("{BOOL}"), QLatin1String("BOOLEAN"));
-        s.replace(QLatin1String("{DATE}"), QLatin1String("DATE"));
-        s.replace(QLatin1String("{DATETIME}"), QLatin1String("TIMESTAMP(0)"));
-        s.replace(QLatin1String("{BLOB}"), QLatin1String("BYTEA"));
-        s.replace(QLatin1String("{MONEY}"), QLatin1String("NUMERIC(19,4)"));
-        s.replace(QLatin1String("{DECIMAL}"), QLatin1String("NUMERIC(19,4)"));
-        s.replace(QLatin1String("{REAL}"), QLatin1String("DOUBLE PRECISION"));
-        s.replace(QLatin1String("{TRUE}"), QLatin1String("TRUE"));
-        s.replace(QLatin1String("{FALSE}"), QLatin1String("FALSE"));
-    }
-    return s;
-}
-
 // ---------------------------------------------------------------- Db
 
 Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
@@ -510,6 +337,7 @@ void Db::close()
     }
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
+    lost_ = false;
 }
 
 void Db::open(const ConnectionTarget& t)
@@ -585,6 +413,39 @@ void Db::openHandle()
         d.setNumericalPrecisionPolicy(QSql::HighPrecision);
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
+}
+
+bool Db::reopen()
+{
+    // A server that restarts refuses connections for a moment while it recovers: a few tries
+    // within about three seconds, then the next statement tries again.
+    static constexpr int kWaitsMs[] = {0, 200, 400, 800, 1600};
+    for (const int wait : kWaitsMs) {
+        if (wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
+        try {
+            openHandle();
+            lost_ = false;
+            return true;
+        } catch (const DbError&) {
+            handle().close();
+        }
+    }
+    lost_ = true;
+    return false;
+}
+
+void Db::ensureOpen(const QString& sql)
+{
+    if (isOpen())
+        return;
+    if (!lost_)
+        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    // Lost earlier and not yet back: nothing of a transaction survives a lost session, so the
+    // statement may simply run on the reopened connection.
+    if (!reopen())
+        throw DbError(-1, kConnectionLostNoReopenText, sql, DbError::Kind::ConnectionLost, {});
+    ++generation_;
 }
 
 void Db::setWriteWaitLimit(int ms)
@@ -730,14 +591,8 @@ void Db::fail(const QSqlError& e, const QString& sql)
         depth_ = 0;
         ++generation_;
         dropStatements();
-        QString text = kConnectionLostText;
-        try {
-            QSqlDatabase d = handle();
-            d.close();
-            openHandle();
-        } catch (const DbError&) {
-            text = kConnectionLostNoReopenText;
-        }
+        handle().close();
+        const QString text = reopen() ? kConnectionLostText : kConnectionLostNoReopenText;
         throw DbError(errorNumber(e), text, sql, DbError::Kind::ConnectionLost, detail);
     }
     const Translation tr = translate(e, target_.backend);
@@ -746,8 +601,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
 
 int Db::exec(const QString& sql, const std::vector<QVariant>& params)
 {
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    ensureOpen(sql);
     if (params.empty()) {
         QSqlQuery q(handle());
         run(q, sql, params);
@@ -955,8 +809,7 @@ void Db::writeBatch(const QString& table, const QString& key, const ColumnBatch&
         throw std::logic_error("a bulk row was left without a value for every column");
     if (batch.columnCount() == 0 || batch.rows() == 0)
         return;
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), table);
+    ensureOpen(table);
     // A NUL character cannot travel in a PostgreSQL text and cuts SQLite's text functions short.
     // Texts are short and often one shared value row after row: each is looked through once.
     for (int c = 0; c < batch.columnCount(); ++c)
@@ -1090,8 +943,7 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
 
 void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
 {
-    if (!isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    ensureOpen(sql);
     if (target_.backend == Backend::PostgreSQL)
         readBatchFromServer(sql, params, rows);
     else
@@ -1610,8 +1462,7 @@ void Db::rollback()
 
 Query::Query(Db& db, const QString& sql, const std::vector<QVariant>& params) : db_(&db), sql_(sql)
 {
-    if (!db.isOpen())
-        throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
+    db.ensureOpen(sql);
     bool prepared = false;
     if (params.empty()) {
         q_ = db.newStatement();

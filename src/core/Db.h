@@ -4,6 +4,7 @@
 // failures are thrown as DbError and reported by the caller.
 
 #include "core/ColumnBatch.h"
+#include "core/Dialect.h"
 #include "core/Money.h"
 
 #include <QDate>
@@ -23,8 +24,6 @@ struct pg_conn;
 struct pg_result;
 
 namespace q {
-
-enum class Backend { SQLite, PostgreSQL };
 
 // A failure of the database: number and description, as the message boxes show them.
 // The description is always Chinese for the user; what the database itself said is kept
@@ -91,82 +90,6 @@ struct ConnectionTarget
     bool fileMissing() const;
 };
 
-// The one place that knows how the two backends differ.
-class Dialect
-{
-public:
-    explicit Dialect(Backend b) : backend_(b) {}
-    Backend backend() const { return backend_; }
-
-    // "YYYYMMDD" / "YYYYMM" text of a date expression.
-    QString dayKey(const QString& dateExpr) const;
-    QString monthKey(const QString& dateExpr) const;
-    // "YYYY-MM-DD" text of a date expression.
-    QString dateText(const QString& dateExpr) const;
-    // A date-and-time column read as text: "YYYY-MM-DD hh:mm:ss" from PostgreSQL's typed value
-    // (the driver would otherwise build a date-time object per value, which dominates reading
-    // tens of thousands of rows); SQLite's column as it is stored.
-    QString storedDateTimeText(const QString& column) const;
-    // A {DATETIME} column read in bulk to compare moments (tens of thousands of rows at a time):
-    // select storedMoment(column), read it into a batch column made by storedMomentColumn(), and
-    // take each value with storedMomentAt(): seconds from the start of the Julian day count (as
-    // momentOfText counts), -1 for NULL and for a stored value that is not a whole second of the
-    // form "YYYY-MM-DD hh:mm:ss". PostgreSQL hands over seconds since 1970 as a whole number
-    // (its column holds whole seconds), cheaper for both sides than its text; SQLite's column is
-    // read as the text it stores.
-    QString storedMoment(const QString& column) const;
-    ColumnBatch::Column storedMomentColumn(const QString& name) const;
-    qint64 storedMomentAt(const ColumnBatch& rows, int column, size_t row) const;
-    // The expression as a date (for text that holds "YYYY-MM-DD").
-    QString asDate(const QString& expr) const;
-    // The server's current date and time, and date only.
-    QString now() const;
-    QString today() const;
-    // Number of characters of a text expression.
-    QString length(const QString& expr) const;
-    // Appended to a SELECT inside a write transaction: keeps other writers off the rows read until
-    // the transaction ends (" FOR UPDATE" on PostgreSQL; SQLite's write transaction already
-    // holds the database's one write lock).
-    QString forUpdate() const;
-    // forUpdate() for a SELECT that joins other tables: only the rows of `table` (its name or
-    // alias in the statement) are kept from other writers, the joined rows stay free.
-    QString forUpdateOf(const QString& table) const;
-    // Whether every statement is a round trip to a server (PostgreSQL): there a lookup folded into
-    // the statement that writes saves a trip, and the rows it locks are held for that one
-    // statement rather than across the network. The embedded file answers within the program,
-    // where reading first and writing then is as quick. A statement so folded may use the
-    // server's own functions.
-    bool statementsAreRoundTrips() const;
-    // Whether a GROUP BY sorts the rows it groups unless an index gives their order (SQLite): a
-    // grouping of many rows into few groups is then quicker as one statement per part of them
-    // (a pay sheet's rows, found by their index), where the server hashes all of them at once.
-    bool groupsBySorting() const;
-    // " LIMIT n", appended at the end of a SELECT.
-    QString limit(int n) const;
-    // An ORDER BY term that places NULLs as the other backend would not.
-    QString orderNullsFirst(const QString& expr, bool ascending = true) const;
-    QString orderNullsLast(const QString& expr, bool ascending = true) const;
-    QString boolLiteral(bool v) const;
-    // Whole-number division of two integer expressions.
-    QString intDiv(const QString& a, const QString& b) const;
-    // Text of a number expression.
-    QString toText(const QString& expr) const;
-    // "column is one of the values the sub-select returns". PostgreSQL is handed them as one
-    // array, which it looks up in the column's index in a single pass: asked IN (sub-select) it
-    // plans by its guess of how many there are, and for rows its statistics do not know yet (a
-    // sheet just submitted) it guesses one or two and loops over thousands.
-    QString isOneOf(const QString& column, const QString& subSelect) const;
-    // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY},
-    // {DECIMAL}, {REAL}). {MONEY} and {DECIMAL} are exact with four places: NUMERIC(19,4) on
-    // PostgreSQL, a whole number of ten-thousandths on SQLite.
-    // A statement that starts with {POSTGRESQL} runs on PostgreSQL only (a server's storage
-    // setting the embedded file has no counterpart for), one that starts with {SQLITE} on SQLite
-    // only (moving stored data into the embedded file's form); on the other backend it is empty.
-    QString schemaSql(const QString& neutral) const;
-
-private:
-    Backend backend_;
-};
 
 class Query;
 class ColumnBatch;
@@ -253,7 +176,9 @@ public:
     // Money and Decimal exactly in the form their columns hold.
     QVariant bindable(const QVariant& v) const;
     // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
-    // left to end.
+    // left to end. A connection that could not be opened again at once is tried again by the
+    // next statement (with a few short waits), so that the program goes on once the server is
+    // back; what the user typed stays in the windows, as after any failed action.
     int generation() const { return generation_; }
 
     // How long a writer waits for another user's write transaction before giving up (SQLite;
@@ -280,6 +205,12 @@ private:
     void returnStatement(const QString& sql, QSqlQuery&& q, int epoch);
     void dropStatements();
     void openHandle();
+    // After a lost connection: opens it again, with a few short waits while the server may still
+    // be recovering. False when it stays closed; the next statement then tries again.
+    bool reopen();
+    // Before every statement: a connection lost earlier is opened again; one never opened is a
+    // failure.
+    void ensureOpen(const QString& sql);
     // Inserts the rows as insertRows does; `returned`, when given, receives the values of
     // `returning` of the new rows.
     void insertMany(const QString& table, const QStringList& columns,
@@ -316,6 +247,7 @@ private:
     ConnectionTarget target_;
     int depth_ = 0;
     int generation_ = 0;
+    bool lost_ = false; // the connection was lost and could not be opened again yet
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
     QHash<QString, QHash<QString, ServerColumn>> columnTypes_; // PostgreSQL: table -> column -> type

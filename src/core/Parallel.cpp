@@ -7,11 +7,27 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace q {
+
+size_t usableCores()
+{
+#if defined(__linux__)
+    // The CPU set the process may run on (taskset, a container's cpuset), not the machine's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 size_t threadsFor(size_t pieces, size_t perThread)
 {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = usableCores();
     return 1 + std::min({cores - 1, size_t(3), pieces / std::max<size_t>(perThread, 1)});
 }
 

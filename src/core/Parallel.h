@@ -7,9 +7,12 @@
 
 namespace q {
 
+// The cores the process may run on: its CPU set where the system keeps one (a process pinned to
+// one core, or a container given two, counts those), else the machine's.
+size_t usableCores();
 // How many threads a job of `pieces` takes: one per `perThread` pieces, the calling thread and
 // at most three helpers (the machine is shared with the user's other programs), never more
-// than the machine has cores.
+// than the process may use cores.
 size_t threadsFor(size_t pieces, size_t perThread);
 
 // Calls work(thread, i) for every i of [0, count) on `threads` threads (the calling one is

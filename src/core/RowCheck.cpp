@@ -19,7 +19,7 @@ QString quoted(const QString& identifier)
     return identifier;
 }
 
-QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
+QString selectRow(const RowStamp& s, bool forUpdate, const Dialect& dialect)
 {
     QStringList where;
     for (const QString& c : s.keyColumns)
@@ -30,15 +30,15 @@ QString selectRow(const RowStamp& s, bool forUpdate, Backend backend)
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", ")),
                            quoted(s.table), where.join(QStringLiteral(" AND ")));
-    if (forUpdate && backend == Backend::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE");
+    if (forUpdate)
+        sql += dialect.forUpdate();
     return sql;
 }
 
 // Reads the row and digests it; false when there is no such row.
 bool digestRow(Db& db, const RowStamp& key, bool forUpdate, QByteArray& digest)
 {
-    Query q(db, selectRow(key, forUpdate, db.backend()), key.keyValues);
+    Query q(db, selectRow(key, forUpdate, db.dialect()), key.keyValues);
     if (!q.next())
         return false;
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -113,15 +113,15 @@ QString checkEditedRowUnchanged(Db& db, const RowStamp& loaded)
 
 void lockTableAgainstOtherWriters(Db& db, const QString& table)
 {
-    // SQLite: the write transaction (begun IMMEDIATE) already holds the database's one write lock.
-    if (db.backend() == Backend::PostgreSQL)
-        db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoted(table)));
+    if (const QString sql = db.dialect().lockTableAgainstWriters(quoted(table)); !sql.isEmpty())
+        db.exec(sql);
 }
 
 void lockRowsInKeyOrder(Db& db, const QString& table, const QString& keyColumn,
                         const std::vector<QVariant>& keys)
 {
-    if (db.backend() != Backend::PostgreSQL || keys.empty())
+    // Where the write transaction holds the database's one write lock there is no order to keep.
+    if (keys.empty() || db.dialect().forUpdate().isEmpty())
         return;
     QString marks;
     for (size_t i = 0; i < keys.size(); ++i)

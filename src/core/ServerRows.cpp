@@ -37,7 +37,7 @@ enum : Oid {
 constexpr qint64 kServerEpochDay = 2451545;
 constexpr qint64 kMicroseconds = 1000000;
 // The Julian days the server's DATE and TIMESTAMP take.
-constexpr qint64 kLastDateDay = 2147483494;
+constexpr qint64 kLastDateDay = 2147483493; // the server ends its dates before day 2147483494
 constexpr qint64 kLastTimestampDay = 109203489;
 
 bool isText(Oid oid)

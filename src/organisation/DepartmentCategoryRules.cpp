@@ -1,6 +1,7 @@
 #include "organisation/DepartmentCategoryRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 
 namespace q {
 
@@ -91,9 +92,15 @@ QString checkDeleteDepartmentCategory(Db& db, const QString& code)
     return {};
 }
 
-void deleteDepartmentCategory(Db& db, const QString& code)
+QString deleteDepartmentCategory(Db& db, const QString& code)
 {
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("职能部门new"));
+    if (QString refusal = checkDeleteDepartmentCategory(db, code); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("DELETE FROM 职能部门类别 WHERE 部门类别代号 = ?"), {code});
+    t.commit();
+    return {};
 }
 
 } // namespace q

@@ -41,6 +41,8 @@ QString changeDepartmentCategory(Db& db, const DepartmentCategory& c, const QStr
 bool departmentCategoryInUse(Db& db, const QString& code);
 // The refusal of a deletion while the category is in use, or empty.
 QString checkDeleteDepartmentCategory(Db& db, const QString& code);
-void deleteDepartmentCategory(Db& db, const QString& code);
+// Deletes the category unless it is in use, checked inside the deleting transaction with the
+// departments kept from other writers. The refusal (empty = deleted).
+QString deleteDepartmentCategory(Db& db, const QString& code);
 
 } // namespace q

@@ -154,8 +154,7 @@ QString frm部门类别::changeCategory(const QString& code)
 
 QString frm部门类别::deleteCategory(const QString& code)
 {
-    deleteDepartmentCategory(Db::shared(), code);
-    return {};
+    return deleteDepartmentCategory(Db::shared(), code);
 }
 
 } // namespace q

@@ -1,6 +1,7 @@
 #include "organisation/DepartmentRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
 #include "organisation/NumberChecks.h"
@@ -358,12 +359,29 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp)
 
 // ---------------------------------------------------------------- deletion and revocation
 
-void deleteDepartment(Db& db, const QString& code)
+QString hasSubDepartmentsText(const QString& shown)
+{
+    return shown + QStringLiteral("已经设置下级部门,不能删除该部门!");
+}
+
+QString hasPostsText(const QString& shown)
+{
+    return shown + QStringLiteral("已经设置岗位,不能删除该部门!");
+}
+
+QString deleteDepartment(Db& db, const QString& code, const QString& shown)
 {
     Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("上级部门new"));
+    lockTableForNewCodes(db, QStringLiteral("岗位信息new"));
+    if (hasSubDepartments(db, code))
+        return hasSubDepartmentsText(shown);
+    if (hasPosts(db, code))
+        return hasPostsText(shown);
     db.exec(QStringLiteral("DELETE FROM 职能部门new WHERE 职能部门编号 = ?"), {code});
     db.exec(QStringLiteral("DELETE FROM 上级部门new WHERE 职能部门编号 = ?"), {code});
     t.commit();
+    return {};
 }
 
 QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason)
@@ -377,12 +395,16 @@ QString checkRevocation(const QDateTime& date, const QDate& start, const QString
     return {};
 }
 
-void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
-                      bool markDeparted)
+QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
+                         bool markDeparted)
 {
     // The department and its posts keep the moment; the staff's leaving date is a day.
     const QDate day = date.date();
     Transaction t(db);
+    // A sub-department added while the panel was open would stay active under an ended parent.
+    lockTableForNewCodes(db, QStringLiteral("上级部门new"));
+    if (hasSubDepartments(db, code))
+        return hasSubDepartmentsText(QString());
     db.exec(
         QStringLiteral(
             "UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
@@ -402,6 +424,7 @@ void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const 
     }
     db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();
+    return {};
 }
 
 // ---------------------------------------------------------------- display order

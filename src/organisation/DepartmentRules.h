@@ -131,15 +131,23 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp);
 
 // ---- deletion and revocation
 
-// Deletes the department and all its links in one transaction.
-void deleteDepartment(Db& db, const QString& code);
+// The refusals of deleting or revoking a department that has sub-departments or posts, with the
+// name the window shows for it ("code name").
+QString hasSubDepartmentsText(const QString& shown);
+QString hasPostsText(const QString& shown);
+// Deletes the department and all its links in one transaction, unless it has sub-departments or
+// any post: both are checked inside the transaction, with the tables of links and posts kept
+// from other writers, so that a post or sub-department added while the question was on screen
+// is never left under a department that is gone. The refusal (empty = deleted).
+QString deleteDepartment(Db& db, const QString& code, const QString& shown = {});
 
 // The checks of a revocation, in order; the refusal text or empty.
 QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason);
 // Ends the department and its open posts and takes the posts away from their staff (and,
-// when markDeparted, they leave the company as recordLeaving says), in one transaction. Throws DbError; then
-// nothing is changed.
-void revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
+// when markDeparted, they leave the company as recordLeaving says), in one transaction. Refused
+// (nothing changed) while the department has active sub-departments, checked inside the
+// transaction with the links kept from other writers. Throws DbError; then nothing is changed.
+QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted);
 
 // ---- display order

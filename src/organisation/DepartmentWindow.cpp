@@ -577,18 +577,21 @@ void frm部门设置::cmdDel_Click()
     const QString text = node->text(0);
     {
         if (node->childCount() > 0 || hasSubDepartments(db(), code)) {
-            Messages::show(text + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
-                           MsgIcon::Question);
+            Messages::show(hasSubDepartmentsText(text), MsgButtons::Ok, MsgIcon::Question);
             return;
         }
         if (hasPosts(db(), code)) {
-            Messages::show(text + QStringLiteral("已经设置岗位,不能删除该部门!"), MsgButtons::Ok,
-                           MsgIcon::Question);
+            Messages::show(hasPostsText(text), MsgButtons::Ok, MsgIcon::Question);
             return;
         }
         if (!confirm(QStringLiteral("确信要删除") + text))
             return;
-        deleteDepartment(db(), code);
+        // Asked again inside the deletion: another user may have added a post or a
+        // sub-department while the question was on screen.
+        if (const QString refusal = deleteDepartment(db(), code, text); !refusal.isEmpty()) {
+            Messages::show(refusal, MsgButtons::Ok, MsgIcon::Question);
+            return;
+        }
         clearDetails();
         TreeView1->removeNode(key);
         showFirstDepartment();
@@ -610,8 +613,8 @@ void frm部门设置::cmdCancel_Click()
         return;
     }
     if (node->childCount() > 0 || hasSubDepartments(db(), departmentCodeFromKey(TreeView1->keyOf(node)))) {
-        Messages::show(node->text(0) + QStringLiteral("已经设置下级部门,不能删除该部门!"), MsgButtons::Ok,
-                       MsgIcon::Question, QStringLiteral("提示"));
+        Messages::show(hasSubDepartmentsText(node->text(0)), MsgButtons::Ok, MsgIcon::Question,
+                       QStringLiteral("提示"));
         return;
     }
     Picture3->hide();
@@ -645,7 +648,12 @@ void frm部门设置::comCancel_Save_Click()
     const bool departed = Messages::show(QStringLiteral("员工是否做离职处理？"), MsgButtons::YesNo,
                                          MsgIcon::None) == MsgAnswer::Yes;
     try {
-        revokeDepartment(db(), code, DTPicker2->dateTime(), txtCancel_Meno->text(), departed);
+        if (const QString refusal =
+                revokeDepartment(db(), code, DTPicker2->dateTime(), txtCancel_Meno->text(), departed);
+            !refusal.isEmpty()) {
+            Messages::show(text + refusal, MsgButtons::Ok, MsgIcon::Question, QStringLiteral("提示"));
+            return;
+        }
     } catch (const DbError& e) {
         // The revocation tells its failure in two boxes of its own; the panel stays open.
         if (e.connectionLost())

@@ -2,6 +2,7 @@
 
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 
 namespace q::postcategories {
 
@@ -104,9 +105,15 @@ QString categoryInUseText(const QString& code)
     return QStringLiteral("岗位类别编号为") + code + QStringLiteral("的岗位类别已有岗位在使用,不能删除!");
 }
 
-void deleteCategory(const QString& code, Db& db)
+QString deleteCategory(const QString& code, Db& db)
 {
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("岗位信息new"));
+    if (postsOfCategory(code, db) > 0)
+        return categoryInUseText(code);
     db.exec(QStringLiteral("DELETE FROM 岗位类别 WHERE 岗位类别编号 = ?"), {code});
+    t.commit();
+    return {};
 }
 
 void assignAttribute(const QString& categoryCode, const QString& attribute, Db& db)
@@ -151,9 +158,15 @@ int categoriesOfAttribute(const QString& code, Db& db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位类别 WHERE 岗位属性 = ?"), {code}).toInt();
 }
 
-void deleteAttribute(const QString& code, Db& db)
+QString deleteAttribute(const QString& code, Db& db)
 {
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("岗位类别"));
+    if (categoriesOfAttribute(code, db) > 0)
+        return kAttributeInUse;
     db.exec(QStringLiteral("DELETE FROM 岗位属性 WHERE 岗位属性 = ?"), {code});
+    t.commit();
+    return {};
 }
 
 } // namespace q::postcategories

@@ -44,7 +44,9 @@ bool updateCategory(const Category& c, const QString& operatorNo, Db& db = Db::s
 // Number of posts (ended ones included) that name the category.
 int postsOfCategory(const QString& code, Db& db = Db::shared());
 QString categoryInUseText(const QString& code);
-void deleteCategory(const QString& code, Db& db = Db::shared());
+// Deletes the category unless a post names it, checked inside the deleting transaction with the
+// posts kept from other writers. The refusal (empty = deleted).
+QString deleteCategory(const QString& code, Db& db = Db::shared());
 void assignAttribute(const QString& categoryCode, const QString& attribute, Db& db = Db::shared());
 
 SerialCode nextAttributeCode(Db& db = Db::shared());
@@ -57,6 +59,10 @@ RowStamp stampAttribute(Db& db, const QString& code);
 QString renameAttribute(Db& db, const QString& code, const QString& name, const RowStamp& loaded);
 // Number of categories filed under the attribute.
 int categoriesOfAttribute(const QString& code, Db& db = Db::shared());
-void deleteAttribute(const QString& code, Db& db = Db::shared());
+// The refusal of deleting an attribute that categories are filed under.
+inline const QString kAttributeInUse = QStringLiteral("有对应岗位类别存在，不能删除");
+// Deletes the attribute unless a category is filed under it, checked inside the deleting
+// transaction with the categories kept from other writers. The refusal (empty = deleted).
+QString deleteAttribute(const QString& code, Db& db = Db::shared());
 
 } // namespace q::postcategories

@@ -165,10 +165,7 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
                         QStringLiteral("的信息?");
              },
          .remove =
-             [](const QVariant& code) {
-                 pc::deleteCategory(code.toString());
-                 return QString();
-             }},
+             [](const QVariant& code) { return pc::deleteCategory(code.toString()); }},
         options);
     editor_->setKeyBox(txtNumber);
     cmdAdd->setEnabled(false); // until an attribute is chosen
@@ -372,10 +369,13 @@ void frm岗位设置::Command4_Click()
     {
         // Refused while any category is still filed under the attribute.
         if (pc::categoriesOfAttribute(Text1[0]->text()) > 0) {
-            Messages::plain(QStringLiteral("有对应岗位类别存在，不能删除"));
+            Messages::plain(pc::kAttributeInUse);
             return;
         }
-        pc::deleteAttribute(Text1[0]->text());
+        if (const QString refusal = pc::deleteAttribute(Text1[0]->text()); !refusal.isEmpty()) {
+            Messages::plain(refusal);
+            return;
+        }
         获取性质();
     }
     Picture1->hide();

@@ -357,16 +357,20 @@ void frm部门岗位设置::cmdDel_Click()
         if (!post)
             return;
         SelectedPostCode = post->code;
+        const QString shown = MSFlexGrid1->textMatrix(r, 4).trimmed();
         if (posts::everHeld(SelectedPostCode)) {
-            Messages::info(MSFlexGrid1->textMatrix(r, 4).trimmed() +
-                           QStringLiteral("岗位已经有入岗员工,不能删除该岗位!"));
+            Messages::info(posts::everHeldText(shown));
             return;
         }
         if (!Messages::ask(QStringLiteral("是否删除") + SelectedDeptName + QStringLiteral("的") +
                                SelectedPostName + QStringLiteral("  岗位？"),
                            QStringLiteral("提示"), MsgIcon::None))
             return;
-        posts::deletePost(SelectedPostCode);
+        if (const QString refusal = posts::deletePost(SelectedPostCode, Db::shared(), shown);
+            !refusal.isEmpty()) {
+            Messages::info(refusal);
+            return;
+        }
         MSFlexGridReLoad();
         Messages::info(QStringLiteral("部门  ") + SelectedDeptName + QStringLiteral("  的  ") +
                        SelectedPostName + QStringLiteral("  岗位已成功删除！"));

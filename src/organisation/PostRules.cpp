@@ -1,6 +1,7 @@
 #include "organisation/PostRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "organisation/NumberChecks.h"
 
 #include <cmath>
@@ -315,9 +316,20 @@ bool everHeld(const QString& postCode, Db& db)
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ?"), {postCode});
 }
 
-void deletePost(const QString& postCode, Db& db)
+QString everHeldText(const QString& shown)
 {
+    return shown + QStringLiteral("岗位已经有入岗员工,不能删除该岗位!");
+}
+
+QString deletePost(const QString& postCode, Db& db, const QString& shown)
+{
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("岗位员工new"));
+    if (everHeld(postCode, db))
+        return everHeldText(shown);
     db.exec(QStringLiteral("DELETE FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
+    t.commit();
+    return {};
 }
 
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason)

@@ -137,7 +137,13 @@ std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db = D
 
 // True when anybody ever held the post (an open or closed period in 岗位员工new).
 bool everHeld(const QString& postCode, Db& db = Db::shared());
-void deletePost(const QString& postCode, Db& db = Db::shared());
+// The refusal of deleting a post somebody held; `shown` is the post as the list shows it.
+QString everHeldText(const QString& shown);
+// Deletes a post nobody ever held. Whether it was held is checked inside the deleting
+// transaction, with the holder periods kept from other writers: a holder who entered while the
+// question was on screen is never left with a period of a post that is gone. The refusal
+// (empty = deleted).
+QString deletePost(const QString& postCode, Db& db = Db::shared(), const QString& shown = {});
 
 // The checks of a revocation; an empty text when it may go on.
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason);

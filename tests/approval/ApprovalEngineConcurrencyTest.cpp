@@ -4,7 +4,11 @@
 #include "FlowFixture.h"
 
 #include "approval/ContractCirculation.h"
+#include "attendance/setup/ApprovalStepRules.h"
 #include "core/LoginContext.h"
+#include "workflow/approval_paths/ApprovalPathRules.h"
+
+#include <random>
 
 #include <atomic>
 #include <thread>
@@ -152,5 +156,123 @@ TEST_F(ApprovalConcurrency, TwoContractApproversAgreeingAtOnceDecideEachContract
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同审批情况 WHERE 环节序号 = 2"), kRequests);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同审批情况"), 2 * kRequests);
 }
+
+// An approver agrees while a clerk deletes the request's whole path (both its steps, in one
+// transaction, through the path editor's own rules). Either the agreement comes first and the
+// request goes on to A2, or the path is gone first and the agreement is refused with the step
+// left open: never is the request approved with its next approver unasked.
+class PathDeletionRace : public ApprovalConcurrency, public ::testing::WithParamInterface<FlowKind>
+{
+protected:
+    static constexpr int kRounds = 200;
+
+    // The path's two steps A1, A2, written by the flow's path editor; their IDs.
+    std::vector<qint64> writePath(FlowKind k)
+    {
+        std::vector<qint64> ids;
+        for (const char* post : {"A1", "A2"}) {
+            if (isSheet(k)) {
+                const auto r = q::addApprovalStep(db(), 1, QStringLiteral("D2 审核部"),
+                                                      QString::fromLatin1(post) + QStringLiteral(" 岗位"));
+                EXPECT_EQ(r.refusal, QString());
+                ids.push_back(r.id);
+            } else {
+                const auto r = q::appendChainStep(db(), q::kHiringSteps, QStringLiteral("C1"), QStringLiteral("D2"),
+                                                  QString::fromLatin1(post), now.date());
+                EXPECT_EQ(r.refusal, QString());
+                ids.push_back(r.id);
+            }
+        }
+        return ids;
+    }
+
+    static void deletePath(q::Db& db, FlowKind k, const std::vector<qint64>& ids)
+    {
+        q::Transaction t(db);
+        for (const qint64 id : ids) {
+            if (isSheet(k)) {
+                EXPECT_EQ(q::deleteApprovalStep(db, 1, q::stampApprovalStep(db, id)).refusal, QString());
+            } else {
+                const auto r = q::deleteChainStep(db, q::kHiringSteps, QStringLiteral("C1"),
+                                                  q::stampChainStep(db, q::kHiringSteps, id));
+                EXPECT_EQ(r.refusal, QString());
+            }
+        }
+        t.commit();
+    }
+};
+
+TEST_P(PathDeletionRace, AnAgreementRacingThePathsDeletionIsRoutedOrRefusedNeverApproved)
+{
+    const FlowKind k = GetParam();
+    const auto flow = flowOf(k);
+    std::atomic<int> prepared{0}, deleted{0};
+    std::vector<qint64> pathIds;
+    int routed = 0, refused = 0;
+    QStringList wrong;
+    QString failure;
+    std::mt19937 jitter(53);
+    twoConnections(
+        [&](int who, q::Db& db) {
+            for (int round = 1; round <= kRounds; ++round) {
+                if (who == 1) {
+                    while (prepared < round)
+                        std::this_thread::yield();
+                    if (prepared > kRounds)
+                        return;
+                    try {
+                        deletePath(db, k, pathIds);
+                    } catch (...) {
+                        deleted = kRounds + 1; // the other side stops waiting
+                        throw;
+                    }
+                    deleted = round;
+                    continue;
+                }
+                struct StopOtherOnThrow
+                {
+                    std::atomic<int>& prepared;
+                    ~StopOtherOnThrow()
+                    {
+                        if (std::uncaught_exceptions() > 0)
+                            prepared = kRounds + 1;
+                    }
+                } stop{prepared};
+                pathIds = writePath(k);
+                const QVariant key = request(k);
+                if (submit(k, key).outcome != Outcome::Submitted) {
+                    wrong << QStringLiteral("%1: not submitted").arg(round);
+                    prepared = kRounds + 1;
+                    return;
+                }
+                const auto step = stepOf(k, key, "A1");
+                q::approval::AgreeingAsker a;
+                q::approval::ApprovalStepEngine e(db, flow, operatorIn("A1"), a, now);
+                const int wait = static_cast<int>(jitter() % 40);
+                prepared = round;
+                for (int i = 0; i < wait; ++i)
+                    std::this_thread::yield();
+                const auto r = e.decide(step, true, QStringLiteral("同意"));
+                while (deleted < round)
+                    std::this_thread::yield();
+                const QString t = trail(k, key), st = state(k, key);
+                if (r.outcome == Outcome::Routed && t == "1/A1/+,2/A2/o" && st == "pending")
+                    ++routed;
+                else if (r.message == q::approval::kPathLost && t == "1/A1/o" && st == "pending")
+                    ++refused;
+                else
+                    wrong << QStringLiteral("%1: %2 %3 %4").arg(round).arg(r.message, t, st);
+                if (isSheet(k)) // one sheet per type and month: the next round's takes its place
+                    sql(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {key});
+            }
+        },
+        failure);
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(wrong.join(QLatin1Char('|')).toStdString(), "");
+    EXPECT_EQ(routed + refused, kRounds) << routed << " routed, " << refused << " refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, PathDeletionRace, ::testing::Values(FlowKind::Hire, FlowKind::MonthlySheet),
+                         [](const auto& info) { return std::string(flowName(info.param)); });
 
 } // namespace

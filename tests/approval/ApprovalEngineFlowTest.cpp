@@ -5,6 +5,8 @@
 
 #include "FlowFixture.h"
 
+#include "organisation/PostRules.h"
+
 #include <tuple>
 
 using namespace qt_test;
@@ -216,6 +218,54 @@ TEST_F(FlowTest, AStepIsNeverClosedWithoutItsSuccessorOrTheRequestsEnd)
 
 // A request whose post moved to another category while pending goes on along the new
 // category's path, from the first number above its current step.
+// A post revoked or deleted through the post register keeps its path steps, but nobody can log
+// in on it: the engine sends no request there, for a first step, a next step, or the head's.
+TEST_F(FlowTest, NoRequestIsSentToARevokedOrDeletedPost)
+{
+    for (const FlowKind k : {FlowKind::Hire, FlowKind::MonthlySheet}) {
+        SCOPED_TRACE(flowName(k));
+        const auto f = flowOf(k);
+        const QString selector = isSheet(k) ? QStringLiteral("1") : QStringLiteral("C1");
+        pathStep(k, 1, "A1");
+        pathStep(k, 2, "A2");
+        const QVariant key = request(k);
+        ASSERT_EQ(submit(k, key).outcome, Outcome::Submitted);
+        q::posts::revokePost(db(), "A2", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
+        asker.told.clear();
+        EXPECT_EQ(engine(k, "A1").approveAndRoute(stepOf(k, key, "A1"), "好").outcome, Outcome::Refused);
+        const QString ended = q::approval::kPathPostClosed.arg(selector).arg(2).arg("A2");
+        EXPECT_EQ(asker.told, QStringList{ended});
+        EXPECT_EQ(engine(k, "A1").decide(stepOf(k, key, "A1"), true, "好").message, ended);
+        EXPECT_EQ(trail(k, key), "1/A1/o");
+        EXPECT_EQ(state(k, key), "pending");
+
+        // A path whose first step's post was deleted: a new request is not submitted at all.
+        sql(QStringLiteral("DELETE FROM %1").arg(f.pathTable));
+        pathStep(k, 1, "A3");
+        ASSERT_EQ(q::posts::deletePost("A3", db()), QString());
+        if (isSheet(k))
+            sql("DELETE FROM 考勤表 WHERE 考勤表ID = ?", {key});
+        const QVariant second = request(k);
+        EXPECT_EQ(submit(k, second).outcome, Outcome::Refused);
+        // (The sheets' first step counts only when its post exists: theirs is the missing path.)
+        EXPECT_EQ(asker.told.last(), f.firstStepNeedsOrg ? f.noPathMessage
+                                                         : q::approval::kPathPostClosed.arg(selector).arg(1).arg("A3"));
+        EXPECT_EQ(trail(k, second), "");
+        EXPECT_EQ(state(k, second), "unsubmitted");
+
+        sql(QStringLiteral("DELETE FROM %1").arg(f.pathTable));
+        sql("UPDATE 岗位信息new SET 终止日期 = NULL WHERE 岗位代号 = 'A2'");
+        post("A3", "D2");
+    }
+    // The head's post revoked: the head step has nobody to go to.
+    pathStep(FlowKind::Hire, 1, "A1");
+    headFlag(FlowKind::Hire, true);
+    q::posts::revokePost(db(), "H1", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
+    const QVariant key = request(FlowKind::Hire);
+    EXPECT_EQ(submit(FlowKind::Hire, key).outcome, Outcome::Refused);
+    EXPECT_EQ(state(FlowKind::Hire, key), "unsubmitted");
+}
+
 TEST_F(FlowTest, RoutingFollowsTheCurrentCategoryOfTheRequestsPost)
 {
     sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C2', '技术')");

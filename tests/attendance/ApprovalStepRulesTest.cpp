@@ -39,6 +39,8 @@ protected:
     {
         return value("SELECT ID FROM 考勤表审批路径设置 WHERE 岗位编号 = ?", {post}).toLongLong();
     }
+    // The step as the editor loads it when its row is clicked.
+    RowStamp stampOf(const QString& post) { return stampApprovalStep(db(), idOf(post)); }
     qint64 typeId = 0;
 };
 
@@ -57,14 +59,14 @@ TEST_F(ApprovalStepRulesTest, StepsStayNumberedOneToNAfterAddDeleteAndMove)
         QString path;
     };
     const std::vector<Case> cases = {
-        {"delete step 2: the later steps move up", [&] { deleteApprovalStep(db(), typeId, idOf("P2")); },
+        {"delete step 2: the later steps move up", [&] { deleteApprovalStep(db(), typeId, stampOf("P2")); },
          "1:P1 2:P3 3:P4"},
-        {"delete the last step: nothing else changes", [&] { deleteApprovalStep(db(), typeId, idOf("P4")); },
+        {"delete the last step: nothing else changes", [&] { deleteApprovalStep(db(), typeId, stampOf("P4")); },
          "1:P1 2:P3"},
-        {"move the first step up: nothing changes", [&] { moveApprovalStep(db(), typeId, idOf("P1"), true); },
+        {"move the first step up: nothing changes", [&] { moveApprovalStep(db(), typeId, stampOf("P1"), true); },
          "1:P1 2:P3"},
         {"move step 1 down: the two exchange numbers",
-         [&] { moveApprovalStep(db(), typeId, idOf("P1"), false); }, "1:P3 2:P1"},
+         [&] { moveApprovalStep(db(), typeId, stampOf("P1"), false); }, "1:P3 2:P1"},
         {"add after a delete: the next number",
          [&] { addApprovalStep(db(), typeId, "D1 生产部", "P5 岗位"); }, "1:P3 2:P1 3:P5"},
     };
@@ -73,7 +75,7 @@ TEST_F(ApprovalStepRulesTest, StepsStayNumberedOneToNAfterAddDeleteAndMove)
         c.action();
         EXPECT_EQ(path(), c.path);
     }
-    EXPECT_EQ(moveApprovalStep(db(), typeId, idOf("P1"), false), 3);
+    EXPECT_EQ(moveApprovalStep(db(), typeId, stampOf("P1"), false).number, 3);
 }
 
 TEST_F(ApprovalStepRulesTest, AGappedPathIsNumberedAgainByTheNextChange)
@@ -130,13 +132,29 @@ TEST_F(ApprovalStepRulesTest, ChangeKeepsTheNumberAndRefusesAnotherUsersChange)
     EXPECT_EQ(path(), "1:P3");
 }
 
+// As the pay and personnel path editors: a step is deleted or moved only as the editor loaded it.
+TEST_F(ApprovalStepRulesTest, DeleteAndMoveRefuseAStepAnotherUserChanged)
+{
+    const qint64 first = step(1, "P1");
+    step(2, "P2");
+    const RowStamp loaded = stampApprovalStep(db(), first);
+    ASSERT_EQ(changeApprovalStep(db(), loaded, first, "D1 生产部", "P3 岗位").refusal, QString());
+    EXPECT_EQ(moveApprovalStep(db(), typeId, loaded, false).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(deleteApprovalStep(db(), typeId, loaded).refusal, kRowChangedByOtherUser);
+    EXPECT_EQ(path(), "1:P3 2:P2");
+    const RowStamp again = stampApprovalStep(db(), first);
+    ASSERT_EQ(deleteApprovalStep(db(), typeId, again).refusal, QString());
+    EXPECT_EQ(deleteApprovalStep(db(), typeId, again).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(path(), "1:P2");
+}
+
 TEST_F(ApprovalStepRulesTest, DeleteIsUndoneWhenTheRenumberingFails)
 {
     step(1, "P1");
     step(2, "P2");
     step(3, "P3");
     failWritesOf("考勤表审批路径设置", "岗位编号", "P3");
-    EXPECT_THROW(deleteApprovalStep(db(), typeId, idOf("P2")), DbError);
+    EXPECT_THROW(deleteApprovalStep(db(), typeId, stampOf("P2")), DbError);
     EXPECT_EQ(path(), "1:P1 2:P2 3:P3");
 }
 
@@ -160,7 +178,7 @@ TEST_F(ApprovalStepRulesTest, MovesExchangeListedNeighboursAndPassOverStepsOfRem
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        moveApprovalStep(db(), typeId, idOf(c.post), c.up);
+        moveApprovalStep(db(), typeId, stampOf(c.post), c.up);
         EXPECT_EQ(path(), c.path);
     }
 }

@@ -522,6 +522,62 @@ TEST_F(BulkPairs, AValueItsColumnCannotHoldWritesNothing)
     }
 }
 
+// Each typed range of the server's binary COPY at both ends: its first and last value are
+// written, the value just outside either end is refused and the batch writes nothing (a value
+// below a 16-bit column's range must not wrap round into it: -40000 is no 25536).
+TEST_F(BulkInsert, EachTypedRangeHoldsBothItsEndsAndRefusesTheValuesJustBeyond)
+{
+    if (db().backend() == q::Backend::SQLite)
+        GTEST_SKIP() << "an embedded database's whole numbers and dates have no narrower columns";
+    sql("CREATE TABLE t_ends (s SMALLINT, i INTEGER, d DATE, t TIMESTAMP(0))");
+    constexpr qint64 kLastDateDay = 2147483493, kLastTimestampDay = 109203489; // Julian days
+    struct End
+    {
+        const char* column;
+        ColumnBatch::Type type;
+        qint64 low, high; // the range's ends
+    };
+    const End ends[] = {
+        {"s", ColumnBatch::Integer, -32768, 32767},
+        {"i", ColumnBatch::Integer, -2147483648LL, 2147483647LL},
+        {"d", ColumnBatch::Day, 0, kLastDateDay},
+        {"t", ColumnBatch::Moment, 0, kLastTimestampDay * 86400 + 86399},
+    };
+    const auto write = [&](const End& e, qint64 v) {
+        ColumnBatch b({{e.column, e.type}});
+        if (e.type == ColumnBatch::Integer)
+            b.add().integer(v);
+        else if (e.type == ColumnBatch::Day)
+            b.add().date(QDate::fromJulianDay(v));
+        else
+            b.add().momentSeconds(v);
+        db().insertBatch("t_ends", b);
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.column);
+        sql("DELETE FROM t_ends");
+        const qint64 step = e.type == ColumnBatch::Moment ? 86400 : 1; // one day, one unit
+        for (const qint64 v : {e.low, e.high})
+            try {
+                write(e, v);
+            } catch (const q::DbError& x) {
+                ADD_FAILURE() << v << ": " << x.detail().toStdString();
+            }
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(%1) FROM t_ends").arg(e.column)).toInt(), 2);
+        const qint64 farBelow = e.type == ColumnBatch::Integer ? e.low - 7232 : e.low - 2 * step;
+        for (const qint64 v : {e.low - step, e.high + step, farBelow})
+            EXPECT_THROW(write(e, v), q::DbError) << v;
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_ends").toInt(), 2) << "nothing beyond a range is written";
+        if (e.type == ColumnBatch::Integer) {
+            const QString range = QStringLiteral("SELECT MIN(%1), MAX(%1) FROM t_ends").arg(e.column);
+            q::Query q(db(), range);
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toLongLong(), e.low);
+            EXPECT_EQ(q.value(1).toLongLong(), e.high);
+        }
+    }
+}
+
 TEST_F(BulkInsert, TimesOfDayAreWrittenAndReadToTheSecond)
 {
     sql(db().dialect().schemaSql("CREATE TABLE t_times (ID {ID}, 时间 {DATETIME}, 备注 VARCHAR(20))"));

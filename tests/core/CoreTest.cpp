@@ -7,6 +7,10 @@
 #include "core/Password.h"
 #include "core/Settings.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -340,3 +344,26 @@ TEST(Parallel, EveryPieceOnceAndTheFirstFailure)
     EXPECT_GE(q::threadsFor(0, 64), 1u);
     EXPECT_LE(q::threadsFor(100000, 64), 4u);
 }
+
+#if defined(__linux__)
+// Pinned to one core, a job starts no helper; given two, one helper at most.
+TEST(Parallel, ThreadsFollowTheCoresTheProcessMayUse)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+        if (CPU_ISSET(c, &saved))
+            cpus.push_back(c);
+    for (size_t n = 1; n <= cpus.size(); ++n) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < n; ++i)
+            CPU_SET(cpus[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(set), &set), 0);
+        EXPECT_EQ(q::usableCores(), n);
+        EXPECT_EQ(q::threadsFor(100000, 64), n);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+}
+#endif

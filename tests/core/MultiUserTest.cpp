@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 
+#include <QProcess>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -254,6 +255,46 @@ TEST_F(TwoUsers, AStampOfSomeColumnsSeesChangesOfThoseOnly)
         EXPECT_EQ(q::checkEditedRowUnchanged(db(), names), q::kRowChangedByOtherUser);
     }
     EXPECT_EQ(failure, QString());
+}
+
+// The server stops under a running session and comes back a little later (a restart that takes
+// longer than the few tries at once): the action during the outage is reported as not done, and
+// the next one, once the server is back, runs on a connection opened again. Needs the commands
+// that stop and start the test's own throwaway server, in QUILLON_TEST_PGSTOP and
+// QUILLON_TEST_PGSTART.
+TEST_F(TwoUsers, AfterTheServerRestartsTheNextStatementReopensTheConnection)
+{
+    const QString stop = qEnvironmentVariable("QUILLON_TEST_PGSTOP");
+    const QString start = qEnvironmentVariable("QUILLON_TEST_PGSTART");
+    if (db().backend() != q::Backend::PostgreSQL || stop.isEmpty() || start.isEmpty())
+        GTEST_SKIP() << "needs the commands that stop and start the test server";
+    sql("CREATE TABLE t_restart (x INTEGER)");
+    sql("INSERT INTO t_restart VALUES (1)");
+    const auto shell = [](const QString& command) {
+        return QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    };
+    ASSERT_EQ(shell(stop), 0);
+    try {
+        db().scalar("SELECT COUNT(*) FROM t_restart");
+        FAIL() << "no failure while the server was down";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.detail().toStdString();
+        EXPECT_EQ(e.description(), q::kConnectionLostNoReopenText);
+    }
+    try { // still down: the next statement tries again, and says so again
+        db().exec("INSERT INTO t_restart VALUES (2)");
+        FAIL() << "no failure while the server was down";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.connectionLost());
+    }
+    ASSERT_EQ(shell(start), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_restart").toInt(), 1);
+    {
+        q::Transaction t(db());
+        db().exec("INSERT INTO t_restart VALUES (3)");
+        t.commit();
+    }
+    EXPECT_EQ(db().scalar("SELECT SUM(x) FROM t_restart").toInt(), 4);
 }
 
 TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)

@@ -8,6 +8,7 @@
 #include "organisation/DepartmentCategoryWindow.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/DepartmentWindow.h"
+#include "organisation/PostRules.h"
 #include "organisation/Windows.h"
 #include "ui/KeyedTree.h"
 
@@ -462,6 +463,52 @@ TEST_F(DepartmentCategoryWindowTest, CategoryInUseIsNotDeleted)
     EXPECT_EQ(Messages::log().at(1).text, QStringLiteral("是否要删除  部门类别编号为C1的信息?"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("删除成功!"));
     EXPECT_EQ(list()->count(), 0);
+}
+
+// Another user adds a post, or a sub-department, under the department while the question is on
+// screen: the deletion and the revocation look again when they write, and refuse with the
+// message the first check gives.
+TEST_F(DepartmentWindowTest, DeletingRefusesAPostAddedWhileTheQuestionWasOnScreen)
+{
+    open();
+    click(QStringLiteral("$A1"));
+    Messages::setObserver([&](const MessageRecord& m) {
+        if (m.text.startsWith(QStringLiteral("确信要删除"))) {
+            posts::PostInput in;
+            in.name = QStringLiteral("新岗");
+            in.setupDate = QDate(2024, 2, 1);
+            posts::addPosts(QStringLiteral("A1"), in, 1, false, QStringLiteral("U2"), db());
+        }
+    });
+    qt_test::answerNext(MsgAnswer::Yes);
+    press(button("cmdDel"));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("A1 甲一已经设置岗位,不能删除该部门!"));
+    EXPECT_TRUE(readDepartment(db(), QStringLiteral("A1")).has_value());
+    EXPECT_EQ(openParentCode(db(), QStringLiteral("A1")), QStringLiteral("A"));
+    EXPECT_TRUE(tree("TreeView1")->node(QStringLiteral("$A1")));
+}
+
+TEST_F(DepartmentWindowTest, RevokingRefusesASubDepartmentAddedWhileThePanelWasOpen)
+{
+    open();
+    click(QStringLiteral("$A1"));
+    press(button("cmdCancel"));
+    ASSERT_FALSE(widget("Picture2")->isHidden());
+    DepartmentRecord sub;
+    sub.code = QStringLiteral("A11");
+    sub.name = QStringLiteral("甲一一");
+    sub.category = QStringLiteral("C1");
+    sub.level = 2;
+    sub.position = 9;
+    sub.start = QDate(2024, 2, 1);
+    ASSERT_EQ(insertDepartment(db(), sub, QStringLiteral("A1"), QStringLiteral("U2")), QString());
+    edit("txtCancel_Meno")->setText(QStringLiteral("合并"));
+    qt_test::answerNext(MsgAnswer::Yes);
+    qt_test::answerNext(MsgAnswer::No);
+    press(button("comCancel_Save"));
+    EXPECT_EQ(Messages::lastText(), QStringLiteral("A1 甲一已经设置下级部门,不能删除该部门!"));
+    EXPECT_FALSE(readDepartment(db(), QStringLiteral("A1"))->ended.isValid());
+    EXPECT_FALSE(readDepartment(db(), QStringLiteral("A11"))->ended.isValid());
 }
 
 } // namespace

@@ -319,6 +319,25 @@ TEST_F(PostRegisterWindowTest, OnlyANeverHeldPostIsDeleted)
     EXPECT_EQ(rowOf("0003"), -1);
 }
 
+// A holder who enters the post while the question is on screen (the post entry lives in a later
+// area; its period row stands in for it) keeps the post: the deletion looks again when it writes.
+TEST_F(PostRegisterWindowTest, DeletingRefusesAPostEnteredWhileTheQuestionWasOnScreen)
+{
+    open();
+    clickPost("0003");
+    Messages::setObserver([&](const MessageRecord& m) {
+        if (m.text.startsWith("是否删除"))
+            period("0003", "E1", true, QDate(2024, 3, 1));
+    });
+    Messages::clearLog();
+    Messages::queueAnswer(MsgAnswer::Yes);
+    press(button("cmdDel"));
+    EXPECT_EQ(messageTexts(), QStringList({"是否删除总部的0003 工程师  岗位？",
+                                           "0003 工程师岗位已经有入岗员工,不能删除该岗位!"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = '0003'").toInt(), 1);
+    EXPECT_NE(rowOf("0003"), -1);
+}
+
 TEST_F(PostRegisterWindowTest, RevocationAsksFirstThenEndsThePostWithItsHolders)
 {
     period("0002", "E1", true, QDate(2020, 1, 1));

@@ -3,6 +3,7 @@
 
 #include "payroll/formula/FormulaEngine.h"
 #include "payroll/formula/FormulaAuthoring.h"
+#include "payroll/formula/Conditions.h"
 
 #include <gtest/gtest.h>
 
@@ -299,3 +300,62 @@ TEST(FormulaAuthoringTest, TheTwoFormsConvertIntoEachOther)
 }
 
 } // namespace
+
+namespace {
+
+// Items by their lower-cased references, as a condition reads them.
+class ItemReader : public ConditionReader
+{
+public:
+    explicit ItemReader(QHash<QString, QString> items) : items_(std::move(items)) {}
+    SideValue itemSide(const QString& side) override { return number(items_.value(side.trimmed())); }
+    SideValue parameterSide(const QString&) override { return {}; }
+    std::optional<SideValue> arithmetic(const QString& term) override { return number(term.trimmed()); }
+    bool trimsRightValue() const override { return true; }
+    void syntaxError() override { ++errors; }
+    void tooDeep() override { ++errors; }
+    int errors = 0;
+
+private:
+    static SideValue number(const QString& text)
+    {
+        const auto n = Exact::parse(text);
+        return n ? SideValue::ofNumber(*n) : SideValue{text, std::nullopt};
+    }
+    QHash<QString, QString> items_;
+};
+
+} // namespace
+
+// A code that begins with a keyword, or holds "and"/"or", is a code wherever it stands: the line
+// kind and the joining words are read outside item references only.
+TEST(FormulaConditionsTest, KeywordsInsideCodesAreNeitherLineKindsNorJoiningWords)
+{
+    const LineTable lines = buildLineTable(
+        QStringLiteral("if [BAND]>1 or [ORX]<2 then\r\n[IF1]*2\nelse\n[ELSE1]+[END2]\nend if"));
+    std::vector<LineKind> kinds;
+    for (const FormulaLine& l : lines)
+        kinds.push_back(l.kind);
+    EXPECT_EQ(kinds, (std::vector<LineKind>{LineKind::Opening, LineKind::Statement, LineKind::Else,
+                                            LineKind::Statement, LineKind::End}));
+    for (const char* statement : {"[if1]", "[else1]+1", "[end2]", "[endif]*3", "{else}", "!end!"})
+        EXPECT_EQ(lineKind(QString::fromUtf8(statement)), LineKind::Statement) << statement;
+
+    struct Case
+    {
+        const char* band;
+        const char* orx;
+        const char* chosen;
+    };
+    // "or" joins the two comparisons; the "and" of [band] and the "or" of [orx] join nothing.
+    for (const Case& c : {Case{"5", "9", "[IF1]*2"}, Case{"0", "1", "[IF1]*2"}, Case{"0", "9", "[ELSE1]+[END2]"}}) {
+        ItemReader reader({{QStringLiteral("[band]"), QString::fromLatin1(c.band)},
+                           {QStringLiteral("[orx]"), QString::fromLatin1(c.orx)}});
+        ConditionCache cache;
+        EXPECT_EQ(pickBranch(lines, 0, reader, cache), QString::fromLatin1(c.chosen)) << c.band << " " << c.orx;
+        EXPECT_EQ(reader.errors, 0);
+    }
+    ItemReader both({{QStringLiteral("[orband]"), QStringLiteral("3")}, {QStringLiteral("[andor]"), QStringLiteral("0")}});
+    EXPECT_EQ(testCondition(QStringLiteral("if [orband]>2 and [andor]=0 then"), both), ConditionResult::True);
+    EXPECT_EQ(testCondition(QStringLiteral("if [orband]>2 and [andor]=1 then"), both), ConditionResult::False);
+}

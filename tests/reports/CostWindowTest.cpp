@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "LayoutCheck.h"
+#include "core/LoginContext.h"
 #include "reports/statistics/CostWindow.h"
 #include "ui/FlexGrid.h"
 
@@ -42,31 +43,47 @@ protected:
     std::unique_ptr<frm人事成本统计> w;
 };
 
-TEST_F(CostWindowTest, AMonthsCostIsSummedAndADepartmentOutOfReachCannotBeTicked)
+// Without 人事查看下级部门 the operator sees his own department's cost alone: the cascaded tick
+// on 生产部 below it shows, but the statistics leave it out. With the right, it counts.
+TEST_F(CostWindowTest, AMonthsCostIsSummedOverTheDepartmentsTheOperatorMaySee)
 {
-    w = std::make_unique<frm人事成本统计>();
-    w->ensureLoaded();
-    w->resize(1300, 760);
-    w->show();
-    QApplication::processEvents();
-    press(w.get(), "Command6");
-    EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
-    auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
-    tree->node("$D3")->setCheckState(0, Qt::Checked); // another branch, no right
-    EXPECT_EQ(messageTexts(), QStringList{"您不能查看这个部门的人事成本信息"});
-    EXPECT_EQ(tree->node("$D3")->checkState(0), Qt::Unchecked);
-    tree->node("$D1")->setCheckState(0, Qt::Checked); // his own, with 生产部 below it
-    EXPECT_EQ(tree->node("$D2")->checkState(0), Qt::Checked);
-    type(ctl<QLineEdit>(w.get(), "Text1"), "202405");
-    press(w.get(), "Command7");
-    auto* summary = ctl<FlexGrid>(w.get(), "MSFlexGrid2");
-    EXPECT_EQ(summary->rowTexts(0).value(3), "岗位工资");
-    EXPECT_EQ(summary->rowTexts(1), (QStringList{"1", "D1 总部", "1", "3000.00"}));
-    EXPECT_EQ(summary->rowTexts(3), (QStringList{"", "合计", "2", "5800.50"}));
-    ctl<QTabBar>(w.get(), "TabStrip1")->setCurrentIndex(1);
-    auto* detail = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
-    EXPECT_TRUE(detail->isVisible());
-    EXPECT_EQ(detail->rowTexts(2), (QStringList{"2", "D2 生产部", "E002", "O'Neil", "2800.50"}));
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below);
+        if (below)
+            sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事查看下级部门', ?, ?)",
+                {login().OperatorDeptCode, login().OperatorPostCode});
+        Messages::clearLog();
+        w = std::make_unique<frm人事成本统计>();
+        w->ensureLoaded();
+        w->resize(1300, 760);
+        w->show();
+        QApplication::processEvents();
+        press(w.get(), "Command6");
+        EXPECT_EQ(layoutFaults(w.get()).join("\n").toStdString(), "");
+        auto* tree = ctl<KeyedTree>(w.get(), "TreeView1");
+        tree->node("$D3")->setCheckState(0, Qt::Checked); // another branch, no right
+        EXPECT_EQ(messageTexts(), QStringList{"您不能查看这个部门的人事成本信息"});
+        EXPECT_EQ(tree->node("$D3")->checkState(0), Qt::Unchecked);
+        tree->node("$D1")->setCheckState(0, Qt::Checked); // his own, with 生产部 below it
+        EXPECT_EQ(tree->node("$D2")->checkState(0), Qt::Checked);
+        type(ctl<QLineEdit>(w.get(), "Text1"), "202405");
+        press(w.get(), "Command7");
+        auto* summary = ctl<FlexGrid>(w.get(), "MSFlexGrid2");
+        EXPECT_EQ(summary->rowTexts(0).value(3), "岗位工资");
+        EXPECT_EQ(summary->rowTexts(1), (QStringList{"1", "D1 总部", "1", "3000.00"}));
+        auto* detail = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
+        if (below) {
+            EXPECT_EQ(summary->rowTexts(3), (QStringList{"", "合计", "2", "5800.50"}));
+            ctl<QTabBar>(w.get(), "TabStrip1")->setCurrentIndex(1);
+            EXPECT_TRUE(detail->isVisible());
+            EXPECT_EQ(detail->rowTexts(2), (QStringList{"2", "D2 生产部", "E002", "O'Neil", "2800.50"}));
+        } else {
+            EXPECT_EQ(summary->rows(), 3);
+            EXPECT_EQ(summary->rowTexts(2), (QStringList{"", "合计", "1", "3000.00"}));
+            EXPECT_EQ(detail->rows(), 3);
+        }
+        w.reset();
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@ std::string lines(const std::vector<VacantStep>& rows)
                            QString::number(s.step),
                            s.deptName,
                            s.postName,
+                           unheldText(s.post),
                            s.leaveDate.toString(Qt::ISODate),
                            s.leaveNote}
                    .join(QLatin1Char('|'));
@@ -56,17 +57,19 @@ TEST_F(VacancyRulesTest, TheReportListsEveryVacantStepOfTheKindsThisSystemKeepsW
 {
     pathsOfEveryKind();
     const VacancyReport report = runVacancyReport(db(), codesOfAllKinds());
-    // By kind text (character order), owner code and step. Held posts, steps naming no post or
+    // By kind text (character order), owner code and step. Held posts, steps naming no
     // department, ended or unnamed attendance types, the '999' category and departure paths of
-    // a category that does not exist are left out; an ended post or pay-sheet type is not.
+    // a category that does not exist are left out; a step whose post was revoked or deleted, and
+    // an ended pay-sheet type, are not: nobody can decide at such a post.
     EXPECT_EQ(lines(report.rows), lines(QStringList{
-                                      "员工信息修改审批|02|技术|2|人事部|专员||",
-                                      "员工合同审批|HT1|合同路径|1|财务部|出纳|2024-05-06|离职",
-                                      "员工录用岗位审批|01|管理|1|财务部|出纳|2024-05-06|离职",
-                                      "员工离职审批|LZ1|离职路径【普通员工】|1|人事部|专员||",
-                                      "工资单审批|T1|月薪|2|财务部|出纳|2024-05-06|离职",
-                                      "工资单审批|T2|旧工资|1|财务部|出纳|2024-05-06|离职",
-                                      "考勤表审批|A|考勤A|1|财务部|出纳|2024-05-06|离职",
+                                      "员工信息修改审批|02|技术|2|人事部|专员|岗位已撤销||",
+                                      "员工合同审批|HT1|合同路径|1|财务部|出纳|岗位空缺|2024-05-06|离职",
+                                      "员工录用岗位审批|01|管理|1|财务部|出纳|岗位空缺|2024-05-06|离职",
+                                      "员工离职审批|LZ1|离职路径【普通员工】|1|人事部|专员|岗位已撤销||",
+                                      "工资单审批|T1|月薪|2|财务部|出纳|岗位空缺|2024-05-06|离职",
+                                      "工资单审批|T1|月薪|3|财务部||岗位已删除||",
+                                      "工资单审批|T2|旧工资|1|财务部|出纳|岗位空缺|2024-05-06|离职",
+                                      "考勤表审批|A|考勤A|1|财务部|出纳|岗位空缺|2024-05-06|离职",
                                   }));
 }
 
@@ -80,8 +83,8 @@ TEST_F(VacancyRulesTest, KindsAreReportedAloneOrTogetherAlikeAndNoKindGivesNothi
     };
     const Case cases[] = {
         {{}, {}},
-        {{"01"}, {"工资单审批", "工资单审批"}},
-        {{"13", "01"}, {"员工合同审批", "工资单审批", "工资单审批"}},
+        {{"01"}, {"工资单审批", "工资单审批", "工资单审批"}},
+        {{"13", "01"}, {"员工合同审批", "工资单审批", "工资单审批", "工资单审批"}},
         {{"14"}, {}}, // its only step is held
     };
     for (const Case& c : cases) {
@@ -98,8 +101,9 @@ TEST_F(VacancyRulesTest, AKindWhoseTablesAreMissingIsSkippedWithANoteAndTheOther
 {
     pathsOfEveryKind();
     const VacancyReport report = runVacancyReport(db(), {"03", "01", "09"});
-    EXPECT_EQ(lines(report.rows), lines(QStringList{"工资单审批|T1|月薪|2|财务部|出纳|2024-05-06|离职",
-                                                    "工资单审批|T2|旧工资|1|财务部|出纳|2024-05-06|离职"}));
+    EXPECT_EQ(lines(report.rows), lines(QStringList{"工资单审批|T1|月薪|2|财务部|出纳|岗位空缺|2024-05-06|离职",
+                                                    "工资单审批|T1|月薪|3|财务部||岗位已删除||",
+                                                    "工资单审批|T2|旧工资|1|财务部|出纳|岗位空缺|2024-05-06|离职"}));
     EXPECT_EQ(report.skippedKinds, (QStringList{"报销审批", "停车费优惠审批"}));
     EXPECT_EQ(skippedKindsNote(report.skippedKinds),
               "未统计（本数据库中没有其审批路径表）：报销审批、停车费优惠审批");
@@ -126,9 +130,9 @@ TEST_F(VacancyRulesTest, AnotherApplicationsPathsAreReportedOnceTheirTablesExist
 
     const VacancyReport report = runVacancyReport(db(), {"03", "15"});
     EXPECT_EQ(lines(report.rows), lines(QStringList{
-                                      "奖金单审批|J1|D1 财务部|2|人事部|专员||",
-                                      "报销审批|         2|差旅|3|人事部|专员||",
-                                      "报销审批|        10|招待|1|财务部|出纳|2024-05-06|离职",
+                                      "奖金单审批|J1|D1 财务部|2|人事部|专员|岗位已撤销||",
+                                      "报销审批|         2|差旅|3|人事部|专员|岗位已撤销||",
+                                      "报销审批|        10|招待|1|财务部|出纳|岗位空缺|2024-05-06|离职",
                                   }));
     EXPECT_TRUE(report.skippedKinds.isEmpty());
 }
@@ -144,7 +148,7 @@ TEST_F(VacancyRulesTest, ALeaveLookupTakesThePostCodeAsAValueQuotesIncluded)
     payType(QStringLiteral("T1"), QStringLiteral("月薪"));
     payStep(QStringLiteral("T1"), 1, QStringLiteral("D1"), QStringLiteral("O'1"));
     EXPECT_EQ(lines(runVacancyReport(db(), {"01"}).rows),
-              lines(QStringList{"工资单审批|T1|月薪|1|财务部|引号|2022-02-02|撤岗"}));
+              lines(QStringList{"工资单审批|T1|月薪|1|财务部|引号|岗位空缺|2022-02-02|撤岗"}));
 }
 
 TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprovers)

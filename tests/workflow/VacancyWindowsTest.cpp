@@ -76,9 +76,12 @@ TEST_F(VacancyWindowsTest, TheReportListsTheTickedKindsNotesTheSkippedOnesAndHig
     list->item(13)->setCheckState(Qt::Unchecked); // 14 员工转正审批: the user unticks one
     press(win, "Command2");
     FlexGrid* g = grid("MSFlexGrid1");
-    EXPECT_EQ(column(g, 1), (QStringList{"员工信息修改审批", "员工合同审批", "员工录用岗位审批",
-                                         "员工离职审批", "工资单审批", "工资单审批", "考勤表审批"}));
-    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(column(g, 1), (QStringList{"员工信息修改审批", "员工合同审批", "员工录用岗位审批", "员工离职审批",
+                                         "工资单审批", "工资单审批", "工资单审批", "考勤表审批"}));
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(column(g, 6), (QStringList{"岗位已撤销", "岗位空缺", "岗位空缺", "岗位已撤销", "岗位空缺",
+                                         "岗位已删除", "岗位空缺", "岗位空缺"}))
+        << "why nobody can decide at each step's post";
     EXPECT_EQ(g->rowTexts(2).mid(1, 8), (QStringList{"员工合同审批", "合同路径", "1", "财务部", "出纳",
                                                      "岗位空缺", "2024-05-06", "离职"}));
     EXPECT_TRUE(shown("Label4"));
@@ -101,7 +104,7 @@ TEST_F(VacancyWindowsTest, TheReportListsTheTickedKindsNotesTheSkippedOnesAndHig
     press(ctl<QCheckBox>(win, "Check1"));
     list->item(0)->setCheckState(Qt::Checked);
     press(win, "Command2");
-    EXPECT_EQ(column(g, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(report->highlightedRow(), 0);
     EXPECT_FALSE(shown("Label4"));
 }
@@ -124,8 +127,8 @@ TEST_F(VacancyWindowsTest, TheExportAsksBeforeReplacingAFileAndACancelWritesNoth
     exportTo(dir.filePath("月报.备份.xls")); // stands for 月报.xlsx
     EXPECT_EQ(messageTexts().last(), "审批环节变动统计表导出成功!");
     ASSERT_EQ(xlsx::sheets(path).size(), 1u);
-    EXPECT_EQ(QString::fromUtf8(xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 2)
-        << "title, subtitle, date, headings and the two rows";
+    EXPECT_EQ(QString::fromUtf8(xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 3)
+        << "title, subtitle, date, headings and the three rows";
 
     QFile::resize(path, 0); // marks the file: a replacement is a workbook again
     answerNext(MsgAnswer::No);
@@ -157,7 +160,7 @@ TEST_F(VacancyWindowsTest, TheReviewMarksVacantPayStepsAndItsPanelListsTheCandid
     EXPECT_EQ(label("Label2_1"), "工资单审批路径");
     EXPECT_EQ(g->rowTexts(0).mid(0, 8), (QStringList{"序", "工资单类型编号", "工资单类型名称", "审批环节序号",
                                                      "审批部门", "审批岗位", "审批人", "操作"}));
-    EXPECT_EQ(column(g, 6), (QStringList{"张三", "岗位空缺", "岗位空缺"}))
+    EXPECT_EQ(column(g, 6), (QStringList{"张三", "岗位空缺", "岗位已删除"}))
         << "type T1 only; a step of DX is not listed";
     EXPECT_EQ(column(g, 7), (QStringList{"", "处理", "处理"}));
     EXPECT_EQ(column(g, 5), (QStringList{"会计", "出纳", ""}));

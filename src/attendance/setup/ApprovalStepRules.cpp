@@ -151,23 +151,45 @@ StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, cons
     return {QString(), stepId, number};
 }
 
-void deleteApprovalStep(Db& db, qint64 typeId, qint64 stepId)
+namespace {
+
+qint64 stampedStepId(const RowStamp& step)
 {
-    Transaction t(db);
-    lockTableForNewCodes(db, QStringLiteral("考勤表审批路径设置"));
-    db.exec(QStringLiteral("DELETE FROM 考勤表审批路径设置 WHERE ID = ? AND 考勤ID = ?"), {stepId, typeId});
-    renumberSteps(db, stepOrder(db, typeId));
-    t.commit();
+    return step.isNull() || step.keyValues.empty() ? 0 : step.keyValues.front().toLongLong();
 }
 
-int moveApprovalStep(Db& db, qint64 typeId, qint64 stepId, bool up)
+} // namespace
+
+StepResult deleteApprovalStep(Db& db, qint64 typeId, const RowStamp& step)
 {
+    const qint64 stepId = stampedStepId(step);
+    if (stepId <= 0)
+        return {kRowDeletedByOtherUser};
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("考勤表审批路径设置"));
+    if (QString r = checkEditedRowUnchanged(db, step); !r.isEmpty())
+        return {r};
+    if (db.exec(QStringLiteral("DELETE FROM 考勤表审批路径设置 WHERE ID = ? AND 考勤ID = ?"), {stepId, typeId}) ==
+        0)
+        return {kRowDeletedByOtherUser};
+    renumberSteps(db, stepOrder(db, typeId));
+    t.commit();
+    return {QString(), stepId, 0};
+}
+
+StepResult moveApprovalStep(Db& db, qint64 typeId, const RowStamp& step, bool up)
+{
+    const qint64 stepId = stampedStepId(step);
+    if (stepId <= 0)
+        return {kRowDeletedByOtherUser};
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("考勤表审批路径设置"));
+    if (QString r = checkEditedRowUnchanged(db, step); !r.isEmpty())
+        return {r};
     std::vector<qint64> order = stepOrder(db, typeId);
     const auto it = std::find(order.begin(), order.end(), stepId);
     if (it == order.end())
-        return 0;
+        return {kRowDeletedByOtherUser};
     // The step changes places with its neighbour in the list; steps the list leaves out (their
     // department or post is gone) keep their places between them.
     const std::vector<qint64> listed = stepIds(
@@ -176,17 +198,17 @@ int moveApprovalStep(Db& db, qint64 typeId, qint64 stepId, bool up)
         return std::find(listed.begin(), listed.end(), id) != listed.end();
     };
     const qsizetype at = it - order.begin();
-    const qsizetype step = up ? -1 : 1;
-    qsizetype other = at + step;
+    const qsizetype direction = up ? -1 : 1;
+    qsizetype other = at + direction;
     while (other >= 0 && other < static_cast<qsizetype>(order.size()) &&
            !isListed(order[static_cast<size_t>(other)]))
-        other += step;
+        other += direction;
     if (other >= 0 && other < static_cast<qsizetype>(order.size()))
         std::swap(order[static_cast<size_t>(at)], order[static_cast<size_t>(other)]);
     renumberSteps(db, order);
     t.commit();
     const auto now = std::find(order.begin(), order.end(), stepId);
-    return static_cast<int>(now - order.begin()) + 1;
+    return {QString(), stepId, static_cast<int>(now - order.begin()) + 1};
 }
 
 } // namespace q

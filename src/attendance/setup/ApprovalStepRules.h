@@ -53,11 +53,14 @@ StepResult addApprovalStep(Db& db, qint64 typeId, const QString& deptText, const
 // Changes the department and post of a step (its number stays).
 StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, const QString& deptText,
                               const QString& postText);
-// Deletes a step; the steps after it move up one number.
-void deleteApprovalStep(Db& db, qint64 typeId, qint64 stepId);
+// Deletes a step; the steps after it move up one number. Like the changes, a delete and a move
+// act only on the step as the editor loaded it (`step`, its RowStamp): a step another user
+// changed, moved or deleted meanwhile is refused (kRowChangedByOtherUser,
+// kRowDeletedByOtherUser), as the pay and personnel path editors refuse it.
+StepResult deleteApprovalStep(Db& db, qint64 typeId, const RowStamp& step);
 // Exchanges a step with the listed step before (up) or after it, passing over steps that the
-// list leaves out; returns the step's new number, or its old one when no listed step is on that
-// side.
-int moveApprovalStep(Db& db, qint64 typeId, qint64 stepId, bool up);
+// list leaves out; the result's number is the step's new one, or its old one when no listed step
+// is on that side.
+StepResult moveApprovalStep(Db& db, qint64 typeId, const RowStamp& step, bool up);
 
 } // namespace q

@@ -818,7 +818,9 @@ void frm考勤部门及负责考勤部门范围设置::Command11_Click()
     if (!Messages::ask(QStringLiteral("确认要删除第 %1 审批环节?").arg(row), QStringLiteral("提示"),
                        MsgIcon::Information))
         return;
-    deleteApprovalStep(Db::shared(), SelectedTypeId, MSFlexGrid2->rowData(row));
+    // Only the step as it was loaded: another user may have changed or moved it meanwhile.
+    if (const StepResult r = deleteApprovalStep(Db::shared(), SelectedTypeId, stepStamp_); !r.refusal.isEmpty())
+        Messages::info(r.refusal);
     审批路径();
     if (MSFlexGrid2->rows() >= 2) {
         MSFlexGrid2->setRow(std::min(row, MSFlexGrid2->rows() - 1));
@@ -834,12 +836,13 @@ void frm考勤部门及负责考勤部门范围设置::Command12_Click(int index
     if (SelectedTypeId == 0 || MSFlexGrid2->rows() < 2 || row < 1)
         return;
     const qint64 id = MSFlexGrid2->rowData(row);
-    const int now = moveApprovalStep(Db::shared(), SelectedTypeId, id, index == 0);
+    if (const StepResult r = moveApprovalStep(Db::shared(), SelectedTypeId, stepStamp_, index == 0);
+        !r.refusal.isEmpty())
+        Messages::info(r.refusal);
     审批路径();
     for (int i = 1; i < MSFlexGrid2->rows(); ++i)
         if (MSFlexGrid2->rowData(i) == id)
             MSFlexGrid2->setRow(i);
-    (void)now;
     MSFlexGrid2_Click();
 }
 

@@ -250,17 +250,16 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                 " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
                      kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
                  standardParams, rows);
-    // The rows of each member, by department and staff number; within a member by 顺序 (NULL
-    // where each database puts it: SQLite first, PostgreSQL last), then as read.
+    // The rows of each member, by department and staff number; within a member by 顺序, rows
+    // without one last (as on the sheets and structures), then as read.
     auto [keys, byMember] = rowsByMember(rows, memberships, recordedOthers(db, rows, memberships));
     std::sort(keys.begin(), keys.end());
     // Departments with shorter codes first.
     const std::vector<size_t> keyOrder = shorterCodesFirst(keys.size(), [&](size_t k) { return keys[k].first; });
-    const bool nullsFirst = db.backend() == Backend::SQLite;
     auto orderBefore = [&](size_t a, size_t b) {
         const bool na = rows.isNull(4, a), nb = rows.isNull(4, b);
         if (na || nb)
-            return na != nb && na == nullsFirst;
+            return nb && !na;
         return rows.number(4, a) < rows.number(4, b);
     };
 

@@ -193,9 +193,16 @@ void frm人事成本统计::Command2_Click()
 void frm人事成本统计::run()
 {
     CostRequest r;
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        if ((*it)->checkState(0) == Qt::Checked)
-            r.departments << departmentCodeFromKey(TreeView1->keyOf(*it));
+    // Ticks that came down from a parent (父节点联动子节点, 选择全部) passed no rights test: the
+    // scope is asked here, where the costs are read, so that a department below the operator's
+    // own counts only with the right to see those.
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        if ((*it)->checkState(0) != Qt::Checked)
+            continue;
+        const QString code = departmentCodeFromKey(TreeView1->keyOf(*it));
+        if (scope_.admits(code))
+            r.departments << code;
+    }
     r.month = Text1->text();
     r.byPostCategory = Check1_9->isChecked();
     r.postCategories = tickedItems(List7);

@@ -120,7 +120,7 @@ frm审批环节变动处理::frm审批环节变动处理(QWidget* parent) : MdiC
          stepColumn(3, [](const PayPathStep& s) { return QString::number(s.step); }),
          stepColumn(4, [](const PayPathStep& s) { return s.deptName; }),
          stepColumn(5, [](const PayPathStep& s) { return s.postName; }),
-         stepColumn(6, [](const PayPathStep& s) { return s.vacant ? vacancy::kVacantPost : s.holder; }),
+         stepColumn(6, [](const PayPathStep& s) { return s.vacant ? vacancy::unheldText(s.post) : s.holder; }),
          stepColumn(kReviewActColumn, [](const PayPathStep& s) { return s.vacant ? kReviewAct : QString(); }),
          stepColumn(8, [](const PayPathStep& s) { return s.deptCode; }),
          stepColumn(9, [](const PayPathStep& s) { return s.postCode; }),

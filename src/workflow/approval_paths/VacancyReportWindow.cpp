@@ -129,7 +129,7 @@ frm审批环节变动统计表::frm审批环节变动统计表(QWidget* parent) 
          shown([](const VacantStep& s) { return QString::number(s.step); }),
          shown([](const VacantStep& s) { return s.deptName; }),
          shown([](const VacantStep& s) { return s.postName; }),
-         shown([](const VacantStep&) { return vacancy::kVacantPost; }), shown([](const VacantStep& s) {
+         shown([](const VacantStep& s) { return vacancy::unheldText(s.post); }), shown([](const VacantStep& s) {
              return s.leaveDate.isValid() ? s.leaveDate.toString(QStringLiteral("yyyy-MM-dd")) : QString();
          }),
          shown([](const VacantStep& s) { return s.leaveNote; }),

@@ -203,10 +203,13 @@ QString statementOf(const KindSql& k)
     return QStringLiteral("SELECT ") + k.ownerCode + QStringLiteral(", ") + k.ownerName +
            QStringLiteral(", ") + k.step +
            QStringLiteral(", 职能部门new.职能部门名称, 岗位信息new.岗位名称, ") + k.postColumn +
+           QStringLiteral(", CASE WHEN 岗位信息new.岗位代号 IS NULL THEN 2 WHEN 岗位信息new.终止日期 IS NOT NULL "
+                          "THEN 1 ELSE 0 END") +
            QStringLiteral(" FROM ") + k.from + QStringLiteral(" INNER JOIN 职能部门new ON ") + k.deptColumn +
-           QStringLiteral(" = 职能部门new.职能部门编号 INNER JOIN 岗位信息new ON ") + k.postColumn +
-           QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" WHERE ") +
-           k.conditions + QStringLiteral("岗位信息new.工号 IS NULL");
+           QStringLiteral(" = 职能部门new.职能部门编号 LEFT JOIN 岗位信息new ON ") + k.postColumn +
+           QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" WHERE ") + k.conditions +
+           QStringLiteral("(岗位信息new.岗位代号 IS NULL OR 岗位信息new.终止日期 IS NOT NULL OR "
+                          "岗位信息new.工号 IS NULL)");
 }
 
 bool tablesExist(Db& db, const QStringList& tables)
@@ -286,6 +289,7 @@ VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes)
             s.deptName = q.str(3);
             s.postName = q.str(4);
             s.postCode = q.str(5);
+            s.post = static_cast<PostState>(q.integer(6));
             report.rows.push_back(std::move(s));
         }
     }
@@ -313,7 +317,8 @@ std::vector<PayPathStep> payPathSteps(Db& db)
     Query q(db, QStringLiteral(
                     "SELECT 工资审批路径.ID, 工资审批路径.工资单类别编号, 工资单类型.类型名称,"
                     " 工资审批路径.审批环节序号, 工资审批路径.部门代号, 职能部门new.职能部门名称,"
-                    " 工资审批路径.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名"
+                    " 工资审批路径.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名,"
+                    " 岗位信息new.终止日期, 岗位信息new.岗位代号"
                     " FROM 工资审批路径"
                     " INNER JOIN 工资单类型 ON 工资审批路径.工资单类别编号 = 工资单类型.类型编号"
                     " INNER JOIN 职能部门new ON 工资审批路径.部门代号 = 职能部门new.职能部门编号"
@@ -332,7 +337,8 @@ std::vector<PayPathStep> payPathSteps(Db& db)
         s.deptName = q.str(5);
         s.postCode = q.str(6);
         s.postName = q.str(7);
-        s.vacant = q.isNull(8);
+        s.post = q.isNull(11) ? PostState::Deleted : !q.isNull(10) ? PostState::Ended : PostState::Open;
+        s.vacant = q.isNull(8) || s.post != PostState::Open;
         if (!s.vacant)
             s.holder = q.isNull(9) ? q.str(8) : q.str(9);
         out.push_back(std::move(s));

@@ -1,11 +1,12 @@
 #pragma once
-// Approval steps whose approver post has no holder: the report over every approval kind of the
-// database, and the review of the pay-sheet approval steps with the people who could fill a
-// post. Read only: nothing here writes to the database.
+// Approval steps whose approver post nobody can decide at: the report over every approval kind
+// of the database, and the review of the pay-sheet approval steps with the people who could
+// fill a post. Read only: nothing here writes to the database.
 //
 // The report reads the configured paths, not requests in progress: one row per step of a path
-// whose post has no holder (岗位信息new.工号 Null). Steps whose department or post code names
-// no row are left out, as are steps of kinds filtered by their owner (current, named attendance
+// whose post has no holder (岗位信息new.工号 Null), was revoked (终止日期 set) or names no post
+// row at all (deleted). Steps whose department code names no row are left out, as are steps of
+// kinds filtered by their owner (current, named attendance
 // types; post categories and employee categories that exist). The paths of several kinds belong
 // to other applications that may share the database (expense claims, documents, requisitions,
 // budgets, contract types, memo requests, parking discounts, and the bonus flows until their
@@ -39,9 +40,22 @@ const std::vector<ApprovalKind>& approvalKinds();
 // "01 工资单审批": the item of a kind in the kind list.
 QString kindListItem(const ApprovalKind& kind);
 
-// One vacant approval step.
+// Why nobody can decide at a step's post: it has no holder, it was revoked (ended), or its row
+// is gone.
+enum class PostState { Open, Ended, Deleted };
+// What the approver column shows of a step nobody can decide.
+inline const QString kVacantPost = QStringLiteral("岗位空缺");
+inline const QString kEndedPost = QStringLiteral("岗位已撤销");
+inline const QString kDeletedPost = QStringLiteral("岗位已删除");
+inline QString unheldText(PostState s)
+{
+    return s == PostState::Deleted ? kDeletedPost : s == PostState::Ended ? kEndedPost : kVacantPost;
+}
+
+// One approval step nobody can decide: its post has no holder, was revoked, or is gone.
 struct VacantStep
 {
+    PostState post = PostState::Open; // Open: the post has no holder
     QString kindText;
     QString ownerCode; // the path's owner (pay-sheet type, post category, path code ...): sort key
     QString ownerName; // what the report shows of the owner
@@ -71,8 +85,6 @@ VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes);
 // The line that tells which chosen kinds the report could not cover; empty when none.
 QString skippedKindsNote(const QStringList& skippedKinds);
 
-// The text the report shows in the approver column: every listed step is vacant.
-inline const QString kVacantPost = QStringLiteral("岗位空缺");
 
 // ---- the review of the pay-sheet approval steps
 
@@ -84,8 +96,9 @@ struct PayPathStep
     int step = 0;
     QString deptCode, deptName;
     QString postCode, postName; // postName empty when no post has the code
-    // The post has no holder (no post row, or its 工号 is Null).
+    // Nobody can decide at the step: its post has no holder, was revoked, or is gone.
     bool vacant = false;
+    PostState post = PostState::Open;
     // The holder's name; the holder's staff number when no employee has it (a post reserved
     // for a hire still pending); empty when vacant.
     QString holder;
