@@ -238,10 +238,12 @@ BENCHMARK(BM_PayYearPivot)->Unit(benchmark::kMillisecond)->Iterations(5);
 //    department's own lines (the sheet's lines read first: key and department), the month
 //    summary those of employees with a record (the staff numbers read once, each line's staff
 //    number looked up once);
-//  - on the server, per pivot one statement over all the sheets that groups by the report's own
-//    keys only (department and item; sheet and item) by hashing a scan: the department summary
-//    joins each item row to its line by the line's key and department, the month summary joins
-//    it to the employee's record by staff number (unique);
+//  - on the server, per pivot one statement over all the sheets that sums by hashing a scan, the
+//    client adding the sheets' sums into departments or months: the department summary joins
+//    each item row to its line by the line's key and department and takes the ticked
+//    departments from the lines (fewer rows than the items), the month summary joins the rows
+//    to the employees' records by staff number (unique). Grouped by department, sheet and item
+//    the server hashes the groups; by department and item alone it sorts them, and is slower;
 //  - per pivot, gross and net of the ticked departments' lines on those sheets, grouped by
 //    department or by sheet.
 void BM_PayYearPivotFloor(benchmark::State& state)
@@ -338,9 +340,11 @@ void BM_PayYearPivotFloor(benchmark::State& state)
                 " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 IN (" + sheetMarks + ")";
             for (const auto& [sql, f] :
                  {std::pair<std::string, Figures*>{
-                      "SELECT i.部门编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
-                      " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号" +
-                          where + " GROUP BY i.部门编号, i.工资项目编号",
+                      "SELECT d.部门编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                      " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号 WHERE "
+                      "d.部门编号 IN (" +
+                          departments + ") AND i.工资单编号 IN (" + sheetMarks +
+                          ") GROUP BY d.部门编号, i.工资单编号, i.工资项目编号",
                       &byDept},
                   {"SELECT i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
                    " JOIN 员工档案 e ON e.工号 = i.员工编号" +
