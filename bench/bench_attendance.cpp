@@ -672,14 +672,24 @@ void BM_SaveSheetFloor(benchmark::State& state)
         state.PauseTiming();
         if (ids.size() != m.rows.size())
             state.SkipWithError("not every line was written");
+        // The round's rows go by what it wrote: its lines' keys and its sheet's number (a join
+        // planned on the statistics of an empty sheet table can read the item table per line).
         q::Db& db = q::Db::shared();
-        db.exec(
-            QStringLiteral(
-                "DELETE FROM 考勤记录 WHERE 详细ID IN (SELECT 详细ID FROM 考勤表详细 WHERE 考勤表编号 = ?)"),
-            {QString::fromStdString(number)});
+        std::vector<QVariant> written;
+        QString marks;
+        for (long long id : ids) {
+            written.emplace_back(qint64(id));
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        if (!written.empty())
+            db.exec(QStringLiteral("DELETE FROM 考勤记录 WHERE 详细ID IN (%1)").arg(marks), written);
         for (const char* t : {"考勤表详细", "考勤表"})
             db.exec(QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 = ?").arg(QString::fromUtf8(t)),
                     {QString::fromStdString(number)});
+        // Without it every round's 42,000 dead rows stay in the tables and their indexes, and
+        // the next round reads them all again: the clean-up grew from 30 ms to 10 s over a run.
+        cleanAfterRewrites(
+            db, {QStringLiteral("考勤记录"), QStringLiteral("考勤表详细"), QStringLiteral("考勤表")});
         state.ResumeTiming();
     }
 }

@@ -7,7 +7,7 @@
 // The pay sheet of 5,000 members with 40 items each on the scratch database (20 amounts, two
 // of them from approved attendance, 15 formulas, 4 if-formulas and the tax item):
 //   BM_ComputePaySheet builds it from the pay settings, parameters and attendance and computes
-//   every row; goal at most 1 s on SQLite.
+//   every row; goal at most 0.5 s on both backends.
 //   BM_SavePaySheet stores it as a new sheet (the income-tax estimate first, then header, 5,000
 //   rows and 200,000 items in one transaction); goal at most 1 s on both backends, within 3 times
 //   its floor on SQLite and 2 times on PostgreSQL. Its floor BM_SavePaySheetRowsBare writes the

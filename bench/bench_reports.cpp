@@ -34,6 +34,10 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace {
 
 constexpr int kEmployees = 15000;
@@ -223,19 +227,25 @@ void BM_PayYearPivot(benchmark::State& state)
 }
 BENCHMARK(BM_PayYearPivot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: the two pivots' figures by the least a careful engineer reads for them:
-//  - the sheets of the months (index on 年月), so that the item rows and lines are found by
-//    their sheet numbers and no row needs a join to learn its month;
-//  - per pivot, the item sums of the ticked departments on those sheets: on SQLite, which groups
-//    by sorting, one statement per sheet (its rows found by the index on 工资单编号, each sort
-//    over one sheet's rows) grouped by department and item; on the server one statement over
-//    all the sheets grouped by department, sheet and item by hashing a scan. The department
-//    summary keeps the item rows of the department's own lines (the line found by its key), the
-//    month summary those of employees with a record (a semi-join to the staff numbers); the
-//    client adds the sheets' sums into departments or months;
+// The floor: the two pivots' figures by the least a careful engineer does for them, by bare
+// calls of the database's own client library:
+//  - the sheets of the months (index on 年月) and the names of the ticked departments, so that
+//    the item rows and lines are found by their sheet numbers and no row needs a join to learn
+//    its month;
+//  - on SQLite, which groups by sorting, no grouping in the database: per pivot and sheet the
+//    sheet's item rows are read as they lie (found by the index on 工资单编号) and added up
+//    here by department (or month) and item. The department summary keeps the rows of the
+//    department's own lines (the sheet's lines read first: key and department), the month
+//    summary those of employees with a record (the staff numbers read once, each line's staff
+//    number looked up once);
+//  - on the server, per pivot one statement over all the sheets that sums by hashing a scan, the
+//    client adding the sheets' sums into departments or months: the department summary joins
+//    each item row to its line by the line's key and department and takes the ticked
+//    departments from the lines (fewer rows than the items), the month summary joins the rows
+//    to the employees' records by staff number (unique). Grouped by department, sheet and item
+//    the server hashes the groups; by department and item alone it sorts them, and is slower;
 //  - per pivot, gross and net of the ticked departments' lines on those sheets, grouped by
-//    department or by sheet;
-//  - the names of the departments the department summary shows.
+//    department or by sheet.
 void BM_PayYearPivotFloor(benchmark::State& state)
 {
     const q::reports::PayPivotRequest r = payYearRequest();
@@ -245,77 +255,190 @@ void BM_PayYearPivotFloor(benchmark::State& state)
         departments += departments.empty() ? "?" : ", ?";
         departmentCodes.push_back(d.toStdString());
     }
+    std::unordered_map<std::string, int> itemColumn;
+    for (size_t k = 0; k < r.items.size(); ++k)
+        itemColumn.emplace(r.items[k].code.toStdString(), int(k));
     const bool pg = q::Db::shared().backend() == q::Backend::PostgreSQL;
     PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
-    // The sheets' numbers, read once before the timing: the runs read them again.
-    std::vector<std::string> sheetNumbers;
-    for (q::Query q(
-             q::Db::shared(),
-             QStringLiteral("SELECT 工资单编号 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = 1"),
-             {QStringLiteral("202401"), QStringLiteral("202412")});
-         q.next();)
-        sheetNumbers.push_back(q.str(0).toStdString());
-    std::string sheets;
-    for (size_t i = 0; i < sheetNumbers.size(); ++i)
-        sheets += i ? ", ?" : "?";
-    std::vector<std::string> both = departmentCodes;
-    both.insert(both.end(), sheetNumbers.begin(), sheetNumbers.end());
-    const std::string where =
-        " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 IN (" + sheets + ")";
-    auto pay = [&](const std::string& by) {
-        return "SELECT " + by + ", SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d WHERE d.部门编号 IN (" +
-               departments + ") AND d.工资单编号 IN (" + sheets + ") GROUP BY " + by;
+    const std::vector<std::string> months{"202401", "202412"};
+    const std::string sheetsOfMonths =
+        "SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = 1";
+    const std::string names =
+        "SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" + departments + ")";
+    // Runs a statement of SQLite with its values bound as text, each row given to `row`.
+    const auto liteRows = [&](const std::string& sql, const std::vector<std::string>& values, auto row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(st, int(i) + 1, values[i].data(), int(values[i].size()), SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            row(st);
+        sqlite3_finalize(st);
     };
-    struct Statement
+    const auto text = [](sqlite3_stmt* st, int c) {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                size_t(sqlite3_column_bytes(st, c)));
+    };
+    // The groups of a pivot with a sum (department or month, then item), and its lines' pay.
+    struct Figures
     {
-        std::string sql;
-        std::vector<std::string> values;
-        size_t rows;
-    };
-    const std::string ownLines = "SELECT i.部门编号, i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
-                                 " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号";
-    const std::string recorded = "SELECT i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i";
-    const std::string withRecord = " AND i.员工编号 IN (SELECT 工号 FROM 员工档案)";
-    const size_t departmentGroups = size_t(kPayDepartments * kPayItems);
-    // The item sums of one pivot: per sheet on SQLite, at once on the server.
-    auto sums = [&](const std::string& select, const std::string& filter, const std::string& group,
-                    size_t perSheet) {
-        std::vector<Statement> out;
-        if (pg) {
-            out.push_back({select + where + filter + " GROUP BY i.工资单编号, " + group, both, perSheet * 12});
-            return out;
+        std::vector<std::vector<long long>> sums;
+        std::vector<char> seen;
+        size_t payRows = 0;
+        size_t groups() const
+        {
+            return size_t(std::count(seen.begin(), seen.end(), 1)) * (sums.empty() ? 0 : sums[0].size());
         }
-        for (const std::string& sheet : sheetNumbers) {
-            std::vector<std::string> values = departmentCodes;
-            values.push_back(sheet);
-            out.push_back({select + " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 = ?" + filter +
-                               " GROUP BY " + group,
-                           values, perSheet});
-        }
-        return out;
     };
-    std::vector<Statement> statements{
-        {"SELECT 工资单编号, 年月 FROM 工资单 WHERE 年月 BETWEEN ? AND ? AND 审批通过 = 1",
-         {"202401", "202412"},
-         12}};
-    // the department summary
-    for (Statement& s : sums(ownLines, "", "i.部门编号, i.工资项目编号", departmentGroups))
-        statements.push_back(std::move(s));
-    statements.push_back({pay("d.部门编号"), both, size_t(kPayDepartments)});
-    statements.push_back({"SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 职能部门编号 IN (" +
-                              departments + ")",
-                          departmentCodes, size_t(kPayDepartments)});
-    // the month summary
-    for (Statement& s : sums(recorded, withRecord, "i.工资项目编号", size_t(kPayItems)))
-        statements.push_back(std::move(s));
-    statements.push_back({pay("d.工资单编号"), both, 12});
+    // An amount the server sends as text ("123.4500") in ten-thousandths.
+    const auto serverUnits = [](const char* v) {
+        char* end = nullptr;
+        long long whole = std::strtoll(v, &end, 10), part = 0;
+        int places = 0;
+        if (*end == '.')
+            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
+                part = part * 10 + (*end - '0');
+        for (; places < 4; ++places)
+            part *= 10;
+        return whole * 10000 + (v[0] == '-' ? -part : part);
+    };
+    const size_t items = r.items.size();
     for (auto _ : state) {
-        for (const Statement& s : statements)
-            if (bench_floor::readAllRows(lite, conn, s.sql, s.values).rows != s.rows) {
-                state.SkipWithError("the statements do not read every department and month");
-                break;
+        std::vector<std::string> sheets;
+        std::vector<std::string> monthOfSheet;
+        if (pg) {
+            PGresult* res = bench_floor::serverRun(conn, sheetsOfMonths, months, PGRES_TUPLES_OK);
+            for (int i = 0; i < PQntuples(res); ++i) {
+                sheets.emplace_back(PQgetvalue(res, i, 0));
+                monthOfSheet.emplace_back(PQgetvalue(res, i, 1));
             }
+            PQclear(res);
+        } else {
+            liteRows(sheetsOfMonths, months, [&](sqlite3_stmt* st) {
+                sheets.emplace_back(text(st, 0));
+                monthOfSheet.emplace_back(text(st, 1));
+            });
+        }
+        std::string sheetMarks;
+        for (size_t i = 0; i < sheets.size(); ++i)
+            sheetMarks += i ? ", ?" : "?";
+        std::vector<std::string> both = departmentCodes;
+        both.insert(both.end(), sheets.begin(), sheets.end());
+        const auto pay = [&](const std::string& by) {
+            return "SELECT " + by +
+                   ", SUM(d.应发金额), SUM(d.实发金额) FROM 工资单明细 d WHERE d.部门编号 IN (" +
+                   departments + ") AND d.工资单编号 IN (" + sheetMarks + ") GROUP BY " + by;
+        };
+        Figures byDept{
+            std::vector<std::vector<long long>>(departmentCodes.size(), std::vector<long long>(items)),
+            std::vector<char>(departmentCodes.size(), 0)};
+        Figures byMonth{std::vector<std::vector<long long>>(sheets.size(), std::vector<long long>(items)),
+                        std::vector<char>(sheets.size(), 0)};
+        if (pg) {
+            const std::string where =
+                " WHERE i.部门编号 IN (" + departments + ") AND i.工资单编号 IN (" + sheetMarks + ")";
+            for (const auto& [sql, f] :
+                 {std::pair<std::string, Figures*>{
+                      "SELECT d.部门编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                      " JOIN 工资单明细 d ON d.明细ID = i.明细ID AND d.部门编号 = i.部门编号 WHERE "
+                      "d.部门编号 IN (" +
+                          departments + ") AND i.工资单编号 IN (" + sheetMarks +
+                          ") GROUP BY d.部门编号, i.工资单编号, i.工资项目编号",
+                      &byDept},
+                  {"SELECT i.工资单编号, i.工资项目编号, SUM(i.金额) FROM 工资单项目明细 i"
+                   " JOIN 员工档案 e ON e.工号 = i.员工编号" +
+                       where + " GROUP BY i.工资单编号, i.工资项目编号",
+                   &byMonth}}) {
+                const std::vector<std::string>& keys = f == &byDept ? departmentCodes : sheets;
+                PGresult* res = bench_floor::serverRun(conn, sql, both, PGRES_TUPLES_OK);
+                for (int i = 0; i < PQntuples(res); ++i) {
+                    const size_t line =
+                        size_t(std::find(keys.begin(), keys.end(), PQgetvalue(res, i, 0)) - keys.begin());
+                    const auto col = itemColumn.find(PQgetvalue(res, i, 1));
+                    if (line == keys.size() || col == itemColumn.end())
+                        continue;
+                    f->seen[line] = 1;
+                    f->sums[line][size_t(col->second)] += serverUnits(PQgetvalue(res, i, 2));
+                }
+                PQclear(res);
+            }
+        } else {
+            std::unordered_map<std::string, int> deptNumber;
+            for (size_t d = 0; d < departmentCodes.size(); ++d)
+                deptNumber.emplace(departmentCodes[d], int(d));
+            std::unordered_set<std::string> recorded;
+            liteRows("SELECT 工号 FROM 员工档案", {}, [&](sqlite3_stmt* st) {
+                if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                    recorded.emplace(text(st, 0));
+            });
+            std::vector<std::string> sheetValues = departmentCodes;
+            sheetValues.emplace_back();
+            std::unordered_map<long long, int> deptOfLine;
+            for (size_t sh = 0; sh < sheets.size(); ++sh) {
+                // the department summary: the sheet's own lines, then its item rows
+                sheetValues.back() = sheets[sh];
+                deptOfLine.clear();
+                liteRows("SELECT 明细ID, 部门编号 FROM 工资单明细 WHERE 部门编号 IN (" + departments +
+                             ") AND 工资单编号 = ?",
+                         sheetValues, [&](sqlite3_stmt* st) {
+                             const auto d = deptNumber.find(std::string(text(st, 1)));
+                             deptOfLine.emplace(sqlite3_column_int64(st, 0), d->second);
+                         });
+                std::string lastDept;
+                int dept = -1;
+                liteRows(
+                    "SELECT 明细ID, 部门编号, 工资项目编号, 金额 FROM 工资单项目明细 WHERE 工资单编号 = ?",
+                    {sheets[sh]}, [&](sqlite3_stmt* st) {
+                        if (text(st, 1) != lastDept) {
+                            lastDept = text(st, 1);
+                            const auto d = deptNumber.find(lastDept);
+                            dept = d == deptNumber.end() ? -1 : d->second;
+                        }
+                        const auto own = deptOfLine.find(sqlite3_column_int64(st, 0));
+                        if (dept < 0 || own == deptOfLine.end() || own->second != dept)
+                            return;
+                        byDept.seen[size_t(dept)] = 1;
+                        const auto col = itemColumn.find(std::string(text(st, 2)));
+                        if (col != itemColumn.end())
+                            byDept.sums[size_t(dept)][size_t(col->second)] += sqlite3_column_int64(st, 3);
+                    });
+                // the month summary: the sheet's item rows of employees with a record
+                std::string lastStaff;
+                bool hasRecord = false;
+                lastDept.clear();
+                liteRows(
+                    "SELECT 员工编号, 部门编号, 工资项目编号, 金额 FROM 工资单项目明细 WHERE 工资单编号 = ?",
+                    {sheets[sh]}, [&](sqlite3_stmt* st) {
+                        if (text(st, 1) != lastDept) {
+                            lastDept = text(st, 1);
+                            dept = deptNumber.count(lastDept) ? 0 : -1;
+                        }
+                        if (text(st, 0) != lastStaff) {
+                            lastStaff = text(st, 0);
+                            hasRecord = recorded.count(lastStaff) != 0;
+                        }
+                        if (dept < 0 || !hasRecord)
+                            return;
+                        byMonth.seen[sh] = 1;
+                        const auto col = itemColumn.find(std::string(text(st, 2)));
+                        if (col != itemColumn.end())
+                            byMonth.sums[sh][size_t(col->second)] += sqlite3_column_int64(st, 3);
+                    });
+            }
+        }
+        byDept.payRows = bench_floor::readAllRows(lite, conn, pay("d.部门编号"), both).rows;
+        byMonth.payRows = bench_floor::readAllRows(lite, conn, pay("d.工资单编号"), both).rows;
+        const size_t named = bench_floor::readAllRows(lite, conn, names, departmentCodes).rows;
+        if (byDept.groups() != size_t(kPayDepartments * kPayItems) ||
+            byMonth.groups() != size_t(12 * kPayItems) || byDept.payRows != size_t(kPayDepartments) ||
+            byMonth.payRows != 12 || named != size_t(kPayDepartments)) {
+            state.SkipWithError("the statements do not read every department and month");
+            break;
+        }
+        benchmark::DoNotOptimize(byDept.sums.data());
+        benchmark::DoNotOptimize(byMonth.sums.data());
     }
 }
 BENCHMARK(BM_PayYearPivotFloor)->Unit(benchmark::kMillisecond)->Iterations(5);

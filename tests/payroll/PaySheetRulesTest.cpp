@@ -70,9 +70,9 @@ protected:
                                       QStringLiteral("对应ID"));
     }
 
-    void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
-                  const QString& since = QStringLiteral("202401"), const QVariant& end = QVariant(),
-                  int payDay = 1, const QVariant& formula = QVariant())
+    void standard(qint64 membership, const QString& code, int amount, const QString& flags,
+                  const QVariant& order, const QString& since = QStringLiteral("202401"),
+                  const QVariant& end = QVariant(), int payDay = 1, const QVariant& formula = QVariant())
     {
         sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 终止日期, 发放日期, "
             "计税项, 显示项, 应发项, "
@@ -199,6 +199,34 @@ TEST_F(PaySheetRules, MembersOfTheMonthWithTheStandardsOfThePayDayInForce)
     EXPECT_EQ(items[1].code, "A01");
     EXPECT_EQ(memberOf(s, "106").gross, Money::whole(1005));
     EXPECT_EQ(s.context.payMonth, 6);
+}
+
+// A member's items come in 顺序, equal places in the order they were set, unplaced items last;
+// another member's standards set in between change nothing.
+TEST_F(PaySheetRules, ItemsComeInTheirPlacesWithUnplacedItemsLast)
+{
+    const qint64 first = member("101", QDate(2024, 1, 1), QVariant());
+    const qint64 second = member("102", QDate(2024, 1, 1), QVariant());
+    standard(first, "A01", 1, "g", QVariant());
+    standard(second, "B01", 1, "g", 2);
+    standard(first, "A02", 2, "g", 2);
+    standard(first, "A03", 3, "g", 1);
+    standard(second, "B02", 1, "g", QVariant());
+    standard(first, "A04", 4, "g", 2);
+    standard(second, "B03", 1, "g", 1);
+    standard(first, "A05", 5, "g", -1);
+
+    const PaySheet s = built();
+    auto codes = [&](const QString& staffNo) {
+        QStringList out;
+        for (int m = 0; m < s.size(); ++m)
+            if (s.members[size_t(m)].staffNo == staffNo)
+                for (const auto& e : s.record(m).items)
+                    out << e.code;
+        return out;
+    };
+    EXPECT_EQ(codes("101"), QStringList({"A05", "A03", "A02", "A04", "A01"}));
+    EXPECT_EQ(codes("102"), QStringList({"B03", "B01", "B02"}));
 }
 
 TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)

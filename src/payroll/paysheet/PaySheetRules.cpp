@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
+#include <tuple>
+
 namespace q::paysheet {
 
 namespace {
@@ -456,7 +459,8 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
     sheet.payDay = key.payDay;
     const Dialect d = db.dialect();
 
-    // The standards of every member at once, by membership.
+    // The standards of every member at once. They are put in order here, by membership, then
+    // 顺序 (unset last), then row: a server sorting some 200,000 wide rows spills to disk.
     ColumnBatch standards({{QStringLiteral("对应ID"), ColumnBatch::Integer},
                            {QStringLiteral("项目编号"), ColumnBatch::Text},
                            {QStringLiteral("项目名称"), ColumnBatch::Text},
@@ -467,25 +471,44 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                            {QStringLiteral("参数项"), ColumnBatch::Integer},
                            {QStringLiteral("扣项"), ColumnBatch::Integer},
                            {QStringLiteral("公式"), ColumnBatch::Text},
-                           {QStringLiteral("精度"), ColumnBatch::Text}});
+                           {QStringLiteral("精度"), ColumnBatch::Text},
+                           {QStringLiteral("顺序"), ColumnBatch::Integer},
+                           {QStringLiteral("ID"), ColumnBatch::Integer}});
     db.readBatch(
         QStringLiteral(
             "SELECT S.对应ID, S.项目编号, S.项目名称, S.金额, S.计税项, S.显示项, S.应发项, S.参数项, "
-            "S.扣项, S.公式, S.精度 FROM 工资福利待遇 S "
+            "S.扣项, S.公式, S.精度, S.顺序, S.ID FROM 工资福利待遇 S "
             "JOIN 工资单类型对应员工 M ON M.对应ID = S.对应ID WHERE ") +
             membershipsOfMonth(db, QStringLiteral("M")) +
-            QStringLiteral(" AND (S.终止日期 IS NULL OR %1 > ?) AND S.执行年月 <= ? AND S.发放日期 = ? "
-                           "ORDER BY S.对应ID, %2, S.ID")
-                .arg(d.monthKey(QStringLiteral("S.终止日期")), d.orderNullsLast(QStringLiteral("S.顺序"))),
+            QStringLiteral(" AND (S.终止日期 IS NULL OR %1 > ?) AND S.执行年月 <= ? AND S.发放日期 = ?")
+                .arg(d.monthKey(QStringLiteral("S.终止日期"))),
         {key.typeCode, key.period, key.period, key.period, key.payDay}, standards);
-    QHash<qint64, std::pair<size_t, size_t>> standardsOf; // membership -> first row, end
-    for (size_t r = 0; r < standards.rows();) {
-        const qint64 id = standards.number(0, r);
-        size_t end = r;
-        while (end < standards.rows() && standards.number(0, end) == id)
+    struct StandardKey
+    {
+        qint64 membership;
+        bool unordered; // 顺序 not set
+        qint64 order;
+        qint64 id;
+        size_t row;
+    };
+    std::vector<StandardKey> standardOrder;
+    standardOrder.reserve(standards.rows());
+    for (size_t r = 0; r < standards.rows(); ++r)
+        standardOrder.push_back({standards.number(0, r), standards.isNull(11, r),
+                                 standards.isNull(11, r) ? 0 : standards.number(11, r),
+                                 standards.number(12, r), r});
+    std::sort(standardOrder.begin(), standardOrder.end(), [](const StandardKey& a, const StandardKey& b) {
+        return std::tie(a.membership, a.unordered, a.order, a.id) <
+               std::tie(b.membership, b.unordered, b.order, b.id);
+    });
+    QHash<qint64, std::pair<size_t, size_t>> standardsOf; // membership -> first, end in standardOrder
+    for (size_t i = 0; i < standardOrder.size();) {
+        const qint64 id = standardOrder[i].membership;
+        size_t end = i;
+        while (end < standardOrder.size() && standardOrder[end].membership == id)
             ++end;
-        standardsOf.insert(id, {r, end});
-        r = end;
+        standardsOf.insert(id, {i, end});
+        i = end;
     }
 
     Query q(
@@ -520,8 +543,9 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         m.taxed = q.integer(13) != 0;
         std::vector<formula::PayItemEntry> entries;
         const auto range = standardsOf.value(m.membershipId, {0, 0});
-        for (size_t r = range.first; r < range.second && entries.size() < static_cast<size_t>(kMaxItems);
-             ++r) {
+        for (size_t i = range.first; i < range.second && entries.size() < static_cast<size_t>(kMaxItems);
+             ++i) {
+            const size_t r = standardOrder[i].row;
             formula::PayItemEntry e;
             e.code = standards.text(1, r);
             e.name = standards.text(2, r);
