@@ -379,6 +379,8 @@ TEST_P(BonusFlowCases, Run)
     sql("INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('F1', 'D9 财务部|D1 人事部')");
     sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D1', 'P1'), ('F1', 3, 'D2', "
         "'P2')");
+    // The second step's post is in force: a step at a revoked or deleted post is refused.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '复核', 'D2', 'K1')");
     const QString number = sheet(BonusCostSource::OwnDept, "1000");
     line(number, "E1", "张三", "K1", "1", "250");
     sql("UPDATE 奖金单 SET 总金额 = 250, 总人数 = 1, 说明 = '年终'");

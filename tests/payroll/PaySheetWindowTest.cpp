@@ -504,6 +504,7 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, 1, 'D9', "
         "'P9')",
         {value("SELECT 工资单类别编号 FROM 工资单").toString()});
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P9', '审核', 'K1')");
     click("Command3");
     const QString number = value("SELECT 工资单编号 FROM 工资单").toString();
     EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (审批中)");
