@@ -136,6 +136,26 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
     formula::setLastPayMonth(before);
 }
 
+TEST_F(PayOverviewRules, LinesAndStandardsWithoutAnOrderComeLast)
+{
+    // Older data: S1's 基本工资 line and E1's 基本工资 standard (in force to December) have no
+    // order; E1 also has a later 1500 standard for it at 1, in force alongside.
+    sql("UPDATE 工资结构明细 SET 顺序 = NULL WHERE 结构ID = ? AND 项目编号 = 'A1'", {s1});
+    sql("UPDATE 工资福利待遇 SET 顺序 = NULL, 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'",
+        {QDate(2026, 12, 1), m1});
+    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, 应发项, 顺序) "
+        "VALUES (?, 'E1', 'A1', '基本工资', ?, '202602', ?, 1, 1)",
+        {m1, money("1500"), QDate(2026, 2, 5)});
+    const PayOverview sheet = read("202607", handlerOfT1);
+    QStringList columns;
+    for (const OverviewItem& i : sheet.items)
+        columns << i.code;
+    EXPECT_EQ(columns, (QStringList{"A2", "A3", "A4", "A1"}));
+    ASSERT_EQ(staffNos(sheet).first(), "E1");
+    // The standard without an order is taken last, so its amount is the one shown.
+    EXPECT_EQ(sheet.members[0].row.cellTexts(), (std::vector<QString>{"100.00", "100.00", "2.00", "1000.00"}));
+}
+
 TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
 {
     // E1's 基本工资 1000 ends on 1 August; 1200 applies from August, set on 20 July

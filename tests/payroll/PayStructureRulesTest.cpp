@@ -4,6 +4,7 @@
 
 #include "PayrollFixture.h"
 
+#include "payroll/structures/PayAssignmentRules.h"
 #include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 
@@ -114,6 +115,24 @@ TEST_F(PayStructureRules, HeaderChecksAndAStaleEditIsRefused)
     otherUser().exec("UPDATE 工资结构 SET 结构名称 = '他人改名' WHERE ID = ?", {t});
     EXPECT_EQ(changePayStructure(db(), t, "我的名", "", "0", loaded), kRowChangedByOtherUser);
     EXPECT_EQ(readPayStructure(db(), t)->name, "他人改名");
+}
+
+TEST_F(PayStructureRules, LinesWithoutAnOrderComeLast)
+{
+    const qint64 s = newStructure("S1");
+    line(s, "A1", 1);
+    line(s, "A2", 2);
+    line(s, "A3", 3);
+    // Older data: the first line has lost its order, the last one is placed first.
+    sql("UPDATE 工资结构明细 SET 顺序 = NULL WHERE 结构ID = ? AND 项目编号 = 'A1'", {s});
+    sql("UPDATE 工资结构明细 SET 顺序 = 0 WHERE 结构ID = ? AND 项目编号 = 'A3'", {s});
+    QStringList shown, assigned;
+    for (const StructureLine& l : structureLines(db(), s))
+        shown << l.code;
+    for (const AssignmentLine& l : structureAssignmentLines(db(), s))
+        assigned << l.line.code;
+    EXPECT_EQ(shown, (QStringList{"A3", "A2", "A1"}));
+    EXPECT_EQ(assigned, (QStringList{"A3", "A2", "A1"}));
 }
 
 TEST_F(PayStructureRules, LinesAreNumberedAndFixedOnceTheStructureIsInUse)

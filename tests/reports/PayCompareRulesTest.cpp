@@ -113,8 +113,8 @@ TEST_F(PayCompareRulesTest, BySheetItemsEveryChangeNewItemNewAndRemovedEmployeeI
     // item he has no amount of marks only its heading). E04 new; E05 under another name is new.
     EXPECT_EQ(marks(g.rows[0].marks), ".....C.I...");
     EXPECT_EQ(marks(g.rows[1].marks), "...........");
-    EXPECT_EQ(marks(g.rows[2].marks), "EEEEEEEEEE.");
-    EXPECT_EQ(marks(g.rows[3].marks), "EEEEEEEEEE.");
+    EXPECT_EQ(marks(g.rows[2].marks, 0), ".EEEEEEEEEE."); // the 序 column stays unmarked
+    EXPECT_EQ(marks(g.rows[3].marks, 0), ".EEEEEEEEEE.");
     EXPECT_EQ(headingMarks(g), ".RRI..D");
     for (size_t r = 4; r < g.rows.size(); ++r)
         EXPECT_EQ(marks(g.rows[r].marks, 0), "............") << r;

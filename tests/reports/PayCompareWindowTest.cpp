@@ -129,6 +129,8 @@ TEST_F(PayCompareWindowTest, ChosenSheetsAreComparedAndTheChangesPainted)
     auto colour = [](QLabel* l) { return l->palette().color(QPalette::Window); };
     EXPECT_EQ(grid()->cellBackColor(1, 6), colour(ctl<QLabel>(w, "Label3"))); // 数据变动
     EXPECT_EQ(grid()->cellBackColor(2, 5), colour(ctl<QLabel>(w, "Label6"))); // 增加员工
+    EXPECT_EQ(grid()->cellBackColor(2, 1), colour(ctl<QLabel>(w, "Label6")));
+    EXPECT_EQ(grid()->cellBackColor(2, 0), grid()->cellBackColor(1, 0)); // 序 is not painted
     EXPECT_EQ(grid()->cellBackColor(0, 6), colour(ctl<QLabel>(w, "Label4"))); // 提醒项目
     EXPECT_EQ(ctl<QLabel>(w, "Label1(0)")->text(), "【销售部】工资福利变动比较");
 

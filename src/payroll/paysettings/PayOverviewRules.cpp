@@ -179,10 +179,12 @@ MemberRows rowsByMember(const ColumnBatch& rows, const QHash<qint64, Membership>
 
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
 {
+    // Lines without an order last, as the structure shows them.
     Query q(db,
             QStringLiteral(
                 "SELECT 项目编号, 项目名称, 公式, 参数项, 扣项, 应发项, 计税项, 显示项, 发放日期, 顺序 "
-                "FROM 工资结构明细 WHERE 结构ID = ? ORDER BY 顺序, ID"),
+                "FROM 工资结构明细 WHERE 结构ID = ? ORDER BY ") +
+                db.dialect().orderNullsLast(QStringLiteral("顺序")) + QStringLiteral(", ID"),
             {structureId});
     std::vector<OverviewItem> items;
     while (q.next())
