@@ -313,3 +313,18 @@ TEST_F(PayAssignmentRules, HistoryListsTheAgreedAmountsByMonthAndTheCurrentOnes)
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0].line.amount.toString(2), "6000.50");
 }
+
+// A standard without an order (older data; the rules always write one) comes after the ordered
+// ones on both backends.
+TEST_F(PayAssignmentRules, StandardsWithoutAnOrderComeLast)
+{
+    qint64 id = 0;
+    ASSERT_EQ(saveAssignment(db(), input(), &id), QString());
+    const std::vector<AssignmentLine> before = membershipLines(db(), id);
+    ASSERT_GE(before.size(), 2u);
+    const QString first = before.front().line.code;
+    sql("UPDATE 工资福利待遇 SET 顺序 = NULL WHERE 对应ID = ? AND 项目编号 = ?", {id, first});
+    const std::vector<AssignmentLine> after = membershipLines(db(), id);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.back().line.code, first);
+}

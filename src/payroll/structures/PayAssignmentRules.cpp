@@ -215,7 +215,8 @@ std::vector<AssignmentLine> membershipLines(Db& db, qint64 membershipId)
     return standardsOf(
         db,
         QStringLiteral("SELECT %1 FROM 工资福利待遇 F LEFT JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
-                       "WHERE F.终止日期 IS NULL AND F.对应ID = ? ORDER BY F.顺序, F.ID"),
+                       "WHERE F.终止日期 IS NULL AND F.对应ID = ? ORDER BY ") +
+            db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.ID"),
         {membershipId});
 }
 
@@ -227,7 +228,8 @@ std::vector<AssignmentLine> membershipAgreedLines(Db& db, qint64 membershipId, c
                        "WHERE X.合同约定项 = 1 AND F.对应ID = ? AND F.执行年月 <= ? AND (F.终止日期 IS NULL "
                        "OR ") +
             db.dialect().monthKey(QStringLiteral("F.终止日期")) +
-            QStringLiteral(" > ?) ORDER BY F.顺序, F.ID"),
+            QStringLiteral(" > ?) ORDER BY ") + db.dialect().orderNullsLast(QStringLiteral("F.顺序")) +
+            QStringLiteral(", F.ID"),
         {membershipId, month, month});
 }
 
@@ -239,7 +241,8 @@ PayHistory payHistory(Db& db, qint64 membershipId)
              db,
              QStringLiteral("SELECT F.项目编号, F.项目名称, F.顺序 FROM 工资福利待遇 F JOIN 工资项目 X ON "
                             "X.项目编号 = F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? "
-                            "GROUP BY F.项目编号, F.项目名称, F.顺序 ORDER BY F.顺序, F.项目编号"),
+                            "GROUP BY F.项目编号, F.项目名称, F.顺序 ORDER BY ") +
+                 db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.项目编号"),
              {membershipId});
          q.next();) {
         h.items.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
