@@ -3,7 +3,9 @@
 // of a department that the step and clerk editors offer.
 //
 // The steps of a type are numbered 1..n without gaps after every add, delete and move: each
-// of these runs in one transaction that numbers the type's steps again in their order.
+// of these runs in one transaction that numbers the type's steps again in their order. The
+// editing rules are the step chain every approval-step editor shares
+// (approval/ApprovalStepChain.h); these functions give it the attendance table and boxes.
 // Refusals come back as the message text to show (empty = done); database failures are
 // thrown as DbError.
 

@@ -6,7 +6,8 @@
 // listed or not. Adding, deleting and moving number them all again inside one transaction that
 // holds the type's row locked, so two users changing one path wait for each other and the
 // numbers never double or gap (the schema keeps them unique). A step is changed, deleted or
-// moved only while it is as the editor loaded it. Refusals come back as the message text to
+// moved only while it is as the editor loaded it. The editing rules are the step chain every
+// approval-step editor shares (approval/ApprovalStepChain.h). Refusals come back as the message text to
 // show (empty = done); database failures are thrown as DbError.
 
 #include "core/Db.h"

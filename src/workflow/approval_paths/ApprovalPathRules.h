@@ -1,14 +1,9 @@
 #pragma once
-// The numbered steps of an approval path, as every path table of the personnel, contract and
-// departure flows keeps them: a step names its approver by a department and a post of it.
-//
-// The approval flows take the step with number 1 first and then always the next higher number,
-// so the steps of one path carry 1..n without gap or repeat. Adding, deleting and moving
-// renumber the path in one transaction that first locks the step table: two clerks editing one
-// path wait for each other, and a delete renumbers only once the row is gone. A step is changed,
-// deleted or moved only while it is as the editor loaded it (RowStamp). Refusals come back as the
-// text to show (empty = done); database failures are thrown as DbError.
+// The step tables of the personnel, contract and departure approval paths (their editing rules
+// are the shared step chain of approval/ApprovalStepChain.h), and the posts and employee
+// categories the path windows offer.
 
+#include "approval/ApprovalStepChain.h"
 #include "core/Codes.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
@@ -19,23 +14,6 @@
 #include <vector>
 
 namespace q {
-
-// How one table keeps the steps of its paths. Table and column names are the program's own.
-struct StepTable
-{
-    QString table;
-    QString pathColumn;   // the path a step belongs to (a code, or the path row's ID)
-    QString numberColumn; // the step number
-    QString deptColumn, postColumn;
-    // Only steps without 终止日期 belong to the path; ended ones are history, neither listed
-    // nor numbered.
-    bool inForceOnly = false;
-    // Every write stamps 起始日期 with the day and leaves 备注 empty.
-    bool datedWrites = false;
-    // The table of the path rows a step must belong to (empty: a path exists as soon as it has a
-    // step) and the column of that table the step's pathColumn refers to.
-    QString pathTable, pathKeyColumn;
-};
 
 inline const StepTable kRecordChangeSteps{QStringLiteral("员工信息修改审批路径"), QStringLiteral("岗位类别"),
                                           QStringLiteral("序号"), QStringLiteral("部门编号"),
@@ -64,47 +42,6 @@ inline const StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"
                                        true,
                                        QStringLiteral("员工离职审批路径设置"),
                                        QStringLiteral("ID")};
-
-inline const QString kChooseApproverDepartment = QStringLiteral("请选择部门");
-inline const QString kChooseApproverPost = QStringLiteral("请选择岗位");
-inline const QString kChoosePathFirst = QStringLiteral("请先选择审批路径！");
-
-// One listed step with the names of its department and post and the post's holder.
-struct ChainStep
-{
-    qint64 id = 0;
-    int number = 0;
-    QString deptCode, deptName, postCode, postName, holder;
-    QString deptText() const { return codeAndName(deptCode, deptName); }
-    QString postText() const { return codeAndName(postCode, postName.trimmed()); }
-};
-// The steps of a path in their order; a step whose department or post row is gone is left out
-// (it keeps its number).
-std::vector<ChainStep> listChainSteps(Db& db, const StepTable& t, const QVariant& path);
-RowStamp stampChainStep(Db& db, const StepTable& t, qint64 stepId);
-// Whether any step row, ended ones included, belongs to the path.
-bool pathHasSteps(Db& db, const StepTable& t, const QVariant& path);
-// The number the next added step gets.
-int nextChainNumber(Db& db, const StepTable& t, const QVariant& path);
-
-struct ChainWrite
-{
-    QString refusal; // empty: done
-    qint64 id = 0;   // the step written
-    int number = 0;  // its number now (0 after a delete)
-};
-// Appends a step after every step of the path. Refuses an empty department or post code, and a
-// path whose row another user deleted.
-ChainWrite appendChainStep(Db& db, const StepTable& t, const QVariant& path, const QString& deptCode,
-                           const QString& postCode, const QDate& day);
-// Gives a step another department and post; its number stays.
-ChainWrite changeChainStep(Db& db, const StepTable& t, const RowStamp& step, const QString& deptCode,
-                           const QString& postCode, const QDate& day);
-// Deletes a step; the steps after it move up one number.
-ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step);
-// Exchanges a step with the listed step before (up) or after it; steps the list leaves out keep
-// their places. At either end nothing changes.
-ChainWrite moveChainStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step, bool up);
 
 // An open post of a department and its holder's name (empty when vacant).
 struct OpenPost
