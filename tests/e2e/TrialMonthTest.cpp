@@ -91,7 +91,7 @@ protected:
         return s ? dynamic_cast<MdiChild*>(s->widget()) : nullptr;
     }
     // The messages shown since the last look.
-    static QStringList newMessages()
+    QStringList newMessages()
     {
         const QStringList all = messageTexts();
         const QStringList fresh = all.mid(seen_);
@@ -110,7 +110,6 @@ protected:
     // The super user's part: the organisation, the employee and his attendance.
     void setUpCompany()
     {
-        seen_ = 0;
         typeLogin(QStringLiteral("qa"), QStringLiteral("quillonadmin2011"));
         ASSERT_NE(MainWindow(), nullptr) << messageTexts().join('|').toStdString();
         onTheClerksScreen();
@@ -221,7 +220,8 @@ protected:
         clickNode(ctl<KeyedTree>(w, "TreeView3"), QStringLiteral("$D01"));
         clickItem(ctl<QListWidget>(w, "List2"), QStringLiteral("0001 操作工(张三)"));
         press(w, "Command10"); // 确定
-        EXPECT_EQ(column(ctl<FlexGrid>(w, "MSFlexGrid2"), 2), QStringList{QStringLiteral("0001 操作工(张三)")});
+        EXPECT_EQ(column(ctl<FlexGrid>(w, "MSFlexGrid2"), 2),
+                  QStringList{QStringLiteral("0001 操作工(张三)")});
         press(w, "Command18"); // 考勤范围设置
         EXPECT_EQ(layoutFaults(w), QStringList());
         ctl<KeyedTree>(w, "TreeView2")->node(QStringLiteral("$D01"))->setCheckState(0, Qt::Checked);
@@ -320,7 +320,8 @@ protected:
         clickItem(ctl<QListWidget>(sheet, "List3"), QStringLiteral("2026"));
         clickNode(ctl<KeyedTree>(sheet, "TreeView1"), QStringLiteral("202611K"));
         press(sheet, "Command4"); // 新建考勤表
-        ASSERT_EQ(column(ctl<FlexGrid>(sheet, "MSFlexGrid1"), 3).mid(1), QStringList{QStringLiteral("000001")});
+        ASSERT_EQ(column(ctl<FlexGrid>(sheet, "MSFlexGrid1"), 3).mid(1),
+                  QStringList{QStringLiteral("000001")});
         press(sheet, "Command2"); // 考勤处理
         press(sheet, "Command3"); // 考勤数据匹配
         EXPECT_EQ(layoutFaults(sheet), QStringList());
@@ -378,7 +379,7 @@ protected:
     }
 
     frm考勤表* sheet = nullptr;
-    static inline int seen_ = 0;
+    int seen_ = 0; // messages already looked at
 };
 
 // What the punches make of the month, read in the day grid and the day panel, for the
@@ -390,10 +391,17 @@ struct Case
     bool weekendsSet;           // 年度假期设置 saved for November
     QString weekday, restDay;   // what the day panel says of Monday 2 and Saturday 7
     DayPaint weekdayPaint, restDayPaint;
+    QString workingDays; // the sheet's 排班天数 and 出勤天数
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TrialMonthCases : public TrialMonth, public ::testing::WithParamInterface<Case>
-{};
+{
+};
 
 TEST_P(TrialMonthCases, TheMatchingReadsThePunchesByTheThresholdsAndTheCalendar)
 {
@@ -408,8 +416,12 @@ TEST_P(TrialMonthCases, TheMatchingReadsThePunchesByTheThresholdsAndTheCalendar)
     buildAndMatch();
     // Without the calendar the sheet says so and counts every day as a working day.
     const QStringList told = newMessages();
-    EXPECT_EQ(told.contains(QStringLiteral("未设置2026年11月的节假日，请设置")), !c.weekendsSet) << told.join('|').toStdString();
+    EXPECT_EQ(told.contains(QStringLiteral("未设置2026年11月的节假日，请设置")), !c.weekendsSet)
+        << told.join('|').toStdString();
 
+    FlexGrid* days = ctl<FlexGrid>(sheet, "MSFlexGrid1");
+    EXPECT_EQ(days->textMatrix(2, 7), c.workingDays); // row 1 is the second heading
+    EXPECT_EQ(days->textMatrix(2, 8), c.workingDays);
     for (int d = 0; d < kDays; ++d)
         EXPECT_EQ(paint(d), colourOf(weekend(d) ? c.restDayPaint : c.weekdayPaint)) << d + 1;
     EXPECT_EQ(said(1), c.weekday); // Monday 2 November
@@ -426,12 +438,13 @@ TEST_P(TrialMonthCases, TheMatchingReadsThePunchesByTheThresholdsAndTheCalendar)
 INSTANTIATE_TEST_SUITE_P(
     Month, TrialMonthCases,
     ::testing::Values(Case{"ThresholdsNeverSet", nullptr, false, kWeekdayOvertime, kWeekdayOvertime,
-                           DayPaint::Overtime, DayPaint::Overtime},
-                      Case{"OneHourEarlyAndLate", "1", false, kNormal, kNormal, DayPaint::None, DayPaint::None},
+                           DayPaint::Overtime, DayPaint::Overtime, "30"},
+                      Case{"OneHourEarlyAndLate", "1", false, kNormal, kNormal, DayPaint::None,
+                           DayPaint::None, "30"},
                       Case{"OneHourWithWeekends", "1", true, kNormal, kRestDayOvertime, DayPaint::None,
-                           DayPaint::Overtime},
+                           DayPaint::Overtime, "21"},
                       Case{"ZeroWithWeekends", "0", true, kWeekdayOvertime, kRestDayOvertime,
-                           DayPaint::Overtime, DayPaint::Overtime}),
+                           DayPaint::Overtime, DayPaint::Overtime, "21"}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST_F(TrialMonth, TheDefaultsProcessNothingAndWeekdayOvertimeOnNormalProcessesTheMonthForSubmission)
