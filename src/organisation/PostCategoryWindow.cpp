@@ -109,8 +109,9 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     cmdExit = cmd(this, "cmdExit", QStringLiteral("退出"), 7300, 5700);
     Command7->setEnabled(false);
 
-    // The attribute editor lies over the lists while it is shown.
-    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 60, 4700, 2400, true);
+    // The attribute editor lies over the lists while it is shown, below the attribute choice
+    // and its button, which stay in reach.
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 500, 4700, 2400, true);
     Text1[0] = textBox(Picture1, "Text1(0)", 900, 430, 3500);
     Text1[0]->setReadOnly(true);
     captioned(Picture1, QStringLiteral("编号"), Text1[0], 120);

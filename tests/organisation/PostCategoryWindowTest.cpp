@@ -180,6 +180,20 @@ TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
     EXPECT_EQ(items(list("List1")), QStringList({"10 操作"}));
 }
 
+// The panel covers the lists' top while it is shown; the attribute choice and its button stay
+// uncovered, so that another attribute can be chosen with the panel open.
+TEST_F(PostCategoryWindowTest, TheAttributePanelLeavesTheAttributeChoiceUncovered)
+{
+    open();
+    press(button("Command1"));
+    const QRect panel = ctl<QWidget>(w.get(), "Picture1")->geometry();
+    for (const char* name : {"Combo1", "Command1"})
+        EXPECT_FALSE(panel.intersects(ctl<QWidget>(w.get(), name)->geometry())) << name;
+    EXPECT_TRUE(panel.intersects(list("List1")->geometry()));
+    choose(combo(), 1);
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture1")->isVisible());
+}
+
 TEST_F(PostCategoryWindowTest, AttributePanelAddsRenamesAndDeletesOnlyUnusedAttributes)
 {
     open();
