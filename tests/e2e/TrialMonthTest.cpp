@@ -47,6 +47,7 @@ constexpr int kDays = 30;
 const QString kWeekdayOvertime = QStringLiteral("平时加班 加班时间：0.67 小时");
 const QString kRestDayOvertime = QStringLiteral("双休日加班 加班时间：9.67 小时");
 const QString kNormal = QStringLiteral("正常");
+const QString kTenMinutesOvertime = QStringLiteral("平时加班 加班时间：0.17 小时"); // 17:30 as the end
 
 bool weekend(int day)
 {
@@ -108,7 +109,7 @@ protected:
     }
 
     // The super user's part: the organisation, the employee and his attendance.
-    void setUpCompany()
+    void setUpCompany(QTime dayShiftEnd = QTime(17, 0))
     {
         typeLogin(QStringLiteral("qa"), QStringLiteral("quillonadmin2011"));
         ASSERT_NE(MainWindow(), nullptr) << messageTexts().join('|').toStdString();
@@ -248,11 +249,13 @@ protected:
         EXPECT_EQ(members->textMatrix(1, 9), QStringLiteral("2026-11-01"));
         w->close();
 
-        // The regular day shift a new database holds, confirmed as it is shown.
+        // The regular day shift a new database holds, confirmed as it is shown or with its end
+        // changed.
         w = open(QStringLiteral("常日班上下班时间设置"));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(ctl<QTimeEdit>(w, "DTPicker1")->time(), QTime(8, 0));
         EXPECT_EQ(ctl<QTimeEdit>(w, "DTPicker2")->time(), QTime(17, 0));
+        ctl<QTimeEdit>(w, "DTPicker2")->setTime(dayShiftEnd);
         press(w, "Command1");
         EXPECT_EQ(newMessages(), QStringList{QStringLiteral("设置完成！")});
         press(w, "Command2");
@@ -392,6 +395,7 @@ struct Case
     QString weekday, restDay;   // what the day panel says of Monday 2 and Saturday 7
     DayPaint weekdayPaint, restDayPaint;
     QString workingDays; // the sheet's 排班天数 and 出勤天数
+    QTime dayShiftEnd{17, 0};
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -406,7 +410,7 @@ class TrialMonthCases : public TrialMonth, public ::testing::WithParamInterface<
 TEST_P(TrialMonthCases, TheMatchingReadsThePunchesByTheThresholdsAndTheCalendar)
 {
     const Case& c = GetParam();
-    setUpCompany();
+    setUpCompany(c.dayShiftEnd);
     if (c.thresholdHours)
         setOvertimeThresholds(QString::fromUtf8(c.thresholdHours));
     if (c.weekendsSet)
@@ -444,7 +448,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OneHourWithWeekends", "1", true, kNormal, kRestDayOvertime, DayPaint::None,
                            DayPaint::Overtime, "21"},
                       Case{"ZeroWithWeekends", "0", true, kWeekdayOvertime, kRestDayOvertime,
-                           DayPaint::Overtime, DayPaint::Overtime, "21"}),
+                           DayPaint::Overtime, DayPaint::Overtime, "21"},
+                      Case{"DayShiftEndingAtHalfPastFive", nullptr, false, kTenMinutesOvertime,
+                           kTenMinutesOvertime, DayPaint::Overtime, DayPaint::Overtime, "30", QTime(17, 30)}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST_F(TrialMonth, TheDefaultsProcessNothingAndWeekdayOvertimeOnNormalProcessesTheMonthForSubmission)
