@@ -242,3 +242,109 @@ inline std::vector<long long> runBare(sqlite3* lite, PGconn* server, std::string
 }
 
 } // namespace bench_floor
+
+// ---- h16: rows read by bare statements -------------------------------------------------------
+#include <string_view>
+#include <utility>
+
+namespace bench_floor {
+
+// The rows of one statement, its "?" marks bound to texts, read by the database's own client
+// library: SQLite's values in their stored types, the server's as the texts it sends (or, with
+// `binary`, in their binary forms: integers and times as big-endian whole numbers).
+class BareRows
+{
+public:
+    BareRows(sqlite3* lite, PGconn* server, std::string sql, std::vector<std::string> values = {},
+             bool binary = false)
+        : values_(std::move(values)) // SQLite reads them while it steps
+    {
+        if (server) {
+            for (size_t n = 1, at = sql.find('?'); at != std::string::npos; at = sql.find('?', at), ++n)
+                sql.replace(at, 1, "$" + std::to_string(n));
+            std::vector<const char*> params;
+            for (const std::string& v : values_)
+                params.push_back(v.c_str());
+            result_ = checked(PQexecParams(server, sql.c_str(), int(params.size()), nullptr, params.data(),
+                                           nullptr, nullptr, binary ? 1 : 0),
+                              PGRES_TUPLES_OK);
+            rows_ = PQntuples(result_);
+            return;
+        }
+        if (sqlite3_prepare_v2(lite, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        for (size_t i = 0; i < values_.size(); ++i)
+            sqlite3_bind_text(st_, int(i) + 1, values_[i].data(), int(values_[i].size()), SQLITE_STATIC);
+    }
+    ~BareRows()
+    {
+        if (result_)
+            PQclear(result_);
+        sqlite3_finalize(st_);
+    }
+    BareRows(const BareRows&) = delete;
+    BareRows& operator=(const BareRows&) = delete;
+
+    bool next()
+    {
+        if (result_)
+            return ++row_ < rows_;
+        const int rc = sqlite3_step(st_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
+        return rc == SQLITE_ROW;
+    }
+    bool isNull(int c) const
+    {
+        return result_ ? PQgetisnull(result_, row_, c) != 0 : sqlite3_column_type(st_, c) == SQLITE_NULL;
+    }
+    // A whole number; a binary value of 2, 4 or 8 bytes as the server sends it.
+    long long integer(int c) const
+    {
+        if (!result_)
+            return sqlite3_column_int64(st_, c);
+        const char* v = PQgetvalue(result_, row_, c);
+        if (PQfformat(result_, c) == 0)
+            return std::strtoll(v, nullptr, 10);
+        const int n = PQgetlength(result_, row_, c);
+        unsigned long long u = 0;
+        for (int i = 0; i < n; ++i)
+            u = (u << 8) | static_cast<unsigned char>(v[i]);
+        if (n < 8 && n > 0 && (u >> (8 * n - 1)) != 0)
+            u |= ~0ULL << (8 * n); // sign of a short integer
+        return static_cast<long long>(u);
+    }
+    // An amount or quantity as ten-thousandths: SQLite stores them so, the server sends "123.4500".
+    long long units(int c) const
+    {
+        if (!result_)
+            return sqlite3_column_int64(st_, c);
+        const char* v = PQgetvalue(result_, row_, c);
+        char* end = nullptr;
+        const long long whole = std::strtoll(v, &end, 10);
+        long long part = 0;
+        int places = 0;
+        if (*end == '.')
+            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
+                part = part * 10 + (*end - '0');
+        for (; places < 4; ++places)
+            part *= 10;
+        return whole * 10000 + (v[0] == '-' ? -part : part);
+    }
+    // The value's bytes (empty for NULL).
+    std::string_view text(int c) const
+    {
+        if (result_)
+            return {PQgetvalue(result_, row_, c), size_t(PQgetlength(result_, row_, c))};
+        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+        return v ? std::string_view(v, size_t(sqlite3_column_bytes(st_, c))) : std::string_view();
+    }
+
+private:
+    std::vector<std::string> values_;
+    sqlite3_stmt* st_ = nullptr;
+    PGresult* result_ = nullptr;
+    int row_ = -1, rows_ = 0;
+};
+
+} // namespace bench_floor

@@ -7,7 +7,9 @@
 // The pay sheet of 5,000 members with 40 items each on the scratch database (20 amounts, two
 // of them from approved attendance, 15 formulas, 4 if-formulas and the tax item):
 //   BM_ComputePaySheet builds it from the pay settings, parameters and attendance and computes
-//   every row; goal at most 0.5 s on both backends.
+//   every row; goal at most 0.5 s on both backends. Its floor BM_ComputePaySheetFloor reads the
+//   same inputs by bare statements of the database's own client library and computes the same
+//   rows with the formula engine.
 //   BM_SavePaySheet stores it as a new sheet (the income-tax estimate first, then header, 5,000
 //   rows and 200,000 items in one transaction); goal at most 1 s on both backends, within 3 times
 //   its floor on SQLite and 2 times on PostgreSQL. Its floor BM_SavePaySheetRowsBare writes the
@@ -50,6 +52,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
@@ -322,6 +325,294 @@ void BM_ComputePaySheet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComputePaySheet)->Unit(benchmark::kMillisecond);
+
+// The floor of the computation: the inputs the sheet is computed from read by bare statements
+// of the database's own client library, each once with its values bound and in no order, into
+// plain arrays; then the same formulas over them by the formula engine, once:
+//  - the type's memberships of the month, each with its employee, post and category: the
+//    member's own values and his personnel parameters in one row;
+//  - the standards of those memberships for the pay day, put in their order by the client
+//    (membership, 顺序 with the unset last, row);
+//  - the structures' minimum wages, the attendance mapping, and the month's approved
+//    attendance records and the days and hours of its lines, joined to the members by the
+//    client.
+// The members are put in the sheet's order (structure, department with shorter codes first,
+// post, membership) and every row is computed as the calculation does (computeSheet).
+struct FloorPayInputs
+{
+    std::string type, period, monthStart, nextMonth, payDay;
+};
+
+// Texts of few distinct values (codes, names, formulas), each made once and kept by number;
+// number 0 is the null text.
+class SharedTexts
+{
+public:
+    SharedTexts() : texts_(1) {}
+    uint32_t number(std::string_view bytes)
+    {
+        auto it = numbers_.find(bytes);
+        if (it == numbers_.end()) {
+            it = numbers_.emplace(std::string(bytes), uint32_t(texts_.size())).first;
+            texts_.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        }
+        return it->second;
+    }
+    const QString& at(uint32_t n) const { return texts_[n]; }
+    QString of(std::string_view bytes) { return texts_[number(bytes)]; }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> numbers_;
+    std::vector<QString> texts_;
+};
+
+QString ownText(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QDate floorDate(std::string_view text)
+{
+    return QDate::fromString(ownText(text.substr(0, 10)), Qt::ISODate);
+}
+
+q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayInputs& in, const QDate& today)
+{
+    using bench_floor::BareRows;
+    using q::paysheet::ItemInfo;
+    using q::paysheet::Member;
+    SharedTexts shared;
+    const std::string inForce = " WHERE M.工资单类型编号 = ? AND M.工资结构 IS NOT NULL AND (M.终止日期 IS NULL "
+                                "OR M.终止日期 >= ?) AND M.开始日期 < ?";
+    const std::vector<std::string> memberValues{in.type, in.monthStart, in.nextMonth};
+
+    std::unordered_map<std::string, Money> minimumWage;
+    for (BareRows w(lite, conn,
+                    "SELECT S.结构编号, S.最低工资 FROM 工资结构 S WHERE EXISTS (SELECT 1 FROM 工资结构明细 L "
+                    "WHERE L.结构ID = S.ID AND L.发放日期 = ?)",
+                    {in.payDay});
+         w.next();)
+        minimumWage.emplace(std::string(w.text(0)), Money::fromUnits(w.units(1)));
+
+    const QDate payMonthStart = floorDate(in.monthStart);
+    std::vector<Member> members;
+    std::vector<PersonParams> params;
+    std::unordered_map<long long, size_t> memberOf;
+    for (BareRows m(lite, conn,
+                    "SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, M.全部入卡, "
+                    "M.入卡金额, M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税, P.岗位类别代号, "
+                    "C.类别编号, E.参加工作日期, E.出生日期, E.入职日期, E.职称, E.学历, E.户口类型, M.日工资, "
+                    "M.去年平均工资 FROM 工资单类型对应员工 M JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
+                    "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 JOIN 员工档案 E ON E.工号 = M.员工编号 "
+                    "LEFT JOIN 员工类别 C ON C.类别名称 = M.员工类别" +
+                        inForce,
+                    memberValues);
+         m.next();) {
+        Member r;
+        r.membershipId = m.integer(0);
+        r.staffNo = ownText(m.text(1));
+        r.name = ownText(m.text(2));
+        r.deptCode = shared.of(m.text(3));
+        r.postCode = shared.of(m.text(4));
+        r.structure = shared.of(m.text(5));
+        r.allToCard = m.integer(6) != 0;
+        r.cardAmount = r.actualCard = Money::fromUnits(m.units(7));
+        r.transferSet = r.transferAmount = Money::fromUnits(m.units(8));
+        r.payee = shared.of(m.text(9));
+        r.account = shared.of(m.text(10));
+        r.cardNo = ownText(m.text(11));
+        r.foreign = m.integer(12) != 0;
+        r.taxed = m.integer(13) != 0;
+        PersonParams p;
+        p.staffNo = r.staffNo;
+        p.postCategory = shared.of(m.text(14));
+        p.employeeCategory = shared.of(m.text(15));
+        const std::string_view structure = m.text(5);
+        const auto wage = minimumWage.find(std::string(structure.substr(0, structure.find(' '))));
+        if (wage != minimumWage.end())
+            p.minimumWage = q::paysheet::plainText(wage->second);
+        const auto dateOr = [&](int c, const QDate& fallback) { return m.isNull(c) ? fallback : floorDate(m.text(c)); };
+        p.workYears = Decimal::whole(formula::calendarYears(dateOr(16, today), today));
+        p.age = Decimal::whole(formula::calendarYears(dateOr(17, today), today));
+        p.seniorityMonths = Decimal::whole(formula::calendarMonths(dateOr(18, today), payMonthStart));
+        p.title = shared.of(m.text(19));
+        p.education = shared.of(m.text(20));
+        p.householdType = shared.of(m.text(21));
+        if (!m.isNull(22))
+            p.dailyWage = Money::fromUnits(m.units(22));
+        p.lastYearAverageWage = Money::fromUnits(m.units(23));
+        memberOf.emplace(r.membershipId, members.size());
+        members.push_back(std::move(r));
+        params.push_back(std::move(p));
+    }
+
+    // The standards as plain values (texts by number), with their order; the engine's entries
+    // are made once, in that order.
+    struct Standard
+    {
+        uint32_t member, code, name, formula, precision;
+        bool unordered;
+        unsigned char flags; // 计税项, 显示项, 应发项, 参数项, 扣项 from the lowest bit on
+        long long order, id, amount;
+    };
+    std::vector<Standard> standards;
+    standards.reserve(members.size() * 40);
+    std::vector<std::string> standardValues = memberValues;
+    for (const std::string* v : {&in.nextMonth, &in.period, &in.payDay})
+        standardValues.push_back(*v);
+    const uint32_t cents = shared.number("分");
+    for (BareRows s(lite, conn,
+                    "SELECT S.对应ID, S.项目编号, S.项目名称, S.金额, S.计税项, S.显示项, S.应发项, S.参数项, "
+                    "S.扣项, S.公式, S.精度, S.顺序, S.ID FROM 工资单类型对应员工 M JOIN 工资福利待遇 S ON "
+                    "S.对应ID = M.对应ID" +
+                        inForce + " AND (S.终止日期 IS NULL OR S.终止日期 >= ?) AND S.执行年月 <= ? AND S.发放日期 = ?",
+                    standardValues);
+         s.next();) {
+        const auto member = memberOf.find(s.integer(0));
+        if (member == memberOf.end())
+            continue; // a membership outside the sheet's departments, posts or staff
+        unsigned char flags = 0;
+        for (int c = 4; c <= 8; ++c)
+            flags |= s.integer(c) != 0 ? 1 << (c - 4) : 0;
+        standards.push_back({uint32_t(member->second), shared.number(s.text(1)), shared.number(s.text(2)),
+                             s.isNull(9) ? 0 : shared.number(s.text(9)),
+                             s.text(10).empty() ? cents : shared.number(s.text(10)), s.isNull(11), flags,
+                             s.isNull(11) ? 0 : s.integer(11), s.integer(12), s.units(3)});
+    }
+    std::sort(standards.begin(), standards.end(), [](const Standard& x, const Standard& y) {
+        return std::tie(x.member, x.unordered, x.order, x.id) < std::tie(y.member, y.unordered, y.order, y.id);
+    });
+    std::vector<std::vector<formula::PayItemEntry>> entries(members.size());
+    for (size_t i = 0; i < standards.size();) {
+        const uint32_t m = standards[i].member;
+        size_t end = i;
+        while (end < standards.size() && standards[end].member == m)
+            ++end;
+        end = std::min(end, i + size_t(q::paysheet::kMaxItems));
+        entries[m].reserve(end - i);
+        members[m].items.reserve(end - i);
+        for (; i < end; ++i) {
+            const Standard& x = standards[i];
+            const Money amount = Money::fromUnits(x.amount);
+            entries[m].push_back(
+                {shared.at(x.code), shared.at(x.name), shared.at(x.formula), shared.at(x.precision), amount, {}});
+            members[m].items.push_back({amount, (x.flags & 2) != 0, (x.flags & 4) != 0, (x.flags & 16) != 0,
+                                        (x.flags & 1) != 0, (x.flags & 8) != 0, 0});
+        }
+        while (i < standards.size() && standards[i].member == m)
+            ++i;
+    }
+
+    // The month's approved attendance of the members, each record with every mapping row of its
+    // item (or with none).
+    struct Mapping
+    {
+        QString payItem, formula, precision, structure;
+    };
+    std::unordered_map<std::string, std::vector<Mapping>> mappings;
+    for (BareRows w(lite, conn,
+                    "SELECT 考勤项目编号, 工资项目编号, 设定公式, 精度, 结构编号 FROM 工资项目对应考勤项目 ORDER BY ID");
+         w.next();)
+        mappings[std::string(w.text(0))].push_back(
+            {shared.of(w.text(1)), shared.of(w.text(2)), shared.of(w.text(3)), shared.of(w.text(4))});
+    std::unordered_map<std::string, QString> memberStaff;
+    for (const Member& m : members)
+        memberStaff.emplace(m.staffNo.toStdString(), m.staffNo);
+    const auto trimmed = [](std::string_view s) {
+        while (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return std::string(s);
+    };
+    std::vector<formula::AttendanceQuantity> attendance;
+    const std::vector<Mapping> unmapped{{}};
+    const auto addRecord = [&](const QString& staff, const std::string& code, long long units) {
+        const auto found = mappings.find(code);
+        for (const Mapping& w : found == mappings.end() ? unmapped : found->second)
+            attendance.push_back({staff, shared.of(code), Decimal::fromUnits(units), w.formula, w.payItem,
+                                  w.precision, w.structure});
+    };
+    const std::string approved = " FROM 考勤表 T JOIN 考勤表详细 D ON D.考勤表编号 = T.考勤表编号 ";
+    const std::string ofMonth = " WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1";
+    for (BareRows a(lite, conn,
+                    "SELECT D.员工编号, R.考勤项目编号, R.数量" + approved +
+                        "JOIN 考勤记录 R ON R.详细ID = D.详细ID" + ofMonth,
+                    {in.period});
+         a.next();)
+        if (const auto staff = memberStaff.find(trimmed(a.text(0))); staff != memberStaff.end())
+            addRecord(staff->second, std::string(a.text(1)), a.units(2));
+    for (BareRows d(lite, conn,
+                    "SELECT D.员工编号, D.出勤天数, D.实际出勤小时" + approved + ofMonth +
+                        " AND (D.出勤天数 IS NOT NULL OR D.实际出勤小时 IS NOT NULL)",
+                    {in.period});
+         d.next();)
+        if (const auto staff = memberStaff.find(trimmed(d.text(0))); staff != memberStaff.end())
+            for (const auto& [code, column] : {std::pair{"0000", 1}, std::pair{"1111", 2}})
+                if (!d.isNull(column))
+                    addRecord(staff->second, code, d.units(column));
+
+    std::vector<size_t> order(members.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Member &x = members[a], &y = members[b];
+        return std::make_tuple(std::cref(x.structure), x.deptCode.size(), std::cref(x.deptCode),
+                               std::cref(x.postCode), x.membershipId) <
+               std::make_tuple(std::cref(y.structure), y.deptCode.size(), std::cref(y.deptCode),
+                               std::cref(y.postCode), y.membershipId);
+    });
+    q::paysheet::PaySheet sheet;
+    sheet.typeCode = QString::fromStdString(in.type);
+    sheet.period = QString::fromStdString(in.period);
+    sheet.payDay = std::stoi(in.payDay);
+    sheet.context.payMonth = q::paysheet::PaySheet::monthOf(sheet.period);
+    for (size_t i : order)
+        sheet.addMember(std::move(members[i]), std::move(entries[i]));
+    sheet.context.personnelParams = std::move(params);
+    sheet.context.attendance = std::move(attendance);
+    sheet.context.reindex();
+    q::paysheet::computeSheet(sheet);
+    return sheet;
+}
+
+void BM_ComputePaySheetFloor(benchmark::State& state)
+{
+    Db& db = Db::shared();
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const FloorPayInputs in{kSheetKey.typeCode.toStdString(), kSheetKey.period.toStdString(), "2024-06-01",
+                            "2024-07-01", std::to_string(kSheetKey.payDay)};
+    // The floor computes what the case computes: every member's items, gross, net and card alike.
+    const q::paysheet::PaySheet expected = computedSheet(db);
+    for (auto _ : state) {
+        q::paysheet::PaySheet s = floorPaySheet(lite, conn, in, kToday);
+        benchmark::DoNotOptimize(s.members.data());
+        state.PauseTiming();
+        bool same = s.size() == expected.size();
+        for (int m = 0; same && m < s.size(); ++m) {
+            const q::paysheet::Member &a = s.members[size_t(m)], &b = expected.members[size_t(m)];
+            same = a.membershipId == b.membershipId && a.gross == b.gross && a.net == b.net &&
+                   a.actualCard == b.actualCard && s.record(m).items.size() == expected.record(m).items.size();
+            for (size_t i = 0; same && i < s.record(m).items.size(); ++i)
+                same = s.record(m).items[i].code == expected.record(m).items[i].code &&
+                       s.record(m).items[i].amount == expected.record(m).items[i].amount;
+        }
+        if (!same) {
+            state.SkipWithError("the floor's rows differ from the computed sheet's");
+            break;
+        }
+        countSheet(state, s);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ComputePaySheetFloor)->Unit(benchmark::kMillisecond);
 
 const QStringList kSheetTables{QStringLiteral("工资单"), QStringLiteral("工资单明细"),
                                QStringLiteral("工资单项目明细")};
