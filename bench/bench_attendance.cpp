@@ -2,6 +2,17 @@
 // employees and leavers, read and filled into the window's grids together. The goal is at
 // most 500 ms for the three.
 // Adding all new employees of such a type is one transaction with one prepared insert.
+//
+// The heavy runs and their floors (the least a careful engineer does for the same rows, by bare
+// statements of the database's own client library), each floor registered after its case:
+//   BM_ImportMonthPunches        BM_ImportMonthPunchesFloor
+//   BM_ReimportMonthPunches      BM_ReimportMonthPunchesFloor
+//   BM_BuildSheet                BM_BuildSheetFloor
+//   BM_SaveSheet                 BM_SaveSheetFloor
+//   BM_MatchMonth                BM_MatchMonthFloor
+//   BM_ApproveSheet              BM_ApproveSheetFloor
+//   BM_RejectSheet               BM_RejectSheetFloor
+// Each case runs within 3 times its floor on SQLite and 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -339,16 +350,14 @@ void sqliteInsertPunches(const std::vector<PunchRow>& rows)
                                   });
 }
 
-// PostgreSQL: one binary COPY.
+// PostgreSQL: one binary COPY, a transaction of its own.
 void serverInsertPunches(const std::vector<PunchRow>& rows)
 {
-    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
-    bench_floor::ServerCopy copy(conn, "COPY 考勤机数据 (CodeNo, 时间, 是否工号) FROM STDIN (FORMAT binary)");
+    bench_floor::ServerCopy copy(nativeHandle<PGconn*>("pg_conn*"),
+                                 "COPY 考勤机数据 (CodeNo, 时间, 是否工号) FROM STDIN (FORMAT binary)");
     for (const PunchRow& r : rows)
         copy.row(3).text(r.code).timestamp(r.serverTime).int2(r.marker);
     copy.finish();
-    PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
 }
 
 void BM_ImportMonthPunchesFloor(benchmark::State& state)
@@ -392,76 +401,74 @@ void BM_ReimportMonthPunches(benchmark::State& state)
 BENCHMARK(BM_ReimportMonthPunches)->Unit(benchmark::kMillisecond);
 
 // The floor of the re-import: the staff numbers and the month's rows of the import read by one
-// bare statement each, every value taken as text, and each punch of the file looked up among the
-// stored ones by its staff number and time (one hash set); the file's staff numbers are mapped
-// to the stored ones before the timing.
-const char* const kMonthRowsSql = "SELECT ID, CodeNo, 时间, 是否工号 FROM 考勤机数据 WHERE 时间 >= ? AND "
-                                  "时间 <= ? AND 考勤机编号 IS NULL";
+// bare statement each (on the server in binary form, no value made text), and each punch of the
+// file looked up among the stored ones by its staff number, time and marker (one hash set, the
+// number and the time as whole numbers); the file's staff numbers are mapped to the stored ones and their
+// times worked out before the timing.
+const char* const kMonthRowsSql = "SELECT CodeNo, 时间, 是否工号 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND "
+                                  "考勤机编号 IS NULL";
 
-size_t sqliteReadPunches(const std::string& first, const std::string& last, std::vector<PunchRow>& out)
+// "yyyy-MM-dd HH:mm:ss" as the whole number yyyyMMddHHmmss.
+long long packedTime(std::string_view t)
 {
-    sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, kMonthRowsSql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_bind_text(st, 1, first.data(), static_cast<int>(first.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, last.data(), static_cast<int>(last.size()), SQLITE_STATIC);
-    out.clear();
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_int(st, 3)});
-    sqlite3_finalize(st);
-    return out.size();
+    long long n = 0;
+    for (const char c : t)
+        if (c >= '0' && c <= '9')
+            n = n * 10 + (c - '0');
+    return n;
 }
 
-size_t serverReadPunches(const std::string& first, const std::string& last, std::vector<PunchRow>& out)
+struct StoredPunch
 {
-    PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
-    std::string sql = kMonthRowsSql;
-    sql.replace(sql.find('?'), 1, "$1");
-    sql.replace(sql.find('?'), 1, "$2");
-    const char* values[2] = {first.c_str(), last.c_str()};
-    PGresult* r = PQexecParams(conn, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const std::string error = PQresultErrorMessage(r);
-        PQclear(r);
-        throw std::runtime_error(error);
-    }
-    out.clear();
-    for (int i = 0; i < PQntuples(r); ++i)
-        out.push_back({PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), std::atoi(PQgetvalue(r, i, 3))});
-    PQclear(r);
-    return out.size();
-}
+    size_t code;
+    long long time;
+    long long marker;
+    bool operator==(const StoredPunch& o) const { return code == o.code && time == o.time && marker == o.marker; }
+};
+struct StoredPunchHash
+{
+    size_t operator()(const StoredPunch& p) const { return std::hash<long long>()(p.time * 1031 + (long long)p.code); }
+};
 
 void BM_ReimportMonthPunchesFloor(benchmark::State& state)
 {
     if (monthRows() != kMonthPunches)
         importMonth();
-    if (qt_test::usingPostgres())
-        q::Db::shared().exec(QStringLiteral("ANALYZE 考勤机数据"));
-    const std::string first = kMonthStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-    const std::string last = kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-    std::vector<PunchRow> rows;
-    rows.reserve(kMonthPunches);
-    const std::vector<PunchRow> file = importedRows(monthRead());
     const bool server = qt_test::usingPostgres();
+    if (server)
+        q::Db::shared().exec(QStringLiteral("ANALYZE 考勤机数据"));
+    const std::vector<std::string> month{
+        kMonthStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(),
+        kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()};
+    // The file's punches by staff number (numbered) and time, as the server or SQLite gives it.
+    std::unordered_map<std::string, size_t> codes;
+    std::vector<StoredPunch> file;
+    for (const PunchRow& r : importedRows(monthRead())) {
+        const size_t code = codes.emplace(r.code, codes.size()).first->second;
+        file.push_back({code, server ? r.serverTime : packedTime(r.time), r.marker});
+    }
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     for (auto _ : state) {
         // Who is who: every import reads the staff numbers and the formal numbers first.
-        if (bench_floor::readAllRows(lite, conn, "SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID", {}).rows == 0)
+        size_t staff = 0;
+        for (bench_floor::BareRows r(lite, conn, "SELECT 工号, 正式工号 FROM 员工档案", {}, true); r.next();)
+            staff += r.text(0).empty() ? 0 : 1;
+        if (staff == 0)
             state.SkipWithError("no staff numbers were read");
-        const size_t n = server ? serverReadPunches(first, last, rows) : sqliteReadPunches(first, last, rows);
-        if (n != size_t(kMonthPunches))
+        std::unordered_set<StoredPunch, StoredPunchHash> stored;
+        stored.reserve(size_t(kMonthPunches));
+        size_t read = 0;
+        for (bench_floor::BareRows r(lite, conn, kMonthRowsSql, month, true); r.next(); ++read) {
+            const auto code = codes.find(std::string(r.text(0)));
+            if (code != codes.end())
+                stored.insert({code->second, server ? r.integer(1) : packedTime(r.text(1)), r.integer(2)});
+        }
+        if (read != size_t(kMonthPunches))
             state.SkipWithError("the month's rows were not all read");
-        std::unordered_set<std::string> stored;
-        stored.reserve(rows.size());
-        for (const PunchRow& r : rows)
-            stored.insert(r.code + '|' + r.time);
         size_t found = 0;
-        for (const PunchRow& r : file)
-            found += stored.count(r.code + '|' + r.time);
+        for (const StoredPunch& p : file)
+            found += stored.count(p);
         if (found != file.size())
             state.SkipWithError("a punch of the file was not found stored");
     }
@@ -540,6 +547,226 @@ void BM_BuildSheet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
+
+// The floor of the build: the sheet's inputs read by bare statements of the database's own
+// client library, each once with its values bound: the period's rest days, the item columns,
+// the type's memberships of the month with their department, post and employee in the sheet's
+// order, their working roster days of the period (chosen by the server by membership, in no
+// order: of an employee-day stored twice the newer row counts), their item totals and the
+// regular day shift. Per member the client works out the scheduled days and hours and his days
+// with their schedules, as plain values.
+struct FloorDay
+{
+    int kind = 0; // 0 working day, 1 public holiday, 2 other rest day
+    std::string on, off;
+    long long rosterId = 0;
+};
+
+struct FloorSheetRow
+{
+    std::string dept, deptName, post, postName, staff, name, card;
+    bool regular = false, byHours = false, hasRoster = true;
+    long long scheduledUnits = 0, amountUnits = 0, attendedUnits = 0; // ten-thousandths
+    std::vector<long long> items;                                       // by item column
+    std::vector<FloorDay> days;
+};
+
+// "yyyyMMdd HH:MM" as seconds of its day number (the days counted from an arbitrary start), or
+// -1 when it is no such text.
+long long floorMoment(const std::string& t)
+{
+    if (t.size() != 14 || t[8] != ' ' || t[11] != ':')
+        return -1;
+    const int y = std::stoi(t.substr(0, 4)), m = std::stoi(t.substr(4, 2)), d = std::stoi(t.substr(6, 2));
+    return (bench_floor::serverDay(y, m, d) * 86400LL) + std::stoi(t.substr(9, 2)) * 3600LL +
+           std::stoi(t.substr(12, 2)) * 60LL;
+}
+
+std::vector<FloorSheetRow> floorBuildSheet(sqlite3* lite, PGconn* conn, qint64 groupId, const QDate& month,
+                                           int mealBreakHours)
+{
+    using bench_floor::BareRows;
+    const q::att::Period p = q::att::Period::of(month, 0);
+    const std::string first = p.start.toString(Qt::ISODate).toStdString();
+    const std::string last = p.end.toString(Qt::ISODate).toStdString();
+    const std::string next = p.month.addMonths(1).toString(Qt::ISODate).toStdString();
+    const std::string monthStart = p.month.toString(Qt::ISODate).toStdString();
+    std::vector<std::string> dayKeys;
+    std::unordered_map<std::string, int> dayIndex;
+    for (int i = 0; i < p.days(); ++i) {
+        dayKeys.push_back(p.day(i).toString(QStringLiteral("yyyyMMdd")).toStdString());
+        dayIndex.emplace(dayKeys.back(), i);
+    }
+    std::vector<int> kinds(dayKeys.size(), 0);
+    const std::string fromMonth = p.start.toString(QStringLiteral("yyyyMM")).toStdString();
+    const std::string toMonth = p.end.toString(QStringLiteral("yyyyMM")).toStdString();
+    for (BareRows h(lite, conn, "SELECT 年月, 日期, 类型 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?",
+                    {fromMonth, toMonth});
+         h.next();) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%06lld%02lld", h.integer(0), h.integer(1));
+        if (const auto at = dayIndex.find(key); at != dayIndex.end())
+            kinds[size_t(at->second)] = h.text(2) == "国定假日" ? 1 : 2;
+    }
+    const long long monthDays =
+        static_cast<long long>(std::count(kinds.begin(), kinds.end(), 0));
+    std::unordered_map<std::string, size_t> column;
+    std::vector<bool> deducts;
+    for (BareRows i(lite, conn,
+                    "SELECT i.考勤项目编号, c.扣减 FROM 考勤项目 i JOIN 考勤类别 c ON i.考勤类别 = c.考勤类别编号 "
+                    "ORDER BY c.考勤类别编号, i.考勤项目编号");
+         i.next();) {
+        column.emplace(std::string(i.text(0)), deducts.size());
+        deducts.push_back(i.integer(1) != 0);
+    }
+    std::string regularOn, regularOff;
+    {
+        BareRows r(lite, conn,
+                   "SELECT 上班时间, 下班时间 FROM 常日班上下班时间设置 ORDER BY CASE WHEN 终止日期 IS NULL THEN 0 "
+                   "ELSE 1 END, 终止日期 DESC, ID");
+        if (r.next()) {
+            regularOn = std::string(r.text(0));
+            regularOff = std::string(r.text(1));
+        }
+    }
+
+    const std::string group = std::to_string(groupId);
+    const std::string inMonth = "m.考勤ID = ? AND m.设置日期 < ? AND (m.终止日期 IS NULL OR m.终止日期 >= ?)";
+    std::vector<FloorSheetRow> rows;
+    std::unordered_map<std::string, size_t> rowOf;
+    for (BareRows m(lite, conn,
+                    "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+                    "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
+                    "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                    "JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE " +
+                        inMonth + " ORDER BY d.职能部门编号, LENGTH(e.工号), e.工号, m.ID",
+                    {group, next, monthStart});
+         m.next();) {
+        FloorSheetRow r;
+        r.dept = m.text(0);
+        r.deptName = m.text(1);
+        r.post = m.text(2);
+        r.postName = m.text(3);
+        r.staff = m.text(4);
+        r.name = m.text(5);
+        r.card = m.text(6);
+        r.regular = m.integer(7) != 0;
+        r.byHours = m.integer(8) != 0;
+        if (r.byHours)
+            r.scheduledUnits = m.units(9);
+        r.items.assign(deducts.size(), 0);
+        r.days.resize(dayKeys.size());
+        for (size_t i = 0; i < dayKeys.size(); ++i)
+            r.days[i].kind = kinds[i];
+        rowOf.emplace(r.staff, rows.size());
+        rows.push_back(std::move(r));
+    }
+    for (BareRows w(lite, conn,
+                    "SELECT w.工号, w.日期, w.上班时间, w.下班时间, w.ID FROM 员工工作时间表 w WHERE w.休假 = 0 AND "
+                    "w.日期 BETWEEN ? AND ? AND w.工号 IN (SELECT m.员工编号 FROM 员工考勤部门设置 m WHERE " +
+                        inMonth + ")",
+                    {dayKeys.front(), dayKeys.back(), group, next, monthStart});
+         w.next();) {
+        const auto row = rowOf.find(std::string(w.text(0)));
+        const auto day = dayIndex.find(std::string(w.text(1)));
+        if (row == rowOf.end() || day == dayIndex.end())
+            continue;
+        FloorDay& d = rows[row->second].days[size_t(day->second)];
+        if (d.rosterId > w.integer(4))
+            continue;
+        d.rosterId = w.integer(4);
+        // A time of the day alone is completed by the day.
+        const auto complete = [&](std::string_view t) {
+            return t.size() == 5 ? dayKeys[size_t(day->second)] + ' ' + std::string(t) : std::string(t);
+        };
+        d.on = complete(w.text(2));
+        d.off = complete(w.text(3));
+    }
+    for (BareRows t(lite, conn,
+                    "SELECT r.工号, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r "
+                    "ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, d.考勤项目代号",
+                    {first, last});
+         t.next();) {
+        const auto row = rowOf.find(std::string(t.text(0)));
+        const auto c = column.find(std::string(t.text(1)));
+        if (row != rowOf.end() && c != column.end())
+            rows[row->second].items[c->second] = t.units(2);
+    }
+
+    for (FloorSheetRow& r : rows) {
+        long long days = 0, timedDays = 0, seconds = 0;
+        for (FloorDay& d : r.days) {
+            if (d.rosterId == 0 || r.regular)
+                continue;
+            if (d.kind != 1)
+                ++days;
+            const long long a = floorMoment(d.on), b = floorMoment(d.off);
+            if (d.kind != 1 && a >= 0 && b >= 0) {
+                seconds += b - a;
+                ++timedDays;
+            }
+        }
+        if (r.byHours) {
+            r.amountUnits = seconds * 10000 / 3600 - mealBreakHours * timedDays * 10000;
+            if (r.regular || r.amountUnits == 0) {
+                r.amountUnits = monthDays * 8 * 10000;
+                r.hasRoster = false;
+            }
+        } else {
+            if (r.regular || days == 0) {
+                days = monthDays;
+                r.hasRoster = false;
+            }
+            r.scheduledUnits = r.amountUnits = days * 10000;
+        }
+        r.attendedUnits = r.byHours ? r.amountUnits : r.scheduledUnits;
+        for (size_t c = 0; c < r.items.size(); ++c)
+            if (deducts[c])
+                r.attendedUnits -= r.items[c];
+        // Rows without a roster keep the regular day shift on their working days.
+        if (r.regular || !r.hasRoster)
+            for (size_t i = 0; i < r.days.size(); ++i) {
+                FloorDay& d = r.days[i];
+                d.on.clear();
+                d.off.clear();
+                if (d.kind == 0 && !regularOn.empty() && !regularOff.empty()) {
+                    d.on = dayKeys[i] + ' ' + regularOn;
+                    d.off = dayKeys[i] + ' ' + regularOff;
+                }
+            }
+    }
+    return rows;
+}
+
+void BM_BuildSheetFloor(benchmark::State& state)
+{
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    // The floor finds what the build finds: the same members in the same order, with the same
+    // scheduled amounts and day schedules.
+    const q::att::SheetModel built = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    for (auto _ : state) {
+        const std::vector<FloorSheetRow> rows = floorBuildSheet(lite, conn, gSheetType, kSheetMonth, 1);
+        state.PauseTiming();
+        bool same = rows.size() == built.rows.size();
+        for (size_t i = 0; same && i < rows.size(); ++i) {
+            const q::att::SheetRow& b = built.rows[i];
+            same = rows[i].staff == b.staffNo.toStdString() && rows[i].scheduledUnits == b.scheduled.units() &&
+                   rows[i].attendedUnits == b.attended.units() && rows[i].hasRoster == b.hasRoster &&
+                   rows[i].days.size() == b.days.size();
+            for (size_t d = 0; same && d < rows[i].days.size(); ++d)
+                same = rows[i].days[d].on == b.days[d].scheduledOn.toStdString() &&
+                       rows[i].days[d].off == b.days[d].scheduledOff.toStdString();
+        }
+        if (!same) {
+            state.SkipWithError("the floor's rows differ from the built sheet's");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildSheetFloor)->Unit(benchmark::kMillisecond);
 
 // The month's sheet as built, and saving a copy of it as the clerk does; returns the saved
 // sheet's ID, or 0 when the save was refused.
@@ -758,181 +985,6 @@ void BM_MatchMonth(benchmark::State& state)
 // Five runs each, case and floor: a single run of the month is too short to average out the
 // machine's own noise.
 BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
-// The decisions on an attendance sheet of 2,000 members (June 2024, calendar month): each
-// member has two vouchers in the month, 30 locked roster days and two punches a day, half of
-// them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
-// voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
-// The goal for each is at most 1 s on SQLite.
-constexpr int kApprovalMembers = 2000;
-int gSheetSerial = 900000;
-
-QString memberNo(int i)
-{
-    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
-// Filled by the first of the two cases, after the punch import has counted its own rows.
-void fillSheetMembers(q::Db& db)
-{
-    static bool filled = false;
-    if (filled)
-        return;
-    filled = true;
-    q::Transaction t(db);
-    db.exec(QStringLiteral(
-        "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
-    // The sheet waits at step 1 of its type's path, which must be there for the agreement.
-    db.exec(QStringLiteral("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D001', 'AP1')"),
-            {gType});
-    std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
-    for (int i = 0; i < kApprovalMembers; ++i) {
-        const QString no = memberNo(i);
-        const QString code = i % 2 ? QStringLiteral("C") + no : no;
-        if (i % 2)
-            cards.push_back({no, code, QDate(2024, 1, 1)});
-        vouchers.push_back({no + QStringLiteral("-1"), no, QStringLiteral("20240605")});
-        vouchers.push_back({no + QStringLiteral("-2"), no, QStringLiteral("20240620")});
-        for (int d = 1; d <= 30; ++d) {
-            const QDate day(2024, 6, d);
-            roster.push_back({no, day.toString(QStringLiteral("yyyyMMdd")), 1});
-            punches.push_back({code, QDateTime(day, QTime(8, 0)), 1});
-            punches.push_back({code, QDateTime(day, QTime(17, 0)), 1});
-        }
-    }
-    db.insertRows(QStringLiteral("员工考勤卡信息"),
-                  {QStringLiteral("工号"), QStringLiteral("CodeNo"), QStringLiteral("开始日期")}, cards);
-    db.insertRows(QStringLiteral("员工调休单"),
-                  {QStringLiteral("调休单编号"), QStringLiteral("工号"), QStringLiteral("日期")}, vouchers);
-    db.insertRows(QStringLiteral("员工工作时间表"),
-                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("审批")}, roster);
-    db.insertRows(QStringLiteral("考勤机数据"),
-                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("读取")}, punches);
-    t.commit();
-}
-
-// A submitted sheet of the members waiting at its only step; returns the decision on it.
-q::att::Decision sheetAtLastStep(q::Db& db)
-{
-    q::Transaction t(db);
-    // The sheets of the runs before go first: an approved sheet is still its month's sheet, and
-    // a month has one.
-    const QString earlier =
-        QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000");
-    for (const char* table : {"考勤表详细", "考勤表审批"})
-        db.exec(
-            QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
-            {gType});
-    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gType});
-    const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
-    const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 提交日期, 流水号) "
-                       "VALUES (?, ?, 'D001', '202406', ?, ?)"),
-        {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
-    std::vector<std::vector<QVariant>> rows;
-    for (int i = 0; i < kApprovalMembers; ++i)
-        rows.push_back({number, memberNo(i), QStringLiteral("D001")});
-    db.insertRows(QStringLiteral("考勤表详细"),
-                  {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
-                  rows);
-    const qint64 step =
-        db.insertReturningId(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, "
-                                            "岗位代号) VALUES (?, 1, 'D001', 'AP1')"),
-                             {number});
-    // Only the members' own rows: the other cases' company shares these tables.
-    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0 WHERE 审核通过 <> 0 AND 工号 LIKE 'B%'"));
-    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 审批 <> 1 AND 工号 LIKE 'B%'"));
-    db.exec(QStringLiteral(
-        "UPDATE 考勤机数据 SET 读取 = 1 WHERE 读取 <> 1 AND (CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%')"));
-    t.commit();
-    return {id,
-            step,
-            QStringLiteral("同意"),
-            QStringLiteral("D001"),
-            QStringLiteral("AP1"),
-            QStringLiteral("审核人"),
-            QDate(2024, 7, 2)};
-}
-
-void BM_ApproveSheet(benchmark::State& state)
-{
-    q::Db& db = q::Db::shared();
-    fillSheetMembers(db);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const q::att::Decision d = sheetAtLastStep(db);
-        state.ResumeTiming();
-        const bool approved = q::att::agreeSheet(db, d).outcome == q::att::Outcome::Approved;
-        state.PauseTiming();
-        const bool audited =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1 AND 工号 LIKE 'B%'"))
-                .toInt() == 2 * kApprovalMembers;
-        state.ResumeTiming();
-        if (!approved || !audited) {
-            state.SkipWithError(approved ? "not every voucher was audited" : "the sheet was not approved");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond);
-
-void BM_RejectSheet(benchmark::State& state)
-{
-    q::Db& db = q::Db::shared();
-    fillSheetMembers(db);
-    for (auto _ : state) {
-        state.PauseTiming();
-        q::att::Decision d = sheetAtLastStep(db);
-        d.opinion = QStringLiteral("不同意");
-        state.ResumeTiming();
-        const bool rejected = q::att::disagreeSheet(db, d).outcome == q::att::Outcome::Rejected;
-        state.PauseTiming();
-        const bool released =
-            db.scalar(
-                  QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
-                                 "CodeNo LIKE 'CB%')"))
-                    .toInt() == 0 &&
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 LIKE 'B%'"))
-                    .toInt() == 0;
-        state.ResumeTiming();
-        if (!rejected || !released) {
-            state.SkipWithError(rejected ? "punches or roster days were not released"
-                                         : "the sheet was not rejected");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);
-
-// The floor of the two decisions: the rows each writes, changed by bare statements that find
-// them with trivial filters and look nothing up. /0 the approval's 4,000 vouchers, /1 the
-// rejection's 120,000 punches and 60,000 roster days. Each run flips the flags back and forth.
-void BM_RewriteDecisionRows(benchmark::State& state)
-{
-    q::Db& db = q::Db::shared();
-    fillSheetMembers(db);
-    const bool approval = state.range(0) == 0;
-    const QStringList statements =
-        approval
-            ? QStringList{QStringLiteral(
-                  "UPDATE 员工调休单 SET 审核通过 = 1 - 审核通过 WHERE 工号 LIKE 'B%'")}
-            : QStringList{QStringLiteral("UPDATE 考勤机数据 SET 读取 = 1 - 读取 WHERE CodeNo LIKE 'B%' OR "
-                                         "CodeNo LIKE 'CB%'"),
-                          QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 - 审批 WHERE 工号 LIKE 'B%'")};
-    const int expected = approval ? 2 * kApprovalMembers : 90 * kApprovalMembers;
-    for (auto _ : state) {
-        q::Transaction t(db);
-        int changed = 0;
-        for (const QString& sql : statements)
-            changed += db.exec(sql);
-        t.commit();
-        if (changed != expected) {
-            state.SkipWithError("not every row was changed");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_RewriteDecisionRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
 // ---- The matching's floor ---------------------------------------------------------------
 // BM_MatchMonthFloor reads the month's punches BM_MatchMonth reads (the same statement, every
 // value taken as text) and writes the day results it stores (taken from one run before the
@@ -1072,6 +1124,284 @@ void BM_MatchMonthFloor(benchmark::State& state)
     removeMonthPunches(db);
 }
 BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The decisions on an attendance sheet of 2,000 members (June 2024, calendar month): each
+// member has two vouchers in the month, 30 locked roster days and two punches a day, half of
+// them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
+// voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
+// The goal for each is at most 1 s on SQLite; their floors BM_ApproveSheetFloor and
+// BM_RejectSheetFloor (below each) write the same rows by bare set-based statements.
+constexpr int kApprovalMembers = 2000;
+int gSheetSerial = 900000;
+
+QString memberNo(int i)
+{
+    return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// Filled by the first of the two cases, after the punch import has counted its own rows.
+void fillSheetMembers(q::Db& db)
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    q::Transaction t(db);
+    db.exec(QStringLiteral(
+        "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
+    // The sheet waits at step 1 of its type's path, which must be there for the agreement.
+    db.exec(QStringLiteral("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D001', 'AP1')"),
+            {gType});
+    std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
+    for (int i = 0; i < kApprovalMembers; ++i) {
+        const QString no = memberNo(i);
+        const QString code = i % 2 ? QStringLiteral("C") + no : no;
+        if (i % 2)
+            cards.push_back({no, code, QDate(2024, 1, 1)});
+        vouchers.push_back({no + QStringLiteral("-1"), no, QStringLiteral("20240605")});
+        vouchers.push_back({no + QStringLiteral("-2"), no, QStringLiteral("20240620")});
+        for (int d = 1; d <= 30; ++d) {
+            const QDate day(2024, 6, d);
+            roster.push_back({no, day.toString(QStringLiteral("yyyyMMdd")), 1});
+            punches.push_back({code, QDateTime(day, QTime(8, 0)), 1});
+            punches.push_back({code, QDateTime(day, QTime(17, 0)), 1});
+        }
+    }
+    db.insertRows(QStringLiteral("员工考勤卡信息"),
+                  {QStringLiteral("工号"), QStringLiteral("CodeNo"), QStringLiteral("开始日期")}, cards);
+    db.insertRows(QStringLiteral("员工调休单"),
+                  {QStringLiteral("调休单编号"), QStringLiteral("工号"), QStringLiteral("日期")}, vouchers);
+    db.insertRows(QStringLiteral("员工工作时间表"),
+                  {QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("审批")}, roster);
+    db.insertRows(QStringLiteral("考勤机数据"),
+                  {QStringLiteral("CodeNo"), QStringLiteral("时间"), QStringLiteral("读取")}, punches);
+    t.commit();
+}
+
+// A submitted sheet of the members waiting at its only step; returns the decision on it.
+q::att::Decision sheetAtLastStep(q::Db& db)
+{
+    q::Transaction t(db);
+    // The sheets of the runs before go first: an approved sheet is still its month's sheet, and
+    // a month has one.
+    const QString earlier =
+        QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000");
+    for (const char* table : {"考勤表详细", "考勤表审批"})
+        db.exec(
+            QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
+            {gType});
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gType});
+    const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 提交日期, 流水号) "
+                       "VALUES (?, ?, 'D001', '202406', ?, ?)"),
+        {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < kApprovalMembers; ++i)
+        rows.push_back({number, memberNo(i), QStringLiteral("D001")});
+    db.insertRows(QStringLiteral("考勤表详细"),
+                  {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
+                  rows);
+    const qint64 step =
+        db.insertReturningId(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, "
+                                            "岗位代号) VALUES (?, 1, 'D001', 'AP1')"),
+                             {number});
+    // Only the members' own rows: the other cases' company shares these tables.
+    db.exec(QStringLiteral("UPDATE 员工调休单 SET 审核通过 = 0 WHERE 审核通过 <> 0 AND 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 审批 <> 1 AND 工号 LIKE 'B%'"));
+    db.exec(QStringLiteral(
+        "UPDATE 考勤机数据 SET 读取 = 1 WHERE 读取 <> 1 AND (CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%')"));
+    t.commit();
+    return {id,
+            step,
+            QStringLiteral("同意"),
+            QStringLiteral("D001"),
+            QStringLiteral("AP1"),
+            QStringLiteral("审核人"),
+            QDate(2024, 7, 2)};
+}
+
+void BM_ApproveSheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const q::att::Decision d = sheetAtLastStep(db);
+        state.ResumeTiming();
+        const bool approved = q::att::agreeSheet(db, d).outcome == q::att::Outcome::Approved;
+        state.PauseTiming();
+        const bool audited =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1 AND 工号 LIKE 'B%'"))
+                .toInt() == 2 * kApprovalMembers;
+        state.ResumeTiming();
+        if (!approved || !audited) {
+            state.SkipWithError(approved ? "not every voucher was audited" : "the sheet was not approved");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond);
+
+// The floors of the two decisions: the same rows changed by bare statements of the database's
+// own client library in one transaction, every statement set-based: the step and its sheet
+// locked and read (the sheet's month and its type's cut-off day give the period), the step and
+// the sheet decided, and then
+//  - the agreement: the type's path read for a step after this one (there is none here) and the
+//    valid vouchers of the sheet's staff dated in the period audited by one UPDATE;
+//  - the rejection: one read for other submitted or approved sheets of the months around that
+//    hold some of the staff (there are none here), then the period's punches under the staff's
+//    numbers or under the cards they held in it (one list of codes) released by one UPDATE, and
+//    their roster days in the period by another.
+void floorDecide(const q::att::Decision& d, bool agree)
+{
+    using bench_floor::BareRows;
+    using bench_floor::runBare;
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    runBare(lite, conn, server ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    std::string number, month;
+    int cutOff = 0;
+    long long type = 0;
+    {
+        BareRows s(lite, conn,
+                   std::string("SELECT s.考勤表编号, s.考勤年月, t.考勤截止日期, s.考勤ID, a.审批日期 FROM 考勤表审批 a "
+                               "JOIN 考勤表 s ON s.考勤表编号 = a.考勤表编号 JOIN 考勤部门设置 t ON t.考勤ID = s.考勤ID "
+                               "WHERE a.ID = ? AND s.考勤表ID = ?") +
+                       (server ? " FOR UPDATE OF a, s" : ""),
+                   {std::to_string(d.stepId), std::to_string(d.sheetId)});
+        if (!s.next() || !s.isNull(4))
+            throw std::runtime_error("the step is not open");
+        number = s.text(0);
+        month = s.text(1);
+        cutOff = s.isNull(2) ? 0 : int(s.integer(2));
+        type = s.integer(3);
+    }
+    const q::att::Period p =
+        q::att::Period::of(QDate(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4, 2)), 1), cutOff);
+    const auto text = [](const QDate& day, const char* format) {
+        return day.toString(QString::fromLatin1(format)).toStdString();
+    };
+    const std::string today = text(d.today, "yyyy-MM-dd"), result = agree ? "1" : "0";
+    runBare(lite, conn, "UPDATE 考勤表审批 SET 审批人 = ?, 审批日期 = ?, 审批意见 = ?, 同意 = ? WHERE ID = ?",
+            {d.operatorName.toStdString(), today, d.opinion.toStdString(), result, std::to_string(d.stepId)});
+    runBare(lite, conn, "UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = ? WHERE 考勤表ID = ?",
+            {today, result, std::to_string(d.sheetId)});
+    const std::string staff = "SELECT 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?";
+    const std::string first = text(p.start, "yyyyMMdd"), last = text(p.end, "yyyyMMdd");
+    if (agree) {
+        if (BareRows next(lite, conn,
+                          std::string("SELECT 序号 FROM 考勤表审批路径设置 WHERE 考勤ID = ? AND 序号 > 1") +
+                              (server ? " FOR SHARE" : ""),
+                          {std::to_string(type)});
+            next.next())
+            throw std::runtime_error("the sheet has a step after this one");
+        runBare(lite, conn,
+                "UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND 工号 IN (" + staff + ")",
+                {first, last, number});
+    } else {
+        if (BareRows others(
+                lite, conn,
+                "SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 WHERE "
+                "s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) AND "
+                "s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND x.员工编号 IN (" + staff + ")",
+                {std::to_string(d.sheetId), text(p.month.addMonths(-1), "yyyyMM"), month,
+                 text(p.month.addMonths(1), "yyyyMM"), number});
+            others.next())
+            throw std::runtime_error("another sheet holds some of the days");
+        runBare(lite, conn,
+                "UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND CodeNo IN (" + staff +
+                    " UNION SELECT c.CodeNo FROM 员工考勤卡信息 c JOIN 考勤表详细 x ON x.员工编号 = c.工号 "
+                    "WHERE x.考勤表编号 = ? AND (c.开始日期 IS NULL OR c.开始日期 <= ?) AND (c.终止日期 IS NULL OR "
+                    "c.终止日期 > ?))",
+                {text(p.start, "yyyy-MM-dd 00:00:00"), text(p.end.addDays(1), "yyyy-MM-dd 00:00:00"), number, number,
+                 text(p.end, "yyyy-MM-dd"), text(p.start, "yyyy-MM-dd")});
+        runBare(lite, conn,
+                "UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND 工号 IN (" + staff + ")",
+                {first, last, number});
+    }
+    runBare(lite, conn, "COMMIT", {});
+}
+
+void BM_ApproveSheetFloor(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const q::att::Decision d = sheetAtLastStep(db);
+        state.ResumeTiming();
+        floorDecide(d, true);
+        state.PauseTiming();
+        const bool audited =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1 AND 工号 LIKE 'B%'"))
+                .toInt() == 2 * kApprovalMembers &&
+            db.scalar(QStringLiteral("SELECT 审批通过 FROM 考勤表 WHERE 考勤表ID = ?"), {d.sheetId}).toInt() == 1;
+        state.ResumeTiming();
+        if (!audited) {
+            state.SkipWithError("the sheet was not approved with every voucher audited");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ApproveSheetFloor)->Unit(benchmark::kMillisecond);
+
+void BM_RejectSheet(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        q::att::Decision d = sheetAtLastStep(db);
+        d.opinion = QStringLiteral("不同意");
+        state.ResumeTiming();
+        const bool rejected = q::att::disagreeSheet(db, d).outcome == q::att::Outcome::Rejected;
+        state.PauseTiming();
+        const bool released =
+            db.scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
+                                 "CodeNo LIKE 'CB%')"))
+                    .toInt() == 0 &&
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 LIKE 'B%'"))
+                    .toInt() == 0;
+        state.ResumeTiming();
+        if (!rejected || !released) {
+            state.SkipWithError(rejected ? "punches or roster days were not released"
+                                         : "the sheet was not rejected");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);
+
+void BM_RejectSheetFloor(benchmark::State& state)
+{
+    q::Db& db = q::Db::shared();
+    fillSheetMembers(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        q::att::Decision d = sheetAtLastStep(db);
+        d.opinion = QStringLiteral("不同意");
+        state.ResumeTiming();
+        floorDecide(d, false);
+        state.PauseTiming();
+        const bool released =
+            db.scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND (CodeNo LIKE 'B%' OR "
+                                 "CodeNo LIKE 'CB%')"))
+                    .toInt() == 0 &&
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1 AND 工号 LIKE 'B%'"))
+                    .toInt() == 0 &&
+            db.scalar(QStringLiteral("SELECT 审批通过 FROM 考勤表 WHERE 考勤表ID = ?"), {d.sheetId}).toInt() == 0;
+        state.ResumeTiming();
+        if (!released) {
+            state.SkipWithError("the sheet was not rejected with its punches and roster days released");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RejectSheetFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/Codes.h"
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/RowUpdates.h"
 
@@ -26,15 +27,40 @@ QString key(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// "YYYYMMDD HH:MM" → date and time (as UTC: plain arithmetic, no time zone to consult);
-// invalid when it is no such text.
-QDateTime moment(const QString& scheduled)
+// The number `count` digits from `at` make, -1 when one of them is no digit.
+int digitsAt(QStringView s, qsizetype at, qsizetype count)
 {
-    if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' '))
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The date of a "YYYYMMDD" day key; invalid when it is no such text. A sheet reads tens of
+// thousands of roster days: read by hand, as a format parser costs several times the rest.
+QDate dateOfKey(QStringView s)
+{
+    if (s.size() != 8)
         return {};
-    const QDate d = QDate::fromString(scheduled.left(8), QStringLiteral("yyyyMMdd"));
-    const QTime t = QTime::fromString(scheduled.mid(9), QStringLiteral("HH:mm"));
-    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 4, 2), d = digitsAt(s, 6, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// "YYYYMMDD HH:MM" → seconds from the start of the day count (plain arithmetic, no time zone
+// to consult); -1 when it is no such text.
+qint64 momentSeconds(const QString& scheduled)
+{
+    if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' ') || scheduled.at(11) != QLatin1Char(':'))
+        return -1;
+    const QDate d = dateOfKey(QStringView(scheduled).left(8));
+    const int h = digitsAt(scheduled, 9, 2), mi = digitsAt(scheduled, 12, 2);
+    if (!d.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59)
+        return -1;
+    return d.toJulianDay() * 86400 + h * 3600 + mi * 60;
 }
 
 struct RosterDay
@@ -42,28 +68,49 @@ struct RosterDay
     QString dayText, on, off;
 };
 
-// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed:
-// one per employee and day, which is what the roster holds (of rows doubled before it held
-// that, the newest counts, as the roster windows show it).
+// Working roster days (休假 = 0) of the staff numbers between two day keys, times completed,
+// in day order: one per employee and day, which is what the roster holds (of rows doubled
+// before it held that, the newest counts, as the roster windows show it).
 QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey, const QString& toKey,
                                                   const QSet<QString>& staff)
 {
+    // A month's roster of a large type is tens of thousands of days: read in bulk and in no
+    // order (a server sorts them at a cost), each employee's days put in order here.
+    ColumnBatch rows({{QStringLiteral("工号"), ColumnBatch::Text},
+                      {QStringLiteral("日期"), ColumnBatch::Text},
+                      {QStringLiteral("上班时间"), ColumnBatch::Text},
+                      {QStringLiteral("下班时间"), ColumnBatch::Text},
+                      {QStringLiteral("ID"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT 工号, 日期, 上班时间, 下班时间, ID FROM 员工工作时间表 "
+                                "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ?"),
+                 {fromKey, toKey}, rows);
+    QHash<QString, std::vector<size_t>> rowsOf;
+    for (size_t r = 0; r < rows.rows(); ++r)
+        if (staff.contains(rows.text(0, r)))
+            rowsOf[rows.text(0, r)].push_back(r);
     QHash<QString, std::vector<RosterDay>> out;
-    Query q(db,
-            QStringLiteral("SELECT 工号, 日期, 上班时间, 下班时间 FROM 员工工作时间表 "
-                           "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ? ORDER BY 工号, 日期, ID"),
-            {fromKey, toKey});
-    while (q.next()) {
-        const QString s = q.str(0);
-        if (!staff.contains(s))
-            continue;
-        const QString day = q.str(1);
-        const ScheduledTimes t = completeScheduledTimes(day, q.str(2).trimmed(), q.str(3).trimmed());
-        std::vector<RosterDay>& days = out[s];
-        if (!days.empty() && days.back().dayText == day)
-            days.back() = {day, t.on, t.off};
-        else
-            days.push_back({day, t.on, t.off});
+    out.reserve(rowsOf.size());
+    for (auto it = rowsOf.begin(); it != rowsOf.end(); ++it) {
+        std::vector<size_t>& own = it.value();
+        std::sort(own.begin(), own.end(), [&](size_t a, size_t b) {
+            const int byDay = rows.text(1, a).compare(rows.text(1, b));
+            return byDay != 0 ? byDay < 0 : rows.number(4, a) < rows.number(4, b);
+        });
+        std::vector<RosterDay>& days = out[it.key()];
+        days.reserve(own.size());
+        for (const size_t r : own) {
+            const QString& day = rows.text(1, r);
+            const QString on = rows.text(2, r).trimmed(), off = rows.text(3, r).trimmed();
+            // Times stored complete ("YYYYMMDD HH:MM", as the roster windows write them) stay as
+            // they are.
+            const ScheduledTimes t = momentSeconds(on) >= 0 && momentSeconds(off) >= 0
+                                         ? ScheduledTimes{on, off}
+                                         : completeScheduledTimes(day, on, off);
+            if (!days.empty() && days.back().dayText == day)
+                days.back() = {day, t.on, t.off};
+            else
+                days.push_back({day, t.on, t.off});
+        }
     }
     return out;
 }
@@ -91,8 +138,7 @@ Calendar readCalendar(Db& db, const Period& p)
     while (q.next()) {
         const QString day =
             QStringLiteral("%1%2").arg(q.integer(0)).arg(q.integer(1), 2, 10, QLatin1Char('0'));
-        const QDate d = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
-        if (p.indexOf(d) < 0)
+        if (p.indexOf(dateOfKey(day)) < 0)
             continue;
         c.kind[day] = q.str(2) == QStringLiteral("国定假日") ? 1 : 2;
     }
@@ -100,21 +146,23 @@ Calendar readCalendar(Db& db, const Period& p)
 }
 
 // Fills the rows' days with the period's days and their schedules: the regular day shift for
-// rows without roster (or of the regular day shift), the roster otherwise.
-void fillSchedules(Db& db, SheetModel& m)
+// rows without roster (or of the regular day shift), the roster (of the rows' staff in the
+// period, as readRoster reads it) otherwise.
+void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
+                   const QHash<QString, std::vector<RosterDay>>& roster)
 {
     const Period& p = m.period;
-    const Calendar cal = readCalendar(db, p);
     const RegularShift normal = readRegularShift(db);
-    const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
+    // The period's days as every row starts them, made once.
+    std::vector<DayRecord> period(size_t(p.days()), DayRecord{});
+    for (int i = 0; i < p.days(); ++i) {
+        DayRecord& d = period[size_t(i)];
+        d.dayText = key(p.day(i));
+        const auto it = cal.kind.find(d.dayText);
+        d.holidayKind = it == cal.kind.end() ? kWorkingDay : it->second;
+    }
     for (auto& row : m.rows) {
-        row.days.assign(size_t(p.days()), DayRecord{});
-        for (int i = 0; i < p.days(); ++i) {
-            DayRecord& d = row.days[size_t(i)];
-            d.dayText = key(p.day(i));
-            const auto it = cal.kind.find(d.dayText);
-            d.holidayKind = it == cal.kind.end() ? kWorkingDay : it->second;
-        }
+        row.days = period;
         if (row.regularDayShift || !row.hasRoster) {
             for (auto& d : row.days)
                 if (d.holidayKind == kWorkingDay && !normal.on.isEmpty() && !normal.off.isEmpty()) {
@@ -128,7 +176,7 @@ void fillSchedules(Db& db, SheetModel& m)
         if (r == roster.constEnd())
             continue;
         for (const RosterDay& rd : *r) {
-            const int i = p.indexOf(QDate::fromString(rd.dayText, QStringLiteral("yyyyMMdd")));
+            const int i = p.indexOf(dateOfKey(rd.dayText));
             if (i < 0)
                 continue;
             DayRecord& d = row.days[size_t(i)];
@@ -137,6 +185,12 @@ void fillSchedules(Db& db, SheetModel& m)
             d.nightShift = isNightShift(rd.on, rd.off);
         }
     }
+}
+
+void fillSchedules(Db& db, SheetModel& m)
+{
+    const Period& p = m.period;
+    fillSchedules(db, m, readCalendar(db, p), readRoster(db, key(p.start), key(p.end), staffOf(m)));
 }
 
 QString sheetNumberOf(Db& db, qint64 sheetId)
@@ -324,9 +378,9 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                     if (k != cal.kind.end() && k->second == 1)
                         continue;
                     days += 1;
-                    const QDateTime a = moment(d.on), b = moment(d.off);
-                    if (a.isValid() && b.isValid()) {
-                        seconds += a.secsTo(b);
+                    const qint64 a = momentSeconds(d.on), b = momentSeconds(d.off);
+                    if (a >= 0 && b >= 0) {
+                        seconds += b - a;
                         ++timedDays;
                     }
                 }
@@ -357,7 +411,8 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         const auto it = totals.find(r.staffNo);
         applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
     }
-    fillSchedules(db, m);
+    // The roster and calendar read above: the rows are the same.
+    fillSchedules(db, m, cal, roster);
     return res;
 }
 
