@@ -1130,7 +1130,9 @@ BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 // them stored under a card number. BM_ApproveSheet is the final agreement (step, sheet,
 // voucher audit); BM_RejectSheet the disagreement (step, sheet, punch and roster release).
 // The goal for each is at most 1 s on SQLite; their floors BM_ApproveSheetFloor and
-// BM_RejectSheetFloor (below each) write the same rows by bare set-based statements.
+// BM_RejectSheetFloor (below each) write the same rows by bare set-based statements. On the
+// server nearly all of a decision is the server's work: the runs are counted by the time that
+// passes, not by the program's own.
 constexpr int kApprovalMembers = 2000;
 int gSheetSerial = 900000;
 
@@ -1212,6 +1214,10 @@ q::att::Decision sheetAtLastStep(q::Db& db)
     db.exec(QStringLiteral(
         "UPDATE 考勤机数据 SET 读取 = 1 WHERE 读取 <> 1 AND (CodeNo LIKE 'B%' OR CodeNo LIKE 'CB%')"));
     t.commit();
+    // Every run leaves a sheet of 2,000 lines and the flags it changed behind: their dead rows go,
+    // so that the set-up and the decisions read the same tables on every run.
+    cleanAfterRewrites(db, {QStringLiteral("考勤表详细"), QStringLiteral("考勤表审批"), QStringLiteral("考勤表"),
+                            QStringLiteral("员工调休单"), QStringLiteral("员工工作时间表"), QStringLiteral("考勤机数据")});
     return {id,
             step,
             QStringLiteral("同意"),
@@ -1241,7 +1247,7 @@ void BM_ApproveSheet(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floors of the two decisions: the same rows changed by bare statements of the database's
 // own client library in one transaction, every statement set-based: the step and its sheet
@@ -1289,6 +1295,11 @@ void floorDecide(const q::att::Decision& d, bool agree)
     runBare(lite, conn, "UPDATE 考勤表 SET 审批日期 = ?, 审批通过 = ? WHERE 考勤表ID = ?",
             {today, result, std::to_string(d.sheetId)});
     const std::string staff = "SELECT 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?";
+    // On the server the list is taken first: the sheet's lines are new, and a plan made on the
+    // statistics of the table without them would read the big table once per line.
+    const auto oneOf = [server](const std::string& column, const std::string& list) {
+        return server ? column + " = ANY (ARRAY(" + list + "))" : column + " IN (" + list + ")";
+    };
     const std::string first = text(p.start, "yyyyMMdd"), last = text(p.end, "yyyyMMdd");
     if (agree) {
         if (BareRows next(lite, conn,
@@ -1298,27 +1309,27 @@ void floorDecide(const q::att::Decision& d, bool agree)
             next.next())
             throw std::runtime_error("the sheet has a step after this one");
         runBare(lite, conn,
-                "UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND 工号 IN (" + staff + ")",
+                "UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND " + oneOf("工号", staff),
                 {first, last, number});
     } else {
         if (BareRows others(
                 lite, conn,
                 "SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 WHERE "
                 "s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) AND "
-                "s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND x.员工编号 IN (" + staff + ")",
+                "s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND " + oneOf("x.员工编号", staff),
                 {std::to_string(d.sheetId), text(p.month.addMonths(-1), "yyyyMM"), month,
                  text(p.month.addMonths(1), "yyyyMM"), number});
             others.next())
             throw std::runtime_error("another sheet holds some of the days");
         runBare(lite, conn,
-                "UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND CodeNo IN (" + staff +
-                    " UNION SELECT c.CodeNo FROM 员工考勤卡信息 c JOIN 考勤表详细 x ON x.员工编号 = c.工号 "
-                    "WHERE x.考勤表编号 = ? AND (c.开始日期 IS NULL OR c.开始日期 <= ?) AND (c.终止日期 IS NULL OR "
-                    "c.终止日期 > ?))",
+                "UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND " +
+                    oneOf("CodeNo", staff + " UNION SELECT c.CodeNo FROM 员工考勤卡信息 c JOIN 考勤表详细 x ON "
+                                            "x.员工编号 = c.工号 WHERE x.考勤表编号 = ? AND (c.开始日期 IS NULL OR "
+                                            "c.开始日期 <= ?) AND (c.终止日期 IS NULL OR c.终止日期 > ?)"),
                 {text(p.start, "yyyy-MM-dd 00:00:00"), text(p.end.addDays(1), "yyyy-MM-dd 00:00:00"), number, number,
                  text(p.end, "yyyy-MM-dd"), text(p.start, "yyyy-MM-dd")});
         runBare(lite, conn,
-                "UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND 工号 IN (" + staff + ")",
+                "UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND " + oneOf("工号", staff),
                 {first, last, number});
     }
     runBare(lite, conn, "COMMIT", {});
@@ -1345,7 +1356,7 @@ void BM_ApproveSheetFloor(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ApproveSheetFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApproveSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RejectSheet(benchmark::State& state)
 {
@@ -1373,7 +1384,7 @@ void BM_RejectSheet(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RejectSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RejectSheetFloor(benchmark::State& state)
 {
@@ -1401,7 +1412,7 @@ void BM_RejectSheetFloor(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RejectSheetFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RejectSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
