@@ -41,6 +41,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
