@@ -3,8 +3,9 @@
 // bare statements of the database's own client library on the same connection, every value
 // ready before the timing starts (amounts already as their ten-thousandths). Goals: within 3 times the floor
 // on SQLite, 2 times on PostgreSQL. BM_InsertRowsAmounts writes the same rows through the general insertRows,
-// with a QVariant per value, for comparison. It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql
-// (with QUILLON_TEST_PGHOST, QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
+// with a QVariant per value; it stands against the same floor, BM_BulkInsertAmountsFloor, with the same
+// goals. It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
+// QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
 #include "DbFixture.h"
 #include "core/ColumnBatch.h"

@@ -1,6 +1,9 @@
 // The company-wide vacancy list of the post holder enquiry: 7,000 vacant posts (among about
 // 10,000 posts of 700 departments, 3,000 of them held) read and filled into the window's
-// overlay grid. The goal is at most 300 ms per fill.
+// overlay grid. The goal is at most 300 ms per fill. BM_CompanyVacanciesQuery times the list's
+// own reading alone (no floor: it runs the window's query). BM_CompanyVacancyListFillFloor is
+// the fill's floor: the same figures by one statement of the database's own client library,
+// put in the list's order. Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -11,11 +14,19 @@
 #include "organisation/PostEnquiryWindow.h"
 #include "ui/FlexGrid.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 #include <QApplication>
 #include <QCheckBox>
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +112,86 @@ void BM_CompanyVacancyListFill(benchmark::State& state)
         state.SkipWithError("the overlay does not hold every vacant post");
 }
 BENCHMARK(BM_CompanyVacancyListFill)->Unit(benchmark::kMillisecond);
+
+// The list's figures by the least a careful program does for them: one statement read by the
+// database's own client library, every value taken as text, and the rows put in the list's
+// order by their codes (shorter first) and post names (none first). A vacant post is one its
+// named holder has no period with an entry date for; asked in two parts (no such period at
+// all, or only periods without an entry date), which PostgreSQL plans well, where one
+// condition on the outer join had it join the posts one by one.
+const std::string kVacancyColumnsSql =
+    "SELECT dc.部门类别名称, d.职能部门名称, c.岗位类别名称, p.岗位名称, e.姓名, h.入岗日期, p.主要职责, "
+    "h.主要岗位, d.职能部门编号, p.岗位代号, e.工号, dc.部门类别代号, c.岗位类别编号 FROM 岗位信息new p "
+    "JOIN 岗位类别 c ON c.岗位类别编号 = p.岗位类别代号 JOIN 职能部门new d ON d.职能部门编号 = "
+    "p.职能部门代号 "
+    "JOIN 职能部门类别 dc ON dc.部门类别代号 = d.职能部门类别代号 LEFT JOIN 岗位员工new h ON h.岗位代号 = "
+    "p.岗位代号 AND h.员工代号 = p.工号 LEFT JOIN 员工档案 e ON e.工号 = p.工号 WHERE p.终止日期 IS NULL ";
+const std::string kVacanciesSql =
+    kVacancyColumnsSql + "AND h.岗位代号 IS NULL UNION ALL " + kVacancyColumnsSql +
+    "AND h.ID IS NOT NULL AND h.入岗日期 IS NULL AND p.岗位代号 IN (SELECT 岗位代号 "
+    "FROM 岗位员工new WHERE 入岗日期 IS NULL)";
+constexpr int kVacancyColumns = 13;
+
+struct VacancyRow
+{
+    std::array<std::string, kVacancyColumns> values;
+    bool namedPost = false;
+};
+
+std::vector<VacancyRow> floorVacancies()
+{
+    std::vector<VacancyRow> rows;
+    if (qt_test::usingPostgres()) {
+        PGresult* r =
+            bench_floor::serverRun(nativeHandle<PGconn*>("pg_conn*"), kVacanciesSql, {}, PGRES_TUPLES_OK);
+        rows.resize(size_t(PQntuples(r)));
+        for (int i = 0; i < PQntuples(r); ++i) {
+            for (int c = 0; c < kVacancyColumns; ++c)
+                rows[size_t(i)].values[size_t(c)].assign(PQgetvalue(r, i, c), size_t(PQgetlength(r, i, c)));
+            rows[size_t(i)].namedPost = !PQgetisnull(r, i, 3);
+        }
+        PQclear(r);
+    } else {
+        sqlite3* db = nativeHandle<sqlite3*>("sqlite3*");
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, kVacanciesSql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            VacancyRow& row = rows.emplace_back();
+            for (int c = 0; c < kVacancyColumns; ++c)
+                if (const unsigned char* v = sqlite3_column_text(st, c))
+                    row.values[size_t(c)].assign(reinterpret_cast<const char*>(v),
+                                                 size_t(sqlite3_column_bytes(st, c)));
+            row.namedPost = sqlite3_column_type(st, 3) != SQLITE_NULL;
+        }
+        sqlite3_finalize(st);
+    }
+    const auto codeLess = [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    std::sort(rows.begin(), rows.end(), [&](const VacancyRow& a, const VacancyRow& b) {
+        const auto& x = a.values;
+        const auto& y = b.values;
+        for (size_t k : {size_t(11), size_t(8), size_t(12)})
+            if (x[k] != y[k])
+                return codeLess(x[k], y[k]);
+        if (a.namedPost != b.namedPost || x[3] != y[3])
+            return a.namedPost != b.namedPost ? !a.namedPost : x[3] < y[3];
+        return codeLess(x[9], y[9]);
+    });
+    return rows;
+}
+
+void BM_CompanyVacancyListFillFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::vector<VacancyRow> rows = floorVacancies();
+        if (rows.size() != kVacant)
+            state.SkipWithError("the statement does not read every vacant post");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_CompanyVacancyListFillFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

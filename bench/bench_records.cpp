@@ -4,7 +4,9 @@
 // write them. The goal is at most 50 ms per person.
 // The company-wide list of the records browser: the 15,000 post holders (beside 2,000
 // departed staff, and a current contract for every third person) read by one query into the
-// browser's grid. The goal is at most 300 ms.
+// browser's grid. The goal is at most 300 ms. Its floor BM_CompanyWideListFloor reads the same
+// figures by one statement of the database's own client library; goals: within 3 times the
+// floor on SQLite, 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -15,9 +17,13 @@
 #include "personnel/record/SideRecords.h"
 #include "ui/FlexGrid.h"
 
+#include "BenchFloors.h"
 #include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <string>
 
 #include <QCheckBox>
 
@@ -175,6 +181,30 @@ void BM_CompanyWideList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CompanyWideList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The list's figures by the least a careful program reads for them: one statement of the post
+// holders with their records, departments and current contracts, in the list's order
+// (department codes, then staff numbers, shorter first), read by the database's own client
+// library with every value taken as text.
+void BM_CompanyWideListFloor(benchmark::State& state)
+{
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::string sql =
+        "SELECT A.ID, A.工号, A.正式工号, A.姓名, A.员工类别, A.身份证号码, A.性别, A.出生日期, A.家庭地址, "
+        "A.手机号码, A.紧急联系人, A.紧急联系电话, A.入职日期, A.离职日期, A.合同类型, A.工种, P.岗位代号, "
+        "P.岗位名称, D.职能部门名称, C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期 "
+        "FROM 岗位信息new P JOIN 员工档案 A ON A.工号 = P.工号 JOIN 职能部门new D ON D.职能部门编号 = "
+        "P.职能部门代号 LEFT JOIN 员工合同信息 C ON C.员工编号 = A.工号 AND C.合同中止日期 IS NULL AND "
+        "C.通过 = "
+        "? AND C.流转结束日期 IS NOT NULL ORDER BY length(D.职能部门编号), D.职能部门编号, length(A.工号), "
+        "A.工号";
+    for (auto _ : state)
+        if (bench_floor::readAllRows(lite, conn, sql, {"1"}).rows != size_t(kRecords))
+            state.SkipWithError("the statement does not read every post holder");
+}
+BENCHMARK(BM_CompanyWideListFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK(BM_SaveNewRecord)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(3);
 

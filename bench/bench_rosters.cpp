@@ -14,9 +14,14 @@
 // BM_LoadYearCalendar: a department of 500 post holders over 365 days, every day rostered
 //   (182,500 roster rows), read by one query for the holdings and one for their rows and shown
 //   in the calendar's model/view grid (184,000 cells); the goal is at most 1 s.
+//   Its floor BM_LoadYearCalendarFloor reads the same holdings and rows (with the shifts'
+//   colours and the teams' names) by bare statements of the database's own client library.
 // BM_ContinueYear: a two-day stretch of 50 employees (one continued, 49 chosen with him)
 //   continued over the rest of a 365-day range, 18,150 roster rows written in one transaction;
-//   the goal is at most 1 s.
+//   the goal is at most 1 s. Its floor BM_ContinueYearFloor inserts the same rows, worked out
+//   before the timing, in one transaction: statements of many rows on SQLite, one binary COPY
+//   on PostgreSQL.
+// Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -36,6 +41,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -446,15 +452,106 @@ void BM_LoadYearCalendar(benchmark::State& state)
 }
 BENCHMARK(BM_LoadYearCalendar)->Unit(benchmark::kMillisecond);
 
+// The calendar's figures read by the least a careful program reads for them, each statement
+// with its values bound and every value taken as text: the department's holdings in the year
+// with the names of person, post and post category, in the calendar's order; the shifts'
+// colours and the teams' names; and the holders' roster rows of the year, found by the index
+// (工号, 日期), unordered.
+struct FloorRead
+{
+    std::string sql;
+    std::vector<std::string> values;
+    size_t rows; // how many it must read
+};
+
+std::vector<FloorRead> yearCalendarReads()
+{
+    const std::string held = "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                             "WHERE p.职能部门代号 = ? AND p.岗位类别代号 = ? AND h.入岗日期 <= ? "
+                             "AND (h.离岗日期 IS NULL OR h.离岗日期 > ?)";
+    const std::vector<std::string> holdings{"D2", "02", q::isoDate(kYearEnd).toStdString(),
+                                            q::isoDate(kYearStart).toStdString()};
+    std::vector<std::string> days{q::dayKey(kYearStart).toStdString(), q::dayKey(kYearEnd).toStdString()};
+    days.insert(days.end(), holdings.begin(), holdings.end());
+    return {
+        {"SELECT e.工号, e.姓名, p.岗位代号, p.岗位名称, c.岗位类别编号, c.岗位类别名称, h.入岗日期, "
+         "h.离岗日期 "
+         "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 JOIN 员工档案 e ON e.工号 = "
+         "h.员工代号 JOIN 岗位类别 c ON c.岗位类别编号 = p.岗位类别代号 " +
+             held.substr(held.find("WHERE")) + " ORDER BY length(e.工号), e.工号, h.入岗日期, h.ID",
+         holdings, size_t(kYearHolders)},
+        {"SELECT 班次代号, 颜色 FROM 班次设置", {}, 2},
+        {"SELECT 班组编号, 班组名称 FROM 班组设置", {}, size_t(kTeams)},
+        {"SELECT ID, 工号, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假 FROM 员工工作时间表 WHERE 日期 "
+         ">= ? "
+         "AND 日期 <= ? AND 工号 IN (SELECT h.员工代号 " +
+             held + ")",
+         days, size_t(kYearHolders) * 365},
+    };
+}
+
+void BM_LoadYearCalendarFloor(benchmark::State& state)
+{
+    ensureYearCalendar();
+    const bool server = qt_test::usingPostgres();
+    sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
+    PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
+    const std::vector<FloorRead> reads = yearCalendarReads();
+    for (auto _ : state)
+        for (const FloorRead& r : reads)
+            if (bench_floor::readAllRows(lite, conn, r.sql, r.values).rows != r.rows)
+                state.SkipWithError("the statements do not read the year's holdings and rows");
+}
+BENCHMARK(BM_LoadYearCalendarFloor)->Unit(benchmark::kMillisecond);
+void BM_TmpLoadOnly(benchmark::State& state)
+{
+    ensureYearCalendar();
+    QString sql = QStringLiteral(
+        "SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, r.班次代号, r.班组编号, r.休假 FROM "
+        "员工工作时间表 r WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号 FROM "
+        "员工档案 INNER JOIN 岗位员工new ON 员工档案.工号 = 岗位员工new.员工代号 INNER JOIN 岗位信息new ON "
+        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = "
+        "岗位类别.岗位类别编号 WHERE 岗位信息new.岗位类别代号 IN (?) AND 岗位信息new.职能部门代号 = ? AND "
+        "岗位员工new.入岗日期 <= ? AND (岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
+    std::vector<QVariant> v{"20230101", "20231231", "02", "D2", QDate(2023, 12, 31), QDate(2023, 1, 1)};
+    int k = int(state.range(0));
+    for (auto _ : state) {
+        q::ColumnBatch rows(
+            {{QStringLiteral("ID"), q::ColumnBatch::Integer},
+             {QStringLiteral("工号"), q::ColumnBatch::Text},
+             {QStringLiteral("日期"), k & 1 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
+             {QStringLiteral("上班时间"), k & 2 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
+             {QStringLiteral("下班时间"), k & 2 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
+             {QStringLiteral("班次代号"), q::ColumnBatch::Text},
+             {QStringLiteral("班组编号"), q::ColumnBatch::Text},
+             {QStringLiteral("休假"), q::ColumnBatch::Integer}});
+        rows.reserve(182500);
+        QString s2 = sql;
+        if (k & 2)
+            s2.replace("r.上班时间, r.下班时间", "r.ID, r.ID");
+        q::Db::shared().readBatch(s2, v, rows);
+        if (rows.rows() != 182500)
+            state.SkipWithError("n");
+    }
+}
+
+// The continued days removed again, untimed, and followed by the server's cleaning, so that
+// every run writes into the same table.
+void clearContinued()
+{
+    q::Db::shared().exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE 工号 LIKE 'C%' AND 日期 > ?"),
+                         {q::dayKey(kYearStart.addDays(1))});
+    cleanAfterRewrites(q::Db::shared(), {QStringLiteral("员工工作时间表")});
+}
+
 void BM_ContinueYear(benchmark::State& state)
 {
     ensureYearCalendar();
     q::Db& db = q::Db::shared();
-    const QString stretchEnd = q::dayKey(kYearStart.addDays(1));
     int written = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE 工号 LIKE 'C%' AND 日期 > ?"), {stretchEnd});
+        clearContinued();
         const std::vector<q::EmployeeRosterDays> roster = q::loadRosterDays(db, yearOf(QStringLiteral("D3")));
         std::vector<const q::EmployeeRosterDays*> listed;
         for (size_t i = 1; i < roster.size(); ++i)
@@ -471,6 +568,91 @@ void BM_ContinueYear(benchmark::State& state)
     state.counters["roster_rows"] = written;
 }
 BENCHMARK(BM_ContinueYear)->Unit(benchmark::kMillisecond);
+
+// The continuation's rows as stored, worked out before the floor's timing: staff number, day,
+// on and off times, shift, team (empty: Null) and the rest flag.
+struct ContinuedRow
+{
+    std::array<std::string, 6> texts;
+    int rest;
+};
+
+std::vector<ContinuedRow> continuedRows(const std::vector<q::RosterWrite>& writes)
+{
+    auto text = [](const std::optional<QVariant>& v) {
+        return v && !v->isNull() ? v->toString().toStdString() : std::string();
+    };
+    std::vector<ContinuedRow> rows;
+    for (const q::RosterWrite& w : writes) {
+        if (w.rowId != 0 || !w.on || !w.off || !w.shift || !w.team)
+            throw std::runtime_error("the continuation does not write whole new rows");
+        rows.push_back({{w.staffNo.toStdString(), w.day.toStdString(), text(w.on), text(w.off), text(w.shift),
+                         text(w.team)},
+                        w.rest});
+    }
+    return rows;
+}
+
+// The continued rows inserted in one transaction: statements of many rows on SQLite, one binary
+// COPY on the server.
+void insertContinued(const std::vector<ContinuedRow>& rows)
+{
+    const char* columns = "员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班次代号, 班组编号, 休假)";
+    if (qt_test::usingPostgres()) {
+        PGconn* conn = nativeHandle<PGconn*>("pg_conn*");
+        PQclear(bench_floor::checked(PQexec(conn, "BEGIN"), PGRES_COMMAND_OK));
+        bench_floor::ServerCopy copy(conn, std::string("COPY ") + columns + " FROM STDIN (FORMAT binary)");
+        for (const ContinuedRow& row : rows) {
+            const auto& r = row.texts;
+            copy.row(7).text(r[0]).text(r[1]).text(r[2]).text(r[3]).text(r[4]);
+            if (r[5].empty())
+                copy.null();
+            else
+                copy.text(r[5]);
+            copy.int4(row.rest);
+        }
+        copy.finish();
+        PQclear(bench_floor::checked(PQexec(conn, "COMMIT"), PGRES_COMMAND_OK));
+        return;
+    }
+    bench_floor::sqliteInsertRows(
+        nativeHandle<sqlite3*>("sqlite3*"), std::string("INSERT INTO ") + columns + " VALUES", 7, rows.size(),
+        [&](sqlite3_stmt* st, int p, size_t i) {
+            const auto& r = rows[i].texts;
+            for (int c = 0; c < 5; ++c)
+                sqlite3_bind_text(st, p + c, r[size_t(c)].data(), int(r[size_t(c)].size()), SQLITE_STATIC);
+            if (r[5].empty())
+                sqlite3_bind_null(st, p + 5);
+            else
+                sqlite3_bind_text(st, p + 5, r[5].data(), int(r[5].size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, p + 6, rows[i].rest);
+        });
+}
+
+void BM_ContinueYearFloor(benchmark::State& state)
+{
+    ensureYearCalendar();
+    clearContinued();
+    std::vector<ContinuedRow> rows;
+    {
+        const std::vector<q::EmployeeRosterDays> roster =
+            q::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D3")));
+        std::vector<const q::EmployeeRosterDays*> listed;
+        for (size_t i = 1; i < roster.size(); ++i)
+            listed.push_back(&roster[i]);
+        rows = continuedRows(q::continuationWrites(roster.front(), listed, 0, 1));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearContinued();
+        state.ResumeTiming();
+        insertContinued(rows);
+    }
+    if (rows.size() != size_t(kContinued) * 363)
+        state.SkipWithError("the continuation does not write 363 days of 50 employees");
+    state.counters["roster_rows"] = double(rows.size());
+}
+BENCHMARK(BM_ContinueYearFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

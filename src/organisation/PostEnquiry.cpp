@@ -1,6 +1,7 @@
 #include "organisation/PostEnquiry.h"
 
 #include "core/Codes.h"
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "organisation/PostRules.h"
 #include "shell/SpecialRights.h"
@@ -46,6 +47,46 @@ QStringList listingRow(const Query& r)
             r.str(7)};
 }
 
+// The listing's columns read as a batch, for the lists of thousands of posts.
+ColumnBatch listingBatch()
+{
+    using C = ColumnBatch;
+    auto text = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Text}; };
+    return C({text("职能部门名称"),
+              text("职能部门编号"),
+              text("岗位代号"),
+              text("岗位名称"),
+              text("部门类别代号"),
+              text("部门类别名称"),
+              text("岗位类别名称"),
+              text("工号"),
+              text("姓名"),
+              {QStringLiteral("主要岗位"), C::Flag},
+              {QStringLiteral("入岗日期"), C::Day},
+              text("主要职责"),
+              text("岗位类别编号")});
+}
+
+// listingRow of a batch's row.
+QStringList listingRow(const ColumnBatch& b, size_t i)
+{
+    const bool holderKnown = !b.isNull(7, i);
+    QString mainPost = QStringLiteral("未知");
+    if (holderKnown)
+        mainPost = b.number(9, i) != 0 ? QStringLiteral("主要") : QStringLiteral("兼职");
+    return {b.text(5, i),
+            b.text(0, i),
+            b.text(6, i),
+            b.text(3, i),
+            b.isNull(8, i) ? kNoHolder : b.text(8, i),
+            posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)),
+            b.text(11, i),
+            mainPost,
+            b.text(1, i),
+            b.text(2, i),
+            b.text(7, i)};
+}
+
 std::vector<QStringList> readListing(Query& r)
 {
     std::vector<QStringList> out;
@@ -86,13 +127,17 @@ std::vector<QStringList> companyVacancies(Db& db)
     // missing entry dates among the periods (none) for the share of vacant posts and joined the
     // thousands of rows one by one; asked in two parts both backends plan each part well (the
     // second is found from the few periods without an entry date).
-    Query r(db, kListing +
-                    QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND 岗位员工new.岗位代号 IS NULL"
-                                   " UNION ALL ") +
-                    kListing +
-                    QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT 岗位代号 FROM 岗位员工new WHERE 入岗日期 IS NULL)"
-                                   " AND 岗位信息new.终止日期 IS NULL AND 岗位员工new.ID IS NOT NULL"
-                                   " AND 岗位员工new.入岗日期 IS NULL"));
+    ColumnBatch b = listingBatch();
+    db.readBatch(
+        kListing +
+            QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND 岗位员工new.岗位代号 IS NULL"
+                           " UNION ALL ") +
+            kListing +
+            QStringLiteral(
+                " WHERE 岗位信息new.岗位代号 IN (SELECT 岗位代号 FROM 岗位员工new WHERE 入岗日期 IS NULL)"
+                " AND 岗位信息new.终止日期 IS NULL AND 岗位员工new.ID IS NOT NULL"
+                " AND 岗位员工new.入岗日期 IS NULL"),
+        {}, b);
     struct Keyed
     {
         QString deptCategory, dept, postCategory;
@@ -101,9 +146,10 @@ std::vector<QStringList> companyVacancies(Db& db)
         QStringList row;
     };
     std::vector<Keyed> rows;
-    while (r.next())
-        rows.push_back(
-            {r.str(4), r.str(1), r.str(12), r.isNull(3) ? QString() : r.str(3), r.str(2), listingRow(r)});
+    rows.reserve(b.rows());
+    for (size_t i = 0; i < b.rows(); ++i)
+        rows.push_back({b.text(4, i), b.text(1, i), b.text(12, i), b.isNull(3, i) ? QString() : b.text(3, i),
+                        b.text(2, i), listingRow(b, i)});
     // Codes by length, then text; names as text with Null first.
     auto nameLess = [](const QString& a, const QString& b) {
         if (a.isNull() != b.isNull())

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -69,6 +70,9 @@ public:
     {
         int best = 0;
         const int rows = grid->rows();
+        // A text met again in the column is no wider than when it was first met: a list of
+        // thousands of rows repeats its names and categories on most of them.
+        QSet<QString> met;
         for (int r = 0; r < rows; ++r) {
             const QString text = grid->textMatrix(r, col);
             if (text.isEmpty())
@@ -77,6 +81,9 @@ public:
                 best = std::max(best, numberWidth(text));
                 continue;
             }
+            if (met.contains(text))
+                continue;
+            met.insert(text);
             const int guess = estimate(text);
             if (guess >= 0 && guess + guess / 5 + 4 < best)
                 continue;

@@ -1,5 +1,6 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
@@ -38,45 +39,95 @@ QString text(const Query& q, int i)
     return q.isNull(i) ? QString() : q.value(i).toString();
 }
 
-std::vector<EmployeeListRow> readRows(Query& q)
+// The rows of a list query (selectList's shape), read as a batch: a list of the whole company
+// is tens of thousands of values, which a value object each made cost more than the reading.
+std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vector<QVariant>& params)
 {
+    using C = ColumnBatch;
+    auto text = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Text}; };
+    auto day = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Day}; };
+    C b({{QStringLiteral("ID"), C::Integer},
+         text("工号"),
+         text("正式工号"),
+         text("姓名"),
+         text("员工类别"),
+         text("身份证号码"),
+         text("性别"),
+         day("出生日期"),
+         text("家庭地址"),
+         text("手机号码"),
+         text("紧急联系人"),
+         text("紧急联系电话"),
+         day("入职日期"),
+         day("离职日期"),
+         text("合同类型"),
+         text("工种"),
+         text("岗位编号"),
+         text("岗位名称"),
+         text("职能部门名称"),
+         text("合同编号"),
+         day("合同终止日期"),
+         text("提交日期"),
+         {QStringLiteral("通过"), C::Flag},
+         text("流转结束日期")});
+    db.readBatch(sql, params, b);
+    auto dayOf = [&b](int c, size_t i) { return b.isNull(c, i) ? QDate() : b.date(c, i); };
     std::vector<EmployeeListRow> out;
-    while (q.next()) {
+    out.reserve(b.rows());
+    for (size_t i = 0; i < b.rows(); ++i) {
         EmployeeListRow r;
-        r.id = q.value(0).toLongLong();
-        r.staffNo = text(q, 1);
-        if (!q.isNull(2))
-            r.formalNo = q.value(2).toString();
-        r.name = text(q, 3);
-        r.category = text(q, 4);
-        r.idNumber = text(q, 5);
-        r.sex = text(q, 6);
-        r.birth = q.date(7);
-        r.address = text(q, 8);
-        r.mobile = text(q, 9);
-        r.emergencyContact = text(q, 10);
-        r.emergencyPhone = text(q, 11);
-        r.hired = q.date(12);
-        r.left = q.date(13);
-        r.contractType = text(q, 14);
-        r.workType = text(q, 15);
-        if (!q.isNull(16))
-            r.postCode = q.value(16).toString();
-        r.postName = text(q, 17);
-        r.deptName = text(q, 18);
-        r.contract.number = text(q, 19);
-        r.contract.end = q.date(20);
-        r.contract.submitted = !q.isNull(21);
-        r.contract.approved = !q.isNull(22) && q.boolean(22);
-        r.contract.circulationEnded = !q.isNull(23);
+        r.id = b.number(0, i);
+        r.staffNo = b.text(1, i);
+        if (!b.isNull(2, i))
+            r.formalNo = b.text(2, i);
+        r.name = b.text(3, i);
+        r.category = b.text(4, i);
+        r.idNumber = b.text(5, i);
+        r.sex = b.text(6, i);
+        r.birth = dayOf(7, i);
+        r.address = b.text(8, i);
+        r.mobile = b.text(9, i);
+        r.emergencyContact = b.text(10, i);
+        r.emergencyPhone = b.text(11, i);
+        r.hired = dayOf(12, i);
+        r.left = dayOf(13, i);
+        r.contractType = b.text(14, i);
+        r.workType = b.text(15, i);
+        if (!b.isNull(16, i))
+            r.postCode = b.text(16, i);
+        r.postName = b.text(17, i);
+        r.deptName = b.text(18, i);
+        r.contract.number = b.text(19, i);
+        r.contract.end = dayOf(20, i);
+        r.contract.submitted = !b.isNull(21, i);
+        r.contract.approved = !b.isNull(22, i) && b.number(22, i) != 0;
+        r.contract.circulationEnded = !b.isNull(23, i);
         out.push_back(std::move(r));
     }
     return out;
 }
 
+// "YYYY-MM-DD" as isoDate writes it, put together from the digits for the years of four:
+// a company's list shows tens of thousands of dates.
 QString dateCell(const QDate& d)
 {
-    return d.isValid() ? isoDate(d) : QString();
+    if (!d.isValid())
+        return {};
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1000 || y > 9999)
+        return isoDate(d);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'-',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'-',
+                               char16_t(u'0' + day / 10),
+                               char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString searchColumn(SearchField f)
@@ -151,13 +202,12 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
 std::vector<EmployeeListRow> departmentEmployees(Db& db, const QString& deptCode, const QString& deptName)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    Query q(db,
-            selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
-                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") +
-                kContractJoin + QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len +
-                QStringLiteral(", A.工号"),
-            {true, deptCode});
-    std::vector<EmployeeListRow> rows = readRows(q);
+    std::vector<EmployeeListRow> rows = readRows(
+        db,
+        selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
+            QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") + kContractJoin +
+            QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len + QStringLiteral(", A.工号"),
+        {true, deptCode});
     for (EmployeeListRow& r : rows)
         r.deptName = deptName;
     return rows;
@@ -168,14 +218,14 @@ namespace {
 std::vector<EmployeeListRow> withoutPost(Db& db, bool departed, const QString& postName)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    Query q(db,
-            selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
-                QStringLiteral(" FROM 员工档案 A") + kContractJoin +
-                QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
-                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
-                QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
-            {true});
-    std::vector<EmployeeListRow> rows = readRows(q);
+    std::vector<EmployeeListRow> rows =
+        readRows(db,
+                 selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
+                     QStringLiteral(" FROM 员工档案 A") + kContractJoin +
+                     QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
+                     (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
+                     QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
+                 {true});
     for (EmployeeListRow& r : rows)
         r.postName = postName;
     return rows;
@@ -196,28 +246,27 @@ std::vector<EmployeeListRow> departedEmployees(Db& db)
 std::vector<EmployeeListRow> companyEmployees(Db& db)
 {
     const Dialect d = db.dialect();
-    Query q(db,
-            selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
-                       QStringLiteral("D.职能部门名称")) +
-                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
-                               " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                kContractJoin + QStringLiteral(" ORDER BY ") + d.length(QStringLiteral("D.职能部门编号")) +
-                QStringLiteral(", D.职能部门编号, ") + d.length(QStringLiteral("A.工号")) +
-                QStringLiteral(", A.工号"),
-            {true});
-    return readRows(q);
+    return readRows(db,
+                    selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
+                               QStringLiteral("D.职能部门名称")) +
+                        QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
+                                       " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                        kContractJoin + QStringLiteral(" ORDER BY ") +
+                        d.length(QStringLiteral("D.职能部门编号")) + QStringLiteral(", D.职能部门编号, ") +
+                        d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
+                    {true});
 }
 
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
 {
-    Query q(db,
-            selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
-                       QStringLiteral("D.职能部门名称")) +
-                QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
-                               " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
-            {true, id});
-    std::vector<EmployeeListRow> rows = readRows(q);
+    std::vector<EmployeeListRow> rows =
+        readRows(db,
+                 selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
+                            QStringLiteral("D.职能部门名称")) +
+                     QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
+                                    " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                     kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+                 {true, id});
     if (rows.empty())
         return std::nullopt;
     EmployeeListRow r = std::move(rows.front());
@@ -257,8 +306,7 @@ std::vector<EmployeeListRow> searchEmployees(Db& db, SearchField field, const QS
                                        " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号"
                                        " WHERE B.离岗日期 IS NULL") +
                         like;
-    Query q(db, sql, {true, pattern, true, pattern, true, pattern});
-    return readRows(q);
+    return readRows(db, sql, {true, pattern, true, pattern, true, pattern});
 }
 
 NodeKind nodeKindOf(const QString& nodeText)

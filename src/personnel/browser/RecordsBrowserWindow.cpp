@@ -254,14 +254,14 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
     // Texts are measured a character at a time: a list of thousands of rows is measured in a
     // few milliseconds, and a column only ever grows.
     const QFontMetrics fm(g->font());
-    QHash<char16_t, int> advance;
+    std::vector<int> advance(0x10000, -1); // per UTF-16 unit, measured when first met
     const auto widthOf = [&](const QString& s) {
         int px = 0;
         for (const QChar c : s) {
-            auto it = advance.constFind(c.unicode());
-            if (it == advance.cend())
-                it = advance.insert(c.unicode(), fm.horizontalAdvance(c));
-            px += *it;
+            int& a = advance[c.unicode()];
+            if (a < 0)
+                a = fm.horizontalAdvance(c);
+            px += a;
         }
         return px;
     };

@@ -2,6 +2,8 @@
 
 #include "core/Dates.h"
 
+#include <unordered_map>
+
 namespace q {
 
 namespace {
@@ -11,49 +13,76 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
-// The new on and off texts of a working source day moved to the target day.
-std::pair<QString, QString> moved(const RosterDay& source, const QDate& target)
+// The "YYYYMMDD" texts of the days written, each made once: a year's continuation of fifty
+// employees names every day fifty times or more.
+class DayKeys
 {
-    const QString onDate = datePart(source.onTime), offDate = datePart(source.offTime);
-    const QString onClock = timePart(source.onTime), offClock = timePart(source.offTime);
+public:
+    const QString& of(const QDate& d)
+    {
+        auto it = keys_.find(d.toJulianDay());
+        if (it == keys_.end())
+            it = keys_.emplace(d.toJulianDay(), dayKey(d)).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<qint64, QString> keys_;
+};
+
+// A day of the stretch as every later day takes it over, worked out once per employee: a
+// working day's clock times and the whole days from its on date to its off date.
+struct Source
+{
+    bool working;
+    QString onClock, offClock;
     qint64 span = 0;
+    QVariant shift, team;
+};
+
+Source sourceOf(const RosterDay& day)
+{
+    Source s{!day.onTime.isEmpty(), {}, {}, 0, textOrNull(day.shiftCode), textOrNull(day.teamCode)};
+    if (!s.working)
+        return s;
+    const QString onDate = datePart(day.onTime), offDate = datePart(day.offTime);
+    s.onClock = timePart(day.onTime);
+    s.offClock = timePart(day.offTime);
     const QDate on = QDate::fromString(onDate, QStringLiteral("yyyyMMdd"));
     const QDate off = QDate::fromString(offDate, QStringLiteral("yyyyMMdd"));
     if (on.isValid() && off.isValid())
-        span = on.daysTo(off);
-    else if (onDate == source.onTime && offClock < onClock)
-        span = 1; // bare clock times of a shift that ends after midnight
-    return {dayKey(target) + QLatin1Char(' ') + onClock,
-            dayKey(target.addDays(span)) + QLatin1Char(' ') + offClock};
+        s.span = on.daysTo(off);
+    else if (onDate == day.onTime && s.offClock < s.onClock)
+        s.span = 1; // bare clock times of a shift that ends after midnight
+    return s;
 }
 
-RosterWrite continued(const EmployeeRosterDays& e, int s, int t, bool listed)
+RosterWrite continued(const EmployeeRosterDays& e, const Source& source, int t, bool listed, DayKeys& keys)
 {
-    const RosterDay& source = e.days[static_cast<size_t>(s)];
     const RosterDay& shown = e.days[static_cast<size_t>(t)];
+    const QDate target = e.date(t);
     RosterWrite w;
     w.staffNo = e.staffNo;
-    w.day = e.dayDate(t);
+    w.day = keys.of(target);
     w.rowId = shown.rowId;
     w.loaded = shown;
     w.mustBeAbsent = shown.rowId == 0 && e.covers(t);
-    if (source.onTime.isEmpty()) {
+    if (!source.working) {
         w.rest = 1;
         if (!listed || w.rowId != 0) {
             w.on = QVariant();
             w.off = QVariant();
         }
         if (!listed) {
-            w.shift = textOrNull(source.shiftCode);
-            w.team = textOrNull(source.teamCode);
+            w.shift = source.shift;
+            w.team = source.team;
         }
     } else {
-        const auto [on, off] = moved(source, e.date(t));
         w.rest = 0;
-        w.on = QVariant(on);
-        w.off = QVariant(off);
-        w.shift = textOrNull(source.shiftCode);
-        w.team = textOrNull(source.teamCode);
+        w.on = QVariant(w.day + QLatin1Char(' ') + source.onClock);
+        w.off = QVariant(keys.of(target.addDays(source.span)) + QLatin1Char(' ') + source.offClock);
+        w.shift = source.shift;
+        w.team = source.team;
     }
     return w;
 }
@@ -69,13 +98,22 @@ std::vector<RosterWrite> continuationWrites(const EmployeeRosterDays& continuedE
     if (point < 0 || point >= selected || selected >= n)
         return out;
     const int length = selected - point + 1;
-    out.reserve(static_cast<size_t>(n - selected - 1) * (1 + listed.size()));
-    for (int t = selected + 1, k = 0; t < n; ++t, ++k) {
-        const int s = point + k % length;
-        out.push_back(continued(continuedEntry, s, t, false));
-        for (const EmployeeRosterDays* e : listed)
-            out.push_back(continued(*e, s, t, true));
+    // The stretch of each employee: the continued one first, then the others in their order.
+    std::vector<const EmployeeRosterDays*> entries{&continuedEntry};
+    entries.insert(entries.end(), listed.begin(), listed.end());
+    std::vector<std::vector<Source>> stretches;
+    stretches.reserve(entries.size());
+    for (const EmployeeRosterDays* e : entries) {
+        std::vector<Source>& stretch = stretches.emplace_back();
+        for (int s = point; s <= selected; ++s)
+            stretch.push_back(sourceOf(e->days[static_cast<size_t>(s)]));
     }
+    DayKeys keys;
+    out.reserve(static_cast<size_t>(n - selected - 1) * entries.size());
+    for (int t = selected + 1, k = 0; t < n; ++t, ++k)
+        for (size_t i = 0; i < entries.size(); ++i)
+            out.push_back(
+                continued(*entries[i], stretches[i][static_cast<size_t>(k % length)], t, i > 0, keys));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -186,59 +187,86 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     // after a holding's end, or another employee's days in a uniform roster): the row the
     // person has there, shown on his other grid row or on none, is updated, and a day written
     // twice by one action gets one new row, so that the calendar never doubles a day.
+    // The columns a write sets are a choice among four, kept as a mask, so that a year's
+    // thousands of writes share their statements and column lists.
+    static const QString kOptional[4] = {QStringLiteral("上班时间"), QStringLiteral("下班时间"),
+                                         QStringLiteral("班次代号"), QStringLiteral("班组编号")};
+    auto maskOf = [](const RosterWrite& w) {
+        return (w.on ? 1 : 0) | (w.off ? 2 : 0) | (w.shift ? 4 : 0) | (w.team ? 8 : 0);
+    };
+    auto valueOf = [](const RosterWrite& w, int i) -> const QVariant& {
+        const std::optional<QVariant>* v[4] = {&w.on, &w.off, &w.shift, &w.team};
+        return **v[i];
+    };
+    std::array<QString, 16> updates; // per mask, made when first needed
     struct NewRow
     {
-        QStringList columns;
-        std::vector<QVariant> values;
+        QString staff, day;
+        int mask = 0;
+        std::array<QVariant, 4> values;
+        int rest = 0;
     };
     std::vector<NewRow> newRows;
     QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
     for (const RosterWrite& w : writes) {
-        QStringList columns;
-        std::vector<QVariant> values;
-        auto add = [&](const char* column, const std::optional<QVariant>& v) {
-            if (v) {
-                columns << QString::fromUtf8(column);
-                values.push_back(*v);
-            }
-        };
-        add("上班时间", w.on);
-        add("下班时间", w.off);
-        add("班次代号", w.shift);
-        add("班组编号", w.team);
-        columns << QStringLiteral("休假");
-        values.emplace_back(w.rest);
+        const int mask = maskOf(w);
         const QString key = dayKeyOf(w.staffNo, w.day);
         const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
         if (id != 0) {
-            values.emplace_back(id);
-            db.exec(QStringLiteral("UPDATE 员工工作时间表 SET %1 = ? WHERE ID = ?")
-                        .arg(columns.join(QStringLiteral(" = ?, "))),
-                    values);
-        } else if (const auto pending = newRowOf.constFind(key); pending != newRowOf.constEnd()) {
-            NewRow& row = newRows[*pending];
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                const qsizetype at = row.columns.indexOf(columns[c]);
-                if (at < 0) {
-                    row.columns << columns[c];
-                    row.values.push_back(values[static_cast<size_t>(c)]);
-                } else {
-                    row.values[static_cast<size_t>(at)] = values[static_cast<size_t>(c)];
-                }
+            QString& sql = updates[static_cast<size_t>(mask)];
+            if (sql.isEmpty()) {
+                QStringList columns;
+                for (int i = 0; i < 4; ++i)
+                    if (mask & (1 << i))
+                        columns << kOptional[i];
+                columns << QStringLiteral("休假");
+                sql = QStringLiteral("UPDATE 员工工作时间表 SET %1 = ? WHERE ID = ?")
+                          .arg(columns.join(QStringLiteral(" = ?, ")));
             }
-        } else {
-            columns.prepend(QStringLiteral("日期"));
-            columns.prepend(QStringLiteral("工号"));
-            values.insert(values.begin(), {QVariant(w.staffNo), QVariant(w.day)});
-            newRowOf.insert(key, newRows.size());
-            newRows.push_back({std::move(columns), std::move(values)});
+            std::vector<QVariant> values;
+            for (int i = 0; i < 4; ++i)
+                if (mask & (1 << i))
+                    values.push_back(valueOf(w, i));
+            values.emplace_back(w.rest);
+            values.emplace_back(id);
+            db.exec(sql, values);
+            continue;
         }
+        const auto pending = newRowOf.constFind(key);
+        NewRow* row = nullptr;
+        if (pending != newRowOf.constEnd()) {
+            row = &newRows[*pending];
+        } else {
+            newRowOf.insert(key, newRows.size());
+            row = &newRows.emplace_back();
+            row->staff = w.staffNo;
+            row->day = w.day;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (mask & (1 << i))
+                row->values[static_cast<size_t>(i)] = valueOf(w, i);
+        row->mask |= mask;
+        row->rest = w.rest;
     }
-    std::map<QStringList, std::vector<std::vector<QVariant>>> inserts; // columns -> rows
-    for (NewRow& row : newRows)
-        inserts[row.columns].push_back(std::move(row.values));
-    for (const auto& [columns, rows] : inserts)
-        db.insertRows(QStringLiteral("员工工作时间表"), columns, rows);
+    std::array<std::vector<std::vector<QVariant>>, 16> inserts; // per mask of columns, the rows
+    for (NewRow& row : newRows) {
+        std::vector<QVariant> values{QVariant(row.staff), QVariant(row.day)};
+        for (int i = 0; i < 4; ++i)
+            if (row.mask & (1 << i))
+                values.push_back(std::move(row.values[static_cast<size_t>(i)]));
+        values.emplace_back(row.rest);
+        inserts[static_cast<size_t>(row.mask)].push_back(std::move(values));
+    }
+    for (int mask = 0; mask < 16; ++mask) {
+        if (inserts[static_cast<size_t>(mask)].empty())
+            continue;
+        QStringList columns{QStringLiteral("工号"), QStringLiteral("日期")};
+        for (int i = 0; i < 4; ++i)
+            if (mask & (1 << i))
+                columns << kOptional[i];
+        columns << QStringLiteral("休假");
+        db.insertRows(QStringLiteral("员工工作时间表"), columns, inserts[static_cast<size_t>(mask)]);
+    }
     t.commit();
     return {};
 }

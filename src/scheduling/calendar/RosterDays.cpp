@@ -1,5 +1,6 @@
 #include "scheduling/calendar/RosterDays.h"
 
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 
 #include <QHash>
@@ -119,6 +120,28 @@ RosterDay dayOf(QSqlQuery& r, const Lookups& l)
     return day;
 }
 
+// The slot of a stored day "YYYYMMDD" in a range of n days from the Julian day `first`; -1 for
+// a day outside it or a text that is no such day. Taken from the digits: a year's rows would
+// otherwise look up as many texts.
+int slotOfDay(const QString& key, qint64 first, int n)
+{
+    if (key.size() != 8)
+        return -1;
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        digits[i] = c - u'0';
+    }
+    const QDate day(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    if (!day.isValid())
+        return -1;
+    const qint64 slot = day.toJulianDay() - first;
+    return slot >= 0 && slot < n ? static_cast<int>(slot) : -1;
+}
+
 const QString kRosterColumns = QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, "
                                               "r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
 
@@ -166,42 +189,53 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     if (out.empty())
         return out;
 
-    QHash<QString, int> dayIndex;
-    dayIndex.reserve(n);
-    for (int i = 0; i < n; ++i)
-        dayIndex.insert(dayKey(range.first.addDays(i)), i);
-
-    // read before the roster's query: a server connection answers one query at a time
     const Lookups lookups(db);
     std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
     rosterParams.insert(rosterParams.end(), params.begin(), params.end());
     // Unordered: a year of a department is some 180,000 rows, which the server would sort on
     // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
-    Query r(db,
-            kRosterColumns +
-                QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
-                from + QStringLiteral(")"),
-            rosterParams);
-    QSqlQuery& raw = r.raw();
-    QString staff;
+    // Read as a batch: a QVariant per value cost several times the database's own reading.
+    ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
+                      {QStringLiteral("工号"), ColumnBatch::Text},
+                      {QStringLiteral("日期"), ColumnBatch::Text},
+                      {QStringLiteral("上班时间"), ColumnBatch::Text},
+                      {QStringLiteral("下班时间"), ColumnBatch::Text},
+                      {QStringLiteral("班次代号"), ColumnBatch::Text},
+                      {QStringLiteral("班组编号"), ColumnBatch::Text},
+                      {QStringLiteral("休假"), ColumnBatch::Integer}});
+    rows.reserve(out.size() * static_cast<size_t>(n)); // a row per holder and day, as a roster mostly is
+    db.readBatch(kRosterColumns +
+                     QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
+                     from + QStringLiteral(")"),
+                 rosterParams, rows);
+    const qint64 firstDay = range.first.toJulianDay();
+    const QString* staff = nullptr;
     const std::vector<int>* entries = nullptr;
-    while (raw.next()) {
-        if (const QString no = raw.value(1).toString(); !entries || no != staff) {
-            staff = no;
-            const auto it = entriesOf.constFind(staff);
+    for (size_t i = 0; i < rows.rows(); ++i) {
+        if (const QString& no = rows.text(1, i); !staff || no != *staff) {
+            staff = &no;
+            const auto it = entriesOf.constFind(no);
             entries = it == entriesOf.constEnd() ? nullptr : &*it;
         }
         if (!entries)
             continue;
-        const auto day = dayIndex.constFind(raw.value(2).toString());
-        if (day == dayIndex.constEnd())
+        const int day = slotOfDay(rows.text(2, i), firstDay, n);
+        if (day < 0)
             continue;
-        const RosterDay read = dayOf(raw, lookups);
+        const qint64 id = rows.number(0, i);
         for (int e : *entries) {
             EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
-            RosterDay& slot = entry.days[static_cast<size_t>(*day)];
-            if (entry.covers(*day) && read.rowId > slot.rowId)
-                slot = read;
+            RosterDay& slot = entry.days[static_cast<size_t>(day)];
+            if (!entry.covers(day) || id <= slot.rowId)
+                continue;
+            slot.rowId = id;
+            slot.onTime = rows.text(3, i);
+            slot.offTime = rows.text(4, i);
+            slot.shiftCode = rows.text(5, i);
+            slot.teamCode = rows.text(6, i);
+            slot.rest = rows.number(7, i) != 0 ? 1 : 0;
+            slot.shiftColour = slot.shiftCode.isEmpty() ? 0 : lookups.shiftColours.value(slot.shiftCode, 0);
+            slot.teamName = slot.teamCode.isEmpty() ? QString() : lookups.teamNames.value(slot.teamCode);
         }
     }
     return out;
