@@ -109,18 +109,20 @@ frm岗位设置::frm岗位设置(QWidget* parent) : MdiChild(ids::frm岗位设�
     cmdExit = cmd(this, "cmdExit", QStringLiteral("退出"), 7300, 5700);
     Command7->setEnabled(false);
 
-    // The attribute editor lies over the lists while it is shown.
-    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 60, 4700, 2400, true);
-    Text1[0] = textBox(Picture1, "Text1(0)", 900, 430, 3500);
+    // The attribute editor lies over the lists while it is shown: below the attribute choice
+    // and its button, which stay in reach, and left of the category's captions, which stay in
+    // sight.
+    Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位属性编辑"), 60, 500, 3180, 2400, true);
+    Text1[0] = textBox(Picture1, "Text1(0)", 700, 430, 2360);
     Text1[0]->setReadOnly(true);
     captioned(Picture1, QStringLiteral("编号"), Text1[0], 120);
-    Text1[1] = textBox(Picture1, "Text1(1)", 900, 880, 3500,
+    Text1[1] = textBox(Picture1, "Text1(1)", 700, 880, 2360,
                        columnLength(db, QStringLiteral("岗位属性"), QStringLiteral("岗位属性名称")));
     captioned(Picture1, QStringLiteral("名称"), Text1[1], 120);
-    Command2 = cmd(Picture1, "Command2", kAdd, 120, 1700, 1000);
-    Command3 = cmd(Picture1, "Command3", QStringLiteral("确定"), 1250, 1700, 1000);
-    Command4 = cmd(Picture1, "Command4", QStringLiteral("删除"), 2380, 1700, 1000);
-    Command5 = cmd(Picture1, "Command5", QStringLiteral("取消"), 3510, 1700, 1000);
+    Command2 = cmd(Picture1, "Command2", kAdd, 120, 1700, 700);
+    Command3 = cmd(Picture1, "Command3", QStringLiteral("确定"), 880, 1700, 700);
+    Command4 = cmd(Picture1, "Command4", QStringLiteral("删除"), 1640, 1700, 700);
+    Command5 = cmd(Picture1, "Command5", QStringLiteral("取消"), 2400, 1700, 700);
 
     StatusBar1 = operatorStatusBar(this);
 

@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "SheetFixture.h"
 #include "WindowDriver.h"
 
@@ -583,6 +584,32 @@ TEST_F(BatchWindowTest, ClosingTheDayPanelDuringABatchAsksFirst)
     EXPECT_TRUE(marks().isEmpty());
     EXPECT_FALSE(marker(0)->isVisible());
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture3")->isVisible());
+}
+
+// 自动处理设置 and 未处理自动处理 follow the legend on its line where the grid leaves room, and
+// take a line of their own below it where it does not, whole either way and above the days.
+TEST_F(BatchWindowTest, TheProcessingButtonsStayWholeBesideTheLegendOrOnALineOfTheirOwn)
+{
+    struct Case
+    {
+        int width;
+        bool ownLine;
+    };
+    openMatchView();
+    for (const Case& c : {Case{1600, false}, Case{1000, true}, Case{1600, false}}) {
+        SCOPED_TRACE(c.width);
+        w->resize(c.width, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(layoutFaults(w.get()), QStringList());
+        QWidget* bar = ctl<QWidget>(w.get(), "Picture2");
+        const QRect legend = ctl<QWidget>(w.get(), "Check2")->geometry();
+        for (const char* name : {"Image2", "Label7_3"}) {
+            const QRect b = ctl<QWidget>(w.get(), name)->geometry();
+            EXPECT_TRUE(bar->rect().contains(b)) << name;
+            EXPECT_EQ(b.top() > legend.bottom(), c.ownLine) << name;
+        }
+        EXPECT_GT(matchGrid()->y(), bar->geometry().bottom());
+    }
 }
 
 TEST_F(BatchWindowTest, TheDayPanelOpensBesideItsCellInsideTheWindow)

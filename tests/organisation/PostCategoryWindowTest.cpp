@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "PostFixture.h"
 #include "WindowDriver.h"
 
@@ -6,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -178,6 +180,30 @@ TEST_F(PostCategoryWindowTest, CategoryUsedByPostsIsNotDeleted)
     press(button("cmdDel"));
     EXPECT_EQ(messageTexts(), QStringList({"是否要删除  岗位类别编号为01的信息?", "删除成功!"}));
     EXPECT_EQ(items(list("List1")), QStringList({"10 操作"}));
+}
+
+// The panel covers the lists' top while it is shown; the attribute choice and its button, and
+// the category's boxes with their captions, stay uncovered, so that another attribute can be
+// chosen with the panel open and the category beside it still reads whole.
+TEST_F(PostCategoryWindowTest, TheAttributePanelLeavesTheAttributeChoiceAndTheCategoryUncovered)
+{
+    open();
+    press(button("Command1"));
+    EXPECT_EQ(qt_test::layoutFaults(w.get()), QStringList());
+    const QRect panel = ctl<QWidget>(w.get(), "Picture1")->geometry();
+    for (const char* name : {"Combo1", "Command1", "txtNumber", "txtName", "txtMemo"})
+        EXPECT_FALSE(panel.intersects(ctl<QWidget>(w.get(), name)->geometry())) << name;
+    int captions = 0;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->parentWidget() == w.get() && (l->text().startsWith(QStringLiteral("岗位类别")) ||
+                                             l->text() == QStringLiteral("岗位职责描述"))) {
+            ++captions;
+            EXPECT_FALSE(panel.intersects(l->geometry())) << l->text().toStdString();
+        }
+    EXPECT_EQ(captions, 5); // three captions and two red notes
+    EXPECT_TRUE(panel.intersects(list("List1")->geometry()));
+    choose(combo(), 1);
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture1")->isVisible());
 }
 
 TEST_F(PostCategoryWindowTest, AttributePanelAddsRenamesAndDeletesOnlyUnusedAttributes)

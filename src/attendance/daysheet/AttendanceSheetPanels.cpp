@@ -175,8 +175,9 @@ void frm考勤表::buildLegend()
         sw->setPalette(pal);
         x = flow(Picture2, x + 200, 60, {sw, caption}, 60);
     }
-    auto* Image2 = button(Picture2, "Image2", QStringLiteral("自动处理设置"), 0, 0, 1500, 330);
-    auto* Label7_3 = button(Picture2, "Label7_3", QStringLiteral("未处理自动处理"), 0, 0, 1700, 330);
+    Image2 = button(Picture2, "Image2", QStringLiteral("自动处理设置"), 0, 0, 1500, 330);
+    Label7_3 = button(Picture2, "Label7_3", QStringLiteral("未处理自动处理"), 0, 0, 1700, 330);
+    legendEnd_ = x;
     flow(Picture2, x + 400, 45, {Image2, Label7_3}, 120);
     Picture10->hide();
     Picture2->hide();

@@ -154,7 +154,13 @@ void frm考勤表::layoutWindow()
             splitterY_ = top + (bottom - top) / 2;
         MSFlexGrid1->setGeometry(left, top, gw, splitterY_ - top);
         Picture10->setGeometry(left, splitterY_, gw, twipsToPx(75));
-        Picture2->setGeometry(left, Picture10->geometry().bottom() + 1, gw, twipsToPx(420));
+        // The processing buttons keep to the legend's line while the grid leaves room for them
+        // there, and otherwise start a second line, so that neither is cut off.
+        const int besideLegend = twipsToPx(legendEnd_ + 400);
+        const bool ownLine = besideLegend + Image2->width() + Label7_3->width() + twipsToPx(240) > gw;
+        Image2->move(ownLine ? twipsToPx(120) : besideLegend, twipsToPx(ownLine ? 465 : 45));
+        Label7_3->move(Image2->geometry().right() + 1 + twipsToPx(120), Image2->y());
+        Picture2->setGeometry(left, Picture10->geometry().bottom() + 1, gw, twipsToPx(ownLine ? 840 : 420));
         const int mt = Picture2->geometry().bottom() + 1;
         MSFlexGrid2->setGeometry(left, mt, gw, std::max(40, bottom - mt - twipsToPx(60)));
     }

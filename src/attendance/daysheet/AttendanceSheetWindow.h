@@ -225,6 +225,11 @@ private:
     QFrame* Picture10;
     QFrame* Picture2;
     QCheckBox* Check2;
+    // 自动处理设置 and 未处理自动处理 after the legend, or on a line of their own below it where
+    // the legend leaves them no room; legendEnd_ is the legend's right edge in twips.
+    QPushButton* Image2 = nullptr;
+    QPushButton* Label7_3 = nullptr;
+    int legendEnd_ = 0;
     std::vector<QLabel*> swatches_;
     FlexGrid* MSFlexGrid2;
     // Over the match grid's cells: the current-cell frame and the batch markers (element 0
