@@ -202,6 +202,32 @@ void dropFreshDatabase()
     }
 }
 
+std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew)
+{
+    std::vector<q::SchemaFile> before;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
+        if (f.name.startsWith(firstNew))
+            return before;
+        before.push_back(f);
+    }
+    ADD_FAILURE() << "no schema file begins with " << firstNew.toStdString();
+    return before;
+}
+
+void OlderDatabaseTest::SetUp()
+{
+    DbTest::SetUp();
+    target_ = createEmptyDatabase();
+    older_.open(target_);
+}
+
+void OlderDatabaseTest::TearDown()
+{
+    older_.close();
+    dropEmptyDatabase(target_);
+    DbTest::TearDown();
+}
+
 void DbTest::SetUp()
 {
     openFreshDatabase();
