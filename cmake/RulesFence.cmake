@@ -34,4 +34,4 @@ string(JOIN "|" probes ${probes})
 add_test(NAME RulesFence.ForbiddenHeadersStopTheBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DPROBES=${probes}"
                  -P ${PROJECT_SOURCE_DIR}/cmake/fence/CheckFence.cmake)
-set_tests_properties(RulesFence.ForbiddenHeadersStopTheBuild PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+set_tests_properties(RulesFence.ForbiddenHeadersStopTheBuild PROPERTIES TIMEOUT 300)

@@ -257,8 +257,9 @@ TEST_P(DayMatchingGolden, GivesTheExpectedDayResults)
         EXPECT_DOUBLE_EQ(d.earlyLeaveMinutes, x.earlyLeaveMinutes) << "early leave minutes";
         EXPECT_EQ(d.overtimeHours, x.overtimeHours) << "overtime hours";
         EXPECT_EQ(show(d.overtimeType), show(x.overtimeType)) << "overtime type";
-        if (e->second.hasText)
+        if (e->second.hasText) {
             EXPECT_EQ(show(d.matchText), show(x.matchText)) << "match text";
+        }
     }
     for (const auto& [day, e] : c.expected)
         EXPECT_TRUE(

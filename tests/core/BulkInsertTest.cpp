@@ -366,7 +366,7 @@ TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)
     // A mark inside a quoted text is no value to bind.
     ColumnBatch read = batch();
     db().readBatch("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk WHERE 工号 <> ? AND "
-                   "COALESCE(姓名, '?') <> '??' ORDER BY ID",
+                   "COALESCE(姓名, '?') <> '\?\?' ORDER BY ID",
                    {QVariant(qint64(99))}, read);
     ASSERT_EQ(read.rows(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -595,8 +595,9 @@ TEST_F(BulkInsert, TimesOfDayAreWrittenAndReadToTheSecond)
     ASSERT_EQ(read.rows(), std::size(times));
     for (size_t i = 0; i < std::size(times); ++i) {
         EXPECT_EQ(read.isNull(0, i), !times[i].isValid());
-        if (times[i].isValid())
+        if (times[i].isValid()) {
             EXPECT_EQ(read.moment(0, i), times[i]) << i;
+        }
     }
     // A time stored by another program, in another form.
     sql("INSERT INTO t_times (时间) VALUES ('2026-12-15 08:00')");

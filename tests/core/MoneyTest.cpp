@@ -44,8 +44,9 @@ TEST(Money, TextIsReadDigitByDigitAndAnythingElseIsRefused)
     for (const Case& c : cases) {
         const auto v = Money::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.units.has_value()) << c.text;
-        if (v && c.units)
+        if (v && c.units) {
             EXPECT_EQ(v->units(), *c.units) << c.text;
+        }
     }
 }
 

@@ -153,14 +153,7 @@ TEST_F(EmptyDb, TwoClientsStartingTogetherOnAnEmptyDatabaseBothSucceed)
 TEST_F(EmptyDb, EndDatesStoredBeforeTheyKeptTheTimeOfDaySurviveTheChangeOfTheirType)
 {
     // A database made before department and post ends became date-times, with an ended row each.
-    std::vector<q::SchemaFile> older;
-    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
-        if (f.name.startsWith(QStringLiteral("03_2_revocation_moments")))
-            break;
-        older.push_back(f);
-    }
-    ASSERT_LT(older.size(), q::bundledSchemaFiles().size());
-    q::applySchema(other_, older);
+    q::applySchema(other_, qt_test::schemaFilesBefore(QStringLiteral("03_2_revocation_moments")));
     other_.exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 终止日期) VALUES ('D1', '甲', ?)",
                 {QDate(2024, 5, 6)});
     other_.exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 终止日期) VALUES ('P1', '岗', ?)",
@@ -204,14 +197,7 @@ TEST_F(EmptyDb, AmountsStoredBeforeTheyBecameExactKeepTheirValue)
 {
     // A database made before voucher amounts became exact, holding amounts as the program then
     // wrote them: binary floating-point numbers of yuan.
-    std::vector<q::SchemaFile> older;
-    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
-        if (f.name.startsWith(QStringLiteral("16_4_exact_voucher_amounts")))
-            break;
-        older.push_back(f);
-    }
-    ASSERT_LT(older.size(), q::bundledSchemaFiles().size());
-    q::applySchema(other_, older);
+    q::applySchema(other_, qt_test::schemaFilesBefore(QStringLiteral("16_4_exact_voucher_amounts")));
     const double stored[] = {0.1, 12345.67, -2.675, 99999999.99};
     for (double v : stored)
         other_.exec("INSERT INTO 员工调休单 (工号, 核销金额) VALUES ('E1', ?)", {v});

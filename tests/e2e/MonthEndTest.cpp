@@ -257,8 +257,9 @@ protected:
         ASSERT_EQ(plan.rowCount(), 2);
         for (int r = 0; r < plan.rowCount(); ++r)
             for (int day = 1; day <= plan.days(); ++day)
-                if (workingDay(plan.date(day)))
+                if (workingDay(plan.date(day))) {
                     ASSERT_EQ(plan.click(r, day), QString()) << r << "/" << day;
+                }
         ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), plan), QString());
     }
 
@@ -356,9 +357,10 @@ protected:
             asker, QDateTime(kToday, QTime(15, 0)));
         const std::optional<approval::StepRef> step = manager.currentStep(saved.number);
         EXPECT_TRUE(step.has_value());
-        if (step)
+        if (step) {
             EXPECT_EQ(manager.decide(*step, true, QStringLiteral("同意发放")).outcome,
                       approval::Outcome::Approved);
+        }
         return saved.number;
     }
 

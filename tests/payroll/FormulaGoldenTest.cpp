@@ -130,14 +130,16 @@ void checkOutcome(const Outcome& o, const Expectation& e, const QString& where)
 {
     if (e.fail) {
         EXPECT_TRUE(o.failed) << where.toStdString() << " gave " << o.value.toPlainText().toStdString();
-        if (o.failed && !e.text.isEmpty())
+        if (o.failed && !e.text.isEmpty()) {
             EXPECT_TRUE(o.reason.startsWith(e.text))
                 << where.toStdString() << " failed for " << o.reason.toStdString();
+        }
         return;
     }
     EXPECT_FALSE(o.failed) << where.toStdString() << " failed: " << o.reason.toStdString();
-    if (!o.failed)
+    if (!o.failed) {
         EXPECT_EQ(o.value.toPlainText(), e.text) << where.toStdString();
+    }
 }
 
 TEST_P(FormulaGoldenTest, CaseFile)
@@ -341,8 +343,9 @@ TEST_P(FormulaGoldenTest, CaseFile)
             const QStringList e = expected.split(u' ', Qt::SkipEmptyParts);
             ASSERT_FALSE(e.isEmpty());
             EXPECT_EQ(c.passed, e[0] == QStringLiteral("pass")) << c.messages.join(u',').toStdString();
-            if (e[0] == QStringLiteral("fail"))
+            if (e[0] == QStringLiteral("fail")) {
                 EXPECT_EQ(c.messages, e.mid(1));
+            }
         } else {
             FAIL() << "unknown line: " << raw.toStdString();
         }

@@ -70,7 +70,7 @@ TEST_F(PayItemRules, CodesAreTrimmedUniqueAndTheIncomeTaxCodeIsReserved)
 TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
 {
     addPayCategory(db(), {"C1", "基本工资", "", false});
-    for (const QString table : {QStringLiteral("工资福利待遇"), QStringLiteral("工资结构明细"), QString()}) {
+    for (const QString& table : {QStringLiteral("工资福利待遇"), QStringLiteral("工资结构明细"), QString()}) {
         sql("DELETE FROM 工资项目");
         addPayItem(db(), item("A1"));
         if (table == "工资结构明细")

@@ -158,8 +158,9 @@ TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsIncl
     };
     int order = 0;
     for (const Standard& s : standards) {
+        ++order;
         const qint64 id =
-            standard(mem, QStringLiteral("X%1").arg(++order), "项目", "1", s.first, order, s.end);
+            standard(mem, QStringLiteral("X%1").arg(order), "项目", "1", s.first, order, s.end);
         const auto inForce = q::standardsInForce(db(), mem, s.month);
         EXPECT_EQ(std::count(inForce.begin(), inForce.end(), id) == 1, s.inForce)
             << s.first << " " << s.month;

@@ -271,8 +271,9 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                 {"account", m.account},
             };
             for (const auto& [name, value] : shown)
-                if (p.contains(QLatin1String(name)))
+                if (p.contains(QLatin1String(name))) {
                     EXPECT_EQ(value.toStdString(), p.value(QLatin1String(name)).toStdString()) << name;
+                }
         } else if (word == QStringLiteral("negative")) {
             QStringList staff;
             for (const int m : negativeNetMembers(sheet))

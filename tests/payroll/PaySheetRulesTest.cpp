@@ -829,13 +829,7 @@ TEST_F(PaySheetRules, CorrectionsKeptBeforeTheyNamedTheirRowSurviveTheUpgrade)
     {
         Db old(QStringLiteral("kept_upgrade"));
         old.open(target);
-        std::vector<SchemaFile> before;
-        for (const SchemaFile& f : bundledSchemaFiles()) {
-            if (f.name == QStringLiteral("23_6_kept_corrections_per_row"))
-                break;
-            before.push_back(f);
-        }
-        applySchema(old, before);
+        applySchema(old, qt_test::schemaFilesBefore(QStringLiteral("23_6_kept_corrections_per_row")));
         old.exec(
             "INSERT INTO 工资修改值 (工资单类别, 日期, 工号, 工资项目, 值) VALUES ('T1', '20240601', '001', "
             "'A01', ?), ('T1', '20240601', '001', 'B01', ?)",

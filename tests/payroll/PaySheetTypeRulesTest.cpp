@@ -156,8 +156,9 @@ TEST_F(PaySheetTypeRules, ApprovalStepsStayNumberedOneToN)
         const StepWrite w = c.act();
         EXPECT_EQ(w.refusal, QString());
         EXPECT_EQ(pathDepartments("T1"), c.after);
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(w.number, c.number);
+        }
     }
 }
 

@@ -596,14 +596,7 @@ protected:
         DbTest::SetUp();
         target_ = createEmptyDatabase();
         other_.open(target_);
-        std::vector<SchemaFile> older;
-        for (const SchemaFile& f : bundledSchemaFiles()) {
-            if (f.name.startsWith(QStringLiteral("05_3_exact_record_amounts")))
-                break;
-            older.push_back(f);
-        }
-        ASSERT_LT(older.size(), bundledSchemaFiles().size());
-        applySchema(other_, older);
+        applySchema(other_, schemaFilesBefore(QStringLiteral("05_3_exact_record_amounts")));
     }
     void TearDown() override
     {

@@ -56,8 +56,9 @@ TEST_P(PhaseTable, FindsThePhaseAndContinuesFromIt)
     const RulePhase p = ContinueShiftRule(rule, row, static_cast<int>(row.size()) - 1);
     EXPECT_EQ(p.found, c.found) << c.name;
     EXPECT_EQ(p.matched, c.matched) << c.name;
-    if (p.found)
+    if (p.found) {
         EXPECT_EQ(q::continueRule(rule, p.matched, 4), codes(c.nextStart)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhaseTable, ::testing::ValuesIn(kCases));

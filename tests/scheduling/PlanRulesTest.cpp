@@ -263,39 +263,17 @@ TEST_F(PlanRulesTest, CategoriesAreOrderedByCodeLengthThenCode)
 
 // A database from before one duty row per team, slot and day was kept by the schema, holding
 // the rows of two saves of one month that ran at the same time.
-class DutyRowsMigration : public qt_test::DbTest
+class DutyRowsMigration : public qt_test::OlderDatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        target_ = qt_test::createEmptyDatabase();
-        old_.open(target_);
-    }
-    void TearDown() override
-    {
-        old_.close();
-        qt_test::dropEmptyDatabase(target_);
-        DbTest::TearDown();
-    }
-    ConnectionTarget target_;
-    Db old_{QStringLiteral("old_database")};
 };
 
 TEST_F(DutyRowsMigration, DoubledDutyRowsKeepTheLaterOneAndNoneCanBeAddedAgain)
 {
-    std::vector<SchemaFile> before;
-    for (const SchemaFile& f : bundledSchemaFiles()) {
-        if (f.name.startsWith(QStringLiteral("09_3_")))
-            break;
-        before.push_back(f);
-    }
-    ASSERT_LT(before.size(), bundledSchemaFiles().size());
-    applySchema(old_, before);
+    applySchema(older(), qt_test::schemaFilesBefore(QStringLiteral("09_3_")));
     const QString insert = QStringLiteral(
         "INSERT INTO 班组上岗设置 (班组编号, 时间段ID, 日期, 上班时间, 下班时间) VALUES (?, ?, ?, ?, ?)");
     const auto duty = [&](const char* team, int slot, const char* on) {
-        old_.exec(insert, {QString::fromLatin1(team), slot, QStringLiteral("20240603"),
+        older().exec(insert, {QString::fromLatin1(team), slot, QStringLiteral("20240603"),
                            QString::fromLatin1(on), QStringLiteral("20240603 16:00")});
     };
     duty("A", 1, "20240603 08:00");
@@ -304,10 +282,10 @@ TEST_F(DutyRowsMigration, DoubledDutyRowsKeepTheLaterOneAndNoneCanBeAddedAgain)
     duty("A", 2, "20240603 22:00");
     duty("B", 1, "20240603 08:00");
 
-    applySchema(old_);
-    EXPECT_EQ(old_.scalar(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")).toInt(), 3);
+    applySchema(older());
+    EXPECT_EQ(older().scalar(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")).toInt(), 3);
     EXPECT_EQ(
-        old_.scalar(QStringLiteral("SELECT 上班时间 FROM 班组上岗设置 WHERE 班组编号 = 'A' AND 时间段ID = 1"))
+        older().scalar(QStringLiteral("SELECT 上班时间 FROM 班组上岗设置 WHERE 班组编号 = 'A' AND 时间段ID = 1"))
             .toString(),
         QStringLiteral("20240603 09:00"));
     EXPECT_THROW(duty("B", 1, "20240603 08:00"), DbError);

@@ -247,37 +247,15 @@ TEST_F(RosterWriters, ASlotWhoseOnEqualsItsOffLastsTheShiftsDaysInEveryWriter)
 }
 
 // A database whose roster doubled days before it held one row a day.
-class RosterRowsMigration : public qt_test::DbTest
+class RosterRowsMigration : public qt_test::OlderDatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        target_ = qt_test::createEmptyDatabase();
-        old_.open(target_);
-    }
-    void TearDown() override
-    {
-        old_.close();
-        qt_test::dropEmptyDatabase(target_);
-        DbTest::TearDown();
-    }
-    ConnectionTarget target_;
-    Db old_{QStringLiteral("old_database")};
 };
 
 TEST_F(RosterRowsMigration, ADoubledDayKeepsItsLockedRowElseItsNewestAndNoneCanBeAddedAgain)
 {
-    std::vector<SchemaFile> before;
-    for (const SchemaFile& f : bundledSchemaFiles()) {
-        if (f.name.startsWith(QStringLiteral("09_4_")))
-            break;
-        before.push_back(f);
-    }
-    ASSERT_LT(before.size(), bundledSchemaFiles().size());
-    applySchema(old_, before);
+    applySchema(older(), qt_test::schemaFilesBefore(QStringLiteral("09_4_")));
     const auto row = [&](const char* staff, const char* day, const char* team, int locked) {
-        old_.exec(
+        older().exec(
             QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 班组编号, 审批) VALUES (?, ?, ?, ?)"),
             {QString::fromLatin1(staff), QString::fromLatin1(day), QString::fromLatin1(team), locked});
     };
@@ -288,9 +266,9 @@ TEST_F(RosterRowsMigration, ADoubledDayKeepsItsLockedRowElseItsNewestAndNoneCanB
     row("E1", "20240604", "K", 0); // the newest
     row("E2", "20240603", "A", 0);
 
-    applySchema(old_);
+    applySchema(older());
     QStringList kept;
-    Query q(old_, QStringLiteral("SELECT 工号, 日期, 班组编号 FROM 员工工作时间表 ORDER BY 工号, 日期"));
+    Query q(older(), QStringLiteral("SELECT 工号, 日期, 班组编号 FROM 员工工作时间表 ORDER BY 工号, 日期"));
     while (q.next())
         kept << q.str(0) + QLatin1Char(' ') + q.str(1) + QLatin1Char(' ') + q.str(2);
     EXPECT_EQ(kept, (QStringList{QStringLiteral("E1 20240603 B"), QStringLiteral("E1 20240604 K"),

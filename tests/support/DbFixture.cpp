@@ -98,6 +98,43 @@ QString pgTemplate(q::Db& admin)
     return name;
 }
 
+// One connection to the server's own database copies and drops every database of the process:
+// each connection costs the server a process of its own, and a test on PostgreSQL is mostly the
+// copying and dropping of its database. Never destroyed, as the program's shared connection: it
+// must outlive Qt's registry of connections at exit.
+q::Db& adminConnection()
+{
+    static q::Db* admin = new q::Db(QStringLiteral("test_admin"));
+    if (!admin->isOpen())
+        admin->open(pgTarget(QStringLiteral("postgres")));
+    return *admin;
+}
+
+// Runs an administrative statement; a connection a test's server restart or termination of
+// sessions took away is opened again once.
+void administer(const QString& statement)
+{
+    try {
+        adminConnection().exec(statement);
+    } catch (const q::DbError&) {
+        adminConnection().close();
+        adminConnection().exec(statement);
+    }
+}
+
+// How a test's database is copied from its template. The default since PostgreSQL 15 writes
+// every page of the copy to the write-ahead log; copying the files costs two checkpoints instead,
+// which on the small test databases takes about half as long, and the copying and dropping of a
+// database for every test is most of what a test takes on PostgreSQL. Older servers know one way.
+QString copyStrategy(q::Db& admin)
+{
+    static const QString strategy =
+        admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() >= 150000
+            ? QStringLiteral(" STRATEGY FILE_COPY")
+            : QString();
+    return strategy;
+}
+
 } // namespace
 
 q::ConnectionTarget createEmptyDatabase()
@@ -109,10 +146,7 @@ q::ConnectionTarget createEmptyDatabase()
         return t;
     }
     const QString name = QStringLiteral("quillon_e_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    q::Db admin(QStringLiteral("test_admin"));
-    admin.open(pgTarget(QStringLiteral("postgres")));
-    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-    admin.close();
+    administer(QStringLiteral("CREATE DATABASE %1%2").arg(name, copyStrategy(adminConnection())));
     return pgTarget(name);
 }
 
@@ -123,10 +157,7 @@ void dropEmptyDatabase(const q::ConnectionTarget& t)
             QFile::remove(t.file + QLatin1String(suffix));
         return;
     }
-    q::Db admin(QStringLiteral("test_admin"));
-    admin.open(pgTarget(QStringLiteral("postgres")));
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.database));
-    admin.close();
+    administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.database));
 }
 
 bool usingPostgres()
@@ -146,12 +177,10 @@ void openFreshDatabase()
         q::login().MainTarget = q::ConnectionTarget{};
         q::login().MainTarget.file = g_sqliteFile;
     } else {
-        q::Db admin(QStringLiteral("test_admin"));
-        admin.open(pgTarget(QStringLiteral("postgres")));
+        q::Db& admin = adminConnection();
         const QString tpl = pgTemplate(admin);
         g_pgDatabase = QStringLiteral("quillon_t_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-        admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(g_pgDatabase, tpl));
-        admin.close();
+        administer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(g_pgDatabase, tpl, copyStrategy(admin)));
         q::login().MainTarget = pgTarget(g_pgDatabase);
     }
     q::login().MainConnectionString = q::buildConnectionString(q::login().MainTarget);
@@ -168,12 +197,35 @@ void dropFreshDatabase()
         g_sqliteFile.clear();
     }
     if (!g_pgDatabase.isEmpty()) {
-        q::Db admin(QStringLiteral("test_admin"));
-        admin.open(pgTarget(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_pgDatabase));
-        admin.close();
+        administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_pgDatabase));
         g_pgDatabase.clear();
     }
+}
+
+std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew)
+{
+    std::vector<q::SchemaFile> before;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
+        if (f.name.startsWith(firstNew))
+            return before;
+        before.push_back(f);
+    }
+    ADD_FAILURE() << "no schema file begins with " << firstNew.toStdString();
+    return before;
+}
+
+void OlderDatabaseTest::SetUp()
+{
+    DbTest::SetUp();
+    target_ = createEmptyDatabase();
+    older_.open(target_);
+}
+
+void OlderDatabaseTest::TearDown()
+{
+    older_.close();
+    dropEmptyDatabase(target_);
+    DbTest::TearDown();
 }
 
 void DbTest::SetUp()

@@ -5,6 +5,7 @@
 // that holds the whole schema, so a test starts in milliseconds.
 
 #include "core/Db.h"
+#include "core/Schema.h"
 
 #include <QString>
 #include <functional>
@@ -20,6 +21,10 @@ void dropFreshDatabase();
 // A database without any schema on the run's backend, and its removal.
 q::ConnectionTarget createEmptyDatabase();
 void dropEmptyDatabase(const q::ConnectionTarget& target);
+
+// The bundled schema files before the first one whose name starts with `firstNew`: the schema a
+// database made by the version before that file holds. A name no file starts with fails the test.
+std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew);
 
 class DbTest : public ::testing::Test
 {
@@ -39,6 +44,20 @@ protected:
 
 private:
     int triggers_ = 0;
+};
+
+// A test with a second database beside its fresh one, empty at the start, in which the test
+// builds a database of an older version (schemaFilesBefore) to upgrade.
+class OlderDatabaseTest : public DbTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    q::Db& older() { return older_; }
+
+private:
+    q::ConnectionTarget target_;
+    q::Db older_{QStringLiteral("older_database")};
 };
 
 } // namespace qt_test

@@ -5,7 +5,7 @@ namespace q {
 std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db)
 {
     std::map<QString, std::vector<CodeName>> out;
-    for (const QString list : {QStringLiteral("学历"), QStringLiteral("户口类型"), QStringLiteral("职称")}) {
+    for (const QString& list : {QStringLiteral("学历"), QStringLiteral("户口类型"), QStringLiteral("职称")}) {
         std::vector<CodeName>& values = out[list];
         Query q(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
                 {list});
