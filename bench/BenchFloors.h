@@ -249,6 +249,21 @@ inline std::vector<long long> runBare(sqlite3* lite, PGconn* server, std::string
 
 namespace bench_floor {
 
+// An amount or quantity the server sends as text ("-123.4500") as ten-thousandths.
+inline long long serverUnits(const char* v)
+{
+    char* end = nullptr;
+    const long long whole = std::strtoll(v, &end, 10);
+    long long part = 0;
+    int places = 0;
+    if (*end == '.')
+        for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
+            part = part * 10 + (*end - '0');
+    for (; places < 4; ++places)
+        part *= 10;
+    return whole * 10000 + (v[0] == '-' ? -part : part);
+}
+
 // The rows of one statement, its "?" marks bound to texts, read by the database's own client
 // library: SQLite's values in their stored types, the server's as the texts it sends (or, with
 // `binary`, in their binary forms: integers and times as big-endian whole numbers).
@@ -319,17 +334,7 @@ public:
     {
         if (!result_)
             return sqlite3_column_int64(st_, c);
-        const char* v = PQgetvalue(result_, row_, c);
-        char* end = nullptr;
-        const long long whole = std::strtoll(v, &end, 10);
-        long long part = 0;
-        int places = 0;
-        if (*end == '.')
-            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
-                part = part * 10 + (*end - '0');
-        for (; places < 4; ++places)
-            part *= 10;
-        return whole * 10000 + (v[0] == '-' ? -part : part);
+        return serverUnits(PQgetvalue(result_, row_, c));
     }
     // The value's bytes (empty for NULL).
     std::string_view text(int c) const

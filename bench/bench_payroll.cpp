@@ -911,60 +911,11 @@ std::vector<FloorStatement> floorStatements()
          {structure, next, next, kMonth, next}}};
 }
 
-// The rows of one statement, read by the database's own client library: SQLite's values in
-// their stored types, the server's as the texts it sends.
-class FloorRows
+// The rows of one statement, read by the database's own client library.
+class FloorRows : public bench_floor::BareRows
 {
 public:
-    FloorRows(sqlite3* lite, PGconn* server, const FloorStatement& s)
-    {
-        if (server) {
-            result_ = bench_floor::serverRun(server, s.sql, s.values, PGRES_TUPLES_OK);
-            return;
-        }
-        if (sqlite3_prepare_v2(lite, s.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(lite));
-        for (size_t i = 0; i < s.values.size(); ++i)
-            sqlite3_bind_text(st_, int(i) + 1, s.values[i].data(), int(s.values[i].size()), SQLITE_STATIC);
-    }
-    ~FloorRows()
-    {
-        if (result_)
-            PQclear(result_);
-        sqlite3_finalize(st_);
-    }
-    bool next() { return result_ ? ++row_ < PQntuples(result_) : sqlite3_step(st_) == SQLITE_ROW; }
-    long long integer(int c) const
-    {
-        return result_ ? std::strtoll(PQgetvalue(result_, row_, c), nullptr, 10) : sqlite3_column_int64(st_, c);
-    }
-    // An amount as ten-thousandths: the server sends "123.4500".
-    long long units(int c) const
-    {
-        if (!result_)
-            return sqlite3_column_int64(st_, c);
-        const char* v = PQgetvalue(result_, row_, c);
-        char* end = nullptr;
-        long long whole = std::strtoll(v, &end, 10), part = 0;
-        int places = 0;
-        if (*end == '.')
-            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
-                part = part * 10 + (*end - '0');
-        for (; places < 4; ++places)
-            part *= 10;
-        return whole * 10000 + (v[0] == '-' ? -part : part);
-    }
-    std::string_view text(int c) const
-    {
-        if (result_)
-            return {PQgetvalue(result_, row_, c), size_t(PQgetlength(result_, row_, c))};
-        return {reinterpret_cast<const char*>(sqlite3_column_text(st_, c)), size_t(sqlite3_column_bytes(st_, c))};
-    }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-    PGresult* result_ = nullptr;
-    int row_ = -1;
+    FloorRows(sqlite3* lite, PGconn* server, const FloorStatement& s) : BareRows(lite, server, s.sql, s.values) {}
 };
 
 struct FloorMember

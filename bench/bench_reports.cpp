@@ -293,17 +293,7 @@ void BM_PayYearPivotFloor(benchmark::State& state)
         }
     };
     // An amount the server sends as text ("123.4500") in ten-thousandths.
-    const auto serverUnits = [](const char* v) {
-        char* end = nullptr;
-        long long whole = std::strtoll(v, &end, 10), part = 0;
-        int places = 0;
-        if (*end == '.')
-            for (++end; *end >= '0' && *end <= '9' && places < 4; ++end, ++places)
-                part = part * 10 + (*end - '0');
-        for (; places < 4; ++places)
-            part *= 10;
-        return whole * 10000 + (v[0] == '-' ? -part : part);
-    };
+    using bench_floor::serverUnits;
     const size_t items = r.items.size();
     for (auto _ : state) {
         std::vector<std::string> sheets;
