@@ -503,37 +503,6 @@ void BM_LoadYearCalendarFloor(benchmark::State& state)
                 state.SkipWithError("the statements do not read the year's holdings and rows");
 }
 BENCHMARK(BM_LoadYearCalendarFloor)->Unit(benchmark::kMillisecond);
-void BM_TmpLoadOnly(benchmark::State& state)
-{
-    ensureYearCalendar();
-    QString sql = QStringLiteral(
-        "SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, r.班次代号, r.班组编号, r.休假 FROM "
-        "员工工作时间表 r WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号 FROM "
-        "员工档案 INNER JOIN 岗位员工new ON 员工档案.工号 = 岗位员工new.员工代号 INNER JOIN 岗位信息new ON "
-        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = "
-        "岗位类别.岗位类别编号 WHERE 岗位信息new.岗位类别代号 IN (?) AND 岗位信息new.职能部门代号 = ? AND "
-        "岗位员工new.入岗日期 <= ? AND (岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
-    std::vector<QVariant> v{"20230101", "20231231", "02", "D2", QDate(2023, 12, 31), QDate(2023, 1, 1)};
-    int k = int(state.range(0));
-    for (auto _ : state) {
-        q::ColumnBatch rows(
-            {{QStringLiteral("ID"), q::ColumnBatch::Integer},
-             {QStringLiteral("工号"), q::ColumnBatch::Text},
-             {QStringLiteral("日期"), k & 1 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
-             {QStringLiteral("上班时间"), k & 2 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
-             {QStringLiteral("下班时间"), k & 2 ? q::ColumnBatch::Integer : q::ColumnBatch::Text},
-             {QStringLiteral("班次代号"), q::ColumnBatch::Text},
-             {QStringLiteral("班组编号"), q::ColumnBatch::Text},
-             {QStringLiteral("休假"), q::ColumnBatch::Integer}});
-        rows.reserve(182500);
-        QString s2 = sql;
-        if (k & 2)
-            s2.replace("r.上班时间, r.下班时间", "r.ID, r.ID");
-        q::Db::shared().readBatch(s2, v, rows);
-        if (rows.rows() != 182500)
-            state.SkipWithError("n");
-    }
-}
 
 // The continued days removed again, untimed, and followed by the server's cleaning, so that
 // every run writes into the same table.

@@ -79,8 +79,9 @@ protected:
         EXPECT_NE(s, nullptr) << command.toStdString();
         T* w = s ? dynamic_cast<T*>(s->widget()) : nullptr;
         EXPECT_NE(w, nullptr) << command.toStdString();
-        if (w)
+        if (w) {
             EXPECT_EQ(layoutFaults(w), QStringList()) << command.toStdString();
+        }
         return w;
     }
     static QLineEdit* box(QWidget* w, const char* name) { return ctl<QLineEdit>(w, name); }
