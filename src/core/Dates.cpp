@@ -50,21 +50,32 @@ QDate fromMonthKey(const QString& k)
     return QDate::fromString(k.trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
 }
 
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + int(c - u'0');
+    }
+    return v;
+}
+
+QDate dateOfDayKey(QStringView s)
+{
+    if (s.size() != 8)
+        return {};
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 4, 2), d = digitsAt(s, 6, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
 qint64 momentOfText(QStringView s)
 {
     if (s.size() != 19 || s.at(4) != u'-' || s.at(7) != u'-' || s.at(10) != u' ' || s.at(13) != u':' ||
         s.at(16) != u':')
         return -1;
-    const auto num = [&](int at, int len) {
-        int n = 0;
-        for (int i = at; i < at + len; ++i) {
-            const QChar c = s.at(i);
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c.unicode() - '0');
-        }
-        return n;
-    };
+    const auto num = [&](qsizetype at, qsizetype len) { return digitsAt(s, at, len); };
     const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
     if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
         return -1;
@@ -77,16 +88,7 @@ namespace {
 int secondOfDay(QStringView s)
 {
     s = s.trimmed();
-    const auto num = [&](qsizetype at, qsizetype len) {
-        int n = 0;
-        for (qsizetype i = at; i < at + len; ++i) {
-            const QChar c = s.at(i);
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c.unicode() - '0');
-        }
-        return n;
-    };
+    const auto num = [&](qsizetype at, qsizetype len) { return digitsAt(s, at, len); };
     const qsizetype colon = s.indexOf(u':');
     if (colon < 1 || colon > 2)
         return -1;

@@ -17,6 +17,12 @@ QDateTime zeroDate();
 // Reads "YYYY-MM-DD", "YYYY/MM/DD" or "YYYYMMDD"; invalid otherwise.
 QDate parseDate(const QString& s);
 QDate fromMonthKey(const QString& yyyymm); // first day of that month
+// The number the `count` characters of `s` from `from` write in decimal digits; -1 when one of
+// them is no digit. Stored dates and times are read with it in bulk, where a format parser
+// costs several times the rest of the work.
+int digitsAt(QStringView s, qsizetype from, qsizetype count);
+// The date of a day key "YYYYMMDD"; invalid when the text is no such day.
+QDate dateOfDayKey(QStringView s);
 // The moment a text of the form "YYYY-MM-DD hh:mm:ss" names, in seconds from the start of the
 // Julian day count; -1 for a text of any other form or naming no moment. Made for tens of
 // thousands of stored times: no date-time object is built.

@@ -27,36 +27,13 @@ QString key(const QDate& d)
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// The number `count` digits from `at` make, -1 when one of them is no digit.
-int digitsAt(QStringView s, qsizetype at, qsizetype count)
-{
-    int n = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
-// The date of a "YYYYMMDD" day key; invalid when it is no such text. A sheet reads tens of
-// thousands of roster days: read by hand, as a format parser costs several times the rest.
-QDate dateOfKey(QStringView s)
-{
-    if (s.size() != 8)
-        return {};
-    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 4, 2), d = digitsAt(s, 6, 2);
-    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
-}
-
 // "YYYYMMDD HH:MM" → seconds from the start of the day count (plain arithmetic, no time zone
 // to consult); -1 when it is no such text.
 qint64 momentSeconds(const QString& scheduled)
 {
     if (scheduled.size() != 14 || scheduled.at(8) != QLatin1Char(' ') || scheduled.at(11) != QLatin1Char(':'))
         return -1;
-    const QDate d = dateOfKey(QStringView(scheduled).left(8));
+    const QDate d = dateOfDayKey(QStringView(scheduled).left(8));
     const int h = digitsAt(scheduled, 9, 2), mi = digitsAt(scheduled, 12, 2);
     if (!d.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59)
         return -1;
@@ -138,7 +115,7 @@ Calendar readCalendar(Db& db, const Period& p)
     while (q.next()) {
         const QString day =
             QStringLiteral("%1%2").arg(q.integer(0)).arg(q.integer(1), 2, 10, QLatin1Char('0'));
-        if (p.indexOf(dateOfKey(day)) < 0)
+        if (p.indexOf(dateOfDayKey(day)) < 0)
             continue;
         c.kind[day] = q.str(2) == QStringLiteral("国定假日") ? 1 : 2;
     }
@@ -176,7 +153,7 @@ void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
         if (r == roster.constEnd())
             continue;
         for (const RosterDay& rd : *r) {
-            const int i = p.indexOf(dateOfKey(rd.dayText));
+            const int i = p.indexOf(dateOfDayKey(rd.dayText));
             if (i < 0)
                 continue;
             DayRecord& d = row.days[size_t(i)];

@@ -13,33 +13,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-int digits(const QString& s, int from, int count)
-{
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        const QChar c = s.at(i);
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    return v;
-}
-
 [[noreturn]] void refuse(const QString& what, const QString& value)
 {
     throw DayDataError(QStringLiteral("%1格式不正确：%2").arg(what, value));
 }
 
-// "YYYYMMDD" → date; invalid when the text is not such a day.
-QDate dayOf(const QString& s)
-{
-    if (s.size() != 8)
-        return {};
-    const int y = digits(s, 0, 4), m = digits(s, 4, 2), d = digits(s, 6, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return {};
-    return QDate(y, m, d);
-}
 
 // A stored time of day ("HH:MM" or "HH:MM:SS") → minutes of the day, -1 when the text is not
 // such a time.
@@ -96,7 +74,7 @@ Moment scheduledMoment(const QString& s)
     Moment m;
     if (blank == 8) {
         m.datePart = s.left(8);
-        m.date = dayOf(m.datePart);
+        m.date = dateOfDayKey(m.datePart);
         m.minute = minuteOf(QStringView(s).mid(9));
     }
     if (!m.date.isValid() || m.minute < 0)
@@ -107,7 +85,7 @@ Moment scheduledMoment(const QString& s)
 qint64 actualMinute(const QString& s)
 {
     if (s.size() >= 16 && s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ') {
-        const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+        const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
         const QDate date = y < 0 || mo < 0 || d < 0 ? QDate() : QDate(y, mo, d);
         const int minute = minuteOf(QStringView(s).mid(11));
         if (date.isValid() && minute >= 0)
@@ -149,7 +127,7 @@ struct PunchGrid
     {
         if (period.empty())
             return;
-        first = dayOf(period.front().dayText);
+        first = dateOfDayKey(period.front().dayText);
         if (!first.isValid())
             refuse(QStringLiteral("日期"), period.front().dayText);
         for (const QDateTime& p : punches) {
@@ -203,7 +181,7 @@ void choose(EmployeeDays& days, int index, QString carriedOff, const PunchGrid& 
             const std::vector<DayAfterPeriod>& after, const PunchTolerances& tol)
 {
     EmployeeDay& d = days[size_t(index)];
-    const QDate date = dayOf(d.dayText);
+    const QDate date = dateOfDayKey(d.dayText);
     if (!date.isValid())
         refuse(QStringLiteral("日期"), d.dayText);
     if (!carriedOff.isEmpty() && carriedOff.section(u' ', 0, 0) != d.dayText)
@@ -390,7 +368,7 @@ QString withClockTime(const QString& dated)
 ScheduledTimes completeScheduledTimes(const QString& day, const QString& on, const QString& off)
 {
     ScheduledTimes t{on.trimmed(), off.trimmed()};
-    const QDate date = dayOf(day);
+    const QDate date = dateOfDayKey(day);
     if (!date.isValid())
         return t;
     const bool bareOn = isBareTime(t.on), bareOff = isBareTime(t.off);

@@ -3,6 +3,7 @@
 #include "attendance/punches/PunchOwners.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/NewRowIds.h"
 #include "core/Parallel.h"
 #include "core/RowCheck.h"
@@ -14,19 +15,6 @@ namespace q::att {
 
 namespace {
 
-// Digits of `s` from `from`, -1 when one is no digit.
-int digitsAt(QStringView s, qsizetype from, qsizetype count)
-{
-    int v = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + int(c - u'0');
-    }
-    return v;
-}
-
 // "YYYYMMDD" → "YYYY-MM-DD", the stored form of a date.
 QString storedDate(const QString& dayText)
 {
@@ -36,12 +24,6 @@ QString storedDate(const QString& dayText)
     s.append(QStringView(dayText).sliced(4, 2)).append(u'-');
     s.append(QStringView(dayText).sliced(6, 2));
     return s;
-}
-
-// "YYYYMMDD" as a date, without a format to interpret.
-QDate dayOf(const QString& dayText)
-{
-    return QDate(digitsAt(dayText, 0, 4), digitsAt(dayText, 4, 2), digitsAt(dayText, 6, 2));
 }
 
 // The stored fields of a day result, in the order addResult() gives them.
@@ -102,7 +84,7 @@ void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
     batch.reserve(rows.size());
     for (const DayToStore* d : rows) {
         ColumnBatch::Row row = batch.add();
-        row.text(*d->staffNo).date(dayOf(d->day->dayText));
+        row.text(*d->staffNo).date(dateOfDayKey(d->day->dayText));
         addResult(row, *d->day);
     }
     const std::vector<qint64> ids =

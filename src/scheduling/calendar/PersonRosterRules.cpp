@@ -25,14 +25,6 @@ QString specialTimesQuestion(const QString& shiftText)
 
 namespace {
 
-QDate dayOf(const QString& yyyymmdd)
-{
-    static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
-    if (!eight.match(yyyymmdd).hasMatch())
-        return {};
-    return QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
-}
-
 bool validClock(const QString& hour, const QString& minute)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,2}$"));
@@ -63,9 +55,9 @@ QString checkDayTimes(const DaySetting& s)
 {
     if (s.rest)
         return {};
-    if (!validClock(s.onHour, s.onMinute) || !dayOf(s.onDate).isValid())
+    if (!validClock(s.onHour, s.onMinute) || !dateOfDayKey(s.onDate).isValid())
         return kOnTimeInvalid;
-    if (!validClock(s.offHour, s.offMinute) || !dayOf(s.offDate).isValid())
+    if (!validClock(s.offHour, s.offMinute) || !dateOfDayKey(s.offDate).isValid())
         return kOffTimeInvalid;
     if (minuteOfDay(s.onTime()) >= minuteOfDay(s.offTime()) && s.onDate >= s.offDate)
         return kOnNotBeforeOff;

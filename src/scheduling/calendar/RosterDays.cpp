@@ -125,17 +125,7 @@ RosterDay dayOf(QSqlQuery& r, const Lookups& l)
 // otherwise look up as many texts.
 int slotOfDay(const QString& key, qint64 first, int n)
 {
-    if (key.size() != 8)
-        return -1;
-    int digits[8];
-    for (int i = 0; i < 8; ++i) {
-        const char16_t c = key.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        digits[i] = c - u'0';
-    }
-    const QDate day(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    const QDate day = dateOfDayKey(key);
     if (!day.isValid())
         return -1;
     const qint64 slot = day.toJulianDay() - first;
