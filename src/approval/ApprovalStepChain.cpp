@@ -185,7 +185,13 @@ ChainWrite changeChainStep(Db& db, const StepTable& t, const RowStamp& step, con
     if (QString r = checkCodes(deptCode, postCode); !r.isEmpty())
         return {r};
     Transaction tx(db);
-    if (QString r = checkEditedRowUnchanged(db, step); !r.isEmpty())
+    // The path first, as every other write on the chain takes it: a change that locked its step
+    // before the path would wait for a delete's renumbering while the delete waits for the step.
+    const QVariant path =
+        db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(t.pathColumn, t.table), {id});
+    if (!path.isValid())
+        return {kRowDeletedByOtherUser};
+    if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
         return {r};
     QString sets = QStringLiteral("%1 = ?, %2 = ?").arg(t.deptColumn, t.postColumn);
     std::vector<QVariant> values{deptCode.trimmed(), postCode.trimmed()};

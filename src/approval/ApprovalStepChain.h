@@ -5,9 +5,10 @@
 //
 // The approval flows take the step with number 1 first and then always the next higher number,
 // so the steps of one path carry 1..n without gap or repeat, every step counted, listed or not.
-// Adding, deleting and moving number the path again in one transaction that first locks the
-// path's own row (when the table has one) and then the step table: two clerks editing one path
-// wait for each other, and a delete renumbers only once the row is gone. A step is changed,
+// Adding, changing, deleting and moving a step each run in one transaction that first locks the
+// path's own row (when the table has one), then the step table, and only then the step: two
+// clerks editing one path wait for each other in that one order, never for each other's locks
+// crosswise, and a delete renumbers only once the row is gone. A step is changed,
 // deleted or moved only while it is as the editor loaded it (RowStamp); a step another user
 // changed, moved or deleted meanwhile is refused with kRowChangedByOtherUser or
 // kRowDeletedByOtherUser. Refusals come back as the text to show (empty = done); database

@@ -10,8 +10,12 @@
 #include "workflow/approval_paths/ApprovalPathRules.h"
 
 #include <QStringList>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace q;
 
@@ -86,6 +90,81 @@ std::vector<Editor> editors()
          }},
     };
 }
+
+// A second user on a connection of his own thread (a connection is used by the thread that opened
+// it): race() runs one action there and one on the test's connection, both let go at once.
+class RacingUser
+{
+public:
+    explicit RacingUser(const ConnectionTarget& target)
+        : thread_([this, target] {
+              Db db(QStringLiteral("racing_user"));
+              try {
+                  db.open(target);
+              } catch (const DbError& e) {
+                  failure_ = e.description() + QStringLiteral(" / ") + e.detail();
+              }
+              std::unique_lock lock(m_);
+              for (;;) {
+                  wake_.wait(lock, [this] { return stop_ || work_; });
+                  if (stop_)
+                      return;
+                  lock.unlock();
+                  while (!go_)
+                      std::this_thread::yield();
+                  try {
+                      if (failure_.isEmpty())
+                          work_(db);
+                  } catch (const DbError& e) {
+                      failure_ = e.description() + QStringLiteral(" / ") + e.detail();
+                  }
+                  lock.lock();
+                  work_ = nullptr;
+                  go_ = false;
+                  wake_.notify_all();
+              }
+          })
+    {
+    }
+    ~RacingUser()
+    {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // Runs `theirs` on this user's connection and `mine` on `db` at the same moment; the text of
+    // a database failure on either side (empty: none).
+    QString race(Db& db, const std::function<void(Db&)>& mine, const std::function<void(Db&)>& theirs)
+    {
+        {
+            std::lock_guard lock(m_);
+            work_ = theirs;
+        }
+        wake_.notify_all();
+        QString failure;
+        go_ = true;
+        try {
+            mine(db);
+        } catch (const DbError& e) {
+            failure = e.description() + QStringLiteral(" / ") + e.detail();
+        }
+        std::unique_lock lock(m_);
+        wake_.wait(lock, [this] { return !work_; });
+        return failure.isEmpty() ? failure_ : failure;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::function<void(Db&)> work_;
+    std::atomic<bool> go_{false};
+    bool stop_ = false;
+    QString failure_;
+    std::thread thread_;
+};
 
 class StepEditorsTest : public qt_test::OrgTest
 {
@@ -168,5 +247,43 @@ TEST_F(StepEditorsTest, EveryEditorRefusesAStepAnotherUserChangedOrDeleted)
         EXPECT_EQ(stored(e), QStringLiteral("1:P3 2:P4"));
         ASSERT_EQ(e.remove(db(), e.stamp(db(), idOf(e, "P3"))), QString());
         EXPECT_EQ(stored(e), QStringLiteral("1:P4"));
+    }
+}
+
+// One user changes a step while another deletes the step before it, which renumbers the changed
+// one; round after round, on two connections at once. Whoever comes second waits for the first
+// and then finds the path as the first left it: the change is refused when the delete came first
+// (the step moved up), and nothing fails, deadlocks or is lost either way.
+TEST_F(StepEditorsTest, AChangeRacingADeleteOfThePathWaitsAndLosesNothing)
+{
+    RacingUser other(login().MainTarget);
+    for (const Editor& e : editors()) {
+        SCOPED_TRACE(e.name);
+        int changed = 0;
+        for (int round = 0; round < 60; ++round) {
+            for (const char* p : {"P1", "P2", "P3"})
+                ASSERT_EQ(e.add(db(), QString::fromLatin1(p)), QString());
+            const RowStamp first = e.stamp(db(), idOf(e, "P1"));
+            const RowStamp second = e.stamp(db(), idOf(e, "P2"));
+            QString removal = QStringLiteral("not run"), change = QStringLiteral("not run");
+            const QString failure = other.race(
+                db(), [&](Db& d) { change = e.change(d, second, QStringLiteral("P4")); },
+                [&](Db& d) { removal = e.remove(d, first); });
+            ASSERT_EQ(failure.toStdString(), "") << "round " << round;
+            ASSERT_EQ(removal, QString()) << "round " << round;
+            if (change.isEmpty()) {
+                ++changed;
+                ASSERT_EQ(stored(e), QStringLiteral("1:P4 2:P3")) << "round " << round;
+            } else {
+                ASSERT_EQ(change, kRowChangedByOtherUser) << "round " << round;
+                ASSERT_EQ(stored(e), QStringLiteral("1:P2 2:P3")) << "round " << round;
+            }
+            for (const QString& left : {QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4")}) {
+                if (const qint64 id = idOf(e, left)) {
+                    ASSERT_EQ(e.remove(db(), e.stamp(db(), id)), QString());
+                }
+            }
+        }
+        RecordProperty(e.name, changed);
     }
 }
