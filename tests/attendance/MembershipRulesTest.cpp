@@ -3,6 +3,7 @@
 #include "attendance/setup/MembershipRules.h"
 
 using namespace q;
+using q::att::MemberRow;
 using qt_test::AttendanceTest;
 
 namespace {

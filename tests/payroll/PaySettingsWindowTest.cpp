@@ -1,9 +1,12 @@
-// The employee pay settings window driven as a payroll handler uses it.
+// The employee pay settings window driven as a payroll handler uses it. The program links every
+// area, and its windows are registered as the program does at its start: the window runs among
+// every other area's code, as it does in the program.
 
 #include "PaySettingsFixture.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
+#include "app/Startup.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@ protected:
     void SetUp() override
     {
         PaySettingsFixture::SetUp();
+        q::registerAllWindows();
         person("A", "张三");
         a = member(hold("P11", "A", true, m(-6)), m(-6), {}, "T1", "S1 月薪结构");
         subtotal = standard(a, "X1", "小计工资", "5000", "202001", 1);
@@ -132,6 +136,31 @@ TEST_F(PaySettingsWindowTest, NewEmployeesJoinTheTypeAndTheMemberList)
     clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "N"}));
     EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"M"});
+}
+
+// 全部添加确定 of eight new employees at once: the member list grows by one row after another
+// past what it first held, and every one of them is listed and stored as a member.
+TEST_F(PaySettingsWindowTest, AddingAllOfEightNewEmployeesListsEachAsAMember)
+{
+    QStringList added{"N"}; // N holds P12 since last month
+    for (int i = 1; i <= 7; ++i) {
+        added << QStringLiteral("N%1").arg(i);
+        person(added.last(), QStringLiteral("新人%1").arg(i));
+        hold("P11", added.last(), true, m(-1));
+    }
+    auto* win = window();
+    listT1();
+    EXPECT_EQ(messageTexts().first(), "当月有8个新增员工");
+    click("Command8");
+    ASSERT_TRUE(shown("Picture6"));
+    EXPECT_EQ(grid("MSFlexGrid3")->rows() - 1, 8);
+    click("Command11");
+    EXPECT_EQ(grid("MSFlexGrid3")->rows() - 1, 0);
+    QStringList listed = column(grid("MSFlexGrid1"), 3);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"A", "B"}) + added);
+    EXPECT_EQ(win->listedScope().members.size(), 10u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1' AND 员工编号 LIKE 'N%'"), 8);
 }
 
 TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)

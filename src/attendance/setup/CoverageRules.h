@@ -17,15 +17,19 @@ namespace q {
 // The department "code" of the employees who hold no post.
 inline const QString kNoPostPseudoDepartment = QStringLiteral("未入岗人员");
 
+namespace att {
+
 // A category as its list shows it.
 struct CategoryEntry
 {
     QString code, name;
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
+
+} // namespace att
 // Every post category (岗位类别) and employee category (员工类别), by code.
-std::vector<CategoryEntry> postCategoryList(Db& db);
-std::vector<CategoryEntry> employeeCategoryList(Db& db);
+std::vector<att::CategoryEntry> postCategoryList(Db& db);
+std::vector<att::CategoryEntry> employeeCategoryList(Db& db);
 
 // One current coverage row: its code and key.
 struct CoverageRow

@@ -10,6 +10,8 @@
 
 namespace q {
 
+using att::MemberRow;
+
 namespace {
 
 // The type's covered department codes, as a subquery bound to one 考勤ID.

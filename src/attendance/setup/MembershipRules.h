@@ -27,6 +27,8 @@ namespace q {
 inline const QString kMainPost = QStringLiteral("主要岗位");
 inline const QString kPartTimePost = QStringLiteral("兼职岗位");
 
+namespace att {
+
 // A row of the member or leaver list.
 struct MemberRow
 {
@@ -38,6 +40,8 @@ struct MemberRow
     QDate start;                        // 设置日期
 };
 
+} // namespace att
+
 // A row of the new-employee list.
 struct NewMemberRow
 {
@@ -46,10 +50,10 @@ struct NewMemberRow
 
 enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
 
-std::vector<MemberRow> loadMembers(Db& db, qint64 typeId);
+std::vector<att::MemberRow> loadMembers(Db& db, qint64 typeId);
 std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
                                          NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
-std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId);
+std::vector<att::MemberRow> loadLeavers(Db& db, qint64 typeId);
 
 // Department names are shown on one line.
 QString oneLine(const QString& s);

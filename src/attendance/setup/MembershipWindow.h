@@ -19,7 +19,9 @@ class QRadioButton;
 namespace q {
 
 class FlexGrid;
+namespace att {
 struct MemberRow;
+}
 struct NewMemberRow;
 
 class frm员工考勤部门设置 : public MdiChild
@@ -62,7 +64,7 @@ private:
     void layoutWindow();
 
     // Grid helpers
-    void appendMember(const MemberRow& r);
+    void appendMember(const att::MemberRow& r);
     NewMemberRow newMemberAt(int row) const;
     std::vector<qint64> memberIds(FlexGrid* grid) const;
     void keepLeaver(int row);

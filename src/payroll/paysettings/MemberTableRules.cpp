@@ -66,9 +66,9 @@ QStringList codesOf(const std::vector<CodeName>& entries, bool names)
 // A member or departed row from the columns: staff number, name, category, structure,
 // membership, last year's average, daily wage, post category, post code and name, department
 // name and code, post situation.
-MemberRow memberRowOf(const Query& q)
+payroll::MemberRow memberRowOf(const Query& q)
 {
-    MemberRow r;
+    payroll::MemberRow r;
     r.staffNo = q.str(0).trimmed();
     r.name = q.str(1).trimmed();
     r.categoryName = q.str(2).trimmed();

@@ -59,6 +59,8 @@ struct PayTypeScope
 };
 PayTypeScope payTypeScope(Db& db, const QString& typeCode);
 
+namespace payroll {
+
 // One membership in the member list or the departed list.
 struct MemberRow
 {
@@ -73,6 +75,8 @@ struct MemberRow
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };
+
+} // namespace payroll
 
 // One post holding in the type's scope whose employee is not yet a member.
 struct NewEmployeeRow
@@ -89,7 +93,7 @@ struct NewEmployeeRow
 
 struct MemberTables
 {
-    std::vector<MemberRow> members, departed;
+    std::vector<payroll::MemberRow> members, departed;
     std::vector<NewEmployeeRow> newEmployees;
 };
 

@@ -38,6 +38,8 @@
 
 namespace q {
 
+using payroll::MemberRow;
+
 namespace pay_settings_window {
 
 const QString kEllipsis = QString(QChar(0x2026));

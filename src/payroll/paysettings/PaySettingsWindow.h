@@ -137,12 +137,12 @@ private:
     void listDeparted(const QString& department);
     void reportCounts();
     void setBulkButtons();
-    void appendMember(const MemberRow& row);
+    void appendMember(const payroll::MemberRow& row);
     void removeMemberRow(int row);
     void showDetail();
     void fillEditor(int row);
     void clearEditor();
-    const MemberRow* currentMemberRow() const;
+    const payroll::MemberRow* currentMemberRow() const;
     void markMember(int row);
     void widen(FlexGrid* g, int lastColumn);
 

@@ -16,9 +16,9 @@
 
 namespace q {
 
-std::vector<CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department)
+std::vector<scheduling::CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department)
 {
-    std::vector<CategoryEntry> out;
+    std::vector<scheduling::CategoryEntry> out;
     const QString order = QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("班组类别编号")) +
                           QStringLiteral(", 班组类别编号");
     Query q =

@@ -23,14 +23,18 @@
 
 namespace q {
 
+namespace scheduling {
+
 struct CategoryEntry
 {
     QString code, name;
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
+
+} // namespace scheduling
 // The categories the planner may plan: all with the right, else his department's; ordered
 // by code length, then code.
-std::vector<CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department);
+std::vector<scheduling::CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department);
 
 // The plan rows of the category for the month (every team and slot both valid in some part
 // of the month) with the stored duty of the month placed on them.

@@ -31,6 +31,8 @@
 
 namespace q {
 
+using scheduling::MemberRow;
+
 namespace {
 
 const QStringList kWeekdays = {QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"),
@@ -480,7 +482,7 @@ void frm排班设置::onLoad()
     guard(this, [&] {
         hasRight_ = HasSpecialRight(QStringLiteral("排班设置"), SpecialRightScope::DepartmentAndPost);
         Combo1->clear();
-        for (const CategoryEntry& c : planCategories(Db::shared(), hasRight_, login().OperatorDeptCode))
+        for (const scheduling::CategoryEntry& c : planCategories(Db::shared(), hasRight_, login().OperatorDeptCode))
             Combo1->addItem(c.text());
         Combo1->setCurrentIndex(-1);
     });

@@ -47,7 +47,7 @@ public:
     const PlanModel& plan() const { return plan_; }
     // What the slot, member and cover lists hold, as the panels decide from them.
     const GridRows<SlotRecord>& slotRows() const { return *slotRows_; }
-    const GridRows<MemberRow>& memberRows() const { return *memberRows_; }
+    const GridRows<scheduling::MemberRow>& memberRows() const { return *memberRows_; }
     const GridRows<CoverDay>& coverRows() const { return *coverRows_; }
     QString categoryCode() const;
 
@@ -100,7 +100,7 @@ private:
     void buildCoverEditor();
     void buildVoucherPanel();
     void say(const QString& text);
-    const MemberRow* currentMember() const;
+    const scheduling::MemberRow* currentMember() const;
     bool fillOtherTeams(KeyedTree* tree);
     QString selectedTeamCode() const;
     int selectedTeamId() const;
@@ -156,7 +156,7 @@ private:
     PlanModel plan_;
     PlanGridModel* planRows_;
     GridRows<SlotRecord>* slotRows_;
-    GridRows<MemberRow>* memberRows_;
+    GridRows<scheduling::MemberRow>* memberRows_;
     GridRows<CoverDay>* coverRows_;
     std::vector<TeamEntry> teams_; // Combo2's entries with their colours
     bool hasRight_ = false;

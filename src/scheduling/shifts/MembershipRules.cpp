@@ -9,6 +9,8 @@
 
 namespace q {
 
+using scheduling::MemberRow;
+
 QString PostHolding::listText() const
 {
     return staffNo + QLatin1Char(' ') + name + QStringLiteral("\t 【") + postName.trimmed() +

@@ -32,6 +32,8 @@ std::vector<PostHolding> membershipCandidates(Db& db, const QString& department)
 // Every post-holder row of the department's posts, current and past.
 std::vector<PostHolding> departmentPostHolders(Db& db, const QString& department);
 
+namespace scheduling {
+
 struct MemberRow
 {
     int id = 0; // 班组人员设置.ID
@@ -39,8 +41,10 @@ struct MemberRow
     bool leader = false;
     QDate start, end; // end invalid while current
 };
+
+} // namespace scheduling
 // The team's memberships (current ones only, or all), ordered by staff number.
-std::vector<MemberRow> teamMembers(Db& db, int teamId, bool currentOnly);
+std::vector<scheduling::MemberRow> teamMembers(Db& db, int teamId, bool currentOnly);
 
 struct NewMember
 {

@@ -214,7 +214,7 @@ void frm班组人员设置::refreshMembers()
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
     int r = 0;
-    for (const MemberRow& m : members) {
+    for (const scheduling::MemberRow& m : members) {
         ++r;
         MSFlexGrid1->setRows(r + 1);
         MSFlexGrid1->setRowTexts(r, {QString::number(r), teamName, m.staffNo, m.name, QString(),
