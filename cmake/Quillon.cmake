@@ -151,7 +151,7 @@ function(quillon_check_fence)
   endforeach()
 endfunction()
 
-# quillon_area(<area> [RULES <files...>] [RULES_DEPS <targets...>]
+# quillon_area(<area> [ROOMS <rooms...>] [RULES <files...>] [RULES_DEPS <targets...>]
 #                     [WINDOWS <files...>] [DEPS <targets...>] [SCHEMA <files...>]
 #                     [SOURCES <files...>])
 # An area builds two static libraries:
@@ -161,9 +161,12 @@ endfunction()
 # - quillon_<area> from WINDOWS (and SOURCES, for areas that have not split yet): the
 #   windows on top of the rules, linking quillon_ui and DEPS.
 # SCHEMA names the area's schema files; they are bundled into every database this program
-# creates and applied to existing databases that have not seen them yet.
+# creates and applied to existing databases that have not seen them yet. ROOMS names the
+# area's rooms (its folders), beneath first: a room includes only itself and the rooms before
+# it (quillon_check_sources).
 function(quillon_area area)
-  cmake_parse_arguments(A "" "" "SOURCES;RULES;RULES_DEPS;WINDOWS;DEPS;SCHEMA" ${ARGN})
+  cmake_parse_arguments(A "" "" "ROOMS;SOURCES;RULES;RULES_DEPS;WINDOWS;DEPS;SCHEMA" ${ARGN})
+  set_property(GLOBAL PROPERTY QUILLON_ROOMS_${area} ${A_ROOMS})
   set(windows ${A_WINDOWS} ${A_SOURCES})
   if(A_RULES)
     add_library(quillon_${area}_rules STATIC ${A_RULES})
@@ -249,4 +252,35 @@ function(quillon_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# The order of includes and the one definition of each type, checked before anything is built
+# (cmake/check/SourceCheck.cpp): an include that climbs (an area including an area built after
+# it, core including an area, a room including a room above it) and two types of one name in
+# one namespace stop the build with a message. Every area shares the src include folder, so
+# the compiler alone would find any header. `areas` are the folders of src in build order; the
+# rooms of each come from its quillon_area(ROOMS). The check runs again whenever a file of src
+# changes.
+set(QUILLON_SOURCE_ORDER ${CMAKE_BINARY_DIR}/source_order.txt)
+function(quillon_check_sources)
+  set(lines "")
+  foreach(area IN LISTS ARGN)
+    get_property(rooms GLOBAL PROPERTY QUILLON_ROOMS_${area})
+    string(JOIN " " line ${area} ${rooms})
+    string(APPEND lines "${line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${QUILLON_SOURCE_ORDER} CONTENT "${lines}")
+  add_executable(quillon_source_check ${PROJECT_SOURCE_DIR}/cmake/check/SourceCheck.cpp)
+  set_target_properties(quillon_source_check PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/source_check.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS quillon_source_check ${QUILLON_SOURCE_ORDER} ${sources}
+    COMMENT "Checking that no include climbs and that each type is defined once in its namespace"
+    VERBATIM)
+  add_custom_target(quillon_sources_checked DEPENDS ${stamp})
+  add_dependencies(quillon_core quillon_sources_checked)
 endfunction()

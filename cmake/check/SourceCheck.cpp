@@ -1,0 +1,562 @@
+// The build's check of the sources' order and names, run before any library is built:
+//
+// - An include never climbs: an area includes only itself and the areas built before it (core
+//   only core), and a room of an area only itself and the rooms beneath it. The files at an
+//   area's top (its window registry, its shared front) may include every room of it. Every area
+//   shares the src include folder, so the compiler itself would find any header; this check is
+//   what keeps the order. A header named by a path relative to the including file counts where
+//   it lies.
+// - A type is defined once in its namespace: two classes, structs, unions or enums of one name
+//   in one namespace, in two files, are one type to the linker, which keeps one file's inline
+//   code (a vector's growth, a destructor) for both, whatever their layouts. Types in an
+//   anonymous namespace, inside a class or inside a function are their file's or owner's own.
+//
+// quillon_source_check <src folder> <order file> [<file>=<path under src>...]
+// The order file has one line per area in build order: "<area> <room beneath> ... <room on top>".
+// Each further argument adds a file, read from <file>, as if it lay at <path under src> (the
+// probes that prove the check refuses). Prints every fault and exits with 1 when there is one.
+//
+// Standard C++ only: it is built and run before any library of the program.
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SourceFile
+{
+    std::string path; // under src, with '/'
+    std::string text;
+};
+
+struct Include
+{
+    std::string name;
+    int line = 0;
+};
+
+struct Definition
+{
+    std::string qualified; // namespace::Name
+    std::string kind;      // class, struct, union, enum
+    std::string path;
+    int line = 0;
+};
+
+struct Token
+{
+    enum Kind { Word, Text, Punct } kind = Punct;
+    std::string text;
+    int line = 0;
+};
+
+bool wordChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c >= 0x80; // identifiers may be Chinese (UTF-8)
+}
+
+// Splits a file into words, literals and punctuation, leaving out comments and preprocessor
+// lines; the #include lines are collected on the way.
+class Lexer
+{
+public:
+    explicit Lexer(const std::string& s) : s_(s) {}
+
+    void run(std::vector<Token>& tokens, std::vector<Include>& includes)
+    {
+        bool lineStart = true;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == '\n') {
+                ++line_;
+                ++i_;
+                lineStart = true;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+                ++i_;
+                continue;
+            }
+            if (c == '/' && at(1) == '/') {
+                skipLine();
+                continue;
+            }
+            if (c == '/' && at(1) == '*') {
+                skipBlockComment();
+                continue;
+            }
+            if (c == '#' && lineStart) {
+                directive(includes);
+                continue;
+            }
+            lineStart = false;
+            if (rawStringStart()) {
+                tokens.push_back({Token::Text, "\"\"", line_});
+                continue;
+            }
+            if (c == '"' || c == '\'') {
+                quoted(c);
+                tokens.push_back({Token::Text, "\"\"", line_});
+                continue;
+            }
+            if (std::isdigit(static_cast<unsigned char>(c)) ||
+                (c == '.' && std::isdigit(static_cast<unsigned char>(at(1))))) {
+                number();
+                tokens.push_back({Token::Text, "0", line_});
+                continue;
+            }
+            if (wordChar(static_cast<unsigned char>(c))) {
+                const size_t from = i_;
+                while (i_ < s_.size() && wordChar(static_cast<unsigned char>(s_[i_])))
+                    ++i_;
+                tokens.push_back({Token::Word, s_.substr(from, i_ - from), line_});
+                continue;
+            }
+            if (c == ':' && at(1) == ':') {
+                tokens.push_back({Token::Punct, "::", line_});
+                i_ += 2;
+                continue;
+            }
+            tokens.push_back({Token::Punct, std::string(1, c), line_});
+            ++i_;
+        }
+    }
+
+private:
+    char at(size_t ahead) const { return i_ + ahead < s_.size() ? s_[i_ + ahead] : '\0'; }
+
+    void skipLine()
+    {
+        while (i_ < s_.size() && s_[i_] != '\n')
+            ++i_;
+    }
+
+    void skipBlockComment()
+    {
+        i_ += 2;
+        while (i_ < s_.size() && !(s_[i_] == '*' && at(1) == '/')) {
+            if (s_[i_] == '\n')
+                ++line_;
+            ++i_;
+        }
+        i_ += 2;
+    }
+
+    // A preprocessor line with its continuations; an include's name is kept.
+    void directive(std::vector<Include>& includes)
+    {
+        const int line = line_;
+        std::string text;
+        while (i_ < s_.size() && s_[i_] != '\n') {
+            if (s_[i_] == '\\' && (at(1) == '\n' || (at(1) == '\r' && at(2) == '\n'))) {
+                i_ += at(1) == '\n' ? 2 : 3;
+                ++line_;
+                continue;
+            }
+            if (s_[i_] == '/' && at(1) == '*') {
+                skipBlockComment();
+                continue;
+            }
+            if (s_[i_] == '/' && at(1) == '/') {
+                skipLine();
+                break;
+            }
+            text += s_[i_++];
+        }
+        size_t p = text.find_first_not_of(" \t#");
+        if (p == std::string::npos || text.compare(p, 7, "include") != 0)
+            return;
+        p = text.find_first_of("\"<", p + 7);
+        if (p == std::string::npos)
+            return;
+        const size_t end = text.find(text[p] == '"' ? '"' : '>', p + 1);
+        if (end != std::string::npos)
+            includes.push_back({text.substr(p + 1, end - p - 1), line});
+    }
+
+    bool rawStringStart()
+    {
+        size_t p = i_;
+        for (const char* prefix : {"u8R\"", "uR\"", "UR\"", "LR\"", "R\""}) {
+            const std::string pre(prefix);
+            if (s_.compare(p, pre.size(), pre) == 0 && (p == 0 || !wordChar(static_cast<unsigned char>(s_[p - 1])))) {
+                p += pre.size();
+                const size_t open = s_.find('(', p);
+                if (open == std::string::npos)
+                    return false;
+                const std::string close = ")" + s_.substr(p, open - p) + "\"";
+                const size_t end = s_.find(close, open);
+                const size_t stop = end == std::string::npos ? s_.size() : end + close.size();
+                line_ += static_cast<int>(std::count(s_.begin() + static_cast<long>(i_),
+                                                     s_.begin() + static_cast<long>(stop), '\n'));
+                i_ = stop;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void quoted(char quote)
+    {
+        ++i_;
+        while (i_ < s_.size() && s_[i_] != quote && s_[i_] != '\n') {
+            if (s_[i_] == '\\')
+                ++i_;
+            ++i_;
+        }
+        ++i_;
+    }
+
+    // A number, with digit separators (1'000) and exponents.
+    void number()
+    {
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if ((c == '+' || c == '-') && i_ > 0 && std::strchr("eEpP", s_[i_ - 1])) {
+                ++i_;
+                continue;
+            }
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
+                  (c == '\'' && std::isxdigit(static_cast<unsigned char>(at(1))))))
+                break;
+            ++i_;
+        }
+    }
+
+    const std::string& s_;
+    size_t i_ = 0;
+    int line_ = 1;
+};
+
+// Follows the braces of a file and collects the types it defines at namespace scope.
+class Definitions
+{
+public:
+    Definitions(const std::vector<Token>& t, const std::string& path) : t_(t), path_(path) {}
+
+    // False when the braces do not pair up (the file cannot be read this way).
+    bool run(std::vector<Definition>& out)
+    {
+        for (size_t i = 0; i < t_.size(); ++i) {
+            const Token& k = t_[i];
+            if (is(i, "namespace") && !(i > 0 && is(i - 1, "using"))) {
+                i = openNamespace(i);
+                continue;
+            }
+            if (is(i, "{")) {
+                const bool linkage = i >= 2 && is(i - 2, "extern") && t_[i - 1].kind == Token::Text;
+                scopes_.push_back(linkage ? Scope{Scope::Linkage, {}} : Scope{Scope::Other, {}});
+                continue;
+            }
+            if (is(i, "}")) {
+                if (scopes_.empty())
+                    return false;
+                scopes_.pop_back();
+                continue;
+            }
+            if (k.kind == Token::Word && (k.text == "class" || k.text == "struct" || k.text == "union" ||
+                                          k.text == "enum") &&
+                atNamespaceScope())
+                typeHead(i, out);
+        }
+        return scopes_.empty();
+    }
+
+private:
+    struct Scope
+    {
+        enum Kind { Named, Anonymous, Linkage, Other } kind;
+        std::string name;
+    };
+
+    bool is(size_t i, const char* text) const { return i < t_.size() && t_[i].text == text; }
+
+    size_t openNamespace(size_t i)
+    {
+        std::string name;
+        size_t j = i + 1;
+        for (; j < t_.size(); ++j) {
+            if (is(j, "{")) {
+                scopes_.push_back(name.empty() ? Scope{Scope::Anonymous, {}} : Scope{Scope::Named, name});
+                return j;
+            }
+            if (is(j, ";") || is(j, "="))
+                return j; // an alias or a declaration
+            if (t_[j].kind == Token::Word && t_[j].text != "inline")
+                name += t_[j].text;
+            else if (is(j, "::"))
+                name += "::";
+            else if (is(j, "[")) // an attribute
+                while (j < t_.size() && !is(j, "]"))
+                    ++j;
+        }
+        return j;
+    }
+
+    bool atNamespaceScope() const
+    {
+        return std::all_of(scopes_.begin(), scopes_.end(),
+                           [](const Scope& s) { return s.kind == Scope::Named || s.kind == Scope::Linkage; });
+    }
+
+    std::string namespaceName() const
+    {
+        std::string name;
+        for (const Scope& s : scopes_)
+            if (s.kind == Scope::Named)
+                name += s.name + "::";
+        return name;
+    }
+
+    // `class|struct|union|enum [class|struct] [attributes] [MACRO] Name [final] [: bases] {`
+    void typeHead(size_t i, std::vector<Definition>& out)
+    {
+        const std::string kind = t_[i].text;
+        size_t j = i + 1;
+        if (kind == "enum" && (is(j, "class") || is(j, "struct")))
+            ++j;
+        for (;;) {
+            if (is(j, "[") && is(j + 1, "[")) {
+                while (j < t_.size() && !(is(j, "]") && is(j + 1, "]")))
+                    ++j;
+                j += 2;
+            } else if (is(j, "alignas") && is(j + 1, "(")) {
+                j = past(j + 1, "(", ")");
+            } else {
+                break;
+            }
+        }
+        if (j >= t_.size() || t_[j].kind != Token::Word)
+            return; // unnamed
+        // An export macro before the name.
+        if (j + 1 < t_.size() && t_[j + 1].kind == Token::Word && t_[j + 1].text != "final")
+            ++j;
+        const Token& name = t_[j];
+        size_t k = j + 1;
+        if (is(k, "::") || is(k, "<"))
+            return; // a nested class defined outside its class, or a specialization
+        if (is(k, "final"))
+            ++k;
+        if (is(k, ":")) {
+            int depth = 0;
+            for (; k < t_.size(); ++k) {
+                if (is(k, "(") || is(k, "<"))
+                    ++depth;
+                else if (is(k, ")") || is(k, ">"))
+                    --depth;
+                else if (depth <= 0 && (is(k, "{") || is(k, ";")))
+                    break;
+            }
+        }
+        if (is(k, "{"))
+            out.push_back({namespaceName() + name.text, kind, path_, name.line});
+    }
+
+    size_t past(size_t j, const char* open, const char* close) const
+    {
+        int depth = 0;
+        for (; j < t_.size(); ++j) {
+            if (is(j, open))
+                ++depth;
+            else if (is(j, close) && --depth == 0)
+                return j + 1;
+        }
+        return j;
+    }
+
+    const std::vector<Token>& t_;
+    const std::string& path_;
+    std::vector<Scope> scopes_;
+};
+
+struct Place
+{
+    std::string area, room; // room empty: the area's top
+};
+
+class Order
+{
+public:
+    bool read(const std::string& file)
+    {
+        std::ifstream in(file);
+        if (!in)
+            return false;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string area, room;
+            if (!(words >> area))
+                continue;
+            areas_.push_back(area);
+            while (words >> room)
+                rooms_[area].push_back(room);
+        }
+        return !areas_.empty();
+    }
+
+    std::string areaList(size_t upTo) const
+    {
+        std::string out;
+        for (size_t i = 0; i <= upTo && i < areas_.size(); ++i)
+            out += (i ? ", " : "") + areas_[i];
+        return out;
+    }
+
+    // The fault of `from` including `to` (empty: none). The path of `to` is under src.
+    std::string climb(const Place& from, const Place& to, const std::string& toPath) const
+    {
+        const long a = index(areas_, from.area), b = index(areas_, to.area);
+        if (a < 0)
+            return "src/" + from.area + " is no area of the build: list it in QUILLON_AREAS";
+        if (b < 0)
+            return {};
+        if (b > a)
+            return from.area + " includes " + toPath + " of " + to.area +
+                   ", an area built after it: an area includes only " + areaList(static_cast<size_t>(a)) +
+                   ". Move what both use down to " + from.area + " or beneath it";
+        if (a != b || from.room.empty() || to.room.empty())
+            return {};
+        const auto it = rooms_.find(from.area);
+        const std::vector<std::string> none;
+        const std::vector<std::string>& rooms = it == rooms_.end() ? none : it->second;
+        const long r = index(rooms, from.room), s = index(rooms, to.room);
+        if (r < 0 || s < 0)
+            return "the room " + from.area + "/" + (r < 0 ? from.room : to.room) +
+                   " is not in the ROOMS of its area's CMakeLists.txt (beneath first)";
+        if (s > r)
+            return from.area + "/" + from.room + " includes " + toPath + " of the room " + to.room +
+                   ", above it: a room includes only the rooms beneath it (" + from.area + "'s ROOMS, beneath first). " +
+                   "Move what both use down to " + from.room + " or a room beneath it";
+        return {};
+    }
+
+private:
+    static long index(const std::vector<std::string>& v, const std::string& s)
+    {
+        const auto it = std::find(v.begin(), v.end(), s);
+        return it == v.end() ? -1 : it - v.begin();
+    }
+
+    std::vector<std::string> areas_;
+    std::map<std::string, std::vector<std::string>> rooms_;
+};
+
+Place placeOf(const std::string& path)
+{
+    Place p;
+    const size_t slash = path.find('/');
+    p.area = path.substr(0, slash);
+    if (slash != std::string::npos) {
+        const size_t next = path.find('/', slash + 1);
+        if (next != std::string::npos)
+            p.room = path.substr(slash + 1, next - slash - 1);
+    }
+    return p;
+}
+
+// The file an include names, as a path under src; empty when it is none of src's (a system or
+// Qt header, a generated file).
+std::string resolve(const std::string& includer, const Include& inc, const std::set<std::string>& files)
+{
+    const auto known = [&](const fs::path& p) {
+        const std::string s = p.lexically_normal().generic_string();
+        return s.rfind("../", 0) != 0 && files.count(s) ? s : std::string();
+    };
+    if (std::string beside = known(fs::path(includer).parent_path() / inc.name); !beside.empty())
+        return beside;
+    return known(fs::path(inc.name));
+}
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: quillon_source_check <src folder> <order file> [<file>=<path under src>...]\n";
+        return 2;
+    }
+    const fs::path src = argv[1];
+    Order order;
+    if (!order.read(argv[2])) {
+        std::cerr << "cannot read the order of areas from " << argv[2] << "\n";
+        return 2;
+    }
+    std::vector<SourceFile> files;
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+            files.push_back({fs::relative(e.path(), src).generic_string(), readAll(e.path())});
+    }
+    for (int a = 3; a < argc; ++a) {
+        const std::string arg = argv[a];
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos) {
+            std::cerr << "a probe is given as <file>=<path under src>: " << arg << "\n";
+            return 2;
+        }
+        files.push_back({arg.substr(eq + 1), readAll(arg.substr(0, eq))});
+    }
+    std::sort(files.begin(), files.end(), [](const SourceFile& x, const SourceFile& y) { return x.path < y.path; });
+    std::set<std::string> paths;
+    for (const SourceFile& f : files)
+        paths.insert(f.path);
+
+    std::vector<std::string> faults;
+    std::map<std::string, std::vector<Definition>> defined;
+    for (const SourceFile& f : files) {
+        std::vector<Token> tokens;
+        std::vector<Include> includes;
+        Lexer(f.text).run(tokens, includes);
+        for (const Include& inc : includes) {
+            const std::string to = resolve(f.path, inc, paths);
+            if (to.empty())
+                continue;
+            if (std::string fault = order.climb(placeOf(f.path), placeOf(to), to); !fault.empty())
+                faults.push_back("src/" + f.path + ":" + std::to_string(inc.line) + ": " + fault + ".");
+        }
+        std::vector<Definition> defs;
+        if (!Definitions(tokens, f.path).run(defs))
+            faults.push_back("src/" + f.path + ": its braces do not pair up outside comments, texts and "
+                             "preprocessor lines, so the types it defines cannot be read.");
+        for (Definition& d : defs)
+            defined[d.qualified].push_back(std::move(d));
+    }
+    for (const auto& [name, defs] : defined) {
+        std::set<std::string> where;
+        for (const Definition& d : defs)
+            where.insert(d.path);
+        if (where.size() < 2)
+            continue;
+        std::string places;
+        for (const Definition& d : defs)
+            places += "\n  src/" + d.path + ":" + std::to_string(d.line) + ": " + d.kind + " " + name;
+        faults.push_back(name + " is defined in " + std::to_string(where.size()) +
+                         " files: types of one name in one namespace are one type to the linker, which "
+                         "keeps one file's inline code for all of them. Give each its area's namespace, "
+                         "or keep a file's own type in an anonymous namespace." +
+                         places);
+    }
+    for (const std::string& f : faults)
+        std::cerr << f << "\n";
+    return faults.empty() ? 0 : 1;
+}

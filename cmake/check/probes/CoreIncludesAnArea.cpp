@@ -1,0 +1,2 @@
+// Must stop the build: core includes a header of personnel.
+#include "personnel/settings/EmployeeCategories.h"

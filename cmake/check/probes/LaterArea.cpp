@@ -1,0 +1,2 @@
+// Must stop the build: payroll, built before reports, includes a header of reports.
+#include "reports/statistics/HeadcountRules.h"

@@ -1,0 +1,2 @@
+// Must stop the build: attendance/sheetbase, beneath the day sheet, includes a header of it.
+#include "attendance/daysheet/AttendanceSheetRules.h"
