@@ -160,7 +160,9 @@ TEST_F(PaySettingsWindowTest, AddingAllOfEightNewEmployeesListsEachAsAMember)
     listed.sort();
     EXPECT_EQ(listed, QStringList({"A", "B"}) + added);
     EXPECT_EQ(win->listedScope().members.size(), 10u);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1' AND 员工编号 LIKE 'N%'"), 8);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1' AND 员工编号 LIKE 'N%'"),
+        8);
 }
 
 TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)

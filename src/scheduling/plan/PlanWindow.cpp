@@ -482,7 +482,8 @@ void frm排班设置::onLoad()
     guard(this, [&] {
         hasRight_ = HasSpecialRight(QStringLiteral("排班设置"), SpecialRightScope::DepartmentAndPost);
         Combo1->clear();
-        for (const scheduling::CategoryEntry& c : planCategories(Db::shared(), hasRight_, login().OperatorDeptCode))
+        for (const scheduling::CategoryEntry& c :
+             planCategories(Db::shared(), hasRight_, login().OperatorDeptCode))
             Combo1->addItem(c.text());
         Combo1->setCurrentIndex(-1);
     });
