@@ -190,7 +190,8 @@ private:
         size_t p = i_;
         for (const char* prefix : {"u8R\"", "uR\"", "UR\"", "LR\"", "R\""}) {
             const std::string pre(prefix);
-            if (s_.compare(p, pre.size(), pre) == 0 && (p == 0 || !wordChar(static_cast<unsigned char>(s_[p - 1])))) {
+            if (s_.compare(p, pre.size(), pre) == 0 &&
+                (p == 0 || !wordChar(static_cast<unsigned char>(s_[p - 1])))) {
                 p += pre.size();
                 const size_t open = s_.find('(', p);
                 if (open == std::string::npos)
@@ -265,8 +266,8 @@ public:
                 scopes_.pop_back();
                 continue;
             }
-            if (k.kind == Token::Word && (k.text == "class" || k.text == "struct" || k.text == "union" ||
-                                          k.text == "enum") &&
+            if (k.kind == Token::Word &&
+                (k.text == "class" || k.text == "struct" || k.text == "union" || k.text == "enum") &&
                 atNamespaceScope())
                 typeHead(i, out);
         }
@@ -339,8 +340,12 @@ private:
         }
         if (j >= t_.size() || t_[j].kind != Token::Word)
             return; // unnamed
-        // An export macro before the name.
-        if (j + 1 < t_.size() && t_[j + 1].kind == Token::Word && t_[j + 1].text != "final")
+        // An export macro (capitals) before the name.
+        if (j + 1 < t_.size() && t_[j + 1].kind == Token::Word && t_[j + 1].text != "final" &&
+            std::all_of(t_[j].text.begin(), t_[j].text.end(), [](char c) {
+                return std::isupper(static_cast<unsigned char>(c)) ||
+                       std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+            }))
             ++j;
         const Token& name = t_[j];
         size_t k = j + 1;
@@ -437,8 +442,9 @@ public:
                    " is not in the ROOMS of its area's CMakeLists.txt (beneath first)";
         if (s > r)
             return from.area + "/" + from.room + " includes " + toPath + " of the room " + to.room +
-                   ", above it: a room includes only the rooms beneath it (" + from.area + "'s ROOMS, beneath first). " +
-                   "Move what both use down to " + from.room + " or a room beneath it";
+                   ", above it: a room includes only the rooms beneath it (" + from.area +
+                   "'s ROOMS, beneath first). " + "Move what both use down to " + from.room +
+                   " or a room beneath it";
         return {};
     }
 
@@ -516,7 +522,8 @@ int main(int argc, char** argv)
         }
         files.push_back({arg.substr(eq + 1), readAll(arg.substr(0, eq))});
     }
-    std::sort(files.begin(), files.end(), [](const SourceFile& x, const SourceFile& y) { return x.path < y.path; });
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& x, const SourceFile& y) { return x.path < y.path; });
     std::set<std::string> paths;
     for (const SourceFile& f : files)
         paths.insert(f.path);
@@ -536,7 +543,8 @@ int main(int argc, char** argv)
         }
         std::vector<Definition> defs;
         if (!Definitions(tokens, f.path).run(defs))
-            faults.push_back("src/" + f.path + ": its braces do not pair up outside comments, texts and "
+            faults.push_back("src/" + f.path +
+                             ": its braces do not pair up outside comments, texts and "
                              "preprocessor lines, so the types it defines cannot be read.");
         for (Definition& d : defs)
             defined[d.qualified].push_back(std::move(d));
