@@ -217,9 +217,11 @@ EngineResult ContractCirculation::decideRows(qint64 contractId, bool agree, cons
     lockContract(contractId);
     if (const QString refusal = decisionRefusal(contractId, false); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
-    const QString text = opinion.trimmed().isEmpty()
-                             ? (agree ? flow_.agreeEmptyOpinion : flow_.rejectEmptyOpinion).toString()
-                             : opinion.trimmed();
+    // An empty box agrees as "同意", while a box of blanks agrees with an empty opinion; a box
+    // empty after trimming disagrees as "不同意".
+    const bool noOpinion = agree ? opinion.isEmpty() : opinion.trimmed().isEmpty();
+    const QString text = noOpinion ? (agree ? flow_.agreeEmptyOpinion : flow_.rejectEmptyOpinion).toString()
+                                   : opinion.trimmed();
     const QVariant now = engine_.stamp(Stamp::NowText);
     db_.exec(QStringLiteral("UPDATE 员工合同审批情况 SET 审批内容 = ?, 审批日期 = ?, 同意 = ?, 审批人 = ? "
                             "WHERE 合同ID = ? AND 部门代号 = ? AND 岗位代号 = ? AND 审批日期 IS NULL"),

@@ -41,6 +41,8 @@ public:
     // Whether the operator may decide the contract now; tells kContractNotYet when an approver
     // before him has still to act. False without a message when he has no open row on it.
     bool mayApprove(qint64 contractId);
+    // The opinion is kept trimmed: an empty one agrees as "同意" (one of blanks only as empty
+    // text) and disagrees as "不同意".
     EngineResult approve(qint64 contractId, const QString& opinion);
     EngineResult reject(qint64 contractId, const QString& opinion);
     EngineResult returnToSubmitter(qint64 contractId, const QString& reason);

@@ -5,6 +5,8 @@
 #include "FlowFixture.h"
 
 #include "approval/ContractCirculation.h"
+#include "core/Dates.h"
+#include "workflow/contracts/ContractRules.h"
 
 using namespace qt_test;
 using q::approval::ContractCirculation;
@@ -164,17 +166,33 @@ class ContractOpinions : public ContractCases
 
 TEST_F(ContractOpinions, EmptyOpinionsAndTheDirectPassAreRecordedWithTheirOperator)
 {
-    contractPath(1, {1, 2});
+    contractPath(1, {1, 2, 3, 4});
     as("K1").submit(contract, "正式工");
     EXPECT_EQ(as("A1").saveOpinion(contract, "  ").message, q::approval::kContractOpinionMissing);
     EXPECT_EQ(as("A1").saveOpinion(contract, " 再看看 ").outcome, Outcome::Kept);
     EXPECT_EQ(value("SELECT 审批内容 FROM 员工合同审批情况 WHERE 岗位代号 = 'A1'").toString(), "再看看");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM 员工合同审批情况 WHERE 审批日期 IS NULL").toInt(), 2);
-    as("A1").approve(contract, " ");
-    as("A2").reject(contract, "");
-    EXPECT_EQ(value("SELECT 审批内容 FROM 员工合同审批情况 WHERE 岗位代号 = 'A1'").toString(), "同意");
-    EXPECT_EQ(value("SELECT 审批内容 FROM 员工合同审批情况 WHERE 岗位代号 = 'A2'").toString(), "不同意");
-    EXPECT_EQ(q::Query::toDateTime(value("SELECT 审批日期 FROM 员工合同审批情况 WHERE 岗位代号 = 'A2'")),
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 员工合同审批情况 WHERE 审批日期 IS NULL").toInt(), 4);
+    // An empty box agrees as "同意", but a box of blanks agrees with an empty opinion; a box
+    // empty or blank disagrees as "不同意".
+    struct Decision
+    {
+        const char* post;
+        bool agree;
+        const char* typed;
+        const char* stored;
+    };
+    for (const Decision& d : {Decision{"A1", true, "", "同意"}, Decision{"A2", true, "  ", ""},
+                              Decision{"A3", false, " ", "不同意"}, Decision{"A4", false, "", "不同意"}}) {
+        auto approver = as(d.post);
+        const auto r = d.agree ? approver.approve(contract, d.typed) : approver.reject(contract, d.typed);
+        EXPECT_TRUE(r.done()) << d.post;
+        EXPECT_EQ(
+            value("SELECT 审批内容 FROM 员工合同审批情况 WHERE 岗位代号 = ?", {QString::fromLatin1(d.post)})
+                .toString(),
+            d.stored)
+            << d.post;
+    }
+    EXPECT_EQ(q::Query::toDateTime(value("SELECT 审批日期 FROM 员工合同审批情况 WHERE 岗位代号 = 'A4'")),
               now);
 
     // A contract of a category without path: the operator who said Yes is on record.
@@ -205,6 +223,34 @@ TEST_F(ContractOpinions, TheInboxHoldsPendingContractsOfThePostUntilTheyAreRetur
     EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), flow, "D2", "A2").empty());
     as("A1").returnToSubmitter(contract, "补条款");
     EXPECT_TRUE(q::approval::LoadApprovalInbox(db(), flow, "D2", "A1").empty());
+}
+
+// A contract ended today is no longer in force: the employee's next contract goes its way. One
+// that ends tomorrow still holds the next one back.
+TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
+{
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')"); // no path: passed at once
+    struct Case
+    {
+        const char* staffNo;
+        int daysLeft;
+        bool heldBack;
+    };
+    for (const Case& c : {Case{"E7", 1, true}, Case{"E8", 0, false}}) {
+        const QString staffNo = QString::fromLatin1(c.staffNo);
+        const auto contractOf = [&](const char* prefix) {
+            return db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES (?, ?)",
+                                          {QString::fromLatin1(prefix) + staffNo, staffNo});
+        };
+        const qint64 earlier = contractOf("HT-A-");
+        ASSERT_EQ(as("K1").submit(earlier, "临时工").outcome, Outcome::Passed) << c.staffNo;
+        ASSERT_TRUE(
+            q::contracts::terminateContract(db(), earlier, q::isoDate(now.date().addDays(c.daysLeft)), "期满")
+                .ok());
+        const q::approval::EngineResult next = as("K1").submit(contractOf("HT-B-"), "临时工");
+        EXPECT_EQ(next.outcome, c.heldBack ? Outcome::Refused : Outcome::Passed) << c.staffNo;
+        EXPECT_EQ(next.message == q::approval::kContractInForce, c.heldBack) << c.staffNo;
+    }
 }
 
 } // namespace
