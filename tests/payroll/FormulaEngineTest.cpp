@@ -338,8 +338,21 @@ TEST(FormulaConditionsTest, KeywordsInsideCodesAreNeitherLineKindsNorJoiningWord
         kinds.push_back(l.kind);
     EXPECT_EQ(kinds, (std::vector<LineKind>{LineKind::Opening, LineKind::Statement, LineKind::Else,
                                             LineKind::Statement, LineKind::End}));
-    for (const char* statement : {"[if1]", "[else1]+1", "[end2]", "[endif]*3", "{else}", "!end!"})
-        EXPECT_EQ(lineKind(QString::fromUtf8(statement)), LineKind::Statement) << statement;
+    const std::pair<const char*, LineKind> kindsOfLines[] = {
+        {"[if1]", LineKind::Statement},
+        {"[else1]+1", LineKind::Statement},
+        {"[end2]", LineKind::Statement},
+        {"[endif]*3", LineKind::Statement},
+        {"{else}", LineKind::Statement},
+        {"!end!", LineKind::Statement},
+        {"else [if1]", LineKind::Else},
+        {"else {if}", LineKind::Else},
+        {"else !if!", LineKind::Else},
+        {"else [end2]+1", LineKind::Else},
+        {"else if [a]>1 then", LineKind::Opening},
+    };
+    for (const auto& [line, kind] : kindsOfLines)
+        EXPECT_EQ(lineKind(QString::fromUtf8(line)), kind) << line;
 
     struct Case
     {
