@@ -152,6 +152,30 @@ TEST_F(HeadcountRulesTest, BandsAndMissingChoicesFollowThePanel)
     EXPECT_EQ(leadingNumber("abc"), 0);
 }
 
+// Seniority bands meet at whole years: who started work exactly 1, 2, 5, 10, 20 or 30 years
+// before the day of the run is counted in one band only (the shorter one), never in both.
+TEST_F(HeadcountRulesTest, ExactlyNYearsOfSeniorityFallInOneBandOnly)
+{
+    const int years[] = {1, 2, 5, 10, 20, 30};
+    for (const int n : years) {
+        const QString no = QStringLiteral("Y%1").arg(n, 2, 10, QLatin1Char('0'));
+        person(no, QStringLiteral("%1年").arg(n), "男", QDate(1960, 1, 1), QString());
+        sql("UPDATE 员工档案 SET 参加工作日期 = ? WHERE 工号 = ?", {yearsBack(kToday, n), no});
+    }
+    // The bands of seniorityBands() but the custom one, and whom each lists of the people above.
+    const std::vector<QStringList> listed = {{"1年"}, {"2年"}, {"5年"}, {"10年"}, {"20年"}, {"30年"}, {}};
+    ASSERT_EQ(listed.size() + 1, static_cast<size_t>(seniorityBands().size()));
+    for (size_t band = 0; band < listed.size(); ++band) {
+        HeadcountConditions h;
+        h.seniority = {true, static_cast<int>(band), "", ""};
+        QStringList inBand;
+        for (const QString& name : names(run(HeadcountScope::Unplaced, h, false, {})))
+            if (name.endsWith(QStringLiteral("年")))
+                inBand << name;
+        EXPECT_EQ(inBand, listed[band]) << seniorityBands()[static_cast<qsizetype>(band)].toStdString();
+    }
+}
+
 TEST_F(HeadcountRulesTest, AListValueWithAQuoteIsMatchedAsItIs)
 {
     sql("UPDATE 员工档案 SET 职称 = 'O''级' WHERE 工号 = 'E001'");
