@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -120,7 +121,9 @@ int loginDelayAfterFailures(int failures)
 {
     if (failures <= 3)
         return 0;
-    const int steps = std::min(failures - 4, 5);
+    // The fourth failure waits 1 s, each later one twice as long, up to 30 s; the shift stays
+    // within 0..5 whatever the count.
+    const int steps = std::clamp(failures - 4, 0, 5);
     return std::min(1000 << steps, 30000);
 }
 

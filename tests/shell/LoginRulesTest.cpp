@@ -59,3 +59,13 @@ TEST_F(LoginRules, UnknownAndKnownStaffNumbersCostOneHashCheckEach)
     EXPECT_EQ(q::checkLogin(db(), "qa", "x"), K::Refused);
     EXPECT_EQ(q::passwordVerifications() - before, 1);
 }
+
+// Three failed logins are answered at once; the fourth waits a second, each later one twice as
+// long as the one before, up to half a minute.
+TEST(LoginDelay, TheWaitStartsAtTheFourthFailureAndDoublesUpToHalfAMinute)
+{
+    const std::pair<int, int> waits[] = {{0, 0},    {1, 0},    {2, 0},     {3, 0},     {4, 1000},
+                                         {5, 2000}, {6, 4000}, {8, 16000}, {9, 30000}, {40, 30000}};
+    for (const auto& [failures, ms] : waits)
+        EXPECT_EQ(q::loginDelayAfterFailures(failures), ms) << failures << " failures";
+}
