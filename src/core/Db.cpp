@@ -338,6 +338,7 @@ void Db::close()
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
     lost_ = false;
+    sessionLost_ = false;
 }
 
 void Db::open(const ConnectionTarget& t)
@@ -437,12 +438,17 @@ bool Db::reopen()
 
 void Db::ensureOpen(const QString& sql)
 {
+    // A transaction whose session was lost has nothing left to run in: its next statement would
+    // run on its own on the new session and stay, whatever became of the rest.
+    if (sessionLost_)
+        throw DbError(-1, isOpen() ? kConnectionLostText : kConnectionLostNoReopenText, sql,
+                      DbError::Kind::ConnectionLost, {});
     if (isOpen())
         return;
     if (!lost_)
         throw DbError(-1, QStringLiteral("数据库连接未打开"), sql);
-    // Lost earlier and not yet back: nothing of a transaction survives a lost session, so the
-    // statement may simply run on the reopened connection.
+    // Lost earlier and not yet back, outside any transaction: the statement may simply run on the
+    // reopened connection.
     if (!reopen())
         throw DbError(-1, kConnectionLostNoReopenText, sql, DbError::Kind::ConnectionLost, {});
     ++generation_;
@@ -587,12 +593,13 @@ void Db::fail(const QSqlError& e, const QString& sql)
 {
     const QString detail = errorText(e);
     if (connectionLostError(e, target_.backend)) {
-        // Whatever was in progress is gone with the old session: start afresh, once.
-        depth_ = 0;
+        // Whatever was in progress is gone with the old session. A transaction in progress stays
+        // open, refusing its statements, until its owner ends it; then the next one starts afresh.
         ++generation_;
         dropStatements();
         handle().close();
         const QString text = reopen() ? kConnectionLostText : kConnectionLostNoReopenText;
+        sessionLost_ = depth_ > 0; // only now: reopening runs statements of its own
         throw DbError(errorNumber(e), text, sql, DbError::Kind::ConnectionLost, detail);
     }
     const Translation tr = translate(e, target_.backend);
@@ -1417,6 +1424,10 @@ void Db::commit()
 {
     if (depth_ <= 0)
         throw DbError(-1, QStringLiteral("没有进行中的事务，无法提交。"), QStringLiteral("COMMIT"));
+    if (sessionLost_) {
+        endLostLevel();
+        throw DbError(-1, kConnectionLostText, QStringLiteral("COMMIT"), DbError::Kind::ConnectionLost, {});
+    }
     if (depth_ == 1) {
         try {
             exec(QStringLiteral("COMMIT"));
@@ -1428,6 +1439,7 @@ void Db::commit()
                 }
             }
             depth_ = 0;
+            sessionLost_ = false;
             throw;
         }
         depth_ = 0;
@@ -1441,8 +1453,20 @@ void Db::commit()
     }
 }
 
+void Db::endLostLevel()
+{
+    if (depth_ > 0)
+        --depth_;
+    if (depth_ == 0)
+        sessionLost_ = false;
+}
+
 void Db::rollback()
 {
+    if (sessionLost_) {
+        endLostLevel(); // the server rolled it back when the session ended
+        return;
+    }
     if (depth_ <= 0)
         return;
     --depth_;
@@ -1592,16 +1616,14 @@ QDateTime Query::toDateTime(const QVariant& v)
 
 // ---------------------------------------------------------------- Transaction, Batch
 
-Transaction::Transaction(Db& db) : db_(db), generation_(0)
+Transaction::Transaction(Db& db) : db_(db)
 {
     db_.begin();
-    generation_ = db_.generation();
 }
 
 Transaction::~Transaction()
 {
-    // After a lost connection the session it belonged to is gone, and with it the transaction.
-    if (!done_ && db_.generation() == generation_)
+    if (!done_)
         db_.rollback();
 }
 
@@ -1610,8 +1632,6 @@ void Transaction::commit()
     if (done_)
         return;
     done_ = true;
-    if (db_.generation() != generation_)
-        throw DbError(-1, kConnectionLostText, QStringLiteral("COMMIT"), DbError::Kind::ConnectionLost, {});
     db_.commit();
 }
 

@@ -167,6 +167,10 @@ public:
     void readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
+    // When the session is lost inside a transaction, the server has rolled it back: every
+    // statement after that is refused as ConnectionLost until each level of it has ended (a
+    // commit of it fails, a rollback just ends it), so that none of them runs on its own on the
+    // new session; the next transaction runs as usual.
     void begin();
     void commit();
     void rollback();
@@ -175,10 +179,10 @@ public:
     // Converts a value for binding: dates and times to their text forms, booleans per backend,
     // Money and Decimal exactly in the form their columns hold.
     QVariant bindable(const QVariant& v) const;
-    // Counts the reopenings after a lost connection; a Transaction begun before one has nothing
-    // left to end. A connection that could not be opened again at once is tried again by the
-    // next statement (with a few short waits), so that the program goes on once the server is
-    // back; what the user typed stays in the windows, as after any failed action.
+    // Changes whenever the session is lost or opened again. A connection that could not be
+    // opened again at once is tried again by the next statement (with a few short waits), so
+    // that the program goes on once the server is back; what the user typed stays in the
+    // windows, as after any failed action.
     int generation() const { return generation_; }
 
     // How long a writer waits for another user's write transaction before giving up (SQLite;
@@ -243,11 +247,14 @@ private:
     void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
+    // Ends one level of a transaction whose session was lost, running nothing.
+    void endLostLevel();
     QString name_;
     ConnectionTarget target_;
     int depth_ = 0;
     int generation_ = 0;
     bool lost_ = false; // the connection was lost and could not be opened again yet
+    bool sessionLost_ = false; // the open transaction's session was lost: it runs nothing more
     int epoch_ = 0; // changes whenever the kept statements are dropped
     QHash<QString, QSqlQuery> statements_;
     QHash<QString, QHash<QString, ServerColumn>> columnTypes_; // PostgreSQL: table -> column -> type
@@ -314,7 +321,6 @@ public:
 
 private:
     Db& db_;
-    int generation_;
     bool done_ = false;
 };
 

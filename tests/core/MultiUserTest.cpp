@@ -47,6 +47,24 @@ protected:
         });
     }
 
+    // Ends the session of the test's own connection from a second one, as an administrator or a
+    // server restart does, and waits until it is gone.
+    void cutOff()
+    {
+        const int pid = db().scalar("SELECT pg_backend_pid()").toInt();
+        QString failure;
+        second(
+            [pid](q::Db& other) {
+                other.exec("SELECT pg_terminate_backend(?)", {pid});
+                for (int i = 0;
+                     i < 200 && other.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++i)
+                    QThread::msleep(10);
+            },
+            failure)
+            .join();
+        ASSERT_EQ(failure, QString());
+    }
+
     // A second writer waits for the row lock or the database's write lock this long at most.
     static void waitAtMost(q::Db& other, int ms)
     {
@@ -258,8 +276,8 @@ TEST_F(TwoUsers, AStampOfSomeColumnsSeesChangesOfThoseOnly)
 }
 
 // The server stops under a running session and comes back a little later (a restart that takes
-// longer than the few tries at once): the action during the outage is reported as not done, and
-// the next one, once the server is back, runs on a connection opened again. Needs the commands
+// longer than the few tries at once): the actions during the outage are reported as not done;
+// the next one, begun just before the server is back, runs on a connection opened again. Needs the commands
 // that stop and start the test's own throwaway server, in QUILLON_TEST_PGSTOP and
 // QUILLON_TEST_PGSTART.
 TEST_F(TwoUsers, AfterTheServerRestartsTheNextStatementReopensTheConnection)
@@ -287,8 +305,24 @@ TEST_F(TwoUsers, AfterTheServerRestartsTheNextStatementReopensTheConnection)
     } catch (const q::DbError& e) {
         EXPECT_TRUE(e.connectionLost());
     }
-    ASSERT_EQ(shell(start), 0);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_restart").toInt(), 1);
+    // Back half a second after the next statement began: that statement waits through its few
+    // tries at once and runs on the connection opened again.
+    int started = -1;
+    std::thread later([&] {
+        QThread::msleep(500);
+        started = shell(start);
+    });
+    int rows = -1;
+    QString failure;
+    try {
+        rows = db().scalar("SELECT COUNT(*) FROM t_restart").toInt();
+    } catch (const q::DbError& e) {
+        failure = e.description();
+    }
+    later.join();
+    ASSERT_EQ(started, 0);
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(rows, 1);
     {
         q::Transaction t(db());
         db().exec("INSERT INTO t_restart VALUES (3)");
@@ -302,20 +336,6 @@ TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
     if (db().backend() != q::Backend::PostgreSQL)
         GTEST_SKIP() << "an embedded database has no server to lose";
     sql("CREATE TABLE t_lost (x INTEGER)");
-    auto cutOff = [&] {
-        const int pid = db().scalar("SELECT pg_backend_pid()").toInt();
-        QString failure;
-        second(
-            [pid](q::Db& other) {
-                other.exec("SELECT pg_terminate_backend(?)", {pid});
-                for (int i = 0;
-                     i < 200 && other.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++i)
-                    QThread::msleep(10);
-            },
-            failure)
-            .join();
-        ASSERT_EQ(failure, QString());
-    };
 
     cutOff();
     try {
@@ -382,4 +402,55 @@ TEST_F(TwoUsers, ALostConnectionIsReopenedAndTheActionReportedAsNotDone)
         again.add().integer(10);
     db().insertBatch("t_lost", again);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_lost WHERE x = 10").toInt(), 30000);
+}
+
+// The session is lost in the middle of a transaction (an administrator ends it, or the server
+// restarts). The server rolled back what the transaction wrote; none of its later statements
+// may run on their own on the session opened again, so each is refused until the transaction
+// has ended, its commit fails, and nothing of it stays. The next transaction runs as usual.
+TEST_F(TwoUsers, AfterItsSessionIsLostATransactionRunsNothingMoreUntilItEnds)
+{
+    if (db().backend() != q::Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    sql("CREATE TABLE t_orphan (x INTEGER)");
+    const auto refused = [](const std::function<void()>& statement) {
+        try {
+            statement();
+        } catch (const q::DbError& e) {
+            return e.connectionLost();
+        }
+        return false;
+    };
+    {
+        q::Transaction outer(db());
+        db().exec("INSERT INTO t_orphan VALUES (1)");
+        q::Transaction inner(db());
+        db().exec("INSERT INTO t_orphan VALUES (2)");
+        cutOff();
+        EXPECT_TRUE(refused([&] { db().exec("INSERT INTO t_orphan VALUES (3)"); })); // finds it lost
+        EXPECT_TRUE(refused([&] { db().exec("INSERT INTO t_orphan VALUES (4)"); }));
+        EXPECT_TRUE(refused([&] { db().scalar("SELECT COUNT(*) FROM t_orphan"); }));
+        EXPECT_TRUE(refused([&] { q::Transaction nested(db()); }));
+        q::ColumnBatch rows({{"x", q::ColumnBatch::Integer}});
+        rows.add().integer(5);
+        EXPECT_TRUE(refused([&] { db().insertBatch("t_orphan", rows); }));
+        EXPECT_TRUE(refused([&] { inner.commit(); }));
+        EXPECT_TRUE(refused([&] { db().exec("INSERT INTO t_orphan VALUES (6)"); }));
+        EXPECT_TRUE(refused([&] { outer.commit(); }));
+    }
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM t_orphan").toInt(), 0);
+
+    // Ended by its rollback instead of a commit, the same.
+    {
+        q::Transaction t(db());
+        db().exec("INSERT INTO t_orphan VALUES (7)");
+        cutOff();
+        EXPECT_TRUE(refused([&] { db().exec("INSERT INTO t_orphan VALUES (8)"); }));
+        EXPECT_TRUE(refused([&] { db().exec("INSERT INTO t_orphan VALUES (9)"); }));
+    }
+    q::Transaction next(db());
+    db().exec("INSERT INTO t_orphan VALUES (10)");
+    next.commit();
+    EXPECT_EQ(db().scalar("SELECT SUM(x) FROM t_orphan").toInt(), 10);
 }
