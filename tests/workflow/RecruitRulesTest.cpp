@@ -5,6 +5,8 @@
 
 #include "core/LoginContext.h"
 #include "core/Password.h"
+#include "organisation/Leaving.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
 #include "workflow/personnel_desk/DeskRules.h"
@@ -248,11 +250,14 @@ TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
         db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 备注 IS NULL AND CzyDH = 'OP1'").toInt(), 2);
 }
 
-TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithTheOperator)
+TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeOnHisMainPostAndEntersEveryTargetPost)
 {
     stored(QStringLiteral("R1"));
-    target(QStringLiteral("R1"), QStringLiteral("2"), true);
+    // The part-time post is targeted first; the main one is his record's post all the same.
     target(QStringLiteral("R1"), QStringLiteral("1"), false);
+    target(QStringLiteral("R1"), QStringLiteral("2"), true);
+    ASSERT_TRUE(reviewPost(db(), QStringLiteral("R1")));
+    EXPECT_EQ(reviewPost(db(), QStringLiteral("R1"))->name, QStringLiteral("出纳"));
     EXPECT_EQ(recordReview(db(), "R1", true, "", "OP2"), kCardMissing);
     EXPECT_EQ(recordReview(db(), "R1", true, "12a", "OP2"), kCardNotNumber);
     ASSERT_EQ(recordReview(db(), "R1", true, "0012", "OP2"), QString());
@@ -267,22 +272,24 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_EQ(e.money(4), *Money::parse(u"3500.5"));
     EXPECT_EQ(e.str(5), QStringLiteral("上海"));
     EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
-    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his post, as a hire's
-    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(),
-              QStringLiteral("R1"));
-    EXPECT_TRUE(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '1'").isNull()); // not copied
+    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his main post, as a hire's
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 = 'R1'").toInt(), 2);
     EXPECT_TRUE(
         verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
     Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
-                  "员工代号 = 'R1'");
-    ASSERT_TRUE(p.next());
-    EXPECT_EQ(p.str(0), QStringLiteral("2"));
-    EXPECT_TRUE(p.boolean(1));
-    EXPECT_EQ(p.date(2), QDate(2025, 3, 1));
-    EXPECT_EQ(p.str(3), QStringLiteral("说明"));
-    EXPECT_EQ(p.str(4), QStringLiteral("OP2"));
-    EXPECT_TRUE(p.isNull(5));
+                  "员工代号 = 'R1' ORDER BY 岗位代号");
+    for (const auto& [post, main] : {std::pair{"1", false}, std::pair{"2", true}}) {
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ(p.str(0), QString::fromLatin1(post));
+        EXPECT_EQ(p.boolean(1), main);
+        EXPECT_EQ(p.date(2), QDate(2025, 3, 1));
+        EXPECT_EQ(p.str(3), QStringLiteral("说明"));
+        EXPECT_EQ(p.str(4), QStringLiteral("OP2"));
+        EXPECT_TRUE(p.isNull(5));
+    }
     EXPECT_FALSE(p.next());
+    // Held now, they are his targets no more.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 离职日期 IS NULL").toInt(), 0);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
 }
@@ -303,10 +310,42 @@ TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt
         db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
 }
 
+TEST_F(RecruitRulesTest, APostAPassedRecruitLeavesIsFreeForTheNextRecruit)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("2"), false);
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    EXPECT_EQ(addTargetPost(db(), {"R2", "2", true, QDate(2025, 4, 1), {}, {}}, "OP1"), kTargetPostTaken);
+    {
+        Transaction t(db());
+        recordLeaving(db(), {QStringLiteral("R1"), QDate(2025, 6, 30), QString(), QStringLiteral("辞职")});
+        t.commit();
+    }
+    EXPECT_EQ(offeredPosts(db(), QStringLiteral("D1")).size(), 3u);
+    EXPECT_EQ(addTargetPost(db(), {"R2", "2", true, QDate(2025, 7, 1), {}, {}}, "OP1"), QString());
+}
+
+TEST_F(RecruitRulesTest, ARevokedPostIsNeitherOfferedNorTargetedNorEntered)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("2"), false);
+    ASSERT_EQ(q::posts::revokePost(db(), "3", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    EXPECT_TRUE(offeredPosts(db(), QStringLiteral("D1")).empty());
+    EXPECT_EQ(addTargetPost(db(), {"R1", "3", false, QDate(2025, 3, 1), {}, {}}, "OP1"), q::posts::kPostEnded);
+    // A further target post revoked since it was targeted: no employee is made.
+    ASSERT_EQ(q::posts::revokePost(db(), "2", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), kReviewPostEnded);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+}
+
 TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice)
 {
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("3"), false);
     struct Case
     {
         const char* taken; // how the post is taken meanwhile
@@ -315,6 +354,7 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
         {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'", kReviewPostTaken},
         {"UPDATE 岗位信息new SET 拟入岗员工编号 = 'LS-000001' WHERE 岗位代号 = '1'", kReviewPostTaken},
         {"INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')", kReviewPostTaken},
+        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '3'", kReviewPostTaken}, // his part-time post
         {"DELETE FROM 岗位信息new WHERE 岗位代号 = '1'", kReviewPostGone},
     };
     for (const Case& c : cases) {
@@ -327,7 +367,7 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
     }
 }
 
-TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
+TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrBeforeItsSecondYearOrKeptWholeAsTheStart)
 {
     const struct
     {
@@ -338,7 +378,13 @@ TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
         {"2008-09 - 2012-07", "2008-09", "2012-07"},
         {"2012年7月至2020年6月", "2012年7月", "2020年6月"},
         {"2001~2003", "2001", "2003"},
+        {"2008.09-2012.07", "2008.09", "2012.07"},
+        {"2008.09～2012.07", "2008.09", "2012.07"},
+        {"2008年9月—2012年7月", "2008年9月", "2012年7月"},
+        {"2008-09-01-2012-07-01", "2008-09-01", "2012-07-01"},
+        {"2008-09-2012-07", "2008-09", "2012-07"},
         {"2008-09-01", "2008-09-01", ""},
+        {"1999-2001-2003", "1999-2001-2003", ""},
         {"四年", "四年", ""},
         {"  ", "", ""},
     };
