@@ -3,8 +3,11 @@
 
 #include "PostFixture.h"
 
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
@@ -365,6 +368,29 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
         sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
         sql("DELETE FROM 岗位员工new");
     }
+}
+
+// A database kept from before passed recruits' target rows were ended.
+class RecruitTargetsMigration : public qt_test::OlderDatabaseTest
+{
+};
+
+TEST_F(RecruitTargetsMigration, APassedRecruitsTargetRowsEndOnTheDayOfHisReviewAndNoOthers)
+{
+    applySchema(older(), qt_test::schemaFilesBefore(QStringLiteral("40_2_")));
+    older().exec(QStringLiteral("INSERT INTO 招聘人员信息 (工号, 姓名, 审核情况, 审核日期) VALUES ('R1', '甲', 1, ?), "
+                                "('R2', '乙', 0, ?), ('R3', '丙', 0, NULL)"),
+                 {QDateTime(QDate(2024, 5, 6), QTime(10, 30)), QDateTime(QDate(2024, 5, 7), QTime(9, 0))});
+    for (const auto& [recruit, post] : {std::pair{"R1", "1"}, std::pair{"R1", "2"}, std::pair{"R2", "3"},
+                                        std::pair{"R3", "4"}})
+        older().exec(QStringLiteral("INSERT INTO 招聘岗位员工new (员工代号, 岗位代号, 主要岗位) VALUES (?, ?, ?)"),
+                     {QString::fromLatin1(recruit), QString::fromLatin1(post), QString::fromLatin1(post) == "1"});
+    applySchema(older());
+    QStringList ends;
+    Query q(older(), QStringLiteral("SELECT 岗位代号, 离职日期 FROM 招聘岗位员工new ORDER BY 岗位代号"));
+    while (q.next())
+        ends << q.str(0) + QLatin1Char(':') + (q.isNull(1) ? QStringLiteral("open") : isoDate(q.date(1)));
+    EXPECT_EQ(ends, (QStringList{"1:2024-05-06", "2:2024-05-06", "3:open", "4:open"}));
 }
 
 TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrBeforeItsSecondYearOrKeptWholeAsTheStart)
