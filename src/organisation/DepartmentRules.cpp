@@ -147,6 +147,30 @@ std::vector<SiblingEntry> openSiblings(Db& db, const QString& code, const QStrin
     return out;
 }
 
+DepartmentState lockDepartment(Db& db, const QString& code)
+{
+    Query q(db,
+            QStringLiteral("SELECT 终止日期 FROM 职能部门new WHERE 职能部门编号 = ?") +
+                db.dialect().forUpdate(),
+            {code});
+    if (!q.next())
+        return DepartmentState::Missing;
+    return q.isNull(0) ? DepartmentState::Open : DepartmentState::Ended;
+}
+
+QString refuseAddingUnder(Db& db, const QString& code)
+{
+    switch (lockDepartment(db, code)) {
+    case DepartmentState::Open:
+        return {};
+    case DepartmentState::Ended:
+        return QStringLiteral("部门%1已被撤消，不能在其下添加岗位或下级部门！").arg(code);
+    case DepartmentState::Missing:
+        break;
+    }
+    return QStringLiteral("部门%1已被删除，不能在其下添加岗位或下级部门！").arg(code);
+}
+
 bool hasSubDepartments(Db& db, const QString& code)
 {
     const DepartmentTreeList list = ReadDepartmentTreeList({}, db);
@@ -227,6 +251,9 @@ int newDisplayPosition(Db& db)
 QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp)
 {
     Transaction t(db);
+    if (!parentCode.isEmpty())
+        if (QString refusal = refuseAddingUnder(db, parentCode); !refusal.isEmpty())
+            return refusal;
     if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门new WHERE 职能部门编号 = ?"), {d.code}))
         return QStringLiteral("部门代号重复,请重新选择!");
     const int position = newDisplayPosition(db);
@@ -342,9 +369,12 @@ QString checkParentChange(Db& db, const ParentChange& c)
     return {};
 }
 
-void changeParent(Db& db, const ParentChange& c, const QString& stamp)
+QString changeParent(Db& db, const ParentChange& c, const QString& stamp)
 {
     Transaction t(db);
+    if (const QString parent = newParentCode(c); !parent.isEmpty())
+        if (QString refusal = refuseAddingUnder(db, parent); !refusal.isEmpty())
+            return refusal;
     db.exec(QStringLiteral("UPDATE 上级部门new SET 终止日期 = ? WHERE 职能部门编号 = ? AND 终止日期 IS NULL"),
             {c.date, c.code});
     db.exec(
@@ -355,6 +385,7 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp)
     db.exec(QStringLiteral("UPDATE 职能部门new SET 级别 = ? WHERE 职能部门编号 = ?"),
             {nullable(c.level), c.code});
     t.commit();
+    return {};
 }
 
 // ---------------------------------------------------------------- deletion and revocation
@@ -372,6 +403,8 @@ QString hasPostsText(const QString& shown)
 QString deleteDepartment(Db& db, const QString& code, const QString& shown)
 {
     Transaction t(db);
+    // The department's row first, as the adders take it: then the tables.
+    lockDepartment(db, code);
     lockTableForNewCodes(db, QStringLiteral("上级部门new"));
     lockTableForNewCodes(db, QStringLiteral("岗位信息new"));
     if (hasSubDepartments(db, code))
@@ -401,17 +434,35 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
     // The department and its posts keep the moment; the staff's leaving date is a day.
     const QDate day = date.date();
     Transaction t(db);
+    // The department's row first, as the adders take it: a post or sub-department added at the
+    // same moment is either refused or seen here.
+    if (lockDepartment(db, code) == DepartmentState::Missing)
+        return kRowDeletedByOtherUser;
     // A sub-department added while the panel was open would stay active under an ended parent.
     lockTableForNewCodes(db, QStringLiteral("上级部门new"));
     if (hasSubDepartments(db, code))
         return hasSubDepartmentsText(QString());
+    // Its open posts locked, so that a hire reserving one now is seen, or waits and then finds
+    // the post ended.
+    {
+        bool reserved = false;
+        for (Query q(db,
+                     QStringLiteral("SELECT 拟入岗员工编号 FROM 岗位信息new WHERE 职能部门代号 = ? "
+                                    "AND 终止日期 IS NULL ORDER BY 岗位代号") +
+                         db.dialect().forUpdate(),
+                     {code});
+             q.next();)
+            reserved = reserved || !q.str(0).trimmed().isEmpty();
+        if (reserved)
+            return kReservedPostInDepartment;
+    }
     db.exec(
         QStringLiteral(
             "UPDATE 职能部门new SET 终止日期 = ?, 终止原因 = ? WHERE 终止日期 IS NULL AND 职能部门编号 = ?"),
         {date, text(reason), code});
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = '因职能部门被撤销' "
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ? "
                            "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
-            {date, code});
+            {date, kDepartmentRevokedNote, code});
     const QString staffOfDepartment =
         QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
     if (markDeparted) {
@@ -422,6 +473,11 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
         for (const QString& staffNo : leavers)
             recordLeaving(db, {staffNo, day, QString(), QStringLiteral("部门撤销")});
     }
+    // Whoever still holds one of its posts leaves it on the day, as the holders of a revoked post
+    // do: no login offers an ended post and no headcount counts him on it. His other posts stay.
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE 离岗日期 IS NULL "
+                           "AND 岗位代号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)"),
+            {day, kDepartmentRevokedNote, code});
     db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();
     return {};

@@ -57,6 +57,18 @@ struct SiblingEntry
 // included), revoked ones too, in ascending display position.
 std::vector<SiblingEntry> openSiblings(Db& db, const QString& code, const QString& parentCode);
 
+// Inside a transaction: locks the department's row against other writers until the transaction
+// ends and tells what it found. Every writer that adds under a department (posts,
+// sub-departments, a parent change) and every writer that deletes or revokes one takes this
+// lock first, so that the two never pass each other: an addition that comes second finds the
+// department gone or ended and is refused, a deletion or revocation that comes second sees what
+// was added.
+enum class DepartmentState { Missing, Ended, Open };
+DepartmentState lockDepartment(Db& db, const QString& code);
+// The refusal of adding a post or a sub-department under a department that is gone or ended,
+// empty while it is open; taken with lockDepartment.
+QString refuseAddingUnder(Db& db, const QString& code);
+
 // Whether the department has active sub-departments in the department tree.
 bool hasSubDepartments(Db& db, const QString& code);
 // Whether any post, ended ones included, belongs to the department.
@@ -102,7 +114,8 @@ int newDisplayPosition(Db& db);
 
 // Inserts a new department with its first parent link (parentCode '' = top level) in one
 // transaction. Returns the refusal text ("部门代号重复,请重新选择!",
-// "部门名称已存在,请重新输入!") or empty when stored. stamp: the operator's number.
+// "部门名称已存在,请重新输入!", or refuseAddingUnder's when the parent is gone or ended) or
+// empty when stored. stamp: the operator's number.
 QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp);
 // What the window loaded of a department, for the check before its save.
 RowStamp stampDepartment(Db& db, const QString& code);
@@ -126,8 +139,10 @@ QString checkParentChange(Db& db, const ParentChange& c);
 // Whether putting code under newParent would make the hierarchy circular: newParent is the
 // department itself or lies below it (by the latest-start or by the open links).
 bool wouldCreateCycle(Db& db, const QString& code, const QString& newParent);
-// Ends the open link, adds the new one and writes the level, in one transaction.
-void changeParent(Db& db, const ParentChange& c, const QString& stamp);
+// Ends the open link, adds the new one and writes the level, in one transaction. Refused
+// (nothing changed) when the new parent is gone or ended (refuseAddingUnder); the refusal, empty
+// when changed.
+QString changeParent(Db& db, const ParentChange& c, const QString& stamp);
 
 // ---- deletion and revocation
 
@@ -136,17 +151,28 @@ void changeParent(Db& db, const ParentChange& c, const QString& stamp);
 QString hasSubDepartmentsText(const QString& shown);
 QString hasPostsText(const QString& shown);
 // Deletes the department and all its links in one transaction, unless it has sub-departments or
-// any post: both are checked inside the transaction, with the tables of links and posts kept
-// from other writers, so that a post or sub-department added while the question was on screen
-// is never left under a department that is gone. The refusal (empty = deleted).
+// any post: both are checked inside the transaction, with the department's row locked
+// (lockDepartment) and the tables of links and posts kept from other writers, so that a post or
+// sub-department added while the question was on screen, or at the same moment, is never left
+// under a department that is gone. The refusal (empty = deleted).
 QString deleteDepartment(Db& db, const QString& code, const QString& shown = {});
 
 // The checks of a revocation, in order; the refusal text or empty.
 QString checkRevocation(const QDateTime& date, const QDate& start, const QString& reason);
-// Ends the department and its open posts and takes the posts away from their staff (and,
-// when markDeparted, they leave the company as recordLeaving says), in one transaction. Refused
-// (nothing changed) while the department has active sub-departments, checked inside the
-// transaction with the links kept from other writers. Throws DbError; then nothing is changed.
+// The end reason of a revoked department's posts, and the note on their holders' rows.
+inline const QString kDepartmentRevokedNote = QStringLiteral("因职能部门被撤销");
+// The refusal of revoking a department one of whose posts a waiting hire has reserved; the
+// window shows it after the department's node text.
+inline const QString kReservedPostInDepartment =
+    QStringLiteral("有岗位已被拟录用员工预留,不能撤消该部门!");
+// Ends the department and its open posts, and the staff leave those posts: whoever holds one
+// (main or part-time) has his holder row closed on the revocation day, and the staff whose
+// record names one of them lose it from their record; when markDeparted, those staff leave the
+// company as recordLeaving says. All in one transaction. Refused (nothing changed) while the
+// department has active sub-departments or a waiting hire has reserved one of its posts,
+// checked inside the transaction with the department's row and its posts locked and the links
+// kept from other writers; a department already gone is refused as deleted by another user.
+// Throws DbError; then nothing is changed.
 QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted);
 

@@ -545,7 +545,10 @@ void frm部门设置::Command1_Click()
             Messages::info(refusal);
             return;
         }
-        changeParent(db(), change, login().OperatorNo);
+        if (const QString refused = changeParent(db(), change, login().OperatorNo); !refused.isEmpty()) {
+            Messages::info(refused);
+            return;
+        }
         Picture3->hide();
         reloadTree();
         showFirstDepartment();

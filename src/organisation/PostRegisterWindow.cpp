@@ -178,15 +178,15 @@ void frm部门岗位设置::MSFlexGridReLoad()
     AutoFitColumns(MSFlexGrid1, this);
 }
 
-bool frm部门岗位设置::CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason)
+QString frm部门岗位设置::CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason,
+                                         const QString& shown)
 {
     try {
-        posts::revokePost(Db::shared(), postCode, when, reason);
-        return true;
+        return posts::revokePost(Db::shared(), postCode, when, reason, shown);
     } catch (const DbError& e) {
         if (e.connectionLost())
             throw; // the guard tells the user plainly
-        return false;
+        return QStringLiteral("部门岗位撤销失败!");
     }
 }
 
@@ -358,8 +358,9 @@ void frm部门岗位设置::cmdDel_Click()
             return;
         SelectedPostCode = post->code;
         const QString shown = MSFlexGrid1->textMatrix(r, 4).trimmed();
-        if (posts::everHeld(SelectedPostCode)) {
-            Messages::info(posts::everHeldText(shown));
+        if (const QString refusal = posts::deletionRefusal(SelectedPostCode, Db::shared(), shown);
+            !refusal.isEmpty()) {
+            Messages::info(refusal);
             return;
         }
         if (!Messages::ask(QStringLiteral("是否删除") + SelectedDeptName + QStringLiteral("的") +
@@ -422,8 +423,10 @@ void frm部门岗位设置::comCancel_Save_Click()
         setRevocationMode(false);
         return;
     }
-    if (!CancelInformation(post->code, DTPicker2->dateTime(), txtCancel_Meno->text())) {
-        Messages::info(QStringLiteral("部门岗位撤销失败!"));
+    if (const QString refusal = CancelInformation(post->code, DTPicker2->dateTime(), txtCancel_Meno->text(),
+                                                  MSFlexGrid1->textMatrix(r, 4).trimmed());
+        !refusal.isEmpty()) {
+        Messages::info(refusal);
         return;
     }
     Messages::info(QStringLiteral("部门岗位撤销成功!"));
@@ -734,7 +737,12 @@ bool frm部门岗位编辑::addPosts()
             return false;
         }
         // All posts of a batch are written in one transaction, or none.
-        posts::addPosts(owner_->SelectedDeptCode, in, count, batch, login().OperatorNo);
+        if (const QString refusal =
+                posts::addPosts(owner_->SelectedDeptCode, in, count, batch, login().OperatorNo).refusal;
+            !refusal.isEmpty()) {
+            Messages::info(refusal);
+            return false;
+        }
     }
     owner_->MSFlexGridReLoad();
     Messages::info(QStringLiteral("岗位新增成功!"));

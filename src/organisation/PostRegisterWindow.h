@@ -50,9 +50,10 @@ private:
 
     // Rebuilds the post grid and the category grid for the selected department.
     void MSFlexGridReLoad();
-    // Ends the post at that moment and closes its open holder periods; false (nothing
-    // changed) when the database refuses.
-    bool CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason);
+    // Ends the post at that moment and closes its open holder periods; the refusal, or
+    // "部门岗位撤销失败!" when the database refuses (nothing changed), empty when revoked.
+    QString CancelInformation(const QString& postCode, const QDateTime& when, const QString& reason,
+                              const QString& shown);
     // The posts the grid lists, in its order; the grid's rows keep their ids (岗位ID).
     const std::vector<posts::PostRow>& listedPosts() const { return posts_; }
     // The post of a grid row, or none.

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "organisation/DepartmentRules.h"
 #include "organisation/NumberChecks.h"
 
 #include <cmath>
@@ -127,13 +128,16 @@ std::vector<CategoryChoice> categoryChoices(Db& db)
     return out;
 }
 
-QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
-                     const QString& operatorNo, Db& db)
+PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
+                    const QString& operatorNo, Db& db)
 {
-    QStringList codes;
+    PostsAdded out;
     if (count <= 0)
-        return codes;
+        return out;
     Transaction t(db);
+    if (out.refusal = refuseAddingUnder(db, deptCode); !out.refusal.isEmpty())
+        return out;
+    QStringList& codes = out.codes;
     for (int i = 0; i < count; ++i) {
         // Each inserted serial becomes the largest, so the search goes on from the next one.
         const SerialCode sc = nextPostCode(db);
@@ -148,7 +152,7 @@ QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bo
         codes << sc.code;
     }
     t.commit();
-    return codes;
+    return out;
 }
 
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
@@ -311,6 +315,35 @@ std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db)
     return info;
 }
 
+QString freePostCondition(bool ownNumber)
+{
+    const QString open = QStringLiteral(
+        "岗位信息new.终止日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE "
+        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND 岗位员工new.离岗日期 IS NULL)");
+    if (!ownNumber)
+        return open + QStringLiteral(" AND COALESCE(岗位信息new.工号, '') = '' "
+                                     "AND COALESCE(岗位信息new.拟入岗员工编号, '') = ''");
+    return open + QStringLiteral(" AND (COALESCE(岗位信息new.工号, '') = '' OR 岗位信息new.工号 = ?) "
+                                 "AND (COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
+                                 "OR 岗位信息new.拟入岗员工编号 = ?)");
+}
+
+LockedPost lockPost(Db& db, const QString& postCode)
+{
+    Query r(db,
+            QStringLiteral("SELECT 终止日期, 工号, 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = ?") +
+                db.dialect().forUpdate(),
+            {postCode});
+    LockedPost p;
+    if (!r.next())
+        return p;
+    p.found = true;
+    p.ended = !r.isNull(0);
+    p.holder = r.str(1).trimmed();
+    p.reservedBy = r.str(2).trimmed();
+    return p;
+}
+
 bool everHeld(const QString& postCode, Db& db)
 {
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ?"), {postCode});
@@ -321,12 +354,36 @@ QString everHeldText(const QString& shown)
     return shown + QStringLiteral("岗位已经有入岗员工,不能删除该岗位!");
 }
 
+QString reservedNoDeleteText(const QString& shown)
+{
+    return shown + QStringLiteral("岗位已被拟录用员工预留,不能删除该岗位!");
+}
+
+QString reservedNoRevokeText(const QString& shown)
+{
+    return shown + QStringLiteral("岗位已被拟录用员工预留,不能撤消该岗位!");
+}
+
+QString deletionRefusal(const QString& postCode, Db& db, const QString& shown)
+{
+    if (everHeld(postCode, db))
+        return everHeldText(shown);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? "
+                                 "AND COALESCE(拟入岗员工编号, '') <> ''"),
+                  {postCode}))
+        return reservedNoDeleteText(shown);
+    return {};
+}
+
 QString deletePost(const QString& postCode, Db& db, const QString& shown)
 {
     Transaction t(db);
+    // The post's row first, then the holder periods, in the order in which a post move or a new
+    // record enters a holder, so that the two wait for each other without a circle.
+    lockPost(db, postCode);
     lockTableForNewCodes(db, QStringLiteral("岗位员工new"));
-    if (everHeld(postCode, db))
-        return everHeldText(shown);
+    if (QString refusal = deletionRefusal(postCode, db, shown); !refusal.isEmpty())
+        return refusal;
     db.exec(QStringLiteral("DELETE FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
     t.commit();
     return {};
@@ -343,9 +400,12 @@ QString checkRevocation(const QDate& setupDate, const QDate& date, const QString
     return {};
 }
 
-void revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason)
+QString revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason,
+                   const QString& shown)
 {
     Transaction t(db);
+    if (!lockPost(db, postCode).reservedBy.isEmpty())
+        return reservedNoRevokeText(shown);
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ?"
                            " WHERE 终止日期 IS NULL AND 岗位代号 = ?"),
             {when, reason, postCode});
@@ -353,6 +413,7 @@ void revokePost(Db& db, const QString& postCode, const QDateTime& when, const QS
                            " WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
             {when.date(), kRevokedHolderNote, postCode});
     t.commit();
+    return {};
 }
 
 QString chineseDate(const QDate& d)

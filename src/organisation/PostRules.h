@@ -79,9 +79,17 @@ std::vector<CategoryChoice> categoryChoices(Db& db = Db::shared());
 
 // Adds `count` posts of the department in one transaction with consecutive free codes;
 // returns their codes. A batch (`batch` true) writes the operational level; when the
-// head box is ticked only the first post of a batch becomes the head post.
-QStringList addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
-                     const QString& operatorNo, Db& db = Db::shared());
+// head box is ticked only the first post of a batch becomes the head post. Refused (nothing
+// added) when the department has been deleted or revoked, checked inside the transaction with
+// the department's row locked, so that a deletion or revocation running at the same moment
+// never leaves a post under a department that is gone.
+struct PostsAdded
+{
+    QString refusal;
+    QStringList codes;
+};
+PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
+                    const QString& operatorNo, Db& db = Db::shared());
 
 // Rewrites a post's changeable columns; false when the post no longer exists.
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
@@ -135,21 +143,52 @@ struct DepartmentInfo
 };
 std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db = Db::shared());
 
+// ---- who may take a post
+
+// The condition, on 岗位信息new unaliased, of a post a newcomer may be given (a new record, a
+// hire, a recruit): not ended, held by nobody (its holder column empty and no open holder row)
+// and reserved by no waiting hire. With `ownNumber` a post held or reserved under one number (a
+// waiting hire's own post) counts as free for it; the condition then binds that number twice.
+QString freePostCondition(bool ownNumber = false);
+
+// The refusal of giving a newcomer a post that has been revoked.
+inline const QString kPostEnded = QStringLiteral("该岗位已被撤消，请重新选择岗位！");
+
+// A post's row as a writer inside a transaction finds it, locked against other writers until
+// the transaction ends.
+struct LockedPost
+{
+    bool found = false;
+    bool ended = false; // 终止日期 set
+    QString holder;     // 工号, empty when nobody
+    QString reservedBy; // 拟入岗员工编号: the temporary number of the waiting hire, empty when none
+};
+LockedPost lockPost(Db& db, const QString& postCode);
+
 // True when anybody ever held the post (an open or closed period in 岗位员工new).
 bool everHeld(const QString& postCode, Db& db = Db::shared());
 // The refusal of deleting a post somebody held; `shown` is the post as the list shows it.
 QString everHeldText(const QString& shown);
-// Deletes a post nobody ever held. Whether it was held is checked inside the deleting
-// transaction, with the holder periods kept from other writers: a holder who entered while the
-// question was on screen is never left with a period of a post that is gone. The refusal
-// (empty = deleted).
+// The refusals of deleting or revoking a post that a waiting hire has reserved.
+QString reservedNoDeleteText(const QString& shown);
+QString reservedNoRevokeText(const QString& shown);
+// Why the post may not be deleted (somebody held it, or a waiting hire has reserved it), or
+// empty. The window asks it before its question; the deletion asks it again.
+QString deletionRefusal(const QString& postCode, Db& db = Db::shared(), const QString& shown = {});
+// Deletes a post nobody ever held and no waiting hire has reserved. Both are checked inside the
+// deleting transaction, with the post row locked and the holder periods kept from other
+// writers: a holder who entered, or a hire who reserved the post, while the question was on
+// screen is never left with a post that is gone. The refusal (empty = deleted).
 QString deletePost(const QString& postCode, Db& db = Db::shared(), const QString& shown = {});
 
 // The checks of a revocation; an empty text when it may go on.
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason);
 // Ends the post at the moment `when` and closes its open holder periods on that day, in one
-// transaction. Throws DbError; then nothing is changed.
-void revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason);
+// transaction. Refused (nothing changed) while a waiting hire has reserved the post, checked
+// with the post row locked: the hire would otherwise be entered on an ended post. Returns the
+// refusal (empty = revoked); throws DbError, and then nothing is changed.
+QString revokePost(Db& db, const QString& postCode, const QDateTime& when, const QString& reason,
+                   const QString& shown = {});
 
 // "yyyy年MM月dd日", the date form of the post windows.
 QString chineseDate(const QDate& d);

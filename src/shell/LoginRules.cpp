@@ -222,6 +222,7 @@ std::vector<PostEntry> loadPostChoices(Db& db, const QString& staffNo)
             "INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号 "
             "INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号 "
             "WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL "
+            "AND 岗位信息new.终止日期 IS NULL AND 职能部门new.终止日期 IS NULL "
             "ORDER BY 岗位员工new.ID"),
         {staffNo});
     std::vector<PostEntry> out;

@@ -61,7 +61,8 @@ struct PostEntry
     // "职能部门名称 岗位名称(主要)" or "(兼职)".
     QString listText() const;
 };
-// The operator's open posts in the order the rows were entered.
+// The operator's open posts in the order the rows were entered: his open holder rows of posts
+// and departments that have not ended (a revoked post is never offered, whatever its row says).
 std::vector<PostEntry> loadPostChoices(Db& db, const QString& staffNo);
 
 } // namespace q

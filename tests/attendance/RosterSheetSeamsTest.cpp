@@ -7,7 +7,9 @@
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "scheduling/plan/PlanRules.h"
+#include "scheduling/plan/RosterRules.h"
 #include "scheduling/rulerosters/RuleRosterRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 #include <QThread>
 
@@ -147,6 +149,37 @@ TEST_F(RosterSheetSeams, ARosterSaveBesideASubmissionWaitsAndIsRefused)
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(theirs, lockedDaysRefusal("姓名E1"));
     EXPECT_EQ(locked("E1"), 2);
+}
+
+TEST_F(RosterSheetSeams, TheTeamPlansLeaveCoverAndSwapRefuseTheDaysASubmittedSheetHolds)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    const int teamK2 = int(db().insertReturningId(
+        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 颜色, 起始日期) "
+        "VALUES ('K2', 'C1', 'K2组', 5, 65280, ?)",
+        {QDate(2020, 1, 1)}));
+    ASSERT_EQ(addMembers(db(), teamK, {{"E1", "P1"}}, june).refusal, QString());
+    ASSERT_EQ(addMembers(db(), teamK2, {{"E2", "P2"}}, june).refusal, QString());
+    PlanModel plan = loadMonthPlan(db(), "C1", june);
+    plan.setPlaced(plan.findRow("K", nightSlot), 3, true);
+    plan.setPlaced(plan.findRow("K", nightSlot), 4, true);
+    ASSERT_EQ(saveMonthPlan(db(), "C1", plan), QString());
+    submitted(group);
+    ASSERT_EQ(locked("E1"), 2);
+
+    const QString refusal = lockedDaysRefusal("姓名E1");
+    EXPECT_EQ(enterLeave(db(), "K", "E1", {2024, 6, 3}, {2024, 6, 4}, "病假", false), refusal);
+    std::vector<CoverDay> days = coverDays(db(), "K", "E1", {2024, 6, 3}, {2024, 6, 3});
+    ASSERT_EQ(days.size(), 1u);
+    days[0].coverStaff = "E2";
+    days[0].coverName = "姓名E2";
+    EXPECT_EQ(saveCovers(db(), "K", "E1", days), refusal);
+    EXPECT_EQ(swapMembers(db(), {"E1", "P1", teamK, "E2", "P2", "姓名E2", teamK2, {2024, 6, 1}, {2024, 6, 10}}),
+              refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 班组编号 = 'K' AND 审批 = 1 "
+                    "AND 休假 = 0 AND COALESCE(顶班人工号, '') = ''"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 班组人员设置 WHERE 终止日期 IS NOT NULL"), 0);
 }
 
 TEST_F(RosterSheetSeams, ATwentyFourHourRuleRosterShiftIsReadAsTwentyFourHours)

@@ -2,6 +2,9 @@
 
 #include "organisation/DepartmentRules.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/PostRules.h"
+
+#include <functional>
 
 using namespace q;
 
@@ -421,6 +424,7 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
         SCOPED_TRACE(departed);
         sql(QStringLiteral("UPDATE 职能部门new SET 终止日期 = NULL, 终止原因 = NULL"));
         sql(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = NULL WHERE 岗位代号 = 'P1'"));
+        sql(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = NULL, 离岗说明 = NULL"));
         sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P1' WHERE 工号 = 'E1'"));
         sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P0' WHERE 工号 = 'E0'"));
         revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
@@ -446,9 +450,11 @@ TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDepartu
                             "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
                         {when.date()}),
                   departed ? 2 : 0);
-        // A leaver's post row is closed on the day; without leaving it stays open. The department's
-        // open link is left alone.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 IS NULL")),
+        // His row of the ended post is closed on the day, whether he leaves the company or stays.
+        // The department's open link is left alone.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗说明 = '因职能部门被撤销'")),
                   departed ? 0 : 1);
         EXPECT_EQ(count(QStringLiteral(
                       "SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
@@ -481,6 +487,96 @@ TEST_F(RevocationTest, AStaffMarkedAsDepartedLeavesAsTheBrowsersDepartureLeavesH
     EXPECT_TRUE(value(QStringLiteral("SELECT 离职类别 FROM 员工档案 WHERE 工号 = 'E1'")).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 离职日期 IS NULL")),
               1);
+}
+
+// Two users at once, on two connections: one deletes or revokes a department while the other adds
+// a post or a sub-department under it, or moves a department under it. Whichever comes first, the
+// second sees what the first did, and nothing open is ever left under a department that is gone.
+TEST_F(DepartmentRulesTest, TwoUsersNeverLeaveAPostOrASubDepartmentUnderADepartmentThatIsGone)
+{
+    const QDateTime when(QDate(2025, 4, 1), QTime(9, 0));
+    int round = 0;
+    deptUnder(QStringLiteral("M"), QStringLiteral("被移部门"), QString());
+    using Work = std::function<QString(Db&, const QString&)>;
+    const struct
+    {
+        const char* what;
+        Work work;
+    } removers[] = {
+        {"delete", [](Db& d, const QString& code) { return deleteDepartment(d, code); }},
+        {"revoke",
+         [&](Db& d, const QString& code) {
+             return revokeDepartment(d, code, when, QStringLiteral("撤"), false);
+         }},
+    };
+    const struct
+    {
+        const char* what;
+        Work work;
+        bool subDepartment;
+    } adders[] = {
+        {"post",
+         [](Db& d, const QString& code) {
+             posts::PostInput in;
+             in.categoryCode = QStringLiteral("01");
+             in.name = QStringLiteral("新岗");
+             in.duties = QStringLiteral("职责");
+             in.setupDate = QDate(2025, 1, 1);
+             return posts::addPosts(code, in, 1, false, QStringLiteral("U2"), d).refusal;
+         },
+         false},
+        {"sub-department",
+         [](Db& d, const QString& code) {
+             DepartmentRecord r;
+             r.code = code + QStringLiteral("-1");
+             r.name = QStringLiteral("下级") + code;
+             r.category = QStringLiteral("C1");
+             r.start = QDate(2025, 1, 1);
+             return insertDepartment(d, r, code, QStringLiteral("U2"));
+         },
+         true},
+        {"parent change",
+         [&](Db& d, const QString& code) {
+             // Each move a day later, so that the latest link is the one just made.
+             return changeParent(d, {QStringLiteral("M"), code, QStringLiteral("调整"), when.addDays(round), 1},
+                                 QStringLiteral("U2"));
+         },
+         true},
+    };
+    // Open posts, and active departments by their open link, under a department gone or ended.
+    const auto orphans = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new p WHERE p.终止日期 IS NULL AND NOT EXISTS ("
+                                    "SELECT 1 FROM 职能部门new d WHERE d.职能部门编号 = p.职能部门代号 "
+                                    "AND d.终止日期 IS NULL)")) +
+               count(QStringLiteral("SELECT COUNT(*) FROM 上级部门new l JOIN 职能部门new c ON "
+                                    "c.职能部门编号 = l.职能部门编号 WHERE l.终止日期 IS NULL AND c.终止日期 IS NULL "
+                                    "AND l.上级部门编号 <> '' AND NOT EXISTS (SELECT 1 FROM 职能部门new d WHERE "
+                                    "d.职能部门编号 = l.上级部门编号 AND d.终止日期 IS NULL)"));
+    };
+    for (const auto& remover : removers)
+        for (const auto& adder : adders)
+            for (bool removerFirst : {true, false}) {
+                const QString code = QStringLiteral("D%1").arg(++round);
+                SCOPED_TRACE(std::string(remover.what) + " / " + adder.what +
+                             (removerFirst ? " / remover first" : " / adder first"));
+                deptUnder(code, QStringLiteral("部门") + code, QString());
+                QString removed, added;
+                const auto remove = [&](Db& d) { removed = remover.work(d, code); };
+                const auto add = [&](Db& d) { added = adder.work(d, code); };
+                EXPECT_EQ(removerFirst ? oneAfterTheOther(remove, add) : oneAfterTheOther(add, remove),
+                          QString());
+                if (removerFirst) {
+                    EXPECT_EQ(removed, QString());
+                    EXPECT_NE(added, QString()) << "added under a department that is gone";
+                } else {
+                    EXPECT_EQ(added, QString());
+                    // A revocation ends a post added first; anything else added first refuses the removal.
+                    const bool endsIt = QLatin1String(remover.what) == QLatin1String("revoke") &&
+                                        !adder.subDepartment;
+                    EXPECT_EQ(removed.isEmpty(), endsIt) << removed.toStdString();
+                }
+                EXPECT_EQ(orphans(), 0);
+            }
 }
 
 TEST_F(RevocationTest, AFailurePartWayLeavesNothingChanged)

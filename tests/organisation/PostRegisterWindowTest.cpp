@@ -2,6 +2,7 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
+#include "organisation/DepartmentRules.h"
 #include "organisation/PostRegisterWindow.h"
 #include "organisation/Windows.h"
 #include "ui/FlexGrid.h"
@@ -256,6 +257,18 @@ TEST_F(PostRegisterWindowTest, SingleAddIsRefusedWhenTheHeadcountIsFull)
                            "如果要调整编制人数，请退出本窗体后，在部门设置窗体中修改编制人数"}));
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(posts("D2"), 2);
+}
+
+TEST_F(PostRegisterWindowTest, AnAddUnderADepartmentRevokedWhileTheEditorWasOpenIsRefused)
+{
+    open();
+    frm部门岗位编辑* e = openEditor(false);
+    pickCategory(e, "01 管理");
+    ASSERT_EQ(revokeDepartment(db(), "D1", QDateTime(QDate(2024, 6, 1), QTime(9, 0)), "合并", false), QString());
+    ok(e);
+    EXPECT_EQ(messageTexts(), QStringList({"部门D1已被撤消，不能在其下添加岗位或下级部门！"}));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 职能部门代号 = 'D1' AND 终止日期 IS NULL"), 0);
 }
 
 TEST_F(PostRegisterWindowTest, OneHeadPostPerDepartment)

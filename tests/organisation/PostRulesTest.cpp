@@ -184,7 +184,7 @@ TEST_F(PostRulesTest, BatchAddGivesConsecutiveFreeCodesAndTheSameFields)
     PostInput in = input();
     in.head = true;
 
-    const QStringList codes = addPosts("D1", in, 3, true, "E01");
+    const QStringList codes = addPosts("D1", in, 3, true, "E01").codes;
 
     EXPECT_EQ(codes, QStringList({"0003", "0005", "0006"}));
     q::Query r(
@@ -217,11 +217,11 @@ TEST_F(PostRulesTest, SingleAddKeepsTheChosenLevelAndHeadFlag)
     department("D1", "总部");
     PostInput in = input();
     in.head = true;
-    EXPECT_EQ(addPosts("D1", in, 1, false, "E01"), QStringList{"0001"});
+    EXPECT_EQ(addPosts("D1", in, 1, false, "E01").codes, QStringList{"0001"});
     EXPECT_EQ(value("SELECT 层次 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(), "管理层");
     EXPECT_EQ(count("SELECT 部门主管 FROM 岗位信息new WHERE 岗位代号 = '0001'"), 1);
-    EXPECT_TRUE(addPosts("D1", in, 0, true, "E01").isEmpty());
-    EXPECT_TRUE(addPosts("D1", in, -2, true, "E01").isEmpty());
+    EXPECT_TRUE(addPosts("D1", in, 0, true, "E01").codes.isEmpty());
+    EXPECT_TRUE(addPosts("D1", in, -2, true, "E01").codes.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), 1);
 }
 
@@ -413,7 +413,7 @@ TEST_F(PostRulesTest, ConcurrentBatchesAllSucceedWithDistinctCodes)
             try {
                 mine.open(target);
                 for (int b = 0; b < 3; ++b)
-                    if (addPosts("D1", input(), 4, true, "E01", mine).size() != 4)
+                    if (addPosts("D1", input(), 4, true, "E01", mine).codes.size() != 4)
                         ++failures;
             } catch (const q::DbError& e) {
                 ++failures;

@@ -81,7 +81,7 @@ TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
             in.name = "文员";
             in.setupDate = QDate(2026, 1, 5);
             for (int i = 0; i < 10; ++i)
-                out << q::posts::addPosts("D1", in, 10, true, "E1", db);
+                out << q::posts::addPosts("D1", in, 10, true, "E1", db).codes;
         },
         mine, theirs, failure);
     EXPECT_EQ(failure, QString());

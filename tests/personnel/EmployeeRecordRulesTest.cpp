@@ -4,12 +4,14 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
+
 #include "FullLengthValues.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
+#include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
 #include "personnel/record/SideRecords.h"
 #include "personnel/settings/StaffNumber.h"
@@ -33,9 +35,11 @@ protected:
         r.operatorNo = QStringLiteral("OP1");
         return r;
     }
-    qint64 saved(const QString& number)
+    qint64 saved(const QString& number, bool unplaced = false)
     {
-        const NewRecordResult r = saveNewRecord(db(), newRecord(number));
+        NewRecord n = newRecord(number);
+        n.unplaced = unplaced;
+        const NewRecordResult r = saveNewRecord(db(), n);
         EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
         return r.id;
     }
@@ -280,8 +284,7 @@ TEST_F(EmployeeRecordRules, ACategoryWithoutRuleCannotGenerateANumber)
 
 TEST_F(EmployeeRecordRules, TheChangeAtOnceWritesTheLoadedRowAndNeverItsNumberCardOrPost)
 {
-    const qint64 other = saved("E002"); // a second person whose row must stay untouched
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    const qint64 other = saved("E002", true); // a second person whose row must stay untouched
     const qint64 id = saved("E001");
     const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
     ASSERT_TRUE(loaded.found);
@@ -460,6 +463,18 @@ TEST_F(EmployeeRecordRules, ThePostChoicesFollowTheModeAndTheDepartment)
     EXPECT_TRUE(postChoices(db(), "修改", kDepartedNode).isEmpty());
 }
 
+TEST_F(EmployeeRecordRules, ARevokedPostIsNeitherOfferedToNorTakenByANewRecord)
+{
+    post("P4", "包装工", QVariant(), QVariant());
+    ASSERT_EQ(postChoices(db(), "", "D1 生产部"), (QStringList{"P1 装配工", "P4 包装工"}));
+    ASSERT_EQ(posts::revokePost(db(), "P4", QDateTime(QDate(2024, 6, 1), QTime(9, 0)), "机构调整"), QString());
+    EXPECT_EQ(postChoices(db(), "", "D1 生产部"), QStringList{"P1 装配工"});
+    EXPECT_EQ(saveNewRecord(db(), newRecord("E001", "P4 包装工")).refusal, posts::kPostEnded);
+    EXPECT_EQ(saveNewRecord(db(), newRecord("E001", "P2 质检员")).refusal, kPostTaken);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    EXPECT_TRUE(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P4'").isNull());
+}
+
 TEST_F(EmployeeRecordRules, ARecordLoadsWithoutPostUnderAPseudoNodeAndMissingRowsAreTold)
 {
     const qint64 id = saved("E001");
@@ -488,8 +503,7 @@ TEST_F(EmployeeRecordRules, ARecordLoadsOnceWithItsFirstPostAndBankCard)
                   (QStringList{"工商银行", "工资卡", "6222"}))
             << node;
     }
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
-    const qint64 other = saved("E002");
+    const qint64 other = saved("E002", true);
     EXPECT_EQ(loadRecord(db(), other, "D1 生产部").cardNumber, "6228");
 }
 

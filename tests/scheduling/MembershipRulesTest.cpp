@@ -59,7 +59,8 @@ TEST_F(MembershipRulesTest, AJoiningMemberReceivesTheTeamsPlannedDaysFromHisStar
                                   {{QStringLiteral("E1"), QStringLiteral("P1")},
                                    {QStringLiteral("E2"), QStringLiteral("P1")},
                                    {QStringLiteral("E2"), QStringLiteral("P2")}},
-                                  QDate(2024, 3, 1));
+                                  QDate(2024, 3, 1))
+                           .added;
     EXPECT_EQ(added, (std::vector<QString>{QStringLiteral("E1"), QStringLiteral("E2")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组人员设置 WHERE 班组ID = ? AND 终止日期 IS NULL"),
                     {teamA}),

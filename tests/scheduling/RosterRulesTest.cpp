@@ -48,16 +48,15 @@ protected:
 
 TEST_F(RosterRulesTest, SwapCrossesMembershipsAndHandsOverTheDaysOfTheRange)
 {
-    sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240301'"));
     sql(QStringLiteral(
         "INSERT INTO 员工顶班设置 (工号, 班组编号, 日期, 顶班人工号) VALUES ('E9', 'A', '20240305', 'E1')"));
     ASSERT_EQ(swapMembers(db(), swap(QDate(2024, 3, 1), QDate(2024, 3, 10))), QString());
 
-    // Days 2 to 10; on the locked day 1 neither hands his row over (one row a day each).
-    EXPECT_EQ(rows("E2", "A"), 9);
-    EXPECT_EQ(rows("E1", "A"), 3);
-    EXPECT_EQ(rows("E1", "B"), 9);
-    EXPECT_EQ(rows("E2", "B"), 3);
+    // Days 1 to 10 change hands, one row a day each.
+    EXPECT_EQ(rows("E2", "A"), 10);
+    EXPECT_EQ(rows("E1", "A"), 2);
+    EXPECT_EQ(rows("E1", "B"), 10);
+    EXPECT_EQ(rows("E2", "B"), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 工号, 日期 FROM 员工工作时间表 "
                                    "GROUP BY 工号, 日期 HAVING COUNT(*) > 1) d")),
               0);
@@ -114,17 +113,17 @@ TEST_F(RosterRulesTest, SwapIsAtomicWhenAWriteFails)
 
 TEST_F(RosterRulesTest, LeaveMarksTheMembersRowsOfTheTeamInTheRange)
 {
-    sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240305'"));
     EXPECT_EQ(enterLeave(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 3, 4),
                          QDate(2024, 3, 6), QStringLiteral("病假"), true),
-              2);
+              QString());
     EXPECT_EQ(enterLeave(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 3, 9),
                          QDate(2024, 3, 8), QStringLiteral("事假"), false),
-              0);
+              QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 休假 = 1")), 3);
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT COUNT(*) FROM 员工工作时间表 WHERE 休假 = 1 AND 顶班 = 1 AND 休假类型 = '病假' "
                   "AND 休假日期范围 = '2024-03-04 - 2024-03-06' AND 上班时间 <> ''")),
-              2);
+              3);
     const auto stored =
         storedLeave(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 3, 1), QDate(2024, 3, 31));
     ASSERT_TRUE(stored);
@@ -143,8 +142,9 @@ TEST_F(RosterRulesTest, CoversReplaceTheDaysRowsAndMarkTheRoster)
     days[0].coverStaff = QStringLiteral("E2");
     days[0].coverName = QStringLiteral("李四");
     days[1].compensatory = true;
-    saveCovers(db(), QStringLiteral("A"), QStringLiteral("E1"), days);
-    saveCovers(db(), QStringLiteral("A"), QStringLiteral("E1"), days); // saving twice keeps one row a day
+    EXPECT_EQ(saveCovers(db(), QStringLiteral("A"), QStringLiteral("E1"), days), QString());
+    // Saving twice keeps one row a day.
+    EXPECT_EQ(saveCovers(db(), QStringLiteral("A"), QStringLiteral("E1"), days), QString());
     EXPECT_EQ(text(QStringLiteral("SELECT 工号 || 上班时间 || 下班时间 || 顶班人工号 FROM 员工顶班设置")),
               QStringLiteral("E208:0016:00E1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置")), 1);

@@ -1,7 +1,8 @@
-// The daily roster as its writers share it: the rule roster, the team plan, a new member's copy
-// and the per-person calendar each replace the day they write, so that an employee holds one
-// row a day whichever window wrote it last; and each refuses a day a submitted attendance sheet
-// locks with the same message. Two writers at once take turns.
+// The daily roster as its writers share it: the rule roster, the team plan, a new member's copy,
+// the team swap and the per-person calendar each replace the day they write, so that an employee
+// holds one row a day whichever window wrote it last; and each of them, leave and covers too,
+// refuses a day a submitted attendance sheet locks with the same message. Two writers at once
+// take turns.
 
 #include "SchedFixture.h"
 
@@ -10,6 +11,7 @@
 #include "core/SchemaBundle.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/plan/PlanRules.h"
+#include "scheduling/plan/RosterRules.h"
 #include "scheduling/rulerosters/RuleRosterRules.h"
 #include "scheduling/shifts/MembershipRules.h"
 
@@ -109,7 +111,7 @@ TEST_F(RosterWriters, EachWriterReplacesTheDaysItWritesAndAPersonKeepsOneRowADay
     ASSERT_EQ(calendarRest(QStringLiteral("20240603")), QString());
     const int teamK = team(QStringLiteral("K"), QStringLiteral("C1"), 0xFF0000);
     duty(QStringLiteral("K"), day, QStringLiteral("20240604"));
-    ASSERT_EQ(addMembers(db(), teamK, {{QStringLiteral("E1"), QStringLiteral("P1")}}, QDate(2024, 6, 1)),
+    ASSERT_EQ(addMembers(db(), teamK, {{QStringLiteral("E1"), QStringLiteral("P1")}}, QDate(2024, 6, 1)).added,
               std::vector<QString>{QStringLiteral("E1")});
     EXPECT_EQ(days().mid(2), (QStringList{QStringLiteral("20240603 A    1"),
                                           QStringLiteral("20240604 K  20240604 08:00 20240604 16:00 0")}));
@@ -135,8 +137,26 @@ TEST_F(RosterWriters, EveryWriterRefusesADayASubmittedSheetLocksWithOneMessageAn
 {
     ASSERT_EQ(plan(db(), {{"A", day, 2}, {"A", day, 3}}), QString());
     sql(QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 = '20240602'"));
-    const QStringList before = days();
+    // Team K of another category plans a day on the 2nd for whoever joins it.
+    category(QStringLiteral("C2"));
+    const int teamK = team(QStringLiteral("K"), QStringLiteral("C2"), 0xFF0000);
+    duty(QStringLiteral("K"), day, QStringLiteral("20240602"));
+    // Both members' days, the memberships and the covers.
+    const auto roster = [&] {
+        return days() + days(QStringLiteral("E2")) +
+               QStringList{text(QStringLiteral("SELECT COUNT(*) FROM 班组人员设置")),
+                           text(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置")),
+                           text(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 顶班人工号 <> ''"))};
+    };
+    const QStringList before = roster();
     const QString refusal = lockedDaysRefusal(QStringLiteral("张三"));
+    // E1's covers of the 2nd and 3rd, the colleague E2 on the day given.
+    const auto covers = [&](int coveredDay) {
+        auto d = coverDays(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 6, 2), QDate(2024, 6, 3));
+        d.at(static_cast<size_t>(coveredDay - 2)).coverStaff = QStringLiteral("E2");
+        d.at(static_cast<size_t>(coveredDay - 2)).coverName = QStringLiteral("李四");
+        return saveCovers(db(), QStringLiteral("A"), QStringLiteral("E1"), d);
+    };
     const struct
     {
         const char* writer;
@@ -156,14 +176,58 @@ TEST_F(RosterWriters, EveryWriterRefusesADayASubmittedSheetLocksWithOneMessageAn
              return plan(db(), {{"B", day, 2}});
          }},
         {"calendar", [&] { return calendarRest(QStringLiteral("20240602")); }},
+        {"leave over the day",
+         [&] {
+             return enterLeave(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 6, 1),
+                               QDate(2024, 6, 3), QStringLiteral("病假"), false);
+         }},
+        {"a cover of the day", [&] { return covers(2); }},
+        {"a swap over the day",
+         [&] {
+             return swapMembers(db(), {QStringLiteral("E1"), QStringLiteral("P1"), teamA, QStringLiteral("E2"),
+                                       QStringLiteral("P1"), QStringLiteral("李四"), teamB, QDate(2024, 6, 1),
+                                       QDate(2024, 6, 5)});
+         }},
+        {"a new member's copy of the day",
+         [&] {
+             return addMembers(db(), teamK, {{QStringLiteral("E1"), QStringLiteral("P1")}}, QDate(2024, 6, 1))
+                 .refusal;
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.write(), refusal) << c.writer;
-        EXPECT_EQ(days(), before) << c.writer;
+        EXPECT_EQ(roster(), before) << c.writer;
     }
     // What leaves the locked day as it is goes through.
     EXPECT_EQ(plan(db(), {{"A", day, 2}, {"A", night, 3}}), QString());
     EXPECT_EQ(calendarRest(QStringLiteral("20240603")), QString());
+    EXPECT_EQ(covers(3), QString());
+    EXPECT_EQ(enterLeave(db(), QStringLiteral("A"), QStringLiteral("E1"), QDate(2024, 6, 3), QDate(2024, 6, 3),
+                         QStringLiteral("病假"), false),
+              QString());
+}
+
+TEST_F(RosterWriters, ASwapHandsADayOverTheTakersRowWithoutATeam)
+{
+    // E1 works team A's days on the 4th and 5th; the calendar gives E2 (team B) the 5th as a
+    // working day without a team.
+    ASSERT_EQ(plan(db(), {{"A", day, 4}, {"A", day, 5}}), QString());
+    RosterWrite w;
+    w.staffNo = QStringLiteral("E2");
+    w.day = QStringLiteral("20240605");
+    w.on = QVariant(QStringLiteral("20240605 09:00"));
+    w.off = QVariant(QStringLiteral("20240605 17:00"));
+    w.team = QVariant();
+    ASSERT_EQ(writeRosterDays(db(), {w}), QString());
+    ASSERT_EQ(days(QStringLiteral("E2")), QStringList{QStringLiteral("20240605   20240605 09:00 20240605 17:00 0")});
+
+    ASSERT_EQ(swapMembers(db(), {QStringLiteral("E1"), QStringLiteral("P1"), teamA, QStringLiteral("E2"),
+                                 QStringLiteral("P1"), QStringLiteral("李四"), teamB, QDate(2024, 6, 1),
+                                 QDate(2024, 6, 10)}),
+              QString());
+    EXPECT_EQ(days(QStringLiteral("E2")), (QStringList{QStringLiteral("20240604 A  20240604 08:00 20240604 16:00 0"),
+                                                       QStringLiteral("20240605 A  20240605 08:00 20240605 16:00 0")}));
+    EXPECT_TRUE(days().isEmpty());
 }
 
 TEST_F(RosterWriters, ARuleRosterSaveAndATeamPlanSaveOfTheSameDaysTakeTurns)

@@ -94,43 +94,6 @@ protected:
                            "?, ?, ?, ?)"),
             {staff, teamCode, day, day + QStringLiteral(" 08:00"), day + QStringLiteral(" 16:00")});
     }
-    // `first` runs on this connection in a transaction that stays open until `second`, started
-    // meanwhile on another connection, waits for it (or has run through without waiting); then
-    // the first commits and the second goes on. Returns the second's failure text.
-    QString oneAfterTheOther(const std::function<void(q::Db&)>& first,
-                             const std::function<void(q::Db&)>& second)
-    {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        QString failure;
-        std::atomic<bool> waiting{false}, done{false};
-        std::atomic<qint64> pid{0};
-        q::Db::setWaitIndicator([&](bool on) { waiting = waiting || on; }); // SQLite's write lock
-        q::Transaction t(db());
-        first(db());
-        std::thread other([&] {
-            try {
-                q::Db d(QStringLiteral("second_clerk"));
-                d.open(target);
-                if (d.backend() == q::Backend::PostgreSQL)
-                    pid = d.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-                second(d);
-            } catch (const q::DbError& e) {
-                failure = e.description() + QStringLiteral(" / ") + e.detail();
-            }
-            done = true;
-        });
-        for (int i = 0; i < 4000 && !done && !waiting; ++i) {
-            if (pid != 0 &&
-                db().scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid.load()}).toInt() >
-                    0)
-                break; // the server's lock
-            QThread::msleep(5);
-        }
-        t.commit();
-        other.join();
-        q::Db::setWaitIndicator({});
-        return failure;
-    }
     int count(const QString& statement, const std::vector<QVariant>& params = {})
     {
         return db().scalar(statement, params).toInt();

@@ -41,6 +41,12 @@ protected:
     // Runs `otherUser` once, right after the shared connection's next commit: another user's
     // change landing between a rule's commit and whatever the rule reads after it.
     void afterNextCommit(std::function<void()> otherUser);
+    // Two users at once: `first` runs on this connection in a transaction that stays open until
+    // `second`, started meanwhile on another connection, waits for it (or has run through without
+    // waiting); then the first commits and the second goes on. Returns the second's failure text
+    // (a DbError), empty when it ran through.
+    QString oneAfterTheOther(const std::function<void(q::Db&)>& first,
+                             const std::function<void(q::Db&)>& second);
 
 private:
     int triggers_ = 0;

@@ -6,6 +6,8 @@
 #include "../personnel/FullLengthValues.h"
 
 #include "core/LoginContext.h"
+#include "organisation/DepartmentRules.h"
+#include "organisation/PostRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 #include "workflow/hiring/HireRules.h"
 #include "workflow/personnel_desk/DeskRules.h"
@@ -93,6 +95,43 @@ TEST_F(HireRules, StagingOnAPostAnotherHireReservedIsRefusedAndWritesNothing)
     EXPECT_EQ(second.refusal, q::personnel::kPostTaken);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
     EXPECT_EQ(holder("K1"), temporaryStaffNumber(first) + "/" + temporaryStaffNumber(first));
+}
+
+TEST_F(HireRules, APostAWaitingHireReservedIsNeitherDeletedNorRevoked)
+{
+    const QString no = temporaryStaffNumber(staged());
+    const QDateTime when(QDate(2026, 4, 1), QTime(9, 0));
+    EXPECT_EQ(q::posts::deletionRefusal("K1", db(), "K1 岗位K1"), q::posts::reservedNoDeleteText("K1 岗位K1"));
+    EXPECT_EQ(q::posts::deletePost("K1", db(), "K1 岗位K1"), q::posts::reservedNoDeleteText("K1 岗位K1"));
+    EXPECT_EQ(q::posts::revokePost(db(), "K1", when, "撤", "K1 岗位K1"), q::posts::reservedNoRevokeText("K1 岗位K1"));
+    EXPECT_EQ(q::revokeDepartment(db(), "D1", when, "撤", false), q::kReservedPostInDepartment);
+    EXPECT_EQ(holder("K1"), no + "/" + no);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 职能部门new WHERE 终止日期 IS NOT NULL"), 0);
+}
+
+// Two users at once: one stages a hire on K1 while the other revokes K1. Whichever comes second
+// sees the first: the post is either reserved and left open, or ended and reserved by nobody.
+TEST_F(HireRules, AHireAndARevocationOfItsPostAtOnceNeverLeaveAHireOnAnEndedPost)
+{
+    const QDateTime when(QDate(2026, 4, 1), QTime(9, 0));
+    for (bool hireFirst : {true, false}) {
+        SCOPED_TRACE(hireFirst);
+        sql("UPDATE 岗位信息new SET 终止日期 = NULL, 终止原因 = NULL, 工号 = NULL, 拟入岗员工编号 = NULL "
+            "WHERE 岗位代号 = 'K1'");
+        sql("DELETE FROM 员工档案Temp");
+        QString hired, revoked;
+        const auto hire = [&](q::Db& d) { hired = stageHire(d, entry()).refusal; };
+        const auto revoke = [&](q::Db& d) { revoked = q::posts::revokePost(d, "K1", when, "撤"); };
+        EXPECT_EQ(hireFirst ? oneAfterTheOther(hire, revoke) : oneAfterTheOther(revoke, hire), QString());
+        EXPECT_EQ(hired, hireFirst ? QString() : q::posts::kPostEnded);
+        EXPECT_EQ(revoked, hireFirst ? q::posts::reservedNoRevokeText({}) : QString());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = 'K1' AND 终止日期 IS NOT NULL "
+                        "AND COALESCE(拟入岗员工编号, '') <> ''"),
+                  0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), hireFirst ? 1 : 0);
+    }
+    EXPECT_EQ(hirePostChoices(db(), "D1", {}), QStringList({"K2 岗位K2"})); // K1 ended
 }
 
 TEST_F(HireRules, AStagingThatFailsAtThePostLeavesNoRowBehind)

@@ -353,6 +353,19 @@ TEST_F(DeskRules, AHireWhosePostLostItsCategoryIsRefusedAndNotApplied)
     EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").toString(), temp);
 }
 
+// A revocation refuses a post a waiting hire reserved; an older database may still hold one that
+// ended under its hire. The hire is not entered on it: the agreement is refused, nothing written.
+TEST_F(DeskRules, AHireWhoseReservedPostEndedIsRefusedAndNotApplied)
+{
+    const qint64 id = submitted(Kind::Hire);
+    sql("UPDATE 岗位信息new SET 终止日期 = ? WHERE 岗位代号 = 'K1'", {QDate(2026, 3, 5)});
+    const AgreeResult r = agree(Kind::Hire, id, typed("E100"));
+    EXPECT_EQ(r.refusal, q::desk::kHirePostEnded);
+    EXPECT_EQ(state(FlowKind::Hire, id), "pending");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+}
+
 TEST_F(DeskRules, AHireWhosePostWasReleasedGetsNoHolding)
 {
     const qint64 id = submitted(Kind::Hire);

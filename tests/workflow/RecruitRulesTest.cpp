@@ -3,8 +3,13 @@
 
 #include "PostFixture.h"
 
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+#include "organisation/Leaving.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
 #include "workflow/personnel_desk/DeskRules.h"
@@ -248,11 +253,14 @@ TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
         db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 备注 IS NULL AND CzyDH = 'OP1'").toInt(), 2);
 }
 
-TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithTheOperator)
+TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeOnHisMainPostAndEntersEveryTargetPost)
 {
     stored(QStringLiteral("R1"));
-    target(QStringLiteral("R1"), QStringLiteral("2"), true);
+    // The part-time post is targeted first; the main one is his record's post all the same.
     target(QStringLiteral("R1"), QStringLiteral("1"), false);
+    target(QStringLiteral("R1"), QStringLiteral("2"), true);
+    ASSERT_TRUE(reviewPost(db(), QStringLiteral("R1")));
+    EXPECT_EQ(reviewPost(db(), QStringLiteral("R1"))->name, QStringLiteral("出纳"));
     EXPECT_EQ(recordReview(db(), "R1", true, "", "OP2"), kCardMissing);
     EXPECT_EQ(recordReview(db(), "R1", true, "12a", "OP2"), kCardNotNumber);
     ASSERT_EQ(recordReview(db(), "R1", true, "0012", "OP2"), QString());
@@ -267,22 +275,24 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeAndOnePostRowStampedWithThe
     EXPECT_EQ(e.money(4), *Money::parse(u"3500.5"));
     EXPECT_EQ(e.str(5), QStringLiteral("上海"));
     EXPECT_EQ(e.str(6), QStringLiteral("OP2"));
-    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his post, as a hire's
-    EXPECT_EQ(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '2'").toString(),
-              QStringLiteral("R1"));
-    EXPECT_TRUE(db().scalar("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '1'").isNull()); // not copied
+    EXPECT_EQ(e.str(7), QStringLiteral("2")); // his main post, as a hire's
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 = 'R1'").toInt(), 2);
     EXPECT_TRUE(
         verifyPassword(db().scalar("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = 'R1'").toString(), "579"));
     Query p(db(), "SELECT 岗位代号, 主要岗位, 入岗日期, 入岗说明, CZYDH, 离岗日期 FROM 岗位员工new WHERE "
-                  "员工代号 = 'R1'");
-    ASSERT_TRUE(p.next());
-    EXPECT_EQ(p.str(0), QStringLiteral("2"));
-    EXPECT_TRUE(p.boolean(1));
-    EXPECT_EQ(p.date(2), QDate(2025, 3, 1));
-    EXPECT_EQ(p.str(3), QStringLiteral("说明"));
-    EXPECT_EQ(p.str(4), QStringLiteral("OP2"));
-    EXPECT_TRUE(p.isNull(5));
+                  "员工代号 = 'R1' ORDER BY 岗位代号");
+    for (const auto& [post, main] : {std::pair{"1", false}, std::pair{"2", true}}) {
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ(p.str(0), QString::fromLatin1(post));
+        EXPECT_EQ(p.boolean(1), main);
+        EXPECT_EQ(p.date(2), QDate(2025, 3, 1));
+        EXPECT_EQ(p.str(3), QStringLiteral("说明"));
+        EXPECT_EQ(p.str(4), QStringLiteral("OP2"));
+        EXPECT_TRUE(p.isNull(5));
+    }
     EXPECT_FALSE(p.next());
+    // Held now, they are his targets no more.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 离职日期 IS NULL").toInt(), 0);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
 }
@@ -303,10 +313,42 @@ TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt
         db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '1' AND 离岗日期 IS NULL").toInt(), 1);
 }
 
+TEST_F(RecruitRulesTest, APostAPassedRecruitLeavesIsFreeForTheNextRecruit)
+{
+    stored(QStringLiteral("R1"));
+    stored(QStringLiteral("R2"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("2"), false);
+    ASSERT_EQ(recordReview(db(), "R1", true, "7", "OP2"), QString());
+    EXPECT_EQ(addTargetPost(db(), {"R2", "2", true, QDate(2025, 4, 1), {}, {}}, "OP1"), kTargetPostTaken);
+    {
+        Transaction t(db());
+        recordLeaving(db(), {QStringLiteral("R1"), QDate(2025, 6, 30), QString(), QStringLiteral("辞职")});
+        t.commit();
+    }
+    EXPECT_EQ(offeredPosts(db(), QStringLiteral("D1")).size(), 3u);
+    EXPECT_EQ(addTargetPost(db(), {"R2", "2", true, QDate(2025, 7, 1), {}, {}}, "OP1"), QString());
+}
+
+TEST_F(RecruitRulesTest, ARevokedPostIsNeitherOfferedNorTargetedNorEntered)
+{
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("2"), false);
+    ASSERT_EQ(q::posts::revokePost(db(), "3", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    EXPECT_TRUE(offeredPosts(db(), QStringLiteral("D1")).empty());
+    EXPECT_EQ(addTargetPost(db(), {"R1", "3", false, QDate(2025, 3, 1), {}, {}}, "OP1"), q::posts::kPostEnded);
+    // A further target post revoked since it was targeted: no employee is made.
+    ASSERT_EQ(q::posts::revokePost(db(), "2", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), kReviewPostEnded);
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+}
+
 TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice)
 {
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R1"), QStringLiteral("3"), false);
     struct Case
     {
         const char* taken; // how the post is taken meanwhile
@@ -315,6 +357,7 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
         {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'", kReviewPostTaken},
         {"UPDATE 岗位信息new SET 拟入岗员工编号 = 'LS-000001' WHERE 岗位代号 = '1'", kReviewPostTaken},
         {"INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')", kReviewPostTaken},
+        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '3'", kReviewPostTaken}, // his part-time post
         {"DELETE FROM 岗位信息new WHERE 岗位代号 = '1'", kReviewPostGone},
     };
     for (const Case& c : cases) {
@@ -327,7 +370,30 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
     }
 }
 
-TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
+// A database kept from before passed recruits' target rows were ended.
+class RecruitTargetsMigration : public qt_test::OlderDatabaseTest
+{
+};
+
+TEST_F(RecruitTargetsMigration, APassedRecruitsTargetRowsEndOnTheDayOfHisReviewAndNoOthers)
+{
+    applySchema(older(), qt_test::schemaFilesBefore(QStringLiteral("40_2_")));
+    older().exec(QStringLiteral("INSERT INTO 招聘人员信息 (工号, 姓名, 审核情况, 审核日期) VALUES ('R1', '甲', 1, ?), "
+                                "('R2', '乙', 0, ?), ('R3', '丙', 0, NULL)"),
+                 {QDateTime(QDate(2024, 5, 6), QTime(10, 30)), QDateTime(QDate(2024, 5, 7), QTime(9, 0))});
+    for (const auto& [recruit, post] : {std::pair{"R1", "1"}, std::pair{"R1", "2"}, std::pair{"R2", "3"},
+                                        std::pair{"R3", "4"}})
+        older().exec(QStringLiteral("INSERT INTO 招聘岗位员工new (员工代号, 岗位代号, 主要岗位) VALUES (?, ?, ?)"),
+                     {QString::fromLatin1(recruit), QString::fromLatin1(post), QString::fromLatin1(post) == "1"});
+    applySchema(older());
+    QStringList ends;
+    Query q(older(), QStringLiteral("SELECT 岗位代号, 离职日期 FROM 招聘岗位员工new ORDER BY 岗位代号"));
+    while (q.next())
+        ends << q.str(0) + QLatin1Char(':') + (q.isNull(1) ? QStringLiteral("open") : isoDate(q.date(1)));
+    EXPECT_EQ(ends, (QStringList{"1:2024-05-06", "2:2024-05-06", "3:open", "4:open"}));
+}
+
+TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrBeforeItsSecondYearOrKeptWholeAsTheStart)
 {
     const struct
     {
@@ -338,7 +404,13 @@ TEST(RecruitPeriod, APeriodTextIsCutAtItsOneSeparatorOrKeptWholeAsTheStart)
         {"2008-09 - 2012-07", "2008-09", "2012-07"},
         {"2012年7月至2020年6月", "2012年7月", "2020年6月"},
         {"2001~2003", "2001", "2003"},
+        {"2008.09-2012.07", "2008.09", "2012.07"},
+        {"2008.09～2012.07", "2008.09", "2012.07"},
+        {"2008年9月—2012年7月", "2008年9月", "2012年7月"},
+        {"2008-09-01-2012-07-01", "2008-09-01", "2012-07-01"},
+        {"2008-09-2012-07", "2008-09", "2012-07"},
         {"2008-09-01", "2008-09-01", ""},
+        {"1999-2001-2003", "1999-2001-2003", ""},
         {"四年", "四年", ""},
         {"  ", "", ""},
     };

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Password.h"
+#include "organisation/PostRules.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
@@ -145,7 +146,7 @@ QStringList postChoices(Db& db, const QString& labelTag, const QString& browserN
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ?");
     if (labelTag.isEmpty())
-        sql += QStringLiteral(" AND 岗位信息new.工号 IS NULL AND 岗位信息new.拟入岗员工编号 IS NULL");
+        sql += QStringLiteral(" AND ") + posts::freePostCondition();
     sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
     Query r(db, sql, {dept});
     while (r.next())
@@ -345,12 +346,12 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         return out;
     }
     if (!postCode.isEmpty()) {
-        const int n =
-            db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND 工号 IS NULL "
-                                   "AND 拟入岗员工编号 IS NULL"),
-                    {number, postCode});
+        // Taken only while it is free, decided on the row as the update locks it.
+        const int n = db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND ") +
+                                  posts::freePostCondition(),
+                              {number, postCode});
         if (n != 1) {
-            out.refusal = kPostTaken;
+            out.refusal = posts::lockPost(db, postCode).ended ? posts::kPostEnded : kPostTaken;
             return out;
         }
     }

@@ -42,8 +42,9 @@ inline const QString kRecordMissing = QStringLiteral("数据丢失！");
 std::vector<QString> categoryNames(Db& db);
 std::vector<QString> pickListEntries(Db& db, const QString& key);
 // The posts offered in the post combo as "code name" entries: for a new record under a
-// department (labelTag empty) the department's posts that nobody holds and no hire has
-// reserved; for a change ("修改") every post of the department; otherwise none. The
+// department (labelTag empty) the department's posts a newcomer may take (not revoked, held by
+// nobody, reserved by no hire: posts::freePostCondition); for a change ("修改") every post of
+// the department, so that the person's own is shown; otherwise none. The
 // department is the browser node's text before its first blank; a pseudo-node lists none.
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode);
 // The department code of a browser node, empty for a pseudo-node or no node.
@@ -141,6 +142,9 @@ struct NewRecordResult
     qint32 serial = 0;   // the counter's serial when the number was drawn
     RowStamp stamp;      // of the stored row (read before the commit), for the next change
 };
+// Stores a new record in one transaction. Its post is taken only while a newcomer may take it,
+// decided on the post's row inside the transaction: refused with kPostTaken when someone holds
+// or has reserved it, with posts::kPostEnded when it has been revoked.
 NewRecordResult saveNewRecord(Db& db, const NewRecord& r);
 
 struct RecordChange

@@ -878,8 +878,10 @@ void frm排班设置::Command17_Click()
 {
     if (Combo4->currentIndex() < 0)
         return Messages::plain(QStringLiteral("请确定休假的类别"));
-    enterLeave(Db::shared(), selectedTeamCode(), memberStaff(), DTPicker5[2]->date(), DTPicker5[3]->date(),
-               Combo4->currentText(), Check2->isChecked());
+    if (const QString refusal = enterLeave(Db::shared(), selectedTeamCode(), memberStaff(), DTPicker5[2]->date(),
+                                           DTPicker5[3]->date(), Combo4->currentText(), Check2->isChecked());
+        !refusal.isEmpty())
+        return Messages::plain(refusal, QString());
     Picture4->hide();
 }
 
@@ -951,7 +953,9 @@ void frm排班设置::TreeView2_NodeClick(const QString& key)
 
 void frm排班设置::Command21_Click()
 {
-    saveCovers(Db::shared(), selectedTeamCode(), memberStaff(), coverRows_->rows());
+    if (const QString refusal = saveCovers(Db::shared(), selectedTeamCode(), memberStaff(), coverRows_->rows());
+        !refusal.isEmpty())
+        return Messages::plain(refusal, QString());
     Picture5->hide();
 }
 

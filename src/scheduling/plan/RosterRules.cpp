@@ -1,7 +1,9 @@
 #include "scheduling/plan/RosterRules.h"
 
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 namespace q {
@@ -44,6 +46,8 @@ QString swapMembers(Db& db, const SwapRequest& s)
     if (!s.from.isValid() || !s.to.isValid() || s.from > s.to)
         return kSwapDatesReversed;
     Transaction t(db);
+    // As every roster writer: a submission or another writer of these days waits, or is waited for.
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     const QString teamA =
         db.scalar(QStringLiteral("SELECT 班组编号 FROM 班组设置 WHERE ID = ?"), {s.aTeam}).toString();
     const QString teamB =
@@ -54,6 +58,23 @@ QString swapMembers(Db& db, const SwapRequest& s)
     if (teamA.isEmpty() || teamB.isEmpty() || !db.exists(current, {s.aStaff, s.aPost, s.aTeam}) ||
         !db.exists(current, {s.bStaff, s.bPost, s.bTeam}))
         return kSwapNeedsMember;
+
+    // The days handed over are those on which either holds a row of his own team in the range; a
+    // row of either on such a day that a submitted attendance sheet holds would be handed over or
+    // give way, so the whole swap is refused, as every roster writer refuses a locked day.
+    const QString first = dayKey(s.from);
+    const QString last = dayKey(s.to);
+    {
+        Query locked(db,
+                     QStringLiteral(
+                         "SELECT z.工号 FROM 员工工作时间表 z WHERE z.工号 IN (?, ?) AND z.日期 >= ? "
+                         "AND z.日期 <= ? AND z.审批 <> 0 AND EXISTS (SELECT 1 FROM 员工工作时间表 h "
+                         "WHERE h.日期 = z.日期 AND ((h.工号 = ? AND h.班组编号 = ?) "
+                         "OR (h.工号 = ? AND h.班组编号 = ?))) ORDER BY z.日期, z.工号"),
+                     {s.aStaff, s.bStaff, first, last, s.aStaff, teamA, s.bStaff, teamB});
+        if (locked.next())
+            return lockedDaysRefusalOf(db, locked.str(0));
+    }
 
     const QString fromText = isoDate(s.from);
     const QString toText = isoDate(s.to);
@@ -75,44 +96,30 @@ QString swapMembers(Db& db, const SwapRequest& s)
     cross(s.aStaff, s.aPost, s.aTeam, s.bTeam, s.bName);
     cross(s.bStaff, s.bPost, s.bTeam, s.aTeam, s.aStaff);
 
-    // The days are handed over in both directions at once; rows of the two teams never mix.
-    const QString first = dayKey(s.from);
-    const QString last = dayKey(s.to);
-    // A day on which either of them holds a row locked by a submitted attendance sheet is not
-    // handed over either way: both keep their rows of it. On the other days, one roster row a
-    // day: a row the taker holds on a day handed to him (another window's, or one of a third
-    // team) gives way.
-    const auto open = [](const QString& alias) {
-        return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 z WHERE z.工号 IN (?, ?) "
-                              "AND z.日期 = %1.日期 AND z.审批 <> 0)")
-            .arg(alias);
-    };
-    const QString inTheWay =
-        QStringLiteral(
-            "DELETE FROM 员工工作时间表 WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ? AND 班组编号 <> ? "
-            "AND EXISTS (SELECT 1 FROM 员工工作时间表 g WHERE g.工号 = ? AND g.班组编号 = ? "
-            "AND g.日期 = 员工工作时间表.日期)") +
-        open(QStringLiteral("员工工作时间表"));
-    db.exec(inTheWay, {s.bStaff, first, last, teamB, s.aStaff, teamA, s.aStaff, s.bStaff});
-    db.exec(inTheWay, {s.aStaff, first, last, teamA, s.bStaff, teamB, s.aStaff, s.bStaff});
+    // The days are handed over in both directions at once; rows of the two teams never mix. One
+    // roster row a day: a row the taker holds on a day handed to him (another window's, one of a
+    // third team, or one without a team, which the calendar and the rule roster write) gives way.
+    const QString inTheWay = QStringLiteral(
+        "DELETE FROM 员工工作时间表 WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ? "
+        "AND COALESCE(班组编号, '') <> ? AND EXISTS (SELECT 1 FROM 员工工作时间表 g WHERE g.工号 = ? "
+        "AND g.班组编号 = ? AND g.日期 = 员工工作时间表.日期)");
+    db.exec(inTheWay, {s.bStaff, first, last, teamB, s.aStaff, teamA});
+    db.exec(inTheWay, {s.aStaff, first, last, teamA, s.bStaff, teamB});
     const QString handCovers =
         QStringLiteral("UPDATE 员工顶班设置 SET 顶班人工号 = ? WHERE 顶班人工号 = ? AND 班组编号 = ? "
-                       "AND 日期 >= ? AND 日期 <= ?") +
-        open(QStringLiteral("员工顶班设置"));
-    db.exec(handCovers, {s.bStaff, s.aStaff, teamA, first, last, s.aStaff, s.bStaff});
-    db.exec(handCovers, {s.aStaff, s.bStaff, teamB, first, last, s.aStaff, s.bStaff});
+                       "AND 日期 >= ? AND 日期 <= ?");
+    db.exec(handCovers, {s.bStaff, s.aStaff, teamA, first, last});
+    db.exec(handCovers, {s.aStaff, s.bStaff, teamB, first, last});
     // A's days step aside under a name no employee has (one per row), so that B's days of the
     // same dates can become A's before A's become B's.
     const QString aside = QStringLiteral("'#' || CAST(ID AS VARCHAR(20))");
     db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = %1 WHERE 工号 = ? AND 班组编号 = ? "
                            "AND 日期 >= ? AND 日期 <= ?")
-                    .arg(aside) +
-                open(QStringLiteral("员工工作时间表")),
-            {s.aStaff, teamA, first, last, s.aStaff, s.bStaff});
+                .arg(aside),
+            {s.aStaff, teamA, first, last});
     db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = ? WHERE 工号 = ? AND 班组编号 = ? "
-                           "AND 日期 >= ? AND 日期 <= ?") +
-                open(QStringLiteral("员工工作时间表")),
-            {s.aStaff, s.bStaff, teamB, first, last, s.aStaff, s.bStaff});
+                           "AND 日期 >= ? AND 日期 <= ?"),
+            {s.aStaff, s.bStaff, teamB, first, last});
     db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 工号 = ? WHERE 工号 = %1 AND 班组编号 = ? "
                            "AND 日期 >= ? AND 日期 <= ?")
                 .arg(aside),
@@ -141,13 +148,32 @@ std::optional<StoredLeave> storedLeave(Db& db, const QString& teamCode, const QS
     return StoredLeave{q.str(0), q.str(1), !q.isNull(2) && q.integer(2) != 0};
 }
 
-int enterLeave(Db& db, const QString& teamCode, const QString& staff, const QDate& from, const QDate& to,
-               const QString& type, bool covered)
+QString enterLeave(Db& db, const QString& teamCode, const QString& staff, const QDate& from, const QDate& to,
+                   const QString& type, bool covered)
 {
-    return db.exec(
-        QStringLiteral("UPDATE 员工工作时间表 SET 休假类型 = ?, 休假 = 1, 休假日期范围 = ?, 顶班 = ? "
-                       "WHERE 工号 = ? AND 班组编号 = ? AND 日期 >= ? AND 日期 <= ? AND 审批 = 0"),
-        {type, leaveRangeText(from, to), covered ? 1 : 0, staff, teamCode, dayKey(from), dayKey(to)});
+    const std::vector<QVariant> marks{type, leaveRangeText(from, to), covered ? 1 : 0};
+    const std::vector<QVariant> rows{staff, teamCode, dayKey(from), dayKey(to)};
+    const QString ofTheRange =
+        QStringLiteral(" WHERE 工号 = ? AND 班组编号 = ? AND 日期 >= ? AND 日期 <= ?");
+    Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
+    // A day a submitted attendance sheet holds is never marked otherwise: the whole entry is
+    // refused, unless that day carries this very leave already.
+    std::vector<QVariant> params = rows;
+    params.insert(params.end(), marks.begin(), marks.end());
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工工作时间表") + ofTheRange +
+                      QStringLiteral(" AND 审批 <> 0 AND NOT (COALESCE(休假, 0) = 1 "
+                                     "AND COALESCE(休假类型, '') = ? AND COALESCE(休假日期范围, '') = ? "
+                                     "AND COALESCE(顶班, 0) = ?)"),
+                  params))
+        return lockedDaysRefusalOf(db, staff);
+    params = marks;
+    params.insert(params.end(), rows.begin(), rows.end());
+    db.exec(QStringLiteral("UPDATE 员工工作时间表 SET 休假类型 = ?, 休假 = 1, 休假日期范围 = ?, 顶班 = ?") +
+                ofTheRange + QStringLiteral(" AND 审批 = 0"),
+            params);
+    t.commit();
+    return {};
 }
 
 // ---- cover duty
@@ -188,12 +214,13 @@ std::vector<CoverDay> coverDays(Db& db, const QString& teamCode, const QString& 
     return out;
 }
 
-void saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
-                const std::vector<CoverDay>& days)
+QString saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
+                   const std::vector<CoverDay>& days)
 {
     // A day without a colleague stores empty texts, not Null.
     auto text = [](const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; };
     Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     Prepared clear(
         db, QStringLiteral("DELETE FROM 员工顶班设置 WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 = ?"));
     Prepared add(db,
@@ -204,9 +231,15 @@ void saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
         db, QStringLiteral(
                 "UPDATE 员工工作时间表 SET 顶班人工号 = ?, 顶班人 = ?, 调休 = ? WHERE ID = ? AND 审批 = 0"));
     for (const CoverDay& d : days) {
-        if (db.exists(QStringLiteral("SELECT 1 FROM 员工工作时间表 WHERE ID = ? AND 审批 <> 0"),
-                      {d.rosterId}))
+        // A day a submitted attendance sheet holds keeps its cover: saved as it stands it is
+        // passed over, changed it refuses the whole save.
+        Query stored(db, QStringLiteral("SELECT 审批, 顶班人工号, 调休 FROM 员工工作时间表 WHERE ID = ?"),
+                     {d.rosterId});
+        if (stored.next() && stored.integer(0) != 0) {
+            if (stored.str(1) != d.coverStaff || (stored.integer(2) != 0) != d.compensatory)
+                return lockedDaysRefusalOf(db, coveredStaff);
             continue;
+        }
         const QString day = d.day.left(8);
         clear.run({teamCode, coveredStaff, day});
         if (!d.coverStaff.isEmpty())
@@ -215,6 +248,7 @@ void saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
         mark.run({text(d.coverStaff), text(d.coverName), d.compensatory ? 1 : 0, d.rosterId});
     }
     t.commit();
+    return {};
 }
 
 // ---- vouchers

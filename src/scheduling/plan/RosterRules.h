@@ -3,8 +3,10 @@
 // day, the swap of two members of different teams, leave, cover duty and the open
 // compensatory-leave vouchers of a member. No widgets.
 //
-// Roster rows locked by a submitted attendance sheet (审批 = 1) are never changed here.
-// Refusals come back as text (empty = done); database failures as DbError; every action
+// Roster rows locked by a submitted attendance sheet (审批 = 1) are never changed here: a swap,
+// leave or covers that would change one is refused as a whole with the roster writers' one
+// message (RosterLocks.h), and nothing is written. Each takes the lock every roster writer
+// takes. Refusals come back as text (empty = done); database failures as DbError; every action
 // that writes more than one statement is one transaction.
 
 #include "core/Db.h"
@@ -49,8 +51,9 @@ inline const QString kSwapNeedsMember = QStringLiteral("请选择对调的员工
 inline const QString kSwapDatesReversed = QStringLiteral("调班的开始日期不能晚于结束日期！");
 // Crosses the two members over for the range and hands each one's roster days of his own
 // team within the range to the other, in one transaction; covers of those days follow them.
-// A day handed over replaces the row the taker holds on it (the roster keeps one row per
-// employee and day); a day on which either holds a locked row is handed over neither way.
+// A day handed over replaces the row the taker holds on it, whichever window wrote it and with
+// or without a team (the roster keeps one row per employee and day). Refused when either holds
+// a locked row on a day handed over.
 QString swapMembers(Db& db, const SwapRequest& s);
 
 // ---- leave
@@ -68,9 +71,10 @@ std::optional<StoredLeave> storedLeave(Db& db, const QString& teamCode, const QS
                                        const QDate& from, const QDate& to);
 // "YYYY-MM-DD - YYYY-MM-DD"
 QString leaveRangeText(const QDate& from, const QDate& to);
-// Marks the member's roster rows of the team in the range as leave; returns the rows marked.
-int enterLeave(Db& db, const QString& teamCode, const QString& staff, const QDate& from, const QDate& to,
-               const QString& type, bool covered);
+// Marks the member's roster rows of the team in the range as leave, in one transaction. Refused
+// when one of them is locked and does not carry this leave already.
+QString enterLeave(Db& db, const QString& teamCode, const QString& staff, const QDate& from, const QDate& to,
+                   const QString& type, bool covered);
 
 // ---- cover duty
 
@@ -90,9 +94,10 @@ struct CoverDay
 std::vector<CoverDay> coverDays(Db& db, const QString& teamCode, const QString& staff, const QDate& from,
                                 const QDate& to);
 // Stores the covers of the days, in one transaction: the cover rows of each day are
-// replaced and the roster row is marked. Locked days are passed over.
-void saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
-                const std::vector<CoverDay>& days);
+// replaced and the roster row is marked. A locked day given as it is stored is passed over;
+// one given with another colleague or 调休 mark refuses the whole save.
+QString saveCovers(Db& db, const QString& teamCode, const QString& coveredStaff,
+                   const std::vector<CoverDay>& days);
 
 // ---- compensatory-leave vouchers
 

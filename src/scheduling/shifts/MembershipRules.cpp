@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "scheduling/shifts/Prepared.h"
+#include "scheduling/shifts/RosterLocks.h"
 
 #include <QHash>
 #include <QSet>
@@ -85,16 +86,17 @@ std::vector<MemberRow> teamMembers(Db& db, int teamId, bool currentOnly)
     return out;
 }
 
-std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>& members, const QDate& start)
+MembersAdded addMembers(Db& db, int teamId, const std::vector<NewMember>& members, const QDate& start)
 {
-    std::vector<QString> added;
+    MembersAdded out;
+    std::vector<QString>& added = out.added;
     Transaction t(db);
     // As every writer that adds roster rows: a plan save or a second clerk adding the same
     // member waits, and then sees this member and his rows.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     const QString team = teamCodeOf(db, teamId);
     if (team.isEmpty())
-        return added;
+        return out;
     struct Duty
     {
         QString day, on, off;
@@ -121,16 +123,22 @@ std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>
                                "VALUES (?, ?, ?, 0, ?, NULL)"),
                 {teamId, m.staffNo, m.postCode, start});
         // One roster row a day: the team's duty replaces the row he holds on its day, unless it
-        // is already this duty or a submitted attendance sheet locks it.
-        QHash<QString, std::pair<qint64, bool>> held; // day -> his row, whether it stays
+        // is already this team's. A row of another team or window that a submitted attendance
+        // sheet locks would be replaced: the whole addition is refused, as every roster writer
+        // refuses a locked day, and nothing is written.
+        struct Held
         {
-            Query r(
-                db,
-                QStringLiteral("SELECT 日期, ID, 班组编号, 上班时间, 审批 FROM 员工工作时间表 WHERE 工号 = ? "
-                               "AND 日期 >= ?"),
-                {m.staffNo, dayKey(start)});
+            qint64 id;
+            bool ownTeam, locked;
+        };
+        QHash<QString, Held> held; // day -> his row
+        {
+            Query r(db,
+                    QStringLiteral("SELECT 日期, ID, 班组编号, 审批 FROM 员工工作时间表 WHERE 工号 = ? "
+                                   "AND 日期 >= ?"),
+                    {m.staffNo, dayKey(start)});
             while (r.next())
-                held.insert(r.str(0), {r.value(1).toLongLong(), r.integer(4) != 0 || r.str(2) == team});
+                held.insert(r.str(0), {r.value(1).toLongLong(), r.str(2) == team, r.integer(3) != 0});
         }
         QSet<QString> given;
         for (const Duty& d : duties) {
@@ -138,16 +146,21 @@ std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>
                 continue;
             given.insert(d.day);
             if (const auto h = held.constFind(d.day); h != held.constEnd()) {
-                if (h->second)
+                if (h->ownTeam)
                     continue;
-                db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID = ?"), {h->first});
+                if (h->locked) {
+                    out.refusal = lockedDaysRefusalOf(db, m.staffNo);
+                    out.added.clear();
+                    return out;
+                }
+                db.exec(QStringLiteral("DELETE FROM 员工工作时间表 WHERE ID = ?"), {h->id});
             }
             insertRoster.run({team, m.staffNo, d.on, d.off, d.day});
         }
         added.push_back(m.staffNo);
     }
     t.commit();
-    return added;
+    return out;
 }
 
 std::vector<QString> removeMembers(Db& db, int teamId, const std::vector<int>& membershipIds,

@@ -4,7 +4,8 @@
 // his roster rows of the team from his end date on.
 //
 // A membership covers 起始日期 up to the day before 终止日期 (Null: current). Roster rows
-// locked by a submitted attendance sheet (审批 = 1) are never deleted or changed here.
+// locked by a submitted attendance sheet (审批 = 1) are never deleted or changed here: an
+// addition that would replace one is refused; an ending keeps them.
 // Refusals come back as the message text to show (empty = done); database failures are
 // thrown as DbError; every action that writes more than one statement is one transaction.
 
@@ -54,9 +55,15 @@ struct NewMember
 // from that date on into their rosters. An employee who already has a current membership of
 // the team is passed over, and a planned day already on his roster for the team is not
 // copied twice; it waits for the other writers of the roster, so that two clerks adding one
-// employee add him once. Returns the staff numbers added.
-std::vector<QString> addMembers(Db& db, int teamId, const std::vector<NewMember>& members,
-                                const QDate& start);
+// employee add him once. A planned day on which he holds another row that a submitted
+// attendance sheet locks refuses the whole addition with the roster writers' one message
+// (RosterLocks.h); nothing is written. Returns the refusal, else the staff numbers added.
+struct MembersAdded
+{
+    QString refusal;
+    std::vector<QString> added;
+};
+MembersAdded addMembers(Db& db, int teamId, const std::vector<NewMember>& members, const QDate& start);
 
 // Ends the current memberships (by ID) of the team on the end date and deletes the members'
 // roster rows of the team, and the covers of those days, from the end date on. Memberships

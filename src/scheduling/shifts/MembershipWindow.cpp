@@ -263,7 +263,8 @@ void frm班组人员设置::Command1_Click()
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->isSelected())
             members.push_back({codeOf(List1->item(i)->text()), List1->item(i)->data(kPostRole).toString()});
-    addMembers(Db::shared(), teamId_, members, start);
+    if (const QString refusal = addMembers(Db::shared(), teamId_, members, start).refusal; !refusal.isEmpty())
+        return say(refusal);
     for (int i = List1->count() - 1; i >= 0; --i)
         if (List1->item(i)->isSelected())
             delete List1->takeItem(i);

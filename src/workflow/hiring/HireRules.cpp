@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/PostRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 
 #include <QSqlRecord>
@@ -142,15 +143,12 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ? ");
     std::vector<QVariant> params{deptCode};
-    if (ownNumber.isEmpty()) {
-        sql += QStringLiteral("AND 岗位信息new.工号 IS NULL AND 岗位信息new.拟入岗员工编号 IS NULL ");
-    } else {
-        sql += QStringLiteral("AND (岗位信息new.工号 IS NULL OR 岗位信息new.工号 = ?) "
-                              "AND (岗位信息new.拟入岗员工编号 IS NULL OR 岗位信息new.拟入岗员工编号 = ?) ");
+    sql += QStringLiteral("AND ") + posts::freePostCondition(!ownNumber.isEmpty());
+    if (!ownNumber.isEmpty()) {
         params.push_back(ownNumber);
         params.push_back(ownNumber);
     }
-    sql += QStringLiteral("ORDER BY 岗位信息new.岗位代号");
+    sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
     Query r(db, sql, params);
     while (r.next())
         out << r.str(0) + QLatin1Char(' ') + r.str(1);
@@ -240,18 +238,19 @@ QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
     return {};
 }
 
-// Inside a transaction: reserves the post for the staff number, refused when someone else
-// holds or reserves it. The row is locked so that two clerks cannot both take it.
+// Inside a transaction: reserves the post for the staff number, refused when it has been
+// revoked or someone else holds or reserves it. The row is locked so that two clerks cannot both
+// take it, and a revocation either waits for the reservation (and is then refused) or is seen.
 QString reservePost(Db& db, const QString& code, const QString& staffNo)
 {
-    Query r(db,
-            QStringLiteral("SELECT 工号, 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = ?") +
-                db.dialect().forUpdate(),
-            {code});
-    if (!r.next())
+    const posts::LockedPost p = posts::lockPost(db, code);
+    if (!p.found)
         return kPostTaken;
-    const auto freeOrOwn = [&](int i) { return r.isNull(i) || r.str(i).trimmed() == staffNo; };
-    if (!freeOrOwn(0) || !freeOrOwn(1))
+    if (p.ended)
+        return posts::kPostEnded;
+    const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
+    if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"), {code}))
         return kPostTaken;
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = ?"),
             {staffNo, staffNo, code});

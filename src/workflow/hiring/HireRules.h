@@ -11,8 +11,9 @@
 // the staged row and reads its state again: a hire that is under approval (submitted and not
 // handed back), approved, rejected or withdrawn is no longer changed from the form, and a change
 // another user made since the form loaded the row is never overwritten unseen (RowStamp). A
-// post is reserved only when nobody holds or reserves it but this hire, inside the same
-// transaction that writes the row, so two clerks never reserve one post for two hires.
+// post is reserved only when it is not revoked and nobody holds or reserves it but this hire,
+// inside the same transaction that writes the row, so two clerks never reserve one post for two
+// hires and a hire never waits for a post that has ended.
 
 #include "approval/ApprovalStepEngine.h"
 #include "core/RowCheck.h"
@@ -90,8 +91,9 @@ QString rehireQuestion(const QStringList& captions);
 // for a staged hire the department of its reserved post, else the browser node's, else the
 // department that staged it.
 QString hireDepartment(Db& db, qint64 requestId, const QString& browserNode);
-// The posts of the department as "code name" entries, in code order, whose category exists:
-// those nobody holds or reserves, and those held or reserved by ownNumber (when not empty).
+// The posts of the department as "code name" entries, in code order, whose category exists and
+// which are not revoked: those nobody holds or reserves, and those held or reserved by ownNumber
+// (when not empty).
 QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownNumber);
 // The posts the form offers: hirePostChoices of hireDepartment, with the posts the staged hire
 // `requestId` holds or reserves itself (none for 0, a hire not stored yet).

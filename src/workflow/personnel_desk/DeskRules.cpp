@@ -604,13 +604,16 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
                 "WHERE 工号 = ?"),
             {number.number, tempNumber});
     // The post reserved under the temporary number passes to the new employee, who holds it
-    // from the hire date on.
+    // from the hire date on; never a post that has ended (a revocation refuses a reserved post,
+    // but an older database may hold one).
     Query post(db,
-               QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 工号 = ? ORDER BY 岗位代号") +
+               QStringLiteral("SELECT 岗位代号, 终止日期 FROM 岗位信息new WHERE 工号 = ? ORDER BY 岗位代号") +
                    db.dialect().limit(1) + db.dialect().forUpdate(),
                {tempNumber});
     if (!post.next())
         return;
+    if (!post.isNull(1))
+        throw Refusal{kHirePostEnded};
     const QString postCode = post.str(0);
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
             {number.number, postCode});

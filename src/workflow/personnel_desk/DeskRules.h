@@ -13,7 +13,8 @@
 //   side rows, photo, post and holding) under the confirmed staff number; an approved record
 //   change is copied onto the employee it was made for; an approved confirmation gets its formal
 //   staff number when '转正工号处理' is on. A final action that cannot be done (a staff number
-//   taken meanwhile, the employee of a change gone) refuses, and nothing of the decision is kept.
+//   taken meanwhile, the employee of a change gone, a hire's reserved post revoked) refuses, and
+//   nothing of the decision is kept.
 // - a disagreed hire releases the post it reserved.
 // - refusals come back as the text to show; database failures are thrown as DbError.
 
@@ -89,6 +90,8 @@ RequestView confirmationView(Db& db, qint64 requestId, const QString& operatorNa
 inline const QString kNoPostDept = QStringLiteral("未入岗");
 inline const QString kRequestMissing = QStringLiteral("该申请已不存在，请刷新。");
 inline const QString kChangeEmployeeMissing = QStringLiteral("该员工的档案已不存在，不能修改。");
+inline const QString kHirePostEnded =
+    QStringLiteral("录用申请预留的岗位已被撤消，不能审批通过，请退回申请重新选择岗位。");
 
 // The text a value is shown and compared by: Null empty, a yes/no column "是" or "否", a date
 // "YYYY-MM-DD", an amount "0.00" when `moneyTwoPlaces` (the record-change view) else its plain

@@ -5,6 +5,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/PostEnquiry.h"
+#include "organisation/PostRules.h"
 #include "shell/PostTransferRules.h"
 
 #include <QDateTime>
@@ -43,15 +44,12 @@ enum class PostState { Vacant, HeldByHim, Taken };
 // Locks the target post and reads whether it can be filled.
 PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 {
-    Query q(db,
-            QStringLiteral("SELECT 工号, 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?") +
-                db.dialect().forUpdate(),
-            {post});
-    if (!q.next())
+    const posts::LockedPost p = posts::lockPost(db, post);
+    if (!p.found)
         return PostState::Taken;
-    if (q.str(0) == staffNo && !staffNo.isEmpty())
+    if (p.holder == staffNo && !staffNo.isEmpty())
         return PostState::HeldByHim;
-    if (!q.isNull(0) || !q.isNull(1))
+    if (!p.holder.isEmpty() || !p.reservedBy.isEmpty() || p.ended)
         return PostState::Taken;
     return PostState::Vacant;
 }

@@ -4,11 +4,14 @@
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/Password.h"
+#include "core/RowCheck.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace q::workflow {
 
@@ -80,12 +83,9 @@ bool passed(const ReviewColumns& c)
     return c.reviewed && c.result != 0;
 }
 
-// A post of 岗位信息new (unaliased) that nobody holds or is reserved for, in the table and in an
-// open post row.
-const QString kPostFree = QStringLiteral(
-    "COALESCE(岗位信息new.工号, '') = '' AND COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
-    "AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
-    "AND 岗位员工new.离岗日期 IS NULL)");
+// A recruit's target posts, his main one first, then in the order they were added.
+const QString kTargetOrder =
+    QStringLiteral(" ORDER BY CASE WHEN 招聘岗位员工new.主要岗位 THEN 0 ELSE 1 END, 招聘岗位员工new.ID");
 
 // The passed recruit's study and work rows as the employee record reads them: each period text
 // cut into start and end, where the row holds neither yet. A bound longer than its column keeps
@@ -137,6 +137,15 @@ RecruitPeriod recruitPeriod(const QString& text)
         const qsizetype i = t.indexOf(QLatin1Char('-'));
         return {t.left(i).trimmed(), t.mid(i + 1).trimmed()};
     }
+    // Dates written with hyphens ("2008-09-01-2012-07-01", "2008-09-2012-07"): cut at the one
+    // hyphen that a four-digit year follows.
+    static const QRegularExpression beforeYear(QStringLiteral("-(?=\\s*\\d{4}(?!\\d))"));
+    qsizetype cut = -1;
+    int cuts = 0;
+    for (auto m = beforeYear.globalMatch(t); m.hasNext(); ++cuts)
+        cut = m.next().capturedStart();
+    if (cuts == 1 && cut > 0)
+        return {t.left(cut).trimmed(), t.mid(cut + 1).trimmed()};
     return {t, {}};
 }
 
@@ -350,7 +359,7 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
     Query q(
         db,
         QStringLiteral("SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND ") +
-            kPostFree +
+            posts::freePostCondition() +
             QStringLiteral(
                 " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
                 "ORDER BY 岗位ID"),
@@ -379,9 +388,13 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
     // Another user may have reserved the post since it was offered; the unique index
     // backs this check.
     lockTableForNewCodes(db, QStringLiteral("招聘岗位员工new"));
+    if (posts::lockPost(db, t.post).ended)
+        return posts::kPostEnded;
     if (db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 岗位代号 = ? AND 离职日期 IS NULL"),
                   {t.post}) ||
-        !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree, {t.post}))
+        !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
+                       posts::freePostCondition(),
+                   {t.post}))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
@@ -424,8 +437,8 @@ std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo)
             QStringLiteral(
                 "SELECT 岗位类别.岗位类别名称, 岗位信息new.岗位名称 FROM 招聘岗位员工new INNER JOIN "
                 "岗位信息new ON 招聘岗位员工new.岗位代号 = 岗位信息new.岗位代号 INNER JOIN 岗位类别 ON "
-                "岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号 WHERE 员工代号 = ? ORDER BY "
-                "招聘岗位员工new.ID"),
+                "岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号 WHERE 员工代号 = ?") +
+                kTargetOrder,
             {staffNo});
     if (!q.next())
         return std::nullopt;
@@ -494,26 +507,37 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
             values.emplace_back(v);
         }
     }
-    // The first target post becomes his post, as a hire's reserved post does: its holder, his
-    // record's post and his post row; further ones are not copied. It is locked and must still
-    // be free: a post taken since it was targeted is never held twice.
-    Query post(
-        db,
-        QStringLiteral(
-            "SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new WHERE 员工代号 = ? "
-            "ORDER BY ID"),
-        {staffNo});
-    post.next();
-    const QString postCode = post.str(0);
-    const std::vector<QVariant> occupancy = {postCode,      staffNo,       post.boolean(1), post.value(2),
-                                             post.value(3), post.value(4), operatorNo,      updateStamp(now)};
-    const Dialect d = db.dialect();
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ?") + d.forUpdate(),
-                   {postCode}))
-        return kReviewPostGone;
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") + kPostFree,
-                   {postCode}))
-        return kReviewPostTaken;
+    // Each of his target posts becomes his, as a hire's reserved post does: its holder and his
+    // post row, main or part-time as it was targeted; the main one (the first when none is main)
+    // is his record's post. The posts are locked, in key order, and each must still be free: a
+    // post taken, reserved or revoked since it was targeted is never held twice nor entered.
+    std::vector<std::vector<QVariant>> occupancies;
+    for (Query post(db,
+                    QStringLiteral("SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new "
+                                   "WHERE 员工代号 = ? AND 离职日期 IS NULL") +
+                        kTargetOrder,
+                    {staffNo});
+         post.next();)
+        occupancies.push_back({post.str(0), staffNo, post.boolean(1), post.value(2), post.value(3),
+                               post.value(4), operatorNo, updateStamp(now)});
+    if (occupancies.empty())
+        return kNoTargetPost;
+    std::vector<QVariant> postCodes;
+    for (const auto& o : occupancies)
+        postCodes.push_back(o[0]);
+    lockRowsInKeyOrder(db, QStringLiteral("岗位信息new"), QStringLiteral("岗位代号"), postCodes);
+    for (const QVariant& code : postCodes) {
+        const posts::LockedPost p = posts::lockPost(db, code.toString());
+        if (!p.found)
+            return kReviewPostGone;
+        if (p.ended)
+            return kReviewPostEnded;
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
+                           posts::freePostCondition(),
+                       {code}))
+            return kReviewPostTaken;
+    }
+    const QString postCode = postCodes.front().toString();
     columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("员工卡号")
             << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     values.insert(values.end(), {postCode, passwordHash, cardNo, operatorNo, updateStamp(now)});
@@ -525,12 +549,18 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     db.exec(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, postCode});
     carryPeriods(db, staffNo);
-    db.exec(QStringLiteral(
-                "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
-                "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            occupancy);
+    for (const auto& occupancy : occupancies) {
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, occupancy[0]});
+        db.exec(QStringLiteral(
+                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
+                    "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                occupancy);
+    }
+    // Held now, the posts are no longer his targets: no target row keeps one reserved after he
+    // leaves it.
+    db.exec(QStringLiteral("UPDATE 招聘岗位员工new SET 离职日期 = ? WHERE 员工代号 = ? AND 离职日期 IS NULL"),
+            {now.date(), staffNo});
     t.commit();
     return {};
 }

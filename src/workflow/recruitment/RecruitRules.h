@@ -103,7 +103,8 @@ struct OfferedPost
 {
     QString code, label; // label: 岗位名称(主要职责), "无" for no duties
 };
-// The posts of the department that nobody holds or is reserved for and no open target row holds.
+// The posts of the department a newcomer may take (posts::freePostCondition) that no open target
+// row holds.
 std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode);
 
 struct TargetPost
@@ -113,7 +114,8 @@ struct TargetPost
     QDate entry;
     QString note, remark; // empty: stored as Null
 };
-// Refuses (kTargetPostTaken) a post held, reserved or targeted by another.
+// Refuses a post held, reserved or targeted by another (kTargetPostTaken) or revoked
+// (posts::kPostEnded).
 QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo);
 // One line per target post, each ended by CR LF: 部门-岗位(主要) or (兼职).
 QString recruitPostLines(Db& db, const QString& staffNo);
@@ -129,9 +131,11 @@ inline const QString kAlreadyApproved = QStringLiteral("该人员已经通过审
 inline const QString kPayNotAmount = QStringLiteral("拟岗位薪资不是金额,不能转入员工档案!");
 inline const QString kReviewPostTaken = QStringLiteral("员工的岗位已有员工或已被预留,不能审核通过!");
 inline const QString kReviewPostGone = QStringLiteral("员工的岗位已被删除,不能审核通过!");
+inline const QString kReviewPostEnded = QStringLiteral("员工的岗位已被撤消,不能审核通过!");
 QString employeeExistsText(const QString& staffNo);
 
-// Category and name of the recruit's first target post, for the review panel.
+// Category and name of the recruit's main target post (his first when none is main), for the
+// review panel.
 struct ReviewPost
 {
     QString category, name;
@@ -140,11 +144,14 @@ std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo);
 
 // Records the review in one transaction. Passed: the employee row is made from the stored
 // recruit record, the card number and the first password (the database's default, as for a
-// hire), and the first target post becomes his post as a hire's does: his record's 岗位编号,
-// the post's holder and a post occupancy row; the rows carry the operator. Refuses a recruit
-// gone, already passed, without target posts, whose staff number an employee already has, or
-// whose post was deleted or is held or reserved by another person since it was targeted. His
-// study and work periods are carried into the columns the record reads (recruitPeriod).
+// hire), and his target posts become his posts as a hire's reserved post does: each post's
+// holder and a post occupancy row, main or part-time as targeted, his main target post (the
+// first when none is main) his record's 岗位编号; the rows carry the operator. His target rows
+// then end on the day, so that none keeps a post reserved once he has left it. Refuses a
+// recruit gone, already passed, without target posts, whose staff number an employee already
+// has, or one of whose posts was deleted, revoked, or is held or reserved by another person
+// since it was targeted. His study and work periods are carried into the columns the record
+// reads (recruitPeriod).
 QString recordReview(Db& db, const QString& staffNo, bool passed, const QString& cardNo,
                      const QString& operatorNo);
 
@@ -152,8 +159,9 @@ QString recordReview(Db& db, const QString& staffNo, bool passed, const QString&
 
 // The register keeps a study or work period as one free text (学习时间, 工作时间); the employee
 // record reads a start and an end (开始时间/结束时间, 起始日期/终止日期). A text with one
-// separator (" - ", "~", "至", "到", "—", or a single "-") is cut there; any other text is all
-// start. A passed recruit's periods are carried over so (recordReview).
+// separator (" - ", "~", "至", "到", "—", or a single "-") is cut there, and one of dates written
+// with hyphens ("2008-09-01-2012-07-01") at the one hyphen a four-digit year follows; any other
+// text is all start. A passed recruit's periods are carried over so (recordReview).
 struct RecruitPeriod
 {
     QString start, end;
