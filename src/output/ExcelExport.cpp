@@ -410,6 +410,12 @@ public:
                 format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             if (s.border)
                 format_set_border(f, LXW_BORDER_THIN);
+            if (s.bold)
+                format_set_bold(f);
+            if (s.fill >= 0) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, static_cast<lxw_color_t>(s.fill));
+            }
             if (s.numberFormat == QLatin1String(kExportTextFormat))
                 format_set_num_format_index(f, 49); // the built-in text format "@"
             else if (!s.numberFormat.isEmpty())

@@ -81,6 +81,8 @@ struct SheetStyle
     bool verticalCenter = false;
     bool border = false;  // thin lines on every edge
     QString numberFormat; // empty: the general format; "@": text
+    bool bold = false;
+    int fill = -1; // a solid background as 0xRRGGBB; -1: none
 };
 struct SheetCell
 {

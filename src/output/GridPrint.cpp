@@ -3,8 +3,12 @@
 #include "ui/FlexGrid.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <cmath>
@@ -36,10 +40,14 @@ void printCentred(PrinterCanvas& p, const QString& text, double y)
 // The printer gives no words of its own when it cannot start; what the clerk can act on is
 // whether a printer is there at all, and for a file target why the file cannot be written.
 // Without an installed printer Qt falls back to a PDF target that names no file.
+bool printsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
 bool hasTarget(const QPrinter& printer)
 {
-    return !printer.printerName().isEmpty() ||
-           (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty());
+    return !printer.printerName().isEmpty() || printsToFile(printer);
 }
 
 QString whyPrintingCannotStart(const QPrinter& printer)
@@ -61,7 +69,37 @@ QString whyPrintingCannotStart(const QPrinter& printer)
     return QStringLiteral("打印机%1不可用").arg(name);
 }
 
+PrintFileChooser& printFileChooser()
+{
+    static PrintFileChooser chooser;
+    return chooser;
+}
+
+QString chooseWithDialog(const QString& proposed)
+{
+    QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("打印到文件"),
+                                                  proposed, QStringLiteral("PDF 文件 (*.pdf)"));
+    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".pdf");
+    return chosen;
+}
+
 } // namespace
+
+void setPrintFileChooser(PrintFileChooser chooser)
+{
+    printFileChooser() = std::move(chooser);
+}
+
+QString proposedPrintFile(const QString& lastFile, const QString& title)
+{
+    QString name = title.trimmed();
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        name.replace(c, QLatin1Char('_'));
+    if (name.isEmpty())
+        name = QStringLiteral("打印");
+    return QFileInfo(lastFile).dir().filePath(name + QStringLiteral(".pdf"));
+}
 
 QPrinter& ProgramPrinter()
 {
@@ -316,6 +354,13 @@ void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool sign
 void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QString& subtitle, bool signOff,
                int leftOut)
 {
+    if (printsToFile(ProgramPrinter())) {
+        const QString proposed = proposedPrintFile(ProgramPrinter().outputFileName(), title);
+        const QString chosen = printFileChooser() ? printFileChooser()(proposed) : chooseWithDialog(proposed);
+        if (chosen.isEmpty())
+            return;
+        ProgramPrinter().setOutputFileName(chosen);
+    }
     PrinterCanvas p(ProgramPrinter());
     p.setScaleMode(scaleMode);
     const double sh = p.scaleHeight();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QPrinter;
@@ -108,8 +109,19 @@ double PrintPageHeader(PrinterCanvas& p, const QString& title, const QString& su
 void PrintPageFooter(PrinterCanvas& p, double tableWidth, double left, bool signOff, int page, int pages,
                      double y);
 
+// Where a print to a file goes. The program's printer keeps a file as its target once a print
+// dialog chose one; a grid printed to it would silently write over that file, so each grid
+// printed to a file asks anew. The chooser gets the file proposed (the last file's folder and
+// the report's title) and returns the file to write, empty when the user cancels. The program
+// asks with the save dialog; tests set their own chooser.
+using PrintFileChooser = std::function<QString(const QString& proposed)>;
+void setPrintFileChooser(PrintFileChooser chooser);
+// The file proposed for a grid titled `title` printed while the printer's target is `lastFile`.
+QString proposedPrintFile(const QString& lastFile, const QString& title);
+
 // Prints the grid on the program's printer (see above). When the table is wider than the
 // paper the user is asked whether to change the print settings instead (Yes prints nothing).
+// When the printer's target is a file, the file is asked for first (none chosen prints nothing).
 // Throws PrintError when the printer fails; the run is then cancelled.
 void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QString& subtitle, bool signOff,
                int leftOut);

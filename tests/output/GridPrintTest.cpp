@@ -92,7 +92,15 @@ protected:
         p.setPageSize(QPageSize(QSizeF(600, 800), QPageSize::Point, QString(), QPageSize::ExactMatch));
         p.setPageOrientation(QPageLayout::Portrait);
         p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        // Asked where a print goes, the user keeps the file the printer names.
+        q::setPrintFileChooser([this](const QString& proposed) {
+            asked << proposed;
+            return q::ProgramPrinter().outputFileName();
+        });
     }
+    void TearDown() override { q::setPrintFileChooser({}); }
+
+    QStringList asked;
 
     // A grid of `rows` body rows: "R001".. in column 0, "v" in column 1, "w" in column 2.
     std::unique_ptr<q::FlexGrid> makeGrid(int rows, int width = 3000)
@@ -339,4 +347,37 @@ TEST_F(GridPrint, APrinterThatCannotStartSaysWhy)
     q::ProgramPrinter().setOutputFileName(pdf);
     q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
     EXPECT_EQ(pdfPages(pdf).size(), 1u);
+}
+
+TEST_F(GridPrint, EachPrintToAFileAsksWhereAndNeverWritesOverTheLastFile)
+{
+    auto g = makeGrid(2);
+    q::PrintGrid(g.get(), q::printScaleTwips, "工资发放表", "", false, 0);
+    ASSERT_EQ(pdfPages(pdf).size(), 1u);
+    const QByteArray first = [&] {
+        QFile f(pdf);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // The next report proposes its own name beside the last file; the user picks another file.
+    const QString second = dir.filePath(QStringLiteral("明细.pdf"));
+    asked.clear();
+    q::setPrintFileChooser([&](const QString& proposed) {
+        asked << proposed;
+        return second;
+    });
+    q::PrintGrid(g.get(), q::printScaleTwips, "工资明细表/2024", "", false, 0);
+    EXPECT_EQ(asked, QStringList{dir.filePath(QStringLiteral("工资明细表_2024.pdf"))});
+    EXPECT_EQ(pdfPages(second).size(), 1u);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+
+    // Cancelled: nothing printed, nothing said.
+    QFile::remove(second);
+    q::setPrintFileChooser([](const QString&) { return QString(); });
+    q::PrintGrid(g.get(), q::printScaleTwips, "工资明细表", "", false, 0);
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_TRUE(q::Messages::log().empty());
 }

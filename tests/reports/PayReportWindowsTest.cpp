@@ -103,7 +103,9 @@ TEST_F(PayReportWindowsTest, TheSummaryIsRunFromTheTicksExportedAndPrinted)
     ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
     ProgramPrinter().setOutputFileName(pdf);
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    setPrintFileChooser([&](const QString&) { return pdf; });
     press(w.get(), "Command7");
+    setPrintFileChooser({});
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_EQ(messageTexts(), QStringList());
 }

@@ -2,6 +2,7 @@
 
 #include "VacancyFixture.h"
 
+#include "../output/XlsxRead.h"
 #include "output/XlsxPackage.h"
 #include "workflow/approval_paths/VacancyRules.h"
 #include "workflow/approval_paths/VacancyWorkbook.h"
@@ -228,18 +229,16 @@ TEST(VacancyWorkbookTest, AnExistingFileIsReplacedWholeAndKeepsItsModeAFailureLe
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("月报.xlsx");
+    const GridCopy grid{{500, 2400}, {{"序", "审批类别"}, {"1", "工资单审批"}}};
+
+    // A workbook with another sheet already stands there.
     ExportTable table;
     table.rows = 2;
     table.columns = {{500, 0}, {2400, 0}};
-    table.text = [](int r, int c) {
-        return r == 0 ? QStringList{"序", "审批类别"}.at(c) : QStringList{"1", "工资单审批"}.at(c);
-    };
-    const ExportTarget target{path, "Sheet1", "审批环节变动统计表", "", QDate(2026, 1, 5)};
-
-    // A workbook with another sheet already stands there.
+    table.text = [](int, int) { return QString("x"); };
     ASSERT_EQ(writeGridWorksheet({path, "旧表", "旧", "", QDate(2025, 1, 1)}, table), "");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_EQ(writeNewWorkbook(target, table), "");
+    ASSERT_EQ(writeNewWorkbook(reportSheet(path, "审批环节变动统计表", QDate(2026, 1, 5), grid)), "");
     QStringList names;
     for (const xlsx::SheetInfo& s : xlsx::sheets(path))
         names << s.name;
@@ -250,6 +249,58 @@ TEST(VacancyWorkbookTest, AnExistingFileIsReplacedWholeAndKeepsItsModeAFailureLe
         << "nothing is left beside it";
 
     const QString missing = dir.filePath("无此文件夹/月报.xlsx");
-    EXPECT_NE(writeNewWorkbook({missing, "Sheet1", "t", "", QDate(2026, 1, 5)}, table), "");
+    EXPECT_NE(writeNewWorkbook(reportSheet(missing, "t", QDate(2026, 1, 5), grid)), "");
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(VacancyWorkbookTest, TheSheetHasItsTitleDateLineColouredHeadingsAndTypedCells)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("月报.xlsx");
+    const QStringList headings{"序", "审批类别", "审批内容", "审批环节序号", "审批部门",
+                               "审批岗位", "审批人", "离岗日期", "离岗说明"};
+    GridCopy grid{{500, 1500, 2200, 1100, 1650, 1650, 1100, 1320, 2750},
+                  {headings,
+                   {"1", "工资单审批", "月薪", "2", "财务部", "会计", "张三", "2024-03-01", "调走"},
+                   {"2", "员工录用审批", "操作工", "1", "生产部", "主管", "", "", ""}}};
+    ASSERT_EQ(writeNewWorkbook(reportSheet(path, "审批环节变动统计表", QDate(2026, 1, 5), grid)), "");
+
+    const xlsx_test::Sheet sheet = xlsx_test::readSheet(path, "Sheet1");
+    const std::vector<xlsx_test::Format> formats = xlsx_test::readFormats(path);
+    const auto format = [&](const char* ref) { return formats.at(static_cast<size_t>(sheet.style(ref))); };
+    EXPECT_EQ(sheet.merges, (QStringList{"A1:I1", "A3:B3"}));
+    EXPECT_EQ(sheet.text("A1"), "审批环节变动统计表");
+    EXPECT_EQ(format("A1").horizontal, "center");
+    EXPECT_TRUE(format("A1").font.contains("}b[]")) << format("A1").font.toStdString();
+    EXPECT_TRUE(sheet.has("A2") && sheet.text("A2").isEmpty());
+    EXPECT_EQ(format("A2").fontName, "微软雅黑");
+    EXPECT_EQ(sheet.text("A3"), " 报表日期20260105");
+    EXPECT_EQ(format("A3").horizontal, "left");
+    for (int j = 0; j < headings.size(); ++j) {
+        const QString ref = QString(QChar('A' + j)) + "4";
+        EXPECT_EQ(sheet.text(ref), headings[j]);
+        const xlsx_test::Format f = formats.at(static_cast<size_t>(sheet.style(ref)));
+        EXPECT_TRUE(f.fill.contains("C0C0FF", Qt::CaseInsensitive)) << f.fill.toStdString();
+        EXPECT_TRUE(f.hasBorder);
+        EXPECT_EQ(f.fontName, "微软雅黑");
+        EXPECT_EQ(f.fontSize, 9);
+        EXPECT_NEAR(sheet.columns.at(j + 1).width, grid.widthsTwips[static_cast<size_t>(j)] / 110.0, 0.75);
+    }
+    // The row number and the step number arrive as numbers, the leave date as a date; the step
+    // number and the date are centred, the others not.
+    const auto number = [&](const char* ref) {
+        const xlsx_test::Cell& c = sheet.cells.at(ref);
+        return (c.type.isEmpty() || c.type == "n") ? c.value : QString("not a number");
+    };
+    EXPECT_EQ(number("A5"), "1");
+    EXPECT_EQ(number("D5"), "2");
+    EXPECT_EQ(sheet.cells.at("B5").type, "s");
+    EXPECT_EQ(format("D5").horizontal, "center");
+    EXPECT_EQ(format("H5").horizontal, "center");
+    EXPECT_EQ(format("H5").numFmt, "yyyy-mm-dd");
+    EXPECT_EQ(number("H5"), "45352") << "2024-03-01 as a date serial";
+    EXPECT_EQ(format("B5").horizontal, "");
+    EXPECT_TRUE(format("I6").hasBorder);
+    EXPECT_TRUE(sheet.has("A7") && !format("A7").hasBorder);
+    EXPECT_FALSE(sheet.has("A8"));
 }

@@ -127,8 +127,8 @@ TEST_F(VacancyWindowsTest, TheExportAsksBeforeReplacingAFileAndACancelWritesNoth
     exportTo(dir.filePath("月报.备份.xls")); // stands for 月报.xlsx
     EXPECT_EQ(messageTexts().last(), "审批环节变动统计表导出成功!");
     ASSERT_EQ(xlsx::sheets(path).size(), 1u);
-    EXPECT_EQ(QString::fromUtf8(xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 3)
-        << "title, subtitle, date, headings and the three rows";
+    EXPECT_EQ(QString::fromUtf8(xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 3 + 1)
+        << "title, an empty row, date, headings, the three rows and an empty row";
 
     QFile::resize(path, 0); // marks the file: a replacement is a workbook again
     answerNext(MsgAnswer::No);

@@ -241,23 +241,23 @@ void frm审批环节变动统计表::Command3_Click()
 
 void frm审批环节变动统计表::exportWorkbook(const QString& path)
 {
-    ExportTable table;
-    table.rows = MSFlexGrid1->rows();
-    table.fixedRows = 1;
     // Every column but the last, which holds nothing.
-    for (int c = 0; c + 1 < MSFlexGrid1->cols(); ++c)
-        table.columns.push_back({MSFlexGrid1->colWidth(c), flexAlignLeftCenter});
-    ProgressBar1->setRange(0, table.rows);
+    const int columns = MSFlexGrid1->cols() - 1;
+    vacancy::GridCopy grid;
+    for (int c = 0; c < columns; ++c)
+        grid.widthsTwips.push_back(MSFlexGrid1->colWidth(c));
+    ProgressBar1->setRange(0, MSFlexGrid1->rows());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    table.text = [this](int r, int c) {
-        if (c == 0)
-            ProgressBar1->setValue(r);
-        return MSFlexGrid1->textMatrix(r, c);
-    };
-    const ExportTarget target{path, QStringLiteral("Sheet1"), Label2->text(), Label4->text(),
-                              QDate::currentDate()};
-    const QString failed = vacancy::writeNewWorkbook(target, table);
+    for (int r = 0; r < MSFlexGrid1->rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << MSFlexGrid1->textMatrix(r, c);
+        grid.rows.push_back(row);
+        ProgressBar1->setValue(r + 1);
+    }
+    const QString failed =
+        vacancy::writeNewWorkbook(vacancy::reportSheet(path, Label2->text(), QDate::currentDate(), grid));
     if (!failed.isEmpty()) {
         Messages::info(QStringLiteral("错误描述: ") + failed, kTitle);
         return;

@@ -28,14 +28,80 @@ QString vacancyWorkbookPath(const QString& chosen)
     return folder + file + QStringLiteral(".xlsx");
 }
 
-QString writeNewWorkbook(const ExportTarget& target, const ExportTable& table)
+SheetLayout reportSheet(const QString& path, const QString& title, const QDate& today, const GridCopy& grid)
+{
+    const QString font = QStringLiteral("微软雅黑");
+    SheetLayout l;
+    l.path = path;
+    l.sheetName = QStringLiteral("Sheet1");
+    enum { Title, Plain, Date, Heading, Body, BodyCentred, BodyDay, BodyDayCentred };
+    SheetStyle title_{font, 11, SheetStyle::Center};
+    title_.bold = true;
+    SheetStyle heading{font, 9, SheetStyle::Center, false, true};
+    heading.fill = 0xC0C0FF; // red 192, green 192, blue 255
+    SheetStyle day{font, 9, SheetStyle::General, false, true, QStringLiteral("yyyy-mm-dd")};
+    SheetStyle dayCentred = day;
+    dayCentred.horizontal = SheetStyle::Center;
+    l.styles = {title_,
+                {font, 9},
+                {font, 9, SheetStyle::Left},
+                heading,
+                {font, 9, SheetStyle::General, false, true},
+                {font, 9, SheetStyle::Center, false, true},
+                day,
+                dayCentred};
+
+    const int m = static_cast<int>(grid.widthsTwips.size());
+    const int n = static_cast<int>(grid.rows.size());
+    if (m == 0)
+        return l;
+    for (int j = 0; j < m; ++j)
+        l.columnWidths.push_back({j, grid.widthsTwips[static_cast<size_t>(j)] / 110.0});
+
+    l.merges.push_back({0, 0, 0, m - 1});
+    l.cells.push_back({0, 0, title, Title});
+    for (int j = 0; j < m; ++j) {
+        l.cells.push_back({1, j, QVariant(), Plain});
+        l.cells.push_back({n + 3, j, QVariant(), Plain});
+    }
+    l.merges.push_back({2, 0, 2, std::min(1, m - 1)});
+    l.cells.push_back({2, 0, QStringLiteral(" 报表日期") + dayKey(today), Date});
+
+    // The step number (column 3) and the leave date (column 7) are centred.
+    const auto centred = [](int j) { return j == 3 || j == 7; };
+    for (int r = 0; r < n; ++r) {
+        const QStringList& row = grid.rows[static_cast<size_t>(r)];
+        for (int j = 0; j < m; ++j) {
+            const QString text = j < row.size() ? row[j] : QString();
+            if (r == 0) {
+                l.cells.push_back({3, j, text, Heading});
+                continue;
+            }
+            QVariant value = text;
+            int style = centred(j) ? BodyCentred : Body;
+            double number = 0;
+            // A date as the spreadsheet reads a typed one: year, month and day apart.
+            const bool apart = text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('/'));
+            if (const QDate d = apart ? parseDate(text) : QDate(); d.isValid()) {
+                value = d;
+                style = centred(j) ? BodyDayCentred : BodyDay;
+            } else if (exportNumber(text, &number)) {
+                value = number;
+            }
+            l.cells.push_back({r + 3, j, value, style});
+        }
+    }
+    return l;
+}
+
+QString writeNewWorkbook(const SheetLayout& layout)
 {
     QString refusal;
-    const QString path = fileToWrite(target.path, &refusal);
+    const QString path = fileToWrite(layout.path, &refusal);
     if (path.isEmpty())
         return refusal;
     const QFileInfo fi(path);
-    const QString native = QDir::toNativeSeparators(target.path);
+    const QString native = QDir::toNativeSeparators(layout.path);
     if (!QFileInfo(fi.absolutePath()).isDir())
         return QStringLiteral("找不到文件夹：%1").arg(QDir::toNativeSeparators(fi.absolutePath()));
     const bool exists = fi.exists();
@@ -48,9 +114,9 @@ QString writeNewWorkbook(const ExportTarget& target, const ExportTable& table)
     QTemporaryDir work(fi.absolutePath() + QStringLiteral("/.~workbook-XXXXXX"));
     if (!work.isValid())
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(QDir::toNativeSeparators(fi.absolutePath()));
-    ExportTarget fresh = target;
+    SheetLayout fresh = layout;
     fresh.path = work.filePath(QStringLiteral("book.xlsx"));
-    if (QString err = writeGridWorksheet(fresh, table); !err.isEmpty())
+    if (QString err = writeCellWorksheet(fresh); !err.isEmpty())
         return err;
     if (exists)
         QFile::setPermissions(fresh.path, QFile::permissions(path));
