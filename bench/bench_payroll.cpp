@@ -335,7 +335,8 @@ BENCHMARK(BM_ComputePaySheet)->Unit(benchmark::kMillisecond);
 //    (membership, 顺序 with the unset last, row);
 //  - the structures' minimum wages, the attendance mapping, and the month's approved
 //    attendance records and the days and hours of its lines, joined to the members by the
-//    client.
+//    client and placed on their rows as the calculation places them (with the members' rows of
+//    the month on other types).
 // The members are put in the sheet's order (structure, department with shorter codes first,
 // post, membership) and every row is computed as the calculation does (computeSheet).
 struct FloorPayInputs
@@ -532,30 +533,68 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
     };
     std::vector<formula::AttendanceQuantity> attendance;
     const std::vector<Mapping> unmapped{{}};
-    const auto addRecord = [&](const QString& staff, const std::string& code, long long units) {
+    const auto addRecord = [&](const QString& staff, std::string_view post, const std::string& code,
+                               Decimal quantity) {
         const auto found = mappings.find(code);
-        for (const Mapping& w : found == mappings.end() ? unmapped : found->second)
-            attendance.push_back({staff, shared.of(code), Decimal::fromUnits(units), w.formula, w.payItem,
-                                  w.precision, w.structure});
+        for (const Mapping& w : found == mappings.end() ? unmapped : found->second) {
+            formula::AttendanceQuantity a;
+            a.staffNo = staff;
+            a.postCode = shared.of(post);
+            a.attendanceItemCode = shared.of(code);
+            a.quantity = quantity;
+            a.formula = w.formula;
+            a.payItemCode = w.payItem;
+            a.precision = w.precision;
+            a.structureCode = w.structure;
+            attendance.push_back(std::move(a));
+        }
     };
     const std::string approved = " FROM 考勤表 T JOIN 考勤表详细 D ON D.考勤表编号 = T.考勤表编号 ";
     const std::string ofMonth = " WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1";
     for (BareRows a(lite, conn,
-                    "SELECT D.员工编号, R.考勤项目编号, R.数量" + approved +
+                    "SELECT D.员工编号, D.岗位编号, R.考勤项目编号, R.数量" + approved +
                         "JOIN 考勤记录 R ON R.详细ID = D.详细ID" + ofMonth,
                     {in.period});
          a.next();)
         if (const auto staff = memberStaff.find(trimmed(a.text(0))); staff != memberStaff.end())
-            addRecord(staff->second, std::string(a.text(1)), a.units(2));
+            addRecord(staff->second, a.text(1), std::string(a.text(2)), Decimal::fromUnits(a.units(3)));
+    // Days and hours attended: both stored on an hour sheet's line; on a day sheet's line the
+    // attended amount, in hours on a line kept by hours, the other at 8 hours a day.
+    const Decimal hoursADay = Decimal::whole(8);
     for (BareRows d(lite, conn,
-                    "SELECT D.员工编号, D.出勤天数, D.实际出勤小时" + approved + ofMonth +
-                        " AND (D.出勤天数 IS NOT NULL OR D.实际出勤小时 IS NOT NULL)",
+                    "SELECT D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, D.实际出勤小时" + approved +
+                        ofMonth + " AND (D.出勤天数 IS NOT NULL OR D.实际出勤小时 IS NOT NULL)",
                     {in.period});
-         d.next();)
-        if (const auto staff = memberStaff.find(trimmed(d.text(0))); staff != memberStaff.end())
-            for (const auto& [code, column] : {std::pair{"0000", 1}, std::pair{"1111", 2}})
-                if (!d.isNull(column))
-                    addRecord(staff->second, code, d.units(column));
+         d.next();) {
+        const auto staff = memberStaff.find(trimmed(d.text(0)));
+        if (staff == memberStaff.end())
+            continue;
+        std::optional<Decimal> days, hours;
+        if (d.integer(2) != 0) {
+            if (!d.isNull(4))
+                days = Decimal::fromUnits(d.units(4));
+            if (!d.isNull(5))
+                hours = Decimal::fromUnits(d.units(5));
+        } else if (!d.isNull(4)) {
+            const Decimal attended = Decimal::fromUnits(d.units(4));
+            days = d.integer(3) != 0 ? attended / hoursADay : attended;
+            hours = d.integer(3) != 0 ? attended : attended * hoursADay;
+        }
+        if (days)
+            addRecord(staff->second, d.text(1), "0000", *days);
+        if (hours)
+            addRecord(staff->second, d.text(1), "1111", *hours);
+    }
+    // Where each record is paid: the members' rows, and their rows of the month on other types.
+    std::vector<q::paysheet::PayRowElsewhere> elsewhere;
+    for (BareRows o(lite, conn,
+                    "SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O WHERE "
+                    "O.工资单类型编号 <> ? AND O.工资结构 IS NOT NULL AND (O.终止日期 IS NULL OR O.终止日期 >= ?) "
+                    "AND O.开始日期 < ?",
+                    {in.type, in.monthStart, in.nextMonth});
+         o.next();)
+        if (const auto staff = memberStaff.find(std::string(o.text(0))); staff != memberStaff.end())
+            elsewhere.push_back({staff->second, shared.of(o.text(1)), o.integer(2), o.integer(3) != 0});
 
     std::vector<size_t> order(members.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -576,7 +615,7 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
         sheet.addMember(std::move(members[i]), std::move(entries[i]));
     sheet.context.personnelParams = std::move(params);
     sheet.context.attendance = std::move(attendance);
-    sheet.context.reindex();
+    q::paysheet::placeAttendance(sheet, elsewhere);
     q::paysheet::computeSheet(sheet);
     return sheet;
 }

@@ -1,5 +1,7 @@
 #include "SheetFixture.h"
 
+#include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
@@ -71,17 +73,46 @@ TEST_F(SheetTest, TotalsComeFromTheDayItemsOfThePeriod)
 {
     juneCalendar();
     memberFrom("E1", "P1", {2024, 1, 1});
-    memberFrom("E1", "P2", {2024, 1, 1}); // a second post: the same totals
     dayItem(result("E1", {2024, 6, 1}), "01", 12);
     dayItem(result("E1", {2024, 6, 30}), "11", 3);
     dayItem(result("E1", {2024, 6, 2}), "GX", 1);
     dayItem(result("E1", {2024, 7, 1}), "01", 8); // outside the period
     const SheetModel m = build().model;
+    ASSERT_EQ(m.rows.size(), 1u);
+    EXPECT_EQ(m.rows[0].items, decs({12, 0, 3}));
+    EXPECT_EQ(m.rows[0].attended, dec(19 - 1 - 1.5));
+}
+
+// A person on two rows has each day once, on the row that schedules it (the first that does,
+// else his first row): its items and its scheduled time are that row's, so that his rows add up
+// to his month once.
+TEST_F(SheetTest, APersonsRowsShareHisDaysEachDayOnTheRowThatSchedulesIt)
+{
+    juneCalendar();
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true); // the regular day shift: the 19 working days
+    memberFrom("E1", "P2", {2024, 1, 1});           // his roster: the weekend of 1 and 2 June
+    roster("E1", "20240601", "20240601 08:00", "20240601 17:00");
+    roster("E1", "20240602", "20240602 08:00", "20240602 17:00");
+    dayItem(result("E1", {2024, 6, 1}), "01", 4);  // P2's day
+    dayItem(result("E1", {2024, 6, 2}), "GX", 1);  // P2's day
+    dayItem(result("E1", {2024, 6, 3}), "01", 8);  // P1's day
+    dayItem(result("E1", {2024, 6, 30}), "11", 3); // nobody's working day: the first row's
+    SheetModel m = build().model;
     ASSERT_EQ(m.rows.size(), 2u);
-    for (const auto& r : m.rows) {
-        EXPECT_EQ(r.items, decs({12, 0, 3}));
-        EXPECT_EQ(r.attended, dec(19 - 1 - 1.5));
-    }
+    EXPECT_EQ(m.rows[0].scheduled, dec(19));
+    EXPECT_EQ(m.rows[0].items, decs({8, 0, 3}));
+    EXPECT_EQ(m.rows[0].attended, dec(18));
+    EXPECT_EQ(m.rows[1].scheduled, dec(2));
+    EXPECT_EQ(m.rows[1].items, decs({4, 0, 0}));
+    EXPECT_EQ(m.rows[1].attended, dec(2 - 1 - 0.5));
+    // The day results stand on the same rows, and a refresh of one row keeps to its days.
+    loadDayResults(db(), m);
+    EXPECT_NE(m.rows[1].days[0].resultId, 0);
+    EXPECT_EQ(m.rows[0].days[0].resultId, 0);
+    EXPECT_NE(m.rows[0].days[2].resultId, 0);
+    EXPECT_EQ(m.rows[1].days[2].resultId, 0);
+    refreshRowTotals(db(), m, 1);
+    EXPECT_EQ(m.rows[1].items, decs({4, 0, 0}));
 }
 
 TEST_F(SheetTest, TypedItemsReachTheTotalsAndARerunReplacesThem)
@@ -287,6 +318,60 @@ TEST_F(SheetTest, SubmissionToTheDepartmentHeadIsAllOrNothing)
     EXPECT_THROW(submitSheet(db(), m.sheetId, sc, QDateTime::currentDateTime()), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 0);
     EXPECT_FALSE(isSubmitted(db(), m.sheetId));
+}
+
+// Every line a sheet stores is shown to its clerk and its approver, as pay reads them: also a
+// line saved while no attendance item was set (so without item totals), and one whose post
+// record is gone.
+TEST_F(SheetTest, EveryStoredLineIsReadBackAndShownToTheApprover)
+{
+    sql("DELETE FROM 考勤项目");
+    memberFrom("E1", "P1", {2024, 1, 1});
+    memberFrom("E2", "P2", {2024, 1, 1});
+    SheetModel m = build().model;
+    ASSERT_TRUE(m.items.empty());
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, QString());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 0);
+    sql("DELETE FROM 岗位信息new WHERE 岗位代号 = 'P2'");
+
+    const auto read = readSheet(db(), m.sheetId, 0);
+    ASSERT_TRUE(read);
+    QStringList staff;
+    for (const SheetRow& r : read->model.rows)
+        staff << r.staffNo + u' ' + r.postCode + u' ' + r.postName + u' ' + r.attended.toString();
+    EXPECT_EQ(staff, (QStringList{"E1 P1 岗位P1 30", "E2 P2  30"}));
+    QStringList approver;
+    for (const ApprovalRow& r : approvalRows(db(), m.sheetNumber))
+        approver << r.staffNo + u' ' + r.postCode + u' ' + r.postName;
+    EXPECT_EQ(approver, (QStringList{"E1 P1 岗位P1", "E2 P2 "}));
+}
+
+// The submission itself refuses a sheet while a stored day of its people in the period is
+// abnormal and unprocessed, whoever submits it; nothing is written. Once the day is processed
+// the sheet goes.
+TEST_F(SheetTest, SubmittingRefusesUnprocessedAbnormalDaysWhoeverAsks)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
+    for (const QTime& t : {QTime(8, 20), QTime(17, 5)}) // late
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
+        {group});
+    SheetModel m = build().model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, QString());
+    runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), QDate(2024, 7, 1));
+    const DayRecord& late = m.rows[0].days[2];
+    ASSERT_EQ(late.dayState, kDayLateOrEarly);
+
+    const SubmitContext sc{group, false, "D1", m.period};
+    const QDateTime now(QDate(2024, 7, 2), QTime(9, 30));
+    EXPECT_EQ(submitSheet(db(), m.sheetId, sc, now), kUnprocessedDays);
+    EXPECT_FALSE(isSubmitted(db(), m.sheetId));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批") + count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 审批 = 1"),
+              0);
+    ASSERT_EQ(confirmDays(db(), sheetRefOf(m), late.resultId, {}).size(), 1u);
+    EXPECT_EQ(submitSheet(db(), m.sheetId, sc, now), QString());
+    EXPECT_TRUE(isSubmitted(db(), m.sheetId));
 }
 
 TEST_F(SheetTest, DayResultsLoadIntoTheRowsAndDecideTheSubmission)

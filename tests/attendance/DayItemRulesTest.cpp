@@ -380,7 +380,8 @@ TEST_F(DayItemTest, AutomaticProcessingCountsLatenessAndIssuesVouchers)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].voucherNo, QStringLiteral("2024-000001"));
     EXPECT_EQ(readVoucher(db(), v[0].voucherNo)->hours, dec(2.5));
-    EXPECT_TRUE(m.rows[1].days[3].processed);
+    EXPECT_TRUE(m.rows[0].days[3].processed);
+    EXPECT_EQ(m.rows[1].days[3].resultId, 0); // the day is the first row's
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0); // processed days are not visited again
     m.state = kStateInApproval;
     EXPECT_EQ(autoProcessDays(db(), m, ctx), 0);

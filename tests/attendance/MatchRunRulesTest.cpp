@@ -82,24 +82,31 @@ TEST_F(SheetTest, EveryDayOfAManyEmployeeRunIsStoredUnderItsOwnRow)
     EXPECT_EQ(m.rows[0].days[2].dayState, kDayOvertime);
 }
 
-TEST_F(SheetTest, AnEmployeeOnTwoRowsHasEachDayStoredOnce)
+// An employee on two rows is matched once, each day against the schedule of the row that keeps
+// it (the first row that schedules it, else his first), and the day's result stands on that row.
+TEST_F(SheetTest, AnEmployeeOnTwoRowsHasEachDayStoredOnceOnTheRowThatKeepsIt)
 {
-    memberFrom("E1", "P1", {2024, 1, 1});
-    memberFrom("E1", "P2", {2024, 1, 1});
-    roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)",
-        {QDateTime(QDate(2024, 6, 3), QTime(8, 20))});
+    juneCalendar();
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true); // the regular day shift on working days
+    memberFrom("E1", "P2", {2024, 1, 1});           // his roster: Saturday 1 June
+    roster("E1", "20240601", "20240601 08:00", "20240601 17:00");
+    for (const QDate& d : {QDate(2024, 6, 1), QDate(2024, 6, 3)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(d, QTime(8, 20))});
     SheetModel m = build().model;
     ASSERT_EQ(m.rows.size(), 2u);
 
     EXPECT_EQ(runMatching(db(), m, MatchScope::All, kTolerances, QDate(2024, 6, 5)), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 4);
-    for (int d = 0; d < 4; ++d) {
-        EXPECT_NE(m.rows[0].days[size_t(d)].resultId, 0);
-        EXPECT_EQ(m.rows[1].days[size_t(d)].resultId, m.rows[0].days[size_t(d)].resultId);
+    // 1 June is P2's, 2 June (nobody's) and the working days P1's.
+    EXPECT_NE(m.rows[1].days[0].resultId, 0);
+    EXPECT_EQ(m.rows[0].days[0].resultId, 0);
+    EXPECT_EQ(m.rows[1].days[0].dayState, kDayOnePunchMissing);
+    for (int d = 1; d < 4; ++d) {
+        EXPECT_NE(m.rows[0].days[size_t(d)].resultId, 0) << d;
+        EXPECT_EQ(m.rows[1].days[size_t(d)].resultId, 0) << d;
     }
-    EXPECT_EQ(m.rows[1].days[2].actualOn, QStringLiteral("2024-06-03 08:20"));
-    EXPECT_EQ(m.rows[1].days[2].dayState, kDayOnePunchMissing);
+    EXPECT_EQ(m.rows[0].days[2].actualOn, QStringLiteral("2024-06-03 08:20"));
+    EXPECT_EQ(m.rows[0].days[2].dayState, kDayOnePunchMissing);
 }
 
 // A night shift of the period's last day ends on the next day: that day's punches close it, but

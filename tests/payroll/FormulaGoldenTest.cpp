@@ -227,6 +227,7 @@ TEST_P(FormulaGoldenTest, CaseFile)
         } else if (word == QStringLiteral("attendance")) {
             AttendanceQuantity a;
             a.staffNo = ctx.payRecords.back().staffNo;
+            a.row = static_cast<int>(ctx.payRecords.size()) - 1; // paid on the employee's row
             const qsizetype map = rest.indexOf(QStringLiteral(" -> "));
             const QStringList f = (map < 0 ? rest : rest.left(map)).split(u' ', Qt::SkipEmptyParts);
             a.attendanceItemCode = f[0];

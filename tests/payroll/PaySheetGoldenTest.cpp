@@ -5,13 +5,17 @@
 //   period 202406                               the sheet's month ({月份} is its month number)
 //   tax <item code> <allowance> <foreign allowance>
 //   bracket resident|foreign <from> <to> <rate %> <quick deduction>
-//   member <staff no> <structure code> [foreign] [taxed] [allcard] [card=<amount>] [transfer=<amount>]
-//          [cardno=<text>] [payee=<text>] [account=<text>]
+//   member <staff no> <structure code> [post=<post>] [foreign] [taxed] [allcard] [card=<amount>]
+//          [transfer=<amount>] [cardno=<text>] [payee=<text>] [account=<text>]
 //   item <code> <精度> <amount> <flags> [:= <formula>]   flags: g 应发 d 扣项 t 计税 p 参数 s 显示,
 //                                                       "-" for none; the item goes to the last member
 //   params <staff no> 工龄=<n> 日工资=<amount> ...      personnel parameters (a later line of the
 //                                                       same staff number is the one that counts)
-//   attendance <staff no> <code> <quantity> [-> <pay item> <structure code> <精度> := <F>]
+//   attendance <staff no>[@<post>] <code> <quantity> [-> <pay item> <structure code> <精度> := <F>]
+//                                                       a record of the attendance line of that post
+//   elsewhere <staff no> <post> <对应ID> [taxed]        his pay row on a sheet of another type
+//                      (member rows are 对应ID 1, 2, ... in order; before the first action
+//                      that computes, the records are placed on the rows they are paid on)
 //   bonus <staff no> <amount>                           untaxed bonuses in the tax base
 //   keep-item <staff no> <item> <amount> [by-staff-no]  a kept item correction of the member row
 //   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no]
@@ -89,6 +93,8 @@ TEST_P(PaySheetGoldenTest, CaseFile)
     QHash<QString, Money> bonuses;
     std::vector<ItemCorrection> keptItems;
     std::vector<CardCorrection> keptCards;
+    std::vector<PayRowElsewhere> elsewhere;
+    bool placed = true; // the attendance records are placed on the rows as they stand
 
     // "<name>/<k>": the name and k (1 without it).
     auto nth = [](const QString& ref) {
@@ -139,6 +145,16 @@ TEST_P(PaySheetGoldenTest, CaseFile)
         }
         const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
         const QString& word = w[0];
+        // As the loader does once the members and the month's attendance are read.
+        const bool computes = word.startsWith(QStringLiteral("correct")) || word == QStringLiteral("compute") ||
+                              word == QStringLiteral("estimate") || word == QStringLiteral("apply");
+        if (computes && !placed) {
+            placeAttendance(sheet, elsewhere);
+            placed = true;
+        }
+        if (word == QStringLiteral("member") || word == QStringLiteral("attendance") ||
+            word == QStringLiteral("elsewhere"))
+            placed = false;
 
         if (word == QStringLiteral("period")) {
             sheet.period = w[1];
@@ -169,6 +185,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.cardNo = p.value(QStringLiteral("cardno"));
             m.payee = p.value(QStringLiteral("payee"));
             m.account = p.value(QStringLiteral("account"));
+            m.postCode = p.value(QStringLiteral("post"));
             m.membershipId = sheet.size() + 1;
             sheet.addMember(m, {});
         } else if (word == QStringLiteral("item")) {
@@ -199,7 +216,9 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             sheet.context.personnelParams.push_back(p);
         } else if (word == QStringLiteral("attendance")) {
             formula::AttendanceQuantity a;
-            a.staffNo = w[1];
+            const qsizetype at = w[1].indexOf(u'@');
+            a.staffNo = at < 0 ? w[1] : w[1].left(at);
+            a.postCode = at < 0 ? QString() : w[1].mid(at + 1);
             a.attendanceItemCode = w[2];
             a.quantity = Decimal::parse(w[3]).value_or(Decimal());
             if (w.size() >= 8 && w[4] == QStringLiteral("->")) {
@@ -209,6 +228,8 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                 a.formula = formulaText;
             }
             sheet.context.attendance.push_back(a);
+        } else if (word == QStringLiteral("elsewhere")) {
+            elsewhere.push_back({w[1], w[2], w[3].toLongLong(), w.contains(QStringLiteral("taxed"))});
         } else if (word == QStringLiteral("bonus")) {
             bonuses.insert(w[1], money(w[2]));
         } else if (word == QStringLiteral("keep-item")) {
@@ -402,6 +423,7 @@ PaySheet largeSheet(int members, int overflowing)
         a.formula = QStringLiteral("{日工资}");
         sheet.context.attendance.push_back(a);
     }
+    placeAttendance(sheet);
     return sheet;
 }
 

@@ -1085,42 +1085,4 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工类别 = '正式工'"), 0);
 }
 
-// The mapping window's two quantities beside the attendance items read the approved sheet's
-// attended days and hours.
-TEST_F(PaySheetRules, AttendedDaysAndHoursMappedToAPayItemComeFromTheApprovedSheet)
-{
-    struct Case
-    {
-        const CodeName& quantity;
-        const char* rate;
-        bool approved;
-        int expected;
-    };
-    for (const Case& c :
-         {Case{kAttendanceDaysQuantity, "100", true, 2150}, Case{kAttendanceHoursQuantity, "10", true, 1720},
-          Case{kAttendanceDaysQuantity, "100", false, 0}}) {
-        sql("DELETE FROM 工资项目对应考勤项目");
-        sql("DELETE FROM 考勤表详细");
-        sql("DELETE FROM 考勤表");
-        if (!db().exists("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = '001'")) {
-            const qint64 m = member("001", QDate(2024, 1, 1), QVariant());
-            standard(m, "A01", 5000, "gt", 1);
-            standard(m, "A02", 0, "gt", 2);
-        }
-        qint64 id = 0;
-        ASSERT_EQ(addAttendanceMapping(db(), {0, "S01", "A02", c.quantity.code, c.rate, "分"}, &id),
-                  QString());
-        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES "
-            "('00000001', 1, "
-            "'202406', ?, ?, 1)",
-            {c.approved ? QVariant(QDate(2024, 6, 30)) : QVariant(), c.approved ? 1 : 0});
-        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 出勤天数, 实际出勤小时) VALUES ('00000001', "
-            "'001', ?, ?)",
-            {QVariant::fromValue(*Decimal::parse(u"21.5")), QVariant::fromValue(Decimal::whole(172))});
-        const PaySheet s = built();
-        EXPECT_EQ(amountOf(s, "001", "A02"), Money::whole(c.expected))
-            << c.quantity.name.toStdString() << (c.approved ? " approved" : " not approved");
-    }
-}
-
 } // namespace

@@ -159,10 +159,10 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
             QStringLiteral("SELECT x.部门编号, d.职能部门名称, x.岗位编号, p.岗位名称, x.员工编号, e.姓名, "
                            "x.常日班, x.按工时, "
                            "x.工作日天数, x.出勤天数, x.夜班天数, r.考勤项目编号, r.数量, x.详细ID "
-                           "FROM 考勤表详细 x JOIN 考勤记录 r ON x.详细ID = r.详细ID "
-                           "JOIN 职能部门new d ON x.部门编号 = d.职能部门编号 "
-                           "JOIN 岗位信息new p ON x.岗位编号 = p.岗位代号 "
-                           "JOIN 员工档案 e ON x.员工编号 = e.工号 "
+                           "FROM 考勤表详细 x LEFT JOIN 考勤记录 r ON x.详细ID = r.详细ID "
+                           "LEFT JOIN 职能部门new d ON x.部门编号 = d.职能部门编号 "
+                           "LEFT JOIN 岗位信息new p ON x.岗位编号 = p.岗位代号 "
+                           "LEFT JOIN 员工档案 e ON x.员工编号 = e.工号 "
                            "WHERE x.考勤表编号 = ? ORDER BY x.部门编号, %1, x.员工编号, x.详细ID, r.ID")
                 .arg(len),
             {sheetNumber});
@@ -184,7 +184,8 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
             r.nightDays = shownQuantity(q, 10);
             out.push_back(r);
         }
-        out.back().items[q.str(11)] = q.decimal(12).toDouble();
+        if (!q.isNull(11))
+            out.back().items[q.str(11)] = q.decimal(12).toDouble();
     }
     return out;
 }

@@ -82,7 +82,8 @@ struct ApprovalRow
     std::map<QString, double> items; // item code -> quantity
 };
 // The rows in department, then natural staff-number order, one per stored line (two employees
-// holding one post are two rows); a line without item records is not shown.
+// holding one post are two rows): every line the sheet stores, also one without item records or
+// whose department, post or employee record is gone (its names then empty), as pay reads them.
 std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber);
 
 // ---- decisions

@@ -63,6 +63,40 @@ int SheetModel::itemIndex(const QString& code) const
     return -1;
 }
 
+DayKeepers::DayKeepers(const SheetModel& m)
+{
+    keeper_.resize(m.rows.size());
+    std::map<QString, std::vector<int>> rowsOf;
+    for (int r = 0; r < m.rowCount(); ++r)
+        rowsOf[m.rows[size_t(r)].staffNo].push_back(r);
+    for (const auto& [staff, rows] : rowsOf) {
+        if (rows.size() < 2)
+            continue;
+        size_t days = 0;
+        for (int r : rows)
+            days = std::max(days, m.rows[size_t(r)].days.size());
+        std::vector<int> keeper(days, rows.front());
+        for (size_t d = 0; d < days; ++d)
+            for (int r : rows) {
+                const auto& own = m.rows[size_t(r)].days;
+                if (d < own.size() && own[d].scheduled()) {
+                    keeper[d] = r;
+                    break;
+                }
+            }
+        for (int r : rows)
+            keeper_[size_t(r)] = keeper;
+    }
+}
+
+int DayKeepers::keeper(int row, int day) const
+{
+    if (row < 0 || size_t(row) >= keeper_.size())
+        return row;
+    const std::vector<int>& k = keeper_[size_t(row)];
+    return day >= 0 && size_t(day) < k.size() ? k[size_t(day)] : row;
+}
+
 // q ÷ divisor rounded to one decimal place, halves away from zero, in one step (no rounding to
 // four places first).
 static Decimal tenthsOf(Decimal q, qint64 divisor)

@@ -97,6 +97,26 @@ struct SheetModel
     int rowCount() const { return int(rows.size()); }
 };
 
+// Which row of a person keeps each of his days. A person on several rows of a sheet (several
+// posts) has each day once: on the first of his rows that schedules it, else on his first row,
+// so that his rows add up to his month once; their day results, day items and scheduled time
+// are that row's. A person on one row keeps every day on it. Made from the rows' days as they
+// stand (fillSchedules); make it again when the rows change.
+class DayKeepers
+{
+public:
+    explicit DayKeepers(const SheetModel& m);
+    // The row that keeps day `day` of the person of `row` (`row` itself for a day outside the
+    // period).
+    int keeper(int row, int day) const;
+    bool keeps(int row, int day) const { return keeper(row, day) == row; }
+    // Whether the person of `row` has other rows on the sheet.
+    bool shared(int row) const { return row >= 0 && size_t(row) < keeper_.size() && !keeper_[size_t(row)].empty(); }
+
+private:
+    std::vector<std::vector<int>> keeper_; // per row, per day; empty for a person on one row
+};
+
 // Grid mappings. The sheet grid has two heading rows, ten fixed columns, one column per item
 // and two hidden columns (card number, 详细ID); the match grid has one heading row, five fixed
 // columns and one column per day.

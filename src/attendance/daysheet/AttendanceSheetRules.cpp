@@ -269,12 +269,57 @@ std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& p, const QStr
     return out;
 }
 
+std::vector<ItemTotals> readRowTotals(Db& db, const SheetModel& m, const std::vector<int>& rows)
+{
+    std::vector<ItemTotals> out(rows.size());
+    const DayKeepers keepers(m);
+    // A person on one row: his totals of the period. A person on several: each day's items to
+    // the row that keeps the day.
+    QStringList whole;
+    QHash<QString, int> firstRowOf; // of a person on several rows
+    QHash<int, size_t> wanted;      // row -> its place in `out`
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = rows[i];
+        wanted.insert(r, i);
+        const QString& staff = m.rows[size_t(r)].staffNo;
+        if (!keepers.shared(r))
+            whole << staff;
+        else if (!firstRowOf.contains(staff))
+            firstRowOf.insert(staff, r);
+    }
+    if (!whole.isEmpty()) {
+        const auto totals = readItemTotals(db, m.period, whole);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (keepers.shared(rows[i]))
+                continue;
+            const auto it = totals.find(m.rows[size_t(rows[i])].staffNo);
+            if (it != totals.end())
+                out[i] = it->second;
+        }
+    }
+    if (!firstRowOf.isEmpty()) {
+        Query q(db,
+                QStringLiteral("SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
+                               "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ? "
+                               "GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
+                {m.period.start, m.period.end});
+        while (q.next()) {
+            const auto first = firstRowOf.constFind(q.str(0));
+            if (first == firstRowOf.cend())
+                continue;
+            const auto at = wanted.constFind(keepers.keeper(*first, m.period.indexOf(q.date(1))));
+            if (at == wanted.cend())
+                continue;
+            Decimal& total = out[*at][q.str(2)];
+            total = total + q.decimal(3);
+        }
+    }
+    return out;
+}
+
 void refreshRowTotals(Db& db, SheetModel& m, int row)
 {
-    SheetRow& r = m.rows[size_t(row)];
-    const auto totals = readItemTotals(db, m.period, {r.staffNo});
-    const auto it = totals.find(r.staffNo);
-    applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
+    applyTotals(m.rows[size_t(row)], m.items, readRowTotals(db, m, {row}).front());
 }
 
 RegularShift readRegularShift(Db& db)
@@ -342,17 +387,22 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         m.rows.push_back(std::move(r));
     }
 
-    // Scheduled days and hours from the roster, public holidays left out.
+    // Scheduled days and hours from the roster, public holidays left out; a row without roster
+    // (or of the regular day shift) has the period's working days. With `keepers`, a row counts
+    // only the days it keeps, and whether it has a roster stands as decided without.
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
-    for (auto& r : m.rows) {
-        r.hasRoster = true;
+    const auto schedule = [&](int row, const DayKeepers* keepers) {
+        SheetRow& r = m.rows[size_t(row)];
+        const auto kept = [&](int day) { return !keepers || keepers->keeps(row, day); };
+        if (!keepers)
+            r.hasRoster = true;
         qint64 days = 0, timedDays = 0, seconds = 0;
-        if (!r.regularDayShift) {
+        if (!r.regularDayShift && r.hasRoster) {
             const auto it = roster.constFind(r.staffNo);
             if (it != roster.constEnd())
                 for (const RosterDay& d : *it) {
                     const auto k = cal.kind.find(d.dayText);
-                    if (k != cal.kind.end() && k->second == 1)
+                    if ((k != cal.kind.end() && k->second == 1) || !kept(p.indexOf(dateOfDayKey(d.dayText))))
                         continue;
                     days += 1;
                     const qint64 a = momentSeconds(d.on), b = momentSeconds(d.off);
@@ -362,34 +412,46 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                     }
                 }
         }
+        qint64 workingDays = monthDays;
+        if (keepers) {
+            workingDays = 0;
+            for (int i = 0; i < p.days(); ++i)
+                if (!cal.kind.count(key(p.day(i))) && kept(i))
+                    ++workingDays;
+        }
         // The month's hours in one division, so that days of 7 h 50 min add up exactly.
         Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
         if (r.byHours) {
-            if (r.regularDayShift || hours.isZero()) {
-                hours = Decimal::whole(monthDays * 8) - mealBreak * monthDays;
+            if (r.regularDayShift || (keepers ? !r.hasRoster : hours.isZero())) {
+                hours = Decimal::whole(workingDays * 8) - mealBreak * workingDays;
                 r.hasRoster = false;
             }
             r.scheduledAmount = hours;
         } else {
-            if (r.regularDayShift || days == 0) {
-                days = monthDays;
+            if (r.regularDayShift || (keepers ? !r.hasRoster : days == 0)) {
+                days = workingDays;
                 r.hasRoster = false;
             }
             r.scheduled = Decimal::whole(days);
             r.scheduledAmount = Decimal::whole(days);
         }
-    }
-
-    QStringList staff;
-    for (const auto& r : m.rows)
-        staff << r.staffNo;
-    const auto totals = readItemTotals(db, p, staff);
-    for (auto& r : m.rows) {
-        const auto it = totals.find(r.staffNo);
-        applyTotals(r, m.items, it == totals.end() ? ItemTotals{} : it->second);
-    }
+    };
+    for (int r = 0; r < m.rowCount(); ++r)
+        schedule(r, nullptr);
     // The roster and calendar read above: the rows are the same.
     fillSchedules(db, m, cal, roster);
+    // A person on several rows has each day on one of them.
+    const DayKeepers keepers(m);
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (keepers.shared(r))
+            schedule(r, &keepers);
+
+    std::vector<int> all(size_t(m.rowCount()));
+    for (int r = 0; r < m.rowCount(); ++r)
+        all[size_t(r)] = r;
+    const std::vector<ItemTotals> totals = readRowTotals(db, m, all);
+    for (int r = 0; r < m.rowCount(); ++r)
+        applyTotals(m.rows[size_t(r)], m.items, totals[size_t(r)]);
     return res;
 }
 
@@ -487,6 +549,7 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 
 void loadDayResults(Db& db, SheetModel& m)
 {
+    const DayKeepers keepers(m); // each day's result on the row that keeps it
     QHash<QString, std::vector<int>> rowsOf;
     for (int i = 0; i < m.rowCount(); ++i)
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
@@ -504,6 +567,8 @@ void loadDayResults(Db& db, SheetModel& m)
         if (day < 0)
             continue;
         for (int r : *it) {
+            if (!keepers.keeps(r, day))
+                continue;
             DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             d.resultId = q.value(0).toLongLong();
             d.dayState = q.integer(3);
@@ -704,16 +769,19 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
     }
     res.stamp = stampSheet(db, sheetId);
     m.items = readItemColumns(db);
+    // Every stored line, as its approver sees it and as pay reads it: also one without item
+    // totals (saved while no attendance item was set) or whose department, post or employee
+    // record is gone.
     Query q(
         db,
         QStringLiteral("SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, "
                        "e.姓名, e.员工卡号, "
                        "t.常日班, t.按工时, t.有排班, t.工作日天数, t.出勤天数, t.夜班天数, t.实际出勤小时, "
                        "r.考勤项目编号, r.数量 FROM 考勤表详细 t "
-                       "JOIN 考勤记录 r ON r.详细ID = t.详细ID "
-                       "JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
-                       "JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
-                       "JOIN 员工档案 e ON t.员工编号 = e.工号 "
+                       "LEFT JOIN 考勤记录 r ON r.详细ID = t.详细ID "
+                       "LEFT JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
+                       "LEFT JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
+                       "LEFT JOIN 员工档案 e ON t.员工编号 = e.工号 "
                        "WHERE t.考勤表编号 = ? ORDER BY t.部门编号, %1, t.员工编号, t.详细ID, r.ID")
             .arg(db.dialect().length(QStringLiteral("t.员工编号"))),
         {m.sheetNumber});
@@ -741,7 +809,7 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
             r.items.assign(m.items.size(), Decimal());
             m.rows.push_back(std::move(r));
         }
-        const int c = m.itemIndex(q.str(15));
+        const int c = q.isNull(15) ? -1 : m.itemIndex(q.str(15));
         if (c >= 0)
             m.rows.back().items[size_t(c)] = q.decimal(16);
     }
@@ -766,6 +834,32 @@ bool isSubmitted(Db& db, qint64 sheetId)
                      {sheetId});
 }
 
+namespace {
+
+// Whether a stored day of someone on the stored sheet, in the period, keeps it from being
+// submitted (blocksSubmission): read as the sheet's days load them (loadDayResults).
+bool storedDaysBlockSubmission(Db& db, qint64 sheetId, const Period& p)
+{
+    Query q(db,
+            QStringLiteral("SELECT ID, 考勤情况, 夜班 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
+                           "AND (情况说明 IS NULL OR 情况说明 <> ?) AND (已处理 IS NULL OR 已处理 = 0) AND ") +
+                db.dialect().isOneOf(QStringLiteral("工号"),
+                                     QStringLiteral("SELECT x.员工编号 FROM 考勤表详细 x JOIN 考勤表 s ON "
+                                                    "s.考勤表编号 = x.考勤表编号 WHERE s.考勤表ID = ?")),
+            {p.start, p.end, kTypedItemRemark, sheetId});
+    while (q.next()) {
+        DayRecord d;
+        d.resultId = q.value(0).toLongLong();
+        d.dayState = q.integer(1);
+        d.nightShift = q.integer(2) != 0;
+        if (blocksSubmission(d))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now)
 {
     Transaction t(db);
@@ -773,6 +867,10 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     // what the first did.
     if (const QString r = lockSheetForChange(db, {sheetId, 0, {}}, kAlreadySubmitted); !r.isEmpty())
         return r;
+    // Whoever submits: a day still abnormal and unprocessed keeps the sheet back. Day items are
+    // written under the same lock, so none changes between this check and the submission.
+    if (storedDaysBlockSubmission(db, sheetId, ctx.period))
+        return kUnprocessedDays;
     approval::ApprovalFlowSpec flow = approval::monthlySheetFlow();
     // Submitted, the roster days in the period of the people on this sheet are locked for
     // approval: the sheet holds them, and a rejection releases exactly these (what another
@@ -837,8 +935,9 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     }
     const Period& p = m.period;
 
-    // One matching per employee: further rows of the same employee (other posts) take the days
-    // of his first row afterwards, so each day is stored once.
+    // One matching per employee, so that each day is stored once. An employee on several rows
+    // (other posts) is matched on his days as the rows keep them (DayKeepers), each day with the
+    // schedule of its row; the days matched go back to their rows afterwards.
     QHash<QString, int> jobOf;
     std::vector<int> rowOfJob;
     for (int i = 0; i < m.rowCount(); ++i)
@@ -847,12 +946,23 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             rowOfJob.push_back(i);
         }
     const QSet<QString> staff = staffOf(m);
+    const DayKeepers keepers(m);
+    std::vector<EmployeeDays> sharedDays(rowOfJob.size()); // of employees on several rows
 
     std::vector<MatchJob> jobs(rowOfJob.size());
     {
         auto punches = readPunches(db, p.start, p.end.addDays(1), jobOf);
         for (size_t j = 0; j < jobs.size(); ++j) {
-            jobs[j].days = &m.rows[size_t(rowOfJob[j])].days;
+            const int first = rowOfJob[j];
+            if (keepers.shared(first)) {
+                EmployeeDays& days = sharedDays[j];
+                days = m.rows[size_t(first)].days;
+                for (size_t d = 0; d < days.size(); ++d)
+                    days[d] = m.rows[size_t(keepers.keeper(first, int(d)))].days[d];
+                jobs[j].days = &days;
+            } else {
+                jobs[j].days = &m.rows[size_t(first)].days;
+            }
             jobs[j].input.punches = std::move(punches[j]);
         }
     }
@@ -919,16 +1029,12 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     storeDays(db, results);
     t.commit();
 
-    // Two rows of one employee (two posts) share the stored days.
-    for (int i = 0; i < m.rowCount(); ++i) {
-        const int first = rowOfJob[size_t(jobOf.value(m.rows[size_t(i)].staffNo))];
-        if (first == i)
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const int first = rowOfJob[j];
+        if (!keepers.shared(first))
             continue;
-        auto& days = m.rows[size_t(i)].days;
-        const auto& src = m.rows[size_t(first)].days;
-        for (size_t d = 0; d < days.size() && d < src.size(); ++d)
-            if (src[d].resultId != 0)
-                days[d] = src[d];
+        for (int d : jobs[j].matched)
+            m.rows[size_t(keepers.keeper(first, d))].days[size_t(d)] = sharedDays[j][size_t(d)];
     }
     return int(results.size());
 }

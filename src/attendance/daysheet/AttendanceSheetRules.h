@@ -78,7 +78,8 @@ struct BuildResult
 };
 // The new sheet of the type and month: one row per membership current in the month, the
 // scheduled days (or hours) from the roster, the item totals of the day results, and the
-// employees' days with their schedules. Nothing is written.
+// employees' days with their schedules; of a person on several rows, each row has the days it
+// keeps (DayKeepers). Nothing is written.
 BuildResult buildSheet(Db& db, const BuildInput& in);
 
 // What stops a new sheet of the month and kind: a sheet in approval or approved. A rejected
@@ -111,6 +112,9 @@ inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
 // The day-item totals of staff numbers in the period, by staff number and item code.
 std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& period, const QStringList& staffNos);
+// The day-item totals of the rows (in the order given): of the days each row keeps
+// (DayKeepers), so that the rows of a person on several rows add up to his month's once.
+std::vector<ItemTotals> readRowTotals(Db& db, const SheetModel& m, const std::vector<int>& rows);
 // Recomputes the row's totals from the database.
 void refreshRowTotals(Db& db, SheetModel& m, int row);
 
@@ -147,7 +151,9 @@ void deleteSheetLines(Db& db, const QString& sheetNumber);
 // it was submitted, also by another clerk at the same moment.
 QString deleteSheet(Db& db, qint64 sheetId);
 
-// Reads a stored sheet: one grid row per stored row, its days with their schedules.
+// Reads a stored sheet: one grid row per stored line, every line it stores (also one without
+// item totals, or whose department, post or employee record is gone), its days with their
+// schedules.
 struct ReadResult
 {
     SheetModel model;
@@ -182,7 +188,8 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
 // the submission and locks the roster days of the type's members in the period, in one
-// transaction. A refusal text when it is submitted already, gone, or there is nobody to
+// transaction. A refusal text when it is submitted already, gone, a stored day of its people in
+// the period is still abnormal and unprocessed (kUnprocessedDays), or there is nobody to
 // address it to.
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 

@@ -34,7 +34,8 @@ void FormulaContext::reindex() const
         paramsIndex_.insert(personnelParams[static_cast<size_t>(i)].staffNo, i); // the last one wins
     attendanceIndex_.clear();
     for (int i = 0; i < static_cast<int>(attendance.size()); ++i)
-        attendanceIndex_[attendance[static_cast<size_t>(i)].staffNo].push_back(i);
+        if (const int row = attendance[static_cast<size_t>(i)].row; row >= 0)
+            attendanceIndex_[row].push_back(i);
 }
 
 const PersonParams* FormulaContext::paramsOf(const QString& staffNo) const
@@ -44,10 +45,10 @@ const PersonParams* FormulaContext::paramsOf(const QString& staffNo) const
     return it == paramsIndex_.constEnd() ? nullptr : &personnelParams[static_cast<size_t>(*it)];
 }
 
-const std::vector<int>* FormulaContext::attendanceOf(const QString& staffNo) const
+const std::vector<int>* FormulaContext::attendanceOf(int row) const
 {
     reindexIfResized();
-    const auto it = attendanceIndex_.constFind(staffNo);
+    const auto it = attendanceIndex_.constFind(row);
     return it == attendanceIndex_.constEnd() ? nullptr : &*it;
 }
 

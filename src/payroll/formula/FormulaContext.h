@@ -37,7 +37,7 @@ struct PayItemEntry
 // reference finds the first item with its code.
 struct PayRecord
 {
-    QString staffNo;   // 员工编号: the key of parameters and attendance quantities
+    QString staffNo;   // 员工编号: the key of parameters
     QString structure; // the membership's 工资结构 text ("code name"; its second word is the
                        // structure code the attendance mapping rows are matched by, unless
                        // structureCode is given)
@@ -66,10 +66,13 @@ struct PersonParams
 };
 
 // One approved attendance record of the month, joined with one mapping row of its attendance
-// item (or with none: the mapping fields are then empty).
+// item (or with none: the mapping fields are then empty). A record belongs to one line of an
+// attendance sheet, that is to one post of one person, and is paid on one pay record: `row`.
 struct AttendanceQuantity
 {
     QString staffNo;            // 员工编号, trimmed
+    QString postCode;           // 岗位编号 of the sheet line the record stands on
+    int row = -1;               // the pay record it is paid on (index into payRecords); -1: none
     QString attendanceItemCode; // 考勤项目编号, as stored, without brackets
     Decimal quantity;           // 数量
     QString formula;            // 设定公式 (attendance-mapping dialect), empty when none
@@ -115,19 +118,21 @@ struct FormulaContext
     int payMonth = 0; // 月份: the month of the pay sheet set up last, 0 before any
     std::vector<OverviewColumn> overviewItems;
 
-    // The engine looks parameters and attendance records up by staff number through indexes
-    // (the attendance one keeps reading order per employee). They are made when an evaluator
-    // is made and again by themselves when records were added or removed; after replacing
-    // records by as many others, call reindex().
+    // The engine looks parameters up by staff number and attendance records by the pay record
+    // they are paid on, through indexes (the attendance one keeps reading order per record).
+    // They are made when an evaluator is made and again by themselves when records were added
+    // or removed; after replacing records by as many others, or placing them on other rows,
+    // call reindex().
     void reindex() const;
 
     const PersonParams* paramsOf(const QString& staffNo) const;
-    const std::vector<int>* attendanceOf(const QString& staffNo) const;
+    // The attendance records paid on pay record `row`, or null when it has none.
+    const std::vector<int>* attendanceOf(int row) const;
 
 private:
     void reindexIfResized() const;
     mutable QHash<QString, int> paramsIndex_;
-    mutable QHash<QString, std::vector<int>> attendanceIndex_;
+    mutable QHash<int, std::vector<int>> attendanceIndex_;
     mutable size_t indexedParams_ = 0, indexedAttendance_ = 0;
 };
 

@@ -98,16 +98,18 @@ public:
     // The applicable statement of an if-formula for the employee; empty when none applies.
     QString resolvePayIf(const QString& formula, int employee);
 
-    // The attendance-mapped value of a pay item: the sum, over the employee's attendance
-    // records mapped into that item within his pay structure and with a quantity other than 0,
+    // The attendance-mapped value of a pay item: the sum, over the attendance records paid on
+    // the employee's row (AttendanceQuantity::row) mapped into that item within his pay
+    // structure and with a quantity other than 0,
     // of quantity × F, each product rounded by the mapping row's precision. 0 when no record
     // qualifies; failed when an F could not be computed.
     Outcome attendanceMappedValue(int employee, const QString& payItemCode);
     // Attendance-mapping dialect: the applicable statement of F, and a statement's value.
     QString resolveAttendanceIf(const QString& formula, int employee);
     Outcome evalAttendanceStatement(const QString& statement, int employee);
-    // The employee's quantity of an attendance item this month as text, "0" when none.
-    QString attendanceQuantity(const QString& attendanceItemCode, const QString& staffNo) const;
+    // The quantity of an attendance item paid on the employee's row this month as text (his
+    // first record of it), "0" when none.
+    QString attendanceQuantity(const QString& attendanceItemCode, int employee) const;
 
     // The messages (kSyntaxError, kTooDeep) recorded since the last call, in order, for the
     // caller to show.

@@ -50,6 +50,7 @@ struct PaySheetEvaluator::Impl
         FormulaInfo* info = nullptr; // of its formula, once asked for
     };
     PayRecord* record = nullptr;
+    int recordIndex = -1; // of `record` in the context's payRecords
     const PersonParams* params = nullptr;
     std::vector<QString> codes; // of the record the lookups below were made for
     QHash<QString, int> byCode;
@@ -67,6 +68,7 @@ struct PaySheetEvaluator::Impl
         if (employee < 0 || employee >= static_cast<int>(ctx.payRecords.size()))
             throw std::out_of_range("no such employee in the pay records");
         record = &ctx.payRecords[static_cast<size_t>(employee)];
+        recordIndex = employee;
         params = ctx.paramsOf(record->staffNo);
         // Members of one structure have the same item codes: the lookup of the last one serves.
         bool sameCodes = codes.size() == record->items.size();
@@ -244,10 +246,10 @@ struct PaySheetEvaluator::Impl
         return c.run(values.data());
     }
 
-    // Attendance mapping.
+    // Attendance mapping: the records paid on this employee's row (his line of the same post).
     QString quantity(const QString& code, bool anyCase) const
     {
-        if (const std::vector<int>* list = ctx.attendanceOf(record->staffNo)) {
+        if (const std::vector<int>* list = ctx.attendanceOf(recordIndex)) {
             for (const int r : *list) {
                 const AttendanceQuantity& a = ctx.attendance[static_cast<size_t>(r)];
                 if (anyCase ? a.attendanceItemCode.compare(code, Qt::CaseInsensitive) == 0
@@ -448,7 +450,7 @@ Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& pa
             return {}; // no structure code: no mapping row can match
         structureCode = words[1];
     }
-    const std::vector<int>* list = d->ctx.attendanceOf(d->record->staffNo);
+    const std::vector<int>* list = d->ctx.attendanceOf(employee);
     if (!list)
         return {};
     Outcome sum;
@@ -483,9 +485,9 @@ Outcome PaySheetEvaluator::attendanceMappedValue(int employee, const QString& pa
     return sum;
 }
 
-QString PaySheetEvaluator::attendanceQuantity(const QString& attendanceItemCode, const QString& staffNo) const
+QString PaySheetEvaluator::attendanceQuantity(const QString& attendanceItemCode, int employee) const
 {
-    if (const std::vector<int>* list = d->ctx.attendanceOf(staffNo))
+    if (const std::vector<int>* list = d->ctx.attendanceOf(employee))
         for (const int r : *list) {
             const AttendanceQuantity& a = d->ctx.attendance[static_cast<size_t>(r)];
             if (a.attendanceItemCode == attendanceItemCode)

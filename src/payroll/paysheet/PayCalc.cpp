@@ -62,9 +62,9 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
     Member& member = sheet.members[static_cast<size_t>(m)];
     std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
     // Attendance first, so that formulas read the mapped amounts; an amount of 0 (or a mapping
-    // that cannot be computed) leaves the item as it is. Only items that a record of the member
-    // maps into within his structure are asked for.
-    if (const std::vector<int>* records = sheet.context.attendanceOf(member.staffNo)) {
+    // that cannot be computed) leaves the item as it is. Only items that a record paid on this
+    // row maps into within his structure are asked for.
+    if (const std::vector<int>* records = sheet.context.attendanceOf(m)) {
         const QString& structureCode = sheet.record(m).structureCode;
         QSet<QString> mappedCodes;
         for (const int r : *records) {
@@ -131,6 +131,58 @@ void computeSheet(PaySheet& sheet)
     runEach(threads, rows, [&](size_t thread, size_t m) {
         computeMember(sheet, *evaluators[thread], static_cast<int>(m));
     });
+}
+
+void placeAttendance(PaySheet& sheet, const std::vector<PayRowElsewhere>& elsewhere)
+{
+    // A pay row of the month of someone on this sheet: its key for "the lower 对应ID" (a row not
+    // stored under a membership counts by its place), whether it takes the tax, and where it is
+    // (a member here, -1 on another sheet).
+    struct PayRow
+    {
+        qint64 membershipId = 0;
+        bool taxed = false;
+        int member = -1;
+    };
+    const auto before = [](const PayRow& a, const PayRow& b) {
+        if (a.taxed != b.taxed)
+            return a.taxed;
+        return a.membershipId != b.membershipId ? a.membershipId < b.membershipId : a.member < b.member;
+    };
+    const auto keepFirst = [&](QHash<QString, PayRow>& rows, const QString& key, const PayRow& row) {
+        const auto at = rows.find(key);
+        if (at == rows.end() || before(row, *at))
+            rows.insert(key, row);
+    };
+    QHash<QString, QHash<QString, PayRow>> postsHere; // staff → post → his row of it here
+    QHash<QString, QSet<QString>> postsElsewhere;     // staff → posts of his rows on other sheets
+    QHash<QString, PayRow> home;                      // staff → the row of lines of no post of his
+    QSet<qint64> here;
+    for (int m = 0; m < sheet.size(); ++m) {
+        const Member& member = sheet.members[static_cast<size_t>(m)];
+        const PayRow row{member.membershipId, member.taxed, m};
+        keepFirst(postsHere[member.staffNo], member.postCode, row);
+        keepFirst(home, member.staffNo, row);
+        here.insert(member.membershipId);
+    }
+    for (const PayRowElsewhere& r : elsewhere) {
+        if (!postsHere.contains(r.staffNo) || (r.membershipId != 0 && here.contains(r.membershipId)))
+            continue;
+        postsElsewhere[r.staffNo].insert(r.postCode);
+        keepFirst(home, r.staffNo, {r.membershipId, r.taxed, -1});
+    }
+
+    for (formula::AttendanceQuantity& a : sheet.context.attendance) {
+        a.row = -1;
+        const auto posts = postsHere.constFind(a.staffNo);
+        if (posts == postsHere.cend())
+            continue;
+        if (const auto own = posts->constFind(a.postCode); own != posts->cend())
+            a.row = own->member;
+        else if (!postsElsewhere.value(a.staffNo).contains(a.postCode))
+            a.row = home.value(a.staffNo).member;
+    }
+    sheet.context.reindex();
 }
 
 const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets)

@@ -95,6 +95,23 @@ void computeMember(PaySheet& sheet, formula::PaySheetEvaluator& evaluator, int m
 // evaluator. A failing row does not stop the others; the first failure is thrown afterwards.
 void computeSheet(PaySheet& sheet);
 
+// Where the month's approved attendance is paid (AttendanceQuantity::row). Each record stands on
+// one line of an attendance sheet, one post of one person, and is paid once:
+// - on his row of that post on this sheet (of two rows on one post, the one that takes his
+//   income tax, 计税, else the one of the lower 对应ID);
+// - when this sheet has no row of his on that post: nowhere here if a sheet of another type has
+//   one (`elsewhere`, his other pay rows of the month); else on the row that takes his income
+//   tax, or, when none of his rows takes it, on his row of the lowest 对应ID, whichever sheet
+//   holds that row.
+// Records of people without a row here are paid nowhere here. The context is indexed again.
+struct PayRowElsewhere
+{
+    QString staffNo, postCode;
+    qint64 membershipId = 0; // 对应ID
+    bool taxed = false;      // 计税
+};
+void placeAttendance(PaySheet& sheet, const std::vector<PayRowElsewhere>& elsewhere = {});
+
 // Income tax of a taxable income: above the allowance of the member's kind, by the first bracket
 // holding the excess (from inclusive, to exclusive), excess × rate / 100 − quick deduction;
 // brought to 分, and nothing when below 1 or when no bracket holds it.

@@ -47,6 +47,27 @@ QString membershipsOfMonth(Db& db, const QString& alias)
         .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")));
 }
 
+// The pay rows of the month on sheets of other types of the people who have a row of this
+// sheet's type: where their attendance lines of other posts are paid (placeAttendance).
+std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
+{
+    std::vector<PayRowElsewhere> out;
+    if (sheet.members.empty())
+        return out;
+    const Dialect d = db.dialect();
+    Query q(db,
+            QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O "
+                           "WHERE O.工资单类型编号 <> ? AND O.工资结构 IS NOT NULL "
+                           "AND (O.终止日期 IS NULL OR %1 >= ?) AND %2 <= ? "
+                           "AND O.员工编号 IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ")
+                    .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期"))) +
+                membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(")"),
+            {sheet.typeCode, sheet.period, sheet.period, sheet.typeCode, sheet.period});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.value(2).toLongLong(), q.integer(3) != 0});
+    return out;
+}
+
 QString quotedText(const QString& s)
 {
     QString t = s;
@@ -387,34 +408,42 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         sheet.context.personnelParams.push_back(std::move(p));
     }
 
-    // Only approved attendance sheets of the month count.
+    // Only approved attendance sheets of the month count. Each record keeps the post of its
+    // sheet line: it is paid on the row of that post (placeAttendance).
     sheet.context.attendance.clear();
+    const QString ofTheMonth =
+        QStringLiteral("WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                       "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
+        membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(") ");
     Query a(db,
             QStringLiteral(
-                "SELECT D.员工编号, R.考勤项目编号, R.数量, W.工资项目编号, W.设定公式, W.精度, W.结构编号 "
-                "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
+                "SELECT D.员工编号, D.岗位编号, R.考勤项目编号, R.数量, W.工资项目编号, W.设定公式, W.精度, "
+                "W.结构编号 FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
                 "JOIN 考勤记录 R ON D.详细ID = R.详细ID "
-                "LEFT JOIN 工资项目对应考勤项目 W ON R.考勤项目编号 = W.考勤项目编号 "
-                "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
-                "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
-                membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID, R.ID, W.ID"),
+                "LEFT JOIN 工资项目对应考勤项目 W ON R.考勤项目编号 = W.考勤项目编号 ") +
+                ofTheMonth + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID, R.ID, W.ID"),
             {sheet.period, sheet.typeCode, sheet.period});
     while (a.next()) {
         formula::AttendanceQuantity r;
         r.staffNo = a.str(0).trimmed();
-        r.attendanceItemCode = a.str(1);
-        r.quantity = a.decimal(2);
-        r.payItemCode = a.str(3);
-        r.formula = a.str(4);
-        r.precision = a.str(5);
-        r.structureCode = a.str(6);
+        r.postCode = a.str(1);
+        r.attendanceItemCode = a.str(2);
+        r.quantity = a.decimal(3);
+        r.payItemCode = a.str(4);
+        r.formula = a.str(5);
+        r.precision = a.str(6);
+        r.structureCode = a.str(7);
         sheet.context.attendance.push_back(std::move(r));
     }
     // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
-    // ("0000") and 出勤工时 ("1111"), are no records: they are the approved sheet's 出勤天数 and
-    // 实际出勤小时 of each person, read like a record of that code (once per mapping row, or once
-    // unmapped for formulas that name them).
+    // ("0000", the days attended) and 出勤工时 ("1111", the hours attended), are no records: each
+    // sheet line gives them, read like a record of that code (once per mapping row, or once
+    // unmapped for formulas that name them). What a line stores differs by sheet:
+    // - an hour sheet's line holds both: 出勤天数 and 实际出勤小时 (the hours of its punctual days);
+    // - a day sheet's line holds the attended amount after its deductions in 出勤天数: days, or
+    //   hours on a line kept by hours (按工时); its 实际出勤小时 is the amount it was scheduled, not
+    //   attended. The other figure is worked out by the day sheet's own measure, 8 hours a day
+    //   (by which it turns hours of leave into days and public-leave days into hours).
     struct PseudoMapping
     {
         QString formula, payItemCode, precision, structureCode;
@@ -427,28 +456,46 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
                  {kAttendanceDaysQuantity.code, kAttendanceHoursQuantity.code});
          w.next();)
         pseudoMappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
+    const Decimal hoursADay = Decimal::whole(8);
     Query d(db,
-            QStringLiteral("SELECT D.员工编号, D.出勤天数, D.实际出勤小时 "
-                           "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
-                           "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
-                           "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
-                membershipsOfMonth(db, QStringLiteral("M")) +
-                QStringLiteral(") ORDER BY T.考勤表ID, D.详细ID"),
+            QStringLiteral("SELECT D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, D.实际出勤小时 "
+                           "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 ") +
+                ofTheMonth + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
             {sheet.period, sheet.typeCode, sheet.period});
     while (d.next()) {
-        const QString staffNo = d.str(0).trimmed();
-        for (const auto& [code, column] :
-             {std::pair{kAttendanceDaysQuantity.code, 1}, std::pair{kAttendanceHoursQuantity.code, 2}}) {
-            if (d.isNull(column))
+        std::optional<Decimal> days, hours;
+        if (d.integer(2) != 0) {
+            if (!d.isNull(4))
+                days = d.decimal(4);
+            if (!d.isNull(5))
+                hours = d.decimal(5);
+        } else if (!d.isNull(4)) {
+            const Decimal attended = d.decimal(4);
+            const bool byHours = d.integer(3) != 0;
+            days = byHours ? attended / hoursADay : attended;
+            hours = byHours ? attended : attended * hoursADay;
+        }
+        for (const auto& [code, quantity] :
+             {std::pair{kAttendanceDaysQuantity.code, days}, std::pair{kAttendanceHoursQuantity.code, hours}}) {
+            if (!quantity)
                 continue;
             const std::vector<PseudoMapping> unmapped{{}};
             const auto found = pseudoMappings.constFind(code);
-            for (const PseudoMapping& m : found == pseudoMappings.cend() ? unmapped : *found)
-                sheet.context.attendance.push_back({staffNo, code, d.decimal(column), m.formula,
-                                                    m.payItemCode, m.precision, m.structureCode});
+            for (const PseudoMapping& m : found == pseudoMappings.cend() ? unmapped : *found) {
+                formula::AttendanceQuantity r;
+                r.staffNo = d.str(0).trimmed();
+                r.postCode = d.str(1);
+                r.attendanceItemCode = code;
+                r.quantity = *quantity;
+                r.formula = m.formula;
+                r.payItemCode = m.payItemCode;
+                r.precision = m.precision;
+                r.structureCode = m.structureCode;
+                sheet.context.attendance.push_back(std::move(r));
+            }
         }
     }
-    sheet.context.reindex();
+    placeAttendance(sheet, payRowsElsewhere(db, sheet));
 }
 
 PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)

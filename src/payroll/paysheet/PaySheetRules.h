@@ -52,8 +52,10 @@ QString storedSheetState(Db& db, const QString& number);
 QString newSheetRefusal(Db& db, const PaySheetKey& key);
 
 // The personnel parameters of the type's members for the month and the month's approved
-// attendance of those members, into sheet.context; payMonth is the sheet's month, and becomes
-// formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay date.
+// attendance of those members, into sheet.context, each attendance line placed on the member row
+// it is paid on (placeAttendance: load the members first); payMonth is the sheet's month, and
+// becomes formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay
+// date.
 void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today);
 
 // A new sheet of the batch, not computed: the memberships of the type in the month (with a pay

@@ -1,0 +1,291 @@
+// Attendance reaches pay on the row it belongs to. The sheets are built, matched, given their day
+// items, saved, submitted and approved through the attendance rules, as the clerk's and the
+// approver's windows do it; the month's pay sheet is then built from them, computed and saved
+// (with its tax estimate) through the pay-sheet rules, and read back as stored.
+//
+// The company is the attendance sheets' (SheetFixture.h): department D1, June 2024 with its
+// weekends and the public holiday on the 10th (19 working days), 事假 counted in hours. Everyone
+// here works the regular day shift (08:00 to 17:00), and punches 07:55 and 17:05 on his working
+// days unless said otherwise.
+
+#include "SheetFixture.h"
+
+#include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/punches/PunchImportRules.h"
+#include "payroll/items/AttendanceMappingRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+
+using namespace q;
+
+namespace qt_test {
+
+namespace {
+
+const QDate kToday(2024, 7, 10); // the month is processed after it
+constexpr int kPayDay = 10;
+
+QVariant money(int amount)
+{
+    return QVariant::fromValue(Money::whole(amount));
+}
+
+} // namespace
+
+class AttendancePay : public SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        juneCalendar();
+        // A sheet is approved by the holder of P2 (E2).
+        approvalStep(group);
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')");
+        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S01', '月薪制')");
+        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
+        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
+        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数) VALUES (?, ?, ?, ?)",
+            {money(0), money(100000), QVariant::fromValue(Decimal::whole(10)), money(0)});
+    }
+
+    void approvalStep(qint64 type)
+    {
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {type});
+    }
+
+    // The pay row of a staff number's post on T1, structure S01: 基本工资 A01 (the standard
+    // given), 事假扣款 A02 (a taxable deduction), A03 and A04 (gross) to receive mapped
+    // quantities, and the income tax T01.
+    void payRow(const QString& staff, const QString& post, int base, bool taxed)
+    {
+        const qint64 m = db().insertReturningId(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
+            "工资结构, 全部入卡, 入卡金额, 计税) VALUES ('T1', 'D1', ?, ?, '正式工', ?, 'S01 月薪制', 1, ?, ?)",
+            {post, staff, QDate(2024, 1, 1), money(0), taxed ? 1 : 0}, QStringLiteral("对应ID"));
+        const struct
+        {
+            const char* code;
+            int amount;
+            bool taxable, gross, deduction;
+        } items[] = {{"A01", base, true, true, false},
+                     {"A02", 0, true, false, true},
+                     {"A03", 0, false, true, false},
+                     {"A04", 0, false, true, false},
+                     {"T01", 0, false, false, true}};
+        int order = 0;
+        for (const auto& i : items)
+            sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
+                "应发项, 参数项, 扣项, 精度, 顺序) VALUES (?, ?, ?, ?, '202401', ?, ?, 1, ?, 0, ?, '分', ?)",
+                {m, QString(i.code), QStringLiteral("项目") + i.code, money(i.amount), kPayDay, i.taxable ? 1 : 0,
+                 i.gross ? 1 : 0, i.deduction ? 1 : 0, ++order});
+    }
+    // How an attendance item (or 0000, 1111) is paid in S01: quantity × formula into the item.
+    void mapping(const QString& attendanceItem, const QString& payItem, const QString& formula)
+    {
+        qint64 id = 0;
+        ASSERT_EQ(addAttendanceMapping(db(), {0, "S01", payItem, attendanceItem, formula, "分"}, &id), QString());
+    }
+
+    // The time clock's punches of the staff numbers, 07:55 and 17:05 on each working day of June
+    // but the days missed, imported as the punch import does.
+    void punches(const QStringList& staff, const QList<QDate>& missed)
+    {
+        std::vector<ReadEntry> entries;
+        std::vector<ExternalPunch> read;
+        for (const QString& s : staff) {
+            entries.push_back({s, QStringLiteral("姓名") + s});
+            for (QDate d = june; d.month() == 6; d = d.addDays(1)) {
+                if (d.dayOfWeek() >= 6 || d.day() == 10 || missed.contains(d))
+                    continue;
+                for (const QTime& t : {QTime(7, 55), QTime(17, 5)})
+                    read.push_back({s, QStringLiteral("姓名") + s,
+                                    QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                    QString::number(read.size() + 1)});
+            }
+        }
+        ASSERT_EQ(checkStaffCodes(db(), entries), int(staff.size()));
+        importPunches(db(), entries, read, QDateTime(june, QTime(0, 0)), QDateTime(QDate(2024, 6, 30), QTime(23, 59)));
+    }
+
+    // The approver agrees to the sheet's pending step, the last one.
+    void approve(qint64 sheetId, const QString& number)
+    {
+        const qint64 step =
+            db().scalar("SELECT ID FROM 考勤表审批 WHERE 考勤表编号 = ? AND 审批日期 IS NULL", {number}).toLongLong();
+        const att::DecisionResult d =
+            att::agreeSheet(db(), {sheetId, step, QStringLiteral("同意"), "D1", "P2", "姓名E2", kToday});
+        EXPECT_EQ(d.outcome, att::Outcome::Approved) << d.refusal.toStdString();
+    }
+
+    // The clerk's day sheet of the type's month: built and saved; when `matched`, the punches
+    // matched and every day missed booked as `leaveHours` of 事假 and processed; saved again,
+    // submitted and approved. The sheet as approved.
+    att::SheetModel approvedDaySheet(qint64 type, int cutOff, bool matched, const QString& leaveHours = {})
+    {
+        att::SheetModel m = att::buildSheet(db(), {type, june, cutOff, 1}).model;
+        EXPECT_EQ(att::saveSheet(db(), m, ctx(), {}).refusal, QString());
+        if (matched) {
+            att::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday);
+            for (int r = 0; r < m.rowCount(); ++r) {
+                for (const att::DayRecord& d : m.rows[size_t(r)].days) {
+                    if (d.resultId == 0 || d.dayState == kDayNormal)
+                        continue;
+                    att::SaveItemRequest item;
+                    item.resultId = d.resultId;
+                    item.entry = QStringLiteral("01 事假");
+                    item.quantityText = leaveHours;
+                    item.unit = QStringLiteral("小时");
+                    item.sheet = att::sheetRefOf(m);
+                    item.issuer = QStringLiteral("王考勤");
+                    item.now = QDateTime(kToday, QTime(9, 0));
+                    EXPECT_EQ(att::saveDayItem(db(), item), QString());
+                    EXPECT_EQ(att::confirmDays(db(), att::sheetRefOf(m), d.resultId, {}).size(), 1u);
+                }
+                att::refreshRowTotals(db(), m, r);
+            }
+            EXPECT_EQ(att::saveSheet(db(), m, ctx(), att::stampSheet(db(), m.sheetId)).refusal, QString());
+        }
+        EXPECT_EQ(att::submitSheet(db(), m.sheetId, {type, false, "D1", m.period}, QDateTime(kToday, QTime(10, 0))),
+                  QString());
+        approve(m.sheetId, m.sheetNumber);
+        return m;
+    }
+
+    // T1's June sheet of the pay day: built, computed and saved with its tax estimate, read
+    // back as stored.
+    paysheet::PaySheet paySheet()
+    {
+        paysheet::PaySheet s = paysheet::buildPaySheet(db(), {"T1", "202406", kPayDay}, kToday);
+        paysheet::computeSheet(s);
+        const paysheet::SaveResult saved =
+            paysheet::savePaySheet(db(), s, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+        EXPECT_EQ(saved.refusal, QString());
+        const auto stored = paysheet::readStoredPaySheet(db(), saved.number);
+        EXPECT_TRUE(stored.has_value());
+        // Out of the way of the next sheet of the batch.
+        EXPECT_EQ(paysheet::deletePaySheet(db(), saved.number), QString());
+        return stored ? stored->sheet : paysheet::PaySheet();
+    }
+    // The row of a staff number's post: its items' amounts "A01 A02 A03 A04 T01", then 应发 and 实发.
+    static QString row(const paysheet::PaySheet& s, const QString& staff, const QString& post)
+    {
+        for (int m = 0; m < s.size(); ++m) {
+            const paysheet::Member& member = s.members[size_t(m)];
+            if (member.staffNo != staff || member.postCode != post)
+                continue;
+            QStringList out;
+            for (const formula::PayItemEntry& e : s.record(m).items)
+                out << e.amount.toString(2);
+            out << member.gross.toString(2) << member.net.toString(2);
+            return out.join(u' ');
+        }
+        return QStringLiteral("no row");
+    }
+};
+
+// E3 holds P13, where his tax is taken, and P14, both on the sheet of one attendance type and
+// on T1. He misses 12 June and takes 5 hours of 事假 for it, paid at 40 an hour: once, on the row
+// of the line that keeps the day.
+TEST_F(AttendancePay, ADayItemIsPaidOnceOnTheRowOfItsLine)
+{
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    catPost("P14", "D1", "C1");
+    memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
+    memberFrom("E3", "P14", {2024, 1, 1}, {}, true);
+    payRow("E3", "P13", 5000, true);
+    payRow("E3", "P14", 2000, false);
+    mapping("01", "A02", "40");
+    punches({"E3"}, {QDate(2024, 6, 12)});
+
+    const att::SheetModel sheet = approvedDaySheet(group, 0, true, "5");
+    // Both lines schedule every working day: the first keeps them, and his month counts once.
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(sheet.rows[0].scheduled + sheet.rows[1].scheduled, dec(19));
+    EXPECT_EQ(sheet.rows[0].items[0] + sheet.rows[1].items[0], dec(5));
+
+    // (5000 − 200 − 3500) × 10 % on P13; P14's 2000 is below the allowance.
+    const paysheet::PaySheet pay = paySheet();
+    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 200.00 0.00 0.00 130.00 5000.00 4670.00");
+    EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 0.00 0.00 0.00 2000.00 2000.00");
+}
+
+// E3's posts stand on the sheets of two attendance types: P13 on the calendar month (19 working
+// days), P14 on a type whose month ends on the 25th (26 May to 25 June: 21). Attended days
+// ("0000 出勤天数") are paid at 100 a day, each line on its row.
+TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
+{
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    catPost("P14", "D1", "C1");
+    for (int d = 1; d <= 31; ++d)
+        if (QDate(2024, 5, d).dayOfWeek() >= 6)
+            holiday(202405, d, "双休日");
+    const qint64 calendarMonth = group, toThe25th = type("T2", "D1");
+    sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 25 WHERE 考勤ID = ?", {toThe25th});
+    approvalStep(toThe25th);
+    memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
+    group = toThe25th;
+    memberFrom("E3", "P14", {2024, 1, 1}, {}, true);
+    payRow("E3", "P13", 5000, true);
+    payRow("E3", "P14", 2000, false);
+    mapping(kAttendanceDaysQuantity.code, "A03", "100");
+
+    approvedDaySheet(calendarMonth, 0, false);
+    approvedDaySheet(toThe25th, 25, false);
+    // The tax on P13's 5000 only: the days are not taxable here.
+    const paysheet::PaySheet pay = paySheet();
+    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 0.00 1900.00 0.00 150.00 6900.00 6750.00");
+    EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 2100.00 0.00 0.00 4100.00 4100.00");
+}
+
+// "0000 出勤天数" is the days attended and "1111 出勤工时" the hours attended, whatever sheet and
+// whatever a line is kept by; each paid at 1 a unit. Each misses 12 June: on the day sheet E1,
+// kept by days, and E2, kept by hours (no roster: the working days at 8 hours less an hour's
+// break), take 4 hours of 事假 for it; E10 stands on an hour sheet, which counts what was
+// punched. Only approved sheets count.
+TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
+{
+    catPost("P3", "D1", "C2");
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
+    memberFrom("E2", "P2", {2024, 1, 1}, {}, false, true, 160);
+    const qint64 hourType = type("T3", "D1");
+    approvalStep(hourType);
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C2')");
+    sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 常日班) "
+        "VALUES (?, 'D1', 'P3', 'E10', ?, 1)",
+        {hourType, QDate(2024, 1, 1)});
+    payRow("E1", "P1", 1000, true);
+    payRow("E2", "P2", 1000, true);
+    payRow("E10", "P3", 1000, true);
+    mapping(kAttendanceDaysQuantity.code, "A03", "1");
+    mapping(kAttendanceHoursQuantity.code, "A04", "1");
+    punches({"E1", "E2", "E10"}, {QDate(2024, 6, 12)});
+
+    // The hour sheet, as its window builds, matches, saves and submits it.
+    att::HourSheet hours = att::newHourSheet(db(), hourType, june, 0);
+    ASSERT_EQ(hours.lines.size(), 1u);
+    const HourSheetPeriod period = hourSheetPeriod(0, june);
+    std::vector<HourLineDays> days = att::hourScheduleDays(db(), hours.lines, period);
+    assignHourPunches(days, att::hourPunches(db(), {"E10"}, period));
+    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, att::processedDays(db(), "E10", period)));
+    ASSERT_EQ(att::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
+    ASSERT_EQ(att::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
+              QString());
+    const att::SheetModel daySheet = approvedDaySheet(group, 0, true, "4");
+
+    EXPECT_EQ(row(paySheet(), "E10", "P3"), "1000.00 0.00 0.00 0.00 0.00 1000.00 1000.00")
+        << "the hour sheet is not approved yet";
+    approve(hours.sheetId, hours.number);
+    const paysheet::PaySheet pay = paySheet();
+    // 19 − 4 / 8 days, at 8 hours a day.
+    EXPECT_EQ(row(pay, "E1", "P1"), "1000.00 0.00 18.50 148.00 0.00 1166.50 1166.50");
+    // 19 × (8 − 1) − 4 hours, at 8 hours a day: 16.125 days.
+    EXPECT_EQ(row(pay, "E2", "P2"), "1000.00 0.00 16.13 129.00 0.00 1145.13 1145.13");
+    // 18 days punched on time, 9 hours each (08:00 to 17:00).
+    EXPECT_EQ(row(pay, "E10", "P3"), "1000.00 0.00 18.00 162.00 0.00 1180.00 1180.00");
+}
+
+} // namespace qt_test
