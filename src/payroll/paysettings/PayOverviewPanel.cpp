@@ -360,7 +360,6 @@ void PayOverviewPanel::acceptEntry()
             const OverviewMember& member = rows_->at(m);
             OverviewCellSave save;
             save.membershipId = member.membershipId;
-            save.staffNo = member.row.staffNo;
             save.item = sheet_.items[static_cast<size_t>(k)];
             save.amountText = typed;
             save.keepHistory = Check15->isChecked();
