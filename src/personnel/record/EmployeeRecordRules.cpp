@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Password.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
@@ -407,6 +408,7 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    carryEmployeeCategory(db, c.id);
     out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
     t.commit();
     return out;
