@@ -5,6 +5,7 @@
 #include "PayrollWindowFixture.h"
 
 #include "PaySheetTypeFixture.h"
+#include "payroll/items/PayItemRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/paysheet/PayApprovalWindow.h"
@@ -73,7 +74,8 @@ TEST_F(PayMonthWindows, ASheetOfATypeMadeInItsWindowReachesItsApproverAndIsAppro
     ASSERT_TRUE(value("SELECT 部门编号 FROM 工资单类型 WHERE 类型编号 = 'T9'").isNull());
 
     // 王五 (考勤员) paid 3000 by the handler's pay settings.
-    sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('A01', '基本工资')");
+    ASSERT_EQ(addPayCategory(db(), {"C1", "固定工资"}), "");
+    ASSERT_EQ(addPayItem(db(), {"A01", "C1", "基本工资"}), "");
     qint64 structure = 0, line = 0;
     ASSERT_EQ(addPayStructure(db(), "S1", "月薪结构", "", "0", &structure), "");
     ASSERT_EQ(addStructureLine(db(), structure, {"A01", "基本工资"}, 1, &line), "");
