@@ -13,6 +13,7 @@
 #include "payroll/bonus/BonusSheetWindow.h"
 #include "payroll/bonus/BonusTemplateWindow.h"
 #include "payroll/bonus/BonusTemplates.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "ui/KeyedTree.h"
 
 #include <QCheckBox>
@@ -314,6 +315,33 @@ TEST_F(BonusWindowsTest, ATemplateReplacesTheListAndTheSaveRemovesThePeopleItDro
         stored << r.str(0);
     EXPECT_EQ(stored, QStringList{"E3"});
     EXPECT_EQ(value("SELECT 总人数 FROM 奖金单").toInt(), 1);
+}
+
+TEST_F(BonusWindowsTest, AListFilledFromATemplateTakesEachPersonsCategoryAsHisRecordNamesIt)
+{
+    // The template keeps 在编 for 张三; the category is renamed since, in its own window's rule.
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Z1', '在编'), ('Z2', '聘用')");
+    const auto loaded = personnel::readEmployeeCategory(db(), "Z1");
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(personnel::changeEmployeeCategory(db(), &*loaded, {"Z1", "正式在编", {}, false}), "");
+    ASSERT_EQ(WriteTemplateFile(templateFilePath("年终"),
+                                {{"D1 人事部", "P1 岗位一", "K1 管理岗", "在编", "E1", "张三", "100.00"},
+                                 {"D9 外单位", "P9 借调", "K1 管理岗", "借调", "X9", "外来", "50.00"}}),
+              QString());
+    const QString number = sheet();
+    openList(number);
+    choose(inList<QComboBox>("Combo1"), "年终");
+    // a person without a record keeps what the template says
+    FlexGrid* g = inList<FlexGrid>("MSFlexGrid1");
+    EXPECT_EQ(column(g, 4), (QStringList{"正式在编", "借调"}));
+    for (int row : {1, 2}) {
+        clickCell(g, row, 8);
+        type(inList<QLineEdit>("Text2"), "10");
+        pressKey(inList<QLineEdit>("Text2"), Qt::Key_Return);
+    }
+    press(list_.get(), "Command1");
+    EXPECT_EQ(value("SELECT 员工类别 FROM 奖金单详细 WHERE 员工编号 = 'E1'").toString(), "正式在编")
+        << messageTexts().join(" / ").toStdString();
 }
 
 TEST_F(BonusWindowsTest, AReadOnlyListHidesItsEditingAndNeverWrites)

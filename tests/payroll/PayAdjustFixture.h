@@ -7,7 +7,11 @@
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
+#include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PanelScope.h"
+#include "payroll/paysettings/UniformSetupRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/structures/StructureRules.h"
 
 namespace qt_test {
 
@@ -116,6 +120,54 @@ protected:
         r.departmentCode = "D1";
         r.departmentName = "财务部";
         return r;
+    }
+
+    // The structure's lines paid on `day`, its 基本工资 (A1) to `basicPrecision`, saved as the
+    // structure window saves them.
+    void payLinesOn(qint64 structure, int day, const char* basicPrecision = "分")
+    {
+        std::vector<q::StructureLine> lines = q::structureLines(db(), structure);
+        for (q::StructureLine& l : lines) {
+            l.payDay = day;
+            if (l.code == QStringLiteral("A1"))
+                l.precision = QString::fromUtf8(basicPrecision);
+        }
+        ASSERT_EQ(q::saveStructureLines(db(), structure, lines), QString());
+    }
+    // A holding taken into T1 by its handler (OD, OP, OE) and set up with S1 from `month`, as
+    // the pay settings window does it on `setOn`: the new membership.
+    qint64 joined(const char* staffNo, const char* dept, const char* post, const char* month, const QDate& setOn)
+    {
+        q::NewMemberInput in;
+        in.staffNo = QString::fromUtf8(staffNo);
+        in.categoryName = QStringLiteral("正式工");
+        in.departmentCode = QString::fromUtf8(dept);
+        in.postCode = QString::fromUtf8(post);
+        in.postSituation = QStringLiteral("主要岗位");
+        std::vector<q::AddedMember> added;
+        EXPECT_EQ(q::addNewMembers(db(), {"OD", "OP", "OE"}, "T1", {in}, QDate(2025, 1, 1), false, &added),
+                  QString());
+        if (added.size() != 1)
+            return 0;
+        EXPECT_EQ(q::applyUniformSetup(db(), {"T1", s1, "S1 月薪结构", month, {added[0].membershipId}, setOn}),
+                  QString());
+        return added[0].membershipId;
+    }
+    // What T1's sheet of the period and pay day pays the membership for the item, as the sheet
+    // shows it (to the item's precision): the amounts of its entries joined by "+", "-" when it
+    // has none.
+    QString paid(qint64 membership, const char* period, int payDay, const char* item)
+    {
+        q::paysheet::PaySheet sheet =
+            q::paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(period), payDay}, QDate(2026, 12, 1));
+        q::paysheet::computeSheet(sheet);
+        QStringList amounts;
+        for (int i = 0; i < sheet.size(); ++i)
+            if (sheet.members[static_cast<size_t>(i)].membershipId == membership)
+                for (const auto& entry : sheet.record(i).items)
+                    if (entry.code == QString::fromUtf8(item))
+                        amounts << q::paysheet::precisionText(entry.amount, entry.precision);
+        return amounts.isEmpty() ? QStringLiteral("-") : amounts.join(QLatin1Char('+'));
     }
 
     qint64 s1 = 0, s2 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0;

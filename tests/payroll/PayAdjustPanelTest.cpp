@@ -236,6 +236,39 @@ TEST_F(PayAdjustPanels, OverviewShowsHandledMembersAndSavesEditsInPlace)
     EXPECT_FALSE(editor->isVisible());
 }
 
+TEST_F(PayAdjustPanels, OverviewEditOfAPersonsSecondMembershipIsSavedIntoIt)
+{
+    // 钱一 holds two posts in 财务部: 5000 and 2000, each row his own membership.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
+    const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
+    for (const auto& [membership, amount] : {std::pair{a, "5000"}, std::pair{b, "2000"}}) {
+        SingleItemInput in{"T1", "A1", "202601", {}, false, {membership}, QDate(2026, 1, 5)};
+        in.settings.direct = true;
+        in.settings.directAmount = *Money::parse(QString::fromLatin1(amount));
+        ASSERT_EQ(adjustSingleItem(db(), in), "");
+    }
+    show<PayOverviewPanel>(scopeOfT1());
+    auto* sheet = c<FlexGrid>("MSFlexGrid6");
+    choose("Combo2", "S1 月薪结构");
+    type(c<QLineEdit>("Text3_0"), "2026");
+    type(c<QLineEdit>("Text3_1"), "9");
+    press(c<QAbstractButton>("Command2_3"));
+    ASSERT_EQ(sheet->rows(), 7); // E1 E2, 钱一 twice in D1, E3
+    EXPECT_EQ(sheet->rowTexts(4).mid(1, 3), (QStringList{"D1 财务部", "N1 钱一", "5000.00"}));
+    EXPECT_EQ(sheet->rowTexts(5).mid(1, 3), (QStringList{"D1 财务部", "N1 钱一", "2000.00"}));
+
+    clickCell(sheet, 5, 3);
+    auto* editor = c<QLineEdit>("Text18");
+    type(editor, "2100");
+    pressKey(editor, Qt::Key_Return);
+    EXPECT_EQ(sheet->textMatrix(5, 3), "2100.00");
+    EXPECT_EQ(sheet->textMatrix(4, 3), "5000.00");
+    EXPECT_EQ(openAmountText(b, "A1"), "2100.00");
+    EXPECT_EQ(openAmountText(a, "A1"), "5000.00");
+}
+
 TEST_F(PayAdjustPanels, OverviewMonthStepsQuickLocateAndComputedCells)
 {
     show<PayOverviewPanel>(scopeOfT1());

@@ -263,8 +263,11 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
         EXPECT_EQ(openAmountText(m1, "A5"), "50.00");
         EXPECT_EQ(openAmountText(m1, "A2"), "-");
         EXPECT_EQ(standards(m1, true), 2);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 = ?", {m1, today}),
-                  keep ? 3 : 4);
+        // every standard of the old structure ends where the new ones start; a kept item's
+        // standard is followed by a successor
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 = ?",
+                        {m1, QDate(2026, 8, 1)}),
+                  4);
         EXPECT_EQ(
             count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL AND 执行年月 = "
                   "'202608'",
@@ -276,6 +279,76 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
     EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {m2}}),
               kNewStructureWithoutItems);
     EXPECT_EQ(standards(m2, true), 4);
+}
+
+TEST_F(PayAdjustRules, ABulkChangeLeavesOneStandardOfAnItemInForceInEveryMonthWhateverDayItRuns)
+{
+    // Run on 10 July, the change typed for June (before the day) or for August (after it).
+    const QDate today(2026, 7, 10);
+    payLinesOn(s1, 1);
+    payLinesOn(s2, 1);
+    enum class Run { Raise, AdoptKeepingSameItems, AdoptReplacingAll };
+    struct Case
+    {
+        Run run;
+        const char* month;
+        const char* paid; // 基本工资 A1 of May to August, then 扣款 A2 of May to August
+    };
+    const Case cases[] = {
+        {Run::Raise, "202606", "1000.00 1500.00 1500.00 1500.00 / 100.00 100.00 100.00 100.00"},
+        {Run::Raise, "202608", "1000.00 1000.00 1000.00 1500.00 / 100.00 100.00 100.00 100.00"},
+        {Run::AdoptKeepingSameItems, "202606", "1000.00 1000.00 1000.00 1000.00 / 100.00 - - -"},
+        {Run::AdoptKeepingSameItems, "202608", "1000.00 1000.00 1000.00 1000.00 / 100.00 100.00 100.00 -"},
+        {Run::AdoptReplacingAll, "202606", "1000.00 500.00 500.00 500.00 / 100.00 - - -"},
+        {Run::AdoptReplacingAll, "202608", "1000.00 1000.00 1000.00 500.00 / 100.00 100.00 100.00 -"},
+    };
+    int person = 0;
+    for (const Case& c : cases) {
+        const QString staffNo = QStringLiteral("N%1").arg(++person);
+        SCOPED_TRACE(staffNo.toStdString() + " " + c.month);
+        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')", {staffNo, staffNo});
+        const qint64 id = joined(staffNo.toUtf8().constData(), "D1", "P1", "202601", QDate(2026, 1, 5));
+        if (c.run == Run::Raise) {
+            SingleItemInput in{"T1", "A1", c.month, {}, true, {id}, today};
+            in.settings.direct = true;
+            in.settings.directAmount = m("1500");
+            ASSERT_EQ(adjustSingleItem(db(), in), "");
+        } else {
+            ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", c.month,
+                                               c.run == Run::AdoptKeepingSameItems, {id}, today}),
+                      "");
+        }
+        QStringList shown;
+        for (const char* item : {"A1", "A2"}) {
+            if (shown.size())
+                shown << "/";
+            for (const char* month : {"202605", "202606", "202607", "202608"})
+                shown << paid(id, month, 1, item);
+        }
+        EXPECT_EQ(shown.join(' '), c.paid);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL AND 项目编号 = 'A1'",
+                        {id}),
+                  1);
+    }
+}
+
+TEST_F(PayAdjustRules, AChangeDatedBeforeALaterOneEndsThatOneToo)
+{
+    // A raise for September was typed first; then one for July: from July on only the July one
+    // is in force, the September one in no month.
+    payLinesOn(s1, 1);
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
+    for (const auto& [month, amount] : {std::pair{"202609", "1200"}, std::pair{"202607", "1100"}}) {
+        SingleItemInput in{"T1", "A1", month, {}, true, {id}, QDate(2026, 6, 20)};
+        in.settings.direct = true;
+        in.settings.directAmount = m(amount);
+        ASSERT_EQ(adjustSingleItem(db(), in), "");
+    }
+    QStringList shown;
+    for (const char* month : {"202606", "202607", "202609", "202610"})
+        shown << paid(id, month, 1, "A1");
+    EXPECT_EQ(shown, (QStringList{"1000.00", "1100.00", "1100.00", "1100.00"}));
 }
 
 TEST_F(PayAdjustRules, EveryBulkWriteIsAllOrNothing)
@@ -328,7 +401,7 @@ TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutT
     EXPECT_EQ(value("SELECT 终止日期 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1' AND 金额 = ?",
                     {m1, money("1000")})
                   .toDate(),
-              today);
+              QDate(2026, 9, 1)); // where the new one starts
     EXPECT_EQ(
         value("SELECT 执行年月 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1' AND 终止日期 IS NULL",
               {m1})

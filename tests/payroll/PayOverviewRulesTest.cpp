@@ -4,6 +4,7 @@
 #include "PayAdjustFixture.h"
 
 #include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
@@ -21,6 +22,23 @@ protected:
         const QString refused = readPayOverview(db(), "S1 月薪结构", month, op, sheet, QDate(2026, 9, 1));
         EXPECT_EQ(refused, QString());
         return sheet;
+    }
+    // The rows of one person: "department membership amount-of-A1".
+    static QStringList rowsOf(const PayOverview& sheet, const QString& staffNo)
+    {
+        QStringList out;
+        for (const OverviewMember& m : sheet.members)
+            if (m.row.staffNo == staffNo)
+                out << QStringLiteral("%1 %2 %3").arg(m.department).arg(m.membershipId).arg(m.row.cellText(0));
+        return out;
+    }
+    // Sets the membership's open 基本工资 in place, as the single-item adjustment does.
+    void setBasic(qint64 membership, const char* amount)
+    {
+        SingleItemInput in{"T1", "A1", "202601", {}, false, {membership}, QDate(2026, 1, 5)};
+        in.settings.direct = true;
+        in.settings.directAmount = *Money::parse(QString::fromLatin1(amount));
+        ASSERT_EQ(adjustSingleItem(db(), in), "");
     }
     static QStringList staffNos(const PayOverview& sheet)
     {
@@ -198,8 +216,7 @@ TEST_F(PayOverviewRules, SavingAnEditedAmount)
 {
     const PayOverview sheet = overviewColumns(db(), s1);
     const OverviewItem basic = sheet.items[0];
-    OverviewCellSave in{
-        m1, "E1", basic, "1234.567", true, QDate(2026, 9, 1), handlerOfT1, QDate(2026, 8, 20)};
+    OverviewCellSave in{m1, basic, "1234.567", true, QDate(2026, 9, 1), handlerOfT1, QDate(2026, 8, 20)};
     Money saved;
     ASSERT_EQ(saveOverviewCell(db(), in, &saved), "");
     EXPECT_EQ(saved.toString(2), "1234.57");
@@ -220,7 +237,7 @@ TEST_F(PayOverviewRules, SavingAnEditedAmount)
     ASSERT_EQ(saveOverviewCell(db(), in), "");
     EXPECT_EQ(openAmountText(m1, "A1"), "99.00");
     sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A2'", {m2});
-    OverviewCellSave none{m2, "E2", sheet.items[1], "5", false, {}, handlerOfT1};
+    OverviewCellSave none{m2, sheet.items[1], "5", false, {}, handlerOfT1};
     EXPECT_EQ(saveOverviewCell(db(), none), kNoOpenStandard);
     EXPECT_EQ(openAmountText(m2, "A2"), "-");
 
@@ -229,9 +246,54 @@ TEST_F(PayOverviewRules, SavingAnEditedAmount)
         in.amountText = typed;
         EXPECT_EQ(saveOverviewCell(db(), in), kOverviewAmountInvalid) << typed;
     }
-    OverviewCellSave other{m4, "E4", basic, "5", false, {}, handlerOfT1};
+    OverviewCellSave other{m4, basic, "5", false, {}, handlerOfT1};
     EXPECT_EQ(saveOverviewCell(db(), other), kNotOverviewHandler);
     EXPECT_EQ(openAmountText(m4, "A1"), "1000.00");
     other.op.allTypes = true;
     EXPECT_EQ(saveOverviewCell(db(), other), "");
+}
+
+TEST_F(PayOverviewRules, EachMembershipIsARowUnderItsDepartmentAndAnEditIsSavedIntoIt)
+{
+    // 钱一 holds two posts in 财务部 and one in 销售部, each with its own membership and amount.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
+    const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
+    const qint64 c = joined("N1", "D22", "P2", "202601", QDate(2026, 1, 5));
+    setBasic(a, "5000");
+    setBasic(b, "2000");
+    setBasic(c, "4000");
+    const auto expected = [&](const char* second) {
+        return QStringList{QStringLiteral("D1 财务部 %1 5000.00").arg(a),
+                           QStringLiteral("D1 财务部 %1 %2").arg(b).arg(QString::fromLatin1(second)),
+                           QStringLiteral("D22 销售部 %1 4000.00").arg(c)};
+    };
+    PayOverview sheet = read("202607", handlerOfT1);
+    ASSERT_EQ(rowsOf(sheet, "N1"), expected("2000.00"));
+
+    // The second row raised: its own membership takes the raise.
+    const auto row = std::find_if(sheet.members.begin(), sheet.members.end(),
+                                  [&](const OverviewMember& m) { return m.membershipId == b; });
+    ASSERT_NE(row, sheet.members.end());
+    OverviewCellSave raise{row->membershipId, sheet.items[0], "2100", true, QDate(2026, 7, 1), handlerOfT1,
+                           QDate(2026, 7, 10)};
+    ASSERT_EQ(saveOverviewCell(db(), raise), "");
+    EXPECT_EQ(rowsOf(read("202607", handlerOfT1), "N1"), expected("2100.00"));
+    EXPECT_EQ(rowsOf(read("202606", handlerOfT1), "N1"), expected("2000.00"));
+}
+
+TEST_F(PayOverviewRules, ARaiseKeepsTheStandardsPayDayAndPrecision)
+{
+    // 钱一's 基本工资 is paid on the 15th to the 元; the structure's line moved to the 1st since.
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    payLinesOn(s1, 15, "元");
+    const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
+    payLinesOn(s1, 1, "分");
+    const PayOverview sheet = overviewColumns(db(), s1);
+    OverviewCellSave raise{id, sheet.items[0], "5200.4", true, QDate(2026, 9, 1), handlerOfT1, QDate(2026, 8, 20)};
+    ASSERT_EQ(saveOverviewCell(db(), raise), "");
+    EXPECT_EQ(paid(id, "202608", 15, "A1"), "1000");
+    EXPECT_EQ(paid(id, "202609", 15, "A1"), "5200");
+    EXPECT_EQ(paid(id, "202609", 1, "A1"), "-");
 }

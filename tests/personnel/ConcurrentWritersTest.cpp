@@ -6,6 +6,7 @@
 #include "core/LoginContext.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QSet>
@@ -116,4 +117,34 @@ TEST_F(ConcurrentWriters, TwoUsersDeletingTheSameUnplacedPeopleDeleteEachOnceWit
     EXPECT_EQ(mine.size() + theirs.size(), 40); // each person by one of the two
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new"), 0);
+}
+
+TEST_F(ConcurrentWriters, TwoUsersRenamingTwoCategoriesOntoOneNameAtOnceLeaveItToOne)
+{
+    constexpr int kRounds = 30;
+    for (int i = 0; i < kRounds; ++i) {
+        category(QStringLiteral("A%1").arg(i), QStringLiteral("甲%1").arg(i));
+        category(QStringLiteral("B%1").arg(i), QStringLiteral("乙%1").arg(i));
+    }
+    QStringList mine, theirs;
+    QString failure;
+    q::Db* first = &db();
+    twoUsers(
+        [first](q::Db& on, QStringList& out) {
+            const QString prefix = &on == first ? QStringLiteral("A") : QStringLiteral("B");
+            for (int i = 0; i < kRounds; ++i) {
+                const QString code = prefix + QString::number(i);
+                const auto loaded = q::personnel::readEmployeeCategory(on, code);
+                const QString refusal = q::personnel::changeEmployeeCategory(
+                    on, loaded ? &*loaded : nullptr, {code, QStringLiteral("合并%1").arg(i), {}, false});
+                if (refusal.isEmpty())
+                    out << code;
+                else if (refusal != q::personnel::kEmployeeCategoryNameTaken)
+                    throw q::DbError(-1, "refused: " + refusal);
+            }
+        },
+        mine, theirs, failure);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(mine.size() + theirs.size(), kRounds); // each name went to one of the two
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 类别名称) FROM 员工类别"), 2 * kRounds);
 }

@@ -67,6 +67,19 @@ TEST_F(EmployeeCategories, RenameLeavesRecordsAloneWhileAnotherCategoryHasTheOld
     EXPECT_EQ(db().scalar("SELECT 员工类别 FROM 员工档案 WHERE 工号 = '1001'").toString(), "工人");
 }
 
+TEST_F(EmployeeCategories, RenameOntoAnotherCategorysNameIsRefusedAndMovesNobody)
+{
+    category("01", "正式工");
+    category("02", "临时工");
+    employee("1001", "正式工");
+    employee("1002", "临时工");
+    for (const char* taken : {"临时工", " 临时工 "})
+        EXPECT_EQ(change("01", cat("01", taken)), q::personnel::kEmployeeCategoryNameTaken) << taken;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 员工类别 = '正式工'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工类别 WHERE 类别名称 = '临时工'"), 1);
+    EXPECT_EQ(change("01", cat("01", "正式工", "只改备注")), ""); // its own name is its own
+}
+
 TEST_F(EmployeeCategories, CategoryInUseIsNotDeleted)
 {
     category("01", "正式工");

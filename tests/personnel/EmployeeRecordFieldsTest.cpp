@@ -205,9 +205,10 @@ TEST(FieldMap, CombosPickTheStoredValue)
     EXPECT_EQ(pickPost({"P1 装配工"}, ""), -1);
     const QStringList types{"身份证", "护照"};
     EXPECT_EQ(docTypeShown(types, "护照").index, 1);
-    EXPECT_EQ(docTypeShown(types, "军官证").text, "身份证");
+    EXPECT_EQ(docTypeShown(types, "军官证").text, "军官证"); // no longer listed: as stored
     EXPECT_EQ(docTypeShown(types, "军官证").index, -1);
     EXPECT_EQ(docTypeShown(types, QVariant()).text, "身份证");
+    EXPECT_EQ(docTypeShown(types, "").text, "身份证");
 }
 
 // ---------------------------------------------------------------- identity numbers

@@ -8,6 +8,7 @@
 #include "core/RowCheck.h"
 #include "personnel/Windows.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/DocumentTypes.h"
 #include "personnel/settings/StaffNumber.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -1007,6 +1008,43 @@ TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)
     EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "护照");
     EXPECT_TRUE(ctl<QCheckBox>("Check11")->isChecked());
     EXPECT_FALSE(w->证件号码非法("X1"));
+}
+
+TEST_F(EmployeeRecordWindow, AHoldersDocumentTypeIsShownAndKeptAsStoredAfterARenameOrADeletion)
+{
+    openNew();
+    fillRequired();
+    press(button("Command10"));
+    qt_test::clickItem(ctl<QListWidget>("List1"), "护照");
+    type("txtID", "G1234567");
+    type("txtNumber", "E001");
+    save();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    const qint64 id = w->tag().toLongLong();
+
+    // Renamed in its window: the holder's record follows and the form shows the new name.
+    std::optional<LoadedDocumentType> passport =
+        readDocumentType(db(), cell("SELECT ID FROM 证件类型 WHERE 名称 = '护照'").toLongLong());
+    ASSERT_TRUE(passport.has_value());
+    DocumentType renamed = passport->type;
+    renamed.name = QStringLiteral("因私护照");
+    ASSERT_EQ(saveDocumentType(db(), &*passport, renamed), "");
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "因私护照");
+    type("txtTelPhone", "139");
+    save();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+
+    // Deleted since: the name is shown as stored, and the number, whose rule is gone, is kept.
+    passport = readDocumentType(db(), passport->type.id);
+    ASSERT_EQ(deleteDocumentType(db(), *passport), "");
+    openChange(id, "E001");
+    EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "因私护照");
+    type("txtTelPhone", "138");
+    save();
+    EXPECT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 证件名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "因私护照");
+    EXPECT_EQ(cell("SELECT 手机号码 FROM 员工档案 WHERE ID = ?", {id}).toString(), "138");
 }
 
 } // namespace

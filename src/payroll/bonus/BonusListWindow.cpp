@@ -343,8 +343,10 @@ void frm奖金清单::Combo1_Click(int index)
                            "是否要继续采用名单模板？"),
             Messages::programTitle()))
         return;
+    std::vector<TemplateRow> rows = ReadTemplateFile(templateFilePath(name)).rows;
+    takeCurrentCategories(Db::shared(), rows);
     std::vector<BonusLine> ls;
-    for (const TemplateRow& t : ReadTemplateFile(templateFilePath(name)).rows)
+    for (const TemplateRow& t : rows)
         ls.push_back(bonusLineFromCells(t));
     // The template replaces the list: the save deletes the stored people it no longer holds.
     rows_->reset(ls);

@@ -250,7 +250,8 @@ void BonusTemplateEditor::MSFlexGrid1_Click(int row)
         return;
     openRow_ = r;
     selectWholeRow(MSFlexGrid1, row);
-    const TemplateContent content = ReadTemplateFile(path);
+    TemplateContent content = ReadTemplateFile(path);
+    takeCurrentCategories(Db::shared(), content.rows);
     editor_->reset(content.rows);
     LabelTotal->setText(content.baseTotal.toString(2));
     Command13->setEnabled(true);

@@ -4,12 +4,14 @@
 #include "payroll/structures/RelatedPay.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace q {
 
@@ -136,6 +138,23 @@ QStringList templateNamesInFolder()
 TemplateContent ReadTemplateFile(const QString& path)
 {
     return parseTemplate(readAll(path));
+}
+
+void takeCurrentCategories(Db& db, std::vector<TemplateRow>& rows)
+{
+    QHash<QString, std::optional<QString>> current; // by staff number; none: no record
+    for (TemplateRow& row : rows) {
+        const QString staffNo = row.value(4).trimmed();
+        if (staffNo.isEmpty() || row.size() < kTemplateCells)
+            continue;
+        auto it = current.find(staffNo);
+        if (it == current.end()) {
+            Query q(db, QStringLiteral("SELECT 员工类别 FROM 员工档案 WHERE 工号 = ? ORDER BY ID"), {staffNo});
+            it = current.insert(staffNo, q.next() ? std::optional<QString>(q.str(0)) : std::nullopt);
+        }
+        if (*it)
+            row[3] = **it;
+    }
 }
 
 QString WriteTemplateFile(const QString& path, const std::vector<TemplateRow>& rows)

@@ -49,6 +49,11 @@ QString templateFilePath(const QString& name);
 QStringList templateNamesInFolder();
 
 TemplateContent ReadTemplateFile(const QString& path);
+// Gives each row the 员工类别 (cell 4) the record of its staff number (cell 5) names now: a
+// template keeps a copy of it, which a renamed category or a person's changed category leaves
+// behind, and the bonus list and its cost posting go by the person's category. A row whose
+// staff number has no record keeps its cell.
+void takeCurrentCategories(Db& db, std::vector<TemplateRow>& rows);
 // Writes the rows; refused (nothing written) when a row with a 部门 cell has no base.
 QString WriteTemplateFile(const QString& path, const std::vector<TemplateRow>& rows);
 // Copies the stored template into the local file; false when its row is gone.

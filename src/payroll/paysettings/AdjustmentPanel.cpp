@@ -3,7 +3,6 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/Db.h"
-#include "payroll/paysettings/AdjustmentPanelKit.h"
 #include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
@@ -32,8 +31,6 @@
 #include <QTextCursor>
 
 namespace q {
-
-using namespace paykit;
 
 namespace {
 
@@ -445,7 +442,7 @@ std::optional<Money> AdjustmentPanel::typedAmount(QLineEdit* box)
     const QString t = box->text().trimmed();
     const std::optional<Money> m = t.isEmpty() ? Money() : Money::parse(t);
     if (!m) {
-        say(QStringLiteral("非法金额"));
+        Messages::plain(QStringLiteral("非法金额"));
         box->setFocus();
         box->selectAll();
     }
@@ -483,10 +480,10 @@ void AdjustmentPanel::finish()
 void AdjustmentPanel::Command18_Click()
 {
     if (!isPayMonth(Text4->text().trimmed()))
-        return say(kAdjustMonthInvalid);
+        return Messages::plain(kAdjustMonthInvalid);
     if (Option1_0->isChecked()) {
         if (Combo7->currentIndex() < 0)
-            return say(kChooseNewStructure);
+            return Messages::plain(kChooseNewStructure);
         return adoptNewStructure();
     }
     if (!Option1_1->isChecked())
@@ -509,7 +506,7 @@ void AdjustmentPanel::adoptNewStructure()
     std::vector<qint64> treated;
     const QString refused = q::adoptNewStructure(Db::shared(), in, &treated);
     if (!refused.isEmpty())
-        return say(refused);
+        return Messages::plain(refused);
     for (qint64 id : treated) {
         for (PayMemberRef& m : scope_.members)
             if (m.membershipId == id)
@@ -522,7 +519,7 @@ void AdjustmentPanel::adoptNewStructure()
 void AdjustmentPanel::adjustSingleItem()
 {
     if (!List6->currentItem() || !List6->currentItem()->isSelected())
-        return say(kChooseItem);
+        return Messages::plain(kChooseItem);
     const QString item = List6->currentItem()->text();
     if (!Messages::ask(QStringLiteral("确认要调整") + item + QStringLiteral("项目的标准？"),
                        Messages::programTitle()))
@@ -570,14 +567,14 @@ void AdjustmentPanel::adjustSingleItem()
             const QString t = Text8->text().trimmed();
             const std::optional<Decimal> pct = t.isEmpty() ? Decimal() : Decimal::parse(t);
             if (!pct) {
-                say(QStringLiteral("非法金额"));
+                Messages::plain(QStringLiteral("非法金额"));
                 return Text8->setFocus();
             }
             s.percent = *pct;
         }
     }
     if (const QString r = checkSingleItemSettings(s, Combo5->currentIndex() >= 0); !r.isEmpty())
-        return say(r);
+        return Messages::plain(r);
     if (s.direct && s.directAmount.isZero() &&
         !Messages::ask(QStringLiteral("确认") + item + QStringLiteral("项目调整后的标准为0元？"),
                        Messages::programTitle()))
@@ -588,7 +585,7 @@ void AdjustmentPanel::adjustSingleItem()
     if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
         return;
     if (!refused.isEmpty())
-        return say(refused);
+        return Messages::plain(refused);
     finish();
 }
 
@@ -603,7 +600,7 @@ void AdjustmentPanel::storeDailyWages()
     if (!ranAfterReconnect([&] { refused = q::storeDailyWages(Db::shared(), in); }))
         return;
     if (!refused.isEmpty())
-        return say(refused);
+        return Messages::plain(refused);
     finish();
 }
 
@@ -644,7 +641,7 @@ void AdjustmentPanel::Text16_Click()
 void AdjustmentPanel::Command27_Click()
 {
     if (Combo4->currentIndex() < 0)
-        return say(kChooseStructure);
+        return Messages::plain(kChooseStructure);
     saveDailyWageFormula(Db::shared(), codeOf(Combo4->currentText()), Text16->toPlainText());
 }
 

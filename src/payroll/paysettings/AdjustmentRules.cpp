@@ -1,5 +1,7 @@
 #include "payroll/paysettings/AdjustmentRules.h"
 
+#include "core/Dates.h"
+
 #include <QSet>
 
 namespace q {
@@ -153,6 +155,22 @@ std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payType
     return out;
 }
 
+void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items)
+{
+    std::vector<QVariant> params{end, membershipId, end};
+    QString sql = QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? "
+                                 "AND (终止日期 IS NULL OR 终止日期 > ?)");
+    if (!items.isEmpty()) {
+        QStringList marks;
+        for (const QString& code : items) {
+            marks << QStringLiteral("?");
+            params.push_back(code);
+        }
+        sql += QStringLiteral(" AND 项目编号 IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    db.exec(sql, params);
+}
+
 const QStringList& standardColumns()
 {
     static const QStringList columns{
@@ -218,44 +236,31 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     if (members.empty())
         return kNoMemberTreated;
 
+    const QDate start = fromMonthKey(in.month);
     std::vector<std::vector<QVariant>> rows;
     for (const LockedMembership& m : members) {
+        // The member's open standards by item, the ones kept standing.
+        QHash<QString, qint64> open;
         if (in.keepSameItems) {
-            QSet<QString> open;
-            {
-                Query q(
-                    db,
-                    QStringLiteral("SELECT 项目编号 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
+            Query q(db, QStringLiteral("SELECT 项目编号, ID FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
                     {m.id});
-                while (q.next())
-                    open.insert(q.str(0));
-            }
-            QSet<QString> codes;
-            for (const StandardLine& l : lines) {
-                codes.insert(l.code);
-                if (open.contains(l.code))
-                    db.exec(QStringLiteral(
-                                "UPDATE 工资福利待遇 SET 发放日期 = ?, 显示项 = ?, 计税项 = ?, 扣项 = ?, "
-                                "应发项 = ?, 参数项 = ?, 公式 = ?, 精度 = ?, 顺序 = ?, 执行年月 = ?, "
-                                "设置日期 = ? WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL"),
-                            {l.payDay, int(l.shown), int(l.taxable), int(l.deduction), int(l.gross),
-                             int(l.parameter), textOrNull(l.formula), l.precision, l.order, in.month,
-                             in.today, m.id, l.code});
-                else
-                    rows.push_back(standardRow(m, l, in.month, in.today));
-            }
-            for (const QString& code : open)
-                if (!codes.contains(code))
-                    db.exec(QStringLiteral(
-                                "UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = ? "
-                                "AND 终止日期 IS NULL"),
-                            {in.today, m.id, code});
-        } else {
-            db.exec(
-                QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 终止日期 IS NULL"),
-                {in.today, m.id});
-            for (const StandardLine& l : lines)
+            while (q.next())
+                open.insert(q.str(0), q.value(1).toLongLong());
+        }
+        endStandardsFrom(db, m.id, start);
+        for (const StandardLine& l : lines) {
+            const auto kept = open.constFind(l.code);
+            if (kept == open.cend()) {
                 rows.push_back(standardRow(m, l, in.month, in.today));
+                continue;
+            }
+            db.exec(QStringLiteral(
+                        "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 打印, 说明, 备注, "
+                        "发放日期, 显示项, 计税项, 应发项, 参数项, 扣项, 公式, 精度, 顺序, 执行年月, 设置日期) "
+                        "SELECT 对应ID, 员工编号, 项目编号, 项目名称, 金额, 打印, 说明, 备注, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM 工资福利待遇 WHERE ID = ?"),
+                    {l.payDay, int(l.shown), int(l.taxable), int(l.gross), int(l.parameter), int(l.deduction),
+                     textOrNull(l.formula), l.precision, l.order, in.month, in.today, *kept});
         }
     }
     const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);

@@ -90,11 +90,12 @@ struct AdoptionInput
     std::vector<qint64> memberships;
     QDate today = QDate::currentDate();
 };
-// Moves the memberships to the structure. Keeping same items: an open standard of an item of
-// the structure keeps its amount and name and takes the line's pay day, flags, formula,
-// precision, order and the month; items new to the member get the line's amount; open
-// standards of other items end today. Otherwise every open standard ends today and each line
-// gives one new open standard. *treated: the memberships moved.
+// Moves the memberships to the structure from the month: every standard of theirs in force in
+// that month or later ends on its first day (endStandardsFrom), and each line gives one new
+// open standard in force from the month. Keeping same items, the new standard of an item the
+// member had open is its successor: it keeps that standard's amount, name, print flag,
+// description and remark and takes the line's pay day, flags, formula, precision and order;
+// items new to the member get the line's amount. *treated: the memberships moved.
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated = nullptr);
 
 // For the bulk writes: locks the memberships of the type that are still paid this month (no
@@ -109,6 +110,14 @@ struct LockedMembership
 };
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
                                                   const std::vector<qint64>& ids, const QDate& today);
+
+// Inside the caller's transaction: ends on `end` the membership's standards of the items (every
+// item when `items` is empty) that are in force in the month of `end` or later: the open one,
+// and a closed one that ends later (a change dated before a later one). A successor the caller
+// then adds, in force from the month of `end`, is so the only standard of its item from that
+// month on, and the one before it stays in force up to the month before: one standard of an
+// item is in force in any month, whatever day the change is made.
+void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items = {});
 
 // Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
 // new open standards (rows of standardColumns()) and hands back the memberships' ids.

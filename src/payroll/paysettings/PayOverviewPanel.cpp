@@ -4,7 +4,6 @@
 #include "core/LoginContext.h"
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
-#include "payroll/paysettings/AdjustmentPanelKit.h"
 #include "payroll/structures/StructureRules.h"
 #include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
@@ -24,8 +23,6 @@
 #include <QScrollBar>
 
 namespace q {
-
-using namespace paykit;
 
 namespace {
 
@@ -282,14 +279,14 @@ void PayOverviewPanel::Command2_Click(int index)
 void PayOverviewPanel::refresh()
 {
     if (Combo2->currentIndex() < 0)
-        return say(kChooseOverview);
+        return Messages::plain(kChooseOverview);
     const QString month = overviewMonth(Text3_0->text(), Text3_1->text());
     if (month.isEmpty())
-        return say(kOverviewMonthInvalid);
+        return Messages::plain(kOverviewMonthInvalid);
     const QString refused =
         readPayOverview(Db::shared(), Combo2->currentText(), month, currentOperator(), sheet_);
     if (!refused.isEmpty())
-        return say(refused);
+        return Messages::plain(refused);
     highlighted_ = -1;
     rows_->reset(std::move(sheet_.members));
     sheet_.members.clear();
@@ -351,7 +348,7 @@ void PayOverviewPanel::acceptEntry()
         const std::optional<Money> value =
             typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
         if (!value || (typed.isEmpty() && !before.isZero())) {
-            say(kOverviewAmountInvalid);
+            Messages::plain(kOverviewAmountInvalid);
             Text18->setFocus();
             Text18->selectAll();
             return;
@@ -360,7 +357,6 @@ void PayOverviewPanel::acceptEntry()
             const OverviewMember& member = rows_->at(m);
             OverviewCellSave save;
             save.membershipId = member.membershipId;
-            save.staffNo = member.row.staffNo;
             save.item = sheet_.items[static_cast<size_t>(k)];
             save.amountText = typed;
             save.keepHistory = Check15->isChecked();
@@ -369,7 +365,7 @@ void PayOverviewPanel::acceptEntry()
             Money saved;
             const QString refused = saveOverviewCell(Db::shared(), save, &saved);
             if (!refused.isEmpty()) {
-                say(refused); // the cell keeps what is stored
+                Messages::plain(refused); // the cell keeps what is stored
                 Text18->setText(shown);
                 Text18->setFocus();
                 Text18->selectAll();

@@ -1,5 +1,6 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 
+#include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 
 #include "core/Codes.h"
@@ -7,7 +8,6 @@
 #include "core/Dates.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 namespace q {
@@ -38,9 +38,8 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         .arg(handled);
 }
 
-// The memberships a row may come from: those whose department and post exist. A member's own
-// values come with his membership when his employee record and its category exist; a
-// membership without them lists only standards that name another employee who has both.
+// The memberships a row may come from: those whose department and post exist. A membership is
+// listed when its employee has a record with a known category; his values come with it.
 struct Membership
 {
     QString dept, staffNo, deptName;
@@ -107,74 +106,6 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& scope, const st
     return memberships;
 }
 
-// Employees other than the memberships' own that the standards read (`rows`: 对应ID, and the
-// staff number of a standard naming another employee) name: those with a record of a known
-// category count.
-QSet<QString> recordedOthers(Db& db, const ColumnBatch& rows, const QHash<qint64, Membership>& memberships)
-{
-    QSet<QString> otherRecorded;
-    QStringList others;
-    for (size_t r = 0; r < rows.rows(); ++r)
-        if (!rows.isNull(1, r) && memberships.contains(rows.number(0, r)))
-            others << rows.text(1, r);
-    others.removeDuplicates();
-    constexpr qsizetype kPerStatement = 500;
-    for (qsizetype from = 0; from < others.size(); from += kPerStatement) {
-        const QStringList part = others.mid(from, kPerStatement);
-        std::vector<QVariant> params(part.begin(), part.end());
-        QString marks = QStringLiteral("?");
-        for (qsizetype i = 1; i < part.size(); ++i)
-            marks += QStringLiteral(", ?");
-        Query q(db,
-                QStringLiteral("SELECT E.工号 FROM 员工档案 E JOIN 员工类别 C ON E.员工类别 = C.类别名称"
-                               " WHERE E.工号 IN (%1)")
-                    .arg(marks),
-                params);
-        while (q.next())
-            otherRecorded.insert(q.str(0));
-    }
-    return otherRecorded;
-}
-
-// The rows of the standards read (`rows`: 对应ID, the staff number of a standard naming another
-// employee) by the member (department, staff number) they list under, the members in the
-// order their first rows came.
-struct MemberRows
-{
-    std::vector<std::pair<QString, QString>> keys;
-    QHash<std::pair<QString, QString>, std::vector<size_t>> rows;
-};
-
-MemberRows rowsByMember(const ColumnBatch& rows, const QHash<qint64, Membership>& memberships,
-                        const QSet<QString>& otherRecorded)
-{
-    MemberRows out;
-    auto& [keys, byMember] = out;
-    qint64 lastOwn = -1; // the membership whose own rows went last into `ownRows`
-    std::vector<size_t>* ownRows = nullptr;
-    for (size_t r = 0; r < rows.rows(); ++r) {
-        const qint64 id = rows.number(0, r);
-        const bool own = rows.isNull(1, r);
-        if (own && id == lastOwn) { // a membership's rows come together: the same member as before
-            ownRows->push_back(r);
-            continue;
-        }
-        const auto m = memberships.constFind(id);
-        if (m == memberships.cend() || (own ? !m->recorded : !otherRecorded.contains(rows.text(1, r))))
-            continue;
-        std::pair<QString, QString> key(m->dept, own ? m->staffNo : rows.text(1, r));
-        auto it = byMember.find(key);
-        if (it == byMember.end()) {
-            keys.push_back(key);
-            it = byMember.insert(key, {});
-        }
-        it->push_back(r);
-        lastOwn = own ? id : -1;
-        ownRows = &*it;
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
@@ -182,15 +113,17 @@ std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId)
     // Lines without an order last, as the structure shows them.
     Query q(db,
             QStringLiteral(
-                "SELECT 项目编号, 项目名称, 公式, 参数项, 扣项, 应发项, 计税项, 显示项, 发放日期, 顺序 "
+                "SELECT 项目编号, 项目名称, 公式, 参数项, 扣项, 应发项, 计税项, 显示项, 发放日期, 顺序, 精度 "
                 "FROM 工资结构明细 WHERE 结构ID = ? ORDER BY ") +
                 db.dialect().orderNullsLast(QStringLiteral("顺序")) + QStringLiteral(", ID"),
             {structureId});
     std::vector<OverviewItem> items;
-    while (q.next())
+    while (q.next()) {
+        const QString precision = q.str(10).trimmed();
         items.push_back({q.str(0), q.str(1), q.str(2).trimmed(), q.integer(3) != 0, q.integer(4) != 0,
-                         q.integer(5) != 0, q.integer(6) != 0, q.integer(7) != 0, q.integer(8),
-                         q.integer(9)});
+                         q.integer(5) != 0, q.integer(6) != 0, q.integer(7) != 0, q.integer(8), q.integer(9),
+                         precision.isEmpty() ? QStringLiteral("分") : precision});
+    }
     return items;
 }
 
@@ -239,64 +172,71 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
 
     const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);
 
-    // The standards of those memberships, read by membership in no order. A standard that names
-    // the membership's own employee comes without his staff number; one that names another
-    // employee (or none) with it.
+    // The standards of those memberships, read by membership in no order.
     ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                      {QStringLiteral("员工编号"), ColumnBatch::Text},
                       {QStringLiteral("列"), ColumnBatch::Text},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT W.对应ID, CASE WHEN W.员工编号 = M.员工编号 THEN NULL ELSE W.员工编号 END,"
-                                " W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
+    db.readBatch(QStringLiteral("SELECT W.对应ID, W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
                                 " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
-                     kMembershipsInForce + kInForce + QStringLiteral(" AND W.员工编号 IS NOT NULL") + scope,
+                     kMembershipsInForce + kInForce + scope,
                  standardParams, rows);
-    // The rows of each member, by department and staff number; within a member by 顺序, rows
-    // without one last (as on the sheets and structures), then as read.
-    auto [keys, byMember] = rowsByMember(rows, memberships, recordedOthers(db, rows, memberships));
-    std::sort(keys.begin(), keys.end());
-    // Departments with shorter codes first.
-    const std::vector<size_t> keyOrder = shorterCodesFirst(keys.size(), [&](size_t k) { return keys[k].first; });
+    // One row per membership that has a standard in force, under its own department: a person
+    // with two memberships has two rows, each saved into its own membership.
+    QHash<qint64, std::vector<size_t>> byMembership;
+    std::vector<qint64> listed;
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const qint64 id = rows.number(0, r);
+        auto it = byMembership.find(id);
+        if (it == byMembership.end()) {
+            const auto m = memberships.constFind(id);
+            if (m == memberships.cend() || !m->recorded)
+                continue;
+            listed.push_back(id);
+            it = byMembership.insert(id, {});
+        }
+        it->push_back(r);
+    }
+    // By department (shorter codes first), staff number, then the order the memberships were made.
+    std::sort(listed.begin(), listed.end(), [&](qint64 a, qint64 b) {
+        const Membership &ma = *memberships.constFind(a), &mb = *memberships.constFind(b);
+        return std::tie(ma.dept, ma.staffNo, a) < std::tie(mb.dept, mb.staffNo, b);
+    });
+    const std::vector<size_t> order =
+        shorterCodesFirst(listed.size(), [&](size_t k) { return memberships.constFind(listed[k])->dept; });
+    // Within a membership by 顺序, rows without one last (as on the sheets and structures), then
+    // as read: of two standards of one item, the one taken last stands.
     auto orderBefore = [&](size_t a, size_t b) {
-        const bool na = rows.isNull(4, a), nb = rows.isNull(4, b);
+        const bool na = rows.isNull(3, a), nb = rows.isNull(3, b);
         if (na || nb)
             return nb && !na;
-        return rows.number(4, a) < rows.number(4, b);
+        return rows.number(3, a) < rows.number(3, b);
     };
 
     const size_t n = sheet.items.size();
     formula::OverviewEvaluator evaluator(sheet.context);
-    OverviewMember* current = nullptr;
-    for (const size_t k : keyOrder) {
-        const auto& [dept, staffNo] = keys[k];
-        std::vector<size_t>& own = byMember[keys[k]];
+    sheet.members.reserve(listed.size());
+    for (const size_t k : order) {
+        const qint64 id = listed[k];
+        const Membership& one = *memberships.constFind(id);
+        std::vector<size_t>& own = byMembership[id];
         if (!std::is_sorted(own.begin(), own.end(), orderBefore))
             std::stable_sort(own.begin(), own.end(), orderBefore);
-        // Rows of one staff number that follow each other make one member row, whatever their
-        // departments.
-        if (!current || current->row.staffNo != staffNo) {
-            if (current)
-                completeOverviewRow(sheet, evaluator, *current, false);
-            OverviewMember m;
-            m.membershipId = rows.number(0, own.front());
-            const Membership& first = *memberships.constFind(m.membershipId);
-            m.department = codeAndName(dept, first.deptName);
-            m.member = codeAndName(staffNo, first.name);
-            m.row.staffNo = staffNo;
-            m.row.cells.assign(n, QString());
-            m.row.amounts.assign(n, std::nullopt);
-            m.row.params = first.params;
-            sheet.members.push_back(std::move(m));
-            current = &sheet.members.back();
-        }
+        OverviewMember m;
+        m.membershipId = id;
+        m.department = codeAndName(one.dept, one.deptName);
+        m.member = codeAndName(one.staffNo, one.name);
+        m.row.staffNo = one.staffNo;
+        m.row.cells.assign(n, QString());
+        m.row.amounts.assign(n, std::nullopt);
+        m.row.params = one.params;
         for (const size_t r : own) {
-            if (const qint64 c = rows.isNull(2, r) ? -1 : columnOf.value(rows.text(2, r), -1); c >= 0)
-                current->row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows.number(3, r));
+            if (const qint64 c = rows.isNull(1, r) ? -1 : columnOf.value(rows.text(1, r), -1); c >= 0)
+                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows.number(2, r));
         }
+        completeOverviewRow(sheet, evaluator, m, false);
+        sheet.members.push_back(std::move(m));
     }
-    if (current)
-        completeOverviewRow(sheet, evaluator, *current, false);
     return {};
 }
 
@@ -350,19 +290,35 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
         staffNo = q.str(0);
     }
     if (in.keepHistory) {
-        db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 项目编号 = ? AND 对应ID = ? AND "
-                               "终止日期 IS NULL"),
-                {in.from, in.item.code, in.membershipId});
         const OverviewItem& i = in.item;
-        db.exec(QStringLiteral("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, "
-                               "发放日期, 显示项, 扣项, "
-                               "应发项, 计税项, 参数项, 公式, 顺序, 设置日期, 执行年月) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {in.membershipId, in.staffNo.isEmpty() ? staffNo : in.staffNo, i.code, i.name,
-                 QVariant::fromValue(amount), i.payDay, int(i.shown), int(i.deduction), int(i.gross),
-                 int(i.taxable), int(i.parameter),
-                 i.formula.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(i.formula),
-                 i.order, in.today, monthKey(in.from)});
+        QVariant predecessor;
+        {
+            Query q(db,
+                    QStringLiteral("SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL") +
+                        db.dialect().forUpdate(),
+                    {in.membershipId, i.code});
+            if (q.next())
+                predecessor = q.value(0);
+        }
+        endStandardsFrom(db, in.membershipId, in.from, {i.code});
+        if (predecessor.isValid()) {
+            // The successor of the open standard: only the amount, the month and the day set change.
+            db.exec(QStringLiteral(
+                        "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
+                        "发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, 扣项, 顺序, 精度) "
+                        "SELECT 对应ID, 员工编号, 项目编号, 项目名称, ?, ?, ?, 发放日期, 打印, 计税项, 显示项, "
+                        "应发项, 参数项, 公式, 说明, 扣项, 顺序, 精度 FROM 工资福利待遇 WHERE ID = ?"),
+                    {QVariant::fromValue(amount), monthKey(in.from), in.today, predecessor});
+        } else {
+            db.exec(QStringLiteral("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, "
+                                   "发放日期, 显示项, 扣项, 应发项, 计税项, 参数项, 公式, 顺序, 精度, 设置日期, "
+                                   "执行年月) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {in.membershipId, staffNo, i.code, i.name, QVariant::fromValue(amount), i.payDay, int(i.shown),
+                     int(i.deduction), int(i.gross), int(i.taxable), int(i.parameter),
+                     i.formula.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(i.formula),
+                     i.order, i.precision.isEmpty() ? QStringLiteral("分") : i.precision, in.today,
+                     monthKey(in.from)});
+        }
     } else if (db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 金额 = ? WHERE 项目编号 = ? AND 对应ID = ? "
                                       "AND 终止日期 IS NULL"),
                        {QVariant::fromValue(amount), in.item.code, in.membershipId}) == 0) {

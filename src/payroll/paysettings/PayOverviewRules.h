@@ -26,14 +26,16 @@ struct OverviewItem
     bool parameter = false, deduction = false, gross = false, taxable = false, shown = false;
     int payDay = 0;
     int order = 0;
+    QString precision; // '元', '角' or '分'; '分' when the line has none
 };
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId);
 
-// One member row: cells by item, as shown ("0.00" or empty; formula::OverviewRow::cellText).
+// One member row, one membership of the member: cells by item, as shown ("0.00" or empty;
+// formula::OverviewRow::cellText).
 struct OverviewMember
 {
-    qint64 membershipId = 0;         // of the row's first record
-    QString department;              // "code name"
+    qint64 membershipId = 0;         // the membership the row shows and an edit is saved into
+    QString department;              // the membership's department, "code name"
     QString member;                  // "staff number name"
     formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
     std::optional<Money> gross, net; // empty until an item adds to them
@@ -66,8 +68,9 @@ PayOverview overviewColumns(Db& db, qint64 structureId);
 // Reads the members of the structure (its "code name" text) for the month into `sheet` (whose
 // columns overviewColumns made) and completes every row. A standard counts when it was set in
 // or before the month, applies from it or earlier and ends after it or not at all; the
-// membership likewise ends after it or not at all. Rows are by department (shorter codes
-// first), staff number; one row per staff number and department run. {月份} in the formulas is
+// membership likewise ends after it or not at all. One row per membership with a standard in
+// force, under the membership's department: a person with two memberships has two rows. Rows
+// are by department (shorter codes first), staff number, membership. {月份} in the formulas is
 // the month of the pay sheet set up last (formula::lastPayMonth()), or the as-of month's when
 // none was set up since the program started.
 QString readPayOverview(Db& db, const QString& structureText, const QString& month,
@@ -89,7 +92,6 @@ inline const QString kNotOverviewHandler =
 struct OverviewCellSave
 {
     qint64 membershipId = 0;
-    QString staffNo;
     OverviewItem item;
     QString amountText;      // as typed
     bool keepHistory = true; // the open standard ends on `from` and a new one applies from its month
@@ -97,8 +99,11 @@ struct OverviewCellSave
     OverviewOperator op;
     QDate today = QDate::currentDate();
 };
-// Saves an amount edited in the overview into the member's open standard of the item; *saved:
-// the amount as stored (rounded to 分).
+// Saves an amount edited in the overview into the membership's open standard of the item;
+// *saved: the amount as stored (rounded to 分). Keeping history, the item's standards still in
+// force on `from` or later end on `from`, and the successor, in force from the month of
+// `from`, copies its predecessor (the open standard) but for the amount: its pay day, flags,
+// formula, order and precision stay; without an open standard it takes the structure's line.
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr);
 
 } // namespace q

@@ -1,6 +1,7 @@
 #include "payroll/paysettings/SingleItemRules.h"
 
 #include "core/Codes.h"
+#include "core/Dates.h"
 
 namespace q {
 
@@ -157,6 +158,7 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
             .arg(kColumns);
     openRowSql += db.dialect().forUpdate();
     const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;
+    const QDate start = fromMonthKey(in.month);
     int done = 0;
     std::vector<std::vector<QVariant>> copies;
     QStringList copyColumns = kColumns.split(QStringLiteral(", "));
@@ -209,7 +211,7 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
         }
         const qint64 id = row[0].toLongLong();
         if (in.keepHistory) {
-            db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE ID = ?"), {in.today, id});
+            endStandardsFrom(db, m.id, start, {in.itemCode});
             row.erase(row.begin());
             row[4] = QVariant::fromValue(amount);            // 金额
             row[5] = in.month;                               // 执行年月

@@ -75,7 +75,9 @@ struct SingleItemInput
     QString itemCode;
     QString month; // 执行年月 of a history row, "YYYYMM"
     SingleItemSettings settings;
-    bool keepHistory = true; // the old standard ends today and a copy carries the new amount
+    // The old standard ends on the first day of `month` (endStandardsFrom) and a copy of it in
+    // force from `month` carries the new amount; otherwise the open standard is overwritten.
+    bool keepHistory = true;
     std::vector<qint64> memberships;
     QDate today = QDate::currentDate();
 };

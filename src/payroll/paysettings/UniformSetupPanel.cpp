@@ -2,7 +2,6 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
-#include "payroll/paysettings/AdjustmentPanelKit.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/structures/StructureRules.h"
 #include "ui/FlexGrid.h"
@@ -20,8 +19,6 @@
 #include <QPushButton>
 
 namespace q {
-
-using namespace paykit;
 
 namespace {
 

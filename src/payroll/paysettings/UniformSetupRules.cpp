@@ -1,5 +1,7 @@
 #include "payroll/paysettings/UniformSetupRules.h"
 
+#include "core/Dates.h"
+
 namespace q {
 
 std::vector<PayMemberRef> uniformSetupMembers(const std::vector<PayMemberRef>& members,
@@ -29,12 +31,14 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
     std::erase_if(members, [](const LockedMembership& m) { return !m.structureText.trimmed().isEmpty(); });
     if (members.empty())
         return kNoMemberTreated;
+    QStringList codes;
+    for (const StandardLine& l : lines)
+        codes << l.code;
+    const QDate start = fromMonthKey(in.month);
     std::vector<std::vector<QVariant>> rows;
     for (const LockedMembership& m : members) {
-        db.exec(
-            QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 终止日期 IS NULL AND "
-                           "项目编号 IN (SELECT 项目编号 FROM 工资结构明细 WHERE 结构ID = ?)"),
-            {in.today, m.id, in.structureId});
+        // A standard the member still has of a line's item gives way to the line's from the month.
+        endStandardsFrom(db, m.id, start, codes);
         for (const StandardLine& l : lines)
             rows.push_back(standardRow(m, l, in.month, in.today));
     }

@@ -27,7 +27,8 @@ struct UniformSetupInput
 };
 // Gives every membership that is still open in the type and still without a structure the
 // structure and one open standard per item line (ended lines too; 顺序 = the line's position,
-// 1, 2, ...). An open standard of the same item that the member already has ends today.
+// 1, 2, ...), in force from the month. A standard of the same item that the member already has
+// ends on the month's first day (endStandardsFrom).
 // Memberships that meanwhile got a structure are left out. *treated: the memberships set up.
 QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint64>* treated = nullptr);
 

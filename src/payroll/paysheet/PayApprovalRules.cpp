@@ -13,6 +13,15 @@ QString ApprovalListedSheet::nodeTag() const
     return typeCode + QLatin1Char('(') + QString::number(payDay) + QLatin1Char(')');
 }
 
+QStringList ApprovalListedSheet::placesInTree() const
+{
+    QStringList places;
+    for (const QString& d : {ownerDept.trimmed(), approverDept.trimmed()})
+        if (!d.isEmpty() && !places.contains(d))
+            places << d;
+    return places;
+}
+
 std::vector<ApprovalListedSheet> payApprovalSheets(Db& db, const QString& deptCode, const QString& postCode,
                                                    const QString& period, bool decided)
 {
@@ -27,7 +36,7 @@ std::vector<ApprovalListedSheet> payApprovalSheets(Db& db, const QString& deptCo
             {deptCode, postCode, period});
     std::vector<ApprovalListedSheet> out;
     while (q.next())
-        out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.integer(4)});
+        out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), deptCode, q.integer(4)});
     return out;
 }
 

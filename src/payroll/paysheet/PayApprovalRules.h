@@ -20,11 +20,17 @@ struct ApprovalListedSheet
     QString number;    // 工资单编号
     QString typeCode;  // 工资单类型.类型编号
     QString typeName;  // 工资单类型.类型名称
-    QString ownerDept; // 工资单类型.部门编号: the tree hangs the sheet under this department
-    int payDay = 0;    // 发放日期
+    QString ownerDept;    // 工资单类型.部门编号; empty when the type names none
+    QString approverDept; // the department of the approver's step (his own)
+    int payDay = 0;       // 发放日期
     // The node's text and tag, as the tree shows and keeps them.
     QString nodeText() const;
     QString nodeTag() const;
+    // The departments to hang the sheet under, the first one the tree holds: its type's
+    // department, else the approver's own. A type made in the pay-sheet type window names no
+    // department, and a type's department may have been closed: the sheet waiting for the
+    // approver is listed all the same (at the top of the tree when neither is in it).
+    QStringList placesInTree() const;
 };
 
 // The sheets of the period ("YYYYMM") with a step for the department and post: open steps, or

@@ -228,9 +228,14 @@ bool frm工资单审批::listSheets()
     for (const ApprovalListedSheet& s :
          payApprovalSheets(db, l.OperatorDeptCode, l.OperatorPostCode,
                            DTPicker1->date().toString(QStringLiteral("yyyyMM")), decided)) {
-        // A sheet whose type's department is not in the tree is not listed.
-        QTreeWidgetItem* n =
-            TreeView2->addNode(departmentNodeKey(s.ownerDept), QStringLiteral("G") + s.number, s.nodeText());
+        // Under its type's department, else under the approver's own: never left out.
+        QString parent;
+        for (const QString& dept : s.placesInTree())
+            if (TreeView2->contains(departmentNodeKey(dept))) {
+                parent = departmentNodeKey(dept);
+                break;
+            }
+        QTreeWidgetItem* n = TreeView2->addNode(parent, QStringLiteral("G") + s.number, s.nodeText());
         if (!n)
             continue;
         TreeView2->setTag(n, s.nodeTag());

@@ -519,12 +519,11 @@ int pickPost(const QStringList& entries, const QString& code)
 
 DocTypeShown docTypeShown(const QStringList& names, const QVariant& stored)
 {
-    if (!stored.isNull()) {
-        const int i = static_cast<int>(names.indexOf(stored.toString()));
-        if (i >= 0)
-            return {stored.toString(), i};
-    }
-    return {QStringLiteral("身份证"), -1};
+    const QString name = stored.isNull() ? QString() : stored.toString();
+    if (name.isEmpty())
+        return {kDefaultDocType, -1};
+    // A name no longer listed (its type was deleted) is shown as stored, so that a save keeps it.
+    return {name, static_cast<int>(names.indexOf(name))};
 }
 
 } // namespace q::personnel

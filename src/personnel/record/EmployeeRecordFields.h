@@ -148,8 +148,10 @@ int pickByText(const QStringList& entries, const QString& value);
 int pickExact(const QStringList& entries, const QString& value);
 int pickPost(const QStringList& entries, const QString& code);
 
-// The document type shown for a stored 证件名: its name and its position in the list,
-// or "身份证" and -1 when it is Null or not listed.
+// The document type a record without one is shown and checked as.
+inline const QString kDefaultDocType = QStringLiteral("身份证");
+// The document type shown for a stored 证件名: its name and its position in the list (-1 when
+// it is not listed), or kDefaultDocType and -1 when it is Null or empty.
 struct DocTypeShown
 {
     QString text;

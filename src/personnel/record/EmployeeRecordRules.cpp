@@ -4,6 +4,7 @@
 #include "core/Db.h"
 #include "core/Password.h"
 #include "organisation/PostRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
@@ -408,6 +409,7 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
+    carryEmployeeCategory(db, c.id);
     out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
     t.commit();
     return out;

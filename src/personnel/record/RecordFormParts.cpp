@@ -163,6 +163,9 @@ IdRule chosenIdRule(const std::vector<IdDocType>& types, const QLineEdit* typeBo
     const int i = typeBox->property("tag").toString().toInt(&ok);
     if (ok && i >= 0 && i < static_cast<int>(types.size()))
         return types[static_cast<size_t>(i)].rule;
+    // A stored type that is no longer listed: its rule is unknown, so its number is taken as it is.
+    if (const QString shown = typeBox->text(); !shown.isEmpty() && shown != kDefaultDocType)
+        return IdRule{0, QStringLiteral("0|0")};
     return IdRule{};
 }
 

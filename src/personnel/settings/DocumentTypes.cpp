@@ -63,6 +63,8 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
         return kNegativeNumberLength;
     const qint64 current = loaded ? loaded->type.id : 0;
     Transaction tr(db);
+    // Two saves of one name at once: the second waits and sees the first.
+    lockTableAgainstOtherWriters(db, QStringLiteral("证件类型"));
     if (QString refusal = nameRefusal(db, t.name, current); !refusal.isEmpty())
         return refusal;
     qint64 saved = current;
@@ -71,6 +73,14 @@ QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const Documen
             return refusal;
         db.exec(QStringLiteral("UPDATE 证件类型 SET 名称 = ?, 长度 = ?, 生日验证 = ?, 外籍 = ? WHERE ID = ?"),
                 {t.name, t.length, t.birthRule, t.foreign, current});
+        // Records and staged hires store the type's name: its holders follow a rename, unless
+        // another type still carries the old name (then they may be that one's).
+        const QString oldName = loaded->type.name;
+        if (oldName != t.name &&
+            !db.exists(QStringLiteral("SELECT 1 FROM 证件类型 WHERE 名称 = ? AND ID <> ?"), {oldName, current}))
+            for (const char* table : {"员工档案", "员工档案Temp"})
+                db.exec(QStringLiteral("UPDATE %1 SET 证件名 = ? WHERE 证件名 = ?").arg(QString::fromUtf8(table)),
+                        {t.name, oldName});
     } else {
         saved = db.insertReturningId(
             QStringLiteral("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES (?, ?, ?, ?)"),

@@ -41,9 +41,11 @@ std::vector<DocumentType> loadDocumentTypes(Db& db);
 // The type as it stands now; nullopt when it is gone.
 std::optional<LoadedDocumentType> readDocumentType(Db& db, qint64 id);
 inline const QString kNegativeNumberLength = QStringLiteral("证件编号位数不能为负数！");
-// Inserts t (loaded is null: a new type) or updates the type read as `loaded`. Refuses an empty
-// name, a negative length, a name another type has (compared without its outer blanks), and a
-// type another user changed or deleted since it was read. The saved type's ID goes to *id.
+// Inserts t (loaded is null: a new type) or updates the type read as `loaded`; a renamed type's
+// holders (employee records and staged hires, which store its name) get the new name. Refuses
+// an empty name, a negative length, a name another type has (compared without its outer
+// blanks), and a type another user changed or deleted since it was read. The saved type's ID
+// goes to *id.
 QString saveDocumentType(Db& db, const LoadedDocumentType* loaded, const DocumentType& t,
                          qint64* id = nullptr);
 // Deletes the type read as `loaded`; refuses one another user changed since it was read.

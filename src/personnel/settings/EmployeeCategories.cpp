@@ -63,8 +63,13 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
         return QStringLiteral("请选择一条需要修改的数据！");
     const QString code = loaded->category.code;
     Transaction t(db);
+    // Two renames onto one name at once: the second waits and sees the first.
+    lockTableAgainstOtherWriters(db, QStringLiteral("员工类别"));
     if (QString refusal = checkEditedRowUnchanged(db, loaded->stamp); !refusal.isEmpty())
         return refusal;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE TRIM(类别名称) = ? AND 类别编号 <> ?"),
+                  {c.name.trimmed(), code}))
+        return kEmployeeCategoryNameTaken;
     const QString oldName = loaded->category.name;
     db.exec(QStringLiteral(
                 "UPDATE 员工类别 SET 类别名称 = ?, 备注 = ?, 人事部门修改 = ?, CzyDH = ?, Updatedate = ?"
@@ -74,7 +79,8 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
     // memberships (the pay sheet joins them by name for the formula parameters), the cost
     // accounts' category lists, bonus lines (the cost posting finds their account by it) and the
     // staff-number counters. All follow a rename in this transaction, unless another category
-    // still carries the old name (then they may belong to that one).
+    // still carries the old name (then they may belong to that one). The bonus base templates
+    // keep a copy as well: a list filled from one takes each person's category from his record.
     if (oldName != c.name &&
         !db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别名称 = ? AND 类别编号 <> ?"),
                    {oldName, code}))
@@ -85,6 +91,22 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
                 {c.name, oldName});
     t.commit();
     return {};
+}
+
+void carryEmployeeCategory(Db& db, qint64 employeeId)
+{
+    Query r(db, QStringLiteral("SELECT 工号, 员工类别 FROM 员工档案 WHERE ID = ?"), {employeeId});
+    if (!r.next() || r.isNull(0))
+        return;
+    const QString staffNo = r.str(0);
+    // Only copies that differ are written: an edit that leaves the category alone locks nothing more.
+    if (r.isNull(1))
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 员工类别 = NULL WHERE 员工编号 = ? AND 员工类别 IS NOT NULL"),
+                {staffNo});
+    else
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 员工类别 = ? WHERE 员工编号 = ? "
+                               "AND (员工类别 IS NULL OR 员工类别 <> ?)"),
+                {r.str(1), staffNo, r.str(1)});
 }
 
 QString checkDeleteEmployeeCategory(Db& db, const QString& code)

@@ -21,6 +21,8 @@ namespace q::personnel {
 inline constexpr int kEmployeeCategoryTextLength = 50;
 
 inline const QString kEmployeeCategoryInUse = QStringLiteral("该员工类别还有员工档案在使用，不能删除！");
+// A category's name is what records store: two categories of one name would merge their people.
+inline const QString kEmployeeCategoryNameTaken = QStringLiteral("类别名称不能重复");
 
 struct EmployeeCategory
 {
@@ -45,9 +47,14 @@ std::optional<LoadedEmployeeCategory> readEmployeeCategory(Db& db, const QString
 // Refuses an empty code or name and a code already present.
 QString addEmployeeCategory(Db& db, const EmployeeCategory& c);
 // Changes name, remark and flag of the category read as `loaded`; employee records that store
-// the old name get the new one. Refuses, in this order, an empty name, no category (loaded
-// null) and a category another user changed or deleted since it was read.
+// the old name get the new one, and so does every other stored copy of it. Refuses, in this
+// order, an empty name, no category (loaded null), a category another user changed or deleted
+// since it was read, and a name another category has (compared without outer blanks).
 QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, const EmployeeCategory& c);
+// Inside the caller's transaction, after the employee record `employeeId` was written: the
+// copies of his category that are kept per person (his pay memberships, which the pay sheet's
+// formulas read) name what his record now names.
+void carryEmployeeCategory(Db& db, qint64 employeeId);
 // The refusal of deleting a category that employee records still name, or empty.
 QString checkDeleteEmployeeCategory(Db& db, const QString& code);
 // Deletes the category unless records name it (checked again inside the transaction).

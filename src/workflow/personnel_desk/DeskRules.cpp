@@ -8,6 +8,7 @@
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordFields.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
@@ -640,6 +641,7 @@ void applyChange(Db& db, qint64 requestId)
     db.exec(QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
                 .arg(sets.join(QStringLiteral(", "))),
             {requestId, employeeId});
+    personnel::carryEmployeeCategory(db, employeeId);
 }
 
 approval::ApprovalStepEngine engineFor(Db& db, approval::ApprovalFlowSpec flow, const approval::Operator& op,
