@@ -107,29 +107,6 @@ std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vec
     return out;
 }
 
-// "YYYY-MM-DD" as isoDate writes it, put together from the digits for the years of four:
-// a company's list shows tens of thousands of dates.
-QString dateCell(const QDate& d)
-{
-    if (!d.isValid())
-        return {};
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1000 || y > 9999)
-        return isoDate(d);
-    const char16_t text[10] = {char16_t(u'0' + y / 1000),
-                               char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),
-                               u'-',
-                               char16_t(u'0' + m / 10),
-                               char16_t(u'0' + m % 10),
-                               u'-',
-                               char16_t(u'0' + day / 10),
-                               char16_t(u'0' + day % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
-}
-
 QString searchColumn(SearchField f)
 {
     switch (f) {
@@ -176,7 +153,7 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
         dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
     QString post = r.postName;
     if (post == QStringLiteral("已离职"))
-        post += QLatin1Char('[') + dateCell(r.left) + QLatin1Char(']');
+        post += QLatin1Char('[') + isoDate(r.left) + QLatin1Char(']');
     return {dept,
             post,
             r.formalNo ? *r.formalNo : r.staffNo,
@@ -185,15 +162,15 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
             contractCell(r.contract, today),
             r.idNumber,
             r.sex,
-            dateCell(r.birth),
+            isoDate(r.birth),
             r.address,
             r.mobile,
             r.emergencyContact,
             r.emergencyPhone,
-            dateCell(r.hired),
+            isoDate(r.hired),
             r.workType,
             r.contractType,
-            dateCell(r.left),
+            isoDate(r.left),
             r.postCode.value_or(QString()),
             r.staffNo,
             QString::number(r.id)};

@@ -201,6 +201,10 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const qint64 firstDay = range.first.toJulianDay();
     const QString* staff = nullptr;
     const std::vector<int>* entries = nullptr;
+    // A holder's days mostly repeat his shift and team: their colour and name are looked up
+    // when the code changes.
+    QString shift, team, teamName;
+    quint32 shiftColour = 0;
     for (size_t i = 0; i < rows.rows(); ++i) {
         if (const QString& no = rows.text(1, i); !staff || no != *staff) {
             staff = &no;
@@ -224,8 +228,16 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
             slot.shiftCode = rows.text(5, i);
             slot.teamCode = rows.text(6, i);
             slot.rest = rows.number(7, i) != 0 ? 1 : 0;
-            slot.shiftColour = slot.shiftCode.isEmpty() ? 0 : lookups.shiftColours.value(slot.shiftCode, 0);
-            slot.teamName = slot.teamCode.isEmpty() ? QString() : lookups.teamNames.value(slot.teamCode);
+            if (slot.shiftCode != shift) {
+                shift = slot.shiftCode;
+                shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
+            }
+            if (slot.teamCode != team) {
+                team = slot.teamCode;
+                teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
+            }
+            slot.shiftColour = shiftColour;
+            slot.teamName = teamName;
         }
     }
     return out;
