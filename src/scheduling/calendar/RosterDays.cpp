@@ -217,16 +217,19 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
         if (day < 0)
             continue;
         const qint64 id = rows.number(0, i);
-        for (int e : *entries) {
-            EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
+        for (size_t k = 0; k < entries->size(); ++k) {
+            EmployeeRosterDays& entry = out[static_cast<size_t>((*entries)[k])];
             RosterDay& slot = entry.days[static_cast<size_t>(day)];
             if (!entry.covers(day) || id <= slot.rowId)
                 continue;
+            // The texts go to the person's last entry, copies of them to any before it.
+            const bool last = k + 1 == entries->size();
+            const auto text = [&](int c) { return last ? rows.takeText(c, i) : rows.text(c, i); };
             slot.rowId = id;
-            slot.onTime = rows.text(3, i);
-            slot.offTime = rows.text(4, i);
-            slot.shiftCode = rows.text(5, i);
-            slot.teamCode = rows.text(6, i);
+            slot.onTime = text(3);
+            slot.offTime = text(4);
+            slot.shiftCode = text(5);
+            slot.teamCode = text(6);
             slot.rest = rows.number(7, i) != 0 ? 1 : 0;
             if (slot.shiftCode != shift) {
                 shift = slot.shiftCode;
