@@ -99,6 +99,13 @@ public:
     {
         return data_[static_cast<size_t>(column)].texts[row];
     }
+    // The text moved out of the batch, which keeps a null text in its place (its NULL mark
+    // unchanged): a reader that keeps the rows' texts takes them without touching each one's
+    // shared count twice.
+    QString takeText(int column, size_t row)
+    {
+        return std::move(data_[static_cast<size_t>(column)].texts[row]);
+    }
     QDate date(int column, size_t row) const { return QDate::fromJulianDay(number(column, row)); }
     QDateTime moment(int column, size_t row, Qt::TimeSpec zone = Qt::LocalTime) const;
     static qint64 momentNumber(const QDate& day, int secondsOfDay)

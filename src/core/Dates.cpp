@@ -4,9 +4,37 @@
 
 namespace q {
 
+namespace {
+
+// "YYYY" + separator + "MM" + separator + "DD" (no separator when it is 0), put together from
+// the digits for the years of four: lists and rosters write tens of thousands of them, and the
+// locale's formatting costs more than the rest of a row.
+QString datePattern(const QDate& d, char16_t separator, const QString& format)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1000 || y > 9999)
+        return d.toString(format);
+    char16_t text[10];
+    int n = 0;
+    for (int div = 1000; div > 0; div /= 10)
+        text[n++] = char16_t(u'0' + y / div % 10);
+    if (separator)
+        text[n++] = separator;
+    text[n++] = char16_t(u'0' + m / 10);
+    text[n++] = char16_t(u'0' + m % 10);
+    if (separator)
+        text[n++] = separator;
+    text[n++] = char16_t(u'0' + day / 10);
+    text[n++] = char16_t(u'0' + day % 10);
+    return QString(reinterpret_cast<const QChar*>(text), n);
+}
+
+} // namespace
+
 QString dayKey(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyyMMdd"));
+    return datePattern(d, 0, QStringLiteral("yyyyMMdd"));
 }
 
 QString monthKey(const QDate& d)
@@ -16,7 +44,7 @@ QString monthKey(const QDate& d)
 
 QString isoDate(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return datePattern(d, u'-', QStringLiteral("yyyy-MM-dd"));
 }
 
 QString updateStamp(const QDateTime& t)

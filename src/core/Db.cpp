@@ -263,6 +263,26 @@ bool parseMoment(const char* s, size_t n, qint64& out)
     return true;
 }
 
+// A stored date, "YYYY-MM-DD", read by hand as parseMoment reads a date and time (a company's
+// list holds tens of thousands of them); false for any other form.
+bool parseIsoDay(const char* s, size_t n, QDate& out)
+{
+    if (n != 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    int v[3] = {0, 0, 0};
+    for (size_t i = 0, part = 0; i < n; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        v[part] = v[part] * 10 + (s[i] - '0');
+    }
+    out = QDate(v[0], v[1], v[2]);
+    return true;
+}
+
 [[noreturn]] void unreadable(const char* text, int length, const QString& sql)
 {
     throw DbError(-1, QStringLiteral("数据库中的数据无法读取：%1").arg(QString::fromUtf8(text, length)), sql);
@@ -962,8 +982,9 @@ namespace {
 // The texts of one column read in bulk: a value equal to the one read just before it in its
 // column (a department's name on each of its employees' rows, a staff number on each of his days)
 // shares that value's QString instead of decoding and allocating its own. So does a short value
-// of a column of few distinct ones (an item code on each of a member's standards): a column
-// keeps the first kKept of them, and stops looking once it has met more.
+// of a column of few distinct ones (an item code on each of a member's standards, the days and
+// shift times of a year's roster): a column keeps the first kKept of them, and stops looking
+// once it has met more.
 class RepeatedTexts
 {
 public:
@@ -993,7 +1014,7 @@ public:
     }
 
 private:
-    static constexpr size_t kShort = 32, kKept = 64;
+    static constexpr size_t kShort = 32, kKept = 4096;
     static QString decoded(const char* v, int length)
     {
         return length == 0 ? QStringLiteral("") : QString::fromUtf8(v, length);
@@ -1104,9 +1125,15 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
             case ColumnBatch::Text:
                 row.text(textOf());
                 break;
-            case ColumnBatch::Day:
-                row.date(Query::toDate(textOf()));
+            case ColumnBatch::Day: {
+                QDate day;
+                if (type != SQLITE_TEXT ||
+                    !parseIsoDay(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
+                                 static_cast<size_t>(sqlite3_column_bytes(st.get(), c)), day))
+                    day = Query::toDate(textOf());
+                row.date(day);
                 break;
+            }
             case ColumnBatch::Amount:
             case ColumnBatch::Quantity: {
                 // Stored as ten-thousandths; a sum of them may come as a real number.
@@ -1226,8 +1253,9 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
                 break;
             case ColumnBatch::Day: {
                 // "YYYY-MM-DD", of a date or of the start of a date and time.
-                const QDate d =
-                    length >= 10 ? QDate::fromString(QLatin1StringView(v, 10), Qt::ISODate) : QDate();
+                QDate d;
+                if (length >= 10 && !parseIsoDay(v, 10, d))
+                    d = QDate::fromString(QLatin1StringView(v, 10), Qt::ISODate);
                 if (!d.isValid())
                     unreadable(v, length, sql);
                 row.date(d);

@@ -3,7 +3,11 @@
 #include "PunchTestSupport.h"
 
 #include "attendance/punches/PunchCardRules.h"
+#include "core/LoginContext.h"
 #include "core/RowCheck.h"
+
+#include <QThread>
+#include <thread>
 
 using namespace q;
 using namespace qt_test;
@@ -90,6 +94,48 @@ TEST_F(PunchCardTest, ACardCarriedByAnotherEmployeeStillEmployedIsRefused)
     EXPECT_EQ(cardOf(a), "");
     EXPECT_EQ(issueCard(db(), e, "", "CAFE0002", day1), QString()) << "a leaver's card can be given again";
     EXPECT_EQ(cardHolderRefusal(db(), a, e.name, "CAFE0002"), QString()) << "his own card is no refusal";
+}
+
+// A card carried on the record alone by someone who has left: given to another employee, it
+// leaves the leaver's record and enters the history as his until that day.
+TEST_F(PunchCardTest, ALeaversCardGivenToAnotherEndsTheLeaversHolding)
+{
+    const qint64 leaver = employee("000009", "辛", {}, {}, "CAFE0009", QDate(2025, 1, 1));
+    const qint64 a = employee("000001", "甲");
+    EXPECT_EQ(issueCard(db(), listed(a), "", "CAFE0009", day1), QString());
+    EXPECT_EQ(cardOf(leaver), "");
+    EXPECT_EQ(history(), QStringList({"000009|CAFE0009||1201", "000001|CAFE0009|1201|"}));
+}
+
+// Two clerks giving one card to two employees at once: the second waits for the first and is
+// refused, so the card has one holder.
+TEST_F(PunchCardTest, TwoClerksGivingOneCardAtOnceGiveItOnce)
+{
+    employee("000009", "辛", {}, {}, "CAFE0009", QDate(2025, 1, 1));
+    const CardEmployee a = listed(employee("000001", "甲"));
+    const CardEmployee b = listed(employee("000002", "乙"));
+    const ConnectionTarget target = login().MainTarget;
+    QString refusal, failure;
+    std::thread other;
+    {
+        Transaction first(db());
+        ASSERT_EQ(issueCard(db(), a, "", "CAFE0009", day1), QString());
+        other = std::thread([&] {
+            try {
+                Db second(QStringLiteral("other_clerk"));
+                second.open(target);
+                refusal = issueCard(second, b, "", "CAFE0009", day1);
+            } catch (const DbError& e) {
+                failure = e.description() + " / " + e.detail();
+            }
+        });
+        QThread::msleep(300); // the other clerk's issue meets this one's open transaction
+        first.commit();
+    }
+    other.join();
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(refusal, "该卡目前由甲使用，不能发给乙使用");
+    EXPECT_EQ(history(), QStringList({"000009|CAFE0009||1201", "000001|CAFE0009|1201|"}));
 }
 
 TEST_F(PunchCardTest, ACardChangedByAnotherUserSinceItWasListedIsNotOverwritten)

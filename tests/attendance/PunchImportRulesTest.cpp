@@ -5,6 +5,7 @@
 
 #include "attendance/punches/ExternalAttendanceDb.h"
 #include "attendance/punches/PunchImportRules.h"
+#include "attendance/punches/PunchOwners.h"
 #include "core/Settings.h"
 
 #include <QFile>
@@ -183,6 +184,38 @@ TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplace
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '000124'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = '00000123'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo LIKE '%555%'"), 0);
+}
+
+// Staff numbers kept with fewer than six digits: the code finds its employee whether either
+// side carries leading zeros, the punches are filed under the 工号 as his record holds it (so
+// that the sheets find them), and the closing message counts the punches of nobody.
+TEST_F(PunchImportTest, ShortStaffNumbersAreFoundAndThePunchesOfNobodyAreCounted)
+{
+    employee("124", "己");
+    employee("T88", "庚", "92");
+    ext.exec("INSERT INTO KQZ_Employee VALUES (6, '124', '己', '1'), (7, '0092', '庚', '1'), (8, '0124', '己', '1')");
+    ext.exec("INSERT INTO KQZ_Card (CardID, EmployeeID, CardTime) VALUES (61, 6, ?), (71, 7, ?), (81, 8, ?)",
+             {QDateTime(QDate(2026, 12, 2), QTime(8, 0)), QDateTime(QDate(2026, 12, 2), QTime(8, 5)),
+              QDateTime(QDate(2026, 12, 2), QTime(17, 0))});
+    for (int round = 0; round < 2; ++round) {
+        ExternalRead r = read();
+        EXPECT_EQ(checkStaffCodes(db(), r.entries), 5) << "123, 124, 0092, 0124 and 9001; not 555";
+        const ImportedPunches done = importPunches(db(), r.entries, r.punches, start, end);
+        EXPECT_EQ(done.imported, 9);
+        EXPECT_EQ(done.unmatched, 3);
+        EXPECT_EQ(importDoneText(done), "数据导入成功！另有 3 条打卡记录未匹配到员工，没有导入。");
+    }
+    EXPECT_EQ(punchRows("CodeNo IN ('124', '000124', 'T88', '92', '000092')"),
+              QStringList({"124|2026-12-02 08:00:00||1", "T88|2026-12-02 08:05:00||0",
+                           "124|2026-12-02 17:00:00||1"}));
+    const auto times = [&](const QString& staff) {
+        QStringList out;
+        for (const QDateTime& t : att::clockPunchesOf(db(), staff, start, end))
+            out << t.toString("dd HH:mm");
+        return out;
+    };
+    EXPECT_EQ(times("124"), QStringList({"02 08:00", "02 17:00"}));
+    EXPECT_EQ(times("T88"), QStringList({"02 08:05"}));
 }
 
 TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRowsHeld)

@@ -14,6 +14,8 @@
 #include "attendance/punches/PunchUploadRules.h"
 #include "attendance/punches/TerminalStore.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/register/RosterViewerRules.h"
+#include "organisation/Leaving.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -121,6 +123,25 @@ protected:
     {
         return {QDate(2024, 6, day), QTime(hour, minute)};
     }
+    // The employee's clock punches of June, read as one month ("dd hh:mm").
+    QStringList monthOf(const QString& staff)
+    {
+        QStringList out;
+        for (const QDateTime& t : clockPunchesOf(db(), staff, at(1, 0), at(30, 0).addDays(1)))
+            out << t.toString(QStringLiteral("dd HH:mm"));
+        return out;
+    }
+};
+
+// How the card AAAA0001 came to be held by E9 before it is issued to E2 on 10 June.
+enum class FormerHolder {
+    Leaver,          // issued to E9, who left on 9 June
+    RecordOnly,      // carried by E9 on his record alone (typed into the record form), who left
+    NumberThenCard,  // issued to E9, who was then given a 正式工号 and, on 5 June, a new card
+};
+
+class CardHandOver : public PunchSeamsTest, public ::testing::WithParamInterface<FormerHolder>
+{
 };
 
 } // namespace
@@ -231,6 +252,12 @@ TEST_F(PunchSeamsTest, ATerminalsPunchesAreTheCardHoldersOfTheDayInEveryReader)
               QStringList{"2024-06-11 08:01"});
     EXPECT_EQ(punchesOfDay(db(), "E2", QDate(2024, 6, 11)),
               (QStringList{"2024-06-11 07:50:00", "2024-06-11 17:10:00"}));
+    // A month read across the hand-over: each holder has the card's punches of his own days.
+    EXPECT_EQ(monthOf("E1"), (QStringList{"03 07:58", "03 17:02", "11 08:01"}));
+    EXPECT_EQ(monthOf("E2"), (QStringList{"11 07:50", "11 17:10"}));
+    const auto viewed = monthPunches(db(), "E1", june, 30);
+    EXPECT_EQ(viewed.at(2), (std::vector<QTime>{QTime(7, 58), QTime(17, 2)}));
+    EXPECT_EQ(viewed.at(10), std::vector<QTime>{QTime(8, 1)});
 
     // Released for E1 alone (the sheet's staff): his card's rows of his days, not E2's.
     sql("UPDATE 考勤机数据 SET 读取 = 1");
@@ -238,6 +265,24 @@ TEST_F(PunchSeamsTest, ATerminalsPunchesAreTheCardHoldersOfTheDayInEveryReader)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0 AND CodeNo = 'AAAA0001'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0 AND CodeNo = 'BBBB0002'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0"), 3);
+}
+
+// A database written before a card issue ended every other holding may hold two open rows of
+// one card: the latest issue wins (a row without 开始日期 counts as the earliest).
+TEST_F(PunchSeamsTest, WhereTwoOpenHoldingsOfOneCardOverlapTheLatestIssueWins)
+{
+    // Written in this order: E2's from the 10th, E1's from 20 May, E0's without a start.
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'AAAA0001', ?), "
+        "('E1', 'AAAA0001', ?), ('E0', 'AAAA0001', NULL)",
+        {QDate(2024, 6, 10), QDate(2024, 5, 20)});
+    terminalPunches({{"AAAA0001", at(3, 7, 58)}, {"AAAA0001", at(11, 7, 50)}});
+    EXPECT_EQ(monthOf("E1"), QStringList{"03 07:58"});
+    EXPECT_EQ(monthOf("E2"), QStringList{"11 07:50"});
+    EXPECT_TRUE(monthOf("E0").isEmpty());
+    const SheetModel m = matched();
+    EXPECT_EQ(dayOf(m, "E1", 3).punchCount, 1);
+    EXPECT_EQ(dayOf(m, "E1", 11).punchCount, 0);
+    EXPECT_EQ(dayOf(m, "E2", 11).punchCount, 1);
 }
 
 // A card the history never saw (typed into the record form) is its carrier's; a staff number
@@ -282,5 +327,67 @@ TEST_F(PunchSeamsTest, AReimportReplacesItsPunchesAndKeepsWhatTheRegisterTyped)
     EXPECT_EQ(dayOf(m, "E1", 5).punchCount, 0);
     EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 1);
 }
+
+// A card issued to E2 is his from that day on, however E9 held it before: every reader gives
+// E2 its punches of his days and E9 those of his, and a rejection of E2's sheet releases E2's.
+TEST_P(CardHandOver, AnIssuedCardIsTheNewHoldersFromThatDayAndTheFormerHoldersBefore)
+{
+    switch (GetParam()) {
+    case FormerHolder::Leaver:
+        issue("E9", "AAAA0001", QDate(2024, 5, 20));
+        break;
+    case FormerHolder::RecordOnly:
+        sql("UPDATE 员工档案 SET 员工卡号 = 'AAAA0001' WHERE 工号 = 'E9'");
+        break;
+    case FormerHolder::NumberThenCard:
+        issue("E9", "AAAA0001", QDate(2024, 5, 20));
+        sql("UPDATE 员工档案 SET 正式工号 = '9009' WHERE 工号 = 'E9'");
+        issue("E9", "BBBB0002", QDate(2024, 6, 5));
+        break;
+    }
+    if (GetParam() != FormerHolder::NumberThenCard) {
+        Transaction t(db());
+        recordLeaving(db(), {"E9", QDate(2024, 6, 9), {}, {}});
+        t.commit();
+    }
+    issue("E2", "AAAA0001", QDate(2024, 6, 10));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 员工卡号 = 'AAAA0001'"), 1) << "E2's alone";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = 'AAAA0001' AND 终止日期 IS NULL"), 1);
+    terminalPunches({{"AAAA0001", at(3, 7, 58)},
+                     {"AAAA0001", at(3, 17, 2)},
+                     {"AAAA0001", at(11, 7, 50)},
+                     {"AAAA0001", at(11, 17, 10)}});
+
+    const SheetModel m = matched();
+    EXPECT_EQ(dayOf(m, "E2", 3).punchCount, 0);
+    EXPECT_EQ(dayOf(m, "E2", 11).punchCount, 2);
+    EXPECT_EQ(dayOf(m, "E2", 11).actualOff, QStringLiteral("2024-06-11 17:10"));
+    EXPECT_EQ(hourDayOf(hourDays(), "E2", 11).punchCount, 2);
+    EXPECT_EQ(punchesBetween(db(), "E2", QDate(2024, 6, 11), "07:00", "18:00"),
+              (QStringList{"2024-06-11 07:50", "2024-06-11 17:10"}));
+    EXPECT_EQ(monthOf("E2"), (QStringList{"11 07:50", "11 17:10"}));
+    EXPECT_EQ(monthOf("E9"), (QStringList{"03 07:58", "03 17:02"}));
+
+    // E2's sheet (E1 and E2), built, saved, submitted and rejected through its rules: the card's
+    // rows of E2's days are released, those of E9's stay taken.
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
+    SheetModel sheet = build().model;
+    ASSERT_EQ(saveSheet(db(), sheet, ctx(), {}).refusal, QString());
+    ASSERT_EQ(submitSheet(db(), sheet.sheetId, {group, false, "D1", sheet.period}, QDateTime(kJulyFirst, QTime(9, 0))),
+              QString());
+    sql("UPDATE 考勤机数据 SET 读取 = 1");
+    const qint64 step = value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 s ON s.考勤表编号 = a.考勤表编号 "
+                              "WHERE s.考勤表ID = ? AND a.审批日期 IS NULL",
+                              {sheet.sheetId})
+                            .toLongLong();
+    ASSERT_EQ(disagreeSheet(db(), {sheet.sheetId, step, "不对", "D1", "P2", "李审批", QDate(2024, 7, 2)}).outcome,
+              Outcome::Rejected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0 AND 时间 > ?", {at(10, 0)}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 1 AND 时间 < ?", {at(10, 0)}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormerHolders, CardHandOver,
+                         ::testing::Values(FormerHolder::Leaver, FormerHolder::RecordOnly,
+                                           FormerHolder::NumberThenCard));
 
 } // namespace qt_test

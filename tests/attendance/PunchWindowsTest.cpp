@@ -356,7 +356,7 @@ TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
     answerNext(MsgAnswer::Yes);
     PanelWatch watch(w.get(), 6);
     press(w.get(), "Command3");
-    EXPECT_EQ(Messages::lastText(), "数据导入成功！");
+    EXPECT_EQ(Messages::lastText(), "数据导入成功！另有 1 条打卡记录未匹配到员工，没有导入。") << "丙's punch";
     const qsizetype clearing = watch.seen.indexOf("正在清除数据，请稍等…");
     EXPECT_GE(clearing, 0) << watch.seen.join('/').toStdString();
     EXPECT_GT(watch.seen.indexOf("正在导入数据，需要花费一些时间，请耐心等待…"), clearing);

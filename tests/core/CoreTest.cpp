@@ -173,6 +173,13 @@ TEST(Dates, KeysAndStamps)
 {
     const QDate d(2026, 3, 7);
     EXPECT_EQ(q::dayKey(d), "20260307");
+    EXPECT_EQ(q::isoDate(d), "2026-03-07");
+    // Written by hand for the years of four digits, as the locale writes every other.
+    for (const QDate& other : {QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 1, 2), QDate(10000, 1, 2),
+                               QDate(-44, 3, 15), QDate()}) {
+        EXPECT_EQ(q::isoDate(other), other.toString("yyyy-MM-dd")) << other.year();
+        EXPECT_EQ(q::dayKey(other), other.toString("yyyyMMdd")) << other.year();
+    }
     EXPECT_EQ(q::monthKey(d), "202603");
     EXPECT_EQ(q::updateStamp(QDateTime(d, QTime(9, 4, 5))), "2026/03/07 09:04:05");
     EXPECT_EQ(q::parseDate("2026/03/07"), d);

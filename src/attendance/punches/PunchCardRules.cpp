@@ -1,6 +1,8 @@
 #include "attendance/punches/PunchCardRules.h"
 
 #include "attendance/punches/PunchImportRules.h"
+#include "attendance/punches/PunchOwners.h"
+#include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 
@@ -122,15 +124,49 @@ QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const
     lockTableForNewCodes(db, QStringLiteral("员工考勤卡信息"));
     if (QString refusal = cardHolderRefusal(db, e.id, e.name, card); !refusal.isEmpty())
         return refusal;
-    const QVariant current =
-        db.scalar(QStringLiteral("SELECT COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
-    if (!current.isValid())
-        return kRowDeletedByOtherUser;
-    if (current.toString().trimmed() != shownCard)
+    QString staffNo, current;
+    {
+        Query r(db, QStringLiteral("SELECT 工号, COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
+        if (!r.next())
+            return kRowDeletedByOtherUser;
+        staffNo = r.str(0);
+        current = r.str(1).trimmed();
+    }
+    if (current != shownCard)
         return kRowChangedByOtherUser;
     db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = ? WHERE ID = ?"), {card, e.id});
-    db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE 工号 = ? AND 终止日期 IS NULL"),
-            {today, e.staffNo});
+    // The card leaves whoever carried it before (only someone who has left, by the refusal
+    // above). A card the history never saw was his by his record alone: it enters the history
+    // as his until today, so that his punches before today stay his.
+    {
+        Query r(db,
+                QStringLiteral("SELECT ID, 工号, 正式工号, 临时工号 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? "
+                               "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID"),
+                {e.id, card});
+        if (r.next()) {
+            if (!db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}))
+                db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 终止日期) VALUES (?, ?, ?)"),
+                        {listedStaffNo(r.str(2).trimmed(), r.str(3).trimmed(), r.str(1)), card, today});
+            db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE ID <> ? AND 员工卡号 = ?"),
+                    {e.id, card});
+        }
+    }
+    // A card has one holder on a day, and an employee carries one card: every open holding of
+    // this card, whoever held it, and every open holding of this employee, under whichever
+    // number the history listed him by, ends today.
+    const att::ListedNumbers numbers = att::ListedNumbers::read(db);
+    std::vector<qint64> ending;
+    {
+        Query r(db, QStringLiteral("SELECT ID, 工号, CodeNo FROM 员工考勤卡信息 WHERE 终止日期 IS NULL"));
+        while (r.next())
+            if (r.str(2) == card || r.str(1) == e.staffNo || numbers.staffNoOf(r.str(1)) == staffNo)
+                ending.push_back(r.value(0).toLongLong());
+    }
+    forIdSlices(ending, [&](const QString& marks, const std::vector<QVariant>& ids) {
+        std::vector<QVariant> params{today};
+        params.insert(params.end(), ids.begin(), ids.end());
+        db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE ID IN (%1)").arg(marks), params);
+    });
     db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
             {e.staffNo, card, today});
     t.commit();

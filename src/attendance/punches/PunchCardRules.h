@@ -48,10 +48,13 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
 // The refusal when another employee still employed carries the card, else empty.
 QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
 
-// Gives the employee the card: 员工卡号 is set, the open history rows under his listed number
-// end today, and the card's row starts today (a first card as well). `shownCard` is the card
-// the window showed for him; when his card has changed since, nothing is written and the
-// refusal comes back (as when another employee took the card meanwhile).
+// Gives the employee the card: 员工卡号 is set, and the card's row starts today (a first card as
+// well). A card has one holder on a day: every other open row of the card ends today, and so
+// does every open row of the employee, under whichever number he was listed by. A former
+// carrier (one who has left) no longer carries the card; where the history never saw it, his
+// holding enters it, ending today. `shownCard` is the card the window showed for him; when his
+// card has changed since, nothing is written and the refusal comes back (as when another
+// employee took the card meanwhile).
 QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const QString& card,
                   const QDate& today);
 

@@ -33,11 +33,41 @@ QString withoutLeadingZeros(const QString& digits)
     return digits.mid(i);
 }
 
-// 工号 of every employee, and the 工号 of each 正式工号 (the first record that carries it).
+// The employees' numbers, to find an external code among them as the code means it: "123" is
+// the 工号 "000123" and the 工号 "123" alike. A number stored exactly as the code is written
+// with six digits wins, then one stored as the code reads, then the first record (by ID) whose
+// number means the same.
+class NumberIndex
+{
+public:
+    void add(const QString& number, const QString& staffNo)
+    {
+        if (number.isEmpty())
+            return;
+        if (!exact_.contains(number))
+            exact_.insert(number, staffNo);
+        const QString key = staffNoKey(number);
+        if (!byKey_.contains(key))
+            byKey_.insert(key, staffNo);
+    }
+    // The 工号 of the employee whose number the code is; empty for nobody.
+    QString find(const QString& code) const
+    {
+        if (const auto it = exact_.constFind(sixDigitStaffNo(code)); it != exact_.cend())
+            return *it;
+        if (const auto it = exact_.constFind(code.trimmed()); it != exact_.cend())
+            return *it;
+        return byKey_.value(staffNoKey(code));
+    }
+
+private:
+    QHash<QString, QString> exact_, byKey_;
+};
+
+// Every employee's 工号, and his 正式工号.
 struct StaffNumbers
 {
-    QSet<QString> staffNos;
-    QHash<QString, QString> staffNoOfFormal;
+    NumberIndex staffNos, formalNos;
 };
 
 StaffNumbers readStaffNumbers(Db& db)
@@ -45,13 +75,10 @@ StaffNumbers readStaffNumbers(Db& db)
     StaffNumbers s;
     ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
     db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
-    s.staffNos.reserve(static_cast<qsizetype>(r.rows()));
     for (size_t i = 0; i < r.rows(); ++i) {
         const QString& no = r.text(0, i); // a NULL as an empty text
-        s.staffNos.insert(no);
-        const QString& formal = r.text(1, i);
-        if (!formal.isEmpty() && !s.staffNoOfFormal.contains(formal))
-            s.staffNoOfFormal.insert(formal, no);
+        s.staffNos.add(no, no);
+        s.formalNos.add(r.text(1, i), no);
     }
     return s;
 }
@@ -191,9 +218,9 @@ struct NewPunches
 };
 
 // The punches of the read that the import writes: those of the employees found, each
-// employee's punch of one moment once. Punches without a time are counted.
+// employee's punch of one moment once. Punches of nobody and punches without a time are counted.
 NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entries,
-                      const std::vector<ExternalPunch>& punches, int& unreadable)
+                      const std::vector<ExternalPunch>& punches, ImportedPunches& done)
 {
     NewPunches out;
     // The 工号, its number and the marker of each code read; an empty 工号 for nobody's.
@@ -205,13 +232,11 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
     };
     QHash<QString, Filing> filing;
     const auto file = [&](const QString& code, const ReadEntry* e) {
-        const QString six = sixDigitStaffNo(code);
         Filing f;
-        if (e && e->foundAsStaffNo) {
-            f = {six, 0, 1};
-        } else if (const auto it = s.staffNoOfFormal.constFind(six); it != s.staffNoOfFormal.cend()) {
-            f = {*it, 0, 0};
-        }
+        if (e && e->foundAsStaffNo)
+            f = {s.staffNos.find(code), 0, 1};
+        if (f.staffNo.isEmpty())
+            f = {s.formalNos.find(code), 0, 0};
         if (!f.staffNo.isEmpty()) {
             const auto n = out.staffIndex.constFind(f.staffNo);
             f.staff = n != out.staffIndex.cend()
@@ -229,11 +254,13 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
         auto it = filing.constFind(p.code);
         if (it == filing.cend()) // a code the check has not seen
             it = file(p.code, nullptr);
-        if (it->staffNo.isEmpty())
-            continue; // nobody's
+        if (it->staffNo.isEmpty()) {
+            ++done.unmatched;
+            continue;
+        }
         const qint64 moment = momentOfText(p.time);
         if (moment < 0) {
-            ++unreadable;
+            ++done.unreadable;
             continue;
         }
         const quint64 key = NewPunches::punchKey(it->staff, moment);
@@ -446,6 +473,8 @@ QString tooManyPunchesText(qint64 punches)
 QString importDoneText(const ImportedPunches& done)
 {
     QString text = QStringLiteral("数据导入成功！");
+    if (done.unmatched > 0)
+        text += QStringLiteral("另有 %1 条打卡记录未匹配到员工，没有导入。").arg(done.unmatched);
     if (done.unreadable > 0)
         text += QStringLiteral("另有 %1 条打卡记录的时间无法识别，没有导入。").arg(done.unreadable);
     return text;
@@ -519,9 +548,8 @@ int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries)
     const StaffNumbers s = readStaffNumbers(db);
     int matches = 0;
     for (ReadEntry& e : entries) {
-        const QString six = sixDigitStaffNo(e.code);
-        e.foundAsStaffNo = s.staffNos.contains(six);
-        e.found = e.foundAsStaffNo || s.staffNoOfFormal.contains(six);
+        e.foundAsStaffNo = !s.staffNos.find(e.code).isEmpty();
+        e.found = e.foundAsStaffNo || !s.formalNos.find(e.code).isEmpty();
         if (e.found)
             ++matches;
     }
@@ -539,17 +567,13 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     // Two clerks importing at once: the second compares with what the first has written.
     lockTableAgainstOtherWriters(db, QStringLiteral("考勤机数据"));
     const StaffNumbers s = readStaffNumbers(db);
-    // Who is imported: the codes found as a 工号, and the 工号 of the codes found as a 正式工号.
-    QSet<QString> keys;
-    for (const ReadEntry& e : entries) {
-        if (e.foundAsStaffNo)
-            keys.insert(staffNoKey(e.code));
-        else if (const auto it = s.staffNoOfFormal.constFind(sixDigitStaffNo(e.code));
-                 it != s.staffNoOfFormal.cend())
-            keys.insert(staffNoKey(*it));
-    }
-    NewPunches rows = newPunches(s, entries, punches, done.unreadable);
+    NewPunches rows = newPunches(s, entries, punches, done);
     done.imported = static_cast<int>(rows.rows.size());
+    // Who is imported: the employees the codes read were found to be, by the 工号 they are
+    // filed under ("123" and "000123" alike).
+    QSet<QString> keys;
+    for (auto it = rows.staffIndex.cbegin(); it != rows.staffIndex.cend(); ++it)
+        keys.insert(staffNoKey(it.key()));
     if (!keys.isEmpty()) {
         const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
         // A period that by the database's estimate holds not many more rows than the import

@@ -3,12 +3,12 @@
 // into the punch table 考勤机数据.
 //
 // The read takes the period's punches of the department (by name) from the external database;
-// the check marks which employee codes are known: as a 工号 (the code written with at least
-// six digits) or else as a 正式工号; the import then, in one transaction, removes the
-// period's clock punches of the imported employees and adds the punches under each
-// employee's 工号.
-// Staff numbers are compared as the codes mean them: "000123" and "123" are the same person,
-// and a code that is not a number only matches itself.
+// the check marks which employee codes are known: as a 工号 or else as a 正式工号; the import
+// then, in one transaction, removes the period's clock punches of the imported employees and
+// adds the punches under each employee's 工号 as his record holds it.
+// Staff numbers are compared as the codes mean them: the code "123" finds the 工号 "000123" and
+// the 工号 "123" alike (one stored exactly as the code written with six digits first, then one
+// stored as the code reads), and a code that is not a number only matches itself.
 //
 // Database failures are thrown as DbError; the import writes nothing when it fails.
 
@@ -92,14 +92,16 @@ int checkStaffCodes(Db& db, std::vector<ReadEntry>& entries);
 struct ImportedPunches
 {
     int imported = 0;   // punches stored (each employee's punch of one moment once)
+    int unmatched = 0;  // punches left out because their code is no employee's number
     int unreadable = 0; // punches left out because their time could not be read
 };
 // Replaces the period's clock punches of the entries' employees with the punches; the
 // terminals' punches (filed under their cards) and the day items typed in the register stay.
-// A stored row the import would write again as it is stays in place. A punch without a time is
-// left out and counted; a punch of an employee at a moment already imported (the source holding
-// it twice) is stored once. Nothing is written when there are no punches. `cleared` is called
-// when the old rows are gone, before the new ones are written.
+// A stored row the import would write again as it is stays in place. A punch whose code is no
+// employee's number, or without a time, is left out and counted; a punch of an employee at a
+// moment already imported (the source holding it twice) is stored once. Nothing is written
+// when there are no punches. `cleared` is called when the old rows are gone, before the new
+// ones are written.
 ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
                               const std::vector<ExternalPunch>& punches, const QDateTime& start,
                               const QDateTime& end, const std::function<void()>& cleared = {});

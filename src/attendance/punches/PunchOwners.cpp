@@ -4,6 +4,8 @@
 #include "attendance/punches/PunchImportRules.h"
 #include "core/IdSlices.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPair>
 
 #include <algorithm>
@@ -21,6 +23,35 @@ QString clockPunchCondition(const QString& alias)
 bool isClockPunch(const QString& itemCode, const QString& itemName)
 {
     return itemCode.isEmpty() && itemName.isEmpty();
+}
+
+ListedNumbers ListedNumbers::read(Db& db)
+{
+    ListedNumbers out;
+    const auto offer = [&](const QString& number, int rank, const QString& staffNo) {
+        if (number.trimmed().isEmpty())
+            return;
+        const QString key = staffNoKey(number);
+        const auto it = out.staffOf_.constFind(key);
+        if (it == out.staffOf_.cend() || it->first > rank)
+            out.staffOf_.insert(key, {rank, staffNo});
+    };
+    Query q(db,
+            QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 工号 IS NOT NULL ORDER BY ID"));
+    while (q.next()) {
+        const QString staffNo = q.str(0), formal = q.str(1).trimmed(), temporary = q.str(2).trimmed();
+        offer(listedStaffNo(formal, temporary, staffNo), 0, staffNo);
+        offer(staffNo, 1, staffNo);
+        offer(formal, 2, staffNo);
+        offer(temporary, 3, staffNo);
+    }
+    return out;
+}
+
+QString ListedNumbers::staffNoOf(const QString& listedNo) const
+{
+    const auto it = staffOf_.constFind(staffNoKey(listedNo));
+    return it != staffOf_.cend() ? it->second : listedNo;
 }
 
 PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
@@ -45,31 +76,9 @@ PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
                 {q.str(0), q.str(1), q.isNull(2) ? QDate() : q.date(2), q.isNull(3) ? QDate() : q.date(3)});
     }
     if (!history.empty()) {
-        // The number a history row lists an employee by, back to his 工号: the number the card
-        // issue lists him by now comes first, then his 工号, then a 正式工号 or 临时工号 he
-        // was listed by before the other was given; the first employee of each kind wins.
-        QHash<QString, QPair<int, QString>> staffOf;
-        const auto offer = [&](const QString& number, int rank, const QString& staffNo) {
-            if (number.trimmed().isEmpty())
-                return;
-            const QString key = staffNoKey(number);
-            const auto it = staffOf.constFind(key);
-            if (it == staffOf.cend() || it->first > rank)
-                staffOf.insert(key, {rank, staffNo});
-        };
-        Query q(db, QStringLiteral(
-                        "SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 工号 IS NOT NULL ORDER BY ID"));
-        while (q.next()) {
-            const QString staffNo = q.str(0), formal = q.str(1).trimmed(), temporary = q.str(2).trimmed();
-            offer(listedStaffNo(formal, temporary, staffNo), 0, staffNo);
-            offer(staffNo, 1, staffNo);
-            offer(formal, 2, staffNo);
-            offer(temporary, 3, staffNo);
-        }
-        for (const Row& r : history) {
-            const auto it = staffOf.constFind(staffNoKey(r.listedNo));
-            out.cards_[r.card].push_back({it != staffOf.cend() ? it->second : r.listedNo, r.start, r.end});
-        }
+        const ListedNumbers numbers = ListedNumbers::read(db);
+        for (const Row& r : history)
+            out.cards_[r.card].push_back({numbers.staffNoOf(r.listedNo), r.start, r.end});
     }
     // A card the history never saw is the card of whoever carries it, the employed first; a
     // "card" that is someone's 工号 is that employee's number, never a card.
@@ -90,11 +99,16 @@ PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
 QString PunchOwners::ownerOf(const QString& code, const QDate& day) const
 {
     const auto it = cards_.constFind(code);
-    if (it != cards_.cend())
-        for (const Holding& h : *it)
-            if ((!h.start.isValid() || h.start <= day) && (!h.end.isValid() || day < h.end))
-                return h.staffNo;
-    return code;
+    if (it == cards_.cend())
+        return code;
+    // The holdings are in the order they were written: of those that hold the day, the one
+    // issued last wins.
+    const Holding* owner = nullptr;
+    for (const Holding& h : *it)
+        if ((!h.start.isValid() || h.start <= day) && (!h.end.isValid() || day < h.end) &&
+            (!owner || !owner->start.isValid() || (h.start.isValid() && h.start >= owner->start)))
+            owner = &h;
+    return owner ? owner->staffNo : code;
 }
 
 QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
@@ -154,47 +168,48 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
         return;
     const QDate first = from.date(), last = until.addSecs(-1).date();
     const PunchOwners owners = PunchOwners::read(db, first, last);
-    // A sheet releases tens of thousands of rows: a code that is the staff's on every day goes
-    // in a list of codes, a card that changed hands within the period by the runs of days on
-    // which one of them held it.
-    QStringList whole;
-    const auto release = [&](const QString& code, const QDate& runStart, const QDate& runEnd) {
-        const QDateTime a = std::max(from, QDateTime(runStart, QTime(0, 0)));
-        const QDateTime b = std::min(until, QDateTime(runEnd.addDays(1), QTime(0, 0)));
-        db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND CodeNo = ? AND 时间 >= ? "
-                               "AND 时间 < ?"),
-                {code, a, b});
+    // The rows to release, as runs of a code and the moments from and until which its rows are
+    // the staff's: a code that is theirs on every day is one run of the whole period, a card
+    // that changed hands within it one run per stretch of days on which one of them held it.
+    QJsonArray runs;
+    const auto release = [&](const QString& code, const QDateTime& a, const QDateTime& b) {
+        runs.append(QJsonArray{code, a.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               b.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     };
     for (const QString& code : owners.codesOf(staffNos)) {
         if (!owners.isCard(code)) {
-            whole << code;
+            release(code, from, until);
             continue;
         }
-        std::vector<std::pair<QDate, QDate>> runs;
+        std::vector<std::pair<QDate, QDate>> days;
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             if (!staffNos.contains(owners.ownerOf(code, d)))
                 continue;
-            if (!runs.empty() && runs.back().second.addDays(1) == d)
-                runs.back().second = d;
+            if (!days.empty() && days.back().second.addDays(1) == d)
+                days.back().second = d;
             else
-                runs.emplace_back(d, d);
+                days.emplace_back(d, d);
         }
-        if (runs.size() == 1 && runs.front().first == first && runs.front().second == last)
-            whole << code;
-        else
-            for (const auto& [a, b] : runs)
-                release(code, a, b);
+        for (const auto& [a, b] : days)
+            release(code, std::max(from, QDateTime(a, QTime(0, 0))),
+                    std::min(until, QDateTime(b.addDays(1), QTime(0, 0))));
     }
-    for (qsizetype at = 0; at < whole.size(); at += kIdSlice) {
-        const QStringList part = whole.mid(at, kIdSlice);
-        std::vector<QVariant> params{from, until};
-        params.insert(params.end(), part.begin(), part.end());
-        db.exec(
-            QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE 读取 <> 0 AND 时间 >= ? AND 时间 < ? AND "
-                           "CodeNo IN (%1)")
-                .arg(marks(part.size())),
-            params);
-    }
+    if (runs.isEmpty())
+        return;
+    // A sheet releases tens of thousands of rows under thousands of codes: one statement, the
+    // runs bound as one value (a JSON list), which the database joins to the rows through their
+    // index of codes and times. The server plans it the same whatever the list holds; a long
+    // list of bound codes in slices had it plan each slice blind, at seconds a slice.
+    const QString runRows =
+        db.backend() == Backend::PostgreSQL
+            ? QStringLiteral("SELECT r->>0 AS c, CAST(r->>1 AS TIMESTAMP) AS a, CAST(r->>2 AS TIMESTAMP) AS b "
+                             "FROM json_array_elements(CAST(? AS json)) AS r")
+            : QStringLiteral("SELECT json_extract(value, '$[0]') AS c, json_extract(value, '$[1]') AS a, "
+                             "json_extract(value, '$[2]') AS b FROM json_each(?)");
+    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE 考勤机数据.CodeNo = runs.c "
+                           "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 <> 0")
+                .arg(runRows),
+            {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
 }
 
 } // namespace q::att

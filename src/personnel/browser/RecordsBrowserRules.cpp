@@ -41,7 +41,10 @@ QString text(const Query& q, int i)
 
 // The rows of a list query (selectList's shape), read as a batch: a list of the whole company
 // is tens of thousands of values, which a value object each made cost more than the reading.
-std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vector<QVariant>& params)
+// `expected`: about how many rows it reads, for which room is made at once (columns grown row
+// by row are copied again and again).
+std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
+                                      size_t expected = 0)
 {
     using C = ColumnBatch;
     auto text = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Text}; };
@@ -70,6 +73,7 @@ std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vec
          text("提交日期"),
          {QStringLiteral("通过"), C::Flag},
          text("流转结束日期")});
+    b.reserve(expected);
     db.readBatch(sql, params, b);
     auto dayOf = [&b](int c, size_t i) { return b.isNull(c, i) ? QDate() : b.date(c, i); };
     std::vector<EmployeeListRow> out;
@@ -77,27 +81,27 @@ std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vec
     for (size_t i = 0; i < b.rows(); ++i) {
         EmployeeListRow r;
         r.id = b.number(0, i);
-        r.staffNo = b.text(1, i);
+        r.staffNo = b.takeText(1, i);
         if (!b.isNull(2, i))
-            r.formalNo = b.text(2, i);
-        r.name = b.text(3, i);
-        r.category = b.text(4, i);
-        r.idNumber = b.text(5, i);
-        r.sex = b.text(6, i);
+            r.formalNo = b.takeText(2, i);
+        r.name = b.takeText(3, i);
+        r.category = b.takeText(4, i);
+        r.idNumber = b.takeText(5, i);
+        r.sex = b.takeText(6, i);
         r.birth = dayOf(7, i);
-        r.address = b.text(8, i);
-        r.mobile = b.text(9, i);
-        r.emergencyContact = b.text(10, i);
-        r.emergencyPhone = b.text(11, i);
+        r.address = b.takeText(8, i);
+        r.mobile = b.takeText(9, i);
+        r.emergencyContact = b.takeText(10, i);
+        r.emergencyPhone = b.takeText(11, i);
         r.hired = dayOf(12, i);
         r.left = dayOf(13, i);
-        r.contractType = b.text(14, i);
-        r.workType = b.text(15, i);
+        r.contractType = b.takeText(14, i);
+        r.workType = b.takeText(15, i);
         if (!b.isNull(16, i))
-            r.postCode = b.text(16, i);
-        r.postName = b.text(17, i);
-        r.deptName = b.text(18, i);
-        r.contract.number = b.text(19, i);
+            r.postCode = b.takeText(16, i);
+        r.postName = b.takeText(17, i);
+        r.deptName = b.takeText(18, i);
+        r.contract.number = b.takeText(19, i);
         r.contract.end = dayOf(20, i);
         r.contract.submitted = !b.isNull(21, i);
         r.contract.approved = !b.isNull(22, i) && b.number(22, i) != 0;
@@ -105,29 +109,6 @@ std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vec
         out.push_back(std::move(r));
     }
     return out;
-}
-
-// "YYYY-MM-DD" as isoDate writes it, put together from the digits for the years of four:
-// a company's list shows tens of thousands of dates.
-QString dateCell(const QDate& d)
-{
-    if (!d.isValid())
-        return {};
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 1000 || y > 9999)
-        return isoDate(d);
-    const char16_t text[10] = {char16_t(u'0' + y / 1000),
-                               char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),
-                               u'-',
-                               char16_t(u'0' + m / 10),
-                               char16_t(u'0' + m % 10),
-                               u'-',
-                               char16_t(u'0' + day / 10),
-                               char16_t(u'0' + day % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString searchColumn(SearchField f)
@@ -176,7 +157,7 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
         dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
     QString post = r.postName;
     if (post == QStringLiteral("已离职"))
-        post += QLatin1Char('[') + dateCell(r.left) + QLatin1Char(']');
+        post += QLatin1Char('[') + isoDate(r.left) + QLatin1Char(']');
     return {dept,
             post,
             r.formalNo ? *r.formalNo : r.staffNo,
@@ -185,15 +166,15 @@ QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
             contractCell(r.contract, today),
             r.idNumber,
             r.sex,
-            dateCell(r.birth),
+            isoDate(r.birth),
             r.address,
             r.mobile,
             r.emergencyContact,
             r.emergencyPhone,
-            dateCell(r.hired),
+            isoDate(r.hired),
             r.workType,
             r.contractType,
-            dateCell(r.left),
+            isoDate(r.left),
             r.postCode.value_or(QString()),
             r.staffNo,
             QString::number(r.id)};
@@ -246,6 +227,8 @@ std::vector<EmployeeListRow> departedEmployees(Db& db)
 std::vector<EmployeeListRow> companyEmployees(Db& db)
 {
     const Dialect d = db.dialect();
+    const auto holders = size_t(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL")).toLongLong());
     return readRows(db,
                     selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
                                QStringLiteral("D.职能部门名称")) +
@@ -254,7 +237,7 @@ std::vector<EmployeeListRow> companyEmployees(Db& db)
                         kContractJoin + QStringLiteral(" ORDER BY ") +
                         d.length(QStringLiteral("D.职能部门编号")) + QStringLiteral(", D.职能部门编号, ") +
                         d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
-                    {true});
+                    {true}, holders);
 }
 
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)

@@ -278,7 +278,7 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
                     std::max(maxWidthPx_[static_cast<size_t>(c)], widthOf(t));
         }
     }
-    bandRows(1);
+    bandRows(1, true);
     g->setRedraw(true);
     for (int c = colDept; c <= kLastShownCol; ++c) {
         const int want = pxToTwips(maxWidthPx_[static_cast<size_t>(c)]) + kListColumnMarginTwips;
@@ -290,12 +290,13 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
     g->selectionModel()->clear();
 }
 
-void frm员工档案::bandRows(int from)
+void frm员工档案::bandRows(int from, bool newRows)
 {
     FlexGrid* g = MSFlexGrid1;
     for (int r = std::max(from, 1); r < g->rows(); ++r)
-        for (int c = colDept; c <= kLastShownCol; ++c)
-            g->setCellBackColor(r, c, r % 2 == 0 ? kListingBandColor : QColor());
+        if (r % 2 == 0 || !newRows)
+            for (int c = colDept; c <= kLastShownCol; ++c)
+                g->setCellBackColor(r, c, r % 2 == 0 ? kListingBandColor : QColor());
 }
 
 void frm员工档案::renumber(int from)

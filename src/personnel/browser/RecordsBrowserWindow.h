@@ -124,7 +124,9 @@ private:
     void LoadBrowserTree();
     void applyButtons(const std::map<QString, bool>& states);
     void layoutWindow();
-    void bandRows(int from);
+    // Colours every second row from `from` on; rows just added (`newRows`) carry no colour
+    // yet, and only the banded ones are coloured.
+    void bandRows(int from, bool newRows = false);
     // Takes a row out of the list (the person left it), renumbering the rows below.
     void removeEmployeeRow(int row);
     void renumber(int from);

@@ -201,6 +201,10 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const qint64 firstDay = range.first.toJulianDay();
     const QString* staff = nullptr;
     const std::vector<int>* entries = nullptr;
+    // A holder's days mostly repeat his shift and team: their colour and name are looked up
+    // when the code changes.
+    QString shift, team, teamName;
+    quint32 shiftColour = 0;
     for (size_t i = 0; i < rows.rows(); ++i) {
         if (const QString& no = rows.text(1, i); !staff || no != *staff) {
             staff = &no;
@@ -213,19 +217,30 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
         if (day < 0)
             continue;
         const qint64 id = rows.number(0, i);
-        for (int e : *entries) {
-            EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
+        for (size_t k = 0; k < entries->size(); ++k) {
+            EmployeeRosterDays& entry = out[static_cast<size_t>((*entries)[k])];
             RosterDay& slot = entry.days[static_cast<size_t>(day)];
             if (!entry.covers(day) || id <= slot.rowId)
                 continue;
+            // The texts go to the person's last entry, copies of them to any before it.
+            const bool last = k + 1 == entries->size();
+            const auto text = [&](int c) { return last ? rows.takeText(c, i) : rows.text(c, i); };
             slot.rowId = id;
-            slot.onTime = rows.text(3, i);
-            slot.offTime = rows.text(4, i);
-            slot.shiftCode = rows.text(5, i);
-            slot.teamCode = rows.text(6, i);
+            slot.onTime = text(3);
+            slot.offTime = text(4);
+            slot.shiftCode = text(5);
+            slot.teamCode = text(6);
             slot.rest = rows.number(7, i) != 0 ? 1 : 0;
-            slot.shiftColour = slot.shiftCode.isEmpty() ? 0 : lookups.shiftColours.value(slot.shiftCode, 0);
-            slot.teamName = slot.teamCode.isEmpty() ? QString() : lookups.teamNames.value(slot.teamCode);
+            if (slot.shiftCode != shift) {
+                shift = slot.shiftCode;
+                shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
+            }
+            if (slot.teamCode != team) {
+                team = slot.teamCode;
+                teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
+            }
+            slot.shiftColour = shiftColour;
+            slot.teamName = teamName;
         }
     }
     return out;
