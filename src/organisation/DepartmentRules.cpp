@@ -420,7 +420,7 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
         for (Query q(db, QStringLiteral("SELECT 工号 FROM 员工档案") + staffOfDepartment, {code}); q.next();)
             leavers << q.str(0);
         for (const QString& staffNo : leavers)
-            recordLeaving(db, {staffNo, day, QString(), QStringLiteral("部门撤销")});
+            recordLeaving(db, {staffNo, day, std::nullopt, QStringLiteral("部门撤销")});
     }
     db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();

@@ -65,11 +65,11 @@ int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);
 // The distinct working roster days (休假 = 0) of a staff number in the period.
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 
-// The lines of a new (or rebuilt) sheet: every membership of the type that counts for the
-// sheet's month (membershipMonthCondition) whose department and post category are attended by
-// hours, by department then post; an employee with two such
-// posts gets two lines. Working and attended days are the period's working days for a regular
-// day shift, else the working roster days (the period's working days when there are none).
+// The lines of a new (or rebuilt) sheet: every membership of the type that holds a day of the
+// sheet's period (attendance/setup/SheetDays.h) whose department and post category are attended
+// by hours, by department then post; an employee with two such posts gets two lines. Working
+// and attended days are the working days the line holds for a regular day shift, else its
+// working roster days on them (those working days when there are none).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 // A new sheet of the month, not stored.
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
