@@ -123,9 +123,10 @@ TEST_F(SheetTest, ALeaverIsScheduledUpToHisLeavingDayAndAgainFromHisReturn)
                     {QDate(2024, 6, 10)}),
               1)
         << "only the result stored before (12 June) is there";
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E2' AND 考勤日期 > ? AND 考勤日期 < ?",
-                    {QDate(2024, 6, 5), QDate(2024, 6, 20)}),
-              0);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E2' AND 考勤日期 > ? AND 考勤日期 < ?",
+              {QDate(2024, 6, 5), QDate(2024, 6, 20)}),
+        0);
     EXPECT_EQ(build(june.addMonths(1)).model.rows.size(), 1u) << "July: E2 alone";
 }
 
@@ -150,7 +151,12 @@ TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
         {"ended on the period's first day", 25, {2024, 1, 1}, {2024, 5, 26}, none, june, {"20240526"}},
         {"started on its last day", 25, {2024, 6, 25}, none, none, june, {"20240625"}},
         {"started the day after", 25, {2024, 6, 26}, none, none, june, {}},
-        {"calendar days of the next sheet", 25, {2024, 6, 26}, none, none, june.addMonths(1),
+        {"calendar days of the next sheet",
+         25,
+         {2024, 6, 26},
+         none,
+         none,
+         june.addMonths(1),
          {"20240626..20240725"}},
     };
     for (const Case& c : cases) {
@@ -171,7 +177,8 @@ TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
         for (int i = 0; i < m.period.days(); ++i) {
             const QDate day = m.period.day(i);
             const bool listed = !registerStaffByCategory(db(), group, "D1", {"C1"}, day).empty();
-            EXPECT_EQ(listed, !m.rows.empty() && m.rows.front().days[size_t(i)].held) << isoDate(day).toStdString();
+            EXPECT_EQ(listed, !m.rows.empty() && m.rows.front().days[size_t(i)].held)
+                << isoDate(day).toStdString();
         }
     }
 }

@@ -6,8 +6,8 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "core/Dates.h"
-#include "scheduling/shifts/MembershipRules.h"
 #include "core/RowCheck.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
 using namespace q::att;
@@ -252,7 +252,7 @@ TEST_F(RegisterRulesTest, TheLockFollowsThePeriodOfTheSheetThatHoldsTheDay)
     ASSERT_EQ(saveSheet(db(), model, ctx(), {}).refusal, "");
 
     const std::vector<std::pair<QDate, bool>> cases = {
-        {QDate(2024, 5, 25), false}, {QDate(2024, 5, 26), true}, {QDate(2024, 5, 28), true},
+        {QDate(2024, 5, 25), false}, {QDate(2024, 5, 26), true},  {QDate(2024, 5, 28), true},
         {QDate(2024, 6, 25), true},  {QDate(2024, 6, 26), false}, {QDate(2024, 6, 27), false},
     };
     for (const auto& [day, locked] : cases) {
@@ -379,7 +379,8 @@ TEST_F(RegisterRulesTest, EveryMemberIsInTheTeamListOrTheListWithoutATeamOnEachD
         {QDate(2024, 6, 20), {"E1"}, {"E2"}},
     };
     for (const auto& [day, inTeam, withoutTeam] : cases) {
-        EXPECT_EQ(staff(registerStaffByTeam(db(), group, "D1", team, day)), inTeam) << isoDate(day).toStdString();
+        EXPECT_EQ(staff(registerStaffByTeam(db(), group, "D1", team, day)), inTeam)
+            << isoDate(day).toStdString();
         EXPECT_EQ(staff(registerStaffByTeam(db(), group, "D1", 0, day)), withoutTeam)
             << isoDate(day).toStdString();
     }

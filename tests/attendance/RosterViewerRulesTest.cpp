@@ -183,7 +183,8 @@ TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
                       left.toString(Qt::ISODate))
                          .toStdString());
         sql("DELETE FROM 员工考勤部门设置");
-        sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E1'", {left.isValid() ? QVariant(left) : QVariant()});
+        sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E1'",
+            {left.isValid() ? QVariant(left) : QVariant()});
         memberFrom("E1", "P1", setUp, ended);
         EXPECT_EQ(june(db()).size(), listed ? 1u : 0u);
     }

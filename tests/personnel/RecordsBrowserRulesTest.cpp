@@ -129,11 +129,13 @@ TEST_F(BrowserRules, DepartureWritesTheKindAsTypedToTheRecordAndTheEndedContract
     for (const auto& [no, kind, reason] : cases) {
         SCOPED_TRACE(no);
         contract(QStringLiteral("HT-") + no, no, today().addDays(300), true, true);
-        ASSERT_EQ(departEmployee(db(), {no, QDate(2026, 3, 31), QString::fromUtf8(kind), QString::fromUtf8(reason)}),
+        ASSERT_EQ(departEmployee(
+                      db(), {no, QDate(2026, 3, 31), QString::fromUtf8(kind), QString::fromUtf8(reason)}),
                   "");
-        const QVariant recorded = value("SELECT 离职类别 FROM 员工档案 WHERE 工号 = ?", {QString::fromUtf8(no)});
+        const QVariant recorded =
+            db().scalar("SELECT 离职类别 FROM 员工档案 WHERE 工号 = ?", {QString::fromUtf8(no)});
         const QVariant ended =
-            value("SELECT 中止原因 FROM 员工合同信息 WHERE 合同编号 = ?", {QStringLiteral("HT-") + no});
+            db().scalar("SELECT 中止原因 FROM 员工合同信息 WHERE 合同编号 = ?", {QStringLiteral("HT-") + no});
         EXPECT_FALSE(recorded.isNull());
         EXPECT_FALSE(ended.isNull());
         EXPECT_EQ(recorded.toString(), QString::fromUtf8(kind));

@@ -95,7 +95,7 @@ public:
             for (const int d : {1, moveDay - 1, moveDay, moveDay + 1, first.daysInMonth()})
                 if (d >= 1)
                     EXPECT_EQ(inRegister(QDate(2026, month, d)), types)
-                    << q::isoDate(QDate(2026, month, d)).toStdString();
+                        << q::isoDate(QDate(2026, month, d)).toStdString();
             out << sheets.join(',');
         }
         return out;
@@ -191,14 +191,16 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
              EXPECT_EQ(makePostMove(t.db(), t.transfer("101", "202", "E1", QDate(2026, 3, 1)), kOp).refusal,
                        QString());
          },
-         {"1:101,2:201", "1:101,2:201", "2:201,2:202", "2:201,2:202"}, 1},
+         {"1:101,2:201", "1:101,2:201", "2:201,2:202", "2:201,2:202"},
+         1},
         {"transfer on the 1st, March on the new post",
          [](PostMoveAttendance& t) {
              PostMove m = t.transfer("101", "202", "E1", QDate(2026, 3, 1));
              m.attendOnOldPost = false;
              EXPECT_EQ(makePostMove(t.db(), m, kOp).refusal, QString());
          },
-         {"1:101,2:201", "2:201,2:202", "2:201,2:202", "2:201,2:202"}, 1},
+         {"1:101,2:201", "2:201,2:202", "2:201,2:202", "2:201,2:202"},
+         1},
     };
     for (const MonthsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,9 +250,8 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
         QDate moved;
     };
     const std::vector<Case> cases = {
-        {0, 25, {2026, 11, 15}}, {0, 25, {2026, 11, 28}}, {25, 0, {2026, 11, 15}},
-        {25, 0, {2026, 11, 28}}, {25, 10, {2026, 11, 15}}, {0, 25, {2026, 11, 1}},
-        {31, 25, {2026, 11, 26}},
+        {0, 25, {2026, 11, 15}},  {0, 25, {2026, 11, 28}}, {25, 0, {2026, 11, 15}},  {25, 0, {2026, 11, 28}},
+        {25, 10, {2026, 11, 15}}, {0, 25, {2026, 11, 1}},  {31, 25, {2026, 11, 26}},
     };
     for (const Case& c : cases)
         for (const bool kept : {true, false}) {
@@ -280,7 +281,8 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                                 holders[sheet.period.day(i)] << QString::number(type);
                 }
             for (QDate d(2026, 10, 1); d <= QDate(2027, 1, 10); d = d.addDays(1)) {
-                ASSERT_EQ(holders[d].size(), 1) << q::isoDate(d).toStdString() << " " << holders[d].join(',').toStdString();
+                ASSERT_EQ(holders[d].size(), 1)
+                    << q::isoDate(d).toStdString() << " " << holders[d].join(',').toStdString();
                 EXPECT_EQ(inRegister(d), holders[d]) << q::isoDate(d).toStdString();
             }
             EXPECT_EQ(holders[c.moved], QStringList{kept ? "1" : "2"});
@@ -301,9 +303,9 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                     for (QDate d = first; d < first.addMonths(1); d = d.addDays(1))
                         onSheet = onSheet || holders[d].contains(type);
                     const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
-                    const auto rows = q::att::loadRosterMonth(
-                        db(), {dept, yyyy, mm, false}, {},
-                        q::att::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
+                    const auto rows =
+                        q::att::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
+                                                q::att::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
                     EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
                 }
             }

@@ -140,7 +140,8 @@ HeldDays readHeldDays(Db& db, qint64 groupId, const Period& p)
         values.push_back(std::move(v));
     HeldDays out;
     for (Query q(db,
-                 QStringLiteral("SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2")
+                 QStringLiteral(
+                     "SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2")
                      .arg(membershipDaysColumns(), membershipHoldsCondition()),
                  values);
          q.next();)
@@ -167,8 +168,8 @@ void layDays(SheetModel& m, const Calendar& cal, const HeldDays& held)
         for (int i = 0; i < p.days(); ++i) {
             const QDate day = p.day(i);
             row.days[size_t(i)].held =
-                ranges != held.constEnd() &&
-                std::any_of(ranges->begin(), ranges->end(), [&](const DayRange& r) { return r.contains(day); });
+                ranges != held.constEnd() && std::any_of(ranges->begin(), ranges->end(),
+                                                         [&](const DayRange& r) { return r.contains(day); });
         }
     }
 }
@@ -228,9 +229,10 @@ void applyHeldTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
         itemsOf.insert(m.rows[size_t(r)].staffNo, {});
     if (!itemsOf.isEmpty()) {
         Query q(db,
-                QStringLiteral("SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
-                               "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
-                               "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
+                QStringLiteral(
+                    "SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
+                    "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
+                    "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
                 {m.period.start, m.period.end});
         while (q.next()) {
             const auto it = itemsOf.find(q.str(0));
@@ -520,8 +522,8 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         const std::vector<DayRange> ranges = heldOf.value(q.str(0));
         if (std::none_of(ranges.begin(), ranges.end(), [&](const DayRange& r) { return r.contains(day); }))
             continue;
-        typed.push_back(
-            {q.str(0), day, q.str(2), Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
+        typed.push_back({q.str(0), day, q.str(2),
+                         Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
     }
 
     Transaction t(db);

@@ -193,9 +193,8 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
         const HourSheetPeriod held{heldOf[i].first, heldOf[i].last};
-        const int w = held.days() - int(std::count_if(off.begin(), off.end(), [&](const QDate& d) {
-                          return heldOf[i].contains(d);
-                      }));
+        const int w = held.days() - int(std::count_if(off.begin(), off.end(),
+                                                      [&](const QDate& d) { return heldOf[i].contains(d); }));
         const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, held);
         l.workingDays = QString::number(b == 0 ? w : b);
         l.figures.attendedDays = l.workingDays;

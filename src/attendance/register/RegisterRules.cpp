@@ -260,8 +260,10 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
             any = true;
         }
         if (!any)
-            rows.push_back(
-                {c.staffNo, {QString(), kNormalItem, QStringLiteral("1"), QString()}, Decimal::whole(1), true});
+            rows.push_back({c.staffNo,
+                            {QString(), kNormalItem, QStringLiteral("1"), QString()},
+                            Decimal::whole(1),
+                            true});
     }
     if (cells.empty())
         return {};
@@ -275,7 +277,8 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // Only the members whose sheet holds them in this department that day are written here: an
     // empty cell of another is passed over, entries typed for him are refused.
     QSet<QString> members;
-    for (Query q(db, QStringLiteral("SELECT m.员工编号 ") + kMembersFrom, membersOnDay(groupId, deptCode, day));
+    for (Query q(db, QStringLiteral("SELECT m.员工编号 ") + kMembersFrom,
+                 membersOnDay(groupId, deptCode, day));
          q.next();)
         members.insert(q.str(0));
     for (const Row& r : rows)
@@ -291,7 +294,8 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
                     {c.staffNo, midnight});
     for (const Row& r : rows)
         if (held(r.staff))
-            db.exec(QStringLiteral(
+            db.exec(
+                QStringLiteral(
                     "INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注, CZYDH, "
                     "updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.staff, midnight, textOrNull(r.e.code), r.e.name, r.quantity.toDouble(),
@@ -406,11 +410,12 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
             QStringLiteral("SELECT e.工号, e.姓名 ") + head +
                 QStringLiteral("INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 WHERE ") +
                 kMembersHolding +
-                QStringLiteral(" AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
-                               "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
-                               "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
-                               "WHERE k.部门编号 = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?)) "
-                               "ORDER BY e.工号"),
+                QStringLiteral(
+                    " AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
+                    "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
+                    "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
+                    "WHERE k.部门编号 = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?)) "
+                    "ORDER BY e.工号"),
             [&] {
                 std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
                 p.insert(p.end(), {deptCode, day, day});

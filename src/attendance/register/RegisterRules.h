@@ -88,7 +88,8 @@ QDate weekStart(const QDate& day);
 // once with the days it holds, and with the typed rows of those days (rows stamped at midnight;
 // time-clock punches of a day stay out of the grid, so that a save never turns them into typed
 // rows).
-std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode, const QDate& sunday);
+std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode,
+                                          const QDate& sunday);
 
 // The stored typed entries of one employee and day, as the cell editor starts from them.
 std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day);

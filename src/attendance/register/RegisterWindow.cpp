@@ -34,7 +34,7 @@ namespace {
 
 const QColor kRegisteredDay(0xDE, 0xED, 0xFA); // &HFAEDDE
 const QColor kEditedCell(0x00, 0x80, 0x80);    // &H808000
-const QColor kNotHeldDay(0xD9, 0xD9, 0xD9);     // a day another department's sheet holds
+const QColor kNotHeldDay(0xD9, 0xD9, 0xD9);    // a day another department's sheet holds
 const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
                                QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
                                QStringLiteral("星期六")};
@@ -393,8 +393,8 @@ void frm考勤明细登记::LoadWeekGrid()
     // A saved day has a row for every employee the department holds that day: the column shows
     // in the registered colour, judged by the first of them.
     for (int d = 0; d < 7; ++d) {
-        const auto first = std::find_if(rows.begin(), rows.end(),
-                                        [d](const RegisterRow& r) { return r.held[size_t(d)]; });
+        const auto first =
+            std::find_if(rows.begin(), rows.end(), [d](const RegisterRow& r) { return r.held[size_t(d)]; });
         registeredDays_[size_t(d)] = first != rows.end() && !first->entries[size_t(d)].isEmpty();
         if (registeredDays_[size_t(d)])
             for (size_t i = 0; i < rows.size(); ++i)

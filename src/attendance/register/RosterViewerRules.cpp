@@ -46,7 +46,8 @@ MonthMembers monthMembers(const Dialect& d, const RosterMonthQuery& m)
         std::vector<QVariant> params{m.deptCode};
         for (QVariant& v : membershipHoldsValues({first, first.addMonths(1).addDays(-1)}))
             params.push_back(std::move(v));
-        return {QStringLiteral("WHERE p.职能部门代号 = ? AND ") + membershipHoldsCondition(QStringLiteral("cc")),
+        return {QStringLiteral("WHERE p.职能部门代号 = ? AND ") +
+                    membershipHoldsCondition(QStringLiteral("cc")),
                 params};
     }
     return {QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (cc.终止日期 IS NULL OR %2 >= ?)")
@@ -173,14 +174,15 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
                             {QStringLiteral("岗位名称"), ColumnBatch::Text},
                             {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
                             {QStringLiteral("常日班"), ColumnBatch::Flag}});
-        db.readBatch(QStringLiteral("SELECT cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") +
-                         kMemberships +
-                         QStringLiteral("INNER JOIN 员工档案 e ON cc.员工编号 = e.工号 "
-                                        "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 ") +
-                         members.where +
-                         QStringLiteral(" GROUP BY cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班") +
-                         order,
-                     members.params, listed);
+        db.readBatch(
+            QStringLiteral("SELECT cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") +
+                kMemberships +
+                QStringLiteral("INNER JOIN 员工档案 e ON cc.员工编号 = e.工号 "
+                               "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 ") +
+                members.where +
+                QStringLiteral(" GROUP BY cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班") +
+                order,
+            members.params, listed);
         rows.reserve(listed.rows());
         for (size_t i = 0; i < listed.rows(); ++i) {
             RosterViewerRow r;
@@ -210,8 +212,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
 
     // The staff numbers of the rows, a superset of them (the employee record and the post's
     // category are not asked): the rows read by it are kept by the staff numbers above.
-    const QString staffOfRows =
-        QStringLiteral("SELECT cc.员工编号 ") + kMemberships + members.where;
+    const QString staffOfRows = QStringLiteral("SELECT cc.员工编号 ") + kMemberships + members.where;
     // Consecutive rows of one staff number share one text (Db::readBatch): its rows are looked up
     // once per run of them.
     const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,

@@ -1,8 +1,8 @@
 #pragma once
 // The roster viewer (frm员工排班及出勤情况): a department's month of roster against punches,
-// read only. One row per membership on a post of the department that holds a day of the month; each day shaded by what the roster plans and marked when the
-// employee has a punch or register row that day. No widgets; database failures are thrown as
-// DbError.
+// read only. One row per membership on a post of the department that holds a day of the month;
+// each day shaded by what the roster plans and marked when the employee has a punch or register
+// row that day. No widgets; database failures are thrown as DbError.
 
 #include "core/Db.h"
 

@@ -44,7 +44,8 @@ DayRange periodHolding(const QDate& day, int cutOffDay)
 
 int typeCutOffDay(Db& db, qint64 typeId)
 {
-    return db.scalar(QStringLiteral("SELECT 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId}).toInt();
+    return db.scalar(QStringLiteral("SELECT 考勤截止日期 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId})
+        .toInt();
 }
 
 DayRange membershipDays(const QDate& start, const QDate& end, const QDate& leaving)

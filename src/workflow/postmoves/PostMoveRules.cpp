@@ -144,8 +144,9 @@ std::vector<OpenMembership> openMemberships(Db& db, const QString& post, const Q
 {
     std::vector<OpenMembership> out;
     for (Query q(db,
-                 QStringLiteral("SELECT ID, 考勤ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
-                                "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+                 QStringLiteral(
+                     "SELECT ID, 考勤ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
+                     "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
                  {post, staffNo});
          q.next();)
         out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt() != 0, q.date(3)});
