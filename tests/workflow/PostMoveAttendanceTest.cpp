@@ -93,9 +93,10 @@ public:
                 types << s.section(':', 0, 0);
             types.removeDuplicates();
             for (const int d : {1, moveDay - 1, moveDay, moveDay + 1, first.daysInMonth()})
-                if (d >= 1)
+                if (d >= 1) {
                     EXPECT_EQ(inRegister(QDate(2026, month, d)), types)
                         << q::isoDate(QDate(2026, month, d)).toStdString();
+                }
             out << sheets.join(',');
         }
         return out;
@@ -310,4 +311,34 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                 }
             }
         }
+}
+
+// The register across a move on 1 April, the month going to the new post: in the week of
+// 29 March the old department types his March days and the new one his April days, and the
+// new type's pending April sheet locks his April days in every department.
+TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseSheetHoldsIt)
+{
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    holds("101", true, false);
+    PostMove m = transfer("101", "202", "E1", QDate(2026, 4, 1));
+    m.attendOnOldPost = false;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    const QString leave = QStringLiteral("01|事假|1|");
+    const QDate march31(2026, 3, 31), april2(2026, 4, 2);
+
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", march31, {{"E1", leave}}, kOp, march31), "");
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", april2, {{"E1", leave}}, kOp, april2),
+              q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)));
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 2, "D2", march31, {{"E1", leave}}, kOp, march31),
+              q::att::kRegisterNotHeld.arg("E1", q::isoDate(march31)));
+
+    q::att::SheetModel april = q::att::buildSheet(db(), {2, QDate(2026, 4, 1), 0, 0}).model;
+    ASSERT_EQ(q::att::saveSheet(db(), april, {"D2", "王考勤"}, {}).refusal, "");
+    for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
+        EXPECT_EQ(q::att::saveRegisterDay(db(), type, dept, april2, {{"E1", leave}}, kOp, april2),
+                  type == 2 ? q::att::kRegisterMonthLocked
+                            : q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)))
+            << dept;
+    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", april2).size(), 0u) << "nothing written for 2 April";
+    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", march31).size(), 1u);
 }
