@@ -446,15 +446,35 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     }
     const RegularShift regular = readRegularShift(db);
     const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
+    const att::DayRange period{p.first, p.last};
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
         d.staffNo = l.staffNo;
+        // The days the line's memberships (its employee on its post) hold: a day before a
+        // start, after an end or after the employee left is on no schedule of this line.
+        std::vector<att::DayRange> heldRanges;
+        std::vector<QVariant> values{l.staffNo, l.postCode};
+        for (QVariant& v : att::membershipHoldsValues(period))
+            values.push_back(std::move(v));
+        for (Query q(
+                 db,
+                 QStringLiteral("SELECT %1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
+                                "AND %2")
+                     .arg(att::membershipDaysColumns(), att::membershipHoldsCondition()),
+                 values);
+             q.next();)
+            heldRanges.push_back(att::membershipDaysAt(q, 0));
+        std::set<QString> held;
+        for (const att::DayRange& r : heldRanges)
+            for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);
+                 day = day.addDays(1))
+                held.insert(dayKey(day));
         std::map<QString, size_t> index;
         for (const QString& key : keys) {
             HourDay day;
             day.dayKey = key;
-            if (l.regularDayShift && !holidays.count(key)) {
+            if (l.regularDayShift && !holidays.count(key) && held.count(key)) {
                 day.scheduled = true;
                 day.planOn = regularOn;
                 day.planOff = regularOff;
@@ -471,7 +491,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
                     {l.staffNo, keys.front(), keys.back()});
             while (q.next()) {
                 const auto it = index.find(q.str(0));
-                if (it == index.end())
+                if (it == index.end() || !held.count(q.str(0)))
                     continue;
                 HourDay& day = d.days[it->second];
                 day.scheduled = true;

@@ -144,6 +144,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // The days of every line with their schedules: a regular day-shift line is scheduled on every
 // day that is no stored non-working day, at the regular times; any other line on its working
 // roster days (休假 = 0), at the roster's times. Times are "HH:MM" however they are stored.
+// Only the days the line holds are scheduled: its employee's memberships on its post hold them
+// (attendance/setup/SheetDays.h), none after he left.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
 // The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the
