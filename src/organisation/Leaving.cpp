@@ -8,12 +8,20 @@ void recordLeaving(Db& db, const Leaving& l)
             {l.staffNo});
     db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
             {l.date, l.staffNo});
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职类别 = ?, 离职原因 = ? "
+    // A kind typed empty is recorded as such, not as a kind never asked for.
+    const QVariant kind = l.kind ? QVariant(l.kind->isNull() ? QStringLiteral("") : *l.kind) : QVariant();
+    if (l.kind)
+        db.exec(
+            QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职类别 = ?, 离职原因 = ? "
                            "WHERE 工号 = ?"),
-            {l.date, nullIfEmpty(l.kind), nullIfEmpty(l.reason), l.staffNo});
+            {l.date, kind, nullIfEmpty(l.reason), l.staffNo});
+    else
+        db.exec(
+            QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职原因 = ? WHERE 工号 = ?"),
+            {l.date, nullIfEmpty(l.reason), l.staffNo});
     db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
                            "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
-            {l.date, nullIfEmpty(l.kind.isEmpty() ? l.reason : l.kind), l.staffNo, true});
+            {l.date, l.kind ? kind : nullIfEmpty(l.reason), l.staffNo, true});
 }
 
 } // namespace q

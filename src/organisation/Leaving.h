@@ -2,26 +2,30 @@
 // An employee leaving the company, whichever window records it (the records browser's
 // departure, a department's revocation with its staff marked as departed): the one place that
 // says what a leaver's rows become, so that the headcount, the pay settings and the post
-// register all see him gone alike.
+// register all see him gone alike. His attendance memberships stay as they are (the membership
+// window lists him among the leavers); no sheet holds him after his leaving day.
 
 #include "core/Db.h"
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace q {
 
 struct Leaving
 {
     QString staffNo;
-    QDate date;     // 离职日期, and the day his posts and current contracts end
-    QString kind;   // 离职类别; empty = Null
+    QDate date; // 离职日期, and the day his posts and current contracts end
+    // 离职类别 as given, an empty one as empty text; none (a revocation, which asks for no
+    // kind) leaves the record's kind as it is.
+    std::optional<QString> kind;
     QString reason; // 离职原因; empty = Null
 };
 // Inside the caller's transaction: frees every post the person holds or is reserved for as
 // holder, closes his open post rows on the day, marks his record as departed without a post
 // and terminates his current (approved, fully routed) contracts, giving the kind as their
-// reason, or the leaving reason when no kind is given. Throws DbError.
+// reason (empty text for an empty one); without a kind, the leaving reason. Throws DbError.
 void recordLeaving(Db& db, const Leaving& l);
 
 } // namespace q

@@ -2,6 +2,11 @@
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/register/RegisterRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "core/Dates.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
@@ -25,7 +30,7 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
 {
     juneCalendar(); // 10 weekend days and one public holiday: 19 working days
     memberFrom("E1", "P1", {2024, 1, 1});
-    memberFrom("E2", "P2", {2024, 6, 20});                      // began in the month: on the sheet
+    memberFrom("E2", "P2", {2024, 6, 20});                      // began in the month: from then on
     memberFrom("E0", "P0", {2024, 1, 1}, {2024, 6, 15});        // ends within the month: on it
     memberFrom("E8", "P0", {2024, 1, 1}, {2024, 5, 31});        // ended the month before: not
     memberFrom("E10", "P1", {2024, 1, 1}, {}, true);            // regular day shift
@@ -45,8 +50,11 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     EXPECT_EQ(staff, (QStringList{"E0", "E1", "E2", "E9", "E10"})); // 9 before 10
     EXPECT_EQ(rowOf(m, "E1")->scheduled, dec(2));
     EXPECT_TRUE(rowOf(m, "E1")->hasRoster);
-    EXPECT_EQ(rowOf(m, "E2")->scheduled, dec(19)); // no roster: the working days
+    EXPECT_EQ(rowOf(m, "E2")->scheduled, dec(7)); // no roster: the working days from the 20th
     EXPECT_FALSE(rowOf(m, "E2")->hasRoster);
+    EXPECT_FALSE(rowOf(m, "E2")->days[18].held);
+    EXPECT_TRUE(rowOf(m, "E2")->days[19].held);
+    EXPECT_EQ(rowOf(m, "E0")->scheduled, dec(9)) << "the working days up to the 15th";
     EXPECT_EQ(rowOf(m, "E10")->scheduled, dec(19));
     EXPECT_FALSE(rowOf(m, "E10")->hasRoster);
     EXPECT_EQ(rowOf(m, "E9")->scheduled, dec(160));
@@ -58,6 +66,122 @@ TEST_F(SheetTest, BuildTakesTheMonthsMembersWithTheirScheduledDays)
     EXPECT_TRUE(days[3].nightShift);
     EXPECT_EQ(days[3].scheduledOff, QStringLiteral("20240605 08:00"));
     EXPECT_EQ(days[9].holidayKind, kPublicHoliday);
+}
+
+namespace {
+// The days of the period the row holds, as "first..last" runs, and whether a day it does not
+// hold has a schedule (none may).
+QStringList heldRuns(const SheetRow& r)
+{
+    QStringList runs;
+    for (size_t i = 0; i < r.days.size(); ++i) {
+        EXPECT_TRUE(r.days[i].held || !r.days[i].scheduled()) << r.days[i].dayText.toStdString();
+        if (!r.days[i].held)
+            continue;
+        if (i == 0 || !r.days[i - 1].held)
+            runs << r.days[i].dayText;
+        else
+            runs.last() = runs.last().left(8) + QStringLiteral("..") + r.days[i].dayText;
+    }
+    return runs;
+}
+} // namespace
+
+// A leaver is on his last sheet up to his leaving day: no later day is scheduled, matched,
+// counted or taken from the register. One who comes back later is on it again from his new
+// membership's start.
+TEST_F(SheetTest, ALeaverIsScheduledUpToHisLeavingDayAndAgainFromHisReturn)
+{
+    juneCalendar();
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true); // regular day shift
+    memberFrom("E2", "P2", {2024, 1, 1});
+    for (int d = 1; d <= 30; ++d)
+        if (QDate(2024, 6, d).dayOfWeek() < 6 && d != 10)
+            roster("E2", dayKey(QDate(2024, 6, d)), dayKey(QDate(2024, 6, d)) + " 08:00",
+                   dayKey(QDate(2024, 6, d)) + " 17:00");
+    dayItem(result("E1", {2024, 6, 7}), "01", 2);
+    dayItem(result("E1", {2024, 6, 12}), "01", 8); // after he left
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 数量, 读取) VALUES ('E1', ?, '11', 1, 0)",
+        {QDateTime(QDate(2024, 6, 13), QTime(0, 0))});
+    ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 10), "辞职", ""}), "");
+    // E2 leaves on the 5th and comes back on the 20th; his leaving day stays in his record.
+    ASSERT_EQ(personnel::departEmployee(db(), {"E2", QDate(2024, 6, 5), "辞职", ""}), "");
+    addMemberships(db(), group, {{"D1", "", "P2", "", "E2", "", kMainPost}}, QDate(2024, 6, 20));
+
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 0) << "the 13th is after he left";
+    SheetModel m = build().model;
+    ASSERT_EQ(m.rows.size(), 2u);
+    const SheetRow& e1 = *rowOf(m, "E1");
+    EXPECT_EQ(heldRuns(e1), QStringList{"20240601..20240610"});
+    EXPECT_EQ(e1.scheduled, dec(5)) << "3 to 7 June; the 10th is a public holiday";
+    EXPECT_EQ(e1.items, decs({2, 0, 0}));
+    const SheetRow& e2 = *rowOf(m, "E2");
+    EXPECT_EQ(heldRuns(e2), (QStringList{"20240601..20240605", "20240620..20240630"}));
+    EXPECT_EQ(e2.scheduled, dec(3 + 7));
+
+    EXPECT_GT(runMatching(db(), m, MatchScope::All, {}, QDate(2024, 7, 1)), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤日期 > ?",
+                    {QDate(2024, 6, 10)}),
+              1)
+        << "only the result stored before (12 June) is there";
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E2' AND 考勤日期 > ? AND 考勤日期 < ?",
+              {QDate(2024, 6, 5), QDate(2024, 6, 20)}),
+        0);
+    EXPECT_EQ(build(june.addMonths(1)).model.rows.size(), 1u) << "July: E2 alone";
+}
+
+// A membership holds its first and its last day on the sheet whose period holds them, with the
+// type's cut-off day or without, and the register lists the member on exactly those days.
+TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
+{
+    struct Case
+    {
+        const char* name;
+        int cutOff;
+        QDate start, end, leaving; // invalid: none
+        QDate month;
+        QStringList held; // on the month's sheet
+    };
+    const QDate none;
+    const std::vector<Case> cases = {
+        {"ended on the 1st", 0, {2024, 1, 1}, {2024, 6, 1}, none, june, {"20240601"}},
+        {"left on the 1st", 0, {2024, 1, 1}, none, {2024, 6, 1}, june, {"20240601"}},
+        {"started on the last day", 0, {2024, 6, 30}, none, none, june, {"20240630"}},
+        {"ended the day before", 0, {2024, 1, 1}, {2024, 5, 31}, none, june, {}},
+        {"ended on the period's first day", 25, {2024, 1, 1}, {2024, 5, 26}, none, june, {"20240526"}},
+        {"started on its last day", 25, {2024, 6, 25}, none, none, june, {"20240625"}},
+        {"started the day after", 25, {2024, 6, 26}, none, none, june, {}},
+        {"calendar days of the next sheet",
+         25,
+         {2024, 6, 26},
+         none,
+         none,
+         june.addMonths(1),
+         {"20240626..20240725"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM 员工考勤部门设置");
+        sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
+        setCutOffDays(db(), {group}, c.cutOff);
+        const std::vector<qint64> ids =
+            addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, c.start);
+        if (c.end.isValid())
+            endMemberships(db(), ids, c.end);
+        if (c.leaving.isValid()) {
+            ASSERT_EQ(personnel::departEmployee(db(), {"E1", c.leaving, "辞职", ""}), "");
+        }
+
+        const SheetModel m = build(c.month, c.cutOff).model;
+        EXPECT_EQ(m.rows.empty() ? QStringList{} : heldRuns(m.rows.front()), c.held);
+        for (int i = 0; i < m.period.days(); ++i) {
+            const QDate day = m.period.day(i);
+            const bool listed = !registerStaffByCategory(db(), group, "D1", {"C1"}, day).empty();
+            EXPECT_EQ(listed, !m.rows.empty() && m.rows.front().days[size_t(i)].held)
+                << isoDate(day).toStdString();
+        }
+    }
 }
 
 TEST_F(SheetTest, BuildWarnsWhenTheMonthHasNoNonWorkingDays)

@@ -4,6 +4,7 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
 #include "core/LoginContext.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 #include <thread>
@@ -29,7 +30,7 @@ protected:
         memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);
         memberFrom("E10", "P3", QDate(2024, 1, 1), {}, true);
         memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 3, 1), true);
-        juneCalendar(); // 11 non-working days: 19 working days
+        juneCalendar();                                  // 11 non-working days: 19 working days
         saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
     }
     HourSheet fresh() { return newHourSheet(db(), group, june, 0); }
@@ -115,6 +116,38 @@ TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
         EXPECT_EQ(l.items.size(), 3u);
     }
     EXPECT_EQ(s.state, QStringLiteral("未提交"));
+}
+
+// A leaver's lines hold his days up to his leaving day: no later day counts among the working
+// days or stands on the day table's schedule, for a regular day shift and a roster alike.
+TEST_F(HourSheetTest, ALeaversLinesScheduleNoDayAfterHisLeavingDay)
+{
+    for (const char* day : {"20240603", "20240604", "20240612"})
+        roster("E2", day, "08:00", "17:00");
+    ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 10), "辞职", ""}), "");
+    ASSERT_EQ(personnel::departEmployee(db(), {"E2", QDate(2024, 6, 5), "", ""}), "");
+
+    const HourSheet s = fresh();
+    const std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, hourSheetPeriod(0, june));
+    ASSERT_EQ(days.size(), 3u);
+    const std::vector<std::tuple<const char*, const char*, const char*, QStringList>> want = {
+        // post, staff, working days, scheduled days
+        {"P1", "E1", "5", {"20240603", "20240604", "20240605", "20240606", "20240607"}},
+        {"P1", "E2", "3", {"20240603", "20240604", "20240605"}},
+        {"P2", "E2", "2", {"20240603", "20240604"}},
+    };
+    for (size_t i = 0; i < want.size(); ++i) {
+        const auto& [post, staff, working, scheduled] = want[i];
+        SCOPED_TRACE(post + std::string(" ") + staff);
+        EXPECT_EQ(s.lines[i].postCode.toStdString(), post);
+        EXPECT_EQ(s.lines[i].staffNo.toStdString(), staff);
+        EXPECT_EQ(s.lines[i].workingDays.toStdString(), working);
+        QStringList on;
+        for (const HourDay& d : days[i].days)
+            if (d.scheduled)
+                on << d.dayKey;
+        EXPECT_EQ(on, scheduled);
+    }
 }
 
 // With a cut-off day the period reaches into the month before: its working days leave out the
@@ -281,9 +314,8 @@ TEST_F(HourSheetTest, ASubmittedSheetRefusesEveryWriteWhateverStampItIsGiven)
     {
         const char* what;
         RowStamp stamp;
-    } cases[] = {{"read after the submission", after->stamp},
-                 {"read before it", before->stamp},
-                 {"none", RowStamp{}}};
+    } cases[] = {
+        {"read after the submission", after->stamp}, {"read before it", before->stamp}, {"none", RowStamp{}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HourSheet edited = after->sheet;

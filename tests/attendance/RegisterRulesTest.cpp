@@ -4,7 +4,10 @@
 #include "SheetFixture.h"
 
 #include "attendance/register/RegisterRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
 using namespace q::att;
@@ -120,7 +123,7 @@ TEST_F(RegisterRulesTest, WeekGridShowsTypedRowsOfMembersAndLeavesPunchesOut)
     punch("E1", QDateTime(mon, QTime(8, 0)));
     punch("E1", QDateTime(sunday.addDays(3), QTime(8, 0)));
 
-    const auto rows = loadRegisterWeek(db(), group, "D1", sunday, QDate(2024, 6, 12));
+    const auto rows = loadRegisterWeek(db(), group, "D1", sunday);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].staffNo, "E1");
     EXPECT_EQ(rows[0].name, "姓名E1");
@@ -133,11 +136,17 @@ TEST_F(RegisterRulesTest, WeekGridShowsTypedRowsOfMembersAndLeavesPunchesOut)
     for (const QString& e : rows[1].entries)
         EXPECT_TRUE(e.isEmpty());
 
-    EXPECT_TRUE(loadRegisterWeek(db(), group, "", sunday, sunday).empty()) << "no department chosen";
-    // Membership is judged by the month of the picked date: July lists E9, not E0.
-    const auto july = loadRegisterWeek(db(), group, "D1", QDate(2024, 6, 30), QDate(2024, 7, 1));
+    EXPECT_TRUE(loadRegisterWeek(db(), group, "", sunday).empty()) << "no department chosen";
+    // Membership is judged day by day: the week of 30 June lists E9 from 1 July on, not E0.
+    typed("E9", midnight(QDate(2024, 6, 30)), "01", "事假"); // before his start
+    typed("E9", midnight(QDate(2024, 7, 1)), "01", "事假");
+    const auto july = loadRegisterWeek(db(), group, "D1", QDate(2024, 6, 30));
     ASSERT_EQ(july.size(), 3u);
     EXPECT_EQ(july[2].staffNo, "E9");
+    EXPECT_EQ(july[2].held, (std::array<bool, 7>{false, true, true, true, true, true, true}));
+    EXPECT_EQ(july[2].entries[0], "") << "a day the department's sheet does not hold him";
+    EXPECT_EQ(july[2].entries[1], "01|事假|1|");
+    EXPECT_EQ(july[0].held, (std::array<bool, 7>{true, true, true, true, true, true, true}));
 }
 
 TEST_F(RegisterRulesTest, SavingADayReplacesTheTypedRowsOfEveryListedEmployee)
@@ -168,7 +177,7 @@ TEST_F(RegisterRulesTest, SavingADayReplacesTheTypedRowsOfEveryListedEmployee)
         << "empty codes and remarks are Null";
 
     // Saved again from the loaded grid, the day stays as it is.
-    const auto rows = loadRegisterWeek(db(), group, "D1", sunday, day);
+    const auto rows = loadRegisterWeek(db(), group, "D1", sunday);
     ASSERT_EQ(saveRegisterDay(db(), group, "D1", day,
                               {{"E1", rows[0].entries[1]}, {"E2", rows[1].entries[1]}}, "0001",
                               QDate(2024, 6, 11)),
@@ -205,7 +214,7 @@ TEST_F(RegisterRulesTest, AFailingSaveLeavesTheDayAsItWas)
     EXPECT_EQ(stored("E2", day), (QStringList{"01|事假|1|"}));
 }
 
-TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksTheMonth)
+TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksItsDaysInEveryDepartment)
 {
     struct Case
     {
@@ -221,9 +230,37 @@ TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksTheMonth)
     for (const Case& c : cases)
         sheet(c.month, c.decided, c.passed);
     for (const Case& c : cases)
-        EXPECT_EQ(registerMonthLocked(db(), group, "D1", c.month), c.locked) << c.month;
-    EXPECT_FALSE(registerMonthLocked(db(), group, "D1", "202404")) << "no sheet";
-    EXPECT_FALSE(registerMonthLocked(db(), group, "D2", "202401")) << "another department";
+        for (const QString& dept : {"D1", "D2"}) {
+            const QDate first = fromMonthKey(QString::fromLatin1(c.month));
+            EXPECT_EQ(registerDayLocked(db(), group, first), c.locked) << c.month;
+            EXPECT_EQ(registerDayLocked(db(), group, first.addMonths(1).addDays(-1)), c.locked) << c.month;
+            // The type's one sheet of the month holds the members of all its departments.
+            EXPECT_EQ(saveRegisterDay(db(), group, dept, first, {{"E1", ""}}, "0001", first) ==
+                          kRegisterMonthLocked,
+                      c.locked)
+                << c.month << " " << dept.toStdString();
+        }
+    EXPECT_FALSE(registerDayLocked(db(), group, QDate(2024, 4, 1))) << "no sheet";
+}
+
+// With a cut-off day the days belong to the sheet whose period holds them, not to the calendar
+// month: 28 May is June's, 27 June July's.
+TEST_F(RegisterRulesTest, TheLockFollowsThePeriodOfTheSheetThatHoldsTheDay)
+{
+    setCutOffDays(db(), {group}, 25);
+    SheetModel model = build(june, 25).model;
+    ASSERT_EQ(saveSheet(db(), model, ctx(), {}).refusal, "");
+
+    const std::vector<std::pair<QDate, bool>> cases = {
+        {QDate(2024, 5, 25), false}, {QDate(2024, 5, 26), true},  {QDate(2024, 5, 28), true},
+        {QDate(2024, 6, 25), true},  {QDate(2024, 6, 26), false}, {QDate(2024, 6, 27), false},
+    };
+    for (const auto& [day, locked] : cases) {
+        EXPECT_EQ(registerDayLocked(db(), group, day), locked) << isoDate(day).toStdString();
+        EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", ""}}, "0001", day) == kRegisterMonthLocked,
+                  locked)
+            << isoDate(day).toStdString();
+    }
 }
 
 // Another clerk builds the month's sheet after the column was chosen: the save sees it.
@@ -231,7 +268,7 @@ TEST_F(RegisterRulesTest, ASheetBuiltMeanwhileOnAnotherConnectionStopsTheSave)
 {
     const QDate day = sunday.addDays(1);
     typed("E1", midnight(day), "02", "旷工", 1);
-    ASSERT_FALSE(registerMonthLocked(db(), group, "D1", "202406"));
+    ASSERT_FALSE(registerDayLocked(db(), group, day));
     {
         Db other(QStringLiteral("other_clerk"));
         other.open(login().MainTarget);
@@ -276,8 +313,8 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     postCategory("C2", "管理");
     catPost("P3", "D1", "C2", "E10");
     memberFrom("E10", "P3", QDate(2024, 1, 1));
-    // Lists go by months, as the monthly sheet does: ended in May, E0 is listed every day of
-    // May, the last one too, and on no day of June.
+    // Lists go by days, as the monthly sheet does: ended on 10 May, E0 is listed that day and
+    // on no later one.
     memberFrom("E0", "P0", QDate(2024, 1, 1), QDate(2024, 5, 10));
     EXPECT_EQ(registerPostCategories(db(), "D1"), (QStringList{"C1 工人", "C2 管理"}));
 
@@ -293,8 +330,10 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1", "C2"}, day)),
               (QStringList{"E1 姓名E1", "E10 姓名E10", "E2 姓名E2"}));
     EXPECT_TRUE(registerStaffByCategory(db(), group, "D1", {}, day).empty());
-    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, QDate(2024, 5, 31))),
+    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, QDate(2024, 5, 10))),
               (QStringList{"E0 姓名E0", "E1 姓名E1", "E2 姓名E2"}));
+    EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, QDate(2024, 5, 11))),
+              (QStringList{"E1 姓名E1", "E2 姓名E2"}));
 
     sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
     const qint64 team = db().insertReturningId(
@@ -310,6 +349,41 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", team, day)), (QStringList{"E1 姓名E1"}));
     EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", 0, day)),
               (QStringList{"E10 姓名E10", "E2 姓名E2"}));
+}
+
+// Joining or leaving a team on the 15th moves the member from one list to the other that day:
+// on every day each member is in exactly one of the team's list and the list without a team.
+TEST_F(RegisterRulesTest, EveryMemberIsInTheTeamListOrTheListWithoutATeamOnEachDay)
+{
+    postCategory("C1", "工人");
+    sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
+    const int team = int(db().insertReturningId(
+        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T01', 'B1', '甲班')", {}));
+    const QDate joined(2024, 6, 15), left(2024, 6, 15);
+    ASSERT_EQ(addMembers(db(), team, {{"E2", "P2"}}, QDate(2024, 1, 1)), std::vector<QString>{"E2"});
+    ASSERT_EQ(addMembers(db(), team, {{"E1", "P1"}}, joined), std::vector<QString>{"E1"});
+    const int e2 = teamMembers(db(), team, true).back().id;
+    ASSERT_EQ(removeMembers(db(), team, {e2}, left), std::vector<QString>{"E2"});
+
+    const auto staff = [](const std::vector<StaffPick>& l) {
+        QStringList out;
+        for (const StaffPick& p : l)
+            out << p.staffNo;
+        return out;
+    };
+    const std::vector<std::tuple<QDate, QStringList, QStringList>> cases = {
+        // day, in the team, without a team
+        {QDate(2024, 6, 10), {"E2"}, {"E1"}},
+        {QDate(2024, 6, 14), {"E2"}, {"E1"}},
+        {QDate(2024, 6, 15), {"E1"}, {"E2"}},
+        {QDate(2024, 6, 20), {"E1"}, {"E2"}},
+    };
+    for (const auto& [day, inTeam, withoutTeam] : cases) {
+        EXPECT_EQ(staff(registerStaffByTeam(db(), group, "D1", team, day)), inTeam)
+            << isoDate(day).toStdString();
+        EXPECT_EQ(staff(registerStaffByTeam(db(), group, "D1", 0, day)), withoutTeam)
+            << isoDate(day).toStdString();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "LayoutCheck.h"
 #include "attendance/register/RegisterWindow.h"
+#include "attendance/setup/MembershipRules.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 
@@ -122,6 +123,34 @@ TEST_F(RegisterWindowTest, ALockedMonthDisablesTheSaveAndNothingIsMarked)
     for (const char* b : {"Command2", "Command5", "Command16"})
         EXPECT_FALSE(ctl<QPushButton>(w.get(), b)->isEnabled()) << b;
     EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture1")->isVisible());
+}
+
+// E2's membership ends on Tuesday: from Wednesday on no sheet of the department holds him. His
+// later cells are grey and empty, the editor does not open on them, and a save of such a day
+// leaves what is stored for him as it is.
+TEST_F(RegisterWindowTest, DaysTheDepartmentsSheetDoesNotHoldAreGreyAndNeitherEditedNorSaved)
+{
+    const QDate thursday(2024, 6, 13);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", thursday, {{"E2", "01|事假|8|"}}, "0001", thursday), "");
+    endMemberships(db(), {value("SELECT ID FROM 员工考勤部门设置 WHERE 员工编号 = 'E2'").toLongLong()},
+                   QDate(2024, 6, 11));
+    open();
+    pickWeekAndDepartment();
+    ASSERT_EQ(column(grid(), 1).mid(1), (QStringList{"E1", "E2"}));
+    const QColor grey(0xD9, 0xD9, 0xD9);
+    EXPECT_NE(grid()->cellBackColor(3, 5), grey) << "Tuesday is still his";
+    EXPECT_EQ(grid()->cellBackColor(3, 6), grey);
+    EXPECT_EQ(grid()->cellBackColor(3, 7), grey);
+    EXPECT_EQ(grid()->textMatrix(3, 7), "");
+    EXPECT_EQ(grid()->textMatrix(3, 14), "");
+
+    doubleClickCell(3, 7);
+    EXPECT_FALSE(ctl<QWidget>(w.get(), "Picture5")->isVisible());
+    clickCell(grid(), 2, 7);
+    press(w.get(), "Command2");
+    EXPECT_EQ(messageTexts(), QStringList{kRegisterSaved});
+    EXPECT_EQ(stored("E1", thursday), QStringList{"|正常|1|"});
+    EXPECT_EQ(stored("E2", thursday), QStringList{"01|事假|8|"});
 }
 
 TEST_F(RegisterWindowTest, AnOperatorWhoKeepsNoTypeCanDoNothing)

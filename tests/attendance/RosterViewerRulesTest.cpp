@@ -161,42 +161,34 @@ TEST_F(RosterViewerRulesTest, RegularDayShiftRowsAreComposedFromTheShiftTimes)
     EXPECT_EQ(rows[0].rosterText[4], "20240605 08:00\r\n20240605 17:00"); // a new database's times
 }
 
-// Kept as the viewer has always listed: only open memberships count, so an ended membership
-// lists the employee for no month, not even the months before its end.
-TEST_F(RosterViewerRulesTest, OnlyOpenMembershipsSetUpByTheMonthAreListed)
-{
-    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 12, 31));
-    memberFrom("E2", "P2", QDate(2024, 7, 1));
-    EXPECT_TRUE(june(db()).empty());
-    const auto nonWorking = nonWorkingDays(db(), "2024", "07", 31);
-    const auto july = loadRosterMonth(db(), {"D1", "2024", "07", false}, {}, nonWorking);
-    ASSERT_EQ(july.size(), 1u);
-    EXPECT_EQ(july[0].staffNo, "E2");
-}
-
-// The month's first and last days belong to it, the days around it do not: for the holding's
-// dates, the membership's and the punches'.
+// The month's first and last days belong to it, the days around it do not: for the
+// membership's days (its start, its end, the employee's leaving) and for the punches. Ended or
+// not, a membership lists the employee in every month of which it holds a day, as the month's
+// sheets hold him.
 TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
 {
     const QDate none;
     const std::vector<std::tuple<QDate, QDate, QDate, bool>> cases = {
-        // entered the post, left it, membership set up, listed in June
-        {QDate(2024, 6, 30), none, QDate(2024, 1, 1), true},
-        {QDate(2024, 7, 1), none, QDate(2024, 1, 1), false},
-        {QDate(2020, 1, 1), QDate(2024, 6, 1), QDate(2024, 1, 1), true},
-        {QDate(2020, 1, 1), QDate(2024, 5, 31), QDate(2024, 1, 1), false},
-        {QDate(2020, 1, 1), none, QDate(2024, 6, 30), true},
+        // membership set up, ended, the employee left; listed in June
+        {QDate(2024, 1, 1), QDate(2024, 12, 31), none, true},
+        {QDate(2024, 6, 30), none, none, true},
+        {QDate(2024, 7, 1), none, none, false},
+        {QDate(2024, 1, 1), QDate(2024, 6, 1), none, true},
+        {QDate(2024, 1, 1), QDate(2024, 5, 31), none, false},
+        {QDate(2024, 1, 1), none, QDate(2024, 6, 1), true},
+        {QDate(2024, 1, 1), none, QDate(2024, 5, 31), false},
     };
-    for (const auto& [entered, left, setUp, listed] : cases) {
-        SCOPED_TRACE((entered.toString(Qt::ISODate) + " " + left.toString(Qt::ISODate) + " " +
-                      setUp.toString(Qt::ISODate))
+    for (const auto& [setUp, ended, left, listed] : cases) {
+        SCOPED_TRACE((setUp.toString(Qt::ISODate) + " " + ended.toString(Qt::ISODate) + " " +
+                      left.toString(Qt::ISODate))
                          .toStdString());
         sql("DELETE FROM 员工考勤部门设置");
-        sql("UPDATE 岗位员工new SET 入岗日期 = ?, 离岗日期 = ? WHERE 员工代号 = 'E1'",
-            {entered, left.isValid() ? QVariant(left) : QVariant()});
-        memberFrom("E1", "P1", setUp);
+        sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E1'",
+            {left.isValid() ? QVariant(left) : QVariant()});
+        memberFrom("E1", "P1", setUp, ended);
         EXPECT_EQ(june(db()).size(), listed ? 1u : 0u);
     }
+    sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
     punch("E1", QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59)));
     punch("E1", QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
     punch("E1", QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59)));
@@ -209,15 +201,19 @@ TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
     EXPECT_EQ(punched, (QList<int>{1, 30}));
 }
 
-TEST_F(RosterViewerRulesTest, OneRowPerHoldingAndMembershipInTheChosenOrder)
+// One row per membership on a post of the department, with that post, in the chosen order:
+// an employee attended on two posts has two rows.
+TEST_F(RosterViewerRulesTest, OneRowPerMembershipInTheChosenOrder)
 {
     catPost("P9", "D1", "C0", "E10");
     postCategory("C0", "0干部"); // sorts before 工人 in every collation
     holds("P9", "E10", true);
-    holds("P9", "E2", false);                    // E2 holds two posts of the department
-    holds("P1", "E9", true, QDate(2024, 5, 31)); // left before June
-    for (const char* no : {"E1", "E2", "E10", "E9"})
-        memberFrom(QString::fromUtf8(no), "P1", QDate(2024, 1, 1));
+    holds("P9", "E2", false); // E2 holds two posts of the department
+    memberFrom("E1", "P1", QDate(2024, 1, 1));
+    memberFrom("E2", "P2", QDate(2024, 1, 1));
+    memberFrom("E2", "P9", QDate(2024, 1, 1));
+    memberFrom("E10", "P9", QDate(2024, 1, 1));
+    memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 5, 31)); // ended before June
     const auto staff = [](const std::vector<RosterViewerRow>& rows) {
         QStringList out;
         for (const auto& r : rows)
@@ -225,9 +221,10 @@ TEST_F(RosterViewerRulesTest, OneRowPerHoldingAndMembershipInTheChosenOrder)
         return out;
     };
     const auto nonWorking = nonWorkingDays(db(), "2024", "06", 30);
-    EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", false}, {}, nonWorking)).mid(0, 2),
-              (QStringList{"E1/岗位P1", "E2/岗位P2"}));
-    EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", false}, {}, nonWorking)).size(), 4);
+    QStringList byNumber = staff(loadRosterMonth(db(), {"D1", "2024", "06", false}, {}, nonWorking));
+    ASSERT_EQ(byNumber.size(), 4);
+    EXPECT_EQ(byNumber.mid(0, 1), QStringList{"E1/岗位P1"});
+    EXPECT_EQ(byNumber.mid(3), QStringList{"E10/岗位P9"}) << "by length, then text";
     EXPECT_EQ(staff(loadRosterMonth(db(), {"D1", "2024", "06", true}, {}, nonWorking)),
               (QStringList{"E2/岗位P9", "E10/岗位P9", "E1/岗位P1", "E2/岗位P2"}))
         << "by category name, post name, then staff number by length";

@@ -116,6 +116,33 @@ TEST_F(BrowserRules, DepartureFreesThePostsClosesThePostRowsAndEndsTheCurrentCon
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同信息 WHERE 合同中止日期 IS NOT NULL"), 1);
 }
 
+// The kind of departure is written as typed to the record and to the contracts it ends, an empty
+// one as empty text; the reason stays the record's and never becomes the contract's.
+TEST_F(BrowserRules, DepartureWritesTheKindAsTypedToTheRecordAndTheEndedContract)
+{
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        // staff number, kind, reason
+        {"E1", "", "个人原因"},
+        {"E2", "辞职", "个人原因"},
+        {"E3", "", ""},
+    };
+    for (const auto& [no, kind, reason] : cases) {
+        SCOPED_TRACE(no);
+        contract(QStringLiteral("HT-") + no, no, today().addDays(300), true, true);
+        ASSERT_EQ(departEmployee(
+                      db(), {no, QDate(2026, 3, 31), QString::fromUtf8(kind), QString::fromUtf8(reason)}),
+                  "");
+        const QVariant recorded =
+            db().scalar("SELECT 离职类别 FROM 员工档案 WHERE 工号 = ?", {QString::fromUtf8(no)});
+        const QVariant ended =
+            db().scalar("SELECT 中止原因 FROM 员工合同信息 WHERE 合同编号 = ?", {QStringLiteral("HT-") + no});
+        EXPECT_FALSE(recorded.isNull());
+        EXPECT_FALSE(ended.isNull());
+        EXPECT_EQ(recorded.toString(), QString::fromUtf8(kind));
+        EXPECT_EQ(ended.toString(), QString::fromUtf8(kind));
+    }
+}
+
 TEST_F(BrowserRules, DepartureIsOneTransaction)
 {
     failWritesOf("员工合同信息", "员工编号", "E1");

@@ -8,6 +8,8 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/HourBasedRules.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/register/RosterViewerRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 
 #include <functional>
@@ -91,8 +93,10 @@ public:
                 types << s.section(':', 0, 0);
             types.removeDuplicates();
             for (const int d : {1, moveDay - 1, moveDay, moveDay + 1, first.daysInMonth()})
-                EXPECT_EQ(inRegister(QDate(2026, month, d)), types)
-                    << q::isoDate(QDate(2026, month, d)).toStdString();
+                if (d >= 1) {
+                    EXPECT_EQ(inRegister(QDate(2026, month, d)), types)
+                        << q::isoDate(QDate(2026, month, d)).toStdString();
+                }
             out << sheets.join(',');
         }
         return out;
@@ -104,6 +108,7 @@ struct MonthsCase
     const char* name;
     std::function<void(PostMoveAttendance&)> act; // the moves, after E1 holds 101 and 201 part-time
     QStringList expected;                         // E1's sheets for February to May
+    int moveDay = 15;                             // of March
 };
 
 } // namespace
@@ -122,7 +127,7 @@ TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
     const MoveResult r = makePostMove(db(), transfer("101", "202"), kOp);
     ASSERT_EQ(r.refusal, QString());
     EXPECT_EQ(r.notices, QStringList());
-    EXPECT_EQ(attendanceRows().last(), "3 D2 202 E1 主要岗位 2026-04-30 - 1");
+    EXPECT_EQ(attendanceRows().last(), "3 D2 202 E1 主要岗位 2026-04-01 - 1");
     EXPECT_TRUE(q::loadNewMembers(db(), 3, q::NewMemberOrder::StaffNo).empty());
     EXPECT_TRUE(q::loadNewMembers(db(), 2, q::NewMemberOrder::StaffNo).empty());
 
@@ -181,6 +186,22 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
              EXPECT_EQ(makePostMove(t.db(), m, kOp).refusal, QString());
          },
          {"1:101,2:201", "1:101,2:201", "1:102,2:201", "1:102,2:201"}},
+        // Dated the 1st, the move keeps the first day of March with the rest of the month.
+        {"transfer on the 1st, March kept on the old post",
+         [](PostMoveAttendance& t) {
+             EXPECT_EQ(makePostMove(t.db(), t.transfer("101", "202", "E1", QDate(2026, 3, 1)), kOp).refusal,
+                       QString());
+         },
+         {"1:101,2:201", "1:101,2:201", "2:201,2:202", "2:201,2:202"},
+         1},
+        {"transfer on the 1st, March on the new post",
+         [](PostMoveAttendance& t) {
+             PostMove m = t.transfer("101", "202", "E1", QDate(2026, 3, 1));
+             m.attendOnOldPost = false;
+             EXPECT_EQ(makePostMove(t.db(), m, kOp).refusal, QString());
+         },
+         {"1:101,2:201", "2:201,2:202", "2:201,2:202", "2:201,2:202"},
+         1},
     };
     for (const MonthsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +209,7 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
         holds("101", true, false);
         holds("201", false, false);
         c.act(*this);
-        EXPECT_EQ(monthsAround(15), c.expected);
+        EXPECT_EQ(monthsAround(c.moveDay), c.expected);
     }
 }
 
@@ -215,4 +236,109 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneHourSheet)
                                           : QStringList{"1:101", "2:202", "2:202", "2:202"};
         EXPECT_EQ(months, expected);
     }
+}
+
+// Types with different cut-off days: every day of the mover stands on exactly one sheet of the
+// two types, ticked or not, and the register and the roster viewer list him on that day (and
+// month) in the department of that sheet. Ticked, the move day stays on the old type's sheet;
+// unticked, it is on the new type's.
+TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
+{
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    struct Case
+    {
+        int cutOff1, cutOff2;
+        QDate moved;
+    };
+    const std::vector<Case> cases = {
+        {0, 25, {2026, 11, 15}},  {0, 25, {2026, 11, 28}}, {25, 0, {2026, 11, 15}},  {25, 0, {2026, 11, 28}},
+        {25, 10, {2026, 11, 15}}, {0, 25, {2026, 11, 1}},  {31, 25, {2026, 11, 26}},
+    };
+    for (const Case& c : cases)
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("cut-off %1 to %2, moved %3, %4")
+                             .arg(c.cutOff1)
+                             .arg(c.cutOff2)
+                             .arg(q::isoDate(c.moved), kept ? "kept" : "not kept")
+                             .toStdString());
+            startOver();
+            q::setCutOffDays(db(), {1}, c.cutOff1);
+            q::setCutOffDays(db(), {2}, c.cutOff2);
+            holds("101", true, false);
+            PostMove m = transfer("101", "202", "E1", c.moved);
+            m.attendOnOldPost = kept;
+            ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+
+            // The sheets of both types from September to February: by day, the type of every
+            // line of E1 that holds it.
+            std::map<QDate, QStringList> holders;
+            for (const auto& [type, cutOff] : {std::pair{1, c.cutOff1}, std::pair{2, c.cutOff2}})
+                for (int month = 0; month < 6; ++month) {
+                    const q::att::SheetModel sheet =
+                        q::att::buildSheet(db(), {type, QDate(2026, 9, 1).addMonths(month), cutOff, 0}).model;
+                    for (const q::att::SheetRow& r : sheet.rows)
+                        for (int i = 0; i < sheet.period.days(); ++i)
+                            if (r.staffNo == "E1" && r.days[size_t(i)].held)
+                                holders[sheet.period.day(i)] << QString::number(type);
+                }
+            for (QDate d(2026, 10, 1); d <= QDate(2027, 1, 10); d = d.addDays(1)) {
+                ASSERT_EQ(holders[d].size(), 1)
+                    << q::isoDate(d).toStdString() << " " << holders[d].join(',').toStdString();
+                EXPECT_EQ(inRegister(d), holders[d]) << q::isoDate(d).toStdString();
+            }
+            EXPECT_EQ(holders[c.moved], QStringList{kept ? "1" : "2"});
+            // The week grids of both departments hold each day of the move's week once.
+            const QDate sunday = q::att::weekStart(c.moved);
+            std::array<int, 7> held{};
+            for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
+                for (const q::att::RegisterRow& r : q::att::loadRegisterWeek(db(), type, dept, sunday))
+                    for (int d = 0; d < 7; ++d)
+                        held[size_t(d)] += r.staffNo == "E1" && r.held[size_t(d)] ? 1 : 0;
+            EXPECT_EQ(held, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+            // The roster viewer lists him in each calendar month in which a sheet holds him
+            // in the department.
+            for (int month = 0; month < 4; ++month) {
+                const QDate first = QDate(2026, 10, 1).addMonths(month);
+                for (const auto& [type, dept] : {std::pair{"1", "D1"}, std::pair{"2", "D2"}}) {
+                    bool onSheet = false;
+                    for (QDate d = first; d < first.addMonths(1); d = d.addDays(1))
+                        onSheet = onSheet || holders[d].contains(type);
+                    const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
+                    const auto rows =
+                        q::att::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
+                                                q::att::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
+                    EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
+                }
+            }
+        }
+}
+
+// The register across a move on 1 April, the month going to the new post: in the week of
+// 29 March the old department types his March days and the new one his April days, and the
+// new type's pending April sheet locks his April days in every department.
+TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseSheetHoldsIt)
+{
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    holds("101", true, false);
+    PostMove m = transfer("101", "202", "E1", QDate(2026, 4, 1));
+    m.attendOnOldPost = false;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    const QString leave = QStringLiteral("01|事假|1|");
+    const QDate march31(2026, 3, 31), april2(2026, 4, 2);
+
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", march31, {{"E1", leave}}, kOp, march31), "");
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", april2, {{"E1", leave}}, kOp, april2),
+              q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)));
+    EXPECT_EQ(q::att::saveRegisterDay(db(), 2, "D2", march31, {{"E1", leave}}, kOp, march31),
+              q::att::kRegisterNotHeld.arg("E1", q::isoDate(march31)));
+
+    q::att::SheetModel april = q::att::buildSheet(db(), {2, QDate(2026, 4, 1), 0, 0}).model;
+    ASSERT_EQ(q::att::saveSheet(db(), april, {"D2", "王考勤"}, {}).refusal, "");
+    for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
+        EXPECT_EQ(q::att::saveRegisterDay(db(), type, dept, april2, {{"E1", leave}}, kOp, april2),
+                  type == 2 ? q::att::kRegisterMonthLocked
+                            : q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)))
+            << dept;
+    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", april2).size(), 0u) << "nothing written for 2 April";
+    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", march31).size(), 1u);
 }

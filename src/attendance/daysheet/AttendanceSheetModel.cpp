@@ -76,14 +76,22 @@ DayKeepers::DayKeepers(const SheetModel& m)
         for (int r : rows)
             days = std::max(days, m.rows[size_t(r)].days.size());
         std::vector<int> keeper(days, rows.front());
-        for (size_t d = 0; d < days; ++d)
+        for (size_t d = 0; d < days; ++d) {
+            int holder = -1;
             for (int r : rows) {
                 const auto& own = m.rows[size_t(r)].days;
-                if (d < own.size() && own[d].scheduled()) {
-                    keeper[d] = r;
+                if (d >= own.size() || !own[d].held)
+                    continue;
+                if (own[d].scheduled()) {
+                    holder = r;
                     break;
                 }
+                if (holder < 0)
+                    holder = r;
             }
+            if (holder >= 0)
+                keeper[d] = holder;
+        }
         for (int r : rows)
             keeper_[size_t(r)] = keeper;
     }

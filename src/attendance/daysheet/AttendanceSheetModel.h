@@ -98,7 +98,8 @@ struct SheetModel
 };
 
 // Which row of a person keeps each of his days. A person on several rows of a sheet (several
-// posts) has each day once: on the first of his rows that schedules it, else on his first row,
+// posts) has each day once: on the first of his rows holding it that schedules it, else on the
+// first of them holding it (else on his first row),
 // so that his rows add up to his month once; their day results, day items and scheduled time
 // are that row's. A person on one row keeps every day on it. Made from the rows' days as they
 // stand (fillSchedules); make it again when the rows change.

@@ -3,6 +3,7 @@
 #include "attendance/daysheet/MatchRunRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/NewRowIds.h"
 
 #include "approval/ApprovalFlows.h"
@@ -122,14 +123,37 @@ Calendar readCalendar(Db& db, const Period& p)
     return c;
 }
 
-// Fills the rows' days with the period's days and their schedules: the regular day shift for
-// rows without roster (or of the regular day shift), the roster (of the rows' staff in the
-// period, as readRoster reads it) otherwise.
-void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
-                   const QHash<QString, std::vector<RosterDay>>& roster)
+// The days each line of the type's sheet holds in the period, by staff number and post: the
+// days of the memberships of the type on that post (SheetDays.h), usually one.
+using HeldDays = QHash<QString, std::vector<DayRange>>;
+
+QString lineKey(const QString& staffNo, const QString& postCode)
+{
+    return staffNo + QChar(0x1F) + postCode;
+}
+
+HeldDays readHeldDays(Db& db, qint64 groupId, const Period& p)
+{
+    const DayRange period{p.start, p.end};
+    std::vector<QVariant> values{groupId};
+    for (QVariant& v : membershipHoldsValues(period))
+        values.push_back(std::move(v));
+    HeldDays out;
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2")
+                     .arg(membershipDaysColumns(), membershipHoldsCondition()),
+                 values);
+         q.next();)
+        out[lineKey(q.str(0), q.str(1))].push_back(membershipDaysAt(q, 2).meet(period));
+    return out;
+}
+
+// Gives every row the period's days, each marked with the line holding it or not
+// (readHeldDays), without schedules.
+void layDays(SheetModel& m, const Calendar& cal, const HeldDays& held)
 {
     const Period& p = m.period;
-    const RegularShift normal = readRegularShift(db);
     // The period's days as every row starts them, made once.
     std::vector<DayRecord> period(size_t(p.days()), DayRecord{});
     for (int i = 0; i < p.days(); ++i) {
@@ -140,9 +164,27 @@ void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
     }
     for (auto& row : m.rows) {
         row.days = period;
+        const auto ranges = held.constFind(lineKey(row.staffNo, row.postCode));
+        for (int i = 0; i < p.days(); ++i) {
+            const QDate day = p.day(i);
+            row.days[size_t(i)].held =
+                ranges != held.constEnd() && std::any_of(ranges->begin(), ranges->end(),
+                                                         [&](const DayRange& r) { return r.contains(day); });
+        }
+    }
+}
+
+// Schedules the held days of the rows (layDays): the regular day shift for rows without roster
+// (or of the regular day shift), the roster (of the rows' staff in the period, as readRoster
+// reads it) otherwise. A day the line does not hold stays without schedule.
+void planDays(Db& db, SheetModel& m, const QHash<QString, std::vector<RosterDay>>& roster)
+{
+    const Period& p = m.period;
+    const RegularShift normal = readRegularShift(db);
+    for (auto& row : m.rows) {
         if (row.regularDayShift || !row.hasRoster) {
             for (auto& d : row.days)
-                if (d.holidayKind == kWorkingDay && !normal.on.isEmpty() && !normal.off.isEmpty()) {
+                if (d.held && d.holidayKind == kWorkingDay && !normal.on.isEmpty() && !normal.off.isEmpty()) {
                     const ScheduledTimes t = completeScheduledTimes(d.dayText, normal.on, normal.off);
                     d.scheduledOn = t.on;
                     d.scheduledOff = t.off;
@@ -154,7 +196,7 @@ void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
             continue;
         for (const RosterDay& rd : *r) {
             const int i = p.indexOf(dateOfDayKey(rd.dayText));
-            if (i < 0)
+            if (i < 0 || !row.days[size_t(i)].held)
                 continue;
             DayRecord& d = row.days[size_t(i)];
             d.scheduledOn = rd.on;
@@ -164,10 +206,74 @@ void fillSchedules(Db& db, SheetModel& m, const Calendar& cal,
     }
 }
 
+// A person on several rows (several posts of the type) has each of his days on one of them, so
+// that his rows add up to his month once: the row that keeps it (DayKeepers) holds it, the others
+// leave it, without schedule, to that row. The rows so changed, in order.
+std::vector<int> keepEachDayOnce(SheetModel& m)
+{
+    const DayKeepers keepers(m);
+    std::vector<int> changed;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        if (!keepers.shared(r))
+            continue;
+        changed.push_back(r);
+        auto& days = m.rows[size_t(r)].days;
+        for (size_t d = 0; d < days.size(); ++d)
+            if (days[d].held && !keepers.keeps(r, int(d))) {
+                DayRecord& day = days[d];
+                day.held = false;
+                day.scheduledOn.clear();
+                day.scheduledOff.clear();
+                day.nightShift = false;
+            }
+    }
+    return changed;
+}
+
+// The rows' days with their schedules, for a stored sheet.
 void fillSchedules(Db& db, SheetModel& m)
 {
     const Period& p = m.period;
-    fillSchedules(db, m, readCalendar(db, p), readRoster(db, key(p.start), key(p.end), staffOf(m)));
+    layDays(m, readCalendar(db, p), readHeldDays(db, m.groupId, p));
+    planDays(db, m, readRoster(db, key(p.start), key(p.end), staffOf(m)));
+    keepEachDayOnce(m);
+}
+
+// The day-item totals of the rows, each of the days its line holds only: a day another sheet
+// holds (a post moved, the employee gone) is counted there.
+void applyHeldTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
+{
+    struct DayItem
+    {
+        int day;
+        QString code;
+        Decimal quantity;
+    };
+    QHash<QString, std::vector<DayItem>> itemsOf;
+    for (const int r : rows)
+        itemsOf.insert(m.rows[size_t(r)].staffNo, {});
+    if (!itemsOf.isEmpty()) {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
+                    "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
+                    "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
+                {m.period.start, m.period.end});
+        while (q.next()) {
+            const auto it = itemsOf.find(q.str(0));
+            const int day = m.period.indexOf(q.date(1));
+            if (it != itemsOf.end() && day >= 0)
+                it->push_back({day, q.str(2), q.decimal(3)});
+        }
+    }
+    for (const int r : rows) {
+        SheetRow& row = m.rows[size_t(r)];
+        ItemTotals totals;
+        for (const DayItem& i : itemsOf.value(row.staffNo))
+            if (size_t(i.day) < row.days.size() && row.days[size_t(i.day)].held)
+                totals[i.code] += i.quantity;
+        applyTotals(row, m.items, totals);
+    }
 }
 
 QString sheetNumberOf(Db& db, qint64 sheetId)
@@ -254,72 +360,9 @@ std::vector<ItemColumn> readItemColumns(Db& db)
     return out;
 }
 
-std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& p, const QStringList& staffNos)
-{
-    std::map<QString, ItemTotals> out;
-    const QSet<QString> wanted(staffNos.begin(), staffNos.end());
-    Query q(db,
-            QStringLiteral("SELECT r.工号, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
-                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
-                           "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, d.考勤项目代号"),
-            {p.start, p.end});
-    while (q.next())
-        if (wanted.contains(q.str(0)))
-            out[q.str(0)][q.str(1)] = q.decimal(2);
-    return out;
-}
-
-std::vector<ItemTotals> readRowTotals(Db& db, const SheetModel& m, const std::vector<int>& rows)
-{
-    std::vector<ItemTotals> out(rows.size());
-    const DayKeepers keepers(m);
-    // A person on one row: his totals of the period. A person on several: each day's items to
-    // the row that keeps the day.
-    QStringList whole;
-    QHash<QString, int> firstRowOf; // of a person on several rows
-    QHash<int, size_t> wanted;      // row -> its place in `out`
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = rows[i];
-        wanted.insert(r, i);
-        const QString& staff = m.rows[size_t(r)].staffNo;
-        if (!keepers.shared(r))
-            whole << staff;
-        else if (!firstRowOf.contains(staff))
-            firstRowOf.insert(staff, r);
-    }
-    if (!whole.isEmpty()) {
-        const auto totals = readItemTotals(db, m.period, whole);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (keepers.shared(rows[i]))
-                continue;
-            const auto it = totals.find(m.rows[size_t(rows[i])].staffNo);
-            if (it != totals.end())
-                out[i] = it->second;
-        }
-    }
-    if (!firstRowOf.isEmpty()) {
-        Query q(db,
-                QStringLiteral("SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
-                               "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ? "
-                               "GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
-                {m.period.start, m.period.end});
-        while (q.next()) {
-            const auto first = firstRowOf.constFind(q.str(0));
-            if (first == firstRowOf.cend())
-                continue;
-            const auto at = wanted.constFind(keepers.keeper(*first, m.period.indexOf(q.date(1))));
-            if (at == wanted.cend())
-                continue;
-            Decimal& total = out[*at][q.str(2)];
-            total = total + q.decimal(3);
-        }
-    }
-    return out;
-}
-
 void refreshRowTotals(Db& db, SheetModel& m, int row)
 {
-    applyTotals(m.rows[size_t(row)], m.items, readRowTotals(db, m, {row}).front());
+    applyHeldTotals(db, m, {row});
 }
 
 RegularShift readRegularShift(Db& db)
@@ -342,7 +385,6 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     const Calendar cal = readCalendar(db, p);
     const int nonWorking = int(cal.kind.size());
-    const qint64 monthDays = p.days() - nonWorking;
     const Decimal mealBreak = Decimal::fromDouble(in.mealBreakHours).value_or(Decimal());
     if (nonWorking == 0)
         res.holidaysMissing =
@@ -353,12 +395,12 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     m.items = readItemColumns(db);
 
-    // The memberships that count for the sheet's month: one ending within the month (a post
-    // left or moved off, the month kept on the old post) is on this month's sheet, and one
-    // starting within it too, so that a move puts each month of the employee on the sheet of
-    // exactly one of the two.
+    // One line per post of an employee whose membership of the type holds a day of the period
+    // (SheetDays.h): a post moved off keeps its line for the days before the move, the new one
+    // has its line from its first day, and a leaver's line ends on his leaving day. Memberships
+    // of one post (left and taken again) share the line.
     std::vector<QVariant> values{in.groupId};
-    for (QVariant& v : membershipMonthValues(p.month))
+    for (QVariant& v : membershipHoldsValues({p.start, p.end}))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral(
@@ -369,8 +411,9 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                 "JOIN 员工档案 e ON m.员工编号 = e.工号 "
                 "WHERE m.考勤ID = ? AND %1 "
                 "ORDER BY d.职能部门编号, %2, e.工号, m.ID")
-                .arg(membershipMonthCondition(), db.dialect().length(QStringLiteral("e.工号"))),
+                .arg(membershipHoldsCondition(), db.dialect().length(QStringLiteral("e.工号"))),
             values);
+    QHash<QString, size_t> lineOf;
     while (q.next()) {
         SheetRow r;
         r.deptCode = q.str(0);
@@ -384,25 +427,41 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         r.byHours = q.integer(8) != 0;
         if (r.byHours)
             r.scheduled = q.decimal(9);
+        // The later membership's settings hold.
+        const QString k = lineKey(r.staffNo, r.postCode);
+        if (const auto seen = lineOf.constFind(k); seen != lineOf.constEnd()) {
+            m.rows[*seen] = std::move(r);
+            continue;
+        }
+        lineOf.insert(k, m.rows.size());
         m.rows.push_back(std::move(r));
     }
 
-    // Scheduled days and hours from the roster, public holidays left out; a row without roster
-    // (or of the regular day shift) has the period's working days. With `keepers`, a row counts
-    // only the days it keeps, and whether it has a roster stands as decided without.
+    // The days each line holds: the scheduled days and hours below count them alone.
+    layDays(m, cal, readHeldDays(db, in.groupId, p));
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
-    const auto schedule = [&](int row, const DayKeepers* keepers) {
-        SheetRow& r = m.rows[size_t(row)];
-        const auto kept = [&](int day) { return !keepers || keepers->keeps(row, day); };
-        if (!keepers)
+
+    // Scheduled days and hours from the roster, public holidays left out; a row without roster
+    // (or of the regular day shift) has the working days it holds. Counted again for a person on
+    // several rows once each of his days is on one of them, whether a row has a roster standing
+    // as decided the first time.
+    const auto schedule = [&](SheetRow& r, bool again) {
+        if (!again)
             r.hasRoster = true;
+        // The working days the line holds.
+        qint64 workingDays = 0;
+        for (const DayRecord& d : r.days)
+            workingDays += d.held && d.holidayKind == kWorkingDay ? 1 : 0;
         qint64 days = 0, timedDays = 0, seconds = 0;
         if (!r.regularDayShift && r.hasRoster) {
             const auto it = roster.constFind(r.staffNo);
             if (it != roster.constEnd())
                 for (const RosterDay& d : *it) {
+                    const int i = p.indexOf(dateOfDayKey(d.dayText));
+                    if (i < 0 || !r.days[size_t(i)].held)
+                        continue;
                     const auto k = cal.kind.find(d.dayText);
-                    if ((k != cal.kind.end() && k->second == 1) || !kept(p.indexOf(dateOfDayKey(d.dayText))))
+                    if (k != cal.kind.end() && k->second == 1)
                         continue;
                     days += 1;
                     const qint64 a = momentSeconds(d.on), b = momentSeconds(d.off);
@@ -412,23 +471,16 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                     }
                 }
         }
-        qint64 workingDays = monthDays;
-        if (keepers) {
-            workingDays = 0;
-            for (int i = 0; i < p.days(); ++i)
-                if (!cal.kind.count(key(p.day(i))) && kept(i))
-                    ++workingDays;
-        }
         // The month's hours in one division, so that days of 7 h 50 min add up exactly.
         Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
         if (r.byHours) {
-            if (r.regularDayShift || (keepers ? !r.hasRoster : hours.isZero())) {
+            if (r.regularDayShift || (again ? !r.hasRoster : hours.isZero())) {
                 hours = Decimal::whole(workingDays * 8) - mealBreak * workingDays;
                 r.hasRoster = false;
             }
             r.scheduledAmount = hours;
         } else {
-            if (r.regularDayShift || (keepers ? !r.hasRoster : days == 0)) {
+            if (r.regularDayShift || (again ? !r.hasRoster : days == 0)) {
                 days = workingDays;
                 r.hasRoster = false;
             }
@@ -436,22 +488,18 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
             r.scheduledAmount = Decimal::whole(days);
         }
     };
-    for (int r = 0; r < m.rowCount(); ++r)
-        schedule(r, nullptr);
+    for (auto& r : m.rows)
+        schedule(r, false);
     // The roster and calendar read above: the rows are the same.
-    fillSchedules(db, m, cal, roster);
-    // A person on several rows has each day on one of them.
-    const DayKeepers keepers(m);
-    for (int r = 0; r < m.rowCount(); ++r)
-        if (keepers.shared(r))
-            schedule(r, &keepers);
+    planDays(db, m, roster);
+    // A person on several rows has each of his days on one of them.
+    for (const int r : keepEachDayOnce(m))
+        schedule(m.rows[size_t(r)], true);
 
-    std::vector<int> all(size_t(m.rowCount()));
-    for (int r = 0; r < m.rowCount(); ++r)
-        all[size_t(r)] = r;
-    const std::vector<ItemTotals> totals = readRowTotals(db, m, all);
-    for (int r = 0; r < m.rowCount(); ++r)
-        applyTotals(m.rows[size_t(r)], m.items, totals[size_t(r)]);
+    std::vector<int> all(m.rows.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    applyHeldTotals(db, m, all);
     return res;
 }
 
@@ -484,20 +532,33 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         Decimal quantity;
     };
     std::vector<Typed> typed;
-    std::vector<QVariant> values{groupId, QDateTime(p.start, QTime(0, 0)),
-                                 QDateTime(p.end.addDays(1), QTime(0, 0))};
-    for (QVariant& v : membershipMonthValues(p.month))
+    // The days of each member that a line of the type's sheet holds: a day typed for another
+    // sheet's day (a post moved, the employee gone) is taken there.
+    QHash<QString, std::vector<DayRange>> heldOf;
+    const HeldDays held = readHeldDays(db, groupId, p);
+    for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+        auto& ranges = heldOf[it.key().section(QChar(0x1F), 0, 0)];
+        ranges.insert(ranges.end(), it->begin(), it->end());
+    }
+    std::vector<QVariant> values{QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0)),
+                                 groupId};
+    for (QVariant& v : membershipHoldsValues({p.start, p.end}))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT m.员工编号, k.时间, k.考勤项目编号, k.数量 FROM 员工考勤部门设置 m "
-                           "JOIN 考勤机数据 k ON m.员工编号 = k.CodeNo "
-                           "WHERE m.考勤ID = ? AND k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID, m.ID")
-                .arg(membershipMonthCondition()),
+            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量 FROM 考勤机数据 k "
+                           "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND k.CodeNo IN (SELECT m.员工编号 "
+                           "FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %1) ORDER BY k.ID")
+                .arg(membershipHoldsCondition()),
             values);
-    while (q.next())
-        typed.push_back({q.str(0), q.dateTime(1).date(), q.str(2),
+    while (q.next()) {
+        const QDate day = q.dateTime(1).date();
+        const std::vector<DayRange> ranges = heldOf.value(q.str(0));
+        if (std::none_of(ranges.begin(), ranges.end(), [&](const DayRange& r) { return r.contains(day); }))
+            continue;
+        typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
+    }
 
     Transaction t(db);
     // What an earlier run wrote for these employee-days goes first, items and all.
@@ -549,7 +610,6 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 
 void loadDayResults(Db& db, SheetModel& m)
 {
-    const DayKeepers keepers(m); // each day's result on the row that keeps it
     QHash<QString, std::vector<int>> rowsOf;
     for (int i = 0; i < m.rowCount(); ++i)
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
@@ -567,9 +627,10 @@ void loadDayResults(Db& db, SheetModel& m)
         if (day < 0)
             continue;
         for (int r : *it) {
-            if (!keepers.keeps(r, day))
-                continue;
             DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
+            // Another sheet's day: its result is shown and processed there.
+            if (!d.held)
+                continue;
             d.resultId = q.value(0).toLongLong();
             d.dayState = q.integer(3);
             d.matchText = q.str(4);
@@ -935,36 +996,46 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     }
     const Period& p = m.period;
 
-    // One matching per employee, so that each day is stored once. An employee on several rows
-    // (other posts) is matched on his days as the rows keep them (DayKeepers), each day with the
-    // schedule of its row; the days matched go back to their rows afterwards.
+    // One matching per employee: further rows of the same employee (other posts) take the days
+    // of his first row afterwards, so each day is stored once. A day his first row does not hold
+    // is matched on a row that does: the employee's days then come together in one copy.
     QHash<QString, int> jobOf;
-    std::vector<int> rowOfJob;
-    for (int i = 0; i < m.rowCount(); ++i)
-        if (!jobOf.contains(m.rows[size_t(i)].staffNo)) {
-            jobOf.insert(m.rows[size_t(i)].staffNo, int(rowOfJob.size()));
-            rowOfJob.push_back(i);
+    std::vector<std::vector<int>> rowsOfJob; // the rows of each job's employee, first row first
+    for (int i = 0; i < m.rowCount(); ++i) {
+        const auto seen = jobOf.constFind(m.rows[size_t(i)].staffNo);
+        if (seen != jobOf.constEnd()) {
+            rowsOfJob[size_t(*seen)].push_back(i);
+            continue;
         }
+        jobOf.insert(m.rows[size_t(i)].staffNo, int(rowsOfJob.size()));
+        rowsOfJob.push_back({i});
+    }
     const QSet<QString> staff = staffOf(m);
-    const DayKeepers keepers(m);
-    std::vector<EmployeeDays> sharedDays(rowOfJob.size()); // of employees on several rows
 
-    std::vector<MatchJob> jobs(rowOfJob.size());
+    std::vector<MatchJob> jobs(rowsOfJob.size());
+    std::vector<EmployeeDays> together; // the days of employees with several rows
+    together.reserve(size_t(std::count_if(rowsOfJob.begin(), rowsOfJob.end(),
+                                          [](const std::vector<int>& rows) { return rows.size() > 1; })));
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const std::vector<int>& rows = rowsOfJob[j];
+        EmployeeDays& first = m.rows[size_t(rows.front())].days;
+        if (rows.size() == 1) {
+            jobs[j].days = &first;
+            continue;
+        }
+        EmployeeDays& days = together.emplace_back(first);
+        for (const int r : rows) {
+            const EmployeeDays& own = m.rows[size_t(r)].days;
+            for (size_t d = 0; d < days.size() && d < own.size(); ++d)
+                if (!days[d].held && own[d].held)
+                    days[d] = own[d];
+        }
+        jobs[j].days = &days;
+    }
     {
         auto punches = readPunches(db, p.start, p.end.addDays(1), jobOf);
-        for (size_t j = 0; j < jobs.size(); ++j) {
-            const int first = rowOfJob[j];
-            if (keepers.shared(first)) {
-                EmployeeDays& days = sharedDays[j];
-                days = m.rows[size_t(first)].days;
-                for (size_t d = 0; d < days.size(); ++d)
-                    days[d] = m.rows[size_t(keepers.keeper(first, int(d)))].days[d];
-                jobs[j].days = &days;
-            } else {
-                jobs[j].days = &m.rows[size_t(first)].days;
-            }
+        for (size_t j = 0; j < jobs.size(); ++j)
             jobs[j].input.punches = std::move(punches[j]);
-        }
     }
     // Shifts of the day before the period that end on its first day.
     {
@@ -993,7 +1064,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             const auto punches = readPunches(db, from, to, jobOf);
             const auto roster = readRoster(db, first, last, staff);
             for (size_t j = 0; j < jobs.size(); ++j) {
-                const QString& staffNo = m.rows[size_t(rowOfJob[j])].staffNo;
+                const QString& staffNo = m.rows[size_t(rowsOfJob[j].front())].staffNo;
                 const auto days = roster.constFind(staffNo);
                 for (const QString& after : needed[j]) {
                     DayAfterPeriod a;
@@ -1019,7 +1090,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     std::vector<DayToStore> results;
     for (size_t j = 0; j < jobs.size(); ++j)
         for (int i : jobs[j].matched)
-            results.push_back({&m.rows[size_t(rowOfJob[j])].staffNo, &(*jobs[j].days)[size_t(i)]});
+            results.push_back({&m.rows[size_t(rowsOfJob[j].front())].staffNo, &(*jobs[j].days)[size_t(i)]});
     Transaction t(db);
     if (QString r = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !r.isEmpty()) {
         if (refusal)
@@ -1029,12 +1100,16 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
     storeDays(db, results);
     t.commit();
 
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        const int first = rowOfJob[j];
-        if (!keepers.shared(first))
+    // Two rows of one employee (two posts) share the stored days, each on the days it holds.
+    for (int i = 0; i < m.rowCount(); ++i) {
+        const int j = jobOf.value(m.rows[size_t(i)].staffNo);
+        auto& days = m.rows[size_t(i)].days;
+        const auto& src = *jobs[size_t(j)].days;
+        if (&src == &days)
             continue;
-        for (int d : jobs[j].matched)
-            m.rows[size_t(keepers.keeper(first, d))].days[size_t(d)] = sharedDays[j][size_t(d)];
+        for (size_t d = 0; d < days.size() && d < src.size(); ++d)
+            if (src[d].resultId != 0 && days[d].held)
+                days[d] = src[d];
     }
     return int(results.size());
 }

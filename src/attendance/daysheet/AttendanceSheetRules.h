@@ -76,10 +76,10 @@ struct BuildResult
     // The not-set text of the period's non-working days, empty when they are set.
     QString holidaysMissing;
 };
-// The new sheet of the type and month: one row per membership current in the month, the
-// scheduled days (or hours) from the roster, the item totals of the day results, and the
-// employees' days with their schedules; of a person on several rows, each row has the days it
-// keeps (DayKeepers). Nothing is written.
+// The new sheet of the type and month: one row per post of an employee whose membership holds
+// a day of the period (attendance/setup/SheetDays.h), the scheduled days (or hours) from the
+// roster, the item totals of the day results, and the employees' days with their schedules,
+// each of them on the days the row holds alone. Nothing is written.
 BuildResult buildSheet(Db& db, const BuildInput& in);
 
 // What stops a new sheet of the month and kind: a sheet in approval or approved. A rejected
@@ -110,15 +110,10 @@ SheetRef sheetRefOf(const SheetModel& m);
 int importTypedItems(Db& db, qint64 groupId, const Period& period);
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
-// The day-item totals of staff numbers in the period, by staff number and item code.
-std::map<QString, ItemTotals> readItemTotals(Db& db, const Period& period, const QStringList& staffNos);
-// The day-item totals of the rows (in the order given): of the days each row keeps
-// (DayKeepers), so that the rows of a person on several rows add up to his month's once.
-std::vector<ItemTotals> readRowTotals(Db& db, const SheetModel& m, const std::vector<int>& rows);
-// Recomputes the row's totals from the database.
+// Recomputes the row's totals from the database: the day items of the days its line holds.
 void refreshRowTotals(Db& db, SheetModel& m, int row);
 
-// Loads the stored day results of every row's days (actual times, state, processed ...).
+// Loads the stored day results of the days every row holds (actual times, state, processed ...).
 void loadDayResults(Db& db, SheetModel& m);
 
 // ---- storing
@@ -151,9 +146,8 @@ void deleteSheetLines(Db& db, const QString& sheetNumber);
 // it was submitted, also by another clerk at the same moment.
 QString deleteSheet(Db& db, qint64 sheetId);
 
-// Reads a stored sheet: one grid row per stored line, every line it stores (also one without
-// item totals, or whose department, post or employee record is gone), its days with their
-// schedules.
+// Reads a stored sheet: one grid row per stored row, its days with their schedules (on the
+// days its line holds, as buildSheet).
 struct ReadResult
 {
     SheetModel model;

@@ -443,7 +443,7 @@ std::vector<int> matchEmployeeDays(EmployeeDays& days, const EmployeeMatchInput&
         EmployeeDay& d = days[size_t(i)];
         if (d.dayText > yesterday)
             break;
-        if ((scope == MatchScope::Unmatched && d.resultId != 0) ||
+        if (!d.held || (scope == MatchScope::Unmatched && d.resultId != 0) ||
             (scope == MatchScope::Unprocessed && d.processed))
             continue;
         const QString carried = i == 0 ? input.offCarriedIntoPeriod : days[size_t(i - 1)].scheduledOff;

@@ -77,6 +77,10 @@ struct EmployeeDay
     QString scheduledOn;  // "YYYYMMDD HH:MM", empty when the day has no scheduled work
     QString scheduledOff; // likewise
     int holidayKind = kWorkingDay;
+    // The sheet's line holds the day (its membership runs then and the employee had not left);
+    // a day it does not hold belongs to another sheet or to none: it is neither scheduled nor
+    // matched here.
+    bool held = true;
 
     // Result.
     QString actualOn;  // "YYYY-MM-DD HH:MM" or empty
@@ -162,8 +166,8 @@ struct EmployeeMatchInput
 // `days` end: the caller reads their punches and roster start into daysAfterPeriod.
 std::vector<QString> daysNeededAfterPeriod(const EmployeeDays& days);
 
-// Matches and evaluates the employee's days that the scope takes, from the period's first day
-// up to the day before `today`, in place; returns the indexes of the days it evaluated, in
+// Matches and evaluates the employee's held days that the scope takes, from the period's first
+// day up to the day before `today`, in place; returns the indexes of the days it evaluated, in
 // ascending order: each is to be stored (an update of its row when resultId is set, else an
 // insert).
 std::vector<int> matchEmployeeDays(EmployeeDays& days, const EmployeeMatchInput& input, MatchScope scope,

@@ -4,7 +4,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/punches/PunchOwners.h"
-#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
 
@@ -115,11 +115,11 @@ std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QStrin
     return HourClerk{q.value(0).toLongLong(), q.boolean(1)};
 }
 
-int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
+namespace {
+// The non-working days stored for the period's days, which with a cut-off day reach into the
+// month before: the rows of both months are read and their days kept once each, when in it.
+std::set<QDate> nonWorkingDays(Db& db, const HourSheetPeriod& p)
 {
-    // The non-working days of the period, which with a cut-off day reaches into the month
-    // before: the rows of both months are read and their days counted once each, when in it.
-    const HourSheetPeriod p = hourSheetPeriod(cutOffDay, month);
     std::set<QDate> off;
     Query q(db, QStringLiteral("SELECT 年月, 日期 FROM 年度假期设置 WHERE 年月 BETWEEN ? AND ?"),
             {p.first.year() * 100 + p.first.month(), p.last.year() * 100 + p.last.month()});
@@ -129,7 +129,14 @@ int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
         if (d.isValid() && d >= p.first && d <= p.last)
             off.insert(d);
     }
-    return p.days() - int(off.size());
+    return off;
+}
+} // namespace
+
+int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
+{
+    const HourSheetPeriod p = hourSheetPeriod(cutOffDay, month);
+    return p.days() - int(nonWorkingDays(db, p).size());
 }
 
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
@@ -145,27 +152,30 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
 {
-    const int w = workingDaysOfMonth(db, month, cutOffDay);
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
+    const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
-    // The memberships that count for the sheet's month, as on the day sheet: a post moved off
-    // or left within the month keeps its line for the month, and a new one starts with its
-    // first month, so that each month of an employee is on one sheet. A membership is one line
-    // however many open hour settings match it.
+    std::vector<att::DayRange> heldOf; // per line
+    // The memberships that hold a day of the sheet's period, as on the day sheet
+    // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
+    // before, a new one has its line from its first day, so that each day of an employee is on
+    // one sheet; a line counts the days it holds alone. A membership is one line however many
+    // open hour settings match it.
+    const att::DayRange days{period.first, period.last};
     std::vector<QVariant> values{groupId};
-    for (QVariant& v : membershipMonthValues(month))
+    for (QVariant& v : att::membershipHoldsValues(days))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral(
                 "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, m.常日班, "
-                "e.员工卡号 FROM 员工考勤部门设置 m "
+                "e.员工卡号, %2 FROM 员工考勤部门设置 m "
                 "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
                 "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
                 "JOIN 员工档案 e ON m.员工编号 = e.工号 "
                 "WHERE m.考勤ID = ? AND %1 AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
                 "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
                 "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
-                .arg(membershipMonthCondition()),
+                .arg(att::membershipHoldsCondition(), att::membershipDaysColumns()),
             values);
     while (q.next()) {
         HourSheetLine l;
@@ -178,9 +188,14 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.regularDayShift = q.integer(6) != 0;
         l.cardNo = q.str(7);
         out.push_back(l);
+        heldOf.push_back(att::membershipDaysAt(q, 8).meet(days));
     }
-    for (HourSheetLine& l : out) {
-        const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, period);
+    for (size_t i = 0; i < out.size(); ++i) {
+        HourSheetLine& l = out[i];
+        const HourSheetPeriod held{heldOf[i].first, heldOf[i].last};
+        const int w = held.days() - int(std::count_if(off.begin(), off.end(),
+                                                      [&](const QDate& d) { return heldOf[i].contains(d); }));
+        const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, held);
         l.workingDays = QString::number(b == 0 ? w : b);
         l.figures.attendedDays = l.workingDays;
         l.figures.statutory = kStatutoryHours;
@@ -431,15 +446,35 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     }
     const RegularShift regular = readRegularShift(db);
     const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
+    const att::DayRange period{p.first, p.last};
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
         d.staffNo = l.staffNo;
+        // The days the line's memberships (its employee on its post) hold: a day before a
+        // start, after an end or after the employee left is on no schedule of this line.
+        std::vector<att::DayRange> heldRanges;
+        std::vector<QVariant> values{l.staffNo, l.postCode};
+        for (QVariant& v : att::membershipHoldsValues(period))
+            values.push_back(std::move(v));
+        for (Query q(
+                 db,
+                 QStringLiteral("SELECT %1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
+                                "AND %2")
+                     .arg(att::membershipDaysColumns(), att::membershipHoldsCondition()),
+                 values);
+             q.next();)
+            heldRanges.push_back(att::membershipDaysAt(q, 0));
+        std::set<QString> held;
+        for (const att::DayRange& r : heldRanges)
+            for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);
+                 day = day.addDays(1))
+                held.insert(dayKey(day));
         std::map<QString, size_t> index;
         for (const QString& key : keys) {
             HourDay day;
             day.dayKey = key;
-            if (l.regularDayShift && !holidays.count(key)) {
+            if (l.regularDayShift && !holidays.count(key) && held.count(key)) {
                 day.scheduled = true;
                 day.planOn = regularOn;
                 day.planOff = regularOff;
@@ -456,7 +491,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
                     {l.staffNo, keys.front(), keys.back()});
             while (q.next()) {
                 const auto it = index.find(q.str(0));
-                if (it == index.end())
+                if (it == index.end() || !held.count(q.str(0)))
                     continue;
                 HourDay& day = d.days[it->second];
                 day.scheduled = true;

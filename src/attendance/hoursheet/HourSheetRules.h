@@ -65,11 +65,11 @@ int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);
 // The distinct working roster days (休假 = 0) of a staff number in the period.
 int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 
-// The lines of a new (or rebuilt) sheet: every membership of the type that counts for the
-// sheet's month (membershipMonthCondition) whose department and post category are attended by
-// hours, by department then post; an employee with two such
-// posts gets two lines. Working and attended days are the period's working days for a regular
-// day shift, else the working roster days (the period's working days when there are none).
+// The lines of a new (or rebuilt) sheet: every membership of the type that holds a day of the
+// sheet's period (attendance/setup/SheetDays.h) whose department and post category are attended
+// by hours, by department then post; an employee with two such posts gets two lines. Working
+// and attended days are the working days the line holds for a regular day shift, else its
+// working roster days on them (those working days when there are none).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 // A new sheet of the month, not stored.
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
@@ -144,6 +144,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // The days of every line with their schedules: a regular day-shift line is scheduled on every
 // day that is no stored non-working day, at the regular times; any other line on its working
 // roster days (休假 = 0), at the roster's times. Times are "HH:MM" however they are stored.
+// Only the days the line holds are scheduled: its employee's memberships on its post hold them
+// (attendance/setup/SheetDays.h), none after he left.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
 // The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the

@@ -4,23 +4,6 @@
 
 namespace q {
 
-namespace {
-// Day `day` of the month, or the month's last day when it has fewer.
-QDate dayOrLast(const QDate& inMonth, int day)
-{
-    const QDate first(inMonth.year(), inMonth.month(), 1);
-    return QDate(first.year(), first.month(), std::min(day, first.daysInMonth()));
-}
-} // namespace
-
-DayRange sheetPeriod(const QDate& month, int cutOffDay)
-{
-    const QDate first(month.year(), month.month(), 1);
-    if (cutOffDay <= 0)
-        return {first, dayOrLast(first, 31)};
-    return {dayOrLast(first.addMonths(-1), cutOffDay).addDays(1), dayOrLast(first, cutOffDay)};
-}
-
 QString checkWholeNumber(const QString& text, const QString& emptyMessage)
 {
     const QString t = text.trimmed();

@@ -3,6 +3,7 @@
 // month on which it starts and ends) and the named lateness and early-leave limits in
 // minutes (迟到早退期限表). No widgets. Refusals come back as the text to show.
 
+#include "attendance/setup/SheetDays.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
 
@@ -13,17 +14,10 @@
 
 namespace q {
 
-// The days a month's sheet covers, both ends included.
-struct DayRange
-{
-    QDate first, last;
-};
-// The period of `month`'s sheet with the cut-off day d (the type's for a day sheet, the global
-// one for an hour sheet): the calendar month when d is 0, else the day after day d of the month
-// before up to day d of the month, where a d past a month's last day stands for that last day.
-// Consecutive months thus tile the calendar: with d = 31 February runs from 1 to 28 February
-// and March from 1 to 31 March.
-DayRange sheetPeriod(const QDate& month, int cutOffDay);
+// The days a month's sheet covers and the period rule live with the memberships, whose days
+// the sheets take by them (SheetDays.h).
+using att::DayRange;
+using att::sheetPeriod;
 
 inline const QString kNotWholeNumber = QStringLiteral("请输入整数！");
 // The check of a box that takes a whole number: emptyMessage for an empty (trimmed) text,

@@ -1,8 +1,9 @@
 #include "attendance/register/RegisterRules.h"
 
 #include "attendance/punches/PunchOwners.h"
-#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
 
+#include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "personnel/settings/DocumentTypes.h"
 
@@ -16,24 +17,28 @@ namespace q::att {
 
 namespace {
 
-// The memberships of the type and the department that count for the month of a day (the
-// membership's month rule, as the monthly sheet takes it): a moved employee is in the list of
-// the department whose sheet holds him that month, every day of it. Binds the type, the
-// department and membershipMonthValues (membersOnDay).
-const QString kMembersOnDay =
-    QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND ") + membershipMonthCondition();
+// The memberships of the type and the department that hold a day (SheetDays.h): a moved
+// employee is in the list of the department whose sheet holds him that day. Binds the type,
+// the department and membershipHoldsValues (membersOn).
+const QString kMembersHolding =
+    QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND ") + membershipHoldsCondition();
 
-const QString kMembersOfMonth = QStringLiteral("FROM 员工考勤部门设置 m "
-                                               "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                                               "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
-                                kMembersOnDay;
+const QString kMembersFrom = QStringLiteral("FROM 员工考勤部门设置 m "
+                                            "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                                            "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
+                             kMembersHolding;
+
+std::vector<QVariant> membersOn(qint64 groupId, const QString& deptCode, const DayRange& days)
+{
+    std::vector<QVariant> values{groupId, deptCode};
+    for (QVariant& v : membershipHoldsValues(days))
+        values.push_back(std::move(v));
+    return values;
+}
 
 std::vector<QVariant> membersOnDay(qint64 groupId, const QString& deptCode, const QDate& day)
 {
-    std::vector<QVariant> values{groupId, deptCode};
-    for (QVariant& v : membershipMonthValues(day))
-        values.push_back(std::move(v));
-    return values;
+    return membersOn(groupId, deptCode, {day, day});
 }
 
 QString quantityOf(const Query& q, int column)
@@ -131,23 +136,29 @@ QDate weekStart(const QDate& day)
 }
 
 std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode,
-                                          const QDate& sunday, const QDate& picked)
+                                          const QDate& sunday)
 {
     std::vector<RegisterRow> rows;
     if (deptCode.isEmpty())
         return rows;
-    const QString& members = kMembersOfMonth;
-    const std::vector<QVariant> memberParams = membersOnDay(groupId, deptCode, picked);
+    const QString& members = kMembersFrom;
+    const std::vector<QVariant> memberParams = membersOn(groupId, deptCode, {sunday, sunday.addDays(6)});
 
     QMap<QString, int> rowOf;
     {
         Query q(db,
-                QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 ") + members +
-                    QStringLiteral(" ORDER BY m.员工编号"),
+                QStringLiteral("SELECT m.员工编号, e.姓名, %1 ").arg(membershipDaysColumns()) + members +
+                    QStringLiteral(" ORDER BY m.员工编号, m.ID"),
                 memberParams);
         while (q.next()) {
-            rowOf.insert(q.str(0), int(rows.size()));
-            rows.push_back({q.str(0), q.str(1), {}, {}});
+            if (!rowOf.contains(q.str(0))) {
+                rowOf.insert(q.str(0), int(rows.size()));
+                rows.push_back({q.str(0), q.str(1), {}, {}, {}});
+            }
+            RegisterRow& r = rows[size_t(rowOf.value(q.str(0)))];
+            const DayRange held = membershipDaysAt(q, 2);
+            for (int d = 0; d < 7; ++d)
+                r.held[size_t(d)] = r.held[size_t(d)] || held.contains(sunday.addDays(d));
         }
     }
     if (rows.empty())
@@ -185,6 +196,9 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
             current = staff;
         }
         const int day = int(sunday.daysTo(at.date()));
+        // A day another department's sheet holds is typed in that department's register.
+        if (!rows[size_t(rowOf.value(staff))].held[size_t(day)])
+            continue;
         const RegisterEntry e = entryOf(q, 2);
         auto& list = week[day];
         if (std::find(list.begin(), list.end(), e) == list.end())
@@ -207,12 +221,12 @@ std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const
     return out;
 }
 
-bool registerMonthLocked(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey)
+bool registerDayLocked(Db& db, qint64 groupId, const QDate& day)
 {
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤部门编号 = ? AND 考勤年月 = ? "
-                       "AND (审批日期 IS NULL OR (审批日期 IS NOT NULL AND 审批通过 = 0))"),
-        {groupId, deptCode, monthKey});
+    const QString month = monthKey(sheetMonthOf(day, typeCutOffDay(db, groupId)));
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 = ? "
+                                    "AND (审批日期 IS NULL OR (审批日期 IS NOT NULL AND 审批通过 = 0))"),
+                     {groupId, month});
 }
 
 QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
@@ -223,6 +237,7 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
         QString staff;
         RegisterEntry e;
         Decimal quantity;
+        bool normalDay = false; // written for an empty cell
     };
     // The whole column is read before anything is written.
     std::vector<Row> rows;
@@ -245,8 +260,10 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
             any = true;
         }
         if (!any)
-            rows.push_back(
-                {c.staffNo, {QString(), kNormalItem, QStringLiteral("1"), QString()}, Decimal::whole(1)});
+            rows.push_back({c.staffNo,
+                            {QString(), kNormalItem, QStringLiteral("1"), QString()},
+                            Decimal::whole(1),
+                            true});
     }
     if (cells.empty())
         return {};
@@ -255,16 +272,30 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // A sheet of the month is created under this lock; taking it here means a sheet built since
     // the column was chosen is seen.
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
-    if (registerMonthLocked(db, groupId, deptCode, day.toString(QStringLiteral("yyyyMM"))))
+    if (registerDayLocked(db, groupId, day))
         return kRegisterMonthLocked;
+    // Only the members whose sheet holds them in this department that day are written here: an
+    // empty cell of another is passed over, entries typed for him are refused.
+    QSet<QString> members;
+    for (Query q(db, QStringLiteral("SELECT m.员工编号 ") + kMembersFrom,
+                 membersOnDay(groupId, deptCode, day));
+         q.next();)
+        members.insert(q.str(0));
+    for (const Row& r : rows)
+        if (!members.contains(r.staff) && !r.normalDay)
+            return kRegisterNotHeld.arg(r.staff, isoDate(day));
+    const auto held = [&](const QString& staffNo) { return members.contains(staffNo); };
     const QDateTime midnight(day, QTime(0, 0));
     // What the register typed for the day goes; a clock punch at midnight stays.
     for (const RegisterCell& c : cells)
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND NOT ") +
-                    clockPunchCondition(),
-                {c.staffNo, midnight});
+        if (held(c.staffNo))
+            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND NOT ") +
+                        clockPunchCondition(),
+                    {c.staffNo, midnight});
     for (const Row& r : rows)
-        db.exec(QStringLiteral(
+        if (held(r.staff))
+            db.exec(
+                QStringLiteral(
                     "INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注, CZYDH, "
                     "updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.staff, midnight, textOrNull(r.e.code), r.e.name, r.quantity.toDouble(),
@@ -314,10 +345,8 @@ std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QSt
         params.push_back(c);
     }
     Query q(db,
-            QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 FROM 员工考勤部门设置 m "
-                           "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                           "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
-                kMembersOnDay + QStringLiteral(" AND p.岗位类别代号 IN (") + marks.join(QLatin1Char(',')) +
+            QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 ") + kMembersFrom +
+                QStringLiteral(" AND p.岗位类别代号 IN (") + marks.join(QLatin1Char(',')) +
                 QStringLiteral(") ORDER BY m.员工编号"),
             params);
     while (q.next())
@@ -365,7 +394,7 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
         q = std::make_unique<Query>(
             db,
             QStringLiteral("SELECT DISTINCT e.工号, e.姓名 ") + head +
-                QStringLiteral("INNER JOIN 班组人员设置 b ON b.工号 = e.工号 WHERE ") + kMembersOnDay +
+                QStringLiteral("INNER JOIN 班组人员设置 b ON b.工号 = e.工号 WHERE ") + kMembersHolding +
                 QStringLiteral(
                     " AND b.班组ID = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?) "
                     "ORDER BY e.工号"),
@@ -380,14 +409,16 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
             db,
             QStringLiteral("SELECT e.工号, e.姓名 ") + head +
                 QStringLiteral("INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 WHERE ") +
-                kMembersOnDay +
-                QStringLiteral(" AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
-                               "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
-                               "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
-                               "WHERE k.部门编号 = ? AND b.终止日期 IS NULL) ORDER BY e.工号"),
+                kMembersHolding +
+                QStringLiteral(
+                    " AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
+                    "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
+                    "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
+                    "WHERE k.部门编号 = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?)) "
+                    "ORDER BY e.工号"),
             [&] {
                 std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
-                p.push_back(deptCode);
+                p.insert(p.end(), {deptCode, day, day});
                 return p;
             }());
     while (q->next())

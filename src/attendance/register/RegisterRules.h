@@ -22,6 +22,9 @@ namespace q::att {
 inline const QString kRegisterUnsavedColumn =
     QStringLiteral("当前选择的列的员工考勤信息发生变改，请先保存！");
 inline const QString kRegisterMonthLocked = QStringLiteral("当月已经建立过考勤表，不能做任何处理！");
+// Entries typed for an employee whom this department's sheet does not hold that day (%1 the
+// staff number, %2 the day).
+inline const QString kRegisterNotHeld = QStringLiteral("员工%1在%2不在本部门的考勤表中，不能在此登记！");
 inline const QString kRegisterEnterQuantity = QStringLiteral("请输入考勤数量！");
 inline const QString kRegisterNoColumn = QStringLiteral("未选中将要保存的列的数据！");
 inline const QString kRegisterSaving = QStringLiteral("正在保存，请稍候...");
@@ -72,24 +75,29 @@ struct RegisterRow
     QString staffNo, name;
     std::array<QString, 7> shown;   // visible day texts
     std::array<QString, 7> entries; // the cells' entry texts
+    // The days the department's sheet holds him (attendance/setup/SheetDays.h); on the others
+    // he is another department's, or nobody's, and his cells stay empty here.
+    std::array<bool, 7> held{};
 };
 
 // The Sunday of the week of `day`.
 QDate weekStart(const QDate& day);
 
-// The members of the type in the department whose membership overlaps the month of `picked`
-// and whose post still exists, by staff number, each once, with the typed rows of the week
-// starting `sunday` (rows stamped at midnight; time-clock punches of a day stay out of the grid,
-// so that a save never turns them into typed rows).
+// The members of the type in the department whose membership holds a day of the week starting
+// `sunday` (SheetDays.h: the department whose sheet holds him that day), by staff number, each
+// once with the days it holds, and with the typed rows of those days (rows stamped at midnight;
+// time-clock punches of a day stay out of the grid, so that a save never turns them into typed
+// rows).
 std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString& deptCode,
-                                          const QDate& sunday, const QDate& picked);
+                                          const QDate& sunday);
 
 // The stored typed entries of one employee and day, as the cell editor starts from them.
 std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day);
 
-// Whether a sheet of the type, department and month keeps the register from changing that
-// month: one not yet decided or ended rejected.
-bool registerMonthLocked(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey);
+// Whether the sheet that holds the type's members on `day` keeps the register from changing
+// the day: the type's sheet of the month whose period (by the type's cut-off day) holds the day,
+// one not yet decided or ended rejected. Every department of the type is on that one sheet.
+bool registerDayLocked(Db& db, qint64 groupId, const QDate& day);
 
 struct RegisterCell
 {
@@ -97,11 +105,13 @@ struct RegisterCell
     QString entries; // the cell's entry text
 };
 
-// Saves one day for every listed employee in one transaction: each employee's typed rows of
-// the day are replaced by the cell's entries ("正常" with quantity 1 for an empty cell);
+// Saves one day for every listed employee whom the department's sheet holds that day, in one
+// transaction: each employee's typed rows of the day are replaced by the cell's entries ("正常"
+// with quantity 1 for an empty cell; an empty cell of an employee not held is passed over,
+// entries typed for him are refused with kRegisterNotHeld);
 // entries of four empty fields are passed over; clock punches stay, one at midnight too (every
 // row the register writes names its item, so no reader takes it for a punch). Refuses with
-// kRegisterMonthLocked when the month became locked since the column was chosen, and with a
+// kRegisterMonthLocked when the day became locked since the column was chosen, and with a
 // message when a cell's text cannot be read or an entry names no item (nothing is written then).
 QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
                         const std::vector<RegisterCell>& cells, const QString& operatorNo,
@@ -124,7 +134,8 @@ struct StaffPick
 };
 // The post categories of the department's posts, as "code name", by code.
 QStringList registerPostCategories(Db& db, const QString& deptCode);
-// The members on `day` in the department whose post has one of the categories, by staff number.
+// The members on `day` (held by the department's sheet that day) whose post has one of the
+// categories, by staff number.
 std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QString& deptCode,
                                                const QStringList& categoryCodes, const QDate& day);
 struct TeamNode
@@ -133,8 +144,9 @@ struct TeamNode
     std::vector<std::pair<qint64, QString>> teams; // (ID, "code name")
 };
 std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode);
-// The members on `day` in a team on `day`; teamId 0: the members without an open team
-// membership in the department's teams.
+// The members on `day` (held by the department's sheet that day) in a team on `day`; teamId 0:
+// the members in none of the department's teams on `day`, so that each member on `day` is in
+// exactly one of the lists.
 std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString& deptCode, qint64 teamId,
                                            const QDate& day);
 

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace q {
 
 using namespace att;
@@ -32,6 +34,7 @@ namespace {
 
 const QColor kRegisteredDay(0xDE, 0xED, 0xFA); // &HFAEDDE
 const QColor kEditedCell(0x00, 0x80, 0x80);    // &H808000
+const QColor kNotHeldDay(0xD9, 0xD9, 0xD9);    // a day another department's sheet holds
 const QStringList kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
                                QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
                                QStringLiteral("星期六")};
@@ -371,7 +374,7 @@ void frm考勤明细登记::LoadWeekGrid()
 {
     setStatusPanelText(StatusBar1, 5, QStringLiteral("请稍候，正在进行统计..."));
     MSFlexGrid1->setRows(2);
-    week_ = loadRegisterWeek(Db::shared(), RegisterGroupId, deptCode_, sunday_, DTPicker1->date());
+    week_ = loadRegisterWeek(Db::shared(), RegisterGroupId, deptCode_, sunday_);
     const std::vector<RegisterRow>& rows = week_;
     MSFlexGrid1->setRows(2 + int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -383,14 +386,20 @@ void frm考勤明细登记::LoadWeekGrid()
             MSFlexGrid1->setTextMatrix(r, kFirstDay + d, rows[i].shown[size_t(d)]);
             MSFlexGrid1->setTextMatrix(r, kFirstDay + d + kTwin, rows[i].entries[size_t(d)]);
             MSFlexGrid1->setCellAlignment(r, kFirstDay + d, flexAlignCenterCenter);
+            if (!rows[i].held[size_t(d)])
+                MSFlexGrid1->setCellBackColor(r, kFirstDay + d, kNotHeldDay);
         }
     }
-    // A saved day has a row for every employee: the column shows in the registered colour.
+    // A saved day has a row for every employee the department holds that day: the column shows
+    // in the registered colour, judged by the first of them.
     for (int d = 0; d < 7; ++d) {
-        registeredDays_[size_t(d)] = !rows.empty() && !rows[0].entries[size_t(d)].isEmpty();
+        const auto first =
+            std::find_if(rows.begin(), rows.end(), [d](const RegisterRow& r) { return r.held[size_t(d)]; });
+        registeredDays_[size_t(d)] = first != rows.end() && !first->entries[size_t(d)].isEmpty();
         if (registeredDays_[size_t(d)])
-            for (int r = 2; r < MSFlexGrid1->rows(); ++r)
-                MSFlexGrid1->setCellBackColor(r, kFirstDay + d, kRegisteredDay);
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].held[size_t(d)])
+                    MSFlexGrid1->setCellBackColor(2 + int(i), kFirstDay + d, kRegisteredDay);
     }
     setStatusPanelText(StatusBar1, 5, QStringLiteral("统计结束！"));
 }
@@ -434,8 +443,7 @@ void frm考勤明细登记::MSFlexGrid1_Click()
     }
     if (c < kFirstDay || c > kLastDay)
         return;
-    const QString month = dayOfColumn(c).toString(QStringLiteral("yyyyMM"));
-    const bool locked = registerMonthLocked(Db::shared(), RegisterGroupId, deptCode_, month);
+    const bool locked = registerDayLocked(Db::shared(), RegisterGroupId, dayOfColumn(c));
     if (locked)
         Messages::plain(kRegisterMonthLocked);
     setSaveButtons(!locked && RegisterGroupId != 0);
@@ -457,6 +465,9 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
 {
     const int r = MSFlexGrid1->row(), c = MSFlexGrid1->col();
     if (r < 2 || MSFlexGrid1->rows() <= 2 || c < kFirstDay || c > kLastDay)
+        return;
+    // A day another department's sheet holds is typed there.
+    if (!week_[size_t(r - 2)].held[size_t(c - kFirstDay)])
         return;
     editedRow_ = r;
     editedCol_ = c;
@@ -683,6 +694,8 @@ void frm考勤明细登记::ApplyUniformItem(UniformPanel& p)
             if (row.staffNo.trimmed() != staff)
                 continue;
             const size_t d = size_t(c - kFirstDay);
+            if (!row.held[d])
+                break; // another department's day
             const DayCellTexts after = appendUniformItem({row.shown[d], row.entries[d]}, isRegistered, item);
             row.shown[d] = after.shown;
             row.entries[d] = after.entries;

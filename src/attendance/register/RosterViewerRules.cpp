@@ -3,6 +3,7 @@
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Money.h"
@@ -18,14 +19,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The rows of the month: a holding of a post of exactly the department that overlaps the month,
-// paired with each current membership set up in or before it. For a month the boxes name as
-// "YYYY" and "01".."12" the stored dates are compared as they are with the month's first day and
-// the next month's, so that no date is formatted per row; other box texts are compared with the
-// "YYYYMM" texts of the dates, as they always were.
+// The rows of the month: each membership on a post of exactly the department that holds a day of
+// the month (SheetDays.h), ended or not, with its own regular day shift: the employee is listed
+// in every month and department in which a sheet holds him, a mover in his old department for
+// the days before his move and in the new one from then on. Memberships of one post alike in
+// every column (the post left and taken again) make one row. For a month the boxes name as
+// "YYYY" and "01".."12" the stored dates are compared as they are with the month's days, so
+// that no date is formatted per row; other box texts (a month without days) are compared with
+// the "YYYYMM" texts of the dates.
 struct MonthMembers
 {
-    QString where; // "WHERE ..." over h (岗位员工new), p (岗位信息new) and cc (员工考勤部门设置)
+    QString where; // "WHERE ..." over p (岗位信息new) and cc (员工考勤部门设置)
     std::vector<QVariant> params;
 };
 
@@ -39,21 +43,20 @@ MonthMembers monthMembers(const Dialect& d, const RosterMonthQuery& m)
     const int month = digits(m.monthText, 2) ? m.monthText.toInt() : 0;
     if (digits(m.yearText, 4) && month >= 1 && month <= 12) {
         const QDate first(m.yearText.toInt(), month, 1);
-        const QDate next = first.addMonths(1);
-        return {QStringLiteral("WHERE p.职能部门代号 = ? AND h.入岗日期 < ? AND (h.离岗日期 IS NULL OR "
-                               "h.离岗日期 >= ?) AND cc.设置日期 < ? AND cc.终止日期 IS NULL"),
-                {m.deptCode, next, first, next}};
+        std::vector<QVariant> params{m.deptCode};
+        for (QVariant& v : membershipHoldsValues({first, first.addMonths(1).addDays(-1)}))
+            params.push_back(std::move(v));
+        return {QStringLiteral("WHERE p.职能部门代号 = ? AND ") +
+                    membershipHoldsCondition(QStringLiteral("cc")),
+                params};
     }
-    return {QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (h.离岗日期 IS NULL OR %2 >= ?) "
-                           "AND %3 <= ? AND cc.终止日期 IS NULL")
-                .arg(d.monthKey(QStringLiteral("h.入岗日期")), d.monthKey(QStringLiteral("h.离岗日期")),
-                     d.monthKey(QStringLiteral("cc.设置日期"))),
-            {m.deptCode, monthKey, monthKey, monthKey}};
+    return {QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (cc.终止日期 IS NULL OR %2 >= ?)")
+                .arg(d.monthKey(QStringLiteral("cc.设置日期")), d.monthKey(QStringLiteral("cc.终止日期"))),
+            {m.deptCode, monthKey, monthKey}};
 }
 
-const QString kHoldingsAndMemberships =
-    QStringLiteral("FROM 岗位员工new h INNER JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                   "INNER JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 ");
+const QString kMemberships =
+    QStringLiteral("FROM 员工考勤部门设置 cc INNER JOIN 岗位信息new p ON cc.岗位编号 = p.岗位代号 ");
 
 // Whether a roster time starts with its day, "YYYYMMDD".
 bool hasDayKey(const QString& t)
@@ -156,7 +159,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     const QString monthKey = m.yearText + m.monthText;
     const int days = int(nonWorking.size());
     const MonthMembers members = monthMembers(d, m);
-    const QString byCode = d.length(QStringLiteral("h.员工代号")) + QStringLiteral(", h.员工代号");
+    const QString byCode = d.length(QStringLiteral("cc.员工编号")) + QStringLiteral(", cc.员工编号");
     const QString order = m.byCategory ? QStringLiteral(" ORDER BY c.岗位类别名称, p.岗位名称, ") + byCode
                                        : QStringLiteral(" ORDER BY ") + byCode;
 
@@ -171,13 +174,15 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
                             {QStringLiteral("岗位名称"), ColumnBatch::Text},
                             {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
                             {QStringLiteral("常日班"), ColumnBatch::Flag}});
-        db.readBatch(QStringLiteral("SELECT h.员工代号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 "
-                                    "FROM 岗位员工new h INNER JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                                    "INNER JOIN 员工档案 e ON h.员工代号 = e.工号 "
-                                    "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                                    "INNER JOIN 员工考勤部门设置 cc ON h.员工代号 = cc.员工编号 ") +
-                         members.where + order,
-                     members.params, listed);
+        db.readBatch(
+            QStringLiteral("SELECT cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") +
+                kMemberships +
+                QStringLiteral("INNER JOIN 员工档案 e ON cc.员工编号 = e.工号 "
+                               "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 ") +
+                members.where +
+                QStringLiteral(" GROUP BY cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班") +
+                order,
+            members.params, listed);
         rows.reserve(listed.rows());
         for (size_t i = 0; i < listed.rows(); ++i) {
             RosterViewerRow r;
@@ -207,8 +212,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
 
     // The staff numbers of the rows, a superset of them (the employee record and the post's
     // category are not asked): the rows read by it are kept by the staff numbers above.
-    const QString staffOfRows =
-        QStringLiteral("SELECT h.员工代号 ") + kHoldingsAndMemberships + members.where;
+    const QString staffOfRows = QStringLiteral("SELECT cc.员工编号 ") + kMemberships + members.where;
     // Consecutive rows of one staff number share one text (Db::readBatch): its rows are looked up
     // once per run of them.
     const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,

@@ -1,9 +1,8 @@
 #pragma once
 // The roster viewer (frm员工排班及出勤情况): a department's month of roster against punches,
-// read only. One row per holding of a post of the department in the month paired with a current
-// attendance-type membership; each day shaded by what the roster plans and marked when the
-// employee has a punch or register row that day. No widgets; database failures are thrown as
-// DbError.
+// read only. One row per membership on a post of the department that holds a day of the month;
+// each day shaded by what the roster plans and marked when the employee has a punch or register
+// row that day. No widgets; database failures are thrown as DbError.
 
 #include "core/Db.h"
 
@@ -53,8 +52,9 @@ struct RosterMonthQuery
 };
 
 // The month grid: three statements whatever the department's size (the rows, the roster of all
-// of them, the month's punches of all of them, grouped into days here). A membership that has an end date lists the
-// employee for no month; one set up after the month does not list him for it.
+// of them, the month's punches of all of them, grouped into days here). A membership lists the
+// employee for every month of which it holds a day (attendance/setup/SheetDays.h), ended or
+// not: none before its start or after its end or his leaving.
 std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, const DayShiftTimes& times,
                                              const std::vector<int>& nonWorking);
 

@@ -233,16 +233,4 @@ QDate parseStartDate(const QString& text)
     return QLocale::system().toDate(s, QLocale::ShortFormat);
 }
 
-QString membershipMonthCondition(const QString& alias)
-{
-    // Begun before the next month starts and not ended before this one starts.
-    return QStringLiteral("%1.设置日期 < ? AND (%1.终止日期 IS NULL OR %1.终止日期 >= ?)").arg(alias);
-}
-
-std::vector<QVariant> membershipMonthValues(const QDate& dayOfMonth)
-{
-    const QDate first(dayOfMonth.year(), dayOfMonth.month(), 1);
-    return {first.addMonths(1), first};
-}
-
 } // namespace q

@@ -66,17 +66,7 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
 void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
 void deleteMembership(Db& db, qint64 id);
 
-// ---- the months a membership counts for
-
-// A membership counts for every month from the month of its 设置日期 to the month of its
-// 终止日期, both included; an open one for every month from its first. A post move dates the
-// membership it ends and the one it opens so that each month of the employee falls to exactly
-// one of them, and every reader that asks who belongs to a type in a month (the day sheet, the
-// hour sheet, the register's lists) chooses by this one condition, so that they agree.
-// The condition on the membership row under `alias`; it binds membershipMonthValues, in order.
-QString membershipMonthCondition(const QString& alias = QStringLiteral("m"));
-// The values the condition binds for the month of `dayOfMonth` (any day of it).
-std::vector<QVariant> membershipMonthValues(const QDate& dayOfMonth);
+// The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 
 // ---- working-time flags
 

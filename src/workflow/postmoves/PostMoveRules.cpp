@@ -1,6 +1,7 @@
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTreeList.h"
@@ -103,13 +104,15 @@ QString postOfHolding(Db& db, qint64 id)
 
 // ---- attendance membership
 //
-// The monthly sheets and the register's daily lists take a membership for every month from
-// the month of its 设置日期 to the month of its 终止日期. A move keeps each month of the
-// employee on exactly one membership of the post moved: the month of the move stays with the
-// old post when 当月仍在原岗位的考勤表中 is ticked (the old membership ends on the move day, the
-// new one starts a month later) and goes to the new post when it is not (the old one ends a
-// month earlier, the new one starts on the move day). A new membership never starts before the
-// one it follows: after two moves in one month the month stays where the first move put it.
+// A type's sheet holds a membership on the days the membership holds (SheetDays.h). A move
+// ends the memberships of the post left on one day and starts the new post's on the next, so
+// that the two lines tile the employee's days, and it chooses that day on the periods of the
+// two types, whatever their cut-off days: with 当月仍在原岗位的考勤表中 ticked the old post's
+// sheet keeps the whole period of its type that holds the move day (the old membership ends on
+// the period's last day), unticked the new post's sheet takes the whole period of its type
+// that holds the move day (the new membership starts on its first day). A new membership never
+// starts before the one it follows: after two moves in one period the days stay where the
+// first move put them, and a membership left so without a day holds none.
 
 struct AttendanceDates
 {
@@ -118,24 +121,41 @@ struct AttendanceDates
     bool stayOnOldPost = true; // K
 };
 
-QDate attendanceEnd(const AttendanceDates& a)
+// The last day of a membership of `typeId` that ends with no membership following it (the
+// post left, or no type for the new one): the last day of the period holding the move day when
+// it stays there, else the day before that period.
+QDate attendanceEnd(Db& db, qint64 typeId, const AttendanceDates& a)
 {
-    return a.stayOnOldPost ? a.date : a.date.addMonths(-1);
+    const att::DayRange period = att::periodHolding(a.date, att::typeCutOffDay(db, typeId));
+    return a.stayOnOldPost ? period.last : period.first.addDays(-1);
 }
 
-// The start of the membership that follows one starting on `oldStart` (invalid = not known).
-QDate attendanceStart(const AttendanceDates& a, const QDate& oldStart)
+struct OpenMembership
 {
-    const QDate start = a.stayOnOldPost ? a.date.addMonths(1) : a.date;
-    return oldStart.isValid() && oldStart > start ? oldStart : start;
+    qint64 id = 0, typeId = 0;
+    bool dayShift = false;
+    QDate start;
+};
+
+// The open memberships of the employee on the post, in the order they were made.
+std::vector<OpenMembership> openMemberships(Db& db, const QString& post, const QString& staffNo)
+{
+    std::vector<OpenMembership> out;
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT ID, 考勤ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
+                     "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+                 {post, staffNo});
+         q.next();)
+        out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt() != 0, q.date(3)});
+    return out;
 }
 
-// Ends the open memberships of the post left.
+// Ends the open memberships of the post left, each by its own type's periods.
 void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a)
 {
-    db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 岗位编号 = ? AND 员工编号 = ? AND "
-                           "终止日期 IS NULL"),
-            {attendanceEnd(a), post, a.staffNo});
+    for (const OpenMembership& m : openMemberships(db, post, a.staffNo))
+        endMemberships(db, {m.id}, attendanceEnd(db, m.typeId, a));
 }
 
 // The attendance type that takes the holder of `post` as a member, with the post's department:
@@ -164,52 +184,46 @@ std::optional<std::pair<qint64, QString>> coveringAttendanceType(Db& db, const Q
 }
 
 // Ends the memberships of the old post and opens one in the attendance type covering the new
-// post, from the first open one's 常日班; without such a type the operator is told that the new
-// post has no attendance. Every open membership of the old post ends: one left open would keep
-// the employee on that post's sheets after he left it. A membership the employee already has on
-// the new post (a main change onto a post he attends part-time) ends with them, so that the post
-// is on each month's sheet once.
+// post, from the first open one's 常日班; without such a type the old ones end as on leaving the
+// post and the operator is told that the new post has no attendance. Every open membership of
+// the old post ends: one left open would keep the employee on that post's sheets after he left
+// it. A membership the employee already has on the new post (a main change onto a post he
+// attends part-time) ends with them, so that the post holds each day on one line.
 void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
                     const QString& categoryCode, const AttendanceDates& a, QStringList& notices)
 {
-    std::vector<qint64> ended;
-    bool dayShift = false;
-    QDate lastStart;
-    for (Query old(db,
-                   QStringLiteral("SELECT ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
-                                  "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
-                   {oldPost, a.staffNo});
-         old.next();) {
-        if (ended.empty())
-            dayShift = old.value(1).toInt() != 0;
-        const QDate start = old.date(2);
-        if (start.isValid() && (!lastStart.isValid() || start > lastStart))
-            lastStart = start;
-        ended.push_back(old.value(0).toLongLong());
-    }
-    if (ended.empty())
+    const std::vector<OpenMembership> old = openMemberships(db, oldPost, a.staffNo);
+    if (old.empty())
         return;
     const auto type = coveringAttendanceType(db, newPost, categoryCode);
-    if (type)
-        for (Query there(
-                 db,
-                 QStringLiteral("SELECT ID FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND 员工编号 = ? AND "
-                                "终止日期 IS NULL ORDER BY ID"),
-                 {newPost, a.staffNo});
-             there.next();)
-            ended.push_back(there.value(0).toLongLong());
-    endMemberships(db, ended, attendanceEnd(a));
     if (!type) {
+        endPostAttendance(db, oldPost, a);
         notices << kNoAttendanceTypeNotice;
         return;
     }
+    // The first day of the new membership.
+    QDate start;
+    if (a.stayOnOldPost) {
+        for (const OpenMembership& m : old)
+            start = std::max(start, attendanceEnd(db, m.typeId, a).addDays(1));
+    } else {
+        start = att::periodHolding(a.date, att::typeCutOffDay(db, type->first)).first;
+    }
+    std::vector<qint64> ended;
+    for (const OpenMembership& m : old) {
+        start = std::max(start, m.start);
+        ended.push_back(m.id);
+    }
+    for (const OpenMembership& m : openMemberships(db, newPost, a.staffNo))
+        ended.push_back(m.id);
+    endMemberships(db, ended, start.addDays(-1));
     NewMemberRow row;
     row.deptCode = type->second;
     row.postCode = newPost;
     row.staffNo = a.staffNo;
     row.holding = holding;
-    const std::vector<qint64> ids = addMemberships(db, type->first, {row}, attendanceStart(a, lastStart));
-    setDayShift(db, ids, dayShift);
+    const std::vector<qint64> ids = addMemberships(db, type->first, {row}, start);
+    setDayShift(db, ids, old.front().dayShift);
 }
 
 // ---- pay-sheet membership
