@@ -4,10 +4,13 @@
 
 #include "DisburseFixture.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
 #include <thread>
@@ -273,6 +276,85 @@ TEST_F(DisburseRulesTest, TaxThatASheetCannotWithholdIsNamedAndWaitsForALaterShe
               Money::whole(8000));
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 实发金额 FROM 工资单明细 WHERE 员工编号 = 'A'")),
               Money::whole(8000));
+}
+
+// E holds two posts in one pay-sheet type: his taxed membership (P1) pays 9000 without the tax
+// item, the other (P2) pays 100 and holds it. The sheet is built, saved and approved through the
+// pay sheet's own rules. His month's 200 is withheld on the P2 row, but only the 100 it pays: the
+// rest waits and the handler is told; what the month's row records as withheld is what the nets
+// lost, and the payment lists pay the nets.
+TEST_F(DisburseRulesTest, TheTaxIsWithheldOnTheRowWithTheTaxItemAndAtMostWhatThatRowPays)
+{
+    sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')"));
+    sql(QStringLiteral("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "
+                       "('T1', 1, 'D1', 'P1')"));
+    employee(QStringLiteral("E"));
+    const auto post = [&](const char* postCode, bool taxed, std::vector<std::pair<const char*, int>> items) {
+        const qint64 m = db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, 工资结构, 计税) VALUES ('T1', 'D1', ?, 'E', '在编', ?, ?, ?)"),
+            {QString::fromLatin1(postCode), QDate(2026, 1, 1),
+             QStringLiteral("S%1 结构").arg(QString::fromLatin1(postCode)), taxed ? 1 : 0},
+            QStringLiteral("对应ID"));
+        int order = 0;
+        for (const auto& [code, amount] : items) {
+            const bool tax = QString::fromLatin1(code) == QStringLiteral("TAX");
+            sql(QStringLiteral(
+                    "INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, "
+                    "计税项, 显示项, 应发项, 参数项, 扣项, 精度, 顺序) "
+                    "VALUES (?, ?, ?, ?, '202601', 1, ?, 1, ?, 0, ?, '分', ?)"),
+                {m, QString::fromLatin1(code), QString::fromLatin1(code),
+                 QVariant::fromValue(Money::whole(amount)), tax ? 0 : 1, tax ? 0 : 1, tax ? 1 : 0, ++order});
+        }
+    };
+    post("P1", true, {{"BASE", 9000}});
+    post("P2", false, {{"BASE", 100}, {"TAX", 0}});
+
+    paysheet::PaySheet built =
+        paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+    ASSERT_EQ(built.size(), 2);
+    paysheet::computeSheet(built);
+    const paysheet::SaveResult saved =
+        paysheet::savePaySheet(db(), built, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
+    ASSERT_EQ(saved.refusal, QString());
+    approval::AgreeingAsker asker;
+    const QDateTime noon(kToday, QTime(12, 0));
+    approval::ApprovalStepEngine clerk(
+        db(), approval::paySheetFlow(),
+        {QStringLiteral("职员"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P2")}, asker,
+        noon);
+    approval::SubmitInput in;
+    in.requestKey = saved.number;
+    ASSERT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
+    approval::ApprovalStepEngine approver(
+        db(), approval::paySheetFlow(),
+        {QStringLiteral("主管"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P1")}, asker,
+        noon);
+    const std::optional<approval::StepRef> step = approver.currentStep(saved.number);
+    ASSERT_TRUE(step.has_value());
+    ASSERT_EQ(approver.decide(*step, true, QStringLiteral("同意")).outcome, approval::Outcome::Approved);
+
+    const FinalTax t = saveFinalTax(db(), saved.number, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(taxWaitingNotice(t), kTaxAbovePayHeading + QStringLiteral("\r\nE 姓名E 100.00"));
+
+    QStringList rows;
+    for (const PayRecord& r : loadSheetRecords(db(), saved.number).records) {
+        QStringList taxItems;
+        for (const PayItemLine& i : r.items)
+            if (i.code == QStringLiteral("TAX"))
+                taxItems << i.amount.toString(2);
+        rows << QStringLiteral("%1 tax=%2 net=%3 TAX=%4")
+                    .arg(r.postCode, r.tax.toString(2), r.net.toString(2), taxItems.join(u','));
+    }
+    EXPECT_EQ(rows, (QStringList{"P1 tax=0.00 net=9000.00 TAX=", "P2 tax=100.00 net=0.00 TAX=100.00"}));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
+              Money::whole(9100));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
+              Money::whole(100));
+    const PaymentLists lists = buildPaymentLists(db(), {saved.number});
+    EXPECT_EQ(lists.cardTotal() + lists.cashTotal() + lists.transferTotal(), Money::whole(9000));
 }
 
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
