@@ -62,6 +62,70 @@ protected:
                                "(?, ?, ?, ?)"),
                 {head, dept, post, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
     }
+    // A membership of E's in T1 (month pay day 1) on a post of D1 with its standards: TAX the tax
+    // deduction, any other item gross and taxable; with a transfer to a payee's account.
+    qint64 payPost(const char* postCode, bool taxed, std::vector<std::pair<const char*, int>> items,
+                   int transfer = 0, const QString& payee = {}, const QString& account = {})
+    {
+        if (!db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T1'"))) {
+            sql(QStringLiteral(
+                "INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')"));
+            sql(QStringLiteral("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) "
+                               "VALUES ('T1', 1, 'D1', 'P1')"));
+        }
+        employee(QStringLiteral("E"));
+        const qint64 m = db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, 工资结构, 计税, 划账金额, 单位名称, 对方账号) "
+                "VALUES ('T1', 'D1', ?, 'E', '在编', ?, ?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(postCode), QDate(2026, 1, 1),
+             QStringLiteral("S%1 结构").arg(QString::fromLatin1(postCode)), taxed ? 1 : 0,
+             QVariant::fromValue(Money::whole(transfer)), payee, account},
+            QStringLiteral("对应ID"));
+        int order = 0;
+        for (const auto& [code, amount] : items) {
+            const bool tax = QString::fromLatin1(code) == QStringLiteral("TAX");
+            sql(QStringLiteral(
+                    "INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, "
+                    "计税项, 显示项, 应发项, 参数项, 扣项, 精度, 顺序) "
+                    "VALUES (?, ?, ?, ?, '202601', 1, ?, 1, ?, 0, ?, '分', ?)"),
+                {m, QString::fromLatin1(code), QString::fromLatin1(code),
+                 QVariant::fromValue(Money::whole(amount)), tax ? 0 : 1, tax ? 0 : 1, tax ? 1 : 0, ++order});
+        }
+        return m;
+    }
+    // T1's sheet of December, pay day 1, built from the memberships, saved, submitted and approved
+    // through the pay sheet's own rules; `rows` members expected.
+    QString approvedSheet(int rows)
+    {
+        paysheet::PaySheet built =
+            paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+        EXPECT_EQ(built.size(), rows);
+        paysheet::computeSheet(built);
+        const paysheet::SaveResult saved =
+            paysheet::savePaySheet(db(), built, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
+        EXPECT_EQ(saved.refusal, QString());
+        approval::AgreeingAsker asker;
+        const QDateTime noon(kToday, QTime(12, 0));
+        approval::ApprovalStepEngine clerk(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("职员"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P2")},
+            asker, noon);
+        approval::SubmitInput in;
+        in.requestKey = saved.number;
+        EXPECT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
+        approval::ApprovalStepEngine approver(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("主管"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P1")},
+            asker, noon);
+        const std::optional<approval::StepRef> step = approver.currentStep(saved.number);
+        EXPECT_TRUE(step.has_value());
+        if (step)
+            EXPECT_EQ(approver.decide(*step, true, QStringLiteral("同意")).outcome,
+                      approval::Outcome::Approved);
+        return saved.number;
+    }
     QStringList ledger()
     {
         QStringList out;
@@ -285,62 +349,15 @@ TEST_F(DisburseRulesTest, TaxThatASheetCannotWithholdIsNamedAndWaitsForALaterShe
 // lost, and the payment lists pay the nets.
 TEST_F(DisburseRulesTest, TheTaxIsWithheldOnTheRowWithTheTaxItemAndAtMostWhatThatRowPays)
 {
-    sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')"));
-    sql(QStringLiteral("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "
-                       "('T1', 1, 'D1', 'P1')"));
-    employee(QStringLiteral("E"));
-    const auto post = [&](const char* postCode, bool taxed, std::vector<std::pair<const char*, int>> items) {
-        const qint64 m = db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, 工资结构, 计税) VALUES ('T1', 'D1', ?, 'E', '在编', ?, ?, ?)"),
-            {QString::fromLatin1(postCode), QDate(2026, 1, 1),
-             QStringLiteral("S%1 结构").arg(QString::fromLatin1(postCode)), taxed ? 1 : 0},
-            QStringLiteral("对应ID"));
-        int order = 0;
-        for (const auto& [code, amount] : items) {
-            const bool tax = QString::fromLatin1(code) == QStringLiteral("TAX");
-            sql(QStringLiteral(
-                    "INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, "
-                    "计税项, 显示项, 应发项, 参数项, 扣项, 精度, 顺序) "
-                    "VALUES (?, ?, ?, ?, '202601', 1, ?, 1, ?, 0, ?, '分', ?)"),
-                {m, QString::fromLatin1(code), QString::fromLatin1(code),
-                 QVariant::fromValue(Money::whole(amount)), tax ? 0 : 1, tax ? 0 : 1, tax ? 1 : 0, ++order});
-        }
-    };
-    post("P1", true, {{"BASE", 9000}});
-    post("P2", false, {{"BASE", 100}, {"TAX", 0}});
-
-    paysheet::PaySheet built =
-        paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
-    ASSERT_EQ(built.size(), 2);
-    paysheet::computeSheet(built);
-    const paysheet::SaveResult saved =
-        paysheet::savePaySheet(db(), built, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
-    ASSERT_EQ(saved.refusal, QString());
-    approval::AgreeingAsker asker;
-    const QDateTime noon(kToday, QTime(12, 0));
-    approval::ApprovalStepEngine clerk(
-        db(), approval::paySheetFlow(),
-        {QStringLiteral("职员"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P2")}, asker,
-        noon);
-    approval::SubmitInput in;
-    in.requestKey = saved.number;
-    ASSERT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
-    approval::ApprovalStepEngine approver(
-        db(), approval::paySheetFlow(),
-        {QStringLiteral("主管"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P1")}, asker,
-        noon);
-    const std::optional<approval::StepRef> step = approver.currentStep(saved.number);
-    ASSERT_TRUE(step.has_value());
-    ASSERT_EQ(approver.decide(*step, true, QStringLiteral("同意")).outcome, approval::Outcome::Approved);
-
-    const FinalTax t = saveFinalTax(db(), saved.number, kToday);
+    payPost("P1", true, {{"BASE", 9000}});
+    payPost("P2", false, {{"BASE", 100}, {"TAX", 0}});
+    const QString number = approvedSheet(2);
+    const FinalTax t = saveFinalTax(db(), number, kToday);
     ASSERT_EQ(t.refusal, QString());
     EXPECT_EQ(taxWaitingNotice(t), kTaxAbovePayHeading + QStringLiteral("\r\nE 姓名E 100.00"));
 
     QStringList rows;
-    for (const PayRecord& r : loadSheetRecords(db(), saved.number).records) {
+    for (const PayRecord& r : loadSheetRecords(db(), number).records) {
         QStringList taxItems;
         for (const PayItemLine& i : r.items)
             if (i.code == QStringLiteral("TAX"))
@@ -353,8 +370,27 @@ TEST_F(DisburseRulesTest, TheTaxIsWithheldOnTheRowWithTheTaxItemAndAtMostWhatTha
               Money::whole(9100));
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
               Money::whole(100));
-    const PaymentLists lists = buildPaymentLists(db(), {saved.number});
+    const PaymentLists lists = buildPaymentLists(db(), {number});
     EXPECT_EQ(lists.cardTotal() + lists.cashTotal() + lists.transferTotal(), Money::whole(9000));
+}
+
+// E holds two posts, each membership with a standing transfer to its own agency's account. The
+// sheet built from them is disbursed and paid: the transfer list pays each account its own money,
+// one row per account.
+TEST_F(DisburseRulesTest, TheTransferListPaysEachAccountItsOwnMoney)
+{
+    payPost("P1", true, {{"BASE", 3000}}, 1000, QStringLiteral("远航人力"), QStringLiteral("9558"));
+    payPost("P2", false, {{"BASE", 2000}}, 500, QStringLiteral("蓝海劳务"), QStringLiteral("7001"));
+    const QString number = approvedSheet(2);
+    ASSERT_EQ(saveFinalTax(db(), number, kToday).refusal, QString());
+    ASSERT_EQ(confirmPayment(db(), number, QDateTime(kToday, QTime(16, 0))).refusal, QString());
+    const q::PaymentConfirmation paid = q::confirmPayment(db(), {number}, QStringLiteral("出纳"), kToday);
+    ASSERT_EQ(paid.refusal, QString());
+    QStringList transfers;
+    for (const TransferRow& r : loadPaymentTable(db(), paid.number).transfers)
+        transfers << QStringList{r.staffNo, r.unit, r.account, r.amount.toString(2)}.join(u' ');
+    EXPECT_EQ(transfers, (QStringList{"E 远航人力 9558 1000.00", "E 蓝海劳务 7001 500.00"}));
+    EXPECT_EQ(paid.lists.cashTotal(), Money::whole(3500));
 }
 
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
