@@ -2,6 +2,7 @@
 
 #include "core/Parallel.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -128,9 +129,8 @@ void computeSheet(PaySheet& sheet)
     std::vector<std::unique_ptr<formula::PaySheetEvaluator>> evaluators;
     for (size_t t = 0; t < threads; ++t)
         evaluators.push_back(std::make_unique<formula::PaySheetEvaluator>(sheet.context));
-    runEach(threads, rows, [&](size_t thread, size_t m) {
-        computeMember(sheet, *evaluators[thread], static_cast<int>(m));
-    });
+    runEach(threads, rows,
+            [&](size_t thread, size_t m) { computeMember(sheet, *evaluators[thread], static_cast<int>(m)); });
 }
 
 const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets)
@@ -219,10 +219,12 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
 namespace {
 
 // The row each correction lands on, in the order to apply them: those found by staff number
-// first, so that a row's own correction is the one that stays.
+// first (kept without a membership, or for a membership the sheet no longer holds, a post move
+// having replaced it), so that a row's own correction is the one that stays. Corrections whose
+// staff number has no row go to `lost`.
 template <typename Correction>
-std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
-                                                        const std::vector<Correction>& corrections)
+std::vector<std::pair<int, const Correction*>>
+landings(const PaySheet& sheet, const std::vector<Correction>& corrections, std::vector<Correction>& lost)
 {
     QHash<QString, int> firstOf;
     QHash<qint64, int> rowOf;
@@ -232,36 +234,50 @@ std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
         if (member.membershipId != 0)
             rowOf.insert(member.membershipId, m);
     }
+    // A membership's row counts only while it is the staff number's.
+    const auto ownRow = [&](const Correction& c) {
+        const int m = c.membershipId != 0 ? rowOf.value(c.membershipId, -1) : -1;
+        return m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo ? m : -1;
+    };
     std::vector<std::pair<int, const Correction*>> out;
-    for (const bool own : {false, true}) {
-        for (const Correction& c : corrections) {
-            if ((c.membershipId != 0) != own)
-                continue;
-            const int m = own ? rowOf.value(c.membershipId, -1) : firstOf.value(c.staffNo, -1);
-            if (m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo)
-                out.emplace_back(m, &c);
-        }
+    for (const Correction& c : corrections) {
+        if (ownRow(c) >= 0)
+            continue;
+        const int m = firstOf.value(c.staffNo, -1);
+        if (m >= 0)
+            out.emplace_back(m, &c);
+        else
+            lost.push_back(c);
     }
+    for (const Correction& c : corrections)
+        if (const int m = ownRow(c); m >= 0)
+            out.emplace_back(m, &c);
     return out;
 }
 
 } // namespace
 
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+std::vector<ItemCorrection> applyItemCorrections(PaySheet& sheet,
+                                                 const std::vector<ItemCorrection>& corrections)
 {
-    for (const auto& [m, c] : landings(sheet, corrections)) {
-        for (formula::PayItemEntry& e : sheet.record(m).items) {
-            if (e.code == c->itemCode) {
-                e.amount = c->value;
-                break;
-            }
-        }
+    std::vector<ItemCorrection> lost;
+    for (const auto& [m, c] : landings(sheet, corrections, lost)) {
+        auto& items = sheet.record(m).items;
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const formula::PayItemEntry& e) { return e.code == c->itemCode; });
+        if (item != items.end())
+            item->amount = c->value;
+        else
+            lost.push_back(*c);
     }
+    return lost;
 }
 
-void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections)
+std::vector<CardCorrection> applyCardCorrections(PaySheet& sheet,
+                                                 const std::vector<CardCorrection>& corrections)
 {
-    for (const auto& [m, c] : landings(sheet, corrections)) {
+    std::vector<CardCorrection> lost;
+    for (const auto& [m, c] : landings(sheet, corrections, lost)) {
         Member& member = sheet.members[static_cast<size_t>(m)];
         if (c->payee)
             member.payee = *c->payee;
@@ -274,6 +290,20 @@ void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& co
         if (c->cardAmount)
             member.actualCard = *c->cardAmount;
     }
+    return lost;
+}
+
+QString lostCorrectionsNotice(const std::vector<ItemCorrection>& items,
+                              const std::vector<CardCorrection>& cards)
+{
+    QStringList lines;
+    for (const ItemCorrection& c : items)
+        lines << QStringLiteral("%1 %2 %3").arg(c.staffNo, c.itemCode, c.value.toString(-1));
+    for (const CardCorrection& c : cards)
+        lines << c.staffNo + QStringLiteral(" 银行卡及划账数据");
+    return lines.isEmpty()
+               ? QString()
+               : kLostCorrectionsHeading + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
 }
 
 bool mayCorrectItem(const PaySheet& sheet, int m, int slot, const QSet<QString>& correctable)

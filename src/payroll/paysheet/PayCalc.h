@@ -136,11 +136,21 @@ struct CardCorrection
     std::optional<QString> cardNo, payee, account;
     qint64 membershipId = 0;
 };
-// Each correction goes to the row of its membership (or, without one, to the first row of its
-// staff number), and there to the first item with the code; a row's own corrections outrank
-// those found by staff number. Corrections that match nothing are skipped.
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections);
-void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections);
+// Each correction goes to the row of its membership, or, when it was kept without one or the
+// sheet no longer holds that membership (a post move replaced it), to the first row of its staff
+// number; there an item correction goes to the first item with the code. A row's own corrections
+// outrank those found by staff number. Returns, in order, the corrections that found no row (or
+// no item of their code), so that the handler is told of them.
+std::vector<ItemCorrection> applyItemCorrections(PaySheet& sheet,
+                                                 const std::vector<ItemCorrection>& corrections);
+std::vector<CardCorrection> applyCardCorrections(PaySheet& sheet,
+                                                 const std::vector<CardCorrection>& corrections);
+// What the handler is told of kept corrections that found no place: one line each ("工号 项目编号
+// 金额", or "工号 银行卡及划账数据"); empty when there are none.
+inline const QString kLostCorrectionsHeading =
+    QStringLiteral("以下保留的修改数据在本工资单中找不到对应的员工或工资项目，没有保留：");
+QString lostCorrectionsNotice(const std::vector<ItemCorrection>& items,
+                              const std::vector<CardCorrection>& cards);
 
 // In-cell corrections. Each refuses with the message to show (nothing changes) or applies the
 // value and returns an empty text.
