@@ -11,6 +11,7 @@
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <functional>
 #include <thread>
@@ -52,15 +53,26 @@ protected:
         sql(QStringLiteral("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'BONUS')"));
         sql(QStringLiteral("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '在编')"));
     }
-    void split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
+    // The employee's cost split as the post entry dialog saves it: (department, post, share).
+    QString split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
+    {
+        std::vector<wf::CostShareRow> rows;
+        std::vector<QString> shares;
+        for (const auto& [dept, post, share] : lines) {
+            rows.push_back({dept, {}, post, {}});
+            shares.push_back(QString::fromLatin1(share));
+        }
+        return wf::saveCostSplit(db(), staffNo, rows, shares, QDate(2026, 1, 1));
+    }
+    // A current split whose shares add up to `share` alone: kept from before its save checked them.
+    void splitKeptFromBefore(const QString& staffNo, const char* share)
     {
         const qint64 head = db().insertReturningId(
             QStringLiteral("INSERT INTO 人事费用分摊表 (员工编号, 设置日期) VALUES (?, ?)"),
-            {staffNo, QDate(2026, 1, 1)});
-        for (const auto& [dept, post, share] : lines)
-            sql(QStringLiteral("INSERT INTO 人事费用分摊明细表 (分摊ID, 部门编号, 岗位编号, 分摊系数) VALUES "
-                               "(?, ?, ?, ?)"),
-                {head, dept, post, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
+            {staffNo, QDate(2020, 1, 1)});
+        sql(QStringLiteral("INSERT INTO 人事费用分摊明细表 (分摊ID, 部门编号, 岗位编号, 分摊系数) VALUES "
+                           "(?, 'D1', 'P1', ?)"),
+            {head, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
     }
     // A membership of E's in T1 (month pay day 1) on a post of D1 with its standards: TAX the tax
     // deduction, any other item gross and taxable; with a transfer to a payee's account.
@@ -533,7 +545,10 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
     member(s, "A", {{"BASE", "10000"}, {"BONUS", "0"}, {"TAX", "100"}});
     member(s, "B", {{"BASE", "1000"}});
     member(s, "C", {{"BASE", "500"}}, true, "P9"); // a post of no category
-    split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "50"}});
+    member(s, "D", {{"BASE", "100.01"}});
+    // B's share on P9, a post of no category, is posted there like any other.
+    ASSERT_EQ(split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "10"}}), QString());
+    ASSERT_EQ(split("D", {{"D1", "P1", "33.3"}, {"D2", "P2", "33.3"}, {"D1", "P9", "33.4"}}), QString());
 
     const disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
     ASSERT_EQ(c.refusal, QString());
@@ -542,16 +557,41 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
               (QStringList{
                   QStringLiteral("D1|P1|A|BASE|10000.00") + tail.arg("D1", "6601"),
                   QStringLiteral("D1|P1|A|BONUS|0.00") + tail.arg("D1", "6601"), // a 0 is posted too
-                  // split: the line on P9 bears nothing; shares are taken as they are
                   QStringLiteral("D2|P2|B|BASE|600.00") + tail.arg("D2", "6601"),
-                  QStringLiteral("D1|P1|B|BASE|500.00") + tail.arg("D1", "6601"),
-                  QStringLiteral("D1|P9|C|BASE|500.00") + tail.arg("D1", "0"), // no mapping applies
+                  QStringLiteral("D1|P9|B|BASE|300.00") + tail.arg("D1", "0"), // no mapping applies
+                  QStringLiteral("D1|P1|B|BASE|100.00") + tail.arg("D1", "6601"),
+                  QStringLiteral("D1|P9|C|BASE|500.00") + tail.arg("D1", "0"),
+                  QStringLiteral("D1|P1|D|BASE|33.30") + tail.arg("D1", "6601"),
+                  QStringLiteral("D2|P2|D|BASE|33.30") + tail.arg("D2", "6601"),
+                  QStringLiteral("D1|P9|D|BASE|33.40") + tail.arg("D1", "0"),
               }));
-    EXPECT_EQ(c.posted, 5);
+    EXPECT_EQ(c.posted, 9);
+    // The lines of a split add up to the amount to the last unit.
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT SUM(金额) FROM 人事费用 WHERE 员工编号 = 'D'")),
+              money("100.01"));
     EXPECT_EQ(value(QStringLiteral("SELECT 提交财务日期 FROM 工资单")).toDate(), kToday);
     EXPECT_TRUE(disbursableSheets(db(), "T1").empty());
     EXPECT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(11, 0))).refusal, kSheetNotInDisbursement);
-    EXPECT_EQ(ledger().size(), 5);
+    EXPECT_EQ(ledger().size(), 9);
+}
+
+// A split whose shares do not add up to 100 would post more or less than the cost: the
+// confirmation names its employee, posts nothing and leaves the sheet in disbursement. The split
+// saved anew lets it through.
+TEST_F(DisburseRulesTest, ASplitThatWouldNotPostTheWholeCostStopsTheConfirmation)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "1000"}});
+    member(s, "B", {{"BASE", "2000"}});
+    splitKeptFromBefore("B", "0");
+    EXPECT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0))).refusal,
+              kCostSplitNot100 + QStringLiteral("\r\nB 姓名B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 人事费用")), 0);
+    EXPECT_EQ(disbursableSheets(db(), "T1").size(), 1u);
+
+    ASSERT_EQ(split("B", {{"D1", "P1", "100"}}), QString());
+    ASSERT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(11, 0))).refusal, QString());
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT SUM(金额) FROM 人事费用")), Money::whole(3000));
 }
 
 TEST_F(DisburseRulesTest, AFailedConfirmationPostsNothing)

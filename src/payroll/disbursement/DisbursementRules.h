@@ -218,8 +218,14 @@ struct PaymentConfirmation
 // member's open cost split lines when he has one) and sets 提交财务日期, in one transaction and
 // only while the sheet, read under its lock, is approved and not handed over: a second
 // confirmation, also one from another clerk at the same moment, is refused and posts nothing.
-// The budget account is the mapping's for the item, the employee's category and the post's
-// attribute ("0" when none applies).
+// The whole cost is posted: a split's lines add up to each amount exactly (the last line takes
+// what the others leave), a line on a post without a category is posted to its department and
+// post like any other, and a member without a record is posted with an empty category. A member
+// whose current split does not add up to 100 refuses the confirmation (kCostSplitNot100 and his
+// staff number and name), posting nothing. The budget account is the mapping's for the item,
+// the employee's category and the post's attribute ("0" when none applies).
+inline const QString kCostSplitNot100 = QStringLiteral(
+    "以下员工当前的人事费用分摊比例合计不是100，发放确认没有完成。请先重新设置其人事费用分摊：");
 PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTime& now);
 
 // ---- Pay statements ----
