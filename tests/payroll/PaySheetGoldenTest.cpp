@@ -30,7 +30,8 @@
 //   correct-text <staff no> cardno|payee|account <typed>   a card number, payee or account
 //   expect <staff no> <item> <shown>                    the item's amount in its precision format
 //   row <staff no> gross=<a> net=<a> card=<a> [transfer=<a>] [cardno=<t>] [payee=<t>] [account=<t>]
-//   subtotal <first> <last> gross=<a> net=<a> [<slot>=<a> ...]   the structure blocks, in order
+//   subtotal <first> <last> gross=<a> net=<a> [<item>=<a> ...]   the structure blocks, in order
+//   bar <first> <item> ...                              the item columns of the block from <first>
 //   blocks <n>                                          the number of structure blocks
 //   negative [<staff no> ...]                           the members whose net is below 0
 //   columns <n>                                         the item columns the grid needs
@@ -296,6 +297,12 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             EXPECT_EQ(staff.join(u' ').toStdString(), w.mid(1).join(u' ').toStdString());
         } else if (word == QStringLiteral("blocks")) {
             EXPECT_EQ(static_cast<int>(structureSubtotals(sheet).size()), w[1].toInt());
+        } else if (word == QStringLiteral("bar")) {
+            const std::vector<Subtotal> blocks = structureSubtotals(sheet);
+            const auto it = std::find_if(blocks.begin(), blocks.end(),
+                                         [&](const Subtotal& s) { return s.first == w[1].toInt(); });
+            ASSERT_NE(it, blocks.end()) << "no block from " << w[1].toStdString();
+            EXPECT_EQ(it->columns.codes.join(u' ').toStdString(), w.mid(2).join(u' ').toStdString());
         } else if (word == QStringLiteral("columns")) {
             EXPECT_EQ(itemColumns(sheet), w[1].toInt());
         } else if (word == QStringLiteral("subtotal")) {
@@ -311,8 +318,13 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                     got = it->sums.gross;
                 else if (v.key() == QStringLiteral("net"))
                     got = it->sums.net;
-                else
-                    got = it->sums.items.at(static_cast<size_t>(v.key().toInt()));
+                else {
+                    auto [code, k] = nth(v.key());
+                    const auto column = std::find_if(it->columns.codes.begin(), it->columns.codes.end(),
+                                                     [&](const QString& c) { return c == code && --k == 0; });
+                    ASSERT_NE(column, it->columns.codes.end()) << "no column " << v.key().toStdString();
+                    got = it->sums.items.at(static_cast<size_t>(column - it->columns.codes.begin()));
+                }
                 EXPECT_EQ(precisionText(got, QStringLiteral("分")).toStdString(), v.value().toStdString())
                     << v.key().toStdString();
             }

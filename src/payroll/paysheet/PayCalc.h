@@ -197,21 +197,52 @@ struct Cell
 };
 Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMemberRow, bool across);
 
-// The number of item columns a grid needs so that no member's items reach the money columns.
+// The item columns of a block of members: one column per item code (a code a member carries
+// twice has a column for each time he carries it), in the order the members carry their items,
+// an item one member lacks taking its place after the item before it. So each item's amounts
+// stand in one column and add up by item, whatever items a member lacks.
+// `codes[k]` are the codes of the k-th member's items, in his order; with `shown` (per member and
+// item), only his shown items have cells, and only the columns holding a cell remain.
+struct ItemLayout
+{
+    QStringList codes;                      // by column
+    std::vector<std::vector<int>> position; // per member, by column: the index into his codes, or -1
+    int columns() const { return static_cast<int>(codes.size()); }
+};
+ItemLayout itemLayout(const std::vector<QStringList>& codes,
+                      const std::vector<std::vector<bool>>& shown = {});
+
+// The item columns of a block of the sheet's members (indices into the sheet), by itemLayout over
+// all their items, with shownOnly only items marked 显示项 having cells. Each column's name is that
+// of the first member with a cell in it, and each member's cell of a column is his slot, or -1.
+struct ItemColumns
+{
+    QStringList codes, names;            // by column
+    std::vector<std::vector<int>> slots; // per member of the block, by column: his slot, or -1
+    int columns() const { return static_cast<int>(codes.size()); }
+};
+ItemColumns itemColumnsOf(const PaySheet& sheet, const std::vector<int>& members, bool shownOnly);
+
+// The runs of members that share a structure, in sheet order (first, last).
+std::vector<std::pair<int, int>> structureBlocks(const PaySheet& sheet);
+// The number of item columns a grid needs so that no member's items reach the money columns: the
+// widest structure block's.
 int itemColumns(const PaySheet& sheet);
 
-// Sums of a run of members: per item slot, gross and net.
+// Sums of members: per item column, gross and net.
 struct Sums
 {
-    std::vector<Money> items; // by slot, itemColumns() long
+    std::vector<Money> items; // by item column
     Money gross, net;
 };
-Sums sumOf(const PaySheet& sheet, int first, int last);
-// The subtotal of each block of consecutive members of one structure, in order. Build them again
-// whenever member rows were computed again.
+// Adds member m's amounts to the item columns he has cells in (slots: by column, his slot or -1).
+void addAmounts(Sums& sums, const PaySheet& sheet, int m, const std::vector<int>& slots);
+// The subtotal of each block of consecutive members of one structure, in order, by the block's
+// item columns. Build them again whenever member rows were computed again.
 struct Subtotal
 {
     int first = 0, last = 0; // members
+    ItemColumns columns;
     Sums sums;
 };
 std::vector<Subtotal> structureSubtotals(const PaySheet& sheet);
