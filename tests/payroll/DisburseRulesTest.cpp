@@ -133,9 +133,10 @@ protected:
             asker, noon);
         const std::optional<approval::StepRef> step = approver.currentStep(saved.number);
         EXPECT_TRUE(step.has_value());
-        if (step)
+        if (step) {
             EXPECT_EQ(approver.decide(*step, true, QStringLiteral("同意")).outcome,
                       approval::Outcome::Approved);
+        }
         return saved.number;
     }
     QStringList ledger()

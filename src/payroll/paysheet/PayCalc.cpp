@@ -444,24 +444,31 @@ Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMem
 
 ItemLayout itemLayout(const std::vector<QStringList>& codes, const std::vector<std::vector<bool>>& shown)
 {
-    // A column is a code with the number of times the member carried it before.
+    // A column is a code with the number of times the member carried it before (the code alone
+    // the first time). Lookups go through a hash: a sheet has thousands of members, who mostly
+    // carry the same items.
     const auto keysOf = [](const QStringList& list) {
         QHash<QString, int> seen;
         QStringList keys;
-        for (const QString& code : list)
-            keys << code + QLatin1Char('\n') + QString::number(seen[code]++);
+        for (const QString& code : list) {
+            const int n = seen[code]++;
+            keys << (n == 0 ? code : code + QLatin1Char('\n') + QString::number(n));
+        }
         return keys;
     };
     QStringList columns; // keys
+    QHash<QString, int> columnOf;
     std::vector<QStringList> keys;
     for (const QStringList& list : codes) {
         keys.push_back(keysOf(list));
         int after = -1; // the column of the member's item before
         for (const QString& key : keys.back()) {
-            int at = static_cast<int>(columns.indexOf(key));
+            int at = columnOf.value(key, -1);
             if (at < 0) {
                 at = after + 1;
                 columns.insert(at, key);
+                for (int c = at; c < columns.size(); ++c)
+                    columnOf.insert(columns[c], c);
             }
             after = std::max(after, at);
         }
@@ -474,7 +481,7 @@ ItemLayout itemLayout(const std::vector<QStringList>& codes, const std::vector<s
         for (int i = 0; i < keys[k].size(); ++i) {
             if (!shown.empty() && !shown[k][static_cast<size_t>(i)])
                 continue;
-            const auto c = static_cast<size_t>(columns.indexOf(keys[k][i]));
+            const auto c = static_cast<size_t>(columnOf.value(keys[k][i]));
             cells[k][c] = i;
             used[c] = true;
         }
