@@ -749,41 +749,43 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
     ColumnBatch items({{QStringLiteral("部门编号"), ColumnBatch::Text},
                        {QStringLiteral("岗位编号"), ColumnBatch::Text},
                        {QStringLiteral("员工编号"), ColumnBatch::Text},
-                       {QStringLiteral("姓名"), ColumnBatch::Text},
                        {QStringLiteral("工资项目编号"), ColumnBatch::Text},
                        {QStringLiteral("金额"), ColumnBatch::Amount},
                        {QStringLiteral("员工类别"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral(
-                     "SELECT d.部门编号, d.岗位编号, d.员工编号, m.姓名, d.工资项目编号, d.金额, e.员工类别 "
-                     "FROM 工资单项目明细 d JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 "
-                     "JOIN 工资单明细 m ON m.明细ID = d.明细ID "
-                     "LEFT JOIN 员工档案 e ON e.工号 = d.员工编号 "
-                     "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID"),
-                 {number}, items);
+    db.readBatch(
+        QStringLiteral("SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 "
+                       "FROM 工资单项目明细 d JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 "
+                       "LEFT JOIN 员工档案 e ON e.工号 = d.员工编号 "
+                       "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID"),
+        {number}, items);
     ledger.reserve(items.rows());
     const Decimal hundred = Decimal::whole(100);
     // A split posts the whole cost: its shares add up to 100, and its last line takes what the
     // others leave, so that the lines add up to the amount to the last unit. A current split
     // whose shares do not (one kept from before its save checked them) would post more or less
     // than the cost: the confirmation is refused and names the employees.
-    QStringList unsplittable;
+    QSet<QString> whole; // staff numbers whose split adds up to 100
+    for (auto split = splits.cbegin(); split != splits.cend(); ++split) {
+        Decimal total;
+        for (const SplitLine& s : split.value())
+            total += s.share;
+        if (total == hundred)
+            whole.insert(split.key());
+    }
+    QStringList unsplittable; // staff numbers, in order
     for (size_t r = 0; r < items.rows(); ++r) {
         const QString staffNo = items.text(2, r);
-        const QString item = items.text(4, r);
-        const Money amount = Money::fromUnits(items.number(5, r));
-        const QString category = items.text(6, r);
+        const QString item = items.text(3, r);
+        const Money amount = Money::fromUnits(items.number(4, r));
+        const QString category = items.text(5, r);
         const auto split = splits.constFind(staffNo);
         if (split == splits.cend()) {
             post(items.text(0, r), items.text(1, r), staffNo, item, amount, category);
             continue;
         }
-        Decimal total;
-        for (const SplitLine& s : *split)
-            total += s.share;
-        if (total != hundred) {
-            const QString who = staffNo + QLatin1Char(' ') + items.text(3, r);
-            if (!unsplittable.contains(who))
-                unsplittable << who;
+        if (!whole.contains(staffNo)) {
+            if (unsplittable.isEmpty() || unsplittable.back() != staffNo)
+                unsplittable << staffNo;
             continue;
         }
         Money posted;
@@ -794,8 +796,17 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
             post(s.dept, s.post, staffNo, item, share, category);
         }
     }
-    if (!unsplittable.isEmpty())
-        return {kCostSplitNot100 + QStringLiteral("\r\n") + unsplittable.join(QStringLiteral("\r\n"))};
+    if (!unsplittable.isEmpty()) {
+        QStringList who;
+        for (const QString& staffNo : unsplittable)
+            who << staffNo + QLatin1Char(' ') +
+                       db.scalar(
+                             QStringLiteral(
+                                 "SELECT MIN(姓名) FROM 工资单明细 WHERE 工资单编号 = ? AND 员工编号 = ?"),
+                             {number, staffNo})
+                           .toString();
+        return {kCostSplitNot100 + QStringLiteral("\r\n") + who.join(QStringLiteral("\r\n"))};
+    }
     if (ledger.rows() > 0)
         db.insertBatch(QStringLiteral("人事费用"), ledger);
     db.exec(QStringLiteral("UPDATE 工资单 SET 提交财务日期 = ? WHERE 工资单编号 = ?"), {day, number});
